@@ -1,0 +1,7 @@
+#pragma once
+
+// QVFunctions members: chat framing and ChatSend.
+class QVFunctionsChat
+{
+public:
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+// QVFunctions members: payload cipher (EncryptCompress, DecryptInflate).
+class QVFunctionsCipher
+{
+public:
+};

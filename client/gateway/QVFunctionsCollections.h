@@ -1,0 +1,7 @@
+#pragma once
+
+// QVFunctions members: record collections.
+class QVFunctionsCollections
+{
+public:
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+// QVFunctions members: window and desktop services.
+class QVFunctionsDesktop
+{
+public:
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+// QVFunctions members: text and number formatting.
+class QVFunctionsFormatting
+{
+public:
+};

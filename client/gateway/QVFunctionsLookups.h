@@ -1,0 +1,7 @@
+#pragma once
+
+// QVFunctions members: lookup fillers and the time spin.
+class QVFunctionsLookups
+{
+public:
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+// QVFunctions members: open-window services (CheckForOpenForm, CloseForms).
+class QVFunctionsOpenForms
+{
+public:
+};

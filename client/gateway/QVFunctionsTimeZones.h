@@ -1,0 +1,7 @@
+#pragma once
+
+// QVFunctions members: time-zone conversion and month end.
+class QVFunctionsTimeZones
+{
+public:
+};

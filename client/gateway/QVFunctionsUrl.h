@@ -1,0 +1,7 @@
+#pragma once
+
+// QVFunctions members: percent-encoding (URLEncode, URLDecode).
+class QVFunctionsUrl
+{
+public:
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+// The recordset the callers read: an XML-persisted rowset (the ADO persistence format),
+// opened from text, read column by column on the current row.
+namespace rowset {
+
+// One value of the current row. A NULL value and a missing column are different things:
+// a missing column is Recordset::Field() returning nullptr.
+class Field
+{
+public:
+    Field() = default;
+    Field(QString name, QVariant value) : m_name(std::move(name)), m_value(std::move(value)) {}
+
+    const QString& Name() const { return m_name; }
+    bool IsNull() const { return m_value.isNull(); }
+    // The typed value: QString, qint64, double, bool, QDateTime, or a null QVariant.
+    const QVariant& Value() const { return m_value; }
+    // The text form: numbers with a point as decimal separator, true as "True",
+    // false as "False", date-times as the regional date-time text; NULL as "".
+    QString Text() const;
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+class Recordset
+{
+public:
+    // Reads a rowset text. Answers nullptr (and the reason in *error) for text that is not
+    // a rowset; never a half-filled recordset. A new recordset stands on its first row.
+    static std::shared_ptr<Recordset> Open(const QString& xml, QString* error = nullptr);
+
+    int ColumnCount() const { return int(m_columns.size()); }
+    QString ColumnName(int index) const { return m_columns.value(index); }
+    // Column index by name, without regard to case; -1 when there is no such column.
+    int ColumnIndex(const QString& name) const;
+
+    int RecordCount() const { return int(m_rows.size()); }
+    bool Eof() const { return m_position >= m_rows.size(); }
+    bool Bof() const { return m_rows.isEmpty() || m_position < 0; }
+    void MoveFirst() { m_position = 0; }
+    void MoveNext()
+    {
+        if (m_position < m_rows.size())
+            ++m_position;
+    }
+    int AbsolutePosition() const { return int(m_position); }
+
+    // The field of the current row; nullptr when the column is missing or at end of rows.
+    const Field* Fields(const QString& name) const;
+    const Field* Fields(int index) const;
+
+    // Building, for the writer's callers and for tests.
+    Recordset() = default;
+    explicit Recordset(QStringList columns);
+    void AddRow(QVector<QVariant> values);
+
+private:
+    QStringList m_columns;
+    QVector<QVector<Field>> m_rows;
+    qsizetype m_position = 0;
+};
+
+} // namespace rowset

@@ -1,0 +1,31 @@
+# Shared by scripts/run and scripts/test: install what is missing, then build.
+set -euo pipefail
+
+QV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QV_BUILD="${QV_BUILD:-$QV_ROOT/build}"
+
+qv_install_packages() {
+    local wanted missing=()
+    wanted=$(grep -vE '^\s*(#|$)' "$QV_ROOT/scripts/packages.txt")
+    for pkg in $wanted; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+qv_build() {
+    local gen=() launcher=()
+    command -v ninja >/dev/null && gen=(-G Ninja)
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    if [ ! -f "$QV_BUILD/CMakeCache.txt" ]; then
+        cmake -S "$QV_ROOT" -B "$QV_BUILD" "${gen[@]}" "${launcher[@]}" \
+            -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}"
+    fi
+    cmake --build "$QV_BUILD" --parallel "$(nproc)"
+}
