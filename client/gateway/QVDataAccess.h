@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QNetworkReply;
+
+using RecordsetPtr = std::shared_ptr<rowset::Recordset>;
+
+// The gateway object, reached as QVMain::DataAccess(): the quoting helpers and field readers,
+// the one road to the server, and the client's view of the connection.
+class QVDataAccess
+{
+public:
+    // Connection flags, shared by every request (nested ones too).
+    bool ConnectionEnabled = false;
+    bool OnceConnected = false;
+    bool blnErrored = false;
+    bool ExitingProgram = false;
+
+    // SQL literals.
+    QString DBIn(const QString& strValue, bool NullsOK = false, bool blnWildCard = false) const;
+    QString DBInNum(const QString& numValue, bool NullsOK = false) const;
+    QString DBInDate(const QString& strValue, bool NullsOK = false, bool blnWildCard = false,
+                     bool blnTimeOnly = false, bool blnSkipOffset = false) const;
+    QString GetIsoDate(const QDate& sDate) const;
+
+    // Field readers: a field of the current row (nullptr for a missing column), or its value.
+    QString DBOStr(const rowset::Field* vntValue) const;
+    qint32 DBOLong(const rowset::Field* vntValue) const;
+    double DBODouble(const rowset::Field* vntValue) const;
+    bool DBOBoolean(const rowset::Field* vntValue) const;
+    quint8 DBOByte(const rowset::Field* vntValue) const;
+    QString DBOStr(const QVariant& vntValue) const;
+    qint32 DBOLong(const QVariant& vntValue) const;
+    double DBODouble(const QVariant& vntValue) const;
+    bool DBOBoolean(const QVariant& vntValue) const;
+    quint8 DBOByte(const QVariant& vntValue) const;
+    bool CheckColumnExistsInRecordset(const RecordsetPtr& rsTemp, const QString& ColumnName) const;
+
+    // The request. g_strSQL holds the enciphered request text afterwards.
+    RecordsetPtr LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimatedQueryTime,
+                                bool blnFromExecuteSQLFromWeb = false, bool blnDebug = false);
+    void ExecuteSQLFromWeb(QString& g_strSQL, qint32& lngEstimatedQueryTime);
+
+private:
+    qint16 intProbeFailures = 0;
+};
