@@ -1,0 +1,200 @@
+#include "Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace registry
+{
+namespace
+{
+
+QString& rootOverride(Hive hive)
+{
+    static QString user;
+    static QString machine;
+    return hive == Hive::CurrentUser ? user : machine;
+}
+
+// Where a key lives: the folder for the organisation level, the INI file for the application
+// level, and the groups inside the file below it.
+struct Location {
+    bool valid = false;
+    QString folder;
+    QString file;
+    QStringList groups;
+    bool exists = false; // every part of the path was found
+};
+
+bool validName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// The entry of dir whose name equals name without regard to case, else name itself.
+QString matchEntry(const QString& dir, const QString& name, bool* found)
+{
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            *found = true;
+            return entry;
+        }
+    }
+    *found = false;
+    return name;
+}
+
+QString matchName(const QStringList& names, const QString& name, bool* found)
+{
+    for (const QString& candidate : names) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0) {
+            *found = true;
+            return candidate;
+        }
+    }
+    *found = false;
+    return name;
+}
+
+Location locate(Hive hive, const QString& keyPath)
+{
+    Location loc;
+    QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive))
+        return loc;
+    parts.removeFirst();
+    for (const QString& part : parts) {
+        if (!validName(part))
+            return loc;
+    }
+    loc.valid = true;
+    loc.exists = QFileInfo(hiveRoot(hive)).isDir();
+    loc.folder = hiveRoot(hive);
+    if (parts.isEmpty())
+        return loc;
+    bool found = false;
+    loc.folder += QLatin1Char('/') + matchEntry(loc.folder, parts.takeFirst(), &found);
+    loc.exists = loc.exists && found && QFileInfo(loc.folder).isDir();
+    if (parts.isEmpty())
+        return loc;
+    const QString fileName = parts.takeFirst() + QLatin1String(".ini");
+    loc.file = loc.folder + QLatin1Char('/') + matchEntry(loc.folder, fileName, &found);
+    loc.exists = loc.exists && found && QFileInfo(loc.file).isFile();
+    loc.groups = parts;
+    return loc;
+}
+
+// Opens the groups of loc in settings, with their stored spelling; false when one is missing.
+bool enterGroups(QSettings& settings, const Location& loc)
+{
+    bool all = true;
+    for (const QString& group : loc.groups) {
+        bool found = false;
+        settings.beginGroup(matchName(settings.childGroups(), group, &found));
+        all = all && found;
+    }
+    return all;
+}
+
+} // namespace
+
+QString hiveRoot(Hive hive)
+{
+    if (!rootOverride(hive).isEmpty())
+        return rootOverride(hive);
+    const QByteArray env =
+        qgetenv(hive == Hive::CurrentUser ? "QV_REGISTRY_USER_ROOT" : "QV_REGISTRY_MACHINE_ROOT");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    if (hive == Hive::CurrentUser)
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QStringLiteral("/etc/xdg");
+}
+
+void setHiveRoot(Hive hive, const QString& folder)
+{
+    rootOverride(hive) = folder;
+}
+
+bool keyExists(Hive hive, const QString& keyPath)
+{
+    const Location loc = locate(hive, keyPath);
+    if (!loc.valid || !loc.exists)
+        return false;
+    if (loc.groups.isEmpty())
+        return true;
+    QSettings settings(loc.file, QSettings::IniFormat);
+    return enterGroups(settings, loc);
+}
+
+Value queryValue(Hive hive, const QString& keyPath, const QString& valueName)
+{
+    Value value;
+    const Location loc = locate(hive, keyPath);
+    if (!loc.valid || !loc.exists || loc.file.isEmpty() || !validName(valueName))
+        return value;
+    QSettings settings(loc.file, QSettings::IniFormat);
+    if (!enterGroups(settings, loc))
+        return value;
+    bool found = false;
+    const QString stored = matchName(settings.childKeys(), valueName, &found);
+    if (!found)
+        return value;
+    const QVariant data = settings.value(stored);
+    if (data.typeId() == QMetaType::QString) {
+        value.type = ValueType::Text;
+        value.text = data.toString();
+    } else {
+        value.type = ValueType::Other;
+    }
+    return value;
+}
+
+bool createKey(Hive hive, const QString& keyPath)
+{
+    const Location loc = locate(hive, keyPath);
+    if (!loc.valid || !QDir().mkpath(loc.folder))
+        return false;
+    if (loc.file.isEmpty() || QFileInfo(loc.file).isFile())
+        return true;
+    QFile file(loc.file);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+bool setTextValue(Hive hive, const QString& keyPath, const QString& valueName, const QString& data)
+{
+    const Location loc = locate(hive, keyPath);
+    if (!loc.valid || loc.file.isEmpty() || !validName(valueName) || !createKey(hive, keyPath))
+        return false;
+    QSettings settings(loc.file, QSettings::IniFormat);
+    if (!settings.isWritable())
+        return false;
+    enterGroups(settings, loc);
+    bool found = false;
+    settings.setValue(matchName(settings.childKeys(), valueName, &found), data);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+bool deleteValue(Hive hive, const QString& keyPath, const QString& valueName)
+{
+    const Location loc = locate(hive, keyPath);
+    if (!loc.valid || !loc.exists || loc.file.isEmpty() || !validName(valueName))
+        return false;
+    QSettings settings(loc.file, QSettings::IniFormat);
+    if (!enterGroups(settings, loc))
+        return false;
+    bool found = false;
+    const QString stored = matchName(settings.childKeys(), valueName, &found);
+    if (!found || !settings.isWritable())
+        return false;
+    settings.remove(stored);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace registry

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// A registry of text values in two hives, kept in INI files (see README.md).
+namespace registry
+{
+
+enum class Hive { CurrentUser, LocalMachine };
+
+// The folder that holds a hive's files: the setter's folder, else the environment override,
+// else the platform default. An empty folder restores the default.
+QString hiveRoot(Hive hive);
+void setHiveRoot(Hive hive, const QString& folder);
+
+enum class ValueType { Absent, Text, Other };
+
+struct Value {
+    ValueType type = ValueType::Absent;
+    QString text; // the stored text, NUL characters included; empty unless type is Text
+};
+
+bool keyExists(Hive hive, const QString& keyPath);
+Value queryValue(Hive hive, const QString& keyPath, const QString& valueName);
+
+// Creates the key and every missing key above it. False when the hive refuses.
+bool createKey(Hive hive, const QString& keyPath);
+// Creates the key when missing and writes the text value. False when the hive refuses.
+bool setTextValue(Hive hive, const QString& keyPath, const QString& valueName, const QString& data);
+// False when the key or the value does not exist, or the hive refuses; never creates the key.
+bool deleteValue(Hive hive, const QString& keyPath, const QString& valueName);
+
+} // namespace registry
