@@ -1,0 +1,37 @@
+#pragma once
+
+#include "EncryptExport.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The server's payload cipher: AES-128-CBC, key = MD5 of the pass phrase's windows-1252 bytes,
+// zero initial vector, PKCS#7 padding, Base64 without line breaks; optionally the text travels
+// in the compressed form (Base64 of magic E1 A7 94 B3, 32-bit length, bzip2 stream).
+// It holds only the pass phrase; every call builds its cipher afresh. A failure gives "".
+class QVENCRYPT_EXPORT Encryption
+{
+public:
+    explicit Encryption(const QString& strPassPhrase);
+    // The pass phrase on the first line of a file; nothing when the file cannot be read or
+    // that line is empty.
+    static std::optional<Encryption> FromPassPhraseFile(const QString& strPath);
+
+    // blnCompresssion is the optional argument as a script hands it over: nullopt when omitted.
+    QString EncryptSQLData(const QString& strText,
+                           const std::optional<QVariant>& blnCompresssion = std::nullopt) const;
+    QString DecryptSQLData(const QString& strText,
+                           const std::optional<QVariant>& blnCompresssion = std::nullopt) const;
+
+    // Compression is asked only by a Boolean true, or by a 16- or 32-bit integer whose low
+    // 16 bits are 1 or 0xFFFF (-1). Omitted, false, other numbers, texts and values of any other
+    // type leave it off; no value is converted from another type.
+    static bool CompressionRequested(const std::optional<QVariant>& blnCompresssion);
+
+private:
+    QByteArray cipherKey() const;
+
+    QByteArray m_passPhrase; // windows-1252 bytes
+};
