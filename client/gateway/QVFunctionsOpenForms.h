@@ -1,7 +1,26 @@
 #pragma once
 
-// QVFunctions members: open-window services (CheckForOpenForm, CloseForms).
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// QVFunctions members: open-window services. The loaded windows are the top-level widgets
+// whose object name is a window class name ("frm..."), unless they are being unloaded.
 class QVFunctionsOpenForms
 {
 public:
+    // Whether a loaded window has this name (without regard to case).
+    bool CheckForOpenForm(const QString& strFormName) const;
+    // Unloads the windows tagged "MODAL", then hides the board and modal windows and unloads
+    // the rest, except the main, chat and sign-in windows (and the options window unless
+    // blnCloseSettings).
+    void CloseForms(bool blnCloseSettings) const;
+
+    // The loaded windows, in the order of QApplication::topLevelWidgets().
+    static QList<QWidget*> LoadedForms();
+    // Closes and deletes a window; from then on it no longer counts as loaded.
+    static void UnloadForm(QWidget* form);
+    // Unloads every loaded window but one, those tagged "MODAL" first.
+    static void UnloadAllForms(const QWidget* except);
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QStatusBar>
+#include <QString>
+
+class QLabel;
+
+// A status bar of keyed text panels.
+class PanelStatusBar : public QStatusBar
+{
+    Q_OBJECT
+
+public:
+    explicit PanelStatusBar(QWidget* parent = nullptr);
+
+    // Adds a panel under its key; stretch as in QStatusBar::addPermanentWidget.
+    QLabel* AddPanel(const QString& key, int stretch = 0);
+    QLabel* Panel(const QString& key) const { return m_panels.value(key); }
+    void SetPanelText(const QString& key, const QString& text);
+    QString PanelText(const QString& key) const;
+
+private:
+    QHash<QString, QLabel*> m_panels;
+};

@@ -1,0 +1,93 @@
+#include "QVFunctionsOpenForms.h"
+
+#include "LoadedForm.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace
+{
+
+const char* const UnloadedProperty = "qvUnloaded";
+
+bool isModal(const QWidget* form)
+{
+    return FormTag(form).compare(QStringLiteral("MODAL"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QList<QWidget*> QVFunctionsOpenForms::LoadedForms()
+{
+    QList<QWidget*> forms;
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets) {
+        if (widget->objectName().startsWith(QStringLiteral("frm"), Qt::CaseInsensitive) &&
+            !widget->property(UnloadedProperty).toBool())
+            forms.append(widget);
+    }
+    return forms;
+}
+
+void QVFunctionsOpenForms::UnloadForm(QWidget* form)
+{
+    if (!form || form->property(UnloadedProperty).toBool())
+        return;
+    form->setProperty(UnloadedProperty, true);
+    const bool deletesItself = form->testAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> guard(form);
+    const bool closed = form->close();
+    if (!guard)
+        return;
+    if (!closed)
+        form->setProperty(UnloadedProperty, false);
+    else if (!deletesItself)
+        form->deleteLater();
+}
+
+void QVFunctionsOpenForms::UnloadAllForms(const QWidget* except)
+{
+    const auto first = LoadedForms();
+    for (QWidget* form : first) {
+        if (form != except && isModal(form))
+            UnloadForm(form);
+    }
+    const auto rest = LoadedForms();
+    for (QWidget* form : rest) {
+        if (form != except)
+            UnloadForm(form);
+    }
+}
+
+bool QVFunctionsOpenForms::CheckForOpenForm(const QString& strFormName) const
+{
+    const auto forms = LoadedForms();
+    for (const QWidget* form : forms) {
+        if (form->objectName().compare(strFormName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void QVFunctionsOpenForms::CloseForms(bool blnCloseSettings) const
+{
+    const auto modal = LoadedForms();
+    for (QWidget* form : modal) {
+        if (isModal(form))
+            UnloadForm(form);
+    }
+    const auto forms = LoadedForms();
+    for (QWidget* form : forms) {
+        const QString name = form->objectName().toLower();
+        if (name == QLatin1String("frmqvview") || isModal(form)) {
+            form->hide();
+            continue;
+        }
+        if (name == QLatin1String("frmqvmain") || name == QLatin1String("frmqvchat") ||
+            name == QLatin1String("frmqvlogin") ||
+            (name == QLatin1String("frmqvsettings") && !blnCloseSettings))
+            continue;
+        UnloadForm(form);
+    }
+}

@@ -1,0 +1,3 @@
+#include "SharedStatement.h"
+
+QString g_strSQL;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "QVError.h"
+
+#include <QString>
+#include <functional>
+
+// The central error handler.
+namespace modQVErrorManagement
+{
+
+// Logs the error to merrow.log in the current folder, shows the "Anomaly Report ::" box unless
+// errors are suppressed, reports it to the server with LogAnomaly when online, and answers
+// 1 (retry the failing statement) or 0 (leave the procedure).
+qint32 ManageError(const QString& strProcedure, const QString& strErrorText, qint32 lngErrorNumber);
+inline qint32 ManageError(const QString& strProcedure, const QVError& error)
+{
+    return ManageError(strProcedure, error.Description(), error.Number());
+}
+
+// The "EXECUTE LogAnomaly ..." statement for one report.
+QString LogAnomalyStatement(const QString& strMessage, qint32 lngErrorNumber,
+                            const QString& strProcedure, const QString& strVersion,
+                            qint32 lngContactSys, const QString& strStatementCopy,
+                            const QString& strHostName);
+
+// The statement copy of the log and the report: apostrophes as asterisks, and a statement that
+// carries a password cut to its command word and procedure or table name.
+QString StatementCopy(const QString& strStatement);
+
+// Sends the report statement; ExecuteSQLFromWeb unless replaced (tests record it instead).
+using ReportSender = std::function<void(QString& strSQL)>;
+void SetReportSender(ReportSender sender);
+
+} // namespace modQVErrorManagement
+
+// Runs body under an error frame: a QVError (or any other std::exception, as error 51) goes to
+// ManageError under the procedure name; on its answer 1 the body runs again. Answers true when
+// the body completed.
+template <class F> bool RunWithErrorFrame(const QString& strProcedure, F&& body)
+{
+    for (;;) {
+        try {
+            body();
+            return true;
+        } catch (const QVError& error) {
+            if (modQVErrorManagement::ManageError(strProcedure, error) != 1)
+                return false;
+        } catch (const std::exception& error) {
+            if (modQVErrorManagement::ManageError(strProcedure, QString::fromUtf8(error.what()),
+                                                  QVError::Internal) != 1)
+                return false;
+        }
+    }
+}

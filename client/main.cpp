@@ -1,0 +1,16 @@
+#include "frmQVMain.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QApplication::setOrganizationName(QStringLiteral("Tarquel"));
+    // The program lives in the tray: closing its last visible window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    frmQVMain::Form().ChangeSystemTray(SystemTray::Normal,
+                                       QStringLiteral("Quorvane - Not Logged In"));
+    return app.exec();
+}

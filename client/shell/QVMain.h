@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QVContact;
+class QVDataAccess;
+class QVFTP;
+class QVFunctions;
+class QVOrganization;
+class QVSettings;
+class QVStatus;
+class QVStatusRow;
+class QVUser;
+
+// The root object: one instance, created on first use and kept for the whole run. It holds the
+// shared objects (each created on first use), the signed-in user's records and the version
+// fields.
+class QVMain
+{
+public:
+    static QVMain& instance();
+
+    static QVSettings& Settings();
+    static QVDataAccess& DataAccess();
+    static QVFunctions& Functions();
+    static QVFTP& FTP();
+
+    static QVUser& ActiveUser();
+    static QVContact& ActiveContact();
+    static QVOrganization& ActiveOrganization();
+    static QVStatus& ActiveStatus();
+    static QVStatusRow& ActiveStatusRow();
+
+    // The program's own name and version, fixed at build time.
+    static QString AppName();
+    static qint32 AppVersionMajor();
+    static qint32 AppVersionMinor();
+    static qint32 AppVersionRevision();
+
+    // Written by the version check; 0 until it has succeeded.
+    qint32 LatestVersionMajor = 0;
+    qint32 LatestVersionMinor = 0;
+    qint32 LatestVersionRevision = 0;
+    qint32 RequiredVersionMajor = 0;
+    qint32 RequiredVersionMinor = 0;
+    qint32 RequiredVersionRevision = 0;
+    QString LatestVersionReleased;
+    // The state number of the "prompt only for required upgrades" box.
+    qint32 OnlyPromptForRequiredUpgrade = 0;
+    // The version the user chose not to be reminded of.
+    qint32 IgnoreVersionMajor = 0;
+    qint32 IgnoreVersionMinor = 0;
+    qint32 IgnoreVersionRevision = 0;
+
+    QVMain(const QVMain&) = delete;
+    QVMain& operator=(const QVMain&) = delete;
+
+private:
+    QVMain();
+    ~QVMain();
+
+    std::unique_ptr<QVSettings> m_settings;
+    std::unique_ptr<QVDataAccess> m_dataAccess;
+    std::unique_ptr<QVFunctions> m_functions;
+    std::unique_ptr<QVFTP> m_ftp;
+    std::shared_ptr<QVUser> m_activeUser;
+    std::shared_ptr<QVContact> m_activeContact;
+    std::shared_ptr<QVOrganization> m_activeOrganization;
+    std::shared_ptr<QVStatus> m_activeStatus;
+    std::shared_ptr<QVStatusRow> m_activeStatusRow;
+};

@@ -1,0 +1,83 @@
+#include "modQVMain.h"
+
+#include "PanelStatusBar.h"
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVMain.h"
+#include "QVSettings.h"
+#include "QVStatus.h"
+#include "QVUser.h"
+#include "frmQVMain.h"
+#include "frmQVView.h"
+#include "modQVErrorManagement.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QThread>
+#include <cstdlib>
+
+namespace modQVMain
+{
+
+void BuildMenuItems(bool blnServerUnavailable)
+{
+    frmQVMain& main = frmQVMain::Form();
+    if (blnServerUnavailable || !QVMain::DataAccess().OnceConnected ||
+        !QVMain::Settings().NetworkConnected(true)) {
+        main.ChangeSystemTray(SystemTray::ServerUnavailable, ServerUnavailableTip());
+        main.mnuPopStatus->setEnabled(false);
+        return;
+    }
+    const QVUser& user = QVMain::ActiveUser();
+    main.mnuPopStatus->setEnabled(user.ValidUser());
+    if (!user.ValidUser()) {
+        main.ChangeSystemTray(SystemTray::Normal, QStringLiteral("Quorvane - Not Logged In"));
+        return;
+    }
+    main.ChangeSystemTray(SystemTray::Normal, QVMain::ActiveContact().FullName + QLatin1Char('\r') +
+                                                  QStringLiteral("Status set to ") +
+                                                  QVMain::ActiveStatus().StatusText);
+}
+
+void ChatDisconnect()
+{
+    RunWithErrorFrame(QStringLiteral("modQVMain:ChatDisconnect"), [] {
+        if (QVMain::DataAccess().ExitingProgram)
+            return;
+        frmQVView* view = frmQVView::IfLoaded();
+        if (!view)
+            return;
+        view->UpdateChatStatus(QVMain::ActiveContact().ContactSys, false);
+        view->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"),
+                                            QStringLiteral("Chat: Offline"));
+    });
+}
+
+void EndProgram()
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::quit();
+    else
+        std::exit(EXIT_SUCCESS);
+}
+
+QString GetDelimitedField(const QString& strText, const QString& strDelimiter, qint32 n)
+{
+    const qsizetype first =
+        strText.isEmpty() || strDelimiter.isEmpty() ? -1 : strText.indexOf(strDelimiter, 1);
+    if (first < 0 || n < 1)
+        return n <= 1 ? strText : QString();
+    // Field boundaries: the delimiters found from the second character on.
+    qsizetype start = 0;
+    qsizetype end = first;
+    for (qint32 field = 1; field < n; ++field) {
+        if (end < 0)
+            return QString();
+        start = end + strDelimiter.size();
+        end = strText.indexOf(strDelimiter, start);
+    }
+    const QString field = end < 0 ? strText.mid(start) : strText.mid(start, end - start);
+    return field.trimmed().remove(QLatin1Char('"'));
+}
+
+} // namespace modQVMain
