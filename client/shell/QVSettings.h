@@ -73,4 +73,89 @@ private:
 
 public:
     // The remaining user options of the options window follow here.
+    bool AutoDetectActivity = false;
+    qint32 IdleTime = 0;
+    bool ExitShutdown = false;
+    bool AutoStartApp = false;
+    qint16 WindowsAuthentication = 0; // the check box's state number
+    bool AutoLogin = false;
+    QString UserName;
+    QString Password; // plain text
+    bool AutoStatusIn = false;
+    bool PromptBeforeAutoStatus = false;
+    bool AutoStatusTimeout = false;
+    qint16 AutoStatusTimeoutDuration = 0; // seconds
+    bool AutoStatusTimeoutAccept = false;
+    bool StartMinimized = false;
+    qint16 SplashScreenSkip = 0; // the check box's state number
+    qint32 RefreshInterval = 0;  // seconds
+    qint32 ViewChoice = 0;       // 1 standard, 2 mini view
+    bool LeftClickShowMenu = false;
+    bool UseWindowSettings = false;
+    qint32 WindowQVViewTop = 0; // the board's placement, in twips
+    qint32 WindowQVViewLeft = 0;
+    qint32 WindowQVViewHeight = 0;
+    qint32 WindowQVViewWidth = 0;
+    qint16 WindowQVViewState = 0; // 0 normal, 1 minimised, 2 maximised
+    QString SelectedGroupKey;
+    bool blnOutlookSync = false;
+    bool blnGroupWiseSync = false;
+    bool PromptForSyncStartup = false;
+    bool PromptForCalendarFolder = false;
+    bool SyncToMailClient = false;
+    bool MaskConfidentialEvents = false;
+    bool MaskPersonalEvents = false;
+    bool MaskPrivateEvents = false;
+    bool ShowOutlookLocationInComment = false;
+    bool AutoSyncCalendar = false;
+    qint32 AutoSyncCalendarFrequency = 0; // minutes
+    bool AutoSyncShowPopup = false;
+    bool AutoSyncFree = false;
+    qint32 AutoSyncFreeStatusSys = 0;
+    bool AutoSyncFreeReturn = false;
+    qint32 AutoSyncFreeReturnStatusSys = 0;
+    bool AutoSyncTentative = false;
+    qint32 AutoSyncTentativeStatusSys = 0;
+    bool AutoSyncTentativeReturn = false;
+    qint32 AutoSyncTentativeReturnStatusSys = 0;
+    bool AutoSyncBusy = false;
+    qint32 AutoSyncBusyStatusSys = 0;
+    bool AutoSyncBusyReturn = false;
+    qint32 AutoSyncBusyReturnStatusSys = 0;
+    bool AutoSyncOutOfOffice = false;
+    qint32 AutoSyncOutOfOfficeStatusSys = 0;
+    bool AutoSyncOutOfOfficeReturn = false;
+    qint32 AutoSyncOutOfOfficeReturnStatusSys = 0;
+    bool ChatPlaySoundFirst = false;
+    bool ChatPlaySoundAlways = false;
+    QString ChatSoundFile; // a wave file; empty for the default beep
+    bool ChatDisplayDateTimeStamp = false;
+    bool ChatOpenMinimized = false;
+    QString ChatFontSize;
+    QString ChatFontColor; // decimal platform colour value; empty means black
+    QString ViewFontSize;
+    QString ViewFontColor;
+
+    // Lock-down options, set from outside the program in either registry hive.
+    bool HideCalendar = false;
+    bool HideExit = false;
+    bool HideGroupTabs = false;
+    bool HideHelp = false;
+    bool HideHelpDesk = false;
+    bool HideLegend = false;
+    bool HideLogoff = false;
+    bool HideMore = false;
+    bool HideMyFriendsColumn = false;
+    bool HideMyNotes = false;
+    bool HideMyStatus = false;
+    bool HideMyTime = false;
+    bool HidePlusMinus = false;
+    bool HidePrint = false;
+    bool HideRefresh = false;
+    bool HideSearch = false;
+    bool HideSettings = false;
+    bool HideStatusBar = false;
+    bool HideSupport = false;
+    bool HideToolbar = false;
+    bool HideViewTabs = false;
 };
