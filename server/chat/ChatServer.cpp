@@ -1,0 +1,243 @@
+#include "ChatServer.h"
+
+#include "ChatConnection.h"
+#include "ChatHandshake.h"
+#include "ChatLine.h"
+#include "ChatLog.h"
+#include "ChatWire.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <limits>
+
+namespace
+{
+
+const QString Accepted = QStringLiteral("Connection Accepted.");
+const QString RefusedNoSession = QStringLiteral(
+    "Connection refused: there is no signed-in session of this user from this address.");
+const QString NotDeliveredMarker =
+    QStringLiteral("Message not delivered: it holds a frame marker of the chat protocol.");
+const QString NotDeliveredRate = QStringLiteral(
+    "Message not delivered: too many messages in a short time. Please wait a moment.");
+const QString NotDeliveredOffline = QStringLiteral("Message not delivered to %1: not online.");
+
+} // namespace
+
+ChatServer::ChatServer(const ChatSettings& settings, const ChatCallbacks& callbacks)
+    : m_settings(settings), m_callbacks(callbacks), m_server(new QTcpServer(this)),
+      m_pingTimer(this), m_rateLimiter(settings.messageBurst, settings.messageRefillMs)
+{
+    connect(m_server, &QTcpServer::newConnection, this, &ChatServer::acceptSocket);
+    connect(&m_pingTimer, &QTimer::timeout, this, &ChatServer::pingAll);
+}
+
+bool ChatServer::listen()
+{
+    if (!m_server->listen(m_settings.address, m_settings.port)) {
+        m_error = m_server->errorString();
+        qCWarning(lcChat) << "cannot listen on" << m_settings.address.toString() << m_settings.port
+                          << m_error;
+        return false;
+    }
+    m_port = m_server->serverPort();
+    m_pingTimer.start(m_settings.pingIntervalMs);
+    qCInfo(lcChat) << "listening on" << m_settings.address.toString() << m_port;
+    return true;
+}
+
+void ChatServer::shutdown(QThread* target)
+{
+    m_pingTimer.stop();
+    m_server->close();
+    for (ChatHandshake* handshake : std::as_const(m_handshakes)) {
+        handshake->disconnect(this);
+        handshake->abort();
+        delete handshake;
+    }
+    m_handshakes.clear();
+    const QMap<UserKey, Presence> users = std::exchange(m_users, {});
+    for (const Presence& presence : users) {
+        for (ChatConnection* connection : presence.connections) {
+            connection->disconnect(this);
+            connection->drop();
+            delete connection;
+        }
+        recordPresence(presence.user, false);
+    }
+    moveToThread(target);
+}
+
+void ChatServer::disconnectUser(qint32 userSys)
+{
+    QList<ChatConnection*> connections;
+    for (auto it = m_users.cbegin(); it != m_users.cend(); ++it) {
+        if (it.key().second == userSys)
+            connections += it->connections;
+    }
+    for (ChatConnection* connection : std::as_const(connections))
+        connection->drop();
+}
+
+void ChatServer::acceptSocket()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        auto* handshake = new ChatHandshake(socket, m_settings, this);
+        connect(handshake, &ChatHandshake::requested, this, &ChatServer::handleRequest);
+        connect(handshake, &ChatHandshake::finished, this, [this](ChatHandshake* done) {
+            m_handshakes.remove(done);
+            done->deleteLater();
+        });
+        m_handshakes.insert(handshake);
+        handshake->start();
+    }
+}
+
+void ChatServer::handleRequest(ChatHandshake* handshake, const ChatConnectionRequest& request,
+                               bool enciphered)
+{
+    std::optional<ChatUser> user;
+    if (m_callbacks.validateConnection) {
+        try {
+            user = m_callbacks.validateConnection(request);
+        } catch (const std::exception& error) {
+            qCWarning(lcChat) << "validating" << request.identity << "failed:" << error.what();
+        }
+    }
+    if (!user || !sameChatIdentity(user->identity(), request.identity) ||
+        user->contactSys != request.contactSys ||
+        user->organizationSys != request.organizationSys) {
+        qCInfo(lcChat) << "refused" << request.identity << "from" << request.peerAddress.toString();
+        handshake->refuse(request.identity, RefusedNoSession);
+        return;
+    }
+
+    QByteArray leftover;
+    QTcpSocket* socket = handshake->release(&leftover);
+    m_handshakes.remove(handshake);
+    handshake->deleteLater();
+
+    auto* connection = new ChatConnection(socket, *user, enciphered, m_settings, this);
+    connect(connection, &ChatConnection::lineReceived, this, &ChatServer::handleLine);
+    connect(connection, &ChatConnection::closed, this, &ChatServer::connectionClosed);
+    Presence& presence = m_users[{user->organizationSys, user->userSys}];
+    const bool first = presence.connections.isEmpty();
+    presence.user = *user;
+    presence.connections.append(connection);
+    for (ChatConnection* other : std::as_const(presence.connections))
+        other->setUser(*user);
+    qCInfo(lcChat) << "accepted" << connection->peer();
+    connection->send(ChatLine::serverNotice(user->identity(), Accepted));
+    if (first)
+        recordPresence(*user, true);
+    connection->start(leftover);
+}
+
+void ChatServer::handleLine(ChatConnection* connection, const QString& line, bool enciphered)
+{
+    if (ChatLine::parse(line).type() == u"MESSAGE")
+        handleMessage(connection, line, enciphered);
+}
+
+void ChatServer::handleMessage(ChatConnection* connection, const QString& line, bool enciphered)
+{
+    const ChatLine message = ChatLine::parse(line);
+    if (message.fieldCount() < 7 || !message.hasTextMarker() || message.text().trimmed().isEmpty())
+        return;
+    if (ChatWire::holdsMarker(line)) {
+        notice(connection, NotDeliveredMarker);
+        return;
+    }
+    const ChatUser& sender = connection->user();
+    if (!m_rateLimiter.allow(sender.userSys)) {
+        notice(connection, NotDeliveredRate);
+        return;
+    }
+    const QStringList destinations = message.destinations();
+    if (destinations.isEmpty())
+        return;
+
+    QSet<ChatConnection*> targets;
+    QStringList offline;
+    for (const QString& destination : destinations) {
+        QSet<ChatConnection*> found = recipients(sender.organizationSys, destination);
+        found.remove(connection);
+        if (found.isEmpty())
+            offline.append(destination);
+        targets.unite(found);
+    }
+    const QString delivered =
+        ChatLine::message(message.field(2), message.field(3), sender, destinations, message.text());
+    for (ChatConnection* target : std::as_const(targets))
+        target->send(delivered, enciphered);
+    if (!offline.isEmpty())
+        notice(connection, NotDeliveredOffline.arg(offline.join(QStringLiteral(", "))));
+}
+
+QSet<ChatConnection*> ChatServer::recipients(qint32 organizationSys, const QString& identity) const
+{
+    QSet<ChatConnection*> found;
+    if (m_callbacks.resolveIdentity) {
+        QList<qint32> users;
+        try {
+            users = m_callbacks.resolveIdentity(organizationSys, identity);
+        } catch (const std::exception& error) {
+            qCWarning(lcChat) << "resolving" << identity << "failed:" << error.what();
+        }
+        for (qint32 userSys : users) {
+            const auto it = m_users.constFind({organizationSys, userSys});
+            if (it != m_users.cend())
+                found.unite(
+                    QSet<ChatConnection*>(it->connections.cbegin(), it->connections.cend()));
+        }
+        return found;
+    }
+    for (auto it = m_users.lowerBound({organizationSys, std::numeric_limits<qint32>::min()});
+         it != m_users.cend() && it.key().first == organizationSys; ++it) {
+        if (sameChatIdentity(it->user.identity(), identity))
+            found.unite(QSet<ChatConnection*>(it->connections.cbegin(), it->connections.cend()));
+    }
+    return found;
+}
+
+void ChatServer::connectionClosed(ChatConnection* connection)
+{
+    const ChatUser user = connection->user();
+    qCInfo(lcChat) << "closed" << user.identity();
+    const auto it = m_users.find({user.organizationSys, user.userSys});
+    if (it != m_users.end()) {
+        it->connections.removeOne(connection);
+        if (it->connections.isEmpty()) {
+            m_users.erase(it);
+            recordPresence(user, false);
+        }
+    }
+    connection->deleteLater();
+}
+
+void ChatServer::pingAll()
+{
+    QList<ChatConnection*> connections;
+    for (const Presence& presence : std::as_const(m_users))
+        connections += presence.connections;
+    for (ChatConnection* connection : std::as_const(connections))
+        connection->ping();
+}
+
+void ChatServer::notice(ChatConnection* connection, const QString& text)
+{
+    connection->send(ChatLine::serverNotice(connection->user().identity(), text));
+}
+
+void ChatServer::recordPresence(const ChatUser& user, bool online)
+{
+    if (!m_callbacks.recordPresence)
+        return;
+    try {
+        m_callbacks.recordPresence(user, online);
+    } catch (const std::exception& error) {
+        qCWarning(lcChat) << "recording presence of" << user.identity()
+                          << "failed:" << error.what();
+    }
+}

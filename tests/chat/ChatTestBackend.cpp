@@ -1,0 +1,56 @@
+#include "ChatTestBackend.h"
+
+#include <QMutexLocker>
+#include <algorithm>
+
+void ChatTestBackend::addSession(const ChatUser& user, const QHostAddress& address)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sessions.append({user, address});
+}
+
+ChatCallbacks ChatTestBackend::callbacks()
+{
+    ChatCallbacks callbacks;
+    callbacks.validateConnection =
+        [this](const ChatConnectionRequest& request) -> std::optional<ChatUser> {
+        QMutexLocker lock(&m_mutex);
+        for (const Session& session : std::as_const(m_sessions)) {
+            if (sameChatIdentity(session.user.identity(), request.identity) &&
+                session.address == request.peerAddress)
+                return session.user;
+        }
+        return std::nullopt;
+    };
+    callbacks.recordPresence = [this](const ChatUser& user, bool online) {
+        QMutexLocker lock(&m_mutex);
+        m_presence.append({user.userSys, online});
+    };
+    return callbacks;
+}
+
+QList<ChatTestBackend::PresenceEvent> ChatTestBackend::presence() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_presence;
+}
+
+ChatCipher reversingCipher()
+{
+    ChatCipher cipher;
+    cipher.encipher = [](const QString& line) {
+        QString reversed = line;
+        std::reverse(reversed.begin(), reversed.end());
+        return QString::fromLatin1(reversed.toUtf8().toBase64());
+    };
+    cipher.decipher = [](const QString& cipherText) {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            cipherText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return QString();
+        QString line = QString::fromUtf8(*decoded);
+        std::reverse(line.begin(), line.end());
+        return line;
+    };
+    return cipher;
+}
