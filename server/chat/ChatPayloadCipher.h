@@ -1,0 +1,8 @@
+#pragma once
+
+#include "ChatSettings.h"
+
+class Encryption;
+
+// The chat's cipher over the server's payload cipher (without compression, as chat frames are).
+ChatCipher chatPayloadCipher(const Encryption& encryption);

@@ -1,0 +1,104 @@
+#include "Dispatcher.h"
+
+#include "Arguments.h"
+#include "ProcedureRegistry.h"
+#include "ServerLog.h"
+#include "Sql.h"
+#include "StatementParser.h"
+
+namespace qvserver
+{
+namespace
+{
+
+bool HasAnyRight(ProcedureContext& context, const Access& access)
+{
+    for (qint32 right : access.rights) {
+        if (context.HasRight(right))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(Database& database, const SessionStore& sessions,
+                       const ProcedureSettings& settings, StatementLimits limits, Lookup lookup)
+    : m_database(database), m_sessions(sessions), m_settings(settings), m_limits(limits),
+      m_lookup(lookup),
+      m_anomaliesPerAddress(settings.anomalyBurstPerAddress, settings.anomaliesPerSecondPerAddress),
+      m_anomaliesTotal(settings.anomalyBurstTotal, settings.anomaliesPerSecondTotal)
+{
+}
+
+Outcome Dispatcher::Run(const Request& request)
+{
+    const ParseResult parsed = ParseStatement(request.statement, m_limits);
+    const RegisteredProcedure* procedure = m_lookup(parsed.procedure);
+    if (!procedure) {
+        const QString reason =
+            parsed.error.isEmpty()
+                ? QStringLiteral("unknown procedure %1").arg(parsed.procedure.left(60))
+                : parsed.error;
+        qCWarning(serverLog).noquote() << "refused statement from" << request.clientAddress << "-"
+                                       << reason << "-" << StatementHead(request.statement);
+        return {Outcome::Kind::Unparsable, {}, {}};
+    }
+
+    const Procedure& definition = procedure->definition;
+    const auto refuse = [&](const QString& reason) {
+        qCWarning(serverLog).noquote()
+            << "refused" << procedure->name << "from" << request.clientAddress << "-" << reason;
+        return Outcome{Outcome::Kind::Rowset, definition.RefusalRowset(), {}};
+    };
+    if (!parsed.statement)
+        return refuse(parsed.error);
+
+    try {
+        std::optional<Session> session;
+        const bool needsSession = procedure->access.kind != Access::Kind::BeforeSignIn;
+        if ((definition.storage != Storage::None || needsSession) &&
+            !request.sessionToken.isEmpty())
+            session = m_sessions.Find(m_database.Connection(), request.sessionToken);
+        ProcedureContext context(
+            {m_database, m_sessions, m_settings, m_anomaliesPerAddress, m_anomaliesTotal},
+            request.clientAddress, session);
+        if (needsSession && !session)
+            return refuse(QStringLiteral("no live session"));
+        if (procedure->access.kind == Access::Kind::AnyRight &&
+            !HasAnyRight(context, procedure->access))
+            return refuse(QStringLiteral("user %1 lacks the right (%2)")
+                              .arg(session->userSys)
+                              .arg(procedure->access.Describe()));
+
+        Arguments arguments;
+        QString error;
+        if (!Arguments::Bind(*parsed.statement, definition.parameters, &arguments, &error))
+            return refuse(error);
+
+        Outcome outcome;
+        if (definition.storage == Storage::Transaction) {
+            WriteTransaction transaction(context.Db(), context.dialect());
+            outcome.rowset = definition.handler(context, arguments);
+            transaction.Commit();
+        } else {
+            outcome.rowset = definition.handler(context, arguments);
+        }
+        outcome.sessionCookie = context.SessionCookie();
+        return outcome;
+    } catch (const Refusal& refusal) {
+        return refuse(refusal.Reason());
+    } catch (const StorageError& failure) {
+        if (failure.ConnectionLost()) {
+            m_database.DropConnection();
+            qCCritical(serverLog).noquote()
+                << "database unavailable running" << procedure->name << "-" << failure.Text();
+            return {Outcome::Kind::Unavailable, {}, {}};
+        }
+        return refuse(failure.Text());
+    } catch (const std::exception& failure) {
+        return refuse(QString::fromUtf8(failure.what()));
+    }
+}
+
+} // namespace qvserver

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Database.h"
+#include "ProcedureContext.h"
+#include "ProcedureRegistry.h"
+#include "ProcedureSettings.h"
+#include "RateLimiter.h"
+#include "Recordset.h"
+#include "SessionStore.h"
+#include "Statement.h"
+
+#include <QString>
+#include <optional>
+
+namespace qvserver
+{
+
+// One deciphered request, as the gateway hands it over.
+struct Request {
+    QString statement;
+    QString clientAddress;
+    QString sessionToken; // from the session cookie; empty when there is none
+};
+
+struct Outcome {
+    enum class Kind {
+        Rowset,     // the procedure's answer, or its refusal rowset
+        Unparsable, // not a statement of a known procedure: no rowset
+        Unavailable // the database cannot be reached: no rowset
+    };
+    Kind kind = Kind::Rowset;
+    rowset::Recordset rowset;
+    std::optional<QString> sessionCookie; // set (a token) or cleared (empty) by the answer
+};
+
+// Parses a statement, finds its procedure in the registry, checks the caller's session and
+// rights, binds the arguments, and runs the procedure, in a transaction where it writes.
+// A refusal of a known procedure (arguments, access, a constraint) answers that procedure's
+// refusal rowset; every refusal is logged.
+class Dispatcher
+{
+public:
+    using Lookup = const RegisteredProcedure* (*)(const QString& name);
+
+    // lookup finds a procedure by name: the registry's FindProcedure unless a test gives another.
+    Dispatcher(Database& database, const SessionStore& sessions, const ProcedureSettings& settings,
+               StatementLimits limits = {}, Lookup lookup = FindProcedure);
+
+    Outcome Run(const Request& request);
+
+private:
+    Database& m_database;
+    const SessionStore& m_sessions;
+    const ProcedureSettings& m_settings;
+    const StatementLimits m_limits;
+    const Lookup m_lookup;
+    RateLimiter m_anomaliesPerAddress;
+    RateLimiter m_anomaliesTotal;
+};
+
+} // namespace qvserver

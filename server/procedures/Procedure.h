@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace qvserver
+{
+
+class ProcedureContext;
+class Arguments;
+
+enum class ParamType { Int, Number, Text, Flag, DateTime };
+
+// One parameter of a procedure: positional arguments fill the parameters in this order, named
+// ones find them by name (without regard to case).
+struct Parameter {
+    QString name;
+    ParamType type = ParamType::Int;
+    int maxLength = 0;        // Text: characters; a longer text is refused
+    bool nullable = false;    // NULL accepted (the value is then a null QVariant)
+    bool required = true;     // absent arguments take defaultValue otherwise
+    bool emptyIsNull = false; // an empty slot ("1,,2") reads as NULL instead of being refused
+    QVariant defaultValue;
+
+    // Int: a 32-bit integer ("12", "-1", also quoted "'12'"). Number: a finite double.
+    // Text: quoted text up to maxLength characters (a number is taken as its text).
+    // Flag: TRUE FALSE 'TRUE' 'FALSE' 1 0 '1' '0', given as int 1/0.
+    // DateTime: 'YYYYMMDD HH:MM', 'YYYYMMDD' or 'YYYY-MM-DD[ HH:MM[:SS]]', a wall-clock time.
+    static Parameter Int(const QString& name);
+    static Parameter Number(const QString& name);
+    static Parameter Text(const QString& name, int maxLength);
+    static Parameter Flag(const QString& name);
+    static Parameter DateTime(const QString& name);
+    Parameter Nullable() const;
+    Parameter Optional(const QVariant& defaultValue = {}) const;
+    Parameter EmptyIsNull() const;
+};
+
+// Who may call a procedure: anyone (before sign-in), any live session, or a live session
+// holding at least one of the given security object numbers.
+struct Access {
+    enum class Kind { BeforeSignIn, AnySession, AnyRight };
+    Kind kind = Kind::AnySession;
+    QVector<qint32> rights;
+
+    static Access BeforeSignIn() { return {Kind::BeforeSignIn, {}}; }
+    static Access AnySession() { return {Kind::AnySession, {}}; }
+    static Access AnyRight(std::initializer_list<qint32> rights)
+    {
+        return {Kind::AnyRight, rights};
+    }
+    QString Describe() const;
+};
+
+// What a procedure does with storage: nothing (no connection is even opened), statements that
+// each stand alone, or one transaction that writes (committed when the handler returns).
+enum class Storage { None, Autocommit, Transaction };
+
+// Refuses the call: the answer is the procedure's refusal rowset and a server log line.
+class Refusal : public std::runtime_error
+{
+public:
+    explicit Refusal(const QString& reason) : std::runtime_error(reason.toStdString()) {}
+    QString Reason() const { return QString::fromStdString(what()); }
+};
+
+using Handler = rowset::Recordset (*)(ProcedureContext& context, const Arguments& arguments);
+
+// A procedure's definition, as its area file gives it; the registry adds its name and access.
+struct Procedure {
+    QVector<Parameter> parameters;
+    Storage storage = Storage::Autocommit;
+    Handler handler = nullptr;
+    // The answer to a refused call: these columns, with this one row when it is not empty.
+    QStringList refusalColumns;
+    QVector<QVariant> refusalRow;
+
+    rowset::Recordset RefusalRowset() const;
+};
+
+} // namespace qvserver

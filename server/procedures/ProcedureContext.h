@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Database.h"
+#include "Procedure.h"
+#include "ProcedureSettings.h"
+#include "RateLimiter.h"
+#include "SessionStore.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QSqlDatabase>
+#include <optional>
+
+namespace qvserver
+{
+
+// Kinds of keys a client sends that must belong to the caller's organisation.
+enum class OwnedKey { Contact, User, Group, Location, Status, StatusType };
+
+// What a procedure works with: the database connection of its worker, the caller's session
+// (user, contact, organisation, rights), the server's settings. A procedure acts as the
+// session's user inside the session's organisation, whatever keys the client sends.
+class ProcedureContext
+{
+public:
+    struct Services {
+        Database& database;
+        const SessionStore& sessions;
+        const ProcedureSettings& settings;
+        RateLimiter& anomaliesPerAddress;
+        RateLimiter& anomaliesTotal;
+    };
+
+    ProcedureContext(Services services, QString clientAddress, std::optional<Session> session);
+
+    // This worker's connection (opened on first use).
+    QSqlDatabase Db() { return m_services.database.Connection(); }
+    const Dialect& dialect() const { return m_services.database.dialect(); }
+    const SessionStore& sessions() const { return m_services.sessions; }
+    const ProcedureSettings& settings() const { return m_services.settings; }
+    const Services& services() const { return m_services; }
+    const QString& ClientAddress() const { return m_clientAddress; }
+
+    bool HasSession() const { return m_session.has_value(); }
+    // The caller's session; a procedure that needs one and runs without refuses.
+    const Session& session() const;
+    qint32 SessionSys() const { return session().sessionSys; }
+    qint32 UserSys() const { return session().userSys; }
+    qint32 ContactSys() const { return session().contactSys; }
+    qint32 OrganizationSys() const { return session().organizationSys; }
+    // True when the session's user holds the security object number (read once per call).
+    bool HasRight(qint32 securityObject);
+
+    // True when the key names a record of the session's organisation (status types shared by
+    // every organisation count too). RequireInOrganization refuses the call otherwise.
+    bool InOrganization(OwnedKey kind, qint32 key);
+    void RequireInOrganization(OwnedKey kind, qint32 key);
+
+    // Now, in the server's zone, as a wall-clock time and as the ISO text date columns hold.
+    QDateTime ServerNow() const;
+    QString ServerNowText() const;
+
+    // Sign-in and sign-out: the answer sets (or clears, with an empty token) the session cookie.
+    void SetSessionCookie(const QString& token);
+    const std::optional<QString>& SessionCookie() const { return m_cookie; }
+
+private:
+    Services m_services;
+    QString m_clientAddress;
+    std::optional<Session> m_session;
+    std::optional<QSet<qint32>> m_rights;
+    std::optional<QString> m_cookie;
+};
+
+} // namespace qvserver

@@ -1,0 +1,59 @@
+#include "ProcedureRegistry.h"
+
+#include "anomalies.h"
+#include "network.h"
+#include "signin.h"
+#include "version.h"
+
+#include <QHash>
+
+namespace qvserver
+{
+namespace
+{
+
+struct Entry {
+    const char* name;
+    Access access;
+    Procedure (*define)();
+};
+
+// The one table of procedures and their access. Before sign-in: only what a client must reach
+// without a session. Every other procedure needs a live session, and names the security
+// object numbers it needs (10000000 administrator ... 10000050 master administrator).
+const QVector<Entry>& Table()
+{
+    static const QVector<Entry> table = {
+        {"qv_CheckNetwork", Access::BeforeSignIn(), procedures::CheckNetwork},
+        {"qv_VersionCheck", Access::BeforeSignIn(), procedures::VersionCheck},
+        {"LogAnomaly", Access::BeforeSignIn(), procedures::LogAnomaly},
+        {"LoginCheck", Access::BeforeSignIn(), procedures::LoginCheck},
+    };
+    return table;
+}
+
+} // namespace
+
+const QVector<RegisteredProcedure>& RegisteredProcedures()
+{
+    static const QVector<RegisteredProcedure> procedures = [] {
+        QVector<RegisteredProcedure> list;
+        for (const Entry& entry : Table())
+            list.append({QString::fromLatin1(entry.name), entry.access, entry.define()});
+        return list;
+    }();
+    return procedures;
+}
+
+const RegisteredProcedure* FindProcedure(const QString& name)
+{
+    static const QHash<QString, const RegisteredProcedure*> byName = [] {
+        QHash<QString, const RegisteredProcedure*> index;
+        for (const RegisteredProcedure& procedure : RegisteredProcedures())
+            index.insert(procedure.name.toCaseFolded(), &procedure);
+        return index;
+    }();
+    return byName.value(name.toCaseFolded(), nullptr);
+}
+
+} // namespace qvserver

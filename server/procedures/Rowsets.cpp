@@ -1,0 +1,32 @@
+#include "Rowsets.h"
+
+#include <QSqlRecord>
+
+namespace qvserver
+{
+
+rowset::Recordset RowsetOf(Sql& query)
+{
+    const QSqlRecord record = query.Query().record();
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    rowset::Recordset rows(columns);
+    while (query.Next()) {
+        QVector<QVariant> values;
+        values.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            values << query.Value(i);
+        rows.AddRow(std::move(values));
+    }
+    return rows;
+}
+
+rowset::Recordset OneRow(const QStringList& columns, const QVector<QVariant>& values)
+{
+    rowset::Recordset rows(columns);
+    rows.AddRow(values);
+    return rows;
+}
+
+} // namespace qvserver

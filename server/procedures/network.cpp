@@ -1,0 +1,27 @@
+#include "network.h"
+
+#include "Rowsets.h"
+
+namespace qvserver::procedures
+{
+namespace
+{
+
+rowset::Recordset Run(ProcedureContext&, const Arguments&)
+{
+    return OneRow({QStringLiteral("Result")}, {1});
+}
+
+} // namespace
+
+Procedure CheckNetwork()
+{
+    Procedure procedure;
+    procedure.storage = Storage::None;
+    procedure.handler = Run;
+    procedure.refusalColumns = {QStringLiteral("Result")};
+    procedure.refusalRow = {0};
+    return procedure;
+}
+
+} // namespace qvserver::procedures

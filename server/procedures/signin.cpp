@@ -1,0 +1,139 @@
+#include "signin.h"
+
+#include "Arguments.h"
+#include "PasswordHash.h"
+#include "ProcedureContext.h"
+#include "Rowsets.h"
+#include "Sql.h"
+
+namespace qvserver::procedures
+{
+namespace
+{
+
+const QString& DummyHash()
+{
+    // Checked when the user name is unknown, so that the answer takes as long as for a known one.
+    static const QString hash = HashPassword(QString::fromLatin1(RandomBytes(12).toHex()));
+    return hash;
+}
+
+QString FirstStatusOfType(int statusType)
+{
+    return QStringLiteral("(SELECT s.status_sys FROM statuses s "
+                          "WHERE s.organization_sys = o.organization_sys "
+                          "AND s.status_type_sys = %1 AND s.current_value = 1 "
+                          "ORDER BY s.sort_order, s.status_sys LIMIT 1)")
+        .arg(statusType);
+}
+
+rowset::Recordset Answer(ProcedureContext& context, const Session& session)
+{
+    Sql query(context.Db(),
+              QStringLiteral("SELECT u.user_sys, u.user_name, u.contact_sys, u.chat_status, "
+                             "u.user_id, o.organization_sys, o.org_name, o.org_description, "
+                             "o.address, %1, %2, %3, c.organization_location_sys, "
+                             "l.location_name, c.first_name, c.last_name, c.email_address "
+                             "FROM users u "
+                             "JOIN organizations o ON o.organization_sys = u.organization_sys "
+                             "JOIN contacts c ON c.contact_sys = u.contact_sys "
+                             "LEFT JOIN organization_locations l "
+                             "ON l.organization_location_sys = c.organization_location_sys "
+                             "WHERE u.user_sys = :user")
+                  .arg(FirstStatusOfType(1), FirstStatusOfType(2), FirstStatusOfType(3)));
+    query.Bind(QStringLiteral("user"), session.userSys).Exec();
+    if (!query.Next())
+        throw Refusal(QStringLiteral("user %1 vanished while signing in").arg(session.userSys));
+    // The platform's bias: minutes to add to the server's local time to get universal time.
+    const qint32 bias =
+        -context.settings().timeZone.offsetFromUtc(QDateTime::currentDateTimeUtc()) / 60;
+    return OneRow({QStringLiteral("UserSys"),
+                   QStringLiteral("UserName"),
+                   QStringLiteral("ContactSys"),
+                   QStringLiteral("SessionSys"),
+                   QStringLiteral("ChatStatus"),
+                   QStringLiteral("UserID"),
+                   QStringLiteral("OrganizationSys"),
+                   QStringLiteral("OrgName"),
+                   QStringLiteral("OrgDescription"),
+                   QStringLiteral("Address"),
+                   QStringLiteral("OrganizationName"),
+                   QStringLiteral("ServerTimeZoneOffset"),
+                   QStringLiteral("Intranet"),
+                   QStringLiteral("InStatusSys"),
+                   QStringLiteral("OutStatusSys"),
+                   QStringLiteral("UnavailableStatusSys"),
+                   QStringLiteral("OrganizationLocationSys"),
+                   QStringLiteral("LocationName"),
+                   QStringLiteral("FirstName"),
+                   QStringLiteral("LastName"),
+                   QStringLiteral("EmailAddress")},
+                  {query.Value(0),
+                   query.Value(1),
+                   query.Value(2),
+                   session.sessionSys,
+                   query.Value(3),
+                   query.Value(4),
+                   query.Value(5),
+                   query.Value(6),
+                   query.Value(7),
+                   query.Value(8),
+                   query.Value(6),
+                   bias,
+                   context.settings().intranet ? 1 : 0,
+                   query.Value(9),
+                   query.Value(10),
+                   query.Value(11),
+                   query.Value(12),
+                   query.Value(13),
+                   query.Value(14),
+                   query.Value(15),
+                   query.Value(16)});
+}
+
+rowset::Recordset Run(ProcedureContext& context, const Arguments& arguments)
+{
+    const QString userName = arguments.Text(QStringLiteral("UserName")).trimmed();
+    if (arguments.Flag(QStringLiteral("WindowsAuthentication")))
+        throw Refusal(
+            QStringLiteral("name-only sign-in is not enabled (user name '%1')").arg(userName));
+
+    Sql user(context.Db(),
+             QStringLiteral("SELECT u.user_sys, u.password_hash FROM users u "
+                            "JOIN organizations o ON o.organization_sys = u.organization_sys "
+                            "WHERE u.user_name_key = :key AND u.current_value = 1 "
+                            "AND o.current_value = 1"));
+    user.Bind(QStringLiteral("key"), userName.toCaseFolded()).Exec();
+    const bool known = user.Next();
+    const qint32 userSys = known ? user.Value(0).toInt() : 0;
+    const QString hash = known ? user.Value(1).toString() : DummyHash();
+    if (!VerifyPassword(arguments.Text(QStringLiteral("Password")), hash) || !known)
+        throw Refusal(QStringLiteral("sign-in refused for user name '%1'").arg(userName));
+
+    // A client that signs in again gives up the session it held.
+    if (context.HasSession())
+        context.sessions().Close(context.Db(), context.SessionSys());
+    const SessionStore::Opened opened =
+        context.sessions().Open(context.Db(), userSys, context.ClientAddress());
+    context.SetSessionCookie(opened.token);
+    return Answer(context, opened.session);
+}
+
+} // namespace
+
+Procedure LoginCheck()
+{
+    Procedure procedure;
+    procedure.parameters = {
+        Parameter::Text(QStringLiteral("UserName"), 100),
+        Parameter::Text(QStringLiteral("Password"), 200),
+        Parameter::Flag(QStringLiteral("WindowsAuthentication")).Optional(0),
+    };
+    // Each write stands alone, so the slow hash check holds no write lock.
+    procedure.storage = Storage::Autocommit;
+    procedure.handler = Run;
+    procedure.refusalColumns = {QStringLiteral("UserSys")};
+    return procedure;
+}
+
+} // namespace qvserver::procedures

@@ -1,0 +1,78 @@
+#include "PasswordHash.h"
+
+#include <QStringList>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <stdexcept>
+
+namespace qvserver
+{
+namespace
+{
+
+constexpr quint64 kCostN = 16384;
+constexpr quint64 kBlockR = 8;
+constexpr quint64 kParallelP = 1;
+constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
+constexpr quint64 kMaxMemory = 64ull * 1024 * 1024;
+
+bool Derive(const QString& password, const QByteArray& salt, quint64 n, quint64 r, quint64 p,
+            QByteArray* hash)
+{
+    const QByteArray secret = password.toUtf8();
+    hash->resize(kHashBytes);
+    return EVP_PBE_scrypt(secret.constData(), size_t(secret.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          size_t(salt.size()), n, r, p, kMaxMemory,
+                          reinterpret_cast<unsigned char*>(hash->data()),
+                          size_t(hash->size())) == 1;
+}
+
+} // namespace
+
+QByteArray RandomBytes(int count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), count) != 1)
+        throw std::runtime_error("the random generator failed");
+    return bytes;
+}
+
+QString HashPassword(const QString& password)
+{
+    const QByteArray salt = RandomBytes(kSaltBytes);
+    QByteArray hash;
+    if (!Derive(password, salt, kCostN, kBlockR, kParallelP, &hash))
+        throw std::runtime_error("scrypt failed");
+    return QStringLiteral("scrypt$%1$%2$%3$%4$%5")
+        .arg(kCostN)
+        .arg(kBlockR)
+        .arg(kParallelP)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+}
+
+bool VerifyPassword(const QString& password, const QString& stored)
+{
+    const QStringList parts = stored.split(u'$');
+    if (parts.size() != 6 || parts[0] != u"scrypt")
+        return false;
+    bool okN = false, okR = false, okP = false;
+    const quint64 n = parts[1].toULongLong(&okN);
+    const quint64 r = parts[2].toULongLong(&okR);
+    const quint64 p = parts[3].toULongLong(&okP);
+    // Bounds keep a damaged or hostile row from costing unbounded time or memory.
+    if (!okN || !okR || !okP || n < 2 || n > (1u << 20) || (n & (n - 1)) != 0 || r < 1 || r > 32 ||
+        p < 1 || p > 16)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[4].toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts[5].toLatin1());
+    QByteArray actual;
+    if (salt.isEmpty() || expected.size() != kHashBytes ||
+        !Derive(password, salt, n, r, p, &actual))
+        return false;
+    return CRYPTO_memcmp(actual.constData(), expected.constData(), size_t(kHashBytes)) == 0;
+}
+
+} // namespace qvserver

@@ -1,0 +1,155 @@
+#include "Tokenizer.h"
+
+namespace qvserver
+{
+namespace
+{
+
+bool IsWordStart(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+bool IsWordChar(QChar c)
+{
+    return IsWordStart(c) || (c >= u'0' && c <= u'9');
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+class Reader
+{
+public:
+    Reader(const QString& text, const StatementLimits& limits) : m_text(text), m_limits(limits) {}
+
+    Tokens Run()
+    {
+        while (m_error.isEmpty()) {
+            while (m_pos < m_text.size() && IsBlank(m_text[m_pos]))
+                ++m_pos;
+            if (m_pos >= m_text.size())
+                break;
+            ReadToken();
+        }
+        return {std::move(m_tokens), m_error};
+    }
+
+private:
+    QChar At(qsizetype pos) const { return pos < m_text.size() ? m_text[pos] : QChar(); }
+
+    void Fail(const QString& what)
+    {
+        m_error = what + QStringLiteral(" at character %1").arg(m_pos + 1);
+    }
+
+    void ReadToken()
+    {
+        const QChar c = m_text[m_pos];
+        if (IsWordStart(c)) {
+            m_tokens.append({Token::Type::Word, ReadWord()});
+        } else if (c == u'@') {
+            ++m_pos;
+            if (!IsWordStart(At(m_pos)))
+                return Fail(QStringLiteral("parameter name expected"));
+            m_tokens.append({Token::Type::Parameter, ReadWord()});
+        } else if (IsDigit(c) || c == u'.' || c == u'-') {
+            ReadNumber();
+        } else if (c == u'\'') {
+            ReadText();
+        } else if (c == u',' || c == u'=' || c == u'*') {
+            const auto type = c == u','   ? Token::Type::Comma
+                              : c == u'=' ? Token::Type::Equals
+                                          : Token::Type::Star;
+            m_tokens.append({type, QString(c)});
+            ++m_pos;
+        } else {
+            Fail(c.isNull() ? QStringLiteral("NUL character")
+                            : QStringLiteral("unexpected character U+%1")
+                                  .arg(c.unicode(), 4, 16, QChar(u'0')));
+        }
+    }
+
+    QString ReadWord()
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && IsWordChar(m_text[m_pos]))
+            ++m_pos;
+        return m_text.mid(start, m_pos - start);
+    }
+
+    void ReadNumber()
+    {
+        const qsizetype start = m_pos;
+        if (At(m_pos) == u'-')
+            ++m_pos;
+        qsizetype digits = 0;
+        while (IsDigit(At(m_pos)))
+            ++m_pos, ++digits;
+        if (At(m_pos) == u'.') {
+            ++m_pos;
+            while (IsDigit(At(m_pos)))
+                ++m_pos, ++digits;
+        }
+        if (digits == 0)
+            return Fail(QStringLiteral("number expected"));
+        if (At(m_pos) == u'E' || At(m_pos) == u'e') {
+            ++m_pos;
+            if (At(m_pos) == u'+' || At(m_pos) == u'-')
+                ++m_pos;
+            if (!IsDigit(At(m_pos)))
+                return Fail(QStringLiteral("exponent expected"));
+            while (IsDigit(At(m_pos)))
+                ++m_pos;
+        }
+        if (IsWordChar(At(m_pos)) || At(m_pos) == u'.' || At(m_pos) == u'\'')
+            return Fail(QStringLiteral("malformed number"));
+        if (m_pos - start > m_limits.maxNumberLength)
+            return Fail(QStringLiteral("number too long"));
+        m_tokens.append({Token::Type::Number, m_text.mid(start, m_pos - start)});
+    }
+
+    void ReadText()
+    {
+        QString value;
+        ++m_pos;
+        for (;;) {
+            if (m_pos >= m_text.size())
+                return Fail(QStringLiteral("unterminated text"));
+            const QChar c = m_text[m_pos++];
+            if (c.isNull())
+                return Fail(QStringLiteral("NUL character in text"));
+            if (c == u'\'') {
+                if (At(m_pos) != u'\'')
+                    break;
+                ++m_pos;
+            }
+            if (value.size() >= m_limits.maxLiteralLength)
+                return Fail(QStringLiteral("text too long"));
+            value.append(c);
+        }
+        m_tokens.append({Token::Type::Text, value});
+    }
+
+    const QString& m_text;
+    const StatementLimits& m_limits;
+    qsizetype m_pos = 0;
+    QVector<Token> m_tokens;
+    QString m_error;
+};
+
+} // namespace
+
+Tokens Tokenize(const QString& text, const StatementLimits& limits)
+{
+    return Reader(text, limits).Run();
+}
+
+} // namespace qvserver

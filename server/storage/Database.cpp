@@ -1,0 +1,104 @@
+#include "Database.h"
+
+#include "StorageError.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QThread>
+#include <atomic>
+
+namespace qvserver
+{
+namespace
+{
+
+std::atomic<quint64> g_nextDatabaseId{1};
+
+// The connections this thread opened, removed when the thread ends.
+struct ThreadConnections {
+    QHash<quint64, QSqlDatabase> open;
+
+    void Remove(quint64 id)
+    {
+        auto found = open.find(id);
+        if (found == open.end())
+            return;
+        const QString name = found->connectionName();
+        found->close();
+        open.erase(found);
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    ~ThreadConnections()
+    {
+        while (!open.isEmpty())
+            Remove(open.begin().key());
+    }
+};
+
+ThreadConnections& ThisThread()
+{
+    thread_local ThreadConnections connections;
+    return connections;
+}
+
+} // namespace
+
+Database::Database(DatabaseUrl url)
+    : m_url(std::move(url)), m_dialect(m_url.backend), m_id(g_nextDatabaseId++)
+{
+}
+
+Database::~Database()
+{
+    ThisThread().Remove(m_id);
+}
+
+QString Database::ConnectionName() const
+{
+    return QStringLiteral("qv%1-thread-%2")
+        .arg(m_id)
+        .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+
+QSqlDatabase Database::Connection()
+{
+    ThreadConnections& connections = ThisThread();
+    auto found = connections.open.constFind(m_id);
+    if (found != connections.open.constEnd())
+        return *found;
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.DriverName(), ConnectionName());
+    if (m_url.backend == Backend::SQLite) {
+        db.setDatabaseName(m_url.path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db.setHostName(m_url.host);
+        db.setPort(m_url.port);
+        db.setUserName(m_url.user);
+        db.setPassword(m_url.password);
+        db.setDatabaseName(m_url.database);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    connections.open.insert(m_id, db);
+    if (!db.open()) {
+        const QString reason = db.lastError().text();
+        connections.Remove(m_id);
+        throw StorageError(
+            QStringLiteral("cannot open the database %1: %2").arg(m_url.Display(), reason), true);
+    }
+    try {
+        m_dialect.Setup(db, m_url);
+    } catch (...) {
+        connections.Remove(m_id);
+        throw;
+    }
+    return db;
+}
+
+void Database::DropConnection()
+{
+    ThisThread().Remove(m_id);
+}
+
+} // namespace qvserver

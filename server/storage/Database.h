@@ -1,0 +1,38 @@
+#pragma once
+
+#include "DatabaseUrl.h"
+#include "Dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace qvserver
+{
+
+// The database of one server: every thread that asks gets a connection of its own, named by the
+// thread, opened and set up on first use and removed when the thread ends.
+class Database
+{
+public:
+    explicit Database(DatabaseUrl url);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const DatabaseUrl& url() const { return m_url; }
+    const Dialect& dialect() const { return m_dialect; }
+
+    // This thread's connection. Throws StorageError when it cannot be opened.
+    QSqlDatabase Connection();
+    // Forgets this thread's connection (after it was lost), so the next use opens a new one.
+    void DropConnection();
+
+private:
+    QString ConnectionName() const;
+
+    DatabaseUrl m_url;
+    Dialect m_dialect;
+    quint64 m_id;
+};
+
+} // namespace qvserver

@@ -1,0 +1,86 @@
+#include "Sql.h"
+
+#include <QDateTime>
+#include <QSqlError>
+
+namespace qvserver
+{
+namespace
+{
+
+bool IsConnectionError(const QSqlError& error, const QSqlDatabase& db)
+{
+    return error.type() == QSqlError::ConnectionError || !db.isOpen();
+}
+
+} // namespace
+
+Sql::Sql(const QSqlDatabase& db, const QString& text) : m_db(db), m_query(db), m_text(text)
+{
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(text))
+        Fail(QStringLiteral("prepare"));
+}
+
+Sql& Sql::Bind(const QString& name, const QVariant& value)
+{
+    const QString placeholder = u':' + name;
+    if (value.metaType().id() == QMetaType::QDateTime)
+        m_query.bindValue(placeholder, DateTimeText(value.toDateTime()));
+    else
+        m_query.bindValue(placeholder, value);
+    return *this;
+}
+
+Sql& Sql::Exec()
+{
+    if (!m_query.exec())
+        Fail(QStringLiteral("exec"));
+    return *this;
+}
+
+QVariant Sql::Scalar()
+{
+    Exec();
+    return Next() ? Value(0) : QVariant();
+}
+
+QString Sql::DateTimeText(const QDateTime& value)
+{
+    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+void Sql::Fail(const QString& what) const
+{
+    const QSqlError error = m_query.lastError();
+    throw StorageError(
+        QStringLiteral("%1 failed: %2 [%3]").arg(what, error.text(), m_text.simplified().left(120)),
+        IsConnectionError(error, m_db));
+}
+
+WriteTransaction::WriteTransaction(const QSqlDatabase& db, const Dialect& dialect) : m_db(db)
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(dialect.BeginWrite()))
+        throw StorageError(
+            QStringLiteral("cannot begin a transaction: %1").arg(query.lastError().text()),
+            IsConnectionError(query.lastError(), m_db));
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (m_open) {
+        QSqlQuery query(m_db);
+        query.exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+void WriteTransaction::Commit()
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("COMMIT")))
+        throw StorageError(QStringLiteral("commit failed: %1").arg(query.lastError().text()));
+    m_open = false;
+}
+
+} // namespace qvserver
