@@ -1,6 +1,8 @@
+#include "ChatPayloadCipher.h"
 #include "ChatService.h"
 #include "ChatTestBackend.h"
 #include "ChatTestClient.h"
+#include "Encryption.h"
 
 #include <QTest>
 #include <memory>
@@ -28,6 +30,8 @@ QString text(const QString& line)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ChatCipher)
+
 class tst_ChatService : public QObject
 {
     Q_OBJECT
@@ -52,6 +56,7 @@ private slots:
     void framing();
     void endlessFrameDropsOnlyThatConnection();
 
+    void encipheredFrames_data();
     void encipheredFrames();
 
     void silentClientIsDroppedAnsweringClientStays();
@@ -67,11 +72,12 @@ private:
     std::unique_ptr<ChatTestBackend> m_backend;
     std::unique_ptr<ChatService> m_service;
     std::vector<std::unique_ptr<ChatTestClient>> m_clients;
-    ChatCipher m_cipher = reversingCipher();
+    ChatCipher m_cipher;
 };
 
 void tst_ChatService::init()
 {
+    m_cipher = reversingCipher();
     m_backend = std::make_unique<ChatTestBackend>();
     const QHostAddress local(QHostAddress::LocalHost);
     m_backend->addSession(Ann, local);
@@ -380,8 +386,18 @@ void tst_ChatService::endlessFrameDropsOnlyThatConnection()
         m_backend->presence().contains(ChatTestBackend::PresenceEvent{50, false}), Wait);
 }
 
+void tst_ChatService::encipheredFrames_data()
+{
+    QTest::addColumn<ChatCipher>("cipher");
+    QTest::newRow("injected cipher") << reversingCipher();
+    QTest::newRow("payload cipher library")
+        << chatPayloadCipher(Encryption(QStringLiteral("chat-tests1")));
+}
+
 void tst_ChatService::encipheredFrames()
 {
+    QFETCH(ChatCipher, cipher);
+    m_cipher = cipher;
     startService();
     ChatTestClient* ann = signIn(Ann, true);
     ChatTestClient* bob = signIn(Bob);
