@@ -1,17 +1,18 @@
 #pragma once
 
+#include "QVError.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
-#include <stdexcept>
 
 // A keyed collection of shared records, in insertion order: items are reached by position
 // (from 1) or by an optional text key, compared without regard to case. Copies share the
 // records, they do not duplicate them.
 //
-// Failures throw: a position outside 1..Count() throws std::out_of_range, a key that is not
-// in the collection or that is already taken throws std::invalid_argument.
+// Failures throw QVError: 9 for a position outside 1..Count(), 5 for a key that is not in the
+// collection, 457 for a key that is already taken.
 template <class T> class QVCollection
 {
 public:
@@ -24,8 +25,7 @@ public:
     {
         const QString folded = Fold(key);
         if (!key.isEmpty() && m_byKey.contains(folded))
-            throw std::invalid_argument(
-                "This key is already associated with an element of this collection");
+            throw QVError(457, "This key is already associated with an element of this collection");
         if (before != 0)
             CheckIndex(before);
         const qsizetype at = before == 0 ? m_items.size() : before - 1;
@@ -45,7 +45,7 @@ public:
     {
         const auto it = m_byKey.constFind(Fold(key));
         if (key.isEmpty() || it == m_byKey.constEnd())
-            throw std::invalid_argument("Invalid procedure call or argument");
+            throw QVError(5, "Invalid procedure call or argument");
         return it.value();
     }
 
@@ -74,7 +74,7 @@ public:
     {
         const qsizetype at = key.isEmpty() ? -1 : m_keys.indexOf(Fold(key));
         if (at < 0)
-            throw std::invalid_argument("Invalid procedure call or argument");
+            throw QVError(5, "Invalid procedure call or argument");
         Remove(static_cast<int>(at) + 1);
     }
 
@@ -87,7 +87,7 @@ private:
     void CheckIndex(int index) const
     {
         if (index < 1 || index > Count())
-            throw std::out_of_range("Subscript out of range");
+            throw QVError(9, "Subscript out of range");
     }
 
     QList<Pointer> m_items;

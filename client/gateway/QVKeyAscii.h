@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+// Key codes of a key press (KeyAscii): the character's ANSI code, 8 backspace, 13 Enter,
+// 27 Escape, 1 to 26 the control key with a letter.
+namespace keyascii
+{
+
+enum : qint16 {
+    CtrlC = 3,
+    Backspace = 8,
+    Enter = 13,
+    CtrlV = 22,
+    CtrlX = 24,
+    CtrlY = 25,
+    CtrlZ = 26,
+    Escape = 27,
+};
+
+// The key code of a key press, or 0 for a key that types no character (arrows, Tab, Delete,
+// function keys ...).
+qint16 Of(const QKeyEvent& event);
+
+} // namespace keyascii
+
+// Routes a widget's key presses through a key handler, as a KeyPress event would: the handler
+// gets the key code by reference and may change it; 0 swallows the key, another code is typed
+// in its place. Keys without a code pass untouched. For an editable combo the line edit is
+// watched too, so the key reaches the handler once whichever of them has the focus.
+class QVKeyPressFilter : public QObject
+{
+public:
+    using Handler = std::function<void(qint16& KeyAscii)>;
+
+    // The filter lives as long as the widget.
+    static QVKeyPressFilter* Install(QWidget* widget, Handler handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QVKeyPressFilter(QWidget* widget, Handler handler);
+
+    Handler m_handler;
+    bool m_retyping = false;
+};
