@@ -7,7 +7,10 @@
 #include <QVariant>
 #include <memory>
 
-class QNetworkReply;
+namespace http
+{
+class XMLHTTPRequest;
+}
 
 using RecordsetPtr = std::shared_ptr<rowset::Recordset>;
 
@@ -47,6 +50,20 @@ public:
                                 bool blnFromExecuteSQLFromWeb = false, bool blnDebug = false);
     void ExecuteSQLFromWeb(QString& g_strSQL, qint32& lngEstimatedQueryTime);
 
+    // An answer text as an error report may carry it: the value of every column whose name
+    // contains "Password" (in any case) replaced by asterisks.
+    static QString MaskPasswords(const QString& strAnswer);
+
 private:
+    // Waits for the answer in two phases of lngEstimatedQueryTime whole seconds each (the
+    // first bytes, then the rest), letting events run; aborts the request on a time-out.
+    bool WaitForXML(http::XMLHTTPRequest& xmlDoc, qint32 lngEstimatedQueryTime, bool blnDebug);
+    // A request has finally failed: timers off, then the first-failure box or the reconnect wait.
+    RecordsetPtr LoseConnection(const QString& strStatement);
+    void ShowServerNotAvailable();
+    void WaitForReconnect(const QString& strStatement);
+    // The tray menu, tip, legend and polling timers after an outage shown in the tray.
+    void RestoreAfterOutage();
+
     qint16 intProbeFailures = 0;
 };

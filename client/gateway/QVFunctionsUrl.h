@@ -1,7 +1,15 @@
 #pragma once
 
+#include <QString>
+
 // QVFunctions members: percent-encoding (URLEncode, URLDecode).
 class QVFunctionsUrl
 {
 public:
+    // Letters A-Z, a-z and digits stay; every other character becomes "%" and its
+    // Windows-1252 code in two upper-case hexadecimal digits (a blank is "%20").
+    QString URLEncode(const QString& strText) const;
+    // The reverse: "%XX" becomes the Windows-1252 character of that code and "+" a blank.
+    // A "%" not followed by two hexadecimal digits stays as it is.
+    QString URLDecode(const QString& strText) const;
 };

@@ -30,7 +30,8 @@ void XMLHTTPRequest::dropReply()
     m_reply = nullptr;
     reply->disconnect(this);
     reply->abort();
-    reply->deleteLater();
+    // Never called from the reply's own signals, so it can go at once.
+    delete reply;
 }
 
 void XMLHTTPRequest::open(const QString& method, const QString& url)

@@ -1,8 +1,10 @@
 #include "LocalHttpServer.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 QByteArray LocalHttpServer::Request::header(const QByteArray& name) const
 {
@@ -91,9 +93,18 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
     for (const auto& [name, value] : answer.headers)
         response += name + ": " + value + "\r\n";
     response += "\r\n" + answer.body;
-    socket->write(response);
-    socket->flush();
-    socket->disconnectFromHost();
+    QPointer<QTcpSocket> target = socket;
+    const auto send = [target, response] {
+        if (!target)
+            return;
+        target->write(response);
+        target->flush();
+        target->disconnectFromHost();
+    };
+    if (answer.delayMs > 0)
+        QTimer::singleShot(answer.delayMs, this, send);
+    else
+        send();
 }
 
 quint16 ClosedLoopbackPort()

@@ -31,6 +31,8 @@ public:
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        // Milliseconds before the answer goes out.
+        int delayMs = 0;
 
         static Answer Ok(const QByteArray& body) { return {Respond, 200, body, {}}; }
         static Answer Silence() { return {Silent, 0, {}, {}}; }

@@ -1,0 +1,390 @@
+// The request to the web gateway page: encipher, post, wait, retry, read the rowset, and the
+// client's view of the connection (loss, first-failure box, reconnect wait, return).
+
+#include "Dialogs.h"
+#include "LoadedForm.h"
+#include "QVDataAccess.h"
+#include "QVError.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVSettings.h"
+#include "QVUser.h"
+#include "RegionalDateTime.h"
+#include "XMLHTTPRequest.h"
+#include "frmQVMain.h"
+#include "frmQVSettings.h"
+#include "frmQVView.h"
+#include "modQVErrorManagement.h"
+#include "modQVMain.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+const QString kProcedure = QStringLiteral("QVDataAccess:LoadADOFromWeb");
+const QString kOutageTip = QStringLiteral("Quorvane Server Unavailable");
+
+// One turn of a polling wait: sleep a millisecond, then let the user interface work.
+void DoEvents()
+{
+    QThread::msleep(1);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Back to the default arrow, whatever hourglasses are still stacked.
+void DefaultMousePointer()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+// Whole seconds on the clock: waits count from one second mark to the next.
+qint64 ClockSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+bool TrayTipShowsOutage()
+{
+    const frmQVMain* main = frmQVMain::IfLoaded();
+    return main && main->TrayTip().contains(kOutageTip);
+}
+
+// An error of one step of the request, as the failure handling sees it.
+struct StepError {
+    qint32 number = 0;
+    QString description;
+};
+
+} // namespace
+
+RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimatedQueryTime,
+                                          bool blnFromExecuteSQLFromWeb, bool blnDebug)
+{
+    if (g_strSQL.isEmpty())
+        return nullptr;
+
+    const auto trace = [blnDebug](const QString& strLine) {
+        if (!blnDebug)
+            return;
+        if (frmQVMain* main = frmQVMain::IfLoaded())
+            main->LogDebugInfo(kProcedure + QStringLiteral(" - ") + strLine);
+    };
+
+    // Per call, not per try.
+    const QString strStatement = g_strSQL;
+    int intRetries = 0;
+    bool blnTimedOut = false;
+    int intHandlerRepeats = 0;
+    http::XMLHTTPRequest xmlDoc;
+    QString strBody;
+    QString strAnswer;
+    RecordsetPtr rsResult;
+
+    QVSettings& settings = QVMain::Settings();
+    QVFunctions& functions = QVMain::Functions();
+
+    // The steps of one try, in order; a step that fails raises, and the failure handling
+    // decides where to go on: the first step (a retry), the same step, or out.
+    const std::vector<std::function<void()>> steps = {
+        [&] { xmlDoc.open(QStringLiteral("POST"), settings.WebAddress() + "/XMLGW2.asp"); },
+        [&] {
+            xmlDoc.setRequestHeader(QStringLiteral("lastCached"),
+                                    text::RegionalDateTimeText(QDateTime::currentDateTime()));
+            xmlDoc.setRequestHeader(QStringLiteral("Content-Type"),
+                                    QStringLiteral("application/x-www-form-urlencoded"));
+        },
+        [&] {
+            trace(QStringLiteral("Encrypt SQL String"));
+            g_strSQL = functions.EncryptCompress(g_strSQL);
+            trace(QStringLiteral("SQL String Encrypted"));
+            trace(QStringLiteral("Encode URL"));
+            strBody = QStringLiteral("strSQL=") + functions.URLEncode(g_strSQL);
+            trace(QStringLiteral("URL Encoded"));
+        },
+        [&] {
+            trace(QStringLiteral("Sending XML Data"));
+            xmlDoc.send(strBody.toLatin1());
+            trace(QStringLiteral("XML Data Sent"));
+            if (lngEstimatedQueryTime == 0)
+                lngEstimatedQueryTime = 10;
+            if (!WaitForXML(xmlDoc, lngEstimatedQueryTime, blnDebug)) {
+                blnTimedOut = true;
+                trace(QStringLiteral("Sending XML Timed Out"));
+                throw StepError{};
+            }
+        },
+        [&] { strAnswer = functions.DecryptInflate(xmlDoc.responseText(), false); },
+        [&] {
+            if (blnFromExecuteSQLFromWeb)
+                return;
+            trace(QStringLiteral("Set the recordset"));
+            QString strReason;
+            rsResult = rowset::Recordset::Open(strAnswer, &strReason);
+            if (!rsResult)
+                throw http::Error(http::ErrUnspecified,
+                                  QStringLiteral("The answer is not a rowset: ") + strReason);
+        },
+        [&] {
+            blnErrored = false;
+            ConnectionEnabled = true;
+            OnceConnected = true;
+        },
+        [&] {
+            if (frmQVMain* main = frmQVMain::IfLoaded())
+                main->tmrReconnectNetwork->stop();
+        },
+        [&] {
+            if (TrayTipShowsOutage())
+                RestoreAfterOutage();
+        },
+    };
+
+    std::size_t step = 0;
+    while (step < steps.size()) {
+        StepError error;
+        try {
+            steps[step]();
+            ++step;
+            continue;
+        } catch (const StepError& e) {
+            error = e;
+        } catch (const http::Error& e) {
+            error = {e.Number(), e.Description()};
+        } catch (const QVError& e) {
+            error = {e.Number(), e.Description()};
+        } catch (const std::exception& e) {
+            error = {QVError::Internal, QString::fromUtf8(e.what())};
+        }
+
+        const bool blnConnectionFailure =
+            blnTimedOut || error.number == http::ErrResourceNotFound ||
+            error.number == http::ErrUnspecified || error.number == http::ErrInvalidUrl;
+        if (blnConnectionFailure) {
+            trace(QStringLiteral("Error running SQL string.  Error#: ") +
+                  QString::number(error.number) + QStringLiteral(" Description: ") +
+                  error.description);
+            if (error.number != http::ErrInvalidUrl && intRetries < 3) {
+                ++intRetries;
+                g_strSQL = strStatement;
+                rsResult.reset();
+                strAnswer.clear();
+                step = 0;
+                continue;
+            }
+            rsResult.reset();
+            return LoseConnection(strStatement);
+        }
+        if (error.number == http::ErrDownloadFailure)
+            return nullptr;
+
+        const QString strText =
+            error.description + QChar('\r') + strBody + QChar('\r') + MaskPasswords(strAnswer);
+        if (modQVErrorManagement::ManageError(kProcedure, strText, error.number) == 1 &&
+            intHandlerRepeats < 3) {
+            ++intHandlerRepeats;
+            continue;
+        }
+        return rsResult;
+    }
+    return rsResult;
+}
+
+void QVDataAccess::ExecuteSQLFromWeb(QString& g_strSQL, qint32& lngEstimatedQueryTime)
+{
+    try {
+        LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, true, false);
+    } catch (...) {
+        // The statement's fate is not reported to the caller.
+    }
+}
+
+bool QVDataAccess::WaitForXML(http::XMLHTTPRequest& xmlDoc, qint32 lngEstimatedQueryTime,
+                              bool blnDebug)
+{
+    const auto trace = [blnDebug](const QString& strLine) {
+        if (!blnDebug)
+            return;
+        if (frmQVMain* main = frmQVMain::IfLoaded())
+            main->LogDebugInfo(QStringLiteral("QVDataAccess:WaitForXML - ") + strLine);
+    };
+
+    qint64 deadline = ClockSeconds() + lngEstimatedQueryTime;
+    const auto remaining = [&deadline] { return deadline - ClockSeconds(); };
+
+    while (remaining() >= 0 && xmlDoc.readyState() < http::XMLHTTPRequest::Receiving)
+        DoEvents();
+    if (remaining() <= 0) {
+        trace(QStringLiteral("XML TIMEOUT INITIATING CONNECTION"));
+        xmlDoc.abort();
+        return false;
+    }
+
+    trace(QStringLiteral("Connection was established, finish loading XML document"));
+    deadline = ClockSeconds() + lngEstimatedQueryTime;
+    while (remaining() > 0 && xmlDoc.readyState() != http::XMLHTTPRequest::Complete)
+        DoEvents();
+    if (remaining() <= 0) {
+        trace(QStringLiteral("XML TIMEOUT LOADING DOCUMENT"));
+        xmlDoc.abort();
+        return false;
+    }
+    return true;
+}
+
+RecordsetPtr QVDataAccess::LoseConnection(const QString& strStatement)
+{
+    DefaultMousePointer();
+    ConnectionEnabled = false;
+    modQVMain::ChatDisconnect();
+    if (frmQVMain* main = frmQVMain::IfLoaded()) {
+        main->tmrAutoCalendarSync->stop();
+        main->tmrCheckNetwork->stop();
+        main->tmrMouseActivity->stop();
+        main->tmrUpdateStatus->stop();
+    }
+    if (frmQVView* board = frmQVView::IfLoaded())
+        board->tmrRefresh->stop();
+    if (ExitingProgram)
+        return nullptr;
+
+    const QVSettings& settings = QVMain::Settings();
+    if (!settings.SuppressConnectionErrors && !OnceConnected && !settings.SuppressAllErrors &&
+        !blnErrored)
+        ShowServerNotAvailable();
+    else
+        WaitForReconnect(strStatement);
+    return nullptr;
+}
+
+void QVDataAccess::ShowServerNotAvailable()
+{
+    blnErrored = true;
+    const QString cr = QStringLiteral("\r");
+    const QString strMessage =
+        QStringLiteral("Quorvane is unable to contact the server.") + cr + cr +
+        QStringLiteral("Please click OK to check the connection settings or click Cancel to "
+                       "exit Quorvane.") +
+        cr + cr +
+        QStringLiteral("Once in the settings, you can check \"Suppress Connection Error "
+                       "Messages\"") +
+        cr + QStringLiteral("to not show this message again.");
+    const int answer = dialogs::MsgBox(strMessage, dialogs::vbCritical + dialogs::vbOKCancel,
+                                       QStringLiteral("Quorvane Server Not Available"));
+    if (answer == dialogs::vbCancel) {
+        if (frmQVMain* main = frmQVMain::IfLoaded())
+            main->close();
+        return;
+    }
+
+    DefaultMousePointer();
+    QVMain::Functions().CloseForms(true);
+    QPointer<frmQVSettings> options = &frmQVSettings::Form();
+    SetFormTag(options, QStringLiteral("MODAL"));
+    options->exec();
+    if (options)
+        SetFormTag(options, QString());
+}
+
+void QVDataAccess::WaitForReconnect(const QString& strStatement)
+{
+    const bool blnProbe = strStatement.contains(QLatin1String("CheckNetwork"));
+    if (!blnProbe)
+        intProbeFailures = 0;
+    if (blnProbe && intProbeFailures <= 3) {
+        ++intProbeFailures;
+        return;
+    }
+
+    if (!TrayTipShowsOutage() && OnceConnected)
+        modQVMain::BuildMenuItems(true);
+    frmQVMain::Form().tmrReconnectNetwork->start();
+
+    const auto reconnecting = [] {
+        const frmQVMain* main = frmQVMain::IfLoaded();
+        return main && main->tmrReconnectNetwork->isActive();
+    };
+    while (reconnecting() && intProbeFailures < 4 && !ExitingProgram && !ConnectionEnabled)
+        DoEvents();
+
+    if (ExitingProgram) {
+        if (!QVMain::Functions().CheckForOpenForm(QStringLiteral("frmQVMain")))
+            modQVMain::EndProgram();
+        return;
+    }
+    intProbeFailures = 0;
+}
+
+void QVDataAccess::RestoreAfterOutage()
+{
+    modQVMain::BuildMenuItems(false);
+    if (!QVMain::ActiveUser().ValidUser())
+        return;
+    frmQVView::Form().LoadLegendColors();
+    frmQVMain& main = frmQVMain::Form();
+    main.tmrAutoCalendarSync->start();
+    main.tmrCheckNetwork->start();
+    main.tmrMouseActivity->start();
+    main.tmrUpdateStatus->start();
+    frmQVView::Form().tmrRefresh->start();
+}
+
+QString QVDataAccess::MaskPasswords(const QString& strAnswer)
+{
+    static const QString kMask = QStringLiteral("********");
+    const auto isPasswordName = [](QStringView name) {
+        return name.contains(QLatin1String("password"), Qt::CaseInsensitive);
+    };
+
+    // Row attributes named after a column whose shown name (rs:name) holds "Password".
+    QSet<QString> attributeNames;
+    QXmlStreamReader reader(strAnswer);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.name() != QLatin1String("AttributeType"))
+            continue;
+        QString shownName;
+        QString attributeName;
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+            if (attribute.name() != QLatin1String("name"))
+                continue;
+            if (attribute.qualifiedName() == QLatin1String("name"))
+                attributeName = attribute.value().toString();
+            else
+                shownName = attribute.value().toString();
+        }
+        if (isPasswordName(shownName.isEmpty() ? attributeName : shownName))
+            attributeNames.insert(attributeName);
+    }
+
+    // Every attribute whose own name holds "Password", and those found above.
+    static const QRegularExpression attributeValue(
+        QStringLiteral(R"(([A-Za-z_][\w:.\-]*)(\s*=\s*)(['"])(.*?)\3)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString masked;
+    qsizetype last = 0;
+    auto it = attributeValue.globalMatch(strAnswer);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(1);
+        if (!isPasswordName(name) && !attributeNames.contains(name))
+            continue;
+        masked += QStringView(strAnswer).mid(last, match.capturedStart(4) - last);
+        masked += kMask;
+        last = match.capturedEnd(4);
+    }
+    masked += QStringView(strAnswer).mid(last);
+    return masked;
+}
