@@ -4,6 +4,7 @@
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "SharedStatement.h"
+#include "SocketControl.h"
 #include "modQVErrorManagement.h"
 #include "modQVMain.h"
 
@@ -67,6 +68,9 @@ frmQVMain::frmQVMain()
     tmrUpdateStatus = makeTimer(this, "tmrUpdateStatus", 30000, true);
     tmrChatReconnect = makeTimer(this, "tmrChatReconnect", 30000, true);
     connect(tmrReconnectNetwork, &QTimer::timeout, this, &frmQVMain::tmrReconnectNetwork_Timer);
+
+    MerrowSocket = new tcp::SocketControl(this);
+    MerrowSocket->setObjectName(QStringLiteral("MerrowSocket"));
 }
 
 void frmQVMain::ChangeSystemTray(SystemTray::Image image, const QString& strTip)

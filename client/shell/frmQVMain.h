@@ -8,6 +8,9 @@
 class QDateTimeEdit;
 class QMenu;
 class QTimer;
+namespace tcp {
+class SocketControl;
+}
 
 // The hidden main window: the tray icon and its menu, the background timers, the date
 // calculator TempDate and the debug trace. Closing it ends the program.
@@ -44,6 +47,9 @@ public:
     QTimer* tmrMouseActivity = nullptr;
     QTimer* tmrUpdateStatus = nullptr;
     QTimer* tmrChatReconnect = nullptr;
+
+    // The chat connection.
+    tcp::SocketControl* MerrowSocket = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
