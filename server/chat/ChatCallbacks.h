@@ -12,7 +12,7 @@ struct ChatCallbacks {
     // Answers the user of a live session opened from request.peerAddress whose identity is
     // request.identity (case-insensitive), or nothing to refuse the connection. The service
     // also refuses an answer whose identity, ContactSys or OrganizationSys differ from the
-    // request's.
+    // request's. Without this callback every request is refused.
     std::function<std::optional<ChatUser>(const ChatConnectionRequest& request)> validateConnection;
 
     // Called when a user's first connection is accepted (true) and when the last one ends

@@ -42,7 +42,8 @@ bool ChatServer::listen()
         return false;
     }
     m_port = m_server->serverPort();
-    m_pingTimer.start(m_settings.pingIntervalMs);
+    if (m_settings.pingIntervalMs > 0)
+        m_pingTimer.start(m_settings.pingIntervalMs);
     qCInfo(lcChat) << "listening on" << m_settings.address.toString() << m_port;
     return true;
 }

@@ -24,7 +24,8 @@ struct ChatSettings {
     qsizetype frameCap = 64 * 1024;
     qsizetype writeBufferCap = 1024 * 1024;
 
-    // A PING every interval; a connection that leaves this many PINGs unanswered is dropped.
+    // A PING every interval (none when 0); a connection that leaves this many PINGs unanswered
+    // is dropped.
     int pingIntervalMs = 60000;
     int missedPongLimit = 2;
 

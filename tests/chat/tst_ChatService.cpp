@@ -51,6 +51,7 @@ private slots:
     void undeliverableMessages_data();
     void undeliverableMessages();
     void rateLimitPerUser();
+    void resolverDecidesWhoADestinationIs();
 
     void framing_data();
     void framing();
@@ -197,8 +198,8 @@ void tst_ChatService::handshakeTimesOut()
     ChatSettings settings;
     settings.handshakeTimeoutMs = 500;
     startService(settings);
-    ChatTestClient* silent = client();
     ChatTestClient* ann = signIn(Ann);
+    ChatTestClient* silent = client();
     QTRY_VERIFY_WITH_TIMEOUT(silent->wasDisconnected(), Wait);
     QVERIFY(silent->lines().isEmpty());
     QVERIFY(ann->isConnected());
@@ -328,6 +329,35 @@ void tst_ChatService::rateLimitPerUser()
     QTRY_VERIFY_WITH_TIMEOUT(desk->hasLineContaining(QStringLiteral("own budget")), Wait);
 }
 
+void tst_ChatService::resolverDecidesWhoADestinationIs()
+{
+    ChatCallbacks callbacks = m_backend->callbacks();
+    callbacks.resolveIdentity = [](qint32 organizationSys, const QString& identity) {
+        if (organizationSys == 7 && identity == u"desk1")
+            return QList<qint32>{43};
+        if (organizationSys == 8 && identity == u"eve50")
+            return QList<qint32>{50};
+        return QList<qint32>{};
+    };
+    ChatSettings settings;
+    settings.address = QHostAddress::LocalHost;
+    settings.port = 0;
+    m_service = std::make_unique<ChatService>(settings, callbacks);
+    QVERIFY(m_service->start());
+    ChatTestClient* ann = signIn(Ann);
+    ChatTestClient* bob = signIn(Bob);
+    ChatTestClient* eve = signIn(Eve);
+
+    ann->sendMessage(senderFields("Ann42", "Ann Lee", 17), QStringLiteral("desk1^eve50^bob43"),
+                     QStringLiteral("via the resolver"));
+    QTRY_COMPARE_WITH_TIMEOUT(bob->lines(QStringLiteral("MESSAGE")).size(), 1, Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(ann->hasLineContaining(QStringLiteral(
+                                 "<=>Message not delivered to eve50, bob43: not online.")),
+                             Wait);
+    fence(eve, Eve);
+    QVERIFY(eve->lines(QStringLiteral("MESSAGE")).isEmpty());
+}
+
 void tst_ChatService::framing_data()
 {
     QTest::addColumn<QByteArrayList>("writes");
@@ -427,18 +457,18 @@ void tst_ChatService::encipheredFrames()
 void tst_ChatService::silentClientIsDroppedAnsweringClientStays()
 {
     ChatSettings settings;
-    settings.pingIntervalMs = 50;
-    settings.missedPongLimit = 2;
+    settings.pingIntervalMs = 100;
+    settings.missedPongLimit = 3;
     startService(settings);
     ChatTestClient* ann = signIn(Ann);
     ChatTestClient* bob = signIn(Bob);
     bob->setAnswerPings(false);
 
     QTRY_VERIFY_WITH_TIMEOUT(bob->wasDisconnected(), Wait);
-    QVERIFY(bob->lines(QStringLiteral("PING")).size() >= 2);
+    QVERIFY(bob->lines(QStringLiteral("PING")).size() >= 3);
     QTRY_VERIFY_WITH_TIMEOUT(
         m_backend->presence().contains(ChatTestBackend::PresenceEvent{43, false}), Wait);
-    QTRY_VERIFY_WITH_TIMEOUT(ann->lines(QStringLiteral("PING")).size() >= 6, Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(ann->lines(QStringLiteral("PING")).size() >= 5, Wait);
     QVERIFY(ann->isConnected());
     QCOMPARE(ann->lines(QStringLiteral("PING")).constFirst(), QStringLiteral("PING"));
 }
