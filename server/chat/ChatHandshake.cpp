@@ -80,6 +80,8 @@ void ChatHandshake::refuse(const QString& recipientIdentity, const QString& text
                                                  false, m_settings.cipher);
     m_socket->write(frame);
     m_socket->disconnectFromHost();
+    if (!m_socket) // closed at once, and finished
+        return;
     if (m_socket->state() == QAbstractSocket::UnconnectedState) {
         finish();
         return;
