@@ -16,6 +16,15 @@ struct QVRecordField {
     }
 };
 
+// A record's own key: its `Key()` method or its `Key` field.
+template <class T> QString QVRecordKey(const T& record)
+{
+    if constexpr (requires { record.Key(); })
+        return record.Key();
+    else
+        return record.Key;
+}
+
 // QVFunctions members: record collections. The collections hold shared records: a copy or a
 // sorted collection shares them with the input.
 class QVFunctionsCollections
@@ -28,14 +37,17 @@ public:
             colCollection.Remove(1);
     }
 
-    // A new collection of the same records in the same order, each under its own `Key` field;
+    // A new collection of the same records in the same order, each under its own key;
     // a missing record or one whose key is already taken is left out.
     template <class T> QVCollection<T> CopyCollection(const QVCollection<T>& colCollection) const
     {
         QVCollection<T> copy;
         for (const auto& record : colCollection) {
-            if (record && !copy.Contains(record->Key))
-                copy.Add(record, record->Key);
+            if (!record)
+                continue;
+            const QString key = QVRecordKey(*record);
+            if (!copy.Contains(key))
+                copy.Add(record, key);
         }
         return copy;
     }

@@ -21,6 +21,7 @@ private slots:
     void readerTakesFramesInOrder();
     void readerJoinsFramesSplitAcrossReads_data();
     void readerJoinsFramesSplitAcrossReads();
+    void readerTakesOneCharacterAtATime();
     void readerReadsPlainAndEncipheredFramesMixed();
     void readerDropsTextOutsideFrames_data();
     void readerDropsTextOutsideFrames();
@@ -119,13 +120,16 @@ void tst_FunctionsChat::readerJoinsFramesSplitAcrossReads()
     QStringList lines = reader.Read(stream.left(cut));
     lines += reader.Read(stream.mid(cut));
     QCOMPARE(lines, QStringList({"PING", "MESSAGE|x|<=>hi"}));
+}
 
-    // One character at a time.
-    QVChatFrameReader slow(f);
-    QStringList slowLines;
+void tst_FunctionsChat::readerTakesOneCharacterAtATime()
+{
+    const QString stream = "x<MSG_STRING>PING</MSG_STRING><MSG_STRING>MESSAGE|x|<=>hi</MSG_STRING>";
+    QVChatFrameReader reader(f);
+    QStringList lines;
     for (const QChar c : stream)
-        slowLines += slow.Read(QString(c));
-    QCOMPARE(slowLines, QStringList({"PING", "MESSAGE|x|<=>hi"}));
+        lines += reader.Read(QString(c));
+    QCOMPARE(lines, QStringList({"PING", "MESSAGE|x|<=>hi"}));
 }
 
 void tst_FunctionsChat::readerReadsPlainAndEncipheredFramesMixed()

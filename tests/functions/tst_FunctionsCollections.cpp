@@ -23,6 +23,12 @@ struct Record {
 
 using Records = QVCollection<Record>;
 
+// A record whose key is a method, as the lookup records have it.
+struct Keyed {
+    int Sys = 0;
+    QString Key() const { return "S" + QString::number(Sys); }
+};
+
 // Records with the given names, keyed "K1", "K2", ... and with Sys "1", "2", ...
 Records Make(const QStringList& names)
 {
@@ -127,6 +133,10 @@ void tst_FunctionsCollections::copyCollection()
     const Records copy = f.CopyCollection(records);
     QCOMPARE(Names(copy), QStringList({"first", "second", "no key"}));
     QCOMPARE(copy.Item("b"), records.Item(2)); // the same record, shared
+
+    QVCollection<Keyed> keyed;
+    keyed.Add(std::make_shared<Keyed>(Keyed{4}));
+    QCOMPARE(f.CopyCollection(keyed).Item("S4")->Sys, 4);
 }
 
 void tst_FunctionsCollections::sortItemCollection_data()
