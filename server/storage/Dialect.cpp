@@ -22,7 +22,8 @@ void Dialect::Setup(QSqlDatabase& db, const DatabaseUrl& url) const
                       QStringLiteral("PRAGMA synchronous = FULL")};
     } else {
         statements = {QStringLiteral("SET TIME ZONE 'UTC'"),
-                      QStringLiteral("SET client_encoding TO 'UTF8'")};
+                      QStringLiteral("SET client_encoding TO 'UTF8'"),
+                      QStringLiteral("SET client_min_messages TO WARNING")};
         if (!url.schema.isEmpty())
             statements << QStringLiteral("SET search_path TO \"%1\"").arg(url.schema);
     }

@@ -41,10 +41,9 @@ int Migrator::ProgramVersion()
 
 int Migrator::DatabaseVersion(const QSqlDatabase& db)
 {
-    Sql(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations ("
-                           "version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
-                           "applied_at TEXT NOT NULL)"))
-        .Exec();
+    Sql::Direct(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations ("
+                                   "version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                                   "applied_at TEXT NOT NULL)"));
     return Sql(db, QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_migrations"))
         .Scalar()
         .toInt();
@@ -64,13 +63,13 @@ int Migrator::Migrate(const QSqlDatabase& db, const Dialect& dialect)
             continue;
         WriteTransaction transaction(db, dialect);
         if (!dialect.LockMigrations().isEmpty())
-            Sql(db, dialect.LockMigrations()).Exec();
+            Sql::Direct(db, dialect.LockMigrations());
         // Another process may have run it while this one waited for the lock.
         if (DatabaseVersion(db) >= migration.version)
             continue;
         for (const QString& statement : SplitStatements(dialect.ExpandMigration(migration.sql))) {
             try {
-                Sql(db, statement).Exec();
+                Sql::Direct(db, statement);
             } catch (const StorageError& error) {
                 throw StorageError(QStringLiteral("migration %1_%2: %3")
                                        .arg(migration.version, 3, 10, QChar(u'0'))

@@ -8,9 +8,21 @@ namespace qvserver
 namespace
 {
 
+// True when the failure means the database cannot be used now, not that one statement failed.
+// SQLite's driver reports every failed step as a connection error, so its result codes decide:
+// I/O error, corrupt, full, cannot open, not a database. PostgreSQL: a connection exception
+// (SQLSTATE class 08), a shut-down (57P), or a failure that carries no SQLSTATE at all.
 bool IsConnectionError(const QSqlError& error, const QSqlDatabase& db)
 {
-    return error.type() == QSqlError::ConnectionError || !db.isOpen();
+    if (!db.isOpen())
+        return true;
+    const QString code = error.nativeErrorCode();
+    if (db.driverName() == QLatin1StringView("QSQLITE")) {
+        const int primary = code.toInt() & 0xff;
+        return primary == 10 || primary == 11 || primary == 13 || primary == 14 || primary == 26;
+    }
+    return code.startsWith(QLatin1StringView("08")) || code.startsWith(QLatin1StringView("57P")) ||
+           (code.isEmpty() && error.type() != QSqlError::NoError);
 }
 
 } // namespace
@@ -43,6 +55,15 @@ QVariant Sql::Scalar()
 {
     Exec();
     return Next() ? Value(0) : QVariant();
+}
+
+void Sql::Direct(const QSqlDatabase& db, const QString& text)
+{
+    QSqlQuery query(db);
+    if (!query.exec(text))
+        throw StorageError(QStringLiteral("exec failed: %1 [%2]")
+                               .arg(query.lastError().text(), text.simplified().left(120)),
+                           IsConnectionError(query.lastError(), db));
 }
 
 QString Sql::DateTimeText(const QDateTime& value)

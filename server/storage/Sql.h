@@ -29,6 +29,9 @@ public:
     // a null QVariant when there is no row.
     QVariant Scalar();
 
+    // Runs a statement without placeholders as it stands (PostgreSQL cannot prepare DDL).
+    static void Direct(const QSqlDatabase& db, const QString& text);
+
     static QString DateTimeText(const QDateTime& value);
 
 private:

@@ -54,6 +54,7 @@ TestDatabase::TestDatabase(const QString& backend, bool migrate)
             return;
         }
         QSqlQuery query(db);
+        query.exec(QStringLiteral("SET client_min_messages TO WARNING"));
         if (!query.exec(QStringLiteral("CREATE SCHEMA \"%1\"").arg(m_schema))) {
             m_error = query.lastError().text();
             return;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Dialect.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace qvserver
+{
+
+struct DemoResult {
+    bool created = false;  // false: the database already held an organisation
+    QString adminUserName; // "admin"
+    QString password;      // the password of every demo user; empty when not created now
+    int staff = 0;         // demo staff members created (the administrator not counted)
+};
+
+// On a database without any organisation, creates a demo organisation in one transaction:
+// locations, groups, the standard statuses, about 25 staff members (users with contacts and
+// current statuses) and an administrator. Every demo user gets the configured password, or a
+// generated one when none is configured. serverNow is the server's wall-clock time.
+// Throws StorageError.
+DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
+                          const QString& configuredPassword, const QDateTime& serverNow);
+
+} // namespace qvserver

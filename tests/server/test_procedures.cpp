@@ -1,0 +1,488 @@
+#include "Arguments.h"
+#include "Dispatcher.h"
+#include "ProcedureRegistry.h"
+#include "Rowsets.h"
+#include "Sql.h"
+#include "TestDatabase.h"
+#include "TestSeed.h"
+
+#include <QTest>
+
+using namespace qvserver;
+
+namespace
+{
+
+// Procedures of this test only, reached through the dispatcher's lookup, to prove what the
+// dispatcher does for procedures that need a session, a right, or a transaction.
+rowset::Recordset WhoAmI(ProcedureContext& context, const Arguments&)
+{
+    return OneRow({QStringLiteral("UserSys"), QStringLiteral("OrganizationSys")},
+                  {context.UserSys(), context.OrganizationSys()});
+}
+
+rowset::Recordset ContactOfMine(ProcedureContext& context, const Arguments& arguments)
+{
+    context.RequireInOrganization(OwnedKey::Contact, arguments.Int(QStringLiteral("ContactSys")));
+    return OneRow({QStringLiteral("Result")}, {1});
+}
+
+rowset::Recordset WriteThenFail(ProcedureContext& context, const Arguments& arguments)
+{
+    Sql(context.Db(), QStringLiteral("UPDATE organizations SET org_name = 'changed'")).Exec();
+    if (arguments.Int(QStringLiteral("How")) == 1)
+        throw Refusal(QStringLiteral("changed my mind"));
+    // A contact of an organisation that does not exist: a constraint refuses it.
+    Sql(context.Db(), QStringLiteral("INSERT INTO contacts (organization_sys, date_added) "
+                                     "VALUES (99999, '2024-01-01')"))
+        .Exec();
+    return {};
+}
+
+Procedure Define(Handler handler, QVector<Parameter> parameters = {},
+                 Storage storage = Storage::Autocommit)
+{
+    Procedure procedure;
+    procedure.parameters = std::move(parameters);
+    procedure.storage = storage;
+    procedure.handler = handler;
+    procedure.refusalColumns = {QStringLiteral("Result")};
+    procedure.refusalRow = {0};
+    return procedure;
+}
+
+const RegisteredProcedure* TestLookup(const QString& name)
+{
+    static const QVector<RegisteredProcedure> procedures = {
+        {QStringLiteral("qv_TestWhoAmI"), Access::AnySession(), Define(WhoAmI)},
+        {QStringLiteral("qv_TestAdminOnly"), Access::AnyRight({10000000}), Define(WhoAmI)},
+        {QStringLiteral("qv_TestContact"), Access::AnySession(),
+         Define(ContactOfMine, {Parameter::Int(QStringLiteral("ContactSys"))})},
+        {QStringLiteral("qv_TestWrite"), Access::BeforeSignIn(),
+         Define(WriteThenFail, {Parameter::Int(QStringLiteral("How"))}, Storage::Transaction)},
+    };
+    for (const RegisteredProcedure& procedure : procedures) {
+        if (procedure.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &procedure;
+    }
+    return FindProcedure(name);
+}
+
+// A dispatcher over a test database, with the test procedures.
+struct Server {
+    explicit Server(TestDatabase& db, ProcedureSettings settings = {})
+        : settings(std::move(settings)),
+          dispatcher(db.database(), sessions, this->settings, {}, TestLookup)
+    {
+    }
+
+    Outcome Call(const QString& statement, const QString& token = {},
+                 const QString& address = QStringLiteral("127.0.0.1"))
+    {
+        return dispatcher.Run({statement, address, token});
+    }
+
+    // Signs in; answers the session token.
+    QString SignIn(const QString& user, const QString& password)
+    {
+        const Outcome outcome = Call(QStringLiteral("EXEC LoginCheck @UserName = '%1', "
+                                                    "@Password = '%2'")
+                                         .arg(user, password));
+        return outcome.sessionCookie.value_or(QString());
+    }
+
+    SessionStore sessions{3600};
+    ProcedureSettings settings;
+    Dispatcher dispatcher;
+};
+
+QString Text(const rowset::Recordset& rows, const QString& column)
+{
+    const rowset::Field* field = rows.Fields(column);
+    return field ? field->Value().toString() : QStringLiteral("<missing>");
+}
+
+int Count(TestDatabase& db, const QString& table)
+{
+    return Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM ") + table).Scalar().toInt();
+}
+
+} // namespace
+
+class ProceduresTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registryListsEveryProcedureWithItsAccess();
+    void checkNetwork_data() { AddBackendRows(); }
+    void checkNetwork();
+    void versionCheck_data() { AddBackendRows(); }
+    void versionCheck();
+    void logAnomaly_data() { AddBackendRows(); }
+    void logAnomaly();
+    void logAnomalyIsRateLimited_data() { AddBackendRows(); }
+    void logAnomalyIsRateLimited();
+    void loginCheck_data() { AddBackendRows(); }
+    void loginCheck();
+    void loginCheckRefuses_data();
+    void loginCheckRefuses();
+    void sessionsAndRightsGateProcedures_data() { AddBackendRows(); }
+    void sessionsAndRightsGateProcedures();
+    void keysOutsideTheOrganisationAreRefused_data() { AddBackendRows(); }
+    void keysOutsideTheOrganisationAreRefused();
+    void refusedWritesRollBack_data() { AddBackendRows(); }
+    void refusedWritesRollBack();
+    void refusalsAreRowsetsOnlyForKnownProcedures();
+};
+
+void ProceduresTest::registryListsEveryProcedureWithItsAccess()
+{
+    // Every registered procedure and who may call it. A procedure added to the registry must be
+    // added here too, so that nothing is reachable without the access it was meant to have.
+    const QStringList expected = {
+        QStringLiteral("qv_CheckNetwork: before sign-in"),
+        QStringLiteral("qv_VersionCheck: before sign-in"),
+        QStringLiteral("LogAnomaly: before sign-in"),
+        QStringLiteral("LoginCheck: before sign-in"),
+    };
+    QStringList actual;
+    for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
+        actual << procedure.name + QStringLiteral(": ") + procedure.access.Describe();
+        QVERIFY2(procedure.definition.handler, qPrintable(procedure.name));
+        QVERIFY2(FindProcedure(procedure.name.toUpper()) == &procedure, qPrintable(procedure.name));
+    }
+    for (const QString& line : actual)
+        qInfo().noquote() << line;
+    QCOMPARE(actual, expected);
+    // Only these may ever run without a session.
+    const QStringList beforeSignIn = {QStringLiteral("qv_CheckNetwork"),
+                                      QStringLiteral("qv_VersionCheck"),
+                                      QStringLiteral("LogAnomaly"), QStringLiteral("LoginCheck"),
+                                      QStringLiteral("qv_PasswordReminder")};
+    for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
+        if (procedure.access.kind == Access::Kind::BeforeSignIn)
+            QVERIFY2(beforeSignIn.contains(procedure.name), qPrintable(procedure.name));
+    }
+}
+
+void ProceduresTest::checkNetwork()
+{
+    QV_FETCH_BACKEND(db);
+    Server server(db);
+    for (const QString& statement :
+         {QStringLiteral("EXEC qv_CheckNetwork"), QStringLiteral("exec QV_CHECKNETWORK "),
+          QStringLiteral("qv_CheckNetwork")}) {
+        const Outcome outcome = server.Call(statement);
+        QCOMPARE(outcome.kind, Outcome::Kind::Rowset);
+        QCOMPARE(outcome.rowset.RecordCount(), 1);
+        QCOMPARE(Text(outcome.rowset, QStringLiteral("Result")), QStringLiteral("1"));
+    }
+    // A known procedure called wrongly still answers its rowset: Result 0.
+    const Outcome wrong = server.Call(QStringLiteral("EXEC qv_CheckNetwork 1"));
+    QCOMPARE(wrong.kind, Outcome::Kind::Rowset);
+    QCOMPARE(Text(wrong.rowset, QStringLiteral("Result")), QStringLiteral("0"));
+}
+
+void ProceduresTest::versionCheck()
+{
+    QV_FETCH_BACKEND(db);
+    ProcedureSettings settings;
+    settings.ftpSite = QStringLiteral("updates.example");
+    settings.ftpDirectory = QStringLiteral("/quorvane");
+    settings.ftpUpdateFileName = QStringLiteral("setup.exe");
+    settings.ftpUserName = QStringLiteral("anonymous");
+    Server server(db, settings);
+
+    Outcome outcome = server.Call(QStringLiteral("EXECUTE qv_VersionCheck"));
+    QCOMPARE(outcome.rowset.RecordCount(), 1);
+    const QStringList columns = {"VersionString",
+                                 "VersionMajor",
+                                 "VersionMinor",
+                                 "VersionRevision",
+                                 "RequiredVersionMajor",
+                                 "RequiredVersionMinor",
+                                 "RequiredVersionRevision",
+                                 "FTPSite",
+                                 "FTPDirectory",
+                                 "FTPUpdateFileName",
+                                 "FTPUserName",
+                                 "FTPPassword"};
+    for (const QString& column : columns)
+        QVERIFY2(outcome.rowset.Fields(column), qPrintable(column));
+    QVERIFY(!Text(outcome.rowset, QStringLiteral("VersionString")).isEmpty());
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("FTPSite")), QStringLiteral("updates.example"));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("FTPUserName")), QStringLiteral("anonymous"));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("FTPPassword")), QString());
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("RequiredVersionMajor")), QStringLiteral("0"));
+
+    const auto publish = [&](int major, int minor, int revision, int required) {
+        Sql(db.Db(), QStringLiteral("INSERT INTO versions (version_major, version_minor, "
+                                    "version_revision, version_string, required, released_at) "
+                                    "VALUES (:a, :b, :c, :s, :r, '2024-01-01')"))
+            .Bind(QStringLiteral("a"), major)
+            .Bind(QStringLiteral("b"), minor)
+            .Bind(QStringLiteral("c"), revision)
+            .Bind(QStringLiteral("s"),
+                  QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision))
+            .Bind(QStringLiteral("r"), required)
+            .Exec();
+    };
+    publish(2, 1, 0, 1);
+    publish(2, 10, 3, 0);
+    publish(1, 9, 9, 1);
+    outcome = server.Call(QStringLiteral("EXECUTE qv_VersionCheck"));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("VersionString")), QStringLiteral("2.10.3"));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("VersionMinor")), QStringLiteral("10"));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("RequiredVersionMajor")), QStringLiteral("2"));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("RequiredVersionMinor")), QStringLiteral("1"));
+}
+
+void ProceduresTest::logAnomaly()
+{
+    QV_FETCH_BACKEND(db);
+    Server server(db);
+    const QString longText(5000, u'x');
+    const Outcome outcome = server.Call(
+        QStringLiteral("EXECUTE LogAnomaly 'Object not set: \r',91,'frmQVView:ReloadGrid',"
+                       "'Quorvane 1.0.0',0,'%1','desk-7'")
+            .arg(longText),
+        {}, QStringLiteral("10.1.2.3"));
+    QCOMPARE(outcome.kind, Outcome::Kind::Rowset);
+    Sql stored(db.Db(), QStringLiteral("SELECT message, error_number, procedure_name, "
+                                       "program_version, reported_contact_sys, statement_copy, "
+                                       "host_name, client_address, user_sys FROM anomalies"));
+    stored.Exec();
+    QVERIFY(stored.Next());
+    QCOMPARE(stored.Value(0).toString(), QStringLiteral("Object not set: \r"));
+    QCOMPARE(stored.Value(1).toInt(), 91);
+    QCOMPARE(stored.Value(2).toString(), QStringLiteral("frmQVView:ReloadGrid"));
+    QCOMPARE(stored.Value(3).toString(), QStringLiteral("Quorvane 1.0.0"));
+    QCOMPARE(stored.Value(4).toInt(), 0);
+    QCOMPARE(stored.Value(5).toString().size(), 4000);
+    QCOMPARE(stored.Value(6).toString(), QStringLiteral("desk-7"));
+    QCOMPARE(stored.Value(7).toString(), QStringLiteral("10.1.2.3"));
+    QVERIFY(stored.Value(8).isNull());
+
+    // Signed in, the report is the session's user's.
+    const SeededUser ann = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")),
+                                    QStringLiteral("ann"), QStringLiteral("pw"));
+    const QString token = server.SignIn(QStringLiteral("ann"), QStringLiteral("pw"));
+    server.Call(QStringLiteral("EXECUTE LogAnomaly 'm',1,'p','v',%1,'s','h'").arg(ann.contactSys),
+                token);
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT user_sys FROM anomalies WHERE message = 'm'"))
+                 .Scalar()
+                 .toInt(),
+             ann.userSys);
+}
+
+void ProceduresTest::logAnomalyIsRateLimited()
+{
+    QV_FETCH_BACKEND(db);
+    ProcedureSettings settings;
+    settings.anomalyBurstPerAddress = 3;
+    settings.anomaliesPerSecondPerAddress = 0.001;
+    settings.anomalyBurstTotal = 5;
+    settings.anomaliesPerSecondTotal = 0.001;
+    Server server(db, settings);
+    const QString report = QStringLiteral("EXECUTE LogAnomaly 'm',1,'p','v',0,'s','h'");
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(server.Call(report, {}, QStringLiteral("10.0.0.1")).kind, Outcome::Kind::Rowset);
+    QCOMPARE(Count(db, QStringLiteral("anomalies")), 3);
+    for (int i = 0; i < 10; ++i)
+        server.Call(report, {}, QStringLiteral("10.0.0.2"));
+    QCOMPARE(Count(db, QStringLiteral("anomalies")), 5);
+}
+
+void ProceduresTest::loginCheck()
+{
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Harbour Ltd"));
+    const SeededUser ann =
+        SeedUser(db.Db(), org, QStringLiteral("Ann.Smith"), QStringLiteral("s3cret'pw"));
+    ProcedureSettings settings;
+    settings.timeZone = QTimeZone(QByteArrayLiteral("America/New_York"));
+    settings.intranet = false;
+    Server server(db, settings);
+
+    const Outcome outcome = server.Call(
+        QStringLiteral("EXEC LoginCheck @UserName = 'ann.smith', @Password = 's3cret''pw', "
+                       "@WindowsAuthentication = 0"),
+        {}, QStringLiteral("10.0.0.9"));
+    QCOMPARE(outcome.kind, Outcome::Kind::Rowset);
+    QCOMPARE(outcome.rowset.RecordCount(), 1);
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("UserSys")), QString::number(ann.userSys));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("ContactSys")), QString::number(ann.contactSys));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("OrganizationSys")), QString::number(org));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("UserName")), QStringLiteral("Ann.Smith"));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("OrgName")), QStringLiteral("Harbour Ltd"));
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("Intranet")), QStringLiteral("0"));
+    const int bias = -settings.timeZone.offsetFromUtc(QDateTime::currentDateTimeUtc()) / 60;
+    QVERIFY(bias == 300 || bias == 240);
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("ServerTimeZoneOffset")), QString::number(bias));
+    QVERIFY(Text(outcome.rowset, QStringLiteral("InStatusSys")).toInt() > 0);
+    QVERIFY(Text(outcome.rowset, QStringLiteral("OutStatusSys")).toInt() > 0);
+    for (int i = 0; i < outcome.rowset.ColumnCount(); ++i) {
+        QVERIFY(!outcome.rowset.ColumnName(i).contains(QStringLiteral("Password"),
+                                                       Qt::CaseInsensitive));
+        QVERIFY(!outcome.rowset.Fields(i)->Value().toString().contains(QStringLiteral("scrypt")));
+    }
+
+    // The answer sets the cookie of a session opened for this user from this address.
+    QVERIFY(outcome.sessionCookie);
+    const QString token = *outcome.sessionCookie;
+    const auto session = server.sessions.Find(db.Db(), token);
+    QVERIFY(session);
+    QCOMPARE(Text(outcome.rowset, QStringLiteral("SessionSys")),
+             QString::number(session->sessionSys));
+    QCOMPARE(session->clientAddress, QStringLiteral("10.0.0.9"));
+
+    // Positional form; signing in again gives up the session the client held.
+    const Outcome again =
+        server.Call(QStringLiteral("EXEC LoginCheck 'Ann.Smith','s3cret''pw'"), token);
+    QCOMPARE(again.rowset.RecordCount(), 1);
+    QVERIFY(again.sessionCookie && *again.sessionCookie != token);
+    QVERIFY(!server.sessions.Find(db.Db(), token));
+    QVERIFY(server.sessions.Find(db.Db(), *again.sessionCookie));
+}
+
+void ProceduresTest::loginCheckRefuses_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("statement");
+    const QStringList backends = {QStringLiteral("sqlite"), QStringLiteral("postgresql")};
+    const QList<std::pair<const char*, const char*>> cases = {
+        {"wrong password", "EXEC LoginCheck @UserName = 'ann', @Password = 'wrong'"},
+        {"password in other case", "EXEC LoginCheck @UserName = 'ann', @Password = 'PW'"},
+        {"empty password", "EXEC LoginCheck @UserName = 'ann', @Password = ''"},
+        {"unknown user", "EXEC LoginCheck @UserName = 'nobody', @Password = 'pw'"},
+        {"disabled user", "EXEC LoginCheck @UserName = 'gone', @Password = 'pw'"},
+        {"name-only sign-in",
+         "EXEC LoginCheck @UserName = 'ann', @Password = '', @WindowsAuthentication = 1"},
+        {"password missing", "EXEC LoginCheck @UserName = 'ann'"},
+        {"password NULL", "EXEC LoginCheck @UserName = 'ann', @Password = NULL"},
+    };
+    for (const QString& backend : backends) {
+        for (const auto& [name, statement] : cases)
+            QTest::addRow("%s, %s", qPrintable(backend), name)
+                << backend << QString::fromLatin1(statement);
+    }
+}
+
+void ProceduresTest::loginCheckRefuses()
+{
+    QFETCH(QString, statement);
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
+    SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
+    SeedUser(db.Db(), org, QStringLiteral("gone"), QStringLiteral("pw"));
+    Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 0 WHERE user_name = 'gone'"))
+        .Exec();
+    Server server(db);
+    const Outcome outcome = server.Call(statement);
+    QCOMPARE(outcome.kind, Outcome::Kind::Rowset);
+    QCOMPARE(outcome.rowset.RecordCount(), 0);
+    QVERIFY(outcome.rowset.ColumnIndex(QStringLiteral("UserSys")) >= 0);
+    QVERIFY(!outcome.sessionCookie);
+    QCOMPARE(Count(db, QStringLiteral("sessions")), 0);
+}
+
+void ProceduresTest::sessionsAndRightsGateProcedures()
+{
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
+    const SeededUser ann = SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
+    const SeededUser boss =
+        SeedUser(db.Db(), org, QStringLiteral("boss"), QStringLiteral("pw"), {10000000});
+    Server server(db);
+    const auto refused = [](const Outcome& outcome) {
+        return outcome.kind == Outcome::Kind::Rowset &&
+               Text(outcome.rowset, QStringLiteral("Result")) == QStringLiteral("0");
+    };
+
+    QVERIFY(refused(server.Call(QStringLiteral("EXEC qv_TestWhoAmI"))));
+    QVERIFY(refused(server.Call(QStringLiteral("EXEC qv_TestWhoAmI"), QString(43, u'A'))));
+
+    const QString annToken = server.SignIn(QStringLiteral("ann"), QStringLiteral("pw"));
+    const Outcome me = server.Call(QStringLiteral("EXEC qv_TestWhoAmI"), annToken);
+    QCOMPARE(Text(me.rowset, QStringLiteral("UserSys")), QString::number(ann.userSys));
+    QCOMPARE(Text(me.rowset, QStringLiteral("OrganizationSys")), QString::number(org));
+    QVERIFY(refused(server.Call(QStringLiteral("EXEC qv_TestAdminOnly"), annToken)));
+
+    const QString bossToken = server.SignIn(QStringLiteral("boss"), QStringLiteral("pw"));
+    const Outcome admin = server.Call(QStringLiteral("EXEC qv_TestAdminOnly"), bossToken);
+    QCOMPARE(Text(admin.rowset, QStringLiteral("UserSys")), QString::number(boss.userSys));
+
+    // Disabling the user ends its session at once.
+    Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 0 WHERE user_sys = :u"))
+        .Bind(QStringLiteral("u"), boss.userSys)
+        .Exec();
+    QVERIFY(refused(server.Call(QStringLiteral("EXEC qv_TestAdminOnly"), bossToken)));
+}
+
+void ProceduresTest::keysOutsideTheOrganisationAreRefused()
+{
+    QV_FETCH_BACKEND(db);
+    const SeededUser ann = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Mine")),
+                                    QStringLiteral("ann"), QStringLiteral("pw"));
+    const SeededUser eve = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Theirs")),
+                                    QStringLiteral("eve"), QStringLiteral("pw"));
+    Server server(db);
+    const QString token = server.SignIn(QStringLiteral("ann"), QStringLiteral("pw"));
+    const auto result = [&](int contact) {
+        return Text(
+            server.Call(QStringLiteral("EXEC qv_TestContact %1").arg(contact), token).rowset,
+            QStringLiteral("Result"));
+    };
+    QCOMPARE(result(ann.contactSys), QStringLiteral("1"));
+    QCOMPARE(result(eve.contactSys), QStringLiteral("0"));
+    QCOMPARE(result(424242), QStringLiteral("0"));
+}
+
+void ProceduresTest::refusedWritesRollBack()
+{
+    QV_FETCH_BACKEND(db);
+    SeedOrganization(db.Db(), QStringLiteral("Original"));
+    Server server(db);
+    for (int how : {1, 2}) {
+        const Outcome outcome = server.Call(QStringLiteral("EXEC qv_TestWrite %1").arg(how));
+        QCOMPARE(outcome.kind, Outcome::Kind::Rowset);
+        QCOMPARE(Text(outcome.rowset, QStringLiteral("Result")), QStringLiteral("0"));
+        QCOMPARE(
+            Sql(db.Db(), QStringLiteral("SELECT org_name FROM organizations")).Scalar().toString(),
+            QStringLiteral("Original"));
+    }
+    // The connection is still good for the next request.
+    QCOMPARE(server.Call(QStringLiteral("EXECUTE qv_VersionCheck")).rowset.RecordCount(), 1);
+}
+
+void ProceduresTest::refusalsAreRowsetsOnlyForKnownProcedures()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    Server server(db);
+    const QStringList unparsable = {
+        QStringLiteral("EXEC qv_NoSuchProcedure 1"),
+        QStringLiteral("'; DROP TABLE users --"),
+        QStringLiteral("SELECT * FROM users"),
+        QStringLiteral(
+            "SELECT * FROM Days ORDER BY DaySys"), // a raw form whose procedure comes later
+        QString(),
+    };
+    for (const QString& statement : unparsable)
+        QCOMPARE(server.Call(statement).kind, Outcome::Kind::Unparsable);
+    const QStringList refusedKnown = {
+        QStringLiteral("EXEC LoginCheck 'ann'; DROP TABLE users"),
+        QStringLiteral("EXEC LoginCheck @UserName = 'a', 'b'"),
+        QStringLiteral("EXEC LoginCheck 'a', 'b', 7"),
+    };
+    for (const QString& statement : refusedKnown) {
+        const Outcome outcome = server.Call(statement);
+        QCOMPARE(outcome.kind, Outcome::Kind::Rowset);
+        QCOMPARE(outcome.rowset.RecordCount(), 0);
+    }
+    QVERIFY(db.Tables().contains(QStringLiteral("users")));
+}
+
+QTEST_GUILESS_MAIN(ProceduresTest)
+#include "test_procedures.moc"

@@ -1,0 +1,158 @@
+#include "PasswordHash.h"
+#include "SessionStore.h"
+#include "Sql.h"
+#include "TestDatabase.h"
+#include "TestSeed.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace qvserver;
+
+class SessionsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hashesPasswords();
+    void refusesDamagedHashes_data();
+    void refusesDamagedHashes();
+    void opensFindsAndCloses_data() { AddBackendRows(); }
+    void opensFindsAndCloses();
+    void endsWithItsUserOrOrganisation_data() { AddBackendRows(); }
+    void endsWithItsUserOrOrganisation();
+    void findsTheLiveSessionOfAUserFromAnAddress_data() { AddBackendRows(); }
+    void findsTheLiveSessionOfAUserFromAnAddress();
+    void loadsRightsThroughGroups_data() { AddBackendRows(); }
+    void loadsRightsThroughGroups();
+};
+
+void SessionsTest::hashesPasswords()
+{
+    const QString hash = HashPassword(QStringLiteral("Correct horse \u00e9"));
+    QVERIFY(hash.startsWith(QStringLiteral("scrypt$16384$8$1$")));
+    QVERIFY(!hash.contains(QStringLiteral("Correct")));
+    QVERIFY(VerifyPassword(QStringLiteral("Correct horse \u00e9"), hash));
+    QVERIFY(!VerifyPassword(QStringLiteral("correct horse \u00e9"), hash));
+    QVERIFY(!VerifyPassword(QString(), hash));
+    // Each hash has its own salt.
+    QVERIFY(HashPassword(QStringLiteral("same")) != HashPassword(QStringLiteral("same")));
+}
+
+void SessionsTest::refusesDamagedHashes_data()
+{
+    QTest::addColumn<QString>("stored");
+    const QString good = HashPassword(QStringLiteral("pw"));
+    QStringList parts = good.split(u'$');
+    QTest::newRow("empty") << QString();
+    QTest::newRow("plain text") << QStringLiteral("pw");
+    QTest::newRow("other scheme") << QString(good).replace(QStringLiteral("scrypt"),
+                                                           QStringLiteral("md5"));
+    QStringList huge = parts;
+    huge[1] = QStringLiteral("1073741824");
+    QTest::newRow("cost out of bounds") << huge.join(u'$');
+    QStringList odd = parts;
+    odd[1] = QStringLiteral("1000");
+    QTest::newRow("cost not a power of two") << odd.join(u'$');
+    QStringList shortHash = parts;
+    shortHash[5] = QStringLiteral("AAAA");
+    QTest::newRow("short hash") << shortHash.join(u'$');
+}
+
+void SessionsTest::refusesDamagedHashes()
+{
+    QFETCH(QString, stored);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!VerifyPassword(QStringLiteral("pw"), stored));
+    QVERIFY(timer.elapsed() < 2000);
+}
+
+void SessionsTest::opensFindsAndCloses()
+{
+    QV_FETCH_BACKEND(db);
+    const SeededUser user = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")),
+                                     QStringLiteral("ann"), QStringLiteral("pw"));
+    const SessionStore store(3600);
+    const SessionStore::Opened opened =
+        store.Open(db.Db(), user.userSys, QStringLiteral("10.0.0.5"));
+    QVERIFY(SessionStore::IsTokenShaped(opened.token));
+    QVERIFY(opened.session.sessionSys > 0);
+    QCOMPARE(opened.session.contactSys, user.contactSys);
+    QCOMPARE(opened.session.organizationSys, user.organizationSys);
+
+    // Only the token's hash is stored.
+    const QString stored =
+        Sql(db.Db(), QStringLiteral("SELECT token_hash FROM sessions")).Scalar().toString();
+    QVERIFY(stored != opened.token && stored.size() == 64);
+
+    const auto found = store.Find(db.Db(), opened.token);
+    QVERIFY(found);
+    QCOMPARE(found->sessionSys, opened.session.sessionSys);
+    QCOMPARE(found->userSys, user.userSys);
+    QString altered = opened.token;
+    altered[0] = altered[0] == u'A' ? u'B' : u'A';
+    QVERIFY(!store.Find(db.Db(), altered));
+    QVERIFY(!store.Find(db.Db(), QStringLiteral("short")));
+
+    // A session unused for longer than the idle time-out is over.
+    Sql(db.Db(), QStringLiteral("UPDATE sessions SET last_seen_at = last_seen_at - 7200")).Exec();
+    QVERIFY(!store.Find(db.Db(), opened.token));
+    Sql(db.Db(), QStringLiteral("UPDATE sessions SET last_seen_at = last_seen_at + 7200")).Exec();
+    QVERIFY(store.Find(db.Db(), opened.token));
+
+    store.Close(db.Db(), opened.session.sessionSys);
+    QVERIFY(!store.Find(db.Db(), opened.token));
+}
+
+void SessionsTest::endsWithItsUserOrOrganisation()
+{
+    QV_FETCH_BACKEND(db);
+    const SeededUser user = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")),
+                                     QStringLiteral("ann"), QStringLiteral("pw"));
+    const SessionStore store(3600);
+    const QString token = store.Open(db.Db(), user.userSys, QStringLiteral("10.0.0.5")).token;
+    Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 0")).Exec();
+    QVERIFY(!store.Find(db.Db(), token));
+    Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 1")).Exec();
+    Sql(db.Db(), QStringLiteral("UPDATE organizations SET current_value = 0")).Exec();
+    QVERIFY(!store.Find(db.Db(), token));
+    QVERIFY_THROWS_EXCEPTION(StorageError, store.Open(db.Db(), user.userSys + 100, QString()));
+}
+
+void SessionsTest::findsTheLiveSessionOfAUserFromAnAddress()
+{
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
+    const SeededUser ann = SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
+    const SeededUser bob = SeedUser(db.Db(), org, QStringLiteral("bob"), QStringLiteral("pw"));
+    const SessionStore store(3600);
+    const auto first = store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
+    const auto second = store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
+    store.Open(db.Db(), bob.userSys, QStringLiteral("10.0.0.6"));
+
+    auto found = store.FindLiveForUser(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
+    QVERIFY(found);
+    QCOMPARE(found->sessionSys, second.session.sessionSys);
+    QVERIFY(!store.FindLiveForUser(db.Db(), ann.userSys, QStringLiteral("10.0.0.6")));
+    QVERIFY(!store.FindLiveForUser(db.Db(), bob.userSys, QStringLiteral("10.0.0.5")));
+    store.Close(db.Db(), second.session.sessionSys);
+    found = store.FindLiveForUser(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
+    QVERIFY(found);
+    QCOMPARE(found->sessionSys, first.session.sessionSys);
+}
+
+void SessionsTest::loadsRightsThroughGroups()
+{
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
+    const SeededUser plain = SeedUser(db.Db(), org, QStringLiteral("plain"), QStringLiteral("pw"));
+    const SeededUser master = SeedUser(db.Db(), org, QStringLiteral("master"), QStringLiteral("pw"),
+                                       {10000006, 10000018});
+    QVERIFY(SessionStore::Rights(db.Db(), plain.userSys).isEmpty());
+    QCOMPARE(SessionStore::Rights(db.Db(), master.userSys),
+             (QSet<qint32>{10000000, 10000050, 10000018}));
+}
+
+QTEST_GUILESS_MAIN(SessionsTest)
+#include "test_sessions.moc"

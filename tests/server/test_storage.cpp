@@ -1,0 +1,205 @@
+#include "Database.h"
+#include "Migrator.h"
+#include "Sql.h"
+#include "TestDatabase.h"
+
+#include <QSqlDatabase>
+#include <QTest>
+#include <thread>
+
+using namespace qvserver;
+
+class StorageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesUrls_data();
+    void parsesUrls();
+    void migrates_data() { AddBackendRows(); }
+    void migrates();
+    void bothBackendsReachTheSameTablesAndColumns();
+    void refusesANewerDatabase_data() { AddBackendRows(); }
+    void refusesANewerDatabase();
+    void enforcesKeysAndOrganisations_data() { AddBackendRows(); }
+    void enforcesKeysAndOrganisations();
+    void bindsOneNameTwice_data() { AddBackendRows(); }
+    void bindsOneNameTwice();
+    void setsSQLiteUp();
+    void givesEachThreadItsConnection();
+    void splitsMigrationText();
+};
+
+void StorageTest::parsesUrls_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("display");
+
+    QTest::newRow("file") << "/var/lib/quorvane/q.db" << true << "/var/lib/quorvane/q.db";
+    QTest::newRow("sqlite URL") << "sqlite:///tmp/q.db" << true << "/tmp/q.db";
+    QTest::newRow("postgres") << "postgresql://qv@db.local:6543/quorvane" << true
+                              << "postgresql://qv@db.local:6543/quorvane";
+    QTest::newRow("postgres, password hidden")
+        << "postgresql://qv:secret@db/quorvane" << true << "postgresql://qv@db:5432/quorvane";
+    QTest::newRow("postgres schema") << "postgres://qv@db/quorvane?schema=office_1" << true
+                                     << "postgresql://qv@db:5432/quorvane?schema=office_1";
+    QTest::newRow("postgres, no database") << "postgresql://qv@db" << false << "";
+    QTest::newRow("postgres, bad schema") << "postgresql://qv@db/q?schema=a;drop" << false << "";
+    QTest::newRow("empty") << "" << false << "";
+}
+
+void StorageTest::parsesUrls()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QString, display);
+    DatabaseUrl url;
+    QString error;
+    QCOMPARE(DatabaseUrl::Parse(text, &url, &error), ok);
+    if (ok)
+        QCOMPARE(url.Display(), display);
+    else
+        QVERIFY(!error.isEmpty());
+}
+
+void StorageTest::migrates()
+{
+    QV_FETCH_BACKEND(db);
+    QCOMPARE(Migrator::DatabaseVersion(db.Db()), Migrator::ProgramVersion());
+    QVERIFY(Migrator::ProgramVersion() >= 1);
+    for (const char* table :
+         {"organizations", "users", "contacts", "organization_groups", "organization_locations",
+          "statuses", "status_types", "sessions", "security_objects", "security_groups",
+          "anomalies", "versions", "contact_statuses", "schema_migrations"})
+        QVERIFY2(db.Tables().contains(QLatin1StringView(table)), table);
+
+    // A second run changes nothing, and seeds are not repeated.
+    QCOMPARE(Migrator::Migrate(db.Db(), db.database().dialect()), Migrator::ProgramVersion());
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM status_types")).Scalar().toInt(), 3);
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT status_type_name FROM status_types "
+                                         "WHERE status_type_sys = 1"))
+                 .Scalar()
+                 .toString(),
+             QStringLiteral("In"));
+}
+
+void StorageTest::bothBackendsReachTheSameTablesAndColumns()
+{
+    if (!TestDatabase::PostgresAvailable())
+        QSKIP("QV_TEST_POSTGRES is not set");
+    TestDatabase sqlite(QStringLiteral("sqlite"));
+    TestDatabase postgres(QStringLiteral("postgresql"));
+    QVERIFY2(sqlite.ok(), qPrintable(sqlite.error()));
+    QVERIFY2(postgres.ok(), qPrintable(postgres.error()));
+    QCOMPARE(postgres.Tables(), sqlite.Tables());
+    for (const QString& table : sqlite.Tables())
+        QCOMPARE(postgres.Columns(table), sqlite.Columns(table));
+}
+
+void StorageTest::refusesANewerDatabase()
+{
+    QV_FETCH_BACKEND(db);
+    Sql(db.Db(), QStringLiteral("INSERT INTO schema_migrations (version, name, applied_at) "
+                                "VALUES (:v, 'future', '2099-01-01 00:00:00')"))
+        .Bind(QStringLiteral("v"), Migrator::ProgramVersion() + 1)
+        .Exec();
+    QVERIFY_THROWS_EXCEPTION(StorageError, Migrator::Migrate(db.Db(), db.database().dialect()));
+}
+
+void StorageTest::enforcesKeysAndOrganisations()
+{
+    QV_FETCH_BACKEND(db);
+    const auto insertOrg = [&](const QString& name) {
+        return Sql(db.Db(), QStringLiteral("INSERT INTO organizations (org_name, date_added) "
+                                           "VALUES (:n, '2024-01-01 00:00:00') "
+                                           "RETURNING organization_sys"))
+            .Bind(QStringLiteral("n"), name)
+            .Scalar()
+            .toInt();
+    };
+    const int first = insertOrg(QStringLiteral("First"));
+    const int second = insertOrg(QStringLiteral("Second"));
+    QVERIFY(first > 0 && second > first);
+    const int contact = Sql(db.Db(), QStringLiteral("INSERT INTO contacts (organization_sys, "
+                                                    "date_added) VALUES (:o, '2024-01-01') "
+                                                    "RETURNING contact_sys"))
+                            .Bind(QStringLiteral("o"), first)
+                            .Scalar()
+                            .toInt();
+    // A contact of no organisation, and a user whose contact is of another organisation.
+    QVERIFY_THROWS_EXCEPTION(
+        StorageError,
+        Sql(db.Db(), QStringLiteral("INSERT INTO contacts (organization_sys, date_added) "
+                                    "VALUES (999, '2024-01-01')"))
+            .Exec());
+    QVERIFY_THROWS_EXCEPTION(
+        StorageError,
+        Sql(db.Db(), QStringLiteral("INSERT INTO users (contact_sys, organization_sys, user_name, "
+                                    "user_name_key, password_hash, date_added) "
+                                    "VALUES (:c, :o, 'x', 'x', 'h', '2024-01-01')"))
+            .Bind(QStringLiteral("c"), contact)
+            .Bind(QStringLiteral("o"), second)
+            .Exec());
+    // A colour that is not six digits.
+    QVERIFY_THROWS_EXCEPTION(
+        StorageError,
+        Sql(db.Db(), QStringLiteral("INSERT INTO statuses (organization_sys, status, "
+                                    "status_type_sys, color_code) VALUES (:o, 'In', 1, 'FFF')"))
+            .Bind(QStringLiteral("o"), first)
+            .Exec());
+}
+
+void StorageTest::bindsOneNameTwice()
+{
+    QV_FETCH_BACKEND(db);
+    Sql query(db.Db(), QStringLiteral("SELECT COUNT(*) FROM status_types "
+                                      "WHERE status_type_sys = :k OR status_type_sys = :k + 1"));
+    QCOMPARE(query.Bind(QStringLiteral("k"), 2).Scalar().toInt(), 2);
+}
+
+void StorageTest::setsSQLiteUp()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    QCOMPARE(Sql(db.Db(), QStringLiteral("PRAGMA journal_mode")).Scalar().toString(),
+             QStringLiteral("wal"));
+    QCOMPARE(Sql(db.Db(), QStringLiteral("PRAGMA foreign_keys")).Scalar().toInt(), 1);
+    QCOMPARE(Sql(db.Db(), QStringLiteral("PRAGMA synchronous")).Scalar().toInt(), 2);
+}
+
+void StorageTest::givesEachThreadItsConnection()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    const QString mine = db.Db().connectionName();
+    QString theirs;
+    int count = 0;
+    std::thread worker([&] {
+        QSqlDatabase connection = db.database().Connection();
+        theirs = connection.connectionName();
+        count =
+            Sql(connection, QStringLiteral("SELECT COUNT(*) FROM status_types")).Scalar().toInt();
+    });
+    worker.join();
+    QVERIFY(!theirs.isEmpty());
+    QVERIFY(theirs != mine);
+    QCOMPARE(count, 3);
+    // The worker's connection went with the worker.
+    QVERIFY(!QSqlDatabase::connectionNames().contains(theirs));
+    QVERIFY(QSqlDatabase::connectionNames().contains(mine));
+}
+
+void StorageTest::splitsMigrationText()
+{
+    const QStringList statements = Migrator::SplitStatements(
+        QStringLiteral("-- a comment; with a semicolon\nCREATE TABLE a (x TEXT DEFAULT 'a;b');\n\n"
+                       "INSERT INTO a VALUES ('it''s; fine'); -- trailing\nSELECT 1"));
+    QCOMPARE(statements.size(), 3);
+    QCOMPARE(statements[0], QStringLiteral("CREATE TABLE a (x TEXT DEFAULT 'a;b')"));
+    QCOMPARE(statements[1], QStringLiteral("INSERT INTO a VALUES ('it''s; fine')"));
+    QCOMPARE(statements[2], QStringLiteral("SELECT 1"));
+}
+
+QTEST_GUILESS_MAIN(StorageTest)
+#include "test_storage.moc"
