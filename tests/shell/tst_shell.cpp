@@ -1,0 +1,311 @@
+#include "Dialogs.h"
+#include "PanelStatusBar.h"
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVSettings.h"
+#include "QVStatus.h"
+#include "QVUser.h"
+#include "frmQVMain.h"
+#include "frmQVView.h"
+#include "modQVMain.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+class tst_Shell : public QObject
+{
+    Q_OBJECT
+
+private:
+    QList<dialogs::BoxRequest> boxes;
+
+    static void connection(bool enabled, bool onceConnected)
+    {
+        QVMain::DataAccess().ConnectionEnabled = enabled;
+        QVMain::DataAccess().OnceConnected = onceConnected;
+    }
+
+private slots:
+    void init()
+    {
+        boxes.clear();
+        dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
+            boxes.append(box);
+            return int(dialogs::vbOK);
+        });
+        connection(false, false);
+        QVMain::DataAccess().ExitingProgram = false;
+        QVMain::ActiveUser().SetSignedOut();
+        frmQVMain::Form().tmrReconnectNetwork->stop();
+        frmQVMain::Form().ChangeToolTip(QString());
+    }
+    void cleanup() { dialogs::SetAnswerer({}); }
+
+    void getDelimitedField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("first") << "a,b,c"
+                               << "," << 1 << "a";
+        QTest::newRow("middle") << "a,b,c"
+                                << "," << 2 << "b";
+        QTest::newRow("last") << "a,b,c"
+                              << "," << 3 << "c";
+        QTest::newRow("past the end") << "a,b,c"
+                                      << "," << 4 << "";
+        QTest::newRow("n below 1 gives the whole text") << "a,b,c"
+                                                        << "," << 0 << "a,b,c";
+        QTest::newRow("n below 1, no delimiter") << "abc"
+                                                 << "," << -2 << "abc";
+        QTest::newRow("trimmed, quotes removed") << " \"x y\" | z "
+                                                 << "|" << 1 << "x y";
+        QTest::newRow("quotes removed after trimming") << "\" a \"|b"
+                                                       << "|" << 1 << " a ";
+        QTest::newRow("no delimiter, field 1") << "  \"abc\"  "
+                                               << "," << 1 << "  \"abc\"  ";
+        QTest::newRow("no delimiter, field 2") << "abc"
+                                               << "," << 2 << "";
+        QTest::newRow("empty text") << ""
+                                    << "," << 1 << "";
+        QTest::newRow("empty delimiter") << "a,b"
+                                         << "" << 1 << "a,b";
+        QTest::newRow("empty delimiter, field 2") << "a,b"
+                                                  << "" << 2 << "";
+        QTest::newRow("search starts at the second character") << ",a,b"
+                                                               << "," << 1 << ",a";
+        QTest::newRow("leading delimiter only") << ",abc"
+                                                << "," << 1 << ",abc";
+        QTest::newRow("empty middle field") << "a,,c"
+                                            << "," << 2 << "";
+        QTest::newRow("several characters") << "a::b::c"
+                                            << "::" << 2 << "b";
+        QTest::newRow("trailing delimiter") << "a,b,"
+                                            << "," << 3 << "";
+    }
+    void getDelimitedField()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, delimiter);
+        QFETCH(int, n);
+        QFETCH(QString, field);
+        QCOMPARE(modQVMain::GetDelimitedField(text, delimiter, n), field);
+    }
+
+    void webAddress_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("empty gives the default") << ""
+                                                 << "http://127.0.0.1:8080";
+        QTest::newRow("bare host") << "board.example.org"
+                                   << "http://board.example.org";
+        QTest::newRow("http kept") << "HTTP://a.org/qv"
+                                   << "HTTP://a.org/qv";
+        QTest::newRow("https kept") << "Https://a.org"
+                                    << "Https://a.org";
+        QTest::newRow("other scheme") << "ftp://a.org"
+                                      << "http://ftp://a.org";
+    }
+    void webAddress()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QVSettings settings;
+        settings.SetWebAddress(stored);
+        QCOMPARE(settings.WebAddress(), read);
+    }
+
+    void propertyDefaults()
+    {
+        QVSettings settings;
+        QCOMPARE(settings.ChatServer(), QStringLiteral("127.0.0.1"));
+        settings.SetChatServer(QStringLiteral("chat.example.org"));
+        QCOMPARE(settings.ChatServer(), QStringLiteral("chat.example.org"));
+        QCOMPARE(settings.ChatServerPort(), qint16(5222));
+        settings.SetChatServerPort(-3);
+        QCOMPARE(settings.ChatServerPort(), qint16(5222));
+        settings.SetChatServerPort(6000);
+        QCOMPARE(settings.ChatServerPort(), qint16(6000));
+        QCOMPARE(settings.MaxColumns(), 5);
+        settings.SetMaxColumns(-1);
+        QCOMPARE(settings.MaxColumns(), -1);
+        QVERIFY(!settings.RoundReturnTime());
+        settings.RoundReturnTimeDB = true;
+        QVERIFY(settings.RoundReturnTime());
+        settings.RoundReturnTimeDB = false;
+        settings.RoundReturnTimeReg = true;
+        QVERIFY(settings.RoundReturnTime());
+    }
+
+    void networkConnectedWhileTheGatewayGetsThrough()
+    {
+        connection(true, true);
+        QVERIFY(QVMain::Settings().NetworkConnected(false));
+        QVERIFY(QVMain::DataAccess().ConnectionEnabled);
+        QVERIFY(!frmQVMain::Form().tmrReconnectNetwork->isActive());
+    }
+
+    void networkLostAfterASuccessShowsTheOutage()
+    {
+        connection(false, true);
+        QVERIFY(!QVMain::Settings().NetworkConnected(false));
+        QCOMPARE(frmQVMain::Form().TrayTip(), QStringLiteral("Quorvane Server Unavailable"));
+        QCOMPARE(frmQVMain::Form().Tray().CurrentImage(), SystemTray::ServerUnavailable);
+        QVERIFY(!frmQVMain::Form().mnuPopStatus->isEnabled());
+        QVERIFY(frmQVMain::Form().tmrReconnectNetwork->isActive());
+    }
+
+    void networkLostWithoutTrayRebuild()
+    {
+        connection(false, true);
+        frmQVMain::Form().ChangeToolTip(QStringLiteral("Quorvane - Not Logged In"));
+        QVERIFY(!QVMain::Settings().NetworkConnected(true));
+        QCOMPARE(frmQVMain::Form().TrayTip(), QStringLiteral("Quorvane - Not Logged In"));
+        QVERIFY(frmQVMain::Form().tmrReconnectNetwork->isActive());
+    }
+
+    void networkLostBeforeAnySuccessLeavesTheTray()
+    {
+        connection(false, false);
+        QVERIFY(!QVMain::Settings().NetworkConnected(false));
+        QCOMPARE(frmQVMain::Form().TrayTip(), QString());
+        QVERIFY(!frmQVMain::Form().tmrReconnectNetwork->isActive());
+    }
+
+    void buildMenuItems()
+    {
+        frmQVMain& main = frmQVMain::Form();
+        modQVMain::BuildMenuItems(false);
+        QCOMPARE(main.TrayTip(), QStringLiteral("Quorvane Server Unavailable"));
+
+        connection(true, true);
+        modQVMain::BuildMenuItems(false);
+        QCOMPARE(main.TrayTip(), QStringLiteral("Quorvane - Not Logged In"));
+        QVERIFY(!main.mnuPopStatus->isEnabled());
+
+        QVMain::ActiveUser().SetSignedIn(42, 7, 900);
+        QVMain::ActiveContact().FullName = QStringLiteral("Ann Example");
+        QVMain::ActiveStatus().StatusText = QStringLiteral("In");
+        modQVMain::BuildMenuItems(false);
+        QCOMPARE(main.TrayTip(), QStringLiteral("Ann Example\rStatus set to In"));
+        QVERIFY(main.mnuPopStatus->isEnabled());
+
+        QVMain::ActiveContact().FullName = QString(70, QLatin1Char('n'));
+        modQVMain::BuildMenuItems(false);
+        QCOMPARE(main.TrayTip().size(), 64);
+
+        modQVMain::BuildMenuItems(true);
+        QCOMPARE(main.TrayTip(), QStringLiteral("Quorvane Server Unavailable"));
+        QVERIFY(!main.mnuPopStatus->isEnabled());
+    }
+
+    void checkSecurity()
+    {
+        QVUser& user = QVMain::ActiveUser();
+        QVERIFY(!user.CheckSecurity(QVUser::Administrator, QString()));
+        QVERIFY(boxes.isEmpty());
+        user.SetSignedIn(42, 7, 900);
+        user.SetRights({10000000, 10000016});
+        QVERIFY(user.CheckSecurity(10000000, QStringLiteral("manage users")));
+        QVERIFY(user.CheckSecurity(10000016, QString()));
+        QVERIFY(!user.CheckSecurity(1000001, QString()));
+        QVERIFY(!user.CheckSecurity(10000019, QStringLiteral("edit status history")));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].prompt,
+                 QStringLiteral("Sorry!  You do not have permission to edit status history."));
+        QCOMPARE(boxes[0].title, QStringLiteral("Quorvane"));
+        QCOMPARE(boxes[0].flags, int(dialogs::vbCritical));
+    }
+
+    void masterAdministratorNeedsIntranetOrVendor()
+    {
+        QVUser& user = QVMain::ActiveUser();
+        user.SetSignedIn(42, 7, 900);
+        user.SetRights({10000050});
+        QVMain::Settings().Intranet = false;
+        QVERIFY(!user.CheckSecurity(QVUser::MasterAdministrator, QString()));
+        QVMain::Settings().Intranet = true;
+        QVERIFY(user.CheckSecurity(QVUser::MasterAdministrator, QString()));
+        QVMain::Settings().Intranet = false;
+        user.SetSignedOut();
+        QVERIFY(!user.CheckSecurity(QVUser::MasterAdministrator, QString()));
+        QCOMPARE(user.UserSys(), 0);
+        QVERIFY(!user.ValidUser());
+    }
+
+    void chatDisconnectShowsOffline()
+    {
+        frmQVView& view = frmQVView::Form();
+        QVMain::ActiveContact().ContactSys = 7;
+        view.UpdateChatStatus(7, true);
+        view.StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"),
+                                           QStringLiteral("Chat: Online"));
+        QVMain::DataAccess().ExitingProgram = true;
+        modQVMain::ChatDisconnect();
+        QVERIFY(view.IsSignedIntoChat(7));
+        QVMain::DataAccess().ExitingProgram = false;
+        modQVMain::ChatDisconnect();
+        QVERIFY(!view.IsSignedIntoChat(7));
+        QCOMPARE(view.StatusBarBottom->PanelText(QStringLiteral("chatstatus")),
+                 QStringLiteral("Chat: Offline"));
+        frmQVView::Unload();
+    }
+
+    void timersOfTheMainWindow()
+    {
+        frmQVMain& main = frmQVMain::Form();
+        QCOMPARE(main.tmrReconnectNetwork->interval(), 10000);
+        QCOMPARE(main.tmrAutoCalendarSync->interval(), 60000);
+        QCOMPARE(main.tmrCheckNetwork->interval(), 1000);
+        QCOMPARE(main.tmrMouseActivity->interval(), 1000);
+        QCOMPARE(main.tmrUpdateStatus->interval(), 30000);
+        QCOMPARE(main.tmrChatReconnect->interval(), 30000);
+        QCOMPARE(frmQVView::Form().tmrRefresh->interval(), 1000);
+        frmQVView::Unload();
+    }
+
+    void logDebugInfo()
+    {
+        const QString path =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DebugInfo.txt"));
+        QFile::remove(path);
+        frmQVMain::Form().LogDebugInfo(QStringLiteral("frmQVX:Load - Start"));
+        frmQVMain::Form().LogDebugInfo(QStringLiteral("plain line"), true);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d\\d:\\d\\d.* - frmQVX:Load - "
+                                                   "Start$"))
+                     .match(lines[0])
+                     .hasMatch(),
+                 qPrintable(lines[0]));
+        QCOMPARE(lines[1], QStringLiteral("plain line"));
+        file.remove();
+    }
+
+    void closingTheMainWindowUnloadsTheOthers()
+    {
+        QPointer<frmQVView> view = &frmQVView::Form();
+        view->show();
+        QPointer<frmQVMain> main = &frmQVMain::Form();
+        main->tmrReconnectNetwork->start();
+        QVERIFY(main->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QVMain::DataAccess().ExitingProgram);
+        QVERIFY(!view);
+        QVERIFY(!main);
+        QVERIFY(!frmQVMain::IsLoaded());
+        QVERIFY(!QVMain::Functions().CheckForOpenForm(QStringLiteral("frmQVMain")));
+    }
+};
+
+QTEST_MAIN(tst_Shell)
+#include "tst_shell.moc"
