@@ -5,9 +5,11 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <array>
 #include <climits>
 #include <memory>
 #include <openssl/evp.h>
+#include <string_view>
 
 namespace
 {
@@ -35,15 +37,35 @@ std::optional<QByteArray> aes128Cbc(const QByteArray& key, const QByteArray& inp
     return output;
 }
 
-// Base64 text, carriage returns and line feeds ignored; nothing when it is not Base64.
+constexpr std::array<bool, 256> kBase64Alphabet = [] {
+    std::array<bool, 256> alphabet{};
+    for (char c :
+         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
+        alphabet[uchar(c)] = true;
+    return alphabet;
+}();
+
+// Standard Base64 with "=" padding, carriage returns and line feeds ignored; nothing when the
+// text is not Base64. OpenSSL's block decoder is several times faster than Qt's on cipher text,
+// but lenient about "=", so the text is checked first.
 std::optional<QByteArray> fromBase64(QByteArray text)
 {
-    text.replace('\r', QByteArray()).replace('\n', QByteArray());
-    auto result = QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding |
-                                                           QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
+    if (text.contains('\r') || text.contains('\n'))
+        text.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    if (text.size() % 4 != 0 || text.size() > INT_MAX)
         return std::nullopt;
-    return std::move(result.decoded);
+    const qsizetype padding = text.endsWith("==") ? 2 : text.endsWith('=') ? 1 : 0;
+    const auto* chars = reinterpret_cast<const uchar*>(text.constData());
+    bool valid = true;
+    for (qsizetype i = 0; i < text.size() - padding; ++i)
+        valid &= kBase64Alphabet[chars[i]];
+    if (!valid)
+        return std::nullopt;
+    QByteArray bytes(text.size() / 4 * 3, Qt::Uninitialized);
+    if (EVP_DecodeBlock(reinterpret_cast<uchar*>(bytes.data()), chars, int(text.size())) < 0)
+        return std::nullopt;
+    bytes.chop(padding);
+    return bytes;
 }
 
 bool lowWordIsTrue(quint32 value)
