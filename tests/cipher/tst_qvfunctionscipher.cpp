@@ -126,6 +126,9 @@ void tst_QVFunctionsCipher::failuresGiveEmptyText_data()
     QTest::newRow("not Base64") << "this is not Base64!" << false;
     QTest::newRow("characters beyond Latin-1") << QString::fromUtf8("QUJD€EFG") << false;
     QTest::newRow("partial block") << "QUJDRA==" << false;
+    QTest::newRow("plus read as blank") << "fiDGOk6/CeJR FdcATx259sTY1mobJVQHXccsTMh+Gs=" << false;
+    QTest::newRow("padding missing") << "8q2P6tdWefuosAbjysSg3jRv0+Mp7q8chvPbQk1iPHs" << false;
+    QTest::newRow("padding inside") << "8q2P6tdWefuosAbj=sSg3jRv0+Mp7q8chvPbQk1iPHs=" << false;
     QTest::newRow("other pass phrase") << other.EncryptSQLData(statement) << false;
     QTest::newRow("compressed flag on plain cipher text")
         << server.EncryptSQLData(statement) << true;

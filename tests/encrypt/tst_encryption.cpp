@@ -220,6 +220,9 @@ void tst_Encryption::failuresGiveEmptyText_data()
     const QString bzip2Text = QString::fromLatin1("hello hello hello hello").repeated(3);
     QTest::newRow("not Base64") << "not Base64 at all!" << false;
     QTest::newRow("Base64 of a partial block") << "QUJDRA==" << false;
+    QTest::newRow("plus read as blank") << "fiDGOk6/CeJR FdcATx259sTY1mobJVQHXccsTMh+Gs=" << false;
+    QTest::newRow("padding missing") << "8q2P6tdWefuosAbjysSg3jRv0+Mp7q8chvPbQk1iPHs" << false;
+    QTest::newRow("padding inside") << "8q2P6tdWefuosAbj=sSg3jRv0+Mp7q8chvPbQk1iPHs=" << false;
     QTest::newRow("other pass phrase") << other.EncryptSQLData(statement) << false;
     QTest::newRow("other pass phrase, one block")
         << other.EncryptSQLData(QStringLiteral("0123456789ABCDEF")) << false;
