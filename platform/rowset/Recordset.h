@@ -8,10 +8,11 @@
 
 // The recordset the callers read: an XML-persisted rowset (the ADO persistence format),
 // opened from text, read column by column on the current row.
-namespace rowset {
+namespace rowset
+{
 
 // One value of the current row. A NULL value and a missing column are different things:
-// a missing column is Recordset::Field() returning nullptr.
+// a missing column is Recordset::Fields() returning nullptr.
 class Field
 {
 public:
@@ -21,6 +22,9 @@ public:
     const QString& Name() const { return m_name; }
     bool IsNull() const { return m_value.isNull(); }
     // The typed value: QString, qint64, double, bool, QDateTime, or a null QVariant.
+    // Date-times read from a rowset carry the local zone's UTC offset of their moment
+    // (Qt::OffsetFromUTC, Qt::UTC for 0): the local wall-clock time and moment, quick to
+    // build; toLocalTime() gives Qt::LocalTime where arithmetic must follow daylight saving.
     const QVariant& Value() const { return m_value; }
     // The text form: numbers with a point as decimal separator, true as "True",
     // false as "False", date-times as the regional date-time text; NULL as "".
@@ -41,6 +45,7 @@ public:
     int ColumnCount() const { return int(m_columns.size()); }
     QString ColumnName(int index) const { return m_columns.value(index); }
     // Column index by name, without regard to case; -1 when there is no such column.
+    // Of two columns with the same name, the first one is found; both keep their index.
     int ColumnIndex(const QString& name) const;
 
     int RecordCount() const { return int(m_rows.size()); }
@@ -57,11 +62,16 @@ public:
     // The field of the current row; nullptr when the column is missing or at end of rows.
     const Field* Fields(const QString& name) const;
     const Field* Fields(int index) const;
+    // The field of any row, wherever the current row stands; nullptr outside the table.
+    const Field* FieldAt(int row, int column) const;
 
-    // Building, for the writer's callers and for tests.
+    // Building, for the writer's callers and for tests. AddRow stores each value in the typed
+    // form of Field::Value (other integer types as qint64, float as double, a QDate at
+    // midnight, a QTime on day zero, anything else as its text); a row shorter than the
+    // columns is filled up with NULLs, a longer one is cut.
     Recordset() = default;
     explicit Recordset(QStringList columns);
-    void AddRow(QVector<QVariant> values);
+    void AddRow(const QVector<QVariant>& values);
 
 private:
     QStringList m_columns;

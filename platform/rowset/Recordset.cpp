@@ -1,0 +1,131 @@
+#include "Recordset.h"
+
+#include "RegionalDateTime.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <limits>
+
+namespace rowset
+{
+namespace
+{
+
+// A double as the platform writes it as text: up to 15 significant digits, no trailing zeros,
+// a point as decimal separator, exponent form ("1E+16", "1E-05") from 1E+15 and below 1E-04.
+QString DoubleText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    if (std::isfinite(value))
+        text.replace(u'e', u'E');
+    return text;
+}
+
+QVariant Normalized(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return value;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QVariant(value.toLongLong());
+    case QMetaType::ULongLong: {
+        quint64 v = value.toULongLong();
+        if (v > quint64(std::numeric_limits<qint64>::max()))
+            return QVariant(double(v));
+        return QVariant(qint64(v));
+    }
+    case QMetaType::Float:
+        return QVariant(value.toDouble());
+    case QMetaType::QDateTime: {
+        QDateTime dt = value.toDateTime();
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case QMetaType::QDate: {
+        QDate date = value.toDate();
+        return date.isValid() ? QVariant(text::LocalDateTime(date, QTime(0, 0))) : QVariant();
+    }
+    case QMetaType::QTime: {
+        QTime time = value.toTime();
+        return time.isValid() ? QVariant(text::LocalDateTime(text::DayZero(), time)) : QVariant();
+    }
+    default:
+        return QVariant(value.toString());
+    }
+}
+
+} // namespace
+
+QString Field::Text() const
+{
+    switch (m_value.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::QString:
+        return m_value.toString();
+    case QMetaType::Bool:
+        return m_value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::LongLong:
+        return QString::number(m_value.toLongLong());
+    case QMetaType::Double:
+        return DoubleText(m_value.toDouble());
+    case QMetaType::QDateTime:
+        return text::RegionalDateTimeText(m_value.toDateTime());
+    default:
+        return m_value.toString();
+    }
+}
+
+Recordset::Recordset(QStringList columns) : m_columns(std::move(columns)) {}
+
+void Recordset::AddRow(const QVector<QVariant>& values)
+{
+    QVector<Field> row;
+    row.reserve(m_columns.size());
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        row.append(
+            Field(m_columns.at(i), i < values.size() ? Normalized(values.at(i)) : QVariant()));
+    m_rows.append(std::move(row));
+}
+
+int Recordset::ColumnIndex(const QString& name) const
+{
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+const Field* Recordset::Fields(const QString& name) const
+{
+    return Fields(ColumnIndex(name));
+}
+
+const Field* Recordset::Fields(int index) const
+{
+    return FieldAt(int(m_position), index);
+}
+
+const Field* Recordset::FieldAt(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return nullptr;
+    return &m_rows.at(row).at(column);
+}
+
+} // namespace rowset
