@@ -6,6 +6,7 @@
 #include <QSet>
 
 class PanelStatusBar;
+class QTabBar;
 class QTimer;
 
 // The status board.
@@ -27,6 +28,11 @@ public:
     // Counts lngRefreshTimerSeconds up once a second toward the next timed reload.
     QTimer* tmrRefresh = nullptr;
     qint32 lngRefreshTimerSeconds = 0;
+    // 1 Standard, 2 Mini, 3 Customers, 4 Guest Log, 5 Resources.
+    qint32 ActiveView = 1;
+    // The view tab strip (absent until the board builds it); each tab's data holds its key,
+    // "ViewChoiceCustomers" marking the customers view.
+    QTabBar* TabCategories = nullptr;
 
 private:
     QSet<qint32> m_chatContacts;

@@ -19,6 +19,12 @@
 namespace modQVMain
 {
 
+QVCollection<QVStatus>& colAvailableStatuses()
+{
+    static QVCollection<QVStatus> statuses;
+    return statuses;
+}
+
 void BuildMenuItems(bool blnServerUnavailable)
 {
     frmQVMain& main = frmQVMain::Form();
@@ -34,9 +40,9 @@ void BuildMenuItems(bool blnServerUnavailable)
         main.ChangeSystemTray(SystemTray::Normal, QStringLiteral("Quorvane - Not Logged In"));
         return;
     }
-    main.ChangeSystemTray(SystemTray::Normal, QVMain::ActiveContact().FullName + QLatin1Char('\r') +
-                                                  QStringLiteral("Status set to ") +
-                                                  QVMain::ActiveStatus().StatusText);
+    main.ChangeSystemTray(SystemTray::Normal,
+                          QVMain::ActiveContact().FullName() + QLatin1Char('\r') +
+                              QStringLiteral("Status set to ") + QVMain::ActiveStatus().StatusText);
 }
 
 void ChatDisconnect()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "QVCollection.h"
+
 #include <QString>
+
+class QVStatus;
 
 // The application module: the tray menu logic, the chat procedures and small helpers.
 namespace modQVMain
@@ -11,6 +15,10 @@ inline QString ServerUnavailableTip()
 {
     return QStringLiteral("Quorvane Server Unavailable");
 }
+
+// The organisation's statuses in the order the server returned them, keyed by StatusSys in
+// decimal; filled after sign-in.
+QVCollection<QVStatus>& colAvailableStatuses();
 
 // Rebuilds the tray menu and tip: the outage form when blnServerUnavailable is true, the
 // server has never answered or the network test fails; otherwise the status menu and the

@@ -1,0 +1,159 @@
+// The status operations of a contact: reading its current status and setting a new one.
+
+#include "ErrorFrame.h"
+#include "PanelStatusBar.h"
+#include "QVCollection.h"
+#include "QVContact.h"
+#include "QVMain.h"
+#include "QVSettings.h"
+#include "QVStatus.h"
+#include "QVStatusRow.h"
+#include "QVUser.h"
+#include "RegionalDateTime.h"
+#include "SharedStatement.h"
+#include "frmQVCountdown.h"
+#include "frmQVView.h"
+#include "modQVMain.h"
+
+namespace
+{
+
+bool IsDate(const QString& strText)
+{
+    bool ok = false;
+    text::ParseRegionalDateTime(strText, &ok);
+    return ok;
+}
+
+QString NumberOrNull(bool blnSend, qint32 lngValue)
+{
+    return blnSend ? QString::number(lngValue) : QStringLiteral("NULL");
+}
+
+// The definition's default return time and counter flag, for a status that has a definition.
+void ApplyStatusDefaults(qint32 lngStatusSys, QString& strDateTimeReturning, bool& blnUseCounter)
+{
+    const QVCollection<QVStatus>& statuses = modQVMain::colAvailableStatuses();
+    for (int i = 1; i <= statuses.Count(); ++i) {
+        const QVStatus& status = *statuses.Item(i);
+        if (status.StatusSys != lngStatusSys)
+            continue;
+        if (status.DefaultReturnTime == 1)
+            strDateTimeReturning =
+                status.DefaultReturnTimeDuration >= 1
+                    ? text::RegionalDateTimeText(
+                          QDateTime::currentDateTime().addSecs(status.DefaultReturnTimeDuration))
+                    : QString();
+        blnUseCounter =
+            status.Counter == 1 && !strDateTimeReturning.isEmpty() && IsDate(strDateTimeReturning);
+        return;
+    }
+}
+
+QString SetStatusStatement(qint32 lngContactSys, qint32 lngStatusSys,
+                           const QString& strDateTimeReturning, const QString& strComment,
+                           qint32 lngLocationSys, qint32 lngAccountSys, bool blnUseCounter)
+{
+    const QVDataAccess& da = QVMain::DataAccess();
+    const QVSettings& settings = QVMain::Settings();
+    const QVUser& user = QVMain::ActiveUser();
+    const bool location = settings.ShowLocationInStatusComment || settings.ShowLocationWithStatus;
+    const bool account =
+        settings.ShowCustomerLocationInStatusComment || settings.ShowCustomerLocationWithStatus;
+    const QString returning = !strDateTimeReturning.isEmpty() && IsDate(strDateTimeReturning)
+                                  ? da.DBInDate(strDateTimeReturning, false, false, false, false)
+                                  : QStringLiteral("NULL");
+    const QString comment =
+        !strComment.isEmpty() ? da.DBIn(strComment, false, false) : QStringLiteral("NULL");
+    const QStringList arguments = {
+        QStringLiteral("@ContactSys = ") + QString::number(lngContactSys),
+        QStringLiteral("@StatusSys = ") + QString::number(lngStatusSys),
+        QStringLiteral("@ReturningDate = ") + returning,
+        QStringLiteral("@Comment = ") + comment,
+        QStringLiteral("@UserSys = ") + QString::number(user.UserSys()),
+        QStringLiteral("@NotificationsWatch = ") +
+            QString::number(settings.NotificationsDisabled == 0 ? 1 : 0),
+        QStringLiteral("@SessionSys = ") + da.DBInNum(QString::number(user.SessionSys()), false),
+        QStringLiteral("@LocationSys = ") +
+            NumberOrNull(location && lngLocationSys >= 1, lngLocationSys),
+        QStringLiteral("@AccountSys = ") +
+            NumberOrNull(account && lngAccountSys >= 1, lngAccountSys),
+        QStringLiteral("@Counter = ") + QString::number(blnUseCounter ? 1 : 0),
+    };
+    return QStringLiteral("EXEC qv_SetStatus ") + arguments.join(QStringLiteral(", "));
+}
+
+// The countdown window follows the counter flag of the user's own new status.
+void FollowCounter(qint32 lngStatusSys, const QString& strDateTimeReturning, bool blnUseCounter)
+{
+    frmQVCountdown::Unload();
+    if (!blnUseCounter)
+        return;
+    frmQVCountdown::Form().LoadForm(QString::number(lngStatusSys), strDateTimeReturning,
+                                    text::RegionalDateTimeText(QDateTime::currentDateTime()));
+    if (frmQVView* view = frmQVView::IfLoaded(); view && !view->isMinimized())
+        view->activateWindow();
+}
+
+} // namespace
+
+std::shared_ptr<QVStatus> QVContact::GetContactStatus(qint32 lngContactSys)
+{
+    ErrorFrame frame(QStringLiteral("QVContact:GetContactStatus"));
+    RecordsetPtr rsData;
+    frame.Step([&] {
+        g_strSQL = QStringLiteral("EXEC qv_GetContactStatus ") + QString::number(lngContactSys) +
+                   QLatin1Char(',') +
+                   QVMain::DataAccess().DBInNum(
+                       QString::number(QVMain::Settings().ClientTimeZoneOffset), false);
+        qint32 lngEstimatedQueryTime = 0;
+        rsData = QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
+    });
+    if (frame.Ended())
+        return nullptr;
+    auto status = std::make_shared<QVStatus>();
+    status->FillObjectWithRecordSet(rsData);
+    return status;
+}
+
+void QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
+                                    QString& strDateTimeReturning, const QString& strComment,
+                                    qint32 lngLocationSys, qint32 lngAccountSys,
+                                    bool blnSkipReturnAndCounterVerify, bool& blnUseCounter)
+{
+    ErrorFrame frame(QStringLiteral("QVContact:UpdateContactStatus"));
+    ContactSys = lngContactSys;
+    frame.Step([&] {
+        if (!blnSkipReturnAndCounterVerify && lngStatusSys != QVMain::Settings().InStatusSys)
+            ApplyStatusDefaults(lngStatusSys, strDateTimeReturning, blnUseCounter);
+    });
+    frame.Step([&] {
+        g_strSQL = SetStatusStatement(lngContactSys, lngStatusSys, strDateTimeReturning, strComment,
+                                      lngLocationSys, lngAccountSys, blnUseCounter);
+        qint32 lngEstimatedQueryTime = 0;
+        QVMain::DataAccess().ExecuteSQLFromWeb(g_strSQL, lngEstimatedQueryTime);
+    });
+    frame.Step([] { modQVMain::BuildMenuItems(false); });
+    std::shared_ptr<QVStatus> definition;
+    frame.Step([&] {
+        definition = modQVMain::colAvailableStatuses().Item(QString::number(lngStatusSys));
+    });
+    const QVUser& user = QVMain::ActiveUser();
+    const bool own = ContactSys == user.ContactSys();
+    frame.Step([&] {
+        if (!user.ValidUser() || !own)
+            return;
+        QVMain::ActiveStatus().CopyStatusObject(*definition);
+        QVMain::ActiveStatusRow().Comment = strComment;
+        if (frmQVView* view = frmQVView::IfLoaded())
+            view->StatusBarBottom->SetPanelText(
+                QStringLiteral("status"), QStringLiteral("Status: ") + definition->StatusText);
+    });
+    if (frame.Ended() || !own)
+        return;
+    try {
+        FollowCounter(lngStatusSys, strDateTimeReturning, blnUseCounter);
+    } catch (const std::exception&) {
+        // The countdown is a display only: its failures are ignored.
+    }
+}

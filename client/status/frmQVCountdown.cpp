@@ -1,0 +1,109 @@
+#include "frmQVCountdown.h"
+
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "RegionalDateTime.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace
+{
+
+// Twips on screen: 15 to the pixel at 96 dpi.
+constexpr int kTwipsPerPixel = 15;
+
+std::optional<QDateTime> TagDate(const QString& strTag, qint16 intField)
+{
+    bool ok = false;
+    const QDateTime value = text::ParseRegionalDateTime(
+        QVMain::Functions().ParseString(strTag, QStringLiteral("|"), intField).toString(), &ok);
+    return ok ? std::optional<QDateTime>(value) : std::nullopt;
+}
+
+bool NearlyOver(qint32 lngTotalSeconds, qint32 lngCountdown)
+{
+    return lngTotalSeconds * 0.05 >= lngCountdown || lngCountdown <= 30;
+}
+
+} // namespace
+
+frmQVCountdown::frmQVCountdown()
+{
+    setObjectName(QStringLiteral("frmQVCountdown"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Countdown"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(2760 / kTwipsPerPixel, 675 / kTwipsPerPixel);
+    setStyleSheet(QStringLiteral("background: white"));
+
+    lblCountdown = new QLabel(this);
+    lblCountdown->setObjectName(QStringLiteral("lblCountdown"));
+    lblCountdown->setGeometry(0, 0, 2760 / kTwipsPerPixel, 690 / kTwipsPerPixel);
+    lblCountdown->setTextFormat(Qt::PlainText);
+    QFont font(QStringLiteral("Arial"), 30);
+    font.setBold(true);
+    lblCountdown->setFont(font);
+
+    tmrCountdown = new QTimer(this);
+    tmrCountdown->setObjectName(QStringLiteral("tmrCountdown"));
+    tmrCountdown->setInterval(1000);
+    connect(tmrCountdown, &QTimer::timeout, this, &frmQVCountdown::tmrCountdown_Timer);
+    tmrCountdown->start();
+    tmrFlash = new QTimer(this);
+    tmrFlash->setObjectName(QStringLiteral("tmrFlash"));
+    tmrFlash->setInterval(250);
+    connect(tmrFlash, &QTimer::timeout, this, &frmQVCountdown::tmrFlash_Timer);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.right() + 1 - width() - 125 / kTwipsPerPixel,
+             area.bottom() + 1 - height() - 25 / kTwipsPerPixel);
+    }
+}
+
+void frmQVCountdown::LoadForm(const QString& strStatusSys, const QString& strReturnDateTime,
+                              const QString& strUpdatedDateTime)
+{
+    lblCountdown->clear();
+    SetFormTag(this, strStatusSys + QLatin1Char('|') + strReturnDateTime + QLatin1Char('|') +
+                         strUpdatedDateTime + QLatin1Char('|'));
+    tmrCountdown_Timer();
+    show();
+}
+
+void frmQVCountdown::tmrCountdown_Timer()
+{
+    tmrFlash->stop();
+    const QString tag = FormTag(this);
+    const std::optional<QDateTime> returning = TagDate(tag, 2);
+    const std::optional<QDateTime> updated = TagDate(tag, 3);
+    if (returning && updated)
+        lngTotalSeconds = qint32(updated->secsTo(*returning));
+    const qint32 remaining =
+        returning ? qint32(QDateTime::currentDateTime().secsTo(*returning)) : 0;
+    if (remaining > 0 && NearlyOver(lngTotalSeconds, remaining))
+        tmrFlash->start();
+    ShowCounterValue(remaining);
+}
+
+void frmQVCountdown::ShowCounterValue(qint32 lngCountdown)
+{
+    lblCountdown->setStyleSheet(NearlyOver(lngTotalSeconds, lngCountdown)
+                                    ? QStringLiteral("color: red")
+                                    : QStringLiteral("color: black"));
+    lblCountdown->setText(QVMain::Functions().CalculateCounterValue(lngCountdown));
+}
+
+void frmQVCountdown::tmrFlash_Timer()
+{
+    if (lblCountdown->text().isEmpty() && !m_flashText.isEmpty()) {
+        lblCountdown->setText(m_flashText);
+        m_flashText.clear();
+    } else if (!lblCountdown->text().isEmpty()) {
+        m_flashText = lblCountdown->text();
+        lblCountdown->clear();
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+// A small borderless window in the bottom right corner of the work area, above all others,
+// that counts down to the signed-in user's expected return. Its tag holds what it counts:
+// "StatusSys|ReturnDateTime|UpdatedDateTime|". Closing (unloading) it stops the count.
+class frmQVCountdown : public QWidget, public LoadedForm<frmQVCountdown>
+{
+    Q_OBJECT
+
+public:
+    frmQVCountdown();
+
+    // Clears the text, keeps the three values in the tag, shows the first text at once and
+    // shows the window.
+    void LoadForm(const QString& strStatusSys, const QString& strReturnDateTime,
+                  const QString& strUpdatedDateTime);
+
+    QLabel* lblCountdown = nullptr;
+    QTimer* tmrCountdown = nullptr;
+    QTimer* tmrFlash = nullptr;
+
+private:
+    void tmrCountdown_Timer();
+    void tmrFlash_Timer();
+    // Red when the span is nearly over (its last 5 %, or the last 30 seconds), else black.
+    void ShowCounterValue(qint32 lngCountdown);
+
+    qint32 lngTotalSeconds = 0;
+    QString m_flashText; // the text while it is blanked
+};
