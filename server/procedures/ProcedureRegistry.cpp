@@ -2,6 +2,7 @@
 
 #include "anomalies.h"
 #include "network.h"
+#include "notifications.h"
 #include "signin.h"
 #include "version.h"
 
@@ -28,6 +29,9 @@ const QVector<Entry>& Table()
         {"qv_VersionCheck", Access::BeforeSignIn(), procedures::VersionCheck},
         {"LogAnomaly", Access::BeforeSignIn(), procedures::LogAnomaly},
         {"LoginCheck", Access::BeforeSignIn(), procedures::LoginCheck},
+        {"qv_GetNotifications", Access::AnySession(), procedures::GetNotifications},
+        {"qv_InsertUpdateNotifications", Access::AnySession(),
+         procedures::InsertUpdateNotifications},
     };
     return table;
 }
