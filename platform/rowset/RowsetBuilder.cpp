@@ -45,8 +45,8 @@ bool ReadInteger(QStringView text, qint64& number)
     return ok;
 }
 
-// A number as the XML data types write it; std::from_chars is several times quicker than
-// QStringView::toDouble, which takes what it leaves (blanks, a leading '+').
+// A number as the XML data types write it, with std::from_chars (several times quicker than
+// QStringView::toDouble); what from_chars refuses (blanks, a leading '+') goes to Qt.
 bool ReadDouble(QStringView text, double& number)
 {
     char buffer[64];
