@@ -284,8 +284,7 @@ void QVDataAccess::ShowServerNotAvailable()
     const int answer = dialogs::MsgBox(strMessage, dialogs::vbCritical + dialogs::vbOKCancel,
                                        QStringLiteral("Quorvane Server Not Available"));
     if (answer == dialogs::vbCancel) {
-        if (frmQVMain* main = frmQVMain::IfLoaded())
-            main->close();
+        QVFunctionsOpenForms::UnloadForm(frmQVMain::IfLoaded());
         return;
     }
 

@@ -369,7 +369,10 @@ void TestGatewayRequest::failedRequests()
         const QStringList errors = TraceLines().filter("Error running SQL string.");
         QCOMPARE(errors.size(), tries);
         QVERIFY2(errors.first().contains(errorTrace), qPrintable(errors.first()));
-        QCOMPARE(TraceLines().filter("Encrypt SQL String").size(), tries);
+        // An address that does not form a URL fails before the statement is enciphered.
+        const bool opened = tries == 4;
+        QCOMPARE(TraceLines().filter("Encrypt SQL String").size(), opened ? 4 : 0);
+        QCOMPARE(sql, opened ? Functions().EncryptCompress(statement) : statement);
     }
 }
 
@@ -481,6 +484,7 @@ void TestGatewayRequest::firstFailureBox()
     } else {
         QVERIFY(modalName.isEmpty());
         QVERIFY(Gateway().ExitingProgram);
+        QVERIFY(!Functions().CheckForOpenForm(QStringLiteral("frmQVMain")));
         QTRY_VERIFY(!frmQVMain::IfLoaded());
     }
 
