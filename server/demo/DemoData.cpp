@@ -191,7 +191,7 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
             .Bind(QStringLiteral("contact"), contact)
             .Bind(QStringLiteral("org"), org)
             .Bind(QStringLiteral("status"), statuses.value(status))
-            .Bind(QStringLiteral("comment"), comment)
+            .Bind(QStringLiteral("comment"), comment.isNull() ? QStringLiteral("") : comment)
             .Bind(QStringLiteral("returning"),
                   returnMinutes > 0 ? QVariant(serverNow.addSecs(returnMinutes * 60)) : QVariant())
             .Bind(QStringLiteral("updated"), serverNow.addSecs(-minutesAgo * 60))

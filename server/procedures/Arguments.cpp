@@ -195,6 +195,12 @@ bool Arguments::Bind(const Statement& statement, const QVector<Parameter>& param
     return true;
 }
 
+QString Arguments::Text(const QString& name) const
+{
+    const QString text = Value(name).toString();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QVariant Arguments::Value(const QString& name) const
 {
     const auto found = m_values.constFind(Key(name));

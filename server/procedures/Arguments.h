@@ -26,10 +26,11 @@ public:
     // The typed value, for binding into a statement: int, double, QString, int 1/0 (Flag),
     // QDateTime (DateTime), or a null QVariant.
     QVariant Value(const QString& name) const;
-    // The value as the parameter's type; NULL gives 0, "", false or an invalid date-time.
+    // The value as the parameter's type; NULL gives 0, "" (an empty, not a null text, so it
+    // binds as ''), false or an invalid date-time.
     qint32 Int(const QString& name) const { return Value(name).toInt(); }
     double Number(const QString& name) const { return Value(name).toDouble(); }
-    QString Text(const QString& name) const { return Value(name).toString(); }
+    QString Text(const QString& name) const;
     bool Flag(const QString& name) const { return Value(name).toInt() != 0; }
     QDateTime DateTime(const QString& name) const { return Value(name).toDateTime(); }
 

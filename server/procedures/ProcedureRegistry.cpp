@@ -1,9 +1,11 @@
 #include "ProcedureRegistry.h"
 
 #include "anomalies.h"
+#include "contacts.h"
 #include "network.h"
 #include "notifications.h"
 #include "signin.h"
+#include "status.h"
 #include "version.h"
 
 #include <QHash>
@@ -29,6 +31,9 @@ const QVector<Entry>& Table()
         {"qv_VersionCheck", Access::BeforeSignIn(), procedures::VersionCheck},
         {"LogAnomaly", Access::BeforeSignIn(), procedures::LogAnomaly},
         {"LoginCheck", Access::BeforeSignIn(), procedures::LoginCheck},
+        {"qv_SetStatus", Access::AnySession(), procedures::SetStatus},
+        {"qv_GetContactStatus", Access::AnySession(), procedures::GetContactStatus},
+        {"qv_GetContactInformation", Access::AnySession(), procedures::GetContactInformation},
         {"qv_GetNotifications", Access::AnySession(), procedures::GetNotifications},
         {"qv_InsertUpdateNotifications", Access::AnySession(),
          procedures::InsertUpdateNotifications},

@@ -1,0 +1,211 @@
+#include "ServerConfig.h"
+
+#include "DatabaseUrl.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace qvserver
+{
+namespace
+{
+
+const char* const kDefaultConfigFile = "/etc/quorvane/quorvane-server.ini";
+
+bool ReadPort(const QString& text, quint16* port, QString* message, const QString& what)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    if (!ok || value > 65535) {
+        *message =
+            QStringLiteral("%1 must be a port number (0 to 65535), not \"%2\"").arg(what, text);
+        return false;
+    }
+    *port = quint16(value);
+    return true;
+}
+
+bool ReadPositive(const QSettings& ini, const QString& key, int* value, QString* message)
+{
+    if (!ini.contains(key))
+        return true;
+    bool ok = false;
+    const int read = ini.value(key).toInt(&ok);
+    if (!ok || read <= 0) {
+        *message = QStringLiteral("%1 must be a positive whole number").arg(key);
+        return false;
+    }
+    *value = read;
+    return true;
+}
+
+} // namespace
+
+bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QString* message,
+                      int* exitCode)
+{
+    *exitCode = 2;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Quorvane server: the gateway page, the stored procedures and the chat."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("Configuration file (INI; default %1 "
+                                                         "when it exists).")
+                                              .arg(QLatin1StringView(kDefaultConfigFile)),
+                                          QStringLiteral("file"));
+    const QCommandLineOption listenOption(
+        QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
+        QStringLiteral("address"));
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port of the gateway page (default 8080)."),
+                                        QStringLiteral("port"));
+    const QCommandLineOption chatPortOption(
+        QStringLiteral("chat-port"), QStringLiteral("Port of the chat service (default 5222)."),
+        QStringLiteral("port"));
+    const QCommandLineOption databaseOption(
+        QStringLiteral("database"),
+        QStringLiteral("SQLite file, or postgresql://user@host:port/database (default "
+                       "~/.local/share/quorvane/quorvane.db)."),
+        QStringLiteral("url"));
+    const QCommandLineOption passphraseOption(
+        QStringLiteral("passphrase-file"),
+        QStringLiteral("File holding the payload cipher pass phrase (default cipher-passphrase "
+                       "beside the program)."),
+        QStringLiteral("file"));
+    const QCommandLineOption timezoneOption(QStringLiteral("timezone"),
+                                            QStringLiteral("The server's time zone, e.g. "
+                                                           "Europe/Berlin (default the system's)."),
+                                            QStringLiteral("zone"));
+    const QCommandLineOption modeOption(QStringLiteral("mode"),
+                                        QStringLiteral("intranet (default) or hosted."),
+                                        QStringLiteral("mode"));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Create a demo organisation on an empty "
+                                                       "database."));
+    parser.addOptions({configOption, listenOption, portOption, chatPortOption, databaseOption,
+                       passphraseOption, timezoneOption, modeOption, demoOption});
+    if (!parser.parse(arguments)) {
+        *message = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *message = parser.helpText();
+        *exitCode = 0;
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        *message =
+            QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion();
+        *exitCode = 0;
+        return false;
+    }
+
+    config->configFile = parser.value(configOption);
+    if (config->configFile.isEmpty() && QFileInfo::exists(QLatin1StringView(kDefaultConfigFile)))
+        config->configFile = QLatin1StringView(kDefaultConfigFile);
+    if (!config->configFile.isEmpty() && !QFileInfo(config->configFile).isReadable()) {
+        *message = QStringLiteral("cannot read the configuration file %1").arg(config->configFile);
+        return false;
+    }
+    // Without a file, QSettings reads nothing: every value keeps its default.
+    QSettings ini(config->configFile.isEmpty() ? QStringLiteral("/dev/null") : config->configFile,
+                  QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        *message = QStringLiteral("the configuration file %1 cannot be read as INI")
+                       .arg(config->configFile);
+        return false;
+    }
+    const auto value = [&](const QCommandLineOption& option, const QString& key,
+                           const QString& fallback) {
+        if (parser.isSet(option))
+            return parser.value(option);
+        return ini.value(key, fallback).toString();
+    };
+
+    GatewaySettings& gateway = config->gateway;
+    gateway.address = value(listenOption, QStringLiteral("server/listen"), gateway.address);
+    if (QHostAddress(gateway.address).isNull()) {
+        *message =
+            QStringLiteral("--listen must be an IP address, not \"%1\"").arg(gateway.address);
+        return false;
+    }
+    if (!ReadPort(value(portOption, QStringLiteral("server/port"), QString::number(gateway.port)),
+                  &gateway.port, message, QStringLiteral("--port")) ||
+        !ReadPort(
+            value(chatPortOption, QStringLiteral("chat/port"), QString::number(config->chatPort)),
+            &config->chatPort, message, QStringLiteral("--chat-port")))
+        return false;
+    int maxRequestBytes = int(gateway.maxRequestBytes);
+    if (!ReadPositive(ini, QStringLiteral("server/workers"), &gateway.workers, message) ||
+        !ReadPositive(ini, QStringLiteral("server/max_request_bytes"), &maxRequestBytes, message) ||
+        !ReadPositive(ini, QStringLiteral("server/read_timeout"), &gateway.readTimeoutSeconds,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("server/write_timeout"), &gateway.writeTimeoutSeconds,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("sessions/idle_minutes"), &config->sessionIdleMinutes,
+                      message))
+        return false;
+    gateway.maxRequestBytes = maxRequestBytes;
+
+    config->database = value(databaseOption, QStringLiteral("database/url"),
+                             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                 QStringLiteral("/quorvane/quorvane.db"));
+    DatabaseUrl url;
+    if (!DatabaseUrl::Parse(config->database, &url, message))
+        return false;
+    config->passphraseFile = value(
+        passphraseOption, QStringLiteral("cipher/passphrase_file"),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cipher-passphrase")));
+
+    ProcedureSettings& procedures = config->procedures;
+    const QString zone = value(timezoneOption, QStringLiteral("server/timezone"), QString());
+    if (!zone.isEmpty()) {
+        procedures.timeZone = QTimeZone(zone.toUtf8());
+        if (!procedures.timeZone.isValid()) {
+            *message = QStringLiteral("unknown time zone \"%1\"").arg(zone);
+            return false;
+        }
+    }
+    const QString mode =
+        value(modeOption, QStringLiteral("server/mode"), QStringLiteral("intranet"));
+    if (mode != u"intranet" && mode != u"hosted") {
+        *message = QStringLiteral("--mode must be intranet or hosted, not \"%1\"").arg(mode);
+        return false;
+    }
+    procedures.intranet = mode == u"intranet";
+    procedures.ftpSite = ini.value(QStringLiteral("update/ftp_site")).toString();
+    procedures.ftpDirectory = ini.value(QStringLiteral("update/ftp_directory")).toString();
+    procedures.ftpUpdateFileName = ini.value(QStringLiteral("update/ftp_file")).toString();
+    procedures.ftpUserName = ini.value(QStringLiteral("update/ftp_user")).toString();
+    procedures.updateSha256 = ini.value(QStringLiteral("update/sha256")).toString();
+
+    // LogAnomaly needs no session: reports per minute from one address and in all, with bursts.
+    int burstPerAddress = procedures.anomalyBurstPerAddress;
+    int perMinutePerAddress = int(procedures.anomaliesPerSecondPerAddress * 60);
+    int burstTotal = procedures.anomalyBurstTotal;
+    int perMinuteTotal = int(procedures.anomaliesPerSecondTotal * 60);
+    if (!ReadPositive(ini, QStringLiteral("anomalies/burst_per_address"), &burstPerAddress,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("anomalies/per_minute_per_address"), &perMinutePerAddress,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("anomalies/burst_total"), &burstTotal, message) ||
+        !ReadPositive(ini, QStringLiteral("anomalies/per_minute_total"), &perMinuteTotal, message))
+        return false;
+    procedures.anomalyBurstPerAddress = burstPerAddress;
+    procedures.anomaliesPerSecondPerAddress = perMinutePerAddress / 60.0;
+    procedures.anomalyBurstTotal = burstTotal;
+    procedures.anomaliesPerSecondTotal = perMinuteTotal / 60.0;
+
+    config->demo = parser.isSet(demoOption);
+    config->demoPassword = ini.value(QStringLiteral("demo/password")).toString();
+    return true;
+}
+
+} // namespace qvserver

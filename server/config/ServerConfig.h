@@ -1,0 +1,31 @@
+#pragma once
+
+#include "GatewayServer.h"
+#include "ProcedureSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace qvserver
+{
+
+// Everything quorvane-server is told: a configuration file (INI) and the command line, whose
+// options win over the file.
+struct ServerConfig {
+    GatewaySettings gateway;      // [server] listen, port, workers, max_request_bytes, ...
+    quint16 chatPort = 5222;      // [chat] port
+    QString database;             // [database] url: a SQLite file or postgresql://...
+    QString passphraseFile;       // [cipher] passphrase_file
+    int sessionIdleMinutes = 720; // [sessions] idle_minutes
+    ProcedureSettings procedures; // [server] timezone, mode; [update] ...
+    bool demo = false;            // --demo
+    QString demoPassword;         // [demo] password; generated when empty
+    QString configFile;           // the file read, if any
+};
+
+// Reads the command line (arguments as main() got them). Answers false with a message for the
+// user in *message: an error, or the help or version text when those were asked (*exitCode 0).
+bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QString* message,
+                      int* exitCode);
+
+} // namespace qvserver

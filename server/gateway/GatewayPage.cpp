@@ -1,0 +1,64 @@
+#include "GatewayPage.h"
+
+#include "FormFields.h"
+#include "RowsetWriter.h"
+#include "ServerLog.h"
+
+namespace qvserver
+{
+namespace
+{
+
+GatewayPage::Answer Plain(int status, const char* text)
+{
+    return {status, QByteArray(text), QByteArrayLiteral("text/plain; charset=us-ascii"), {}};
+}
+
+} // namespace
+
+QString GatewayPage::SessionToken(QByteArrayView cookieHeader)
+{
+    const QByteArrayView name(kCookieName);
+    for (QByteArrayView part : QByteArray(cookieHeader.data(), cookieHeader.size()).split(';')) {
+        part = part.trimmed();
+        if (part.size() > name.size() && part.startsWith(name) && part[name.size()] == '=')
+            return QString::fromLatin1(part.sliced(name.size() + 1));
+    }
+    return {};
+}
+
+GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cookieHeader,
+                                        const QString& clientAddress)
+{
+    const std::optional<QByteArray> field = FormField(body, "strSQL");
+    if (!field || field->isEmpty()) {
+        qCWarning(serverLog).noquote() << "request from" << clientAddress << "without strSQL";
+        return Plain(400, "Bad request\n");
+    }
+    const QString statement = m_cipher.DecryptSQLData(QString::fromLatin1(*field));
+    if (statement.isEmpty()) {
+        qCWarning(serverLog).noquote()
+            << "request from" << clientAddress << "could not be deciphered";
+        return Plain(400, "Bad request\n");
+    }
+
+    const Outcome outcome =
+        m_dispatcher.Run({statement, clientAddress, SessionToken(cookieHeader)});
+    if (outcome.kind == Outcome::Kind::Unparsable)
+        return Plain(400, "Statement refused\n");
+    if (outcome.kind == Outcome::Kind::Unavailable)
+        return Plain(503, "Service unavailable\n");
+
+    Answer answer;
+    answer.body = m_cipher.EncryptSQLData(rowset::WriteRowset(outcome.rowset)).toLatin1();
+    answer.contentType = QByteArrayLiteral("text/plain; charset=windows-1252");
+    if (outcome.sessionCookie) {
+        answer.setCookie = QByteArray(kCookieName) + '=' + outcome.sessionCookie->toLatin1() +
+                           "; Path=/; HttpOnly; SameSite=Strict";
+        if (outcome.sessionCookie->isEmpty())
+            answer.setCookie += "; Max-Age=0";
+    }
+    return answer;
+}
+
+} // namespace qvserver

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Dispatcher.h"
+#include "Encryption.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace qvserver
+{
+
+// The gateway page /XMLGW2.asp without its HTTP: the form field strSQL, deciphered, run by the
+// dispatcher, answered as the enciphered rowset text (never compressed). Only a request that
+// cannot be read or deciphered, a statement of no known procedure, or a database that cannot be
+// reached gets an answer that is not a rowset.
+class GatewayPage
+{
+public:
+    static constexpr const char* kCookieName = "QVSession";
+
+    GatewayPage(Dispatcher& dispatcher, const Encryption& cipher)
+        : m_dispatcher(dispatcher), m_cipher(cipher)
+    {
+    }
+
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType;
+        QByteArray setCookie; // the value of a Set-Cookie header; empty for none
+    };
+
+    Answer Handle(QByteArrayView body, QByteArrayView cookieHeader, const QString& clientAddress);
+
+    // The session token of a Cookie header; empty when it carries none.
+    static QString SessionToken(QByteArrayView cookieHeader);
+
+private:
+    Dispatcher& m_dispatcher;
+    const Encryption& m_cipher;
+};
+
+} // namespace qvserver

@@ -1,0 +1,150 @@
+#include "ChatBridge.h"
+#include "ChatPayloadCipher.h"
+#include "ChatService.h"
+#include "Database.h"
+#include "DemoData.h"
+#include "Dispatcher.h"
+#include "Encryption.h"
+#include "GatewayPage.h"
+#include "GatewayServer.h"
+#include "Migrator.h"
+#include "ServerConfig.h"
+#include "ServerLog.h"
+#include "SessionStore.h"
+#include "Sql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace qvserver;
+
+namespace
+{
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop, so the server stops in order.
+void QuitOnSignals(QCoreApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void Print(const QString& text)
+{
+    std::fputs(qPrintable(text + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION_TEXT));
+    qSetMessagePattern(
+        QStringLiteral("%{time yyyy-MM-dd HH:mm:ss.zzz} %{type} %{category}: %{message}"));
+
+    ServerConfig config;
+    QString message;
+    int exitCode = 0;
+    if (!LoadServerConfig(app.arguments(), &config, &message, &exitCode)) {
+        std::fputs(qPrintable(message + u'\n'), exitCode == 0 ? stdout : stderr);
+        return exitCode;
+    }
+
+    const std::optional<Encryption> cipher = Encryption::FromPassPhraseFile(config.passphraseFile);
+    if (!cipher) {
+        qCCritical(serverLog).noquote() << "no pass phrase in" << config.passphraseFile;
+        return 1;
+    }
+
+    DatabaseUrl url;
+    DatabaseUrl::Parse(config.database, &url, &message);
+    if (url.backend == Backend::SQLite)
+        QDir().mkpath(QFileInfo(url.path).absolutePath());
+    Database database(url);
+    const SessionStore sessions(config.sessionIdleMinutes * 60);
+    try {
+        const QSqlDatabase db = database.Connection();
+        const int version = Migrator::Migrate(db, database.dialect());
+        qCInfo(serverLog).noquote()
+            << "database" << url.Display() << "at schema version" << version;
+        // Nobody is in the chat before its service starts.
+        Sql(db, QStringLiteral("UPDATE users SET chat_status = 0 WHERE chat_status <> 0")).Exec();
+        if (config.demo) {
+            const QDateTime now =
+                QDateTime::currentDateTime().toTimeZone(config.procedures.timeZone);
+            const DemoResult demo =
+                EnsureDemoData(db, database.dialect(), config.demoPassword,
+                               QDateTime(now.date(), now.time(), QTimeZone::utc()));
+            if (demo.created)
+                Print(
+                    QStringLiteral("Demo organisation created with %1 staff members.\n"
+                                   "Sign in as \"%2\" (or any staff member, e.g. \"anna.becker\") "
+                                   "with the password: %3")
+                        .arg(demo.staff)
+                        .arg(demo.adminUserName, demo.password));
+            else
+                Print(
+                    QStringLiteral("The database already holds its data; sign in as \"%1\" with "
+                                   "the password printed when it was created%2.")
+                        .arg(demo.adminUserName, config.demoPassword.isEmpty()
+                                                     ? QString()
+                                                     : QStringLiteral(" (or the configured one)")));
+        }
+    } catch (const StorageError& error) {
+        qCCritical(serverLog).noquote() << error.Text();
+        return 1;
+    }
+
+    Dispatcher dispatcher(database, sessions, config.procedures);
+    GatewayPage page(dispatcher, *cipher);
+    GatewayServer gateway(config.gateway, page);
+    if (!gateway.Bind(&message)) {
+        qCCritical(serverLog).noquote() << message;
+        return 1;
+    }
+
+    ChatSettings chatSettings;
+    chatSettings.address = QHostAddress(config.gateway.address);
+    chatSettings.port = config.chatPort;
+    chatSettings.cipher = chatPayloadCipher(*cipher);
+    ChatService chat(chatSettings, MakeChatCallbacks(database, sessions));
+    if (!chat.start()) {
+        qCCritical(serverLog).noquote() << "chat service:" << chat.errorString();
+        return 1;
+    }
+
+    gateway.Start();
+    Print(QStringLiteral("quorvane-server listening on http://%1:%2/XMLGW2.asp, chat on port %3")
+              .arg(config.gateway.address)
+              .arg(gateway.Port())
+              .arg(chat.port()));
+    QuitOnSignals(app);
+    const int result = app.exec();
+    gateway.Stop();
+    chat.stop();
+    return result;
+}

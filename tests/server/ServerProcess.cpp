@@ -1,0 +1,125 @@
+#include "ServerProcess.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTimer>
+
+ServerProcess::ServerProcess() : m_network(std::make_unique<QNetworkAccessManager>())
+{
+    QFile phrase(m_dir.filePath(QStringLiteral("passphrase")));
+    phrase.open(QIODevice::WriteOnly);
+    phrase.write(QByteArray(kPassPhrase) + '\n');
+    QFile ini(m_dir.filePath(QStringLiteral("server.ini")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(QByteArray("[demo]\npassword=") + kDemoPassword + "\n");
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        Kill();
+}
+
+bool ServerProcess::Start(bool demo, const QStringList& extra)
+{
+    m_output.clear();
+    m_port = 0;
+    QStringList arguments = {QStringLiteral("--database"),
+                             DatabasePath(),
+                             QStringLiteral("--port"),
+                             QStringLiteral("0"),
+                             QStringLiteral("--chat-port"),
+                             QStringLiteral("0"),
+                             QStringLiteral("--passphrase-file"),
+                             m_dir.filePath(QStringLiteral("passphrase")),
+                             QStringLiteral("--config"),
+                             m_dir.filePath(QStringLiteral("server.ini"))};
+    if (demo)
+        arguments << QStringLiteral("--demo");
+    arguments << extra;
+    m_process.start(qEnvironmentVariable("QV_BINARY_DIR") +
+                        QStringLiteral("/server/quorvane-server"),
+                    arguments);
+    if (!m_process.waitForStarted(5000))
+        return false;
+    static const QRegularExpression listening(QStringLiteral("listening on http://[^:]+:(\\d+)/"));
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        m_process.waitForReadyRead(100);
+        m_output += QString::fromLocal8Bit(m_process.readAll());
+        const auto match = listening.match(m_output);
+        if (match.hasMatch()) {
+            m_port = quint16(match.captured(1).toUInt());
+            return true;
+        }
+    }
+    m_output += QString::fromLocal8Bit(m_process.readAll());
+    return false;
+}
+
+void ServerProcess::AppendConfig(const QByteArray& lines)
+{
+    QFile ini(m_dir.filePath(QStringLiteral("server.ini")));
+    ini.open(QIODevice::Append);
+    ini.write(lines);
+}
+
+void ServerProcess::Kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    m_output += QString::fromLocal8Bit(m_process.readAll());
+    m_network = std::make_unique<QNetworkAccessManager>();
+}
+
+void ServerProcess::Terminate()
+{
+    // Open keep-alive connections would hold the server's workers until their time-out.
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_process.terminate();
+    m_process.waitForFinished(10000);
+    m_output += QString::fromLocal8Bit(m_process.readAll());
+    m_exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+ServerProcess::Reply ServerProcess::Post(const QByteArray& body, const QString& path)
+{
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    request.setRawHeader("lastCached", "4/24/2024 7:01:02 PM");
+    QNetworkReply* reply = m_network->post(request, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    loop.exec();
+    Reply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    result.setCookie = reply->rawHeader("Set-Cookie");
+    result.deciphered = m_cipher.DecryptSQLData(QString::fromLatin1(result.body));
+    reply->deleteLater();
+    return result;
+}
+
+ServerProcess::Reply ServerProcess::Send(const QString& statement)
+{
+    return Post("strSQL=" + UrlEncode(m_cipher.EncryptSQLData(statement)));
+}
+
+QByteArray ServerProcess::UrlEncode(const QString& text)
+{
+    QByteArray encoded;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
+            encoded.append(char(u));
+        else
+            encoded.append('%' + QByteArray::number(u & 0xff, 16).toUpper().rightJustified(2, '0'));
+    }
+    return encoded;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Encryption.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// The real quorvane-server binary on free loopback ports with a SQLite file of its own, and a
+// plain HTTP client that sends it enciphered statements (keeping the session cookie).
+class ServerProcess
+{
+public:
+    static constexpr const char* kPassPhrase = "TestPhrase7";
+    static constexpr const char* kDemoPassword = "Demo-Pass1";
+
+    ServerProcess();
+    ~ServerProcess();
+
+    // Adds lines to the configuration file the server reads.
+    void AppendConfig(const QByteArray& lines);
+    // Starts the server (with --demo when asked) and waits until it listens.
+    bool Start(bool demo = false, const QStringList& extra = {});
+    void Kill();      // SIGKILL, no clean-up
+    void Terminate(); // SIGTERM, waits for the exit
+    int ExitCode() const { return m_exitCode; }
+    QString Output() const { return m_output; }
+    QString DatabasePath() const { return m_dir.filePath(QStringLiteral("quorvane.db")); }
+    quint16 Port() const { return m_port; }
+    const Encryption& Cipher() const { return m_cipher; }
+
+    struct Reply {
+        int status = 0;
+        QByteArray body;
+        QByteArray setCookie;
+        QString deciphered; // the body deciphered; empty when it is not enciphered text
+        bool ok() const { return status == 200 && !deciphered.isEmpty(); }
+    };
+    // Posts a raw body to a path.
+    Reply Post(const QByteArray& body, const QString& path = QStringLiteral("/XMLGW2.asp"));
+    // Posts a statement as the client does: enciphered, percent-encoded, as strSQL.
+    Reply Send(const QString& statement);
+    static QByteArray UrlEncode(const QString& text);
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_output;
+    quint16 m_port = 0;
+    int m_exitCode = -1;
+    Encryption m_cipher{QString::fromLatin1(kPassPhrase)};
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};

@@ -1,0 +1,298 @@
+#include "Recordset.h"
+#include "ServerProcess.h"
+
+#include <QNetworkReply>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+namespace
+{
+
+std::shared_ptr<rowset::Recordset> Rows(const ServerProcess::Reply& reply)
+{
+    return rowset::Recordset::Open(reply.deciphered);
+}
+
+QString Field(const ServerProcess::Reply& reply, const QString& column)
+{
+    const auto rows = Rows(reply);
+    if (!rows || rows->Eof())
+        return QStringLiteral("<no row>");
+    const rowset::Field* field = rows->Fields(column);
+    return field ? field->Text() : QStringLiteral("<missing>");
+}
+
+// Queries the server's SQLite file directly.
+class DatabaseFile
+{
+public:
+    explicit DatabaseFile(const QString& path) : m_name(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~DatabaseFile()
+    {
+        QSqlDatabase::database(m_name).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QStringList Column(const QString& sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        QStringList values;
+        if (query.exec(sql)) {
+            while (query.next())
+                values << query.value(0).toString();
+        }
+        return values;
+    }
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+class GatewayEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void answersTheProbeAndTheVersionCheck();
+    void servesOnlyThePage_data();
+    void servesOnlyThePage();
+    void refusesHostileStatementsAndKeepsServing_data();
+    void refusesHostileStatementsAndKeepsServing();
+    void refusesUnreadableRequests_data();
+    void refusesUnreadableRequests();
+    void signsInWithAnHttpOnlyCookie();
+    void keepsCommittedWritesThroughKill9();
+
+private:
+    ServerProcess m_server;
+};
+
+void GatewayEndToEndTest::initTestCase()
+{
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+}
+
+void GatewayEndToEndTest::answersTheProbeAndTheVersionCheck()
+{
+    const ServerProcess::Reply probe = m_server.Send(QStringLiteral("EXEC qv_CheckNetwork"));
+    QVERIFY2(probe.ok(), probe.body.constData());
+    QCOMPARE(Field(probe, QStringLiteral("Result")), QStringLiteral("1"));
+    QVERIFY(probe.setCookie.isEmpty());
+
+    const ServerProcess::Reply version = m_server.Send(QStringLiteral("EXECUTE qv_VersionCheck"));
+    QVERIFY(version.ok());
+    QVERIFY(!Field(version, QStringLiteral("VersionString")).isEmpty());
+    QCOMPARE(Field(version, QStringLiteral("FTPPassword")), QString());
+    QCOMPARE(Rows(version)->RecordCount(), 1);
+}
+
+void GatewayEndToEndTest::servesOnlyThePage_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("the page") << "/XMLGW2.asp" << 200;
+    QTest::newRow("below a folder") << "/quorvane/XMLGW2.asp" << 200;
+    QTest::newRow("any case, doubled slash") << "//xmlgw2.ASP" << 200;
+    QTest::newRow("other page") << "/XMLGW2.aspx" << 404;
+    QTest::newRow("root") << "/" << 404;
+}
+
+void GatewayEndToEndTest::servesOnlyThePage()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    const QByteArray body = "strSQL=" + ServerProcess::UrlEncode(m_server.Cipher().EncryptSQLData(
+                                            QStringLiteral("EXEC qv_CheckNetwork")));
+    QCOMPARE(m_server.Post(body, path).status, status);
+}
+
+void GatewayEndToEndTest::refusesHostileStatementsAndKeepsServing_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("rowset"); // a known procedure answers its refusal rowset
+
+    QTest::newRow("quote break-out") << "'; DROP TABLE users; --" << false;
+    QTest::newRow("stacked after a call") << "EXEC qv_CheckNetwork; DROP TABLE users" << true;
+    QTest::newRow("stacked after a value")
+        << "EXEC LoginCheck 'admin', 'x'; UPDATE users SET password_hash = ''" << true;
+    QTest::newRow("line comment") << "EXEC LoginCheck 'admin' -- , 'x'" << true;
+    QTest::newRow("block comment") << "EXEC LoginCheck /* */ 'admin', 'x'" << true;
+    QTest::newRow("unbalanced quote") << "EXEC LoginCheck 'admin, 'x" << true;
+    QTest::newRow("enormous number")
+        << "EXEC LogAnomaly 'm'," + QString(300, u'9') + ",'p','v',0,'s','h'" << true;
+    QTest::newRow("number out of range") << "EXEC LogAnomaly 'm',1E+300,'p','v',0,'s','h'" << true;
+    QTest::newRow("NUL byte") << QStringLiteral("EXEC LoginCheck 'adm") + QChar(0) +
+                                     QStringLiteral("in', 'x'")
+                              << true;
+    QTest::newRow("unknown procedure") << "EXEC xp_cmdshell 'rm -rf /'" << false;
+    QTest::newRow("raw SELECT") << "SELECT * FROM users" << false;
+    QTest::newRow("raw UPDATE") << "UPDATE users SET current_value = 0" << false;
+    QTest::newRow("half a megabyte statement")
+        << "EXEC LogAnomaly '" + QString(400 * 1024, u'a') + "'" << false;
+    QTest::newRow("literal above its limit")
+        << "EXEC LogAnomaly '" + QString(100 * 1024, u'a') + "',1,'p','v',0,'s','h'" << true;
+}
+
+void GatewayEndToEndTest::refusesHostileStatementsAndKeepsServing()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, rowset);
+    const ServerProcess::Reply reply = m_server.Send(statement);
+    if (rowset) {
+        QCOMPARE(reply.status, 200);
+        QVERIFY(Rows(reply));
+    } else {
+        QCOMPARE(reply.status, 400);
+        QVERIFY(!Rows(reply));
+    }
+    QCOMPARE(Field(m_server.Send(QStringLiteral("EXEC qv_CheckNetwork")), QStringLiteral("Result")),
+             QStringLiteral("1"));
+    DatabaseFile db(m_server.DatabasePath());
+    QCOMPARE(db.Column(QStringLiteral("SELECT COUNT(*) FROM users")).value(0), QStringLiteral("0"));
+    QVERIFY(db.Column(QStringLiteral("SELECT name FROM sqlite_master"))
+                .contains(QStringLiteral("users")));
+}
+
+void GatewayEndToEndTest::refusesUnreadableRequests_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no body") << QByteArray() << 400;
+    QTest::newRow("no strSQL") << QByteArray("other=1") << 400;
+    QTest::newRow("not enciphered") << QByteArray("strSQL=EXEC%20qv_CheckNetwork") << 400;
+    QTest::newRow("other pass phrase")
+        << QByteArray("strSQL=8q2P6tdWefuosAbjysSg3jRv0%2BMp7q8chvPbQk1iPHs%3D") << 400;
+    QTest::newRow("broken percent code") << QByteArray("strSQL=abc%G1") << 400;
+    QTest::newRow("NUL bytes") << QByteArray("strSQL=%00%00%00", 16) << 400;
+    QTest::newRow("above the size limit") << "strSQL=" + QByteArray(1100 * 1024, 'A') << 413;
+}
+
+void GatewayEndToEndTest::refusesUnreadableRequests()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QCOMPARE(m_server.Post(body).status, status);
+    QVERIFY(m_server.Send(QStringLiteral("EXEC qv_CheckNetwork")).ok());
+}
+
+void GatewayEndToEndTest::signsInWithAnHttpOnlyCookie()
+{
+    ServerProcess server;
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    QVERIFY(server.Output().contains(QLatin1StringView(ServerProcess::kDemoPassword)));
+
+    const ServerProcess::Reply refused =
+        server.Send(QStringLiteral("EXEC LoginCheck @UserName = 'admin', @Password = 'wrong'"));
+    QVERIFY(refused.ok());
+    QCOMPARE(Rows(refused)->RecordCount(), 0);
+    QVERIFY(refused.setCookie.isEmpty());
+
+    const ServerProcess::Reply signedIn =
+        server.Send(QStringLiteral("EXEC LoginCheck @UserName = 'admin', @Password = '%1', "
+                                   "@WindowsAuthentication = 0")
+                        .arg(QLatin1StringView(ServerProcess::kDemoPassword)));
+    QVERIFY(signedIn.ok());
+    QVERIFY(Field(signedIn, QStringLiteral("UserSys")).toInt() > 0);
+    QCOMPARE(Field(signedIn, QStringLiteral("OrgName")), QStringLiteral("Quorvane Demo Company"));
+    QVERIFY(signedIn.setCookie.startsWith("QVSession="));
+    QVERIFY(signedIn.setCookie.contains("HttpOnly"));
+    QVERIFY(!signedIn.deciphered.contains(QStringLiteral("scrypt")));
+
+    // The client's cookie jar sends the cookie: the report is the admin's.
+    QVERIFY(server
+                .Send(QStringLiteral(
+                    "EXECUTE LogAnomaly 'signed in',5,'t:t','Quorvane 1.0.0',0,'x','h'"))
+                .ok());
+    DatabaseFile db(server.DatabasePath());
+    QCOMPARE(db.Column(QStringLiteral("SELECT u.user_name FROM anomalies a JOIN users u "
+                                      "ON u.user_sys = a.user_sys WHERE a.message = 'signed in'")),
+             QStringList{QStringLiteral("admin")});
+
+    // A second start on the same file keeps the demo data as it is.
+    server.Terminate();
+    QCOMPARE(server.ExitCode(), 0);
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    QCOMPARE(db.Column(QStringLiteral("SELECT COUNT(*) FROM organizations")).value(0),
+             QStringLiteral("1"));
+    QCOMPARE(db.Column(QStringLiteral("SELECT COUNT(*) FROM users")).value(0),
+             QStringLiteral("26"));
+    QVERIFY(server.Send(QStringLiteral("EXEC qv_CheckNetwork")).ok());
+}
+
+void GatewayEndToEndTest::keepsCommittedWritesThroughKill9()
+{
+    ServerProcess server;
+    server.AppendConfig("[anomalies]\nburst_per_address=100000\nper_minute_per_address=100000\n"
+                        "burst_total=100000\nper_minute_total=100000\n");
+    QVERIFY2(server.Start(), qPrintable(server.Output()));
+
+    // Keeps eight reports in flight; once 150 have been answered, kills the server mid-burst.
+    QNetworkAccessManager network;
+    QStringList answered;
+    int sent = 0;
+    bool killed = false;
+    QEventLoop loop;
+    std::function<void()> sendOne = [&] {
+        const QString marker = QStringLiteral("burst-%1").arg(sent++);
+        const QByteArray body =
+            "strSQL=" +
+            ServerProcess::UrlEncode(server.Cipher().EncryptSQLData(
+                QStringLiteral("EXECUTE LogAnomaly '%1',1,'p','v',0,'s','h'").arg(marker)));
+        QNetworkRequest request(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/XMLGW2.asp").arg(server.Port())));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QStringLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply* reply = network.post(request, body);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, marker] {
+            reply->deleteLater();
+            const bool ok =
+                reply->error() == QNetworkReply::NoError &&
+                !server.Cipher().DecryptSQLData(QString::fromLatin1(reply->readAll())).isEmpty();
+            if (killed)
+                return;
+            if (ok)
+                answered << marker;
+            if (answered.size() >= 150) {
+                killed = true;
+                server.Kill();
+                loop.quit();
+                return;
+            }
+            sendOne();
+        });
+    };
+    for (int i = 0; i < 8; ++i)
+        sendOne();
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(killed);
+
+    {
+        DatabaseFile db(server.DatabasePath());
+        QCOMPARE(db.Column(QStringLiteral("PRAGMA integrity_check")),
+                 QStringList{QStringLiteral("ok")});
+        const QStringList stored = db.Column(QStringLiteral("SELECT message FROM anomalies"));
+        for (const QString& marker : answered)
+            QVERIFY2(stored.contains(marker), qPrintable(marker));
+        QVERIFY(stored.size() >= answered.size());
+    }
+
+    // The server starts again on the same file and goes on serving.
+    QVERIFY2(server.Start(), qPrintable(server.Output()));
+    QVERIFY(server.Send(QStringLiteral("EXECUTE LogAnomaly 'after',1,'p','v',0,'s','h'")).ok());
+    QCOMPARE(Field(server.Send(QStringLiteral("EXEC qv_CheckNetwork")), QStringLiteral("Result")),
+             QStringLiteral("1"));
+}
+
+QTEST_GUILESS_MAIN(GatewayEndToEndTest)
+#include "test_gateway_e2e.moc"
