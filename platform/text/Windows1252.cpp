@@ -1,90 +1,47 @@
 #include "Windows1252.h"
 
-#include <algorithm>
-#include <iconv.h>
+#include <array>
 
 namespace text
 {
 namespace
 {
 
-// The bytes that Windows-1252 leaves undefined; Windows maps each to the C1 control
-// character of the same number and back.
-bool IsUndefinedByte(uint code)
-{
-    return code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
-}
+// Code points of the bytes 0x80..0x9F. The five bytes that Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control character of the same number,
+// as Windows converts them; every other byte is the Latin-1 code point of its number.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// One conversion descriptor per thread and direction, opened on first use.
-class Converter
+char EncodeUnit(char16_t unit)
 {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (IsOpen())
-            iconv_close(m_cd);
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return char(unit);
+    for (size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == unit)
+            return char(0x80 + i);
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    // Converts as much as it can; stops at an unconvertible or incomplete sequence.
-    // Answers false and leaves errno set when it stopped early.
-    bool Convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft)
-    {
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        return iconv(m_cd, &in, &inLeft, &out, &outLeft) != size_t(-1);
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-// Length of the UTF-8 sequence that starts with lead (1 for a stray byte).
-size_t Utf8SequenceLength(uchar lead)
-{
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
-uint DecodeUtf8(const uchar* p, size_t length)
-{
-    static const uchar leadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    uint code = p[0] & leadMask[length];
-    for (size_t i = 1; i < length; ++i)
-        code = (code << 6) | (p[i] & 0x3F);
-    return code;
+    return '?';
 }
 
 } // namespace
 
 QByteArray ToWindows1252(const QString& text)
 {
-    thread_local Converter converter("WINDOWS-1252", "UTF-8");
-    QByteArray utf8 = text.toUtf8();
-    if (!converter.IsOpen())
-        return text.toLatin1();
-
-    // Every code point becomes exactly one byte, and a code point is at least one UTF-8 byte.
-    QByteArray result(utf8.size(), Qt::Uninitialized);
-    char* in = utf8.data();
-    size_t inLeft = size_t(utf8.size());
+    QByteArray result(text.size(), Qt::Uninitialized);
     char* out = result.data();
-    size_t outLeft = size_t(result.size());
-    while (!converter.Convert(in, inLeft, out, outLeft) && inLeft > 0) {
-        const auto* p = reinterpret_cast<const uchar*>(in);
-        size_t length = std::min(Utf8SequenceLength(p[0]), inLeft);
-        uint code = DecodeUtf8(p, length);
-        *out++ = IsUndefinedByte(code) ? char(code) : '?';
-        --outLeft;
-        in += length;
-        inLeft -= length;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* end = p + text.size();
+    while (p < end) {
+        char16_t unit = *p++;
+        if (QChar::isHighSurrogate(unit) && p < end && QChar::isLowSurrogate(*p)) {
+            ++p;
+            *out++ = '?';
+            continue;
+        }
+        *out++ = EncodeUnit(unit);
     }
     result.truncate(out - result.data());
     return result;
@@ -92,27 +49,13 @@ QByteArray ToWindows1252(const QString& text)
 
 QString FromWindows1252(const QByteArray& bytes)
 {
-    thread_local Converter converter("UTF-8", "WINDOWS-1252");
-    if (!converter.IsOpen())
-        return QString::fromLatin1(bytes);
-
-    // A Windows-1252 byte is at most three UTF-8 bytes.
-    QByteArray utf8(bytes.size() * 3, Qt::Uninitialized);
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char* out = utf8.data();
-    size_t outLeft = size_t(utf8.size());
-    while (!converter.Convert(in, inLeft, out, outLeft) && inLeft > 0) {
-        // Only the undefined bytes stop the conversion: each is U+0080..U+009F, two UTF-8 bytes.
-        auto byte = uchar(*in);
-        *out++ = char(0xC0 | (byte >> 6));
-        *out++ = char(0x80 | (byte & 0x3F));
-        outLeft -= 2;
-        ++in;
-        --inLeft;
+    QString result(bytes.size(), Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(result.data());
+    for (char c : bytes) {
+        auto byte = uchar(c);
+        *out++ = (byte >= 0x80 && byte < 0xA0) ? kHighControls[byte - 0x80] : char16_t(byte);
     }
-    utf8.truncate(out - utf8.data());
-    return QString::fromUtf8(utf8);
+    return result;
 }
 
 } // namespace text

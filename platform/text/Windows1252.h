@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Windows-1252 ("ANSI") text, one byte per character, over glibc iconv.
+// Windows-1252 ("ANSI") text, one byte per character.
 namespace text
 {
 
