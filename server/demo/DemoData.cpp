@@ -153,6 +153,11 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
                  {QStringLiteral("seconds"), status.returnSeconds},
                  {QStringLiteral("comment"), status.requireComment},
                  {QStringLiteral("order"), ++order}}));
+    // A status with a duration fills in its return time by itself.
+    Sql(db, QStringLiteral("UPDATE statuses SET default_return_time = 1 "
+                           "WHERE organization_sys = :org AND default_return_time_duration > 0"))
+        .Bind(QStringLiteral("org"), org)
+        .Exec();
 
     const auto addPerson = [&](const QString& first, const QString& last, const QString& title,
                                int location, const QString& userName) {

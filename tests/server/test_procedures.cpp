@@ -145,6 +145,11 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_VersionCheck: before sign-in"),
         QStringLiteral("LogAnomaly: before sign-in"),
         QStringLiteral("LoginCheck: before sign-in"),
+        QStringLiteral("qv_SetStatus: any session"),
+        QStringLiteral("qv_GetContactStatus: any session"),
+        QStringLiteral("qv_GetContactInformation: any session"),
+        QStringLiteral("qv_GetNotifications: any session"),
+        QStringLiteral("qv_InsertUpdateNotifications: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
