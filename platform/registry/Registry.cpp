@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <map>
+#include <memory>
 
 namespace registry
 {
@@ -17,6 +19,55 @@ QString& rootOverride(Hive hive)
     static QString machine;
     return hive == Hive::CurrentUser ? user : machine;
 }
+
+// The files held open by the write batches, by path; empty while no batch is open.
+int& batchDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+std::map<QString, std::unique_ptr<QSettings>>& batchFiles()
+{
+    static std::map<QString, std::unique_ptr<QSettings>> files;
+    return files;
+}
+
+// The settings object of a file: the batch's while a batch is open, else a fresh one.
+class SettingsFile
+{
+public:
+    explicit SettingsFile(const QString& path)
+    {
+        if (batchDepth() == 0) {
+            m_own = std::make_unique<QSettings>(path, QSettings::IniFormat);
+            m_settings = m_own.get();
+            return;
+        }
+        auto& held = batchFiles()[path];
+        if (!held)
+            held = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        m_settings = held.get();
+    }
+    ~SettingsFile()
+    {
+        while (!m_settings->group().isEmpty())
+            m_settings->endGroup();
+    }
+    QSettings* operator->() const { return m_settings; }
+    QSettings& operator*() const { return *m_settings; }
+    // Writes the file now unless a batch holds it; true when the file took the change.
+    bool Flush() const
+    {
+        if (m_own)
+            m_own->sync();
+        return m_settings->status() == QSettings::NoError;
+    }
+
+private:
+    std::unique_ptr<QSettings> m_own;
+    QSettings* m_settings = nullptr;
+};
 
 // Where a key lives: the folder for the organisation level, the INI file for the application
 // level, and the groups inside the file below it.
@@ -127,8 +178,8 @@ bool keyExists(Hive hive, const QString& keyPath)
         return false;
     if (loc.groups.isEmpty())
         return true;
-    QSettings settings(loc.file, QSettings::IniFormat);
-    return enterGroups(settings, loc);
+    SettingsFile settings(loc.file);
+    return enterGroups(*settings, loc);
 }
 
 Value queryValue(Hive hive, const QString& keyPath, const QString& valueName)
@@ -137,14 +188,14 @@ Value queryValue(Hive hive, const QString& keyPath, const QString& valueName)
     const Location loc = locate(hive, keyPath);
     if (!loc.valid || !loc.exists || loc.file.isEmpty() || !validName(valueName))
         return value;
-    QSettings settings(loc.file, QSettings::IniFormat);
-    if (!enterGroups(settings, loc))
+    SettingsFile settings(loc.file);
+    if (!enterGroups(*settings, loc))
         return value;
     bool found = false;
-    const QString stored = matchName(settings.childKeys(), valueName, &found);
+    const QString stored = matchName(settings->childKeys(), valueName, &found);
     if (!found)
         return value;
-    const QVariant data = settings.value(stored);
+    const QVariant data = settings->value(stored);
     if (data.typeId() == QMetaType::QString) {
         value.type = ValueType::Text;
         value.text = data.toString();
@@ -161,8 +212,13 @@ bool createKey(Hive hive, const QString& keyPath)
         return false;
     if (loc.file.isEmpty() || QFileInfo(loc.file).isFile())
         return true;
+    // The user's settings may hold a remembered password: only the user may read them.
     QFile file(loc.file);
-    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    if (hive == Hive::CurrentUser)
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return true;
 }
 
 bool setTextValue(Hive hive, const QString& keyPath, const QString& valueName, const QString& data)
@@ -170,14 +226,13 @@ bool setTextValue(Hive hive, const QString& keyPath, const QString& valueName, c
     const Location loc = locate(hive, keyPath);
     if (!loc.valid || loc.file.isEmpty() || !validName(valueName) || !createKey(hive, keyPath))
         return false;
-    QSettings settings(loc.file, QSettings::IniFormat);
-    if (!settings.isWritable())
+    SettingsFile settings(loc.file);
+    if (!settings->isWritable())
         return false;
-    enterGroups(settings, loc);
+    enterGroups(*settings, loc);
     bool found = false;
-    settings.setValue(matchName(settings.childKeys(), valueName, &found), data);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    settings->setValue(matchName(settings->childKeys(), valueName, &found), data);
+    return settings.Flush();
 }
 
 bool deleteValue(Hive hive, const QString& keyPath, const QString& valueName)
@@ -185,16 +240,29 @@ bool deleteValue(Hive hive, const QString& keyPath, const QString& valueName)
     const Location loc = locate(hive, keyPath);
     if (!loc.valid || !loc.exists || loc.file.isEmpty() || !validName(valueName))
         return false;
-    QSettings settings(loc.file, QSettings::IniFormat);
-    if (!enterGroups(settings, loc))
+    SettingsFile settings(loc.file);
+    if (!enterGroups(*settings, loc))
         return false;
     bool found = false;
-    const QString stored = matchName(settings.childKeys(), valueName, &found);
-    if (!found || !settings.isWritable())
+    const QString stored = matchName(settings->childKeys(), valueName, &found);
+    if (!found || !settings->isWritable())
         return false;
-    settings.remove(stored);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    settings->remove(stored);
+    return settings.Flush();
+}
+
+WriteBatch::WriteBatch()
+{
+    ++batchDepth();
+}
+
+WriteBatch::~WriteBatch()
+{
+    if (--batchDepth() > 0)
+        return;
+    for (auto& [path, settings] : batchFiles())
+        settings->sync();
+    batchFiles().clear();
 }
 
 } // namespace registry

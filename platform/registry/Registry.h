@@ -30,4 +30,15 @@ bool setTextValue(Hive hive, const QString& keyPath, const QString& valueName, c
 // False when the key or the value does not exist, or the hive refuses; never creates the key.
 bool deleteValue(Hive hive, const QString& keyPath, const QString& valueName);
 
+// Keeps the keys written while it lives open: their writes reach the files together when the
+// last open batch ends (reads meanwhile see them), instead of one file write per value.
+class WriteBatch
+{
+public:
+    WriteBatch();
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+};
+
 } // namespace registry
