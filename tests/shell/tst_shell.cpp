@@ -191,13 +191,14 @@ private slots:
         QVERIFY(!main.mnuPopStatus->isEnabled());
 
         QVMain::ActiveUser().SetSignedIn(42, 7, 900);
-        QVMain::ActiveContact().FullName = QStringLiteral("Ann Example");
+        QVMain::ActiveContact().FirstName = QStringLiteral("Ann");
+        QVMain::ActiveContact().LastName = QStringLiteral("Example");
         QVMain::ActiveStatus().StatusText = QStringLiteral("In");
         modQVMain::BuildMenuItems(false);
         QCOMPARE(main.TrayTip(), QStringLiteral("Ann Example\rStatus set to In"));
         QVERIFY(main.mnuPopStatus->isEnabled());
 
-        QVMain::ActiveContact().FullName = QString(70, QLatin1Char('n'));
+        QVMain::ActiveContact().FirstName = QString(70, QLatin1Char('n'));
         modQVMain::BuildMenuItems(false);
         QCOMPARE(main.TrayTip().size(), 64);
 
