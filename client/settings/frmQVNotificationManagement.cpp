@@ -109,7 +109,7 @@ frmQVNotificationManagement::frmQVNotificationManagement()
     LoadNotifications();
     FillWatchOptions();
     if (ctlNotifications->topLevelItemCount() > 0)
-        ctlNotifications->topLevelItem(0)->setSelected(true);
+        ctlNotifications->setCurrentItem(ctlNotifications->topLevelItem(0));
 }
 
 void frmQVNotificationManagement::LoadNotifications()
