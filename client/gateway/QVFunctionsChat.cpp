@@ -1,8 +1,11 @@
 #include "QVFunctionsChat.h"
 
 #include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVSettings.h"
 #include "RegionalDateTime.h"
 #include "SocketControl.h"
+#include "frmQVMain.h"
 
 QString QVFunctionsChat::ChatIdentity(const QString& strUserName, qint32 lngUserSys)
 {
@@ -57,6 +60,14 @@ bool QVFunctionsChat::ChatSend(tcp::SocketControl& socket, const QString& strMes
                                bool blnEncrypt) const
 {
     return socket.SendData(ChatFrame(strMessage, blnEncrypt));
+}
+
+bool QVFunctionsChat::ChatSend(const QString& strMessage) const
+{
+    frmQVMain* main = frmQVMain::IfLoaded();
+    if (!main || !main->MerrowSocket)
+        return false;
+    return ChatSend(*main->MerrowSocket, strMessage, QVMain::Settings().EncryptChat);
 }
 
 chat::Notice QVFunctionsChat::ChatServerNotice(const QString& strMessage)

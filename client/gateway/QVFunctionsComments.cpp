@@ -1,6 +1,8 @@
 #include "QVFunctionsComments.h"
 
+#include "QVStatus.h"
 #include "VbText.h"
+#include "modQVMain.h"
 
 #include <cstdlib>
 
@@ -55,4 +57,12 @@ QString QVFunctionsComments::CalculateCounterValue(qint32 lngCountdown) const
     else if (m != 0)
         text = QString::number(m) + ":";
     return sign + text + twoDigits(s);
+}
+
+bool QVFunctionsComments::RequireComment(qint32 lngStatusSys) const
+{
+    for (const auto& status : modQVMain::colAvailableStatuses())
+        if (status && status->StatusSys == lngStatusSys)
+            return status->RequireComment == 1;
+    return false;
 }

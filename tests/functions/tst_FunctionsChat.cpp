@@ -1,5 +1,8 @@
 #include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVSettings.h"
 #include "SocketControl.h"
+#include "frmQVMain.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -34,6 +37,7 @@ private slots:
     void messageColor();
     void chatSendWritesOneFrame();
     void chatSendOnAClosedSocket();
+    void chatSendUsesTheMainWindowSocket();
 
 private:
     QString Encrypted(const QString& line) const { return f.ChatFrame(line, true); }
@@ -260,6 +264,34 @@ void tst_FunctionsChat::chatSendOnAClosedSocket()
 {
     tcp::SocketControl socket;
     QVERIFY(!f.ChatSend(socket, "PONG", false));
+}
+
+void tst_FunctionsChat::chatSendUsesTheMainWindowSocket()
+{
+    QVERIFY(!frmQVMain::IsLoaded());
+    QVERIFY(!f.ChatSend("PONG")); // no main window, no socket
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    tcp::SocketControl& socket = *frmQVMain::Form().MerrowSocket;
+    socket.RemoteHost = "127.0.0.1";
+    socket.RemotePort = server.serverPort();
+    QVERIFY(!f.ChatSend("PONG")); // not connected
+    QSignalSpy connected(&socket, &tcp::SocketControl::ConnectEvent);
+    socket.Connect();
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket* peer = server.nextPendingConnection();
+    QVERIFY(connected.wait(5000));
+
+    QVMain::Settings().EncryptChat = true;
+    QVERIFY(f.ChatSend("PONG"));
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT((received += peer->readAll()).endsWith("</MSG_STRING>"), 5000);
+    QVERIFY(received.startsWith("<MSG_STRING><ENCRYPTED>"));
+    QVChatFrameReader reader(f);
+    QCOMPARE(reader.Read(QString::fromLatin1(received)), QStringList({"PONG"}));
+    QVMain::Settings().EncryptChat = false;
+    frmQVMain::Unload();
 }
 
 QTEST_MAIN(tst_FunctionsChat)

@@ -1,4 +1,6 @@
 #include "QVFunctions.h"
+#include "QVStatus.h"
+#include "modQVMain.h"
 
 #include <QTest>
 #include <limits>
@@ -14,6 +16,7 @@ private slots:
     void removeAccountName();
     void calculateCounterValue_data();
     void calculateCounterValue();
+    void requireComment();
 
 private:
     QVFunctions f;
@@ -115,6 +118,26 @@ void tst_FunctionsComments::calculateCounterValue()
     QFETCH(qint32, seconds);
     QFETCH(QString, expected);
     QCOMPARE(f.CalculateCounterValue(seconds), expected);
+}
+
+void tst_FunctionsComments::requireComment()
+{
+    QVCollection<QVStatus>& statuses = modQVMain::colAvailableStatuses();
+    const auto add = [&](qint32 sys, qint16 requireComment) {
+        auto status = std::make_shared<QVStatus>();
+        status->StatusSys = sys;
+        status->RequireComment = requireComment;
+        statuses.Add(status, status->Key());
+    };
+    add(11, 1);
+    add(12, 2);
+    add(13, 0);
+    QVERIFY(f.RequireComment(11));
+    QVERIFY(!f.RequireComment(12));
+    QVERIFY(!f.RequireComment(13));
+    QVERIFY(!f.RequireComment(99));
+    f.ClearCollection(statuses);
+    QVERIFY(!f.RequireComment(11));
 }
 
 QTEST_MAIN(tst_FunctionsComments)
