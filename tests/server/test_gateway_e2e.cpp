@@ -2,8 +2,10 @@
 #include "ServerProcess.h"
 
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -72,6 +74,7 @@ private slots:
     void refusesUnreadableRequests();
     void signsInWithAnHttpOnlyCookie();
     void keepsCommittedWritesThroughKill9();
+    void chatAcceptsOnlyUsersSignedInFromTheSameAddress();
 
 private:
     ServerProcess m_server;
@@ -292,6 +295,64 @@ void GatewayEndToEndTest::keepsCommittedWritesThroughKill9()
     QVERIFY(server.Send(QStringLiteral("EXECUTE LogAnomaly 'after',1,'p','v',0,'s','h'")).ok());
     QCOMPARE(Field(server.Send(QStringLiteral("EXEC qv_CheckNetwork")), QStringLiteral("Result")),
              QStringLiteral("1"));
+}
+
+void GatewayEndToEndTest::chatAcceptsOnlyUsersSignedInFromTheSameAddress()
+{
+    ServerProcess server;
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    const auto match =
+        QRegularExpression(QStringLiteral("chat on port (\\d+)")).match(server.Output());
+    QVERIFY(match.hasMatch());
+    const quint16 chatPort = quint16(match.captured(1).toUInt());
+
+    // The chat's answer to a connection request of the given user.
+    const auto request = [&](QTcpSocket& socket, const QString& userName, const QString& userSys,
+                             const QString& contactSys, const QString& organizationSys) {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), chatPort);
+        if (!socket.waitForConnected(5000))
+            return QString();
+        socket.write("<MSG_STRING>CONNECTIONREQUEST|4/24/2024 7:01:02 PM|0|" +
+                     (userName + userSys).toLatin1() + "|Demo User|" + contactSys.toLatin1() +
+                     "||" + organizationSys.toLatin1() + "|Quorvane Demo Company|<=></MSG_STRING>");
+        QByteArray answer;
+        while (!answer.contains("</MSG_STRING>") && socket.waitForReadyRead(5000))
+            answer += socket.readAll();
+        return QString::fromLatin1(answer);
+    };
+
+    const ServerProcess::Reply admin =
+        server.Send(QStringLiteral("EXEC LoginCheck 'admin', '%1'")
+                        .arg(QLatin1StringView(ServerProcess::kDemoPassword)));
+    const QString userSys = Field(admin, QStringLiteral("UserSys"));
+    const QString contactSys = Field(admin, QStringLiteral("ContactSys"));
+    const QString org = Field(admin, QStringLiteral("OrganizationSys"));
+    QVERIFY(userSys.toInt() > 0);
+
+    DatabaseFile db(server.DatabasePath());
+    const auto chatStatus = [&] {
+        return db.Column(QStringLiteral("SELECT chat_status FROM users WHERE user_name = 'admin'"));
+    };
+    {
+        QTcpSocket socket;
+        QVERIFY(request(socket, QStringLiteral("admin"), userSys, contactSys, org)
+                    .contains(QStringLiteral("Connection Accepted.")));
+        QTRY_COMPARE(chatStatus(), QStringList{QStringLiteral("1")});
+    }
+    QTRY_COMPARE(chatStatus(), QStringList{QStringLiteral("0")});
+
+    // Another user, known but not signed in, and a wrong contact for the signed-in one.
+    const QStringList anna =
+        db.Column(QStringLiteral("SELECT user_sys || ',' || contact_sys FROM users "
+                                 "WHERE user_name = 'anna.becker'"))
+            .value(0)
+            .split(u',');
+    QTcpSocket annaSocket;
+    QVERIFY(request(annaSocket, QStringLiteral("anna.becker"), anna.value(0), anna.value(1), org)
+                .contains(QStringLiteral("Connection refused")));
+    QTcpSocket wrongContact;
+    QVERIFY(request(wrongContact, QStringLiteral("admin"), userSys, anna.value(1), org)
+                .contains(QStringLiteral("Connection refused")));
 }
 
 QTEST_GUILESS_MAIN(GatewayEndToEndTest)

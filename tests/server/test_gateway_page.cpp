@@ -1,0 +1,108 @@
+#include "Dispatcher.h"
+#include "FormFields.h"
+#include "GatewayPage.h"
+#include "Recordset.h"
+#include "TestDatabase.h"
+#include "TestSeed.h"
+
+#include <QTest>
+
+using namespace qvserver;
+
+class GatewayPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsFormFields_data();
+    void readsFormFields();
+    void readsTheSessionCookie_data();
+    void readsTheSessionCookie();
+    void answersEncipheredRowsetsAndSetsTheCookie();
+};
+
+void GatewayPageTest::readsFormFields_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("plain") << QByteArray("strSQL=abc") << true << QByteArray("abc");
+    QTest::newRow("percent codes")
+        << QByteArray("strSQL=a%2Bb%2Fc%3D") << true << QByteArray("a+b/c=");
+    QTest::newRow("lower-case hex") << QByteArray("strSQL=%2b%2f") << true << QByteArray("+/");
+    QTest::newRow("windows-1252 code") << QByteArray("strSQL=%E9") << true << QByteArray("\xE9");
+    QTest::newRow("raw plus kept") << QByteArray("strSQL=a+b") << true << QByteArray("a+b");
+    QTest::newRow("among others") << QByteArray("x=1&strSQL=q&y=2") << true << QByteArray("q");
+    QTest::newRow("name must match whole") << QByteArray("xstrSQL=1") << false << QByteArray();
+    QTest::newRow("missing") << QByteArray("other=1") << false << QByteArray();
+    QTest::newRow("truncated code") << QByteArray("strSQL=ab%2") << false << QByteArray();
+    QTest::newRow("bad code") << QByteArray("strSQL=%ZZ") << false << QByteArray();
+    QTest::newRow("empty") << QByteArray("strSQL=") << true << QByteArray();
+}
+
+void GatewayPageTest::readsFormFields()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, found);
+    QFETCH(QByteArray, value);
+    const auto field = FormField(body, "strSQL");
+    QCOMPARE(field.has_value(), found);
+    if (found)
+        QCOMPARE(*field, value);
+}
+
+void GatewayPageTest::readsTheSessionCookie_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("token");
+    QTest::newRow("alone") << QByteArray("QVSession=abc") << "abc";
+    QTest::newRow("among others") << QByteArray("a=1; QVSession=abc; b=2") << "abc";
+    QTest::newRow("other names") << QByteArray("XQVSession=abc; QVSessionX=d") << "";
+    QTest::newRow("none") << QByteArray() << "";
+}
+
+void GatewayPageTest::readsTheSessionCookie()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QString, token);
+    QCOMPARE(GatewayPage::SessionToken(header), token);
+}
+
+void GatewayPageTest::answersEncipheredRowsetsAndSetsTheCookie()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")), QStringLiteral("ann"),
+             QStringLiteral("pw"));
+    const SessionStore sessions(3600);
+    const ProcedureSettings settings;
+    Dispatcher dispatcher(db.database(), sessions, settings);
+    const Encryption cipher(QStringLiteral("PagePhrase1"));
+    GatewayPage page(dispatcher, cipher);
+    const auto body = [&](const QString& statement) {
+        return "strSQL=" + cipher.EncryptSQLData(statement).toLatin1().toPercentEncoding();
+    };
+
+    const GatewayPage::Answer probe =
+        page.Handle(body(QStringLiteral("EXEC qv_CheckNetwork")), {}, QStringLiteral("127.0.0.1"));
+    QCOMPARE(probe.status, 200);
+    QVERIFY(probe.setCookie.isEmpty());
+    const auto rows =
+        rowset::Recordset::Open(cipher.DecryptSQLData(QString::fromLatin1(probe.body)));
+    QVERIFY(rows);
+    QCOMPARE(rows->Fields(QStringLiteral("Result"))->Text(), QStringLiteral("1"));
+
+    const GatewayPage::Answer login = page.Handle(
+        body(QStringLiteral("EXEC LoginCheck 'ann', 'pw'")), {}, QStringLiteral("127.0.0.1"));
+    QCOMPARE(login.status, 200);
+    QVERIFY(login.setCookie.startsWith("QVSession="));
+    QVERIFY(login.setCookie.contains("; HttpOnly"));
+    const QString token = GatewayPage::SessionToken(login.setCookie.split(';').first());
+    QVERIFY(sessions.Find(db.Db(), token));
+
+    QCOMPARE(page.Handle(body(QStringLiteral("DROP TABLE users")), {}, QString()).status, 400);
+    QCOMPARE(page.Handle("strSQL=" + QByteArray("notcipher"), {}, QString()).status, 400);
+}
+
+QTEST_GUILESS_MAIN(GatewayPageTest)
+#include "test_gateway_page.moc"
