@@ -11,6 +11,7 @@
 #include "frmQVView.h"
 #include "modQVErrorManagement.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QThread>
@@ -25,6 +26,39 @@ QVCollection<QVStatus>& colAvailableStatuses()
     return statuses;
 }
 
+namespace
+{
+
+// The tray image of the user's status: by its type (1 In, 2 Out, 3 Unavailable), else In.
+SystemTray::Image statusImage(const QVStatus& status)
+{
+    switch (status.StatusTypeSys) {
+    case 2:
+        return SystemTray::Out;
+    case 3:
+        return SystemTray::Unavailable;
+    default:
+        return SystemTray::In;
+    }
+}
+
+// One item per available status, in list order, the current status ticked.
+void fillStatusItems(QMenu* menu)
+{
+    menu->clear();
+    const qint32 current = QVMain::ActiveStatus().StatusSys;
+    int index = 0;
+    for (const auto& status : colAvailableStatuses()) {
+        QAction* item = menu->addAction(status->StatusText);
+        item->setObjectName(QStringLiteral("mnuPopOptions"));
+        item->setProperty("Index", index++);
+        item->setCheckable(true);
+        item->setChecked(status->StatusSys == current);
+    }
+}
+
+} // namespace
+
 void BuildMenuItems(bool blnServerUnavailable)
 {
     frmQVMain& main = frmQVMain::Form();
@@ -35,14 +69,17 @@ void BuildMenuItems(bool blnServerUnavailable)
         return;
     }
     const QVUser& user = QVMain::ActiveUser();
-    main.mnuPopStatus->setEnabled(user.ValidUser());
     if (!user.ValidUser()) {
+        main.mnuPopStatus->setEnabled(false);
         main.ChangeSystemTray(SystemTray::Normal, QStringLiteral("Quorvane - Not Logged In"));
         return;
     }
-    main.ChangeSystemTray(SystemTray::Normal,
+    fillStatusItems(main.mnuPopStatus);
+    main.mnuPopStatus->setEnabled(!QVMain::Settings().HideMyStatus);
+    const QVStatus& status = QVMain::ActiveStatus();
+    main.ChangeSystemTray(statusImage(status),
                           QVMain::ActiveContact().FullName() + QLatin1Char('\r') +
-                              QStringLiteral("Status set to ") + QVMain::ActiveStatus().StatusText);
+                              QStringLiteral("Status set to ") + status.StatusText);
 }
 
 void ChatDisconnect()

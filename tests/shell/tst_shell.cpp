@@ -193,10 +193,35 @@ private slots:
         QVMain::ActiveUser().SetSignedIn(42, 7, 900);
         QVMain::ActiveContact().FirstName = QStringLiteral("Ann");
         QVMain::ActiveContact().LastName = QStringLiteral("Example");
-        QVMain::ActiveStatus().StatusText = QStringLiteral("In");
+        auto& statuses = modQVMain::colAvailableStatuses();
+        for (const auto& [sys, type, text] :
+             {std::tuple{11, 1, "In"}, std::tuple{12, 2, "Out"}, std::tuple{13, 3, "Lunch"}}) {
+            auto status = std::make_shared<QVStatus>();
+            status->StatusSys = sys;
+            status->StatusTypeSys = type;
+            status->StatusText = QString::fromLatin1(text);
+            statuses.Add(status, status->Key());
+        }
+        QVMain::ActiveStatus() = *statuses.Item(QStringLiteral("12"));
         modQVMain::BuildMenuItems(false);
-        QCOMPARE(main.TrayTip(), QStringLiteral("Ann Example\rStatus set to In"));
+        QCOMPARE(main.TrayTip(), QStringLiteral("Ann Example\rStatus set to Out"));
+        QCOMPARE(main.Tray().CurrentImage(), SystemTray::Out);
         QVERIFY(main.mnuPopStatus->isEnabled());
+        const auto items = main.mnuPopStatus->actions();
+        QCOMPARE(items.size(), 3);
+        QStringList ticks;
+        for (const QAction* item : items)
+            ticks.append(item->text() + (item->isChecked() ? QStringLiteral("*") : QString()));
+        QCOMPARE(ticks, (QStringList{"In", "Out*", "Lunch"}));
+
+        // Rebuilt, not appended to; locked down, the items stay disabled.
+        QVMain::Settings().HideMyStatus = true;
+        modQVMain::BuildMenuItems(false);
+        QCOMPARE(main.mnuPopStatus->actions().size(), 3);
+        QVERIFY(!main.mnuPopStatus->isEnabled());
+        QVMain::Settings().HideMyStatus = false;
+        while (statuses.Count() > 0)
+            statuses.Remove(1);
 
         QVMain::ActiveContact().FirstName = QString(70, QLatin1Char('n'));
         modQVMain::BuildMenuItems(false);
