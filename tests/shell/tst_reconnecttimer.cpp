@@ -1,0 +1,106 @@
+#include "Dialogs.h"
+#include "LocalHttpServer.h"
+#include "QVDataAccess.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVSettings.h"
+#include "frmQVMain.h"
+#include "modQVErrorManagement.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+
+// A one-column rowset answer, enciphered as the gateway page writes it.
+LocalHttpServer::Answer answer(const QString& column, const QString& rows)
+{
+    const QString xml =
+        QStringLiteral("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                       "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                       "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+                       "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+                       "<s:AttributeType name='%1' rs:number='1' rs:nullable='true'>"
+                       "<s:datatype dt:type='int' dt:maxLength='4'/></s:AttributeType>"
+                       "<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>")
+            .arg(column) +
+        rows + QStringLiteral("</rs:data></xml>");
+    return LocalHttpServer::Answer::Ok(QVMain::Functions().EncryptCompress(xml).toLatin1());
+}
+
+} // namespace
+
+// The reconnect probe of the main window against a loopback server.
+class tst_ReconnectTimer : public QObject
+{
+    Q_OBJECT
+
+private:
+    LocalHttpServer server;
+    QTemporaryDir folder;
+    QList<dialogs::BoxRequest> boxes;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.Start());
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QVMain::Settings().SetWebAddress(server.Address());
+        dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
+            boxes.append(box);
+            return int(dialogs::vbOK);
+        });
+        modQVErrorManagement::SetReportSender([](QString&) {});
+    }
+
+    void probe_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("boxCount");
+        QTest::newRow("server back") << "Result"
+                                     << "<z:row Result='1'/>" << 0;
+        QTest::newRow("not yet") << "Result"
+                                 << "<z:row Result='0'/>" << 0;
+        QTest::newRow("no rows") << "Result"
+                                 << "" << 0;
+        QTest::newRow("no Result column") << "Other"
+                                          << "<z:row Other='1'/>" << 1;
+    }
+    void probe()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, rows);
+        QFETCH(int, boxCount);
+        boxes.clear();
+        server.ClearRequests();
+        server.SetResponder([&](const LocalHttpServer::Request&) { return answer(column, rows); });
+
+        QTimer* timer = frmQVMain::Form().tmrReconnectNetwork;
+        timer->setInterval(10);
+        timer->start();
+        QTRY_VERIFY(!server.Requests().isEmpty());
+        // Let the first probe finish its answer.
+        QTRY_VERIFY(QVMain::DataAccess().ConnectionEnabled);
+        QTRY_COMPARE(boxes.size(), boxCount);
+        // A successful request switches the timer off in any case.
+        QVERIFY(!timer->isActive());
+        timer->stop();
+        timer->setInterval(10000);
+        const QByteArray body = server.Requests().first().body;
+        QVERIFY(body.startsWith("strSQL="));
+        QVFunctions& fn = QVMain::Functions();
+        QCOMPARE(fn.DecryptInflate(fn.URLDecode(QString::fromLatin1(body.mid(7))), false),
+                 QStringLiteral("EXEC qv_CheckNetwork"));
+        if (boxCount)
+            QCOMPARE(boxes.first().title,
+                     QStringLiteral("Anomaly Report ::frmQVMain:tmrReconnectNetwork"));
+        QVMain::DataAccess().ConnectionEnabled = false;
+    }
+};
+
+QTEST_MAIN(tst_ReconnectTimer)
+#include "tst_reconnecttimer.moc"
