@@ -133,7 +133,7 @@ void QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
         qint32 lngEstimatedQueryTime = 0;
         QVMain::DataAccess().ExecuteSQLFromWeb(g_strSQL, lngEstimatedQueryTime);
     });
-    frame.Step([] { modQVMain::BuildMenuItems(false); });
+    const bool sent = !frame.Ended();
     std::shared_ptr<QVStatus> definition;
     frame.Step([&] {
         definition = modQVMain::colAvailableStatuses().Item(QString::number(lngStatusSys));
@@ -149,6 +149,12 @@ void QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
             view->StatusBarBottom->SetPanelText(
                 QStringLiteral("status"), QStringLiteral("Status: ") + definition->StatusText);
     });
+    // The tray tip names the active status, so the menu is rebuilt once that is up to date;
+    // it is rebuilt whenever the statement went out, even for a status without a definition.
+    if (sent)
+        ErrorFrame(QStringLiteral("QVContact:UpdateContactStatus")).Step([] {
+            modQVMain::BuildMenuItems(false);
+        });
     if (frame.Ended() || !own)
         return;
     try {
