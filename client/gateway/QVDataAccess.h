@@ -49,6 +49,7 @@ public:
     RecordsetPtr LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimatedQueryTime,
                                 bool blnFromExecuteSQLFromWeb = false, bool blnDebug = false);
     void ExecuteSQLFromWeb(QString& g_strSQL, qint32& lngEstimatedQueryTime);
+    QString CheckLatestVersion(); // the latest version's text, "" without an answer
 
     // An answer text as an error report may carry it: the value of every column whose name
     // contains "Password" (in any case) replaced by asterisks.
