@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <httplib.h>
+#include <sys/socket.h>
 
 namespace qvserver
 {
@@ -34,6 +35,17 @@ GatewayServer::GatewayServer(GatewaySettings settings, GatewayPage& page)
     server.set_write_timeout(m_settings.writeTimeoutSeconds, 0);
     server.set_keep_alive_timeout(m_settings.keepAliveSeconds);
     server.set_keep_alive_max_count(size_t(m_settings.keepAliveRequests));
+    // Headers and body go out in separate writes: without this, Nagle and delayed
+    // acknowledgements hold every answer back by tens of milliseconds.
+    server.set_tcp_nodelay(true);
+    // SO_REUSEADDR lets the server start again while old connections linger; the library's
+    // default SO_REUSEPORT would also let a second server share the port unnoticed. The socket
+    // is kept to widen its listen backlog after binding.
+    server.set_socket_options([this](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        m_listenSocket = socket;
+    });
 
     // The body is read through a content reader: the library's own reading of form bodies would
     // refuse any above 8 KiB, and statements with long texts are larger.
@@ -98,6 +110,10 @@ bool GatewayServer::Bind(QString* error)
     } else if (m_server->bind_to_port(host, m_settings.port)) {
         m_port = m_settings.port;
     }
+    // The library listens with a backlog of 5: a burst of new connections (clients starting
+    // together, keep-alive connections renewed) would lose SYNs and wait seconds to retry.
+    if (m_port != 0 && m_listenSocket >= 0)
+        ::listen(m_listenSocket, SOMAXCONN);
     if (m_port == 0)
         *error = QStringLiteral("cannot listen on %1 port %2")
                      .arg(m_settings.address)

@@ -47,6 +47,7 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     quint16 m_port = 0;
+    int m_listenSocket = -1;
 };
 
 } // namespace qvserver
