@@ -94,7 +94,8 @@ private:
                 value = {Literal::Kind::Boolean, token.text.toUpper()};
                 return true;
             }
-            return Fail(QStringLiteral("unexpected word '%1'").arg(token.text.left(40)));
+            // The word itself is not repeated: it may be a value typed without quotes.
+            return Fail(QStringLiteral("unexpected word where a value belongs"));
         default:
             return Fail(QStringLiteral("value expected"));
         }
