@@ -1,0 +1,101 @@
+#include "WindowFlags.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace desktop
+{
+namespace
+{
+
+const QString kCloseRefuserName = QStringLiteral("desktop_CloseRefuser");
+
+bool IsWindow(const QWidget* window)
+{
+    return window && window->isWindow();
+}
+
+// Qt hides a window whose flags change (and keeps its place); a shown window is shown again.
+void ChangeFlags(QWidget* window, Qt::WindowFlags flags)
+{
+    if (flags == window->windowFlags())
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlags(flags);
+    if (visible)
+        window->show();
+}
+
+// Refuses the close requests that come from outside the program while it sits on a window.
+class CloseRefuser : public QObject
+{
+public:
+    explicit CloseRefuser(QWidget* window) : QObject(window)
+    {
+        setObjectName(kCloseRefuserName);
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !event->spontaneous())
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+QObject* CloseRefuserOf(const QWidget* window)
+{
+    return window->findChild<QObject*>(kCloseRefuserName, Qt::FindDirectChildrenOnly);
+}
+
+// The window's decoration spelt out, so that one hint can be taken away: a window type's
+// default buttons, unless the window already names its own.
+Qt::WindowFlags CustomizedFlags(const QWidget* window)
+{
+    Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(Qt::CustomizeWindowHint))
+        return flags;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowCloseButtonHint;
+    if (window->windowType() == Qt::Window)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    return flags;
+}
+
+} // namespace
+
+void SetStaysOnTop(QWidget* window, bool onTop)
+{
+    if (!IsWindow(window))
+        return;
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    ChangeFlags(window, flags);
+}
+
+bool StaysOnTop(const QWidget* window)
+{
+    return IsWindow(window) && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void SetCloseButtonEnabled(QWidget* window, bool enabled)
+{
+    if (!IsWindow(window) || CloseButtonEnabled(window) == enabled)
+        return;
+    if (enabled) {
+        delete CloseRefuserOf(window);
+        ChangeFlags(window, window->windowFlags() | Qt::WindowCloseButtonHint);
+    } else {
+        new CloseRefuser(window);
+        ChangeFlags(window, CustomizedFlags(window) & ~Qt::WindowCloseButtonHint);
+    }
+}
+
+bool CloseButtonEnabled(const QWidget* window)
+{
+    return IsWindow(window) && !CloseRefuserOf(window);
+}
+
+} // namespace desktop
