@@ -153,7 +153,7 @@ public:
         main.IgnoreVersionRevision = ValLong(read(QStringLiteral("IgnoreVersionRevision")));
         lockDown(settings);
 
-        ApplySettings(f, true);
+        ApplySettings(f, ApplyStep::Load);
     }
 
 private:

@@ -119,7 +119,7 @@ public:
         write(QStringLiteral("ViewFontColor"), QString::number(f.txtViewFontColor->BackColor()));
         write(QStringLiteral("tz"), QString::number(QVMain::Settings().ClientTimeZoneOffset));
 
-        ApplySettings(f, false);
+        ApplySettings(f, ApplyStep::Save);
     }
 
 private:
@@ -180,8 +180,9 @@ private:
 
 } // namespace
 
-void ApplySettings(frmQVSettings& f, bool blnIncludeTimeout)
+void ApplySettings(frmQVSettings& f, ApplyStep step)
 {
+    const bool save = step == ApplyStep::Save;
     QVSettings& s = QVMain::Settings();
     s.SetWebAddress(f.txtWebAddress->text());
     s.SetChatServer(f.txtChatServer->text());
@@ -200,7 +201,7 @@ void ApplySettings(frmQVSettings& f, bool blnIncludeTimeout)
     s.Password = f.txtPassword->text();
     s.AutoStatusIn = notClear(f.chkAutoStatusIn);
     s.PromptBeforeAutoStatus = notClear(f.chkPromptBeforeAutoStatus);
-    if (blnIncludeTimeout) {
+    if (!save) {
         s.AutoStatusTimeout = notClear(f.chkAutoStatusTimeout);
         s.AutoStatusTimeoutDuration = ToInteger(f.txtAutoStatusTimeoutDuration->text());
         s.AutoStatusTimeoutAccept = notClear(f.chkAutoStatusTimeoutAccept);
@@ -212,7 +213,7 @@ void ApplySettings(frmQVSettings& f, bool blnIncludeTimeout)
     s.RefreshInterval = ToLong(f.txtRefreshInterval->text());
     s.ViewChoice = f.optStandardView->isChecked() ? 1 : 2;
     s.LeftClickShowMenu = f.LeftClickShowMenu();
-    if (hasSelection(f.cboLocation))
+    if (save && hasSelection(f.cboLocation))
         s.SetOrganizationLocationSys(selectedKey(f.cboLocation));
     s.UseWindowSettings = notClear(f.chkUseWindowSettings);
     s.WindowQVViewTop = ToLong(f.lblWindowQVViewTop->text());
@@ -243,10 +244,10 @@ void ApplySettings(frmQVSettings& f, bool blnIncludeTimeout)
     const auto states = f.AutoSyncStates();
     for (int i = 0; i < states.size(); ++i) {
         s.*boxes[i].first = notClear(states[i].box);
-        if (hasSelection(states[i].statusCombo))
+        if (save && hasSelection(states[i].statusCombo))
             s.*states[i].statusSys = selectedKey(states[i].statusCombo);
         s.*boxes[i].second = notClear(states[i].returnBox);
-        if (hasSelection(states[i].returnCombo))
+        if (save && hasSelection(states[i].returnCombo))
             s.*states[i].returnStatusSys = selectedKey(states[i].returnCombo);
     }
     s.ChatPlaySoundFirst = notClear(f.chkChatPlaySoundFirst);

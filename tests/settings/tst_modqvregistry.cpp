@@ -375,6 +375,21 @@ private slots:
         QVERIFY(!s.HideCalendar);
     }
 
+    // The sign-in loads the registry again into a window whose combos show earlier choices.
+    void loadingAgainKeepsTheKeysJustRead()
+    {
+        fx.SetUser("OrganizationLocationSys", "-1");
+        frmQVSettings& f = frmQVSettings::Form();
+        QCOMPARE(f.cboLocation->currentData().toInt(), -1);
+        f.cboAutoSyncBusyStatusSys->addItem("Busy", 6);
+        f.cboAutoSyncBusyStatusSys->setCurrentIndex(0);
+        fx.SetUser("OrganizationLocationSys", "5");
+        fx.SetUser("AutoSyncBusyStatusSys", "9");
+        modQVRegistry::RegistryLoad();
+        QCOMPARE(QVMain::Settings().OrganizationLocationSys(), 5);
+        QCOMPARE(QVMain::Settings().AutoSyncBusyStatusSys, 9);
+    }
+
     void saveWritesTheTimeZoneOffset()
     {
         QVMain::Settings().ClientTimeZoneOffset = -120;
