@@ -228,7 +228,6 @@ private:
     void FillLocations();
     void FillStatusCombo(QComboBox* combo);
     void SelectStatus(QComboBox* combo, qint32 lngStatusSys);
-    void ClearOnTop();
     void ShowUpdateWindow();
 
     qint32 lngColorPickerTarget = 0;

@@ -116,7 +116,7 @@ void frmQVSettings::cmdOK_Click()
         chatServer = chatServer.mid(4);
     if (chatServer != txtChatServer->text())
         txtChatServer->setText(chatServer);
-    ClearOnTop();
+    QVMain::Functions().ShowOnTop(this, false);
 
     if (!IsNumeric(txtMaxColumns->text())) {
         dialogs::MsgBox(QStringLiteral("The Max Columns must be a numeric value."),

@@ -1,5 +1,5 @@
-// What the options window asks of the rest of the program: the location and status lists, the
-// stacking order and the update offer.
+// What the options window asks of the rest of the program: the location and status lists and
+// the update offer.
 
 #include "Dialogs.h"
 #include "QVMain.h"
@@ -35,16 +35,6 @@ void frmQVSettings::SelectStatus(QComboBox* combo, qint32 lngStatusSys)
     const int index = combo->findData(lngStatusSys);
     if (index >= 0)
         combo->setCurrentIndex(index);
-}
-
-void frmQVSettings::ClearOnTop()
-{
-    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        return;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    if (visible)
-        show();
 }
 
 void frmQVSettings::ShowUpdateWindow()
