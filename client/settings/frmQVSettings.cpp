@@ -135,8 +135,7 @@ frmQVSettings::frmQVSettings()
 
     ConnectRules();
     ConnectTextBoxRules();
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumSize(TwipsToPixels(6270), TwipsToPixels(6375));
+    setFixedSize(layout->sizeHint().expandedTo(QSize(TwipsToPixels(6270), TwipsToPixels(6375))));
 
     Form_Load();
     s_loading = nullptr;
