@@ -3,7 +3,9 @@
 #include "PanelStatusBar.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
+#include "QVDays.h"
 #include "QVMain.h"
+#include "QVOrganizationOperationHours.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVUser.h"
@@ -24,6 +26,18 @@ QVCollection<QVStatus>& colAvailableStatuses()
 {
     static QVCollection<QVStatus> statuses;
     return statuses;
+}
+
+QVCollection<QVDays>& colDays()
+{
+    static QVCollection<QVDays> days;
+    return days;
+}
+
+QVCollection<QVOrganizationOperationHours>& colOrganizationOperationHours()
+{
+    static QVCollection<QVOrganizationOperationHours> hours;
+    return hours;
 }
 
 namespace

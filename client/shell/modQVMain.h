@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QVDays;
+class QVOrganizationOperationHours;
 class QVStatus;
 
 // The application module: the tray menu logic, the chat procedures and small helpers.
@@ -19,6 +21,10 @@ inline QString ServerUnavailableTip()
 // The organisation's statuses in the order the server returned them, keyed by StatusSys in
 // decimal; filled after sign-in.
 QVCollection<QVStatus>& colAvailableStatuses();
+// The weekdays and the organisation's business hours, in the order the server returned them;
+// filled after sign-in.
+QVCollection<QVDays>& colDays();
+QVCollection<QVOrganizationOperationHours>& colOrganizationOperationHours();
 
 // Rebuilds the tray menu and tip: the outage form when blnServerUnavailable is true, the
 // server has never answered or the network test fails; otherwise the status menu and the

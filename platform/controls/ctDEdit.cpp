@@ -1,0 +1,86 @@
+#include "ctDEdit.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace
+{
+
+const QString kFormat = QStringLiteral("hh:mm AP");
+
+} // namespace
+
+ctDEdit::ctDEdit(QWidget* parent) : QAbstractSpinBox(parent)
+{
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+}
+
+QTime ctDEdit::ReadTime(const QString& strText)
+{
+    static const QRegularExpression time(
+        QStringLiteral(R"(^\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AP]M?)?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = time.match(strText);
+    if (!match.hasMatch())
+        return QTime();
+    int hour = match.captured(1).toInt();
+    const int minute = match.captured(2).toInt();
+    const int second = match.captured(3).toInt();
+    const QString marker = match.captured(4).toUpper();
+    if (!marker.isEmpty()) {
+        if (hour < 1 || hour > 12)
+            return QTime();
+        hour = hour % 12 + (marker.startsWith(QLatin1Char('P')) ? 12 : 0);
+    }
+    return QTime(hour, minute, second);
+}
+
+void ctDEdit::SetText(const QString& strText)
+{
+    if (strText.trimmed().isEmpty()) {
+        lineEdit()->clear();
+        return;
+    }
+    const QTime time = ReadTime(strText);
+    if (time.isValid())
+        lineEdit()->setText(QLocale::c().toString(time, kFormat));
+}
+
+QString ctDEdit::Text() const
+{
+    return lineEdit()->text();
+}
+
+QTime ctDEdit::Time() const
+{
+    return ReadTime(Text());
+}
+
+int ctDEdit::SelStart() const
+{
+    const QLineEdit* edit = lineEdit();
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+int ctDEdit::SelEnd() const
+{
+    const QLineEdit* edit = lineEdit();
+    return edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition();
+}
+
+void ctDEdit::SetSelection(int start, int end)
+{
+    lineEdit()->setSelection(start, end - start);
+}
+
+void ctDEdit::stepBy(int steps)
+{
+    if (steps != 0)
+        emit Spin(steps > 0 ? 0 : 1);
+}
+
+QAbstractSpinBox::StepEnabled ctDEdit::stepEnabled() const
+{
+    return StepUpEnabled | StepDownEnabled;
+}

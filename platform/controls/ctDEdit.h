@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QString>
+#include <QTime>
+
+// A time edit: a text box showing a time of day as "hh:mm AM" (hours at characters 0 to 2,
+// minutes at 3 to 5, the marker from 6), with spin buttons. The buttons, the Up and Down keys
+// and the mouse wheel do not change the time themselves: they raise Spin, and the host steps
+// the part of the time the selection stands in.
+class ctDEdit : public QAbstractSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit ctDEdit(QWidget* parent = nullptr);
+
+    // Reads a time such as "9:5", "09:05", "9:05 PM" or "21:05:30" and shows it in the
+    // control's own form; "" empties the control. Other text leaves the time as it was.
+    void SetText(const QString& strText);
+    QString Text() const;
+    // The time shown; an invalid QTime while the control is empty or its text is no time.
+    QTime Time() const;
+    static QTime ReadTime(const QString& strText);
+
+    // The selection: its start (the caret where nothing is selected) and its end.
+    int SelStart() const;
+    int SelEnd() const;
+    // Selects the characters from start up to, not including, end.
+    void SetSelection(int start, int end);
+
+    // Free text kept for the host.
+    QString Tag;
+
+signals:
+    // 0 for up, 1 for down.
+    void Spin(qint16 nButton);
+
+protected:
+    void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
+};
