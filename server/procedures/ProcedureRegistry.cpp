@@ -2,6 +2,7 @@
 
 #include "anomalies.h"
 #include "contacts.h"
+#include "lookups.h"
 #include "network.h"
 #include "notifications.h"
 #include "signin.h"
@@ -37,6 +38,7 @@ const QVector<Entry>& Table()
         {"qv_GetNotifications", Access::AnySession(), procedures::GetNotifications},
         {"qv_InsertUpdateNotifications", Access::AnySession(),
          procedures::InsertUpdateNotifications},
+        {"qv_GetMobileCarriers", Access::AnySession(), procedures::GetMobileCarriers},
     };
     return table;
 }

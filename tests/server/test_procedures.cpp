@@ -150,6 +150,7 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_GetContactInformation: any session"),
         QStringLiteral("qv_GetNotifications: any session"),
         QStringLiteral("qv_InsertUpdateNotifications: any session"),
+        QStringLiteral("qv_GetMobileCarriers: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
