@@ -1,10 +1,9 @@
 #include "QVFunctionsCipher.h"
 
+#include "QVConfigFile.h"
 #include "Windows1252.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QMutex>
 #include <QtEndian>
 #include <array>
@@ -36,32 +35,21 @@ PassPhraseStore& passPhraseStore()
     return store;
 }
 
-QString readPassPhraseFile(const QString& strPath)
-{
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray line = file.readLine(4096);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
-
 QString passPhraseFromFile()
 {
-    QStringList candidates;
-    if (QCoreApplication::instance())
-        candidates << QCoreApplication::applicationDirPath() + u'/' + kPassPhraseFileName;
 #ifdef QV_CIPHER_PASSPHRASE_FILE
-    candidates << QStringLiteral(QV_CIPHER_PASSPHRASE_FILE);
+    const QString strBuildTreeCopy = QStringLiteral(QV_CIPHER_PASSPHRASE_FILE);
+#else
+    const QString strBuildTreeCopy;
 #endif
-    for (const QString& strPath : candidates) {
-        if (QFile::exists(strPath))
-            return readPassPhraseFile(strPath);
+    const std::optional<QByteArrayList> lines =
+        config::LinesBesideProgram(kPassPhraseFileName, strBuildTreeCopy);
+    if (!lines) {
+        qWarning("Payload cipher: no pass phrase set and no %s file found",
+                 qPrintable(kPassPhraseFileName));
+        return {};
     }
-    qWarning("Payload cipher: no pass phrase set and no %s file found",
-             qPrintable(kPassPhraseFileName));
-    return {};
+    return lines->isEmpty() ? QString() : QString::fromUtf8(lines->first());
 }
 
 // The 16-byte key, or nothing when no pass phrase is configured.

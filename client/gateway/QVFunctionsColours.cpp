@@ -1,21 +1,59 @@
 #include "QVFunctionsColours.h"
 
 #include "QVColorValue.h"
+#include "QVConfigFile.h"
 #include "VbText.h"
 #include "Windows1252.h"
+
+#include <QMutex>
+#include <optional>
+#include <utility>
 
 namespace
 {
 
-struct EncodeDecodeKeys {
-    QByteArray key47 = QByteArrayLiteral("KP.lv/S)4b<6%T]~%Cp/{odkhyj1YOUGCksqj:lCKMN*Rx_");
-    QByteArray key46 = QByteArrayLiteral("5&}U,-~n0v&%d5xl5zlqr(3tn5d$yp-iJUEC2_Uz^)BLRW");
+const QString kKeysFileName = QStringLiteral("legacy-scrambler-keys");
+
+struct ScramblerKeyStore {
+    QMutex mutex;
+    QByteArray key47Set;
+    QByteArray key46Set;
+    std::optional<std::pair<QByteArray, QByteArray>> fromFile;
 };
 
-EncodeDecodeKeys& Keys()
+ScramblerKeyStore& scramblerKeyStore()
 {
-    static EncodeDecodeKeys keys;
-    return keys;
+    static ScramblerKeyStore store;
+    return store;
+}
+
+// The first two lines of the keys file; empty keys (and a warning) when there is none.
+std::pair<QByteArray, QByteArray> keysFromFile()
+{
+#ifdef QV_SCRAMBLER_KEYS_FILE
+    const QString strBuildTreeCopy = QStringLiteral(QV_SCRAMBLER_KEYS_FILE);
+#else
+    const QString strBuildTreeCopy;
+#endif
+    const std::optional<QByteArrayList> lines =
+        config::LinesBesideProgram(kKeysFileName, strBuildTreeCopy);
+    if (!lines || lines->size() < 2 || lines->at(0).isEmpty() || lines->at(1).isEmpty()) {
+        qWarning("Legacy scrambler: no keys set and no %s file with two keys found",
+                 qPrintable(kKeysFileName));
+        return {};
+    }
+    return {lines->at(0), lines->at(1)};
+}
+
+// The keys in use: those set, else those of the keys file, read once.
+std::pair<QByteArray, QByteArray> scramblerKeys()
+{
+    ScramblerKeyStore& store = scramblerKeyStore();
+    QMutexLocker lock(&store.mutex);
+    if ((store.key47Set.isEmpty() || store.key46Set.isEmpty()) && !store.fromFile)
+        store.fromFile = keysFromFile();
+    return {store.key47Set.isEmpty() ? store.fromFile->first : store.key47Set,
+            store.key46Set.isEmpty() ? store.fromFile->second : store.key46Set};
 }
 
 // The value of a pair of hexadecimal digits, or 0 when it is not one.
@@ -52,8 +90,9 @@ QString QVFunctionsColours::SaveColorValue(qint32 lngRGBColorValue) const
 
 QString QVFunctionsColours::EncodeDecode(const QString& InString) const
 {
-    const QByteArray& key47 = Keys().key47;
-    const QByteArray& key46 = Keys().key46;
+    const auto [key47, key46] = scramblerKeys();
+    if (key47.isEmpty() || key46.isEmpty())
+        return {};
     QByteArray bytes = text::ToWindows1252(InString);
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(bytes[i] ^ key47[i % key47.size()] ^ key46[i % key46.size()]);
@@ -86,8 +125,10 @@ QString QVFunctionsColours::FormatCurrency(const QString& strCurrency, bool blnD
 
 void QVFunctionsColours::SetEncodeDecodeKeys(const QByteArray& key47, const QByteArray& key46)
 {
+    ScramblerKeyStore& store = scramblerKeyStore();
+    QMutexLocker lock(&store.mutex);
     if (!key47.isEmpty())
-        Keys().key47 = key47;
+        store.key47Set = key47;
     if (!key46.isEmpty())
-        Keys().key46 = key46;
+        store.key46Set = key46;
 }

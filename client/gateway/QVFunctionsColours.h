@@ -13,7 +13,8 @@ public:
     // The "RRGGBB" code, upper case, of a platform colour value.
     QString SaveColorValue(qint32 lngRGBColorValue) const;
     // The legacy password scrambler: each ANSI byte combined by exclusive or with the two keys,
-    // each key cycling on its own. Applied twice it gives the input back.
+    // each key cycling on its own. Applied twice it gives the input back. Empty when no keys
+    // are set or configured.
     QString EncodeDecode(const QString& InString) const;
     // The text's ANSI bytes as two upper-case hexadecimal digits each, and the reverse.
     QString ConvertToHex(const QString& strInputString) const;
@@ -24,6 +25,8 @@ public:
                            bool blnUseFourDecimalPlaces) const;
 
     // The scrambler's two keys (47 and 46 printable characters by default), an installation
-    // setting: stored passwords depend on them. An empty key keeps the one in use.
+    // setting: stored passwords depend on them. Until set they are read once from the
+    // "legacy-scrambler-keys" file beside the program, else the build tree's copy. An empty key
+    // keeps the one in use.
     static void SetEncodeDecodeKeys(const QByteArray& key47, const QByteArray& key46);
 };

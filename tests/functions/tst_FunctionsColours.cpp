@@ -1,6 +1,8 @@
 #include "QVColorValue.h"
 #include "QVFunctions.h"
+#include "Windows1252.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 
 class tst_FunctionsColours : public QObject
@@ -16,6 +18,7 @@ private slots:
     void colorValueHelper();
     void encodeDecodeTwiceGivesTheInput_data();
     void encodeDecodeTwiceGivesTheInput();
+    void encodeDecodeUsesTheConfiguredKeys();
     void hex_data();
     void hex();
     void formatCurrency_data();
@@ -103,6 +106,16 @@ void tst_FunctionsColours::encodeDecodeTwiceGivesTheInput()
     if (!input.isEmpty())
         QVERIFY(scrambled != input);
     QCOMPARE(f.EncodeDecode(scrambled), input);
+}
+
+void tst_FunctionsColours::encodeDecodeUsesTheConfiguredKeys()
+{
+    // Every pairing of the two keys' characters (47 x 46 positions), against the digest of the
+    // output with the installation's default keys: stored passwords depend on them.
+    const QByteArray scrambled = text::ToWindows1252(f.EncodeDecode(QString(47 * 46, u'x')));
+    QCOMPARE(QCryptographicHash::hash(scrambled, QCryptographicHash::Sha256).toHex(),
+             QByteArray("79a112ad2a240696922e271fc956295991a153b5dccdc8f985efc4d74fee008d"));
+    QCOMPARE(f.ConvertToHex(f.EncodeDecode("old one")), QStringLiteral("111A3719356C48"));
 }
 
 void tst_FunctionsColours::hex_data()
