@@ -92,7 +92,7 @@ QString QVDataAccess::CheckLatestVersion()
         } catch (const std::exception& e) {
             error = QVError(QVError::Internal, QString::fromUtf8(e.what()));
         }
-        // No answer: the gateway has told the user already.
+        // No answer, or no server at the address: the gateway has told the user already.
         if (error.Number() == QVError::ObjectNotSet || error.Number() == QVError::EFail ||
             error.Number() == kInvalidAddress)
             return strVersionString;
