@@ -226,8 +226,6 @@ private:
 
     // What the window asks of its neighbours (frmQVSettingsNeighbours.cpp).
     void FillLocations();
-    void FillStatusCombo(QComboBox* combo);
-    void SelectStatus(QComboBox* combo, qint32 lngStatusSys);
     void ShowUpdateWindow();
 
     qint32 lngColorPickerTarget = 0;

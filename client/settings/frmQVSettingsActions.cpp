@@ -100,8 +100,10 @@ void frmQVSettings::vstOptions_Switch(int index)
     for (const AutoSyncState& state : AutoSyncStates()) {
         for (const auto& [combo, field] : {std::pair{state.statusCombo, state.statusSys},
                                            std::pair{state.returnCombo, state.returnStatusSys}}) {
-            FillStatusCombo(combo);
-            SelectStatus(combo, settings.*field);
+            // A filled combo starts without a selection; a status not in the list leaves it so.
+            QVMain::Functions().cboFillStatus(combo);
+            combo->setCurrentIndex(-1);
+            QVMain::Functions().cboSetStatus(combo, settings.*field, false);
         }
     }
     blnAutoSyncSettingsLoaded = true;

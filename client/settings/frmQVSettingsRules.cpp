@@ -272,9 +272,11 @@ void frmQVSettings::chkAutoSyncCalendar_Click()
     chkAutoSyncOutOfOffice->SetValue(1);
     if (cboAutoSyncOutOfOfficeStatusSys->currentIndex() < 0) {
         const QVSettings& settings = QVMain::Settings();
-        SelectStatus(cboAutoSyncOutOfOfficeStatusSys, settings.AutoSyncOutOfOfficeStatusSys > 0
-                                                          ? settings.AutoSyncOutOfOfficeStatusSys
-                                                          : settings.OutStatusSys);
+        QVMain::Functions().cboSetStatus(cboAutoSyncOutOfOfficeStatusSys,
+                                         settings.AutoSyncOutOfOfficeStatusSys > 0
+                                             ? settings.AutoSyncOutOfOfficeStatusSys
+                                             : settings.OutStatusSys,
+                                         false);
     }
     EnableAutoSyncControls(true);
     focusIfPossible(txtAutoSyncCalendarFrequency);

@@ -4,11 +4,14 @@
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
 #include "QVDataAccess.h"
+#include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
+#include "QVStatus.h"
 #include "SettingsFixture.h"
 #include "frmQVSettings.h"
+#include "modQVMain.h"
 #include "modQVRegistry.h"
 
 #include <QComboBox>
@@ -616,6 +619,39 @@ private slots:
         QVERIFY(!f.cboLocation->isEnabled());
         QCOMPARE(actual(f, "chkWindowsAuthentication"), QStringLiteral("0/off"));
         QVERIFY(f.vstOptions->isTabEnabled(3));
+    }
+
+    // Entering the Auto Sync tab fills its combos with the statuses and selects the stored ones;
+    // entering it again drops unsaved choices.
+    void tabSwitchFillsTheStatusCombos()
+    {
+        auto& statuses = modQVMain::colAvailableStatuses();
+        for (const auto& [key, text] :
+             {std::pair{3, "In"}, std::pair{4, "Out"}, std::pair{8, "Lunch"}}) {
+            auto status = std::make_shared<QVStatus>();
+            status->StatusSys = key;
+            status->StatusText = QString::fromLatin1(text);
+            statuses.Add(status, status->Key());
+        }
+        fx.SetUser("AutoSyncBusyStatusSys", "8");
+        fx.SetUser("AutoSyncFreeStatusSys", "99");
+        frmQVSettings& f = frmQVSettings::Form();
+        f.vstOptions->setTabEnabled(4, true);
+        f.vstOptions->setCurrentIndex(4);
+        QCOMPARE(f.cboAutoSyncTentativeReturnStatusSys->count(), 3);
+        QCOMPARE(f.cboAutoSyncBusyStatusSys->currentText(), QStringLiteral("Lunch"));
+        QCOMPARE(f.cboAutoSyncFreeStatusSys->currentIndex(), -1);
+        QCOMPARE(f.cboAutoSyncOutOfOfficeStatusSys->currentIndex(), -1);
+        f.cboAutoSyncBusyStatusSys->setCurrentIndex(0);
+        f.vstOptions->setCurrentIndex(0);
+        f.vstOptions->setCurrentIndex(4);
+        QCOMPARE(f.cboAutoSyncBusyStatusSys->currentText(), QStringLiteral("Lunch"));
+        QCOMPARE(f.cboAutoSyncBusyStatusSys->count(), 3);
+        f.cboAutoSyncFreeStatusSys->setCurrentIndex(1);
+        modQVRegistry::RegistrySave();
+        QCOMPARE(fx.User("AutoSyncFreeStatusSys"), QStringLiteral("4"));
+        QCOMPARE(QVMain::Settings().AutoSyncFreeStatusSys, 4);
+        QVMain::Functions().ClearCollection(statuses);
     }
 
     void tabSwitchMarksTheAutoSyncSettingsLoaded()
