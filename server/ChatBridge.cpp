@@ -3,6 +3,8 @@
 #include "ServerLog.h"
 #include "Sql.h"
 
+#include <QSqlRecord>
+
 namespace qvserver
 {
 namespace
@@ -24,19 +26,25 @@ std::optional<ChatUser> Validate(Database& database, const SessionStore& session
         const qint32 userSys = identity.right(digits).toInt(&ok);
         if (!ok || userSys <= 0)
             continue;
-        Sql user(db, QStringLiteral("SELECT u.user_name, c.first_name, c.last_name FROM users u "
-                                    "JOIN contacts c ON c.contact_sys = u.contact_sys "
-                                    "WHERE u.user_sys = :user"));
-        user.Bind(QStringLiteral("user"), userSys).Exec();
-        if (!user.Next() || user.Value(0).toString().compare(
-                                identity.left(identity.size() - digits), Qt::CaseInsensitive) != 0)
+        Sql query(db,
+                  QStringLiteral("SELECT u.user_name AS \"UserName\", "
+                                 "c.first_name AS \"FirstName\", c.last_name AS \"LastName\" "
+                                 "FROM users u JOIN contacts c ON c.contact_sys = u.contact_sys "
+                                 "WHERE u.user_sys = :user"));
+        query.Bind(QStringLiteral("user"), userSys).Exec();
+        if (!query.Next())
+            continue;
+        const QSqlRecord user = query.Query().record();
+        const QString userName = user.value(QStringLiteral("UserName")).toString();
+        if (userName.compare(identity.left(identity.size() - digits), Qt::CaseInsensitive) != 0)
             continue;
         const auto session = sessions.FindLiveForUser(db, userSys, address);
         if (!session)
             return std::nullopt;
-        return ChatUser{userSys, session->contactSys, session->organizationSys,
-                        user.Value(0).toString(),
-                        (user.Value(1).toString() + u' ' + user.Value(2).toString()).trimmed()};
+        return ChatUser{userSys, session->contactSys, session->organizationSys, userName,
+                        (user.value(QStringLiteral("FirstName")).toString() + u' ' +
+                         user.value(QStringLiteral("LastName")).toString())
+                            .trimmed()};
     }
     return std::nullopt;
 }

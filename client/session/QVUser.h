@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SecurityObjects.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,9 +10,9 @@
 class QVUser
 {
 public:
-    // Security object numbers.
-    static constexpr qint32 Administrator = 10000000;
-    static constexpr qint32 MasterAdministrator = 10000050;
+    // Security object numbers, as the client's callers name them.
+    static constexpr qint32 Administrator = rights::Administrator;
+    static constexpr qint32 MasterAdministrator = rights::MasterAdministrator;
 
     bool ValidUser() const { return m_validUser; }
     qint32 UserSys() const { return m_userSys; }
@@ -20,9 +22,9 @@ public:
     // The sign-in name as stored on the server, not case-folded.
     QString UserName;
 
-    // True when the right is among the signed-in user's rights (10000050 only in the vendor
-    // organisation or an intranet installation). A refusal with a message shows
-    // "Sorry!  You do not have permission to " + message + ".".
+    // True when the right is among the signed-in user's rights (MasterAdministrator only in the
+    // vendor organisation or an intranet installation). A refusal with a message shows "Sorry!  You
+    // do not have permission to " + message + ".".
     bool CheckSecurity(qint32 SecurityObject, const QString& strNoAccessMessage = QString()) const;
 
     // Set by the sign-in once the server has accepted the user, and cleared by the sign-out.

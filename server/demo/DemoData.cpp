@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include "PasswordHash.h"
+#include "SecurityObjects.h"
 #include "Sql.h"
 
 #include <QHash>
@@ -223,7 +224,9 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
         addPerson(QStringLiteral("Demo"), QStringLiteral("Administrator"),
                   QStringLiteral("Administrator"), 0, result.adminUserName);
     setStatus(adminContact, QStringLiteral("In"), QString(), 0, 1);
-    for (int group : {10000000, 10000016, 10000017, 10000018, 10000019, 10000020})
+    for (int group : {rights::groups::Administrators, rights::groups::StatusAndCalendarManagers,
+                      rights::groups::GroupStatusManagers, rights::groups::TimeRecordViewers,
+                      rights::groups::StatusHistoryEditors, rights::groups::CustomerManagers})
         Sql(db, QStringLiteral("INSERT INTO user_security_groups (user_sys, security_group_sys) "
                                "VALUES (:user, :group)"))
             .Bind(QStringLiteral("user"), adminUser)

@@ -20,6 +20,24 @@ bool HasAnyRight(ProcedureContext& context, const Access& access)
     return false;
 }
 
+// Refuses a key of another organisation that a parameter declares, before the handler sees it.
+void RequireOwnedKeys(ProcedureContext& context, const Procedure& definition,
+                      const Arguments& arguments)
+{
+    for (const Parameter& parameter : definition.parameters) {
+        if (!parameter.owned || arguments.IsNull(parameter.name))
+            continue;
+        const qint32 key = arguments.Int(parameter.name);
+        if (parameter.ownedOrNone && key < 1)
+            continue;
+        if (!InOrganization(context.Db(), *parameter.owned, key, context.OrganizationSys()))
+            throw Refusal(QStringLiteral("%1 %2 is not of organisation %3")
+                              .arg(OwnedKeyName(*parameter.owned))
+                              .arg(key)
+                              .arg(context.OrganizationSys()));
+    }
+}
+
 } // namespace
 
 Dispatcher::Dispatcher(Database& database, const SessionStore& sessions,
@@ -75,6 +93,7 @@ Outcome Dispatcher::Run(const Request& request)
         QString error;
         if (!Arguments::Bind(*parsed.statement, definition.parameters, &arguments, &error))
             return refuse(error);
+        RequireOwnedKeys(context, definition, arguments);
 
         Outcome outcome;
         if (definition.storage == Storage::Transaction) {

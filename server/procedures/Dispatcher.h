@@ -34,8 +34,9 @@ struct Outcome {
 };
 
 // Parses a statement, finds its procedure in the registry, checks the caller's session and
-// rights, binds the arguments, and runs the procedure, in a transaction where it writes.
-// A refusal of a known procedure (arguments, access, a constraint) answers that procedure's
+// rights, binds the arguments, refuses keys of other organisations that the parameters declare,
+// and runs the procedure, in a transaction where it writes.
+// A refusal of a known procedure (arguments, access, a key, a constraint) answers that procedure's
 // refusal rowset; every refusal is logged.
 class Dispatcher
 {

@@ -62,6 +62,20 @@ Parameter Parameter::EmptyIsNull() const
     return p;
 }
 
+Parameter Parameter::Owned(OwnedKey kind) const
+{
+    Parameter p = *this;
+    p.owned = kind;
+    return p;
+}
+
+Parameter Parameter::OwnedOrNone(OwnedKey kind) const
+{
+    Parameter p = Owned(kind);
+    p.ownedOrNone = true;
+    return p;
+}
+
 QString Access::Describe() const
 {
     switch (kind) {

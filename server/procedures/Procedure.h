@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OwnedKey.h"
 #include "Recordset.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 namespace qvserver
@@ -27,6 +29,10 @@ struct Parameter {
     bool required = true;     // absent arguments take defaultValue otherwise
     bool emptyIsNull = false; // an empty slot ("1,,2") reads as NULL instead of being refused
     QVariant defaultValue;
+    // Int: the key of a record that must belong to the session's organisation; the dispatcher
+    // refuses the call otherwise, before the handler runs. NULL names no record.
+    std::optional<OwnedKey> owned;
+    bool ownedOrNone = false; // 0 or less names no record either
 
     // Int: a 32-bit integer ("12", "-1", also quoted "'12'"). Number: a finite double.
     // Text: quoted text up to maxLength characters (a number is taken as its text).
@@ -40,6 +46,8 @@ struct Parameter {
     Parameter Nullable() const;
     Parameter Optional(const QVariant& defaultValue = {}) const;
     Parameter EmptyIsNull() const;
+    Parameter Owned(OwnedKey kind) const;
+    Parameter OwnedOrNone(OwnedKey kind) const;
 };
 
 // Who may call a procedure: anyone (before sign-in), any live session, or a live session

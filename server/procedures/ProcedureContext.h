@@ -14,12 +14,10 @@
 namespace qvserver
 {
 
-// Kinds of keys a client sends that must belong to the caller's organisation.
-enum class OwnedKey { Contact, User, Group, Location, Status, StatusType };
-
 // What a procedure works with: the database connection of its worker, the caller's session
 // (user, contact, organisation, rights), the server's settings. A procedure acts as the
-// session's user inside the session's organisation, whatever keys the client sends.
+// session's user inside the session's organisation, whatever keys the client sends (the
+// dispatcher refuses keys of other organisations that the parameters declare).
 class ProcedureContext
 {
 public:
@@ -50,11 +48,6 @@ public:
     qint32 OrganizationSys() const { return session().organizationSys; }
     // True when the session's user holds the security object number (read once per call).
     bool HasRight(qint32 securityObject);
-
-    // True when the key names a record of the session's organisation (status types shared by
-    // every organisation count too). RequireInOrganization refuses the call otherwise.
-    bool InOrganization(OwnedKey kind, qint32 key);
-    void RequireInOrganization(OwnedKey kind, qint32 key);
 
     // Now, in the server's zone, as a wall-clock time and as the ISO text date columns hold.
     QDateTime ServerNow() const;

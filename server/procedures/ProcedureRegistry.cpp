@@ -24,7 +24,7 @@ struct Entry {
 
 // The one table of procedures and their access. Before sign-in: only what a client must reach
 // without a session. Every other procedure needs a live session, and names the security
-// object numbers it needs (10000000 administrator ... 10000050 master administrator).
+// objects it needs (platform/rights: rights::Administrator ... rights::MasterAdministrator).
 const QVector<Entry>& Table()
 {
     static const QVector<Entry> table = {

@@ -22,6 +22,19 @@ rowset::Recordset RowsetOf(Sql& query)
     return rows;
 }
 
+void AnswerRow::AddFrom(const QSqlRecord& record, const QStringList& columns)
+{
+    for (const QString& column : columns)
+        Add(column, record.value(column));
+}
+
+rowset::Recordset AnswerRow::Rowset() const
+{
+    rowset::Recordset rows(m_columns);
+    rows.AddRow(m_values);
+    return rows;
+}
+
 rowset::Recordset OneRow(const QStringList& columns, const QVector<QVariant>& values)
 {
     rowset::Recordset rows(columns);

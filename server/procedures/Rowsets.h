@@ -3,6 +3,7 @@
 #include "Recordset.h"
 #include "Sql.h"
 
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -15,5 +16,24 @@ namespace qvserver
 rowset::Recordset RowsetOf(Sql& query);
 // A rowset of one row.
 rowset::Recordset OneRow(const QStringList& columns, const QVector<QVariant>& values);
+
+// One answer row, built column by column.
+class AnswerRow
+{
+public:
+    void Add(const QString& column, const QVariant& value)
+    {
+        m_columns << column;
+        m_values << value;
+    }
+    // Adds the columns of these names with their values in the record (a query's current row,
+    // Sql::Query().record()), read by name.
+    void AddFrom(const QSqlRecord& record, const QStringList& columns);
+    rowset::Recordset Rowset() const;
+
+private:
+    QStringList m_columns;
+    QVector<QVariant> m_values;
+};
 
 } // namespace qvserver

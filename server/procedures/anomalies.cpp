@@ -36,7 +36,7 @@ bool Admitted(ProcedureContext& context)
     return true;
 }
 
-rowset::Recordset Run(ProcedureContext& context, const Arguments& arguments)
+rowset::Recordset ExecLogAnomaly(ProcedureContext& context, const Arguments& arguments)
 {
     if (!Admitted(context))
         return rowset::Recordset();
@@ -82,7 +82,7 @@ Procedure LogAnomaly()
         Parameter::Text(QStringLiteral("HostName"), literal).EmptyIsNull(),
     };
     procedure.storage = Storage::Autocommit;
-    procedure.handler = Run;
+    procedure.handler = ExecLogAnomaly;
     return procedure;
 }
 

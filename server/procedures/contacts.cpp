@@ -4,30 +4,52 @@
 #include "ProcedureContext.h"
 #include "Sql.h"
 
+#include <QSqlRecord>
+
 namespace qvserver::procedures
 {
 namespace
 {
 
 // Columns of the contact query, in the order of the answer; the home details follow.
-const char* const kContactColumns[] = {"FirstName",       "LastName",     "ContactSys",
-                                       "UserSys",         "UserName",     "OrganizationSys",
-                                       "Phone",           "Fax",          "Ext",
-                                       "Position",        "EmailAddress", "ContactPictureLocation",
-                                       "Pager",           "Cell",         "HireDate",
-                                       "DateAdded",       "ShowHomeInfo", "ChatStatus",
-                                       "OrganizationName"};
-const char* const kHomeColumns[] = {"HomePhone", "HomeAddress", "HomeCity", "HomeState",
-                                    "HomeZip",   "HomeFax",     "HomeEMail"};
+const QStringList kContactColumns = {QStringLiteral("FirstName"),
+                                     QStringLiteral("LastName"),
+                                     QStringLiteral("ContactSys"),
+                                     QStringLiteral("UserSys"),
+                                     QStringLiteral("UserName"),
+                                     QStringLiteral("OrganizationSys"),
+                                     QStringLiteral("Phone"),
+                                     QStringLiteral("Fax"),
+                                     QStringLiteral("Ext"),
+                                     QStringLiteral("Position"),
+                                     QStringLiteral("EmailAddress"),
+                                     QStringLiteral("ContactPictureLocation"),
+                                     QStringLiteral("Pager"),
+                                     QStringLiteral("Cell"),
+                                     QStringLiteral("HireDate"),
+                                     QStringLiteral("DateAdded"),
+                                     QStringLiteral("ShowHomeInfo"),
+                                     QStringLiteral("ChatStatus"),
+                                     QStringLiteral("OrganizationName")};
+const QStringList kHomeColumns = {QStringLiteral("HomePhone"), QStringLiteral("HomeAddress"),
+                                  QStringLiteral("HomeCity"),  QStringLiteral("HomeState"),
+                                  QStringLiteral("HomeZip"),   QStringLiteral("HomeFax"),
+                                  QStringLiteral("HomeEMail")};
 
 const QString kContactQuery = QStringLiteral(
-    "SELECT c.first_name, c.last_name, c.contact_sys, u.user_sys, u.user_name, "
-    "c.organization_sys, c.phone, c.fax, c.ext, c.job_title, c.email_address, "
-    "c.picture_location, c.pager, c.cell, c.hire_date, c.date_added, c.show_home_info, "
-    "COALESCE(u.chat_status, 0), o.org_name, "
-    "c.home_phone, c.home_address, c.home_city, c.home_state, c.home_zip, c.home_fax, "
-    "c.home_email, "
-    "cs.date_updated, cb.first_name, cb.last_name "
+    "SELECT c.first_name AS \"FirstName\", c.last_name AS \"LastName\", "
+    "c.contact_sys AS \"ContactSys\", u.user_sys AS \"UserSys\", u.user_name AS \"UserName\", "
+    "c.organization_sys AS \"OrganizationSys\", c.phone AS \"Phone\", c.fax AS \"Fax\", "
+    "c.ext AS \"Ext\", c.job_title AS \"Position\", c.email_address AS \"EmailAddress\", "
+    "c.picture_location AS \"ContactPictureLocation\", c.pager AS \"Pager\", c.cell AS \"Cell\", "
+    "c.hire_date AS \"HireDate\", c.date_added AS \"DateAdded\", "
+    "c.show_home_info AS \"ShowHomeInfo\", COALESCE(u.chat_status, 0) AS \"ChatStatus\", "
+    "o.org_name AS \"OrganizationName\", "
+    "c.home_phone AS \"HomePhone\", c.home_address AS \"HomeAddress\", "
+    "c.home_city AS \"HomeCity\", c.home_state AS \"HomeState\", c.home_zip AS \"HomeZip\", "
+    "c.home_fax AS \"HomeFax\", c.home_email AS \"HomeEMail\", "
+    "cs.date_updated AS \"DateUpdated\", cb.first_name AS \"UpdatedByFirstName\", "
+    "cb.last_name AS \"UpdatedByLastName\" "
     "FROM contacts c "
     "JOIN organizations o ON o.organization_sys = c.organization_sys "
     "LEFT JOIN users u ON u.contact_sys = c.contact_sys "
@@ -36,37 +58,36 @@ const QString kContactQuery = QStringLiteral(
     "LEFT JOIN contacts cb ON cb.contact_sys = ub.contact_sys "
     "WHERE c.contact_sys = :contact AND c.organization_sys = :org");
 
-constexpr int kHomeFirst = int(std::size(kContactColumns));
-constexpr int kUpdatedFirst = kHomeFirst + int(std::size(kHomeColumns));
-
 // The contact's groups, each key followed by "| ", as the board compares them.
 QString GroupSysList(ProcedureContext& context, qint32 contactSys)
 {
-    Sql groups(context.Db(), QStringLiteral("SELECT group_sys FROM group_members "
+    Sql groups(context.Db(), QStringLiteral("SELECT group_sys AS \"GroupSys\" FROM group_members "
                                             "WHERE contact_sys = :contact ORDER BY group_sys"));
     groups.Bind(QStringLiteral("contact"), contactSys).Exec();
     QString list;
     while (groups.Next())
-        list += groups.Value(0).toString() + QStringLiteral("| ");
+        list += groups.Query().value(QStringLiteral("GroupSys")).toString() + QStringLiteral("| ");
     return list;
 }
 
 // The board's tip for a person: position, extension, and who last changed the status when.
 // "<BR>" separates the lines; the position is set off in blue.
-QString ToolTip(const Sql& contact)
+QString ToolTip(const QSqlRecord& contact)
 {
+    const auto text = [&](const char* column) {
+        return contact.value(QString::fromLatin1(column)).toString().trimmed();
+    };
     QStringList lines;
-    const QString position = contact.Value(9).toString().trimmed();
+    const QString position = text("Position");
     if (!position.isEmpty())
         lines << QStringLiteral("<font color=blue>") + position + QStringLiteral("</font>");
-    const QString ext = contact.Value(8).toString().trimmed();
+    const QString ext = text("Ext");
     if (!ext.isEmpty())
         lines << QStringLiteral("Ext. ") + ext;
-    const QDateTime updated = WallClockTime(contact.Value(kUpdatedFirst));
+    const QDateTime updated = WallClockTime(contact.value(QStringLiteral("DateUpdated")));
     if (updated.isValid()) {
-        const QString by = (contact.Value(kUpdatedFirst + 1).toString() + u' ' +
-                            contact.Value(kUpdatedFirst + 2).toString())
-                               .trimmed();
+        const QString by =
+            (text("UpdatedByFirstName") + u' ' + text("UpdatedByLastName")).trimmed();
         lines << QStringLiteral("Last Updated: ") +
                      updated.toString(QStringLiteral("M/d/yyyy h:mm AP")) +
                      (by.isEmpty() ? QString() : QStringLiteral(" by ") + by);
@@ -74,7 +95,7 @@ QString ToolTip(const Sql& contact)
     return lines.join(QStringLiteral("<BR>"));
 }
 
-rowset::Recordset Information(ProcedureContext& context, const Arguments& arguments)
+rowset::Recordset ExecGetContactInformation(ProcedureContext& context, const Arguments& arguments)
 {
     AnswerRow row;
     AddContactColumns(context, arguments.Int(QStringLiteral("ContactSys")), row);
@@ -82,13 +103,6 @@ rowset::Recordset Information(ProcedureContext& context, const Arguments& argume
 }
 
 } // namespace
-
-rowset::Recordset AnswerRow::Rowset() const
-{
-    rowset::Recordset rows(m_columns);
-    rows.AddRow(m_values);
-    return rows;
-}
 
 QDateTime WallClockTime(const QVariant& text)
 {
@@ -105,22 +119,23 @@ QVariant WallClock(const QVariant& text)
 
 void AddContactColumns(ProcedureContext& context, qint32 contactSys, AnswerRow& row)
 {
-    context.RequireInOrganization(OwnedKey::Contact, contactSys);
-    Sql contact(context.Db(), kContactQuery);
-    contact.Bind(QStringLiteral("contact"), contactSys)
+    Sql query(context.Db(), kContactQuery);
+    query.Bind(QStringLiteral("contact"), contactSys)
         .Bind(QStringLiteral("org"), context.OrganizationSys())
         .Exec();
-    if (!contact.Next())
-        throw Refusal(QStringLiteral("contact %1 vanished").arg(contactSys));
-    for (int i = 0; i < kHomeFirst; ++i) {
-        const QString column = QString::fromLatin1(kContactColumns[i]);
-        const QVariant value = contact.Value(i);
+    if (!query.Next())
+        throw Refusal(QStringLiteral("contact %1 is not of organisation %2")
+                          .arg(contactSys)
+                          .arg(context.OrganizationSys()));
+    const QSqlRecord contact = query.Query().record();
+    for (const QString& column : kContactColumns) {
+        const QVariant value = contact.value(column);
         row.Add(column, column == u"DateAdded" ? WallClock(value) : value);
     }
-    const bool showHome = contact.Value(16).toInt() == 1 || contactSys == context.ContactSys();
-    for (int i = 0; i < int(std::size(kHomeColumns)); ++i)
-        row.Add(QString::fromLatin1(kHomeColumns[i]),
-                showHome ? contact.Value(kHomeFirst + i) : QVariant());
+    const bool showHome = contact.value(QStringLiteral("ShowHomeInfo")).toInt() == 1 ||
+                          contactSys == context.ContactSys();
+    for (const QString& column : kHomeColumns)
+        row.Add(column, showHome ? contact.value(column) : QVariant());
     row.Add(QStringLiteral("GroupSysList"), GroupSysList(context, contactSys));
     row.Add(QStringLiteral("ToolTip"), ToolTip(contact));
 }
@@ -128,9 +143,9 @@ void AddContactColumns(ProcedureContext& context, qint32 contactSys, AnswerRow& 
 Procedure GetContactInformation()
 {
     Procedure procedure;
-    procedure.parameters = {Parameter::Int(QStringLiteral("ContactSys"))};
+    procedure.parameters = {Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact)};
     procedure.storage = Storage::Autocommit;
-    procedure.handler = Information;
+    procedure.handler = ExecGetContactInformation;
     procedure.refusalColumns = {QStringLiteral("ContactSys")};
     return procedure;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Procedure.h"
-#include "Recordset.h"
+#include "Rowsets.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,22 +20,6 @@ namespace qvserver::procedures
 // qv_GetContactInformation <ContactSys>: the contact record's columns of one contact of the
 // caller's organisation.
 Procedure GetContactInformation();
-
-// One answer row, built column by column.
-class AnswerRow
-{
-public:
-    void Add(const QString& column, const QVariant& value)
-    {
-        m_columns << column;
-        m_values << value;
-    }
-    rowset::Recordset Rowset() const;
-
-private:
-    QStringList m_columns;
-    QVector<QVariant> m_values;
-};
 
 // Adds the contact record's columns of a contact of the caller's organisation to row: names,
 // user, organisation, work and home details (home details only for the contact itself or while

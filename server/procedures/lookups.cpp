@@ -13,7 +13,7 @@ const QStringList kCarrierColumns = {QStringLiteral("MobileCarrierSys"),
                                      QStringLiteral("MobileCarrierName"),
                                      QStringLiteral("MobileCarrierEmailDomain")};
 
-rowset::Recordset Carriers(ProcedureContext& context, const Arguments&)
+rowset::Recordset ExecGetMobileCarriers(ProcedureContext& context, const Arguments&)
 {
     Sql query(context.Db(),
               QStringLiteral("SELECT mobile_carrier_sys AS \"MobileCarrierSys\", "
@@ -30,7 +30,7 @@ Procedure GetMobileCarriers()
 {
     Procedure procedure;
     procedure.storage = Storage::Autocommit;
-    procedure.handler = Carriers;
+    procedure.handler = ExecGetMobileCarriers;
     procedure.refusalColumns = kCarrierColumns;
     return procedure;
 }

@@ -7,7 +7,7 @@ namespace qvserver::procedures
 namespace
 {
 
-rowset::Recordset Run(ProcedureContext&, const Arguments&)
+rowset::Recordset ExecCheckNetwork(ProcedureContext&, const Arguments&)
 {
     return OneRow({QStringLiteral("Result")}, {1});
 }
@@ -18,7 +18,7 @@ Procedure CheckNetwork()
 {
     Procedure procedure;
     procedure.storage = Storage::None;
-    procedure.handler = Run;
+    procedure.handler = ExecCheckNetwork;
     procedure.refusalColumns = {QStringLiteral("Result")};
     procedure.refusalRow = {0};
     return procedure;

@@ -25,7 +25,7 @@ qint32 Watcher(ProcedureContext& context, const Arguments& arguments)
     return watcher;
 }
 
-rowset::Recordset Get(ProcedureContext& context, const Arguments& arguments)
+rowset::Recordset ExecGetNotifications(ProcedureContext& context, const Arguments& arguments)
 {
     const qint32 watcher = Watcher(context, arguments);
     if (arguments.IsNull(QStringLiteral("NotificationSys"))) {
@@ -78,7 +78,8 @@ qint32 ContactOfUser(ProcedureContext& context, qint32 userSys)
     return contact.toInt();
 }
 
-rowset::Recordset Change(ProcedureContext& context, const Arguments& arguments)
+rowset::Recordset ExecInsertUpdateNotifications(ProcedureContext& context,
+                                                const Arguments& arguments)
 {
     const qint32 watcher = Watcher(context, arguments);
     const QString action = arguments.Text(QStringLiteral("Action")).trimmed().toUpper();
@@ -128,11 +129,11 @@ Procedure GetNotifications()
 {
     Procedure procedure;
     procedure.parameters = {
-        Parameter::Int(QStringLiteral("ContactSys")),
+        Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
         Parameter::Int(QStringLiteral("NotificationSys")).Nullable().Optional(),
     };
     procedure.storage = Storage::Autocommit;
-    procedure.handler = Get;
+    procedure.handler = ExecGetNotifications;
     procedure.refusalColumns = kListColumns;
     return procedure;
 }
@@ -142,7 +143,9 @@ Procedure InsertUpdateNotifications()
     Procedure procedure;
     procedure.parameters = {
         Parameter::Text(QStringLiteral("Action"), 10),
-        Parameter::Int(QStringLiteral("ContactSys")),
+        Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
+        // A user key when adding (resolved to its contact within the organisation), a contact
+        // key when updating (matched among the watcher's own watches), unused when removing.
         Parameter::Int(QStringLiteral("WatchedSys")),
         Parameter::Flag(QStringLiteral("WatchIn")),
         Parameter::Flag(QStringLiteral("WatchOut")),
@@ -151,7 +154,7 @@ Procedure InsertUpdateNotifications()
         Parameter::Int(QStringLiteral("NotificationSys")).Nullable().Optional(),
     };
     procedure.storage = Storage::Transaction;
-    procedure.handler = Change;
+    procedure.handler = ExecInsertUpdateNotifications;
     return procedure;
 }
 

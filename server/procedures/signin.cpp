@@ -6,6 +6,8 @@
 #include "Rowsets.h"
 #include "Sql.h"
 
+#include <QSqlRecord>
+
 namespace qvserver::procedures
 {
 namespace
@@ -30,10 +32,16 @@ QString FirstStatusOfType(int statusType)
 rowset::Recordset Answer(ProcedureContext& context, const Session& session)
 {
     Sql query(context.Db(),
-              QStringLiteral("SELECT u.user_sys, u.user_name, u.contact_sys, u.chat_status, "
-                             "u.user_id, o.organization_sys, o.org_name, o.org_description, "
-                             "o.address, %1, %2, %3, c.organization_location_sys, "
-                             "l.location_name, c.first_name, c.last_name, c.email_address "
+              QStringLiteral("SELECT u.user_sys AS \"UserSys\", u.user_name AS \"UserName\", "
+                             "u.contact_sys AS \"ContactSys\", u.chat_status AS \"ChatStatus\", "
+                             "u.user_id AS \"UserID\", o.organization_sys AS \"OrganizationSys\", "
+                             "o.org_name AS \"OrgName\", o.org_description AS \"OrgDescription\", "
+                             "o.address AS \"Address\", o.org_name AS \"OrganizationName\", "
+                             "%1 AS \"InStatusSys\", %2 AS \"OutStatusSys\", "
+                             "%3 AS \"UnavailableStatusSys\", "
+                             "c.organization_location_sys AS \"OrganizationLocationSys\", "
+                             "l.location_name AS \"LocationName\", c.first_name AS \"FirstName\", "
+                             "c.last_name AS \"LastName\", c.email_address AS \"EmailAddress\" "
                              "FROM users u "
                              "JOIN organizations o ON o.organization_sys = u.organization_sys "
                              "JOIN contacts c ON c.contact_sys = u.contact_sys "
@@ -47,51 +55,26 @@ rowset::Recordset Answer(ProcedureContext& context, const Session& session)
     // The platform's bias: minutes to add to the server's local time to get universal time.
     const qint32 bias =
         -context.settings().timeZone.offsetFromUtc(QDateTime::currentDateTimeUtc()) / 60;
-    return OneRow({QStringLiteral("UserSys"),
-                   QStringLiteral("UserName"),
-                   QStringLiteral("ContactSys"),
-                   QStringLiteral("SessionSys"),
-                   QStringLiteral("ChatStatus"),
-                   QStringLiteral("UserID"),
-                   QStringLiteral("OrganizationSys"),
-                   QStringLiteral("OrgName"),
-                   QStringLiteral("OrgDescription"),
-                   QStringLiteral("Address"),
-                   QStringLiteral("OrganizationName"),
-                   QStringLiteral("ServerTimeZoneOffset"),
-                   QStringLiteral("Intranet"),
-                   QStringLiteral("InStatusSys"),
-                   QStringLiteral("OutStatusSys"),
-                   QStringLiteral("UnavailableStatusSys"),
-                   QStringLiteral("OrganizationLocationSys"),
-                   QStringLiteral("LocationName"),
-                   QStringLiteral("FirstName"),
-                   QStringLiteral("LastName"),
-                   QStringLiteral("EmailAddress")},
-                  {query.Value(0),
-                   query.Value(1),
-                   query.Value(2),
-                   session.sessionSys,
-                   query.Value(3),
-                   query.Value(4),
-                   query.Value(5),
-                   query.Value(6),
-                   query.Value(7),
-                   query.Value(8),
-                   query.Value(6),
-                   bias,
-                   context.settings().intranet ? 1 : 0,
-                   query.Value(9),
-                   query.Value(10),
-                   query.Value(11),
-                   query.Value(12),
-                   query.Value(13),
-                   query.Value(14),
-                   query.Value(15),
-                   query.Value(16)});
+    const QSqlRecord user = query.Query().record();
+    AnswerRow row;
+    row.AddFrom(user, {QStringLiteral("UserSys"), QStringLiteral("UserName"),
+                       QStringLiteral("ContactSys")});
+    row.Add(QStringLiteral("SessionSys"), session.sessionSys);
+    row.AddFrom(user, {QStringLiteral("ChatStatus"), QStringLiteral("UserID"),
+                       QStringLiteral("OrganizationSys"), QStringLiteral("OrgName"),
+                       QStringLiteral("OrgDescription"), QStringLiteral("Address"),
+                       QStringLiteral("OrganizationName")});
+    row.Add(QStringLiteral("ServerTimeZoneOffset"), bias);
+    row.Add(QStringLiteral("Intranet"), context.settings().intranet ? 1 : 0);
+    row.AddFrom(user,
+                {QStringLiteral("InStatusSys"), QStringLiteral("OutStatusSys"),
+                 QStringLiteral("UnavailableStatusSys"), QStringLiteral("OrganizationLocationSys"),
+                 QStringLiteral("LocationName"), QStringLiteral("FirstName"),
+                 QStringLiteral("LastName"), QStringLiteral("EmailAddress")});
+    return row.Rowset();
 }
 
-rowset::Recordset Run(ProcedureContext& context, const Arguments& arguments)
+rowset::Recordset ExecLoginCheck(ProcedureContext& context, const Arguments& arguments)
 {
     const QString userName = arguments.Text(QStringLiteral("UserName")).trimmed();
     if (arguments.Flag(QStringLiteral("WindowsAuthentication")))
@@ -99,14 +82,17 @@ rowset::Recordset Run(ProcedureContext& context, const Arguments& arguments)
             QStringLiteral("name-only sign-in is not enabled (user name '%1')").arg(userName));
 
     Sql user(context.Db(),
-             QStringLiteral("SELECT u.user_sys, u.password_hash FROM users u "
+             QStringLiteral("SELECT u.user_sys AS \"UserSys\", u.password_hash AS \"PasswordHash\" "
+                            "FROM users u "
                             "JOIN organizations o ON o.organization_sys = u.organization_sys "
                             "WHERE u.user_name_key = :key AND u.current_value = 1 "
                             "AND o.current_value = 1"));
     user.Bind(QStringLiteral("key"), userName.toCaseFolded()).Exec();
     const bool known = user.Next();
-    const qint32 userSys = known ? user.Value(0).toInt() : 0;
-    const QString hash = known ? user.Value(1).toString() : DummyHash();
+    const QSqlRecord found = user.Query().record();
+    const qint32 userSys = known ? found.value(QStringLiteral("UserSys")).toInt() : 0;
+    const QString hash =
+        known ? found.value(QStringLiteral("PasswordHash")).toString() : DummyHash();
     if (!VerifyPassword(arguments.Text(QStringLiteral("Password")), hash) || !known)
         throw Refusal(QStringLiteral("sign-in refused for user name '%1'").arg(userName));
 
@@ -131,7 +117,7 @@ Procedure LoginCheck()
     };
     // Each write stands alone, so the slow hash check holds no write lock.
     procedure.storage = Storage::Autocommit;
-    procedure.handler = Run;
+    procedure.handler = ExecLoginCheck;
     procedure.refusalColumns = {QStringLiteral("UserSys")};
     return procedure;
 }

@@ -3,16 +3,17 @@
 #include "Arguments.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
+#include "SecurityObjects.h"
 #include "Sql.h"
 #include "contacts.h"
+
+#include <QSqlRecord>
 
 namespace qvserver::procedures
 {
 namespace
 {
 
-constexpr qint32 kOrganizationWide = 10000016;
-constexpr qint32 kGroupWide = 10000017;
 // The largest time-zone bias a client can have, in minutes.
 constexpr qint32 kMaxBias = 24 * 60;
 
@@ -31,38 +32,25 @@ bool SharesGroup(ProcedureContext& context, qint32 contactSys)
 // The caller's own contact, or one its rights reach.
 void RequireMayChange(ProcedureContext& context, qint32 contactSys)
 {
-    if (contactSys == context.ContactSys() || context.HasRight(kOrganizationWide) ||
-        (context.HasRight(kGroupWide) && SharesGroup(context, contactSys)))
+    if (contactSys == context.ContactSys() ||
+        context.HasRight(rights::OrganizationStatusAndCalendar) ||
+        (context.HasRight(rights::GroupStatusChanges) && SharesGroup(context, contactSys)))
         return;
     throw Refusal(QStringLiteral("user %1 may not change the status of contact %2")
                       .arg(context.UserSys())
                       .arg(contactSys));
 }
 
-// A location or account key: NULL for none (NULL, 0 or less); refused when it is not the
-// organisation's.
-QVariant OwnedOrNull(ProcedureContext& context, const Arguments& arguments, const QString& name)
+// A location or account key, NULL for none (NULL, 0 or less); the dispatcher has refused one of
+// another organisation.
+QVariant KeyOrNull(const Arguments& arguments, const QString& name)
 {
     if (arguments.IsNull(name) || arguments.Int(name) < 1)
         return {};
-    const qint32 key = arguments.Int(name);
-    if (name == u"LocationSys") {
-        context.RequireInOrganization(OwnedKey::Location, key);
-    } else {
-        Sql account(context.Db(), QStringLiteral("SELECT 1 FROM accounts WHERE account_sys = :key "
-                                                 "AND organization_sys = :org"));
-        account.Bind(QStringLiteral("key"), key)
-            .Bind(QStringLiteral("org"), context.OrganizationSys())
-            .Exec();
-        if (!account.Next())
-            throw Refusal(QStringLiteral("account %1 is not of organisation %2")
-                              .arg(key)
-                              .arg(context.OrganizationSys()));
-    }
-    return key;
+    return arguments.Int(name);
 }
 
-rowset::Recordset Set(ProcedureContext& context, const Arguments& arguments)
+rowset::Recordset ExecSetStatus(ProcedureContext& context, const Arguments& arguments)
 {
     if (arguments.Int(QStringLiteral("UserSys")) != context.UserSys())
         throw Refusal(QStringLiteral("@UserSys %1 is not the session's user %2")
@@ -73,12 +61,10 @@ rowset::Recordset Set(ProcedureContext& context, const Arguments& arguments)
         throw Refusal(QStringLiteral("@SessionSys %1 is not the caller's session")
                           .arg(arguments.Int(QStringLiteral("SessionSys"))));
     const qint32 contactSys = arguments.Int(QStringLiteral("ContactSys"));
-    context.RequireInOrganization(OwnedKey::Contact, contactSys);
     RequireMayChange(context, contactSys);
     const qint32 statusSys = arguments.Int(QStringLiteral("StatusSys"));
-    context.RequireInOrganization(OwnedKey::Status, statusSys);
-    const QVariant location = OwnedOrNull(context, arguments, QStringLiteral("LocationSys"));
-    const QVariant account = OwnedOrNull(context, arguments, QStringLiteral("AccountSys"));
+    const QVariant location = KeyOrNull(arguments, QStringLiteral("LocationSys"));
+    const QVariant account = KeyOrNull(arguments, QStringLiteral("AccountSys"));
     const QVariant returning =
         arguments.IsNull(QStringLiteral("ReturningDate"))
             ? QVariant()
@@ -143,7 +129,7 @@ QVariant InClientZone(ProcedureContext& context, const QVariant& text, const QVa
     return QDateTime(client.date(), client.time());
 }
 
-rowset::Recordset Get(ProcedureContext& context, const Arguments& arguments)
+rowset::Recordset ExecGetContactStatus(ProcedureContext& context, const Arguments& arguments)
 {
     const qint32 contactSys = arguments.Int(QStringLiteral("ContactSys"));
     const QVariant bias = arguments.Value(QStringLiteral("ClientTimeZoneOffset"));
@@ -152,44 +138,45 @@ rowset::Recordset Get(ProcedureContext& context, const Arguments& arguments)
     AnswerRow row;
     AddContactColumns(context, contactSys, row);
 
-    Sql status(context.Db(),
-               QStringLiteral("SELECT s.status_sys, s.status_type_sys, s.status, s.color_code, "
-                              "s.column_locked, s.default_return_time, "
-                              "s.default_return_time_duration, s.default_return_time_customizable, "
-                              "cs.counter, s.counter_customizable, s.require_comment, cs.comment, "
-                              "cs.static_comment, cs.date_returning, cs.organization_location_sys, "
-                              "cs.account_sys, cs.date_updated, u.user_id "
-                              "FROM contacts c "
-                              "LEFT JOIN contact_statuses cs ON cs.contact_sys = c.contact_sys "
-                              "LEFT JOIN statuses s ON s.status_sys = cs.status_sys "
-                              "LEFT JOIN users u ON u.contact_sys = c.contact_sys "
-                              "WHERE c.contact_sys = :contact"));
+    Sql status(
+        context.Db(),
+        QStringLiteral("SELECT s.status_sys AS \"StatusSys\", "
+                       "s.status_type_sys AS \"StatusTypeSys\", s.status AS \"Status\", "
+                       "s.color_code AS \"ColorCode\", s.column_locked AS \"ColumnLocked\", "
+                       "s.default_return_time AS \"DefaultReturnTime\", "
+                       "s.default_return_time_duration AS \"DefaultReturnTimeDuration\", "
+                       "s.default_return_time_customizable "
+                       "AS \"DefaultReturnTimeCustomizable\", cs.counter AS \"Counter\", "
+                       "s.counter_customizable AS \"CounterCustomizable\", "
+                       "s.require_comment AS \"RequireComment\", cs.comment AS \"Comment\", "
+                       "cs.static_comment AS \"StaticComment\", "
+                       "cs.date_returning AS \"DateReturning\", "
+                       "cs.organization_location_sys AS \"LocationSys\", "
+                       "cs.account_sys AS \"AccountSys\", cs.date_updated AS \"DateUpdated\", "
+                       "u.user_id AS \"UserID\" "
+                       "FROM contacts c "
+                       "LEFT JOIN contact_statuses cs ON cs.contact_sys = c.contact_sys "
+                       "LEFT JOIN statuses s ON s.status_sys = cs.status_sys "
+                       "LEFT JOIN users u ON u.contact_sys = c.contact_sys "
+                       "WHERE c.contact_sys = :contact"));
     status.Bind(QStringLiteral("contact"), contactSys).Exec();
     status.Next();
-    const QStringList definition = {
-        QStringLiteral("StatusSys"),
-        QStringLiteral("StatusTypeSys"),
-        QStringLiteral("Status"),
-        QStringLiteral("ColorCode"),
-        QStringLiteral("ColumnLocked"),
-        QStringLiteral("DefaultReturnTime"),
-        QStringLiteral("DefaultReturnTimeDuration"),
-        QStringLiteral("DefaultReturnTimeCustomizable"),
-        // Whether the current return time runs the countdown, as the change set it.
-        QStringLiteral("Counter"),
-        QStringLiteral("CounterCustomizable"),
-        QStringLiteral("RequireComment"),
-    };
-    for (int i = 0; i < definition.size(); ++i)
-        row.Add(definition[i], status.Value(i));
-    row.Add(QStringLiteral("Comment"), status.Value(11));
-    row.Add(QStringLiteral("OriginalComment"), status.Value(11));
-    row.Add(QStringLiteral("StaticComment"), status.Value(12));
-    row.Add(QStringLiteral("DateReturning"), InClientZone(context, status.Value(13), bias));
-    row.Add(QStringLiteral("LocationSys"), status.Value(14));
-    row.Add(QStringLiteral("AccountSys"), status.Value(15));
-    row.Add(QStringLiteral("DateUpdated"), WallClock(status.Value(16)));
-    row.Add(QStringLiteral("UserID"), status.Value(17));
+    const QSqlRecord current = status.Query().record();
+    // Counter: whether the current return time runs the countdown, as the change set it.
+    row.AddFrom(current, {QStringLiteral("StatusSys"), QStringLiteral("StatusTypeSys"),
+                          QStringLiteral("Status"), QStringLiteral("ColorCode"),
+                          QStringLiteral("ColumnLocked"), QStringLiteral("DefaultReturnTime"),
+                          QStringLiteral("DefaultReturnTimeDuration"),
+                          QStringLiteral("DefaultReturnTimeCustomizable"),
+                          QStringLiteral("Counter"), QStringLiteral("CounterCustomizable"),
+                          QStringLiteral("RequireComment"), QStringLiteral("Comment")});
+    row.Add(QStringLiteral("OriginalComment"), current.value(QStringLiteral("Comment")));
+    row.AddFrom(current, {QStringLiteral("StaticComment")});
+    row.Add(QStringLiteral("DateReturning"),
+            InClientZone(context, current.value(QStringLiteral("DateReturning")), bias));
+    row.AddFrom(current, {QStringLiteral("LocationSys"), QStringLiteral("AccountSys")});
+    row.Add(QStringLiteral("DateUpdated"), WallClock(current.value(QStringLiteral("DateUpdated"))));
+    row.AddFrom(current, {QStringLiteral("UserID")});
     return row.Rowset();
 }
 
@@ -199,19 +186,20 @@ Procedure SetStatus()
 {
     Procedure procedure;
     procedure.parameters = {
-        Parameter::Int(QStringLiteral("ContactSys")),
-        Parameter::Int(QStringLiteral("StatusSys")),
+        Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
+        Parameter::Int(QStringLiteral("StatusSys")).Owned(OwnedKey::Status),
         Parameter::DateTime(QStringLiteral("ReturningDate")).Nullable(),
         Parameter::Text(QStringLiteral("Comment"), 1000).Nullable(),
+        // The session's own user and session: the handler refuses any other.
         Parameter::Int(QStringLiteral("UserSys")),
         Parameter::Flag(QStringLiteral("NotificationsWatch")),
         Parameter::Int(QStringLiteral("SessionSys")).Nullable(),
-        Parameter::Int(QStringLiteral("LocationSys")).Nullable(),
-        Parameter::Int(QStringLiteral("AccountSys")).Nullable(),
+        Parameter::Int(QStringLiteral("LocationSys")).Nullable().OwnedOrNone(OwnedKey::Location),
+        Parameter::Int(QStringLiteral("AccountSys")).Nullable().OwnedOrNone(OwnedKey::Account),
         Parameter::Flag(QStringLiteral("Counter")),
     };
     procedure.storage = Storage::Transaction;
-    procedure.handler = Set;
+    procedure.handler = ExecSetStatus;
     procedure.refusalColumns = {QStringLiteral("Result")};
     procedure.refusalRow = {0};
     return procedure;
@@ -221,11 +209,11 @@ Procedure GetContactStatus()
 {
     Procedure procedure;
     procedure.parameters = {
-        Parameter::Int(QStringLiteral("ContactSys")),
+        Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
         Parameter::Int(QStringLiteral("ClientTimeZoneOffset")).Nullable().Optional(),
     };
     procedure.storage = Storage::Autocommit;
-    procedure.handler = Get;
+    procedure.handler = ExecGetContactStatus;
     procedure.refusalColumns = {QStringLiteral("StatusSys")};
     return procedure;
 }

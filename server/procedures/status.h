@@ -7,7 +7,8 @@ namespace qvserver::procedures
 
 // qv_SetStatus with its ten named arguments: the contact's new current status and a history
 // entry, in one transaction, for a contact the session may change (its own; any of the
-// organisation with right 10000016; one sharing a group with right 10000017).
+// organisation with rights::OrganizationStatusAndCalendar; one sharing a group with
+// rights::GroupStatusChanges).
 Procedure SetStatus();
 
 // qv_GetContactStatus <ContactSys>,<ClientTimeZoneOffset>: one row of the board's shape for a

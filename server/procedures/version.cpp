@@ -4,6 +4,8 @@
 #include "Rowsets.h"
 #include "Sql.h"
 
+#include <QSqlRecord>
+
 namespace qvserver::procedures
 {
 namespace
@@ -16,18 +18,24 @@ struct Version {
 
 std::optional<Version> Newest(QSqlDatabase db, bool requiredOnly)
 {
-    Sql query(db, QStringLiteral("SELECT version_string, version_major, version_minor, "
-                                 "version_revision FROM versions WHERE required >= :required "
+    Sql query(db, QStringLiteral("SELECT version_string AS \"VersionString\", "
+                                 "version_major AS \"VersionMajor\", "
+                                 "version_minor AS \"VersionMinor\", "
+                                 "version_revision AS \"VersionRevision\" "
+                                 "FROM versions WHERE required >= :required "
                                  "ORDER BY version_major DESC, version_minor DESC, "
                                  "version_revision DESC"));
     query.Bind(QStringLiteral("required"), requiredOnly ? 1 : 0).Exec();
     if (!query.Next())
         return std::nullopt;
-    return Version{query.Value(0).toString().trimmed(), query.Value(1).toInt(),
-                   query.Value(2).toInt(), query.Value(3).toInt()};
+    const QSqlRecord row = query.Query().record();
+    return Version{row.value(QStringLiteral("VersionString")).toString().trimmed(),
+                   row.value(QStringLiteral("VersionMajor")).toInt(),
+                   row.value(QStringLiteral("VersionMinor")).toInt(),
+                   row.value(QStringLiteral("VersionRevision")).toInt()};
 }
 
-rowset::Recordset Run(ProcedureContext& context, const Arguments&)
+rowset::Recordset ExecVersionCheck(ProcedureContext& context, const Arguments&)
 {
     // Without a published version the client is told about the one built with this server.
     Version latest = Newest(context.Db(), false)
@@ -57,7 +65,7 @@ Procedure VersionCheck()
 {
     Procedure procedure;
     procedure.storage = Storage::Autocommit;
-    procedure.handler = Run;
+    procedure.handler = ExecVersionCheck;
     procedure.refusalColumns = {QStringLiteral("VersionString")};
     return procedure;
 }

@@ -11,6 +11,7 @@
 #include "RegionalDateTime.h"
 #include "ServerProcess.h"
 #include "SharedStatement.h"
+#include "TestSeed.h"
 #include "modQVMain.h"
 
 #include <QNetworkProxy>
@@ -184,14 +185,10 @@ void tst_StatusRoundTrip::setAndReadBackOwnStatus()
 
 void tst_StatusRoundTrip::contactOfAnotherOrganisationIsRefused()
 {
-    QSqlQuery insert(QSqlDatabase::database(kDb));
-    QVERIFY(insert.exec(QStringLiteral("INSERT INTO organizations (org_name, date_added) "
-                                       "VALUES ('Rival Ltd', '2024-01-01 00:00:00')")));
-    const int org = insert.lastInsertId().toInt();
-    QVERIFY(insert.exec(QStringLiteral("INSERT INTO contacts (organization_sys, first_name, "
-                                       "date_added) VALUES (%1, 'Rita', '2024-01-01 00:00:00')")
-                            .arg(org)));
-    const qint32 foreign = insert.lastInsertId().toInt();
+    const QSqlDatabase db = QSqlDatabase::database(kDb);
+    const qint32 foreign = SeedUser(db, SeedOrganization(db, QStringLiteral("Rival Ltd")),
+                                    QStringLiteral("Rita"), QStringLiteral("pw"))
+                               .contactSys;
 
     QString returning;
     bool counter = false;

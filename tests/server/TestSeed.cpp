@@ -24,17 +24,19 @@ int SeedOrganization(const QSqlDatabase& db, const QString& name)
 }
 
 SeededUser SeedUser(const QSqlDatabase& db, int organizationSys, const QString& userName,
-                    const QString& password, const QList<int>& securityGroups)
+                    const QString& password, const QList<int>& securityGroups,
+                    const QString& lastName)
 {
     SeededUser seeded;
     seeded.organizationSys = organizationSys;
     seeded.contactSys =
         Sql(db, QStringLiteral("INSERT INTO contacts (organization_sys, first_name, "
                                "last_name, date_added) VALUES (:org, :first, "
-                               "'Tester', '2024-01-01 00:00:00') "
+                               ":last, '2024-01-01 00:00:00') "
                                "RETURNING contact_sys"))
             .Bind(QStringLiteral("org"), organizationSys)
             .Bind(QStringLiteral("first"), userName)
+            .Bind(QStringLiteral("last"), lastName)
             .Scalar()
             .toInt();
     seeded.userSys = Sql(db, QStringLiteral("INSERT INTO users (contact_sys, organization_sys, "

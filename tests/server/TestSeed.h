@@ -4,8 +4,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// A small organisation for procedure tests: one contact with a user, and, where asked, its
-// memberships of security groups (10000000 administrators, ...).
+// The one way tests of the server create organisations and people: an organisation with one
+// status of each type, and a contact with its user (the user name is also the contact's first
+// name; the user name's key is case-folded as the sign-in looks it up) and, where asked, the
+// user's memberships of security groups (rights::groups).
 struct SeededUser {
     int organizationSys = 0;
     int contactSys = 0;
@@ -14,4 +16,5 @@ struct SeededUser {
 
 int SeedOrganization(const QSqlDatabase& db, const QString& name);
 SeededUser SeedUser(const QSqlDatabase& db, int organizationSys, const QString& userName,
-                    const QString& password, const QList<int>& securityGroups = {});
+                    const QString& password, const QList<int>& securityGroups = {},
+                    const QString& lastName = QStringLiteral("Tester"));

@@ -2,6 +2,7 @@
 #include "Dispatcher.h"
 #include "ProcedureRegistry.h"
 #include "Rowsets.h"
+#include "SecurityObjects.h"
 #include "Sql.h"
 #include "TestDatabase.h"
 #include "TestSeed.h"
@@ -21,9 +22,11 @@ rowset::Recordset WhoAmI(ProcedureContext& context, const Arguments&)
                   {context.UserSys(), context.OrganizationSys()});
 }
 
-rowset::Recordset ContactOfMine(ProcedureContext& context, const Arguments& arguments)
+// Counts its runs: a key the dispatcher refuses never reaches it.
+int g_contactRuns = 0;
+rowset::Recordset ContactOfMine(ProcedureContext&, const Arguments&)
 {
-    context.RequireInOrganization(OwnedKey::Contact, arguments.Int(QStringLiteral("ContactSys")));
+    ++g_contactRuns;
     return OneRow({QStringLiteral("Result")}, {1});
 }
 
@@ -55,9 +58,15 @@ const RegisteredProcedure* TestLookup(const QString& name)
 {
     static const QVector<RegisteredProcedure> procedures = {
         {QStringLiteral("qv_TestWhoAmI"), Access::AnySession(), Define(WhoAmI)},
-        {QStringLiteral("qv_TestAdminOnly"), Access::AnyRight({10000000}), Define(WhoAmI)},
+        {QStringLiteral("qv_TestAdminOnly"), Access::AnyRight({rights::Administrator}),
+         Define(WhoAmI)},
         {QStringLiteral("qv_TestContact"), Access::AnySession(),
-         Define(ContactOfMine, {Parameter::Int(QStringLiteral("ContactSys"))})},
+         Define(ContactOfMine,
+                {Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
+                 Parameter::Int(QStringLiteral("LocationSys"))
+                     .Nullable()
+                     .Optional()
+                     .OwnedOrNone(OwnedKey::Location)})},
         {QStringLiteral("qv_TestWrite"), Access::BeforeSignIn(),
          Define(WriteThenFail, {Parameter::Int(QStringLiteral("How"))}, Storage::Transaction)},
     };
@@ -138,23 +147,32 @@ private slots:
 
 void ProceduresTest::registryListsEveryProcedureWithItsAccess()
 {
-    // Every registered procedure and who may call it. A procedure added to the registry must be
-    // added here too, so that nothing is reachable without the access it was meant to have.
+    // Every registered procedure, who may call it, and the keys that must be of the caller's
+    // organisation. A procedure added to the registry must be added here too, so that nothing
+    // is reachable without the access and the key checks it was meant to have.
     const QStringList expected = {
         QStringLiteral("qv_CheckNetwork: before sign-in"),
         QStringLiteral("qv_VersionCheck: before sign-in"),
         QStringLiteral("LogAnomaly: before sign-in"),
         QStringLiteral("LoginCheck: before sign-in"),
-        QStringLiteral("qv_SetStatus: any session"),
-        QStringLiteral("qv_GetContactStatus: any session"),
-        QStringLiteral("qv_GetContactInformation: any session"),
-        QStringLiteral("qv_GetNotifications: any session"),
-        QStringLiteral("qv_InsertUpdateNotifications: any session"),
+        QStringLiteral("qv_SetStatus: any session; ContactSys contact, StatusSys status, "
+                       "LocationSys location or none, AccountSys account or none"),
+        QStringLiteral("qv_GetContactStatus: any session; ContactSys contact"),
+        QStringLiteral("qv_GetContactInformation: any session; ContactSys contact"),
+        QStringLiteral("qv_GetNotifications: any session; ContactSys contact"),
+        QStringLiteral("qv_InsertUpdateNotifications: any session; ContactSys contact"),
         QStringLiteral("qv_GetMobileCarriers: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
-        actual << procedure.name + QStringLiteral(": ") + procedure.access.Describe();
+        QStringList owned;
+        for (const Parameter& parameter : procedure.definition.parameters) {
+            if (parameter.owned)
+                owned << parameter.name + u' ' + OwnedKeyName(*parameter.owned) +
+                             (parameter.ownedOrNone ? QStringLiteral(" or none") : QString());
+        }
+        actual << procedure.name + QStringLiteral(": ") + procedure.access.Describe() +
+                      (owned.isEmpty() ? QString() : QStringLiteral("; ") + owned.join(u", "));
         QVERIFY2(procedure.definition.handler, qPrintable(procedure.name));
         QVERIFY2(FindProcedure(procedure.name.toUpper()) == &procedure, qPrintable(procedure.name));
     }
@@ -398,8 +416,8 @@ void ProceduresTest::sessionsAndRightsGateProcedures()
     QV_FETCH_BACKEND(db);
     const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
     const SeededUser ann = SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
-    const SeededUser boss =
-        SeedUser(db.Db(), org, QStringLiteral("boss"), QStringLiteral("pw"), {10000000});
+    const SeededUser boss = SeedUser(db.Db(), org, QStringLiteral("boss"), QStringLiteral("pw"),
+                                     {rights::groups::Administrators});
     Server server(db);
     const auto refused = [](const Outcome& outcome) {
         return outcome.kind == Outcome::Kind::Rowset &&
@@ -435,14 +453,36 @@ void ProceduresTest::keysOutsideTheOrganisationAreRefused()
                                     QStringLiteral("eve"), QStringLiteral("pw"));
     Server server(db);
     const QString token = server.SignIn(QStringLiteral("ann"), QStringLiteral("pw"));
-    const auto result = [&](int contact) {
-        return Text(
-            server.Call(QStringLiteral("EXEC qv_TestContact %1").arg(contact), token).rowset,
-            QStringLiteral("Result"));
+    const int location = Sql(db.Db(), QStringLiteral("INSERT INTO organization_locations "
+                                                     "(organization_sys, location_name) VALUES "
+                                                     "(:o, 'Office') RETURNING "
+                                                     "organization_location_sys"))
+                             .Bind(QStringLiteral("o"), eve.organizationSys)
+                             .Scalar()
+                             .toInt();
+    const auto result = [&](const QString& arguments) {
+        return Text(server.Call(QStringLiteral("EXEC qv_TestContact ") + arguments, token).rowset,
+                    QStringLiteral("Result"));
     };
-    QCOMPARE(result(ann.contactSys), QStringLiteral("1"));
-    QCOMPARE(result(eve.contactSys), QStringLiteral("0"));
-    QCOMPARE(result(424242), QStringLiteral("0"));
+    const QString mine = QString::number(ann.contactSys);
+    const struct {
+        QString arguments;
+        bool runs;
+    } cases[] = {
+        {mine, true},
+        {QString::number(eve.contactSys), false},
+        {QStringLiteral("424242"), false},
+        {QStringLiteral("0"), false},            // only a key declared "or none" may be 0
+        {mine + QStringLiteral(", NULL"), true}, // NULL names no record: the handler decides
+        {mine + QStringLiteral(", 0"), true},
+        {mine + QStringLiteral(", -1"), true},
+        {mine + QStringLiteral(", ") + QString::number(location), false},
+    };
+    for (const auto& call : cases) {
+        const int runsBefore = g_contactRuns;
+        QCOMPARE(result(call.arguments), call.runs ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(g_contactRuns - runsBefore, call.runs ? 1 : 0);
+    }
 }
 
 void ProceduresTest::refusedWritesRollBack()

@@ -1,4 +1,5 @@
 #include "PasswordHash.h"
+#include "SecurityObjects.h"
 #include "SessionStore.h"
 #include "Sql.h"
 #include "TestDatabase.h"
@@ -25,6 +26,7 @@ private slots:
     void findsTheLiveSessionOfAUserFromAnAddress();
     void loadsRightsThroughGroups_data() { AddBackendRows(); }
     void loadsRightsThroughGroups();
+    void namedRightsAreTheSchemasRows();
 };
 
 void SessionsTest::hashesPasswords()
@@ -147,11 +149,39 @@ void SessionsTest::loadsRightsThroughGroups()
     QV_FETCH_BACKEND(db);
     const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
     const SeededUser plain = SeedUser(db.Db(), org, QStringLiteral("plain"), QStringLiteral("pw"));
-    const SeededUser master = SeedUser(db.Db(), org, QStringLiteral("master"), QStringLiteral("pw"),
-                                       {10000006, 10000018});
+    const SeededUser master =
+        SeedUser(db.Db(), org, QStringLiteral("master"), QStringLiteral("pw"),
+                 {rights::groups::MasterAdministrators, rights::groups::TimeRecordViewers});
     QVERIFY(SessionStore::Rights(db.Db(), plain.userSys).isEmpty());
     QCOMPARE(SessionStore::Rights(db.Db(), master.userSys),
-             (QSet<qint32>{10000000, 10000050, 10000018}));
+             (QSet<qint32>{rights::Administrator, rights::MasterAdministrator,
+                           rights::OthersTimeRecords}));
+}
+
+// The names the client and server check are the rows the base schema creates, no more, no fewer.
+void SessionsTest::namedRightsAreTheSchemasRows()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    const auto keys = [&](const QString& sql) {
+        QSet<qint32> found;
+        Sql query(db.Db(), sql);
+        query.Exec();
+        while (query.Next())
+            found.insert(query.Value(0).toInt());
+        return found;
+    };
+    QCOMPARE(keys(QStringLiteral("SELECT security_object_sys FROM security_objects")),
+             (QSet<qint32>{rights::Administrator, rights::OrganizationStatusAndCalendar,
+                           rights::GroupStatusChanges, rights::OthersTimeRecords,
+                           rights::StatusHistoryAndTimeCards, rights::CustomerManagement,
+                           rights::MasterAdministrator}));
+    QCOMPARE(
+        keys(QStringLiteral("SELECT security_group_sys FROM security_groups")),
+        (QSet<qint32>{rights::groups::Administrators, rights::groups::MasterAdministrators,
+                      rights::groups::StatusAndCalendarManagers,
+                      rights::groups::GroupStatusManagers, rights::groups::TimeRecordViewers,
+                      rights::groups::StatusHistoryEditors, rights::groups::CustomerManagers}));
 }
 
 QTEST_GUILESS_MAIN(SessionsTest)

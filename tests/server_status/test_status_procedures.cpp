@@ -1,4 +1,5 @@
 #include "Dispatcher.h"
+#include "SecurityObjects.h"
 #include "Sql.h"
 #include "TestDatabase.h"
 #include "TestSeed.h"
@@ -10,9 +11,6 @@ using namespace qvserver;
 
 namespace
 {
-
-constexpr int kOrganizationWide = 10000016;
-constexpr int kGroupWide = 10000017;
 
 struct SignedIn {
     SeededUser user;
@@ -34,10 +32,12 @@ struct Fixture {
         org = SeedOrganization(c, QStringLiteral("Org A"));
         otherOrg = SeedOrganization(c, QStringLiteral("Org B"));
         ann.user = SeedUser(c, org, QStringLiteral("ann"), QStringLiteral("pw"));
-        boss.user =
-            SeedUser(c, org, QStringLiteral("boss"), QStringLiteral("pw"), {kOrganizationWide});
-        lead.user = SeedUser(c, org, QStringLiteral("lead"), QStringLiteral("pw"), {kGroupWide});
-        loner.user = SeedUser(c, org, QStringLiteral("loner"), QStringLiteral("pw"), {kGroupWide});
+        boss.user = SeedUser(c, org, QStringLiteral("boss"), QStringLiteral("pw"),
+                             {rights::groups::StatusAndCalendarManagers});
+        lead.user = SeedUser(c, org, QStringLiteral("lead"), QStringLiteral("pw"),
+                             {rights::groups::GroupStatusManagers});
+        loner.user = SeedUser(c, org, QStringLiteral("loner"), QStringLiteral("pw"),
+                              {rights::groups::GroupStatusManagers});
         bob.user = SeedUser(c, otherOrg, QStringLiteral("bob"), QStringLiteral("pw"));
         const int group = Insert(QStringLiteral("INSERT INTO organization_groups "
                                                 "(organization_sys, name) VALUES (:a, 'Sales') "

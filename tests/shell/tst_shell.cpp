@@ -238,11 +238,12 @@ private slots:
         QVERIFY(!user.CheckSecurity(QVUser::Administrator, QString()));
         QVERIFY(boxes.isEmpty());
         user.SetSignedIn(42, 7, 900);
-        user.SetRights({10000000, 10000016});
-        QVERIFY(user.CheckSecurity(10000000, QStringLiteral("manage users")));
-        QVERIFY(user.CheckSecurity(10000016, QString()));
+        user.SetRights({rights::Administrator, rights::OrganizationStatusAndCalendar});
+        QVERIFY(user.CheckSecurity(rights::Administrator, QStringLiteral("manage users")));
+        QVERIFY(user.CheckSecurity(rights::OrganizationStatusAndCalendar, QString()));
         QVERIFY(!user.CheckSecurity(1000001, QString()));
-        QVERIFY(!user.CheckSecurity(10000019, QStringLiteral("edit status history")));
+        QVERIFY(!user.CheckSecurity(rights::StatusHistoryAndTimeCards,
+                                    QStringLiteral("edit status history")));
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].prompt,
                  QStringLiteral("Sorry!  You do not have permission to edit status history."));
@@ -254,7 +255,7 @@ private slots:
     {
         QVUser& user = QVMain::ActiveUser();
         user.SetSignedIn(42, 7, 900);
-        user.SetRights({10000050});
+        user.SetRights({rights::MasterAdministrator});
         QVMain::Settings().Intranet = false;
         QVERIFY(!user.CheckSecurity(QVUser::MasterAdministrator, QString()));
         QVMain::Settings().Intranet = true;
