@@ -1,3 +1,4 @@
+#include "ClientEvents.h"
 #include "frmQVMain.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Tarquel"));
     // The program lives in the tray: closing its last visible window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    ConnectClientEvents();
 
     frmQVMain::Form().ChangeSystemTray(SystemTray::Normal,
                                        QStringLiteral("Quorvane - Not Logged In"));

@@ -59,12 +59,11 @@ private:
     // Waits for the answer in two phases of lngEstimatedQueryTime whole seconds each (the
     // first bytes, then the rest), letting events run; aborts the request on a time-out.
     bool WaitForXML(http::XMLHTTPRequest& xmlDoc, qint32 lngEstimatedQueryTime, bool blnDebug);
-    // A request has finally failed: timers off, then the first-failure box or the reconnect wait.
+    // A request has finally failed: announced as lost, then as the first failure or followed
+    // by the reconnect wait.
     RecordsetPtr LoseConnection(const QString& strStatement);
-    void ShowServerNotAvailable();
+    // Runs events while the program probes for the server (see QVGatewayEvents).
     void WaitForReconnect(const QString& strStatement);
-    // The tray menu, tip, legend and polling timers after an outage shown in the tray.
-    void RestoreAfterOutage();
 
     qint16 intProbeFailures = 0;
 };

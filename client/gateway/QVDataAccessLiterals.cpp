@@ -1,11 +1,9 @@
 #include "QVDataAccess.h"
-#include "QVFunctions.h"
-#include "QVMain.h"
+#include "QVFunctionsTimeZones.h"
+#include "QVGatewayEvents.h"
 #include "RegionalDateTime.h"
 #include "VbText.h"
-#include "frmQVMain.h"
 
-#include <QDateTimeEdit>
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -98,7 +96,7 @@ QString QVDataAccess::DBInDate(const QString& strValue, bool NullsOK, bool blnWi
     if (text.isEmpty())
         return NullsOK ? QStringLiteral("NULL") : QStringLiteral("''");
     if (!blnSkipOffset) {
-        text = QVMain::Functions().InverseDateOffset(text);
+        text = QVFunctionsTimeZones().InverseDateOffset(text);
         if (text.isEmpty())
             return QString();
     }
@@ -106,7 +104,7 @@ QString QVDataAccess::DBInDate(const QString& strValue, bool NullsOK, bool blnWi
     const QDateTime value = text::ParseRegionalDateTime(text, &ok);
     if (!ok)
         return QString();
-    frmQVMain::Form().TempDate->setDateTime(value);
+    QVGatewayEvents::Current().DateRead(value);
     const QString time =
         twoDigits(value.time().hour()) + QLatin1Char(':') + twoDigits(value.time().minute());
     const QString body = blnTimeOnly ? time : GetIsoDate(value.date()) + QLatin1Char(' ') + time;

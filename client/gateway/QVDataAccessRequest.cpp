@@ -1,28 +1,21 @@
 // The request to the web gateway page: encipher, post, wait, retry, read the rowset, and the
 // client's view of the connection (loss, first-failure box, reconnect wait, return).
 
-#include "Dialogs.h"
-#include "LoadedForm.h"
 #include "QVDataAccess.h"
 #include "QVError.h"
-#include "QVFunctions.h"
+#include "QVFunctionsCipher.h"
+#include "QVFunctionsUrl.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVSettings.h"
-#include "QVUser.h"
+#include "QVWaitCursor.h"
 #include "RegionalDateTime.h"
 #include "XMLHTTPRequest.h"
-#include "frmQVMain.h"
-#include "frmQVSettings.h"
-#include "frmQVView.h"
 #include "modQVErrorManagement.h"
-#include "modQVMain.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPointer>
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <functional>
@@ -32,23 +25,6 @@ namespace
 {
 
 const QString kProcedure = QStringLiteral("QVDataAccess:LoadADOFromWeb");
-const QString kOutageTip = QStringLiteral("Quorvane Server Unavailable");
-
-// One turn of a polling wait: sleep a millisecond, then let the user interface work.
-void DoEvents()
-{
-    QThread::msleep(1);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-// Back to the default arrow, whatever hourglasses are still stacked.
-void DefaultMousePointer()
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}
 
 // Whole seconds on the clock: waits count from one second mark to the next.
 qint64 ClockSeconds()
@@ -56,10 +32,37 @@ qint64 ClockSeconds()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-bool TrayTipShowsOutage()
+// Lets events run until the request's state satisfies done or the clock reaches the whole
+// second endSecond.
+void WaitForState(http::XMLHTTPRequest& xmlDoc, qint64 endSecond, const std::function<bool()>& done)
 {
-    const frmQVMain* main = frmQVMain::IfLoaded();
-    return main && main->TrayTip().contains(kOutageTip);
+    while (!done()) {
+        const qint64 left = endSecond * 1000 - QDateTime::currentMSecsSinceEpoch();
+        if (left <= 0)
+            return;
+        QEventLoop loop;
+        QObject::connect(&xmlDoc, &http::XMLHTTPRequest::readyStateChanged, &loop,
+                         [&] { loop.quit(); });
+        QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+// Lets events run until waiting answers false; looks again every few milliseconds, since
+// what it watches changes in handlers of other objects.
+void WaitWhile(const std::function<bool()>& waiting)
+{
+    if (!waiting())
+        return;
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (!waiting())
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
 }
 
 // An error of one step of the request, as the failure handling sees it.
@@ -77,10 +80,8 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
         return nullptr;
 
     const auto trace = [blnDebug](const QString& strLine) {
-        if (!blnDebug)
-            return;
-        if (frmQVMain* main = frmQVMain::IfLoaded())
-            main->LogDebugInfo(kProcedure + QStringLiteral(" - ") + strLine);
+        if (blnDebug)
+            QVGatewayEvents::Current().DebugLine(kProcedure + QStringLiteral(" - ") + strLine);
     };
 
     // Per call, not per try.
@@ -94,7 +95,8 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
     RecordsetPtr rsResult;
 
     QVSettings& settings = QVMain::Settings();
-    QVFunctions& functions = QVMain::Functions();
+    const QVFunctionsCipher cipher;
+    const QVFunctionsUrl url;
 
     // The steps of one try, in order; a step that fails raises, and the failure handling
     // decides where to go on: the first step (a retry), the same step, or out.
@@ -108,10 +110,10 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
         },
         [&] {
             trace(QStringLiteral("Encrypt SQL String"));
-            g_strSQL = functions.EncryptCompress(g_strSQL);
+            g_strSQL = cipher.EncryptCompress(g_strSQL);
             trace(QStringLiteral("SQL String Encrypted"));
             trace(QStringLiteral("Encode URL"));
-            strBody = QStringLiteral("strSQL=") + functions.URLEncode(g_strSQL);
+            strBody = QStringLiteral("strSQL=") + url.URLEncode(g_strSQL);
             trace(QStringLiteral("URL Encoded"));
         },
         [&] {
@@ -126,7 +128,7 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
                 throw StepError{};
             }
         },
-        [&] { strAnswer = functions.DecryptInflate(xmlDoc.responseText(), false); },
+        [&] { strAnswer = cipher.DecryptInflate(xmlDoc.responseText(), false); },
         [&] {
             if (blnFromExecuteSQLFromWeb)
                 return;
@@ -142,14 +144,7 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
             ConnectionEnabled = true;
             OnceConnected = true;
         },
-        [&] {
-            if (frmQVMain* main = frmQVMain::IfLoaded())
-                main->tmrReconnectNetwork->stop();
-        },
-        [&] {
-            if (TrayTipShowsOutage())
-                RestoreAfterOutage();
-        },
+        [&] { QVGatewayEvents::Current().ConnectionBack(); },
     };
 
     std::size_t step = 0;
@@ -215,17 +210,16 @@ bool QVDataAccess::WaitForXML(http::XMLHTTPRequest& xmlDoc, qint32 lngEstimatedQ
                               bool blnDebug)
 {
     const auto trace = [blnDebug](const QString& strLine) {
-        if (!blnDebug)
-            return;
-        if (frmQVMain* main = frmQVMain::IfLoaded())
-            main->LogDebugInfo(QStringLiteral("QVDataAccess:WaitForXML - ") + strLine);
+        if (blnDebug)
+            QVGatewayEvents::Current().DebugLine(QStringLiteral("QVDataAccess:WaitForXML - ") +
+                                                 strLine);
     };
 
     qint64 deadline = ClockSeconds() + lngEstimatedQueryTime;
     const auto remaining = [&deadline] { return deadline - ClockSeconds(); };
 
-    while (remaining() >= 0 && xmlDoc.readyState() < http::XMLHTTPRequest::Receiving)
-        DoEvents();
+    WaitForState(xmlDoc, deadline + 1,
+                 [&] { return xmlDoc.readyState() >= http::XMLHTTPRequest::Receiving; });
     if (remaining() <= 0) {
         trace(QStringLiteral("XML TIMEOUT INITIATING CONNECTION"));
         xmlDoc.abort();
@@ -234,8 +228,8 @@ bool QVDataAccess::WaitForXML(http::XMLHTTPRequest& xmlDoc, qint32 lngEstimatedQ
 
     trace(QStringLiteral("Connection was established, finish loading XML document"));
     deadline = ClockSeconds() + lngEstimatedQueryTime;
-    while (remaining() > 0 && xmlDoc.readyState() != http::XMLHTTPRequest::Complete)
-        DoEvents();
+    WaitForState(xmlDoc, deadline,
+                 [&] { return xmlDoc.readyState() == http::XMLHTTPRequest::Complete; });
     if (remaining() <= 0) {
         trace(QStringLiteral("XML TIMEOUT LOADING DOCUMENT"));
         xmlDoc.abort();
@@ -246,55 +240,21 @@ bool QVDataAccess::WaitForXML(http::XMLHTTPRequest& xmlDoc, qint32 lngEstimatedQ
 
 RecordsetPtr QVDataAccess::LoseConnection(const QString& strStatement)
 {
-    DefaultMousePointer();
+    QVWaitCursor::RestoreDefault();
     ConnectionEnabled = false;
-    modQVMain::ChatDisconnect();
-    if (frmQVMain* main = frmQVMain::IfLoaded()) {
-        main->tmrAutoCalendarSync->stop();
-        main->tmrCheckNetwork->stop();
-        main->tmrMouseActivity->stop();
-        main->tmrUpdateStatus->stop();
-    }
-    if (frmQVView* board = frmQVView::IfLoaded())
-        board->tmrRefresh->stop();
+    QVGatewayEvents::Current().ConnectionLost();
     if (ExitingProgram)
         return nullptr;
 
     const QVSettings& settings = QVMain::Settings();
     if (!settings.SuppressConnectionErrors && !OnceConnected && !settings.SuppressAllErrors &&
-        !blnErrored)
-        ShowServerNotAvailable();
-    else
+        !blnErrored) {
+        blnErrored = true;
+        QVGatewayEvents::Current().FirstFailure();
+    } else {
         WaitForReconnect(strStatement);
-    return nullptr;
-}
-
-void QVDataAccess::ShowServerNotAvailable()
-{
-    blnErrored = true;
-    const QString cr = QStringLiteral("\r");
-    const QString strMessage =
-        QStringLiteral("Quorvane is unable to contact the server.") + cr + cr +
-        QStringLiteral("Please click OK to check the connection settings or click Cancel to "
-                       "exit Quorvane.") +
-        cr + cr +
-        QStringLiteral("Once in the settings, you can check \"Suppress Connection Error "
-                       "Messages\"") +
-        cr + QStringLiteral("to not show this message again.");
-    const int answer = dialogs::MsgBox(strMessage, dialogs::vbCritical + dialogs::vbOKCancel,
-                                       QStringLiteral("Quorvane Server Not Available"));
-    if (answer == dialogs::vbCancel) {
-        QVFunctionsOpenForms::UnloadForm(frmQVMain::IfLoaded());
-        return;
     }
-
-    DefaultMousePointer();
-    QVMain::Functions().CloseForms(true);
-    QPointer<frmQVSettings> options = &frmQVSettings::Form();
-    SetFormTag(options, QStringLiteral("MODAL"));
-    options->exec();
-    if (options)
-        SetFormTag(options, QString());
+    return nullptr;
 }
 
 void QVDataAccess::WaitForReconnect(const QString& strStatement)
@@ -307,37 +267,20 @@ void QVDataAccess::WaitForReconnect(const QString& strStatement)
         return;
     }
 
-    if (!TrayTipShowsOutage() && OnceConnected)
-        modQVMain::BuildMenuItems(true);
-    frmQVMain::Form().tmrReconnectNetwork->start();
-
-    const auto reconnecting = [] {
-        const frmQVMain* main = frmQVMain::IfLoaded();
-        return main && main->tmrReconnectNetwork->isActive();
-    };
-    while (reconnecting() && intProbeFailures < 4 && !ExitingProgram && !ConnectionEnabled)
-        DoEvents();
+    QVGatewayEvents& events = QVGatewayEvents::Current();
+    if (!events.OutageShown() && OnceConnected)
+        events.OutageNoticed();
+    events.ReconnectStarted();
+    WaitWhile([&] {
+        return QVGatewayEvents::Current().Reconnecting() && intProbeFailures < 4 &&
+               !ExitingProgram && !ConnectionEnabled;
+    });
 
     if (ExitingProgram) {
-        if (!QVMain::Functions().CheckForOpenForm(QStringLiteral("frmQVMain")))
-            modQVMain::EndProgram();
+        QVGatewayEvents::Current().ExitDuringReconnect();
         return;
     }
     intProbeFailures = 0;
-}
-
-void QVDataAccess::RestoreAfterOutage()
-{
-    modQVMain::BuildMenuItems(false);
-    if (!QVMain::ActiveUser().ValidUser())
-        return;
-    frmQVView::Form().LoadLegendColors();
-    frmQVMain& main = frmQVMain::Form();
-    main.tmrAutoCalendarSync->start();
-    main.tmrCheckNetwork->start();
-    main.tmrMouseActivity->start();
-    main.tmrUpdateStatus->start();
-    frmQVView::Form().tmrRefresh->start();
 }
 
 QString QVDataAccess::MaskPasswords(const QString& strAnswer)

@@ -1,11 +1,11 @@
 #include "QVFunctionsChat.h"
 
-#include "QVFunctions.h"
+#include "QVFunctionsCipher.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "RegionalDateTime.h"
 #include "SocketControl.h"
-#include "frmQVMain.h"
 
 QString QVFunctionsChat::ChatIdentity(const QString& strUserName, qint32 lngUserSys)
 {
@@ -50,10 +50,8 @@ QString QVFunctionsChat::ChatFrame(const QString& strLine, bool blnEncrypt) cons
 {
     if (!blnEncrypt)
         return chat::StartMarker + strLine + chat::EndMarker;
-    const auto& cipher =
-        static_cast<const QVFunctionsCipher&>(static_cast<const QVFunctions&>(*this));
-    return chat::StartMarker + chat::EncryptedMarker + cipher.EncryptCompress(strLine) +
-           chat::EndMarker;
+    return chat::StartMarker + chat::EncryptedMarker +
+           QVFunctionsCipher().EncryptCompress(strLine) + chat::EndMarker;
 }
 
 bool QVFunctionsChat::ChatSend(tcp::SocketControl& socket, const QString& strMessage,
@@ -64,10 +62,10 @@ bool QVFunctionsChat::ChatSend(tcp::SocketControl& socket, const QString& strMes
 
 bool QVFunctionsChat::ChatSend(const QString& strMessage) const
 {
-    frmQVMain* main = frmQVMain::IfLoaded();
-    if (!main || !main->MerrowSocket)
+    tcp::SocketControl* socket = QVGatewayEvents::Current().ChatSocket();
+    if (!socket)
         return false;
-    return ChatSend(*main->MerrowSocket, strMessage, QVMain::Settings().EncryptChat);
+    return ChatSend(*socket, strMessage, QVMain::Settings().EncryptChat);
 }
 
 chat::Notice QVFunctionsChat::ChatServerNotice(const QString& strMessage)

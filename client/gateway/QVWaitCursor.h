@@ -19,6 +19,15 @@ public:
             QGuiApplication::restoreOverrideCursor();
     }
     QVWaitCursor(const QVWaitCursor&) = delete;
+
+    // Back to the default arrow, whatever hourglasses are still stacked.
+    static void RestoreDefault()
+    {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
     QVWaitCursor& operator=(const QVWaitCursor&) = delete;
 
 private:

@@ -1,8 +1,8 @@
 #include "modQVErrorManagement.h"
 
 #include "Dialogs.h"
-#include "QVContact.h"
 #include "QVDataAccess.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVUser.h"
@@ -185,9 +185,9 @@ qint32 ManageError(const QString& strProcedure, const QString& strErrorText, qin
         restoreCursor();
 
         if (settings.NetworkConnected(false) && !reporting()) {
-            g_strSQL = LogAnomalyStatement(strMessage, lngErrorNumber, strProcedure,
-                                           programVersion(), QVMain::ActiveContact().ContactSys,
-                                           strCopy, QHostInfo::localHostName());
+            g_strSQL = LogAnomalyStatement(
+                strMessage, lngErrorNumber, strProcedure, programVersion(),
+                QVGatewayEvents::Current().ActiveContactSys(), strCopy, QHostInfo::localHostName());
             reporting() = true;
             try {
                 sendReport(g_strSQL);

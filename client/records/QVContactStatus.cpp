@@ -1,19 +1,17 @@
 // The status operations of a contact: reading its current status and setting a new one.
 
 #include "ErrorFrame.h"
-#include "PanelStatusBar.h"
 #include "QVCollection.h"
 #include "QVContact.h"
 #include "QVMain.h"
+#include "QVRecordEvents.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
 #include "QVUser.h"
 #include "RegionalDateTime.h"
 #include "SharedStatement.h"
-#include "frmQVCountdown.h"
-#include "frmQVView.h"
-#include "modQVMain.h"
+#include "modQVMainLists.h"
 
 namespace
 {
@@ -83,18 +81,6 @@ QString SetStatusStatement(qint32 lngContactSys, qint32 lngStatusSys,
     return QStringLiteral("EXEC qv_SetStatus ") + arguments.join(QStringLiteral(", "));
 }
 
-// The countdown window follows the counter flag of the user's own new status.
-void FollowCounter(qint32 lngStatusSys, const QString& strDateTimeReturning, bool blnUseCounter)
-{
-    frmQVCountdown::Unload();
-    if (!blnUseCounter)
-        return;
-    frmQVCountdown::Form().LoadForm(QString::number(lngStatusSys), strDateTimeReturning,
-                                    text::RegionalDateTimeText(QDateTime::currentDateTime()));
-    if (frmQVView* view = frmQVView::IfLoaded(); view && !view->isMinimized())
-        view->activateWindow();
-}
-
 } // namespace
 
 std::shared_ptr<QVStatus> QVContact::GetContactStatus(qint32 lngContactSys)
@@ -145,20 +131,19 @@ void QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
             return;
         QVMain::ActiveStatus().CopyStatusObject(*definition);
         QVMain::ActiveStatusRow().Comment = strComment;
-        if (frmQVView* view = frmQVView::IfLoaded())
-            view->StatusBarBottom->SetPanelText(
-                QStringLiteral("status"), QStringLiteral("Status: ") + definition->StatusText);
+        QVRecordEvents::Current().OwnStatusShown(definition->StatusText);
     });
     // The tray tip names the active status, so the menu is rebuilt once that is up to date;
     // it is rebuilt whenever the statement went out, even for a status without a definition.
     if (sent)
         ErrorFrame(QStringLiteral("QVContact:UpdateContactStatus")).Step([] {
-            modQVMain::BuildMenuItems(false);
+            QVRecordEvents::Current().StatusSent();
         });
     if (frame.Ended() || !own)
         return;
     try {
-        FollowCounter(lngStatusSys, strDateTimeReturning, blnUseCounter);
+        QVRecordEvents::Current().OwnStatusChanged(lngStatusSys, strDateTimeReturning,
+                                                   blnUseCounter);
     } catch (const std::exception&) {
         // The countdown is a display only: its failures are ignored.
     }

@@ -1,6 +1,6 @@
 #include "QVMessageBlock.h"
 
-#include "modQVMain.h"
+#include "modQVMainLists.h"
 
 void QVMessageBlock::PopulateMessageBlock(const QString& strChatMessageBlock)
 {

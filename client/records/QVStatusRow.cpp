@@ -3,13 +3,13 @@
 #include "ErrorFrame.h"
 #include "QVContact.h"
 #include "QVMain.h"
+#include "QVRecordEvents.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVUser.h"
 #include "RecordFill.h"
 #include "RegionalDateTime.h"
 #include "SharedStatement.h"
-#include "frmQVView.h"
 
 #include <QLocale>
 #include <QTabBar>
@@ -76,12 +76,8 @@ QVStatus& QVStatusRow::Status()
 
 QString QVStatusRow::Key()
 {
-    const frmQVView* view = frmQVView::IfLoaded();
-    const bool customers =
-        view && view->ActiveView == 3 && view->TabCategories &&
-        view->TabCategories->tabData(view->TabCategories->currentIndex()).toString() ==
-            QLatin1String("ViewChoiceCustomers");
-    return customers ? Contact().AccountRepresentativeSys : QString::number(Contact().ContactSys);
+    return QVRecordEvents::Current().CustomersViewShown() ? Contact().AccountRepresentativeSys
+                                                          : QString::number(Contact().ContactSys);
 }
 
 qint32 QVStatusRow::KeyValue()

@@ -15,7 +15,6 @@
 #include "VbText.h"
 #include "frmQVSettings.h"
 #include "frmQVView.h"
-#include "modQVMain.h"
 #include "modQVRegistry.h"
 
 #include <QComboBox>

@@ -3,9 +3,7 @@
 #include "PanelStatusBar.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
-#include "QVDays.h"
 #include "QVMain.h"
-#include "QVOrganizationOperationHours.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVUser.h"
@@ -21,24 +19,6 @@
 
 namespace modQVMain
 {
-
-QVCollection<QVStatus>& colAvailableStatuses()
-{
-    static QVCollection<QVStatus> statuses;
-    return statuses;
-}
-
-QVCollection<QVDays>& colDays()
-{
-    static QVCollection<QVDays> days;
-    return days;
-}
-
-QVCollection<QVOrganizationOperationHours>& colOrganizationOperationHours()
-{
-    static QVCollection<QVOrganizationOperationHours> hours;
-    return hours;
-}
 
 namespace
 {
@@ -116,25 +96,6 @@ void EndProgram()
         QCoreApplication::quit();
     else
         std::exit(EXIT_SUCCESS);
-}
-
-QString GetDelimitedField(const QString& strText, const QString& strDelimiter, qint32 n)
-{
-    const qsizetype first =
-        strText.isEmpty() || strDelimiter.isEmpty() ? -1 : strText.indexOf(strDelimiter, 1);
-    if (first < 0 || n < 1)
-        return n <= 1 ? strText : QString();
-    // Field boundaries: the delimiters found from the second character on.
-    qsizetype start = 0;
-    qsizetype end = first;
-    for (qint32 field = 1; field < n; ++field) {
-        if (end < 0)
-            return QString();
-        start = end + strDelimiter.size();
-        end = strText.indexOf(strDelimiter, start);
-    }
-    const QString field = end < 0 ? strText.mid(start) : strText.mid(start, end - start);
-    return field.trimmed().remove(QLatin1Char('"'));
 }
 
 } // namespace modQVMain

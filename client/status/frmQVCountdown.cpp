@@ -3,6 +3,7 @@
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "RegionalDateTime.h"
+#include "Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,9 +12,6 @@
 
 namespace
 {
-
-// Twips on screen: 15 to the pixel at 96 dpi.
-constexpr int kTwipsPerPixel = 15;
 
 std::optional<QDateTime> TagDate(const QString& strTag, qint16 intField)
 {
@@ -36,12 +34,12 @@ frmQVCountdown::frmQVCountdown()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Countdown"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(2760 / kTwipsPerPixel, 675 / kTwipsPerPixel);
+    setFixedSize(TwipsToPixels(2760), TwipsToPixels(675));
     setStyleSheet(QStringLiteral("background: white"));
 
     lblCountdown = new QLabel(this);
     lblCountdown->setObjectName(QStringLiteral("lblCountdown"));
-    lblCountdown->setGeometry(0, 0, 2760 / kTwipsPerPixel, 690 / kTwipsPerPixel);
+    lblCountdown->setGeometry(0, 0, TwipsToPixels(2760), TwipsToPixels(690));
     lblCountdown->setTextFormat(Qt::PlainText);
     QFont font(QStringLiteral("Arial"), 30);
     font.setBold(true);
@@ -59,8 +57,8 @@ frmQVCountdown::frmQVCountdown()
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.right() + 1 - width() - 125 / kTwipsPerPixel,
-             area.bottom() + 1 - height() - 25 / kTwipsPerPixel);
+        move(area.right() + 1 - width() - TwipsToPixels(125),
+             area.bottom() + 1 - height() - TwipsToPixels(25));
     }
 }
 

@@ -87,14 +87,14 @@ void XMLHTTPRequest::abort()
 void XMLHTTPRequest::onMetaData()
 {
     if (m_readyState < Receiving)
-        m_readyState = Receiving;
+        advanceTo(Receiving);
 }
 
 void XMLHTTPRequest::onReadyRead()
 {
-    if (m_readyState < Receiving)
-        m_readyState = Receiving;
     m_body += m_reply->readAll();
+    if (m_readyState < Receiving)
+        advanceTo(Receiving);
 }
 
 void XMLHTTPRequest::onFinished()
@@ -104,7 +104,13 @@ void XMLHTTPRequest::onFinished()
     m_errorNumber = MapNetworkError(m_reply->error(), answerStarted);
     if (m_errorNumber != 0)
         m_errorDescription = m_reply->errorString();
-    m_readyState = Complete;
+    advanceTo(Complete);
+}
+
+void XMLHTTPRequest::advanceTo(int state)
+{
+    m_readyState = state;
+    emit readyStateChanged();
 }
 
 void XMLHTTPRequest::throwIfFailed() const

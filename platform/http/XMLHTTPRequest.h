@@ -20,7 +20,8 @@ namespace http
 // application object). Its cookie jar carries the server session across all requests.
 QNetworkAccessManager& NetworkAccess();
 
-// An asynchronous HTTP request that its caller polls by ready state. One object may be
+// An asynchronous HTTP request that its caller follows by ready state (polled, or through
+// readyStateChanged while events run). One object may be
 // opened again for another try; opening drops the previous exchange.
 class XMLHTTPRequest : public QObject
 {
@@ -54,7 +55,12 @@ public:
     // The failure number of a failed exchange, 0 otherwise.
     qint32 errorNumber() const { return m_errorNumber; }
 
+signals:
+    // The answer has started to arrive, or the exchange is over.
+    void readyStateChanged();
+
 private:
+    void advanceTo(int state);
     void dropReply();
     void onMetaData();
     void onReadyRead();

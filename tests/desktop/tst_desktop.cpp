@@ -1,3 +1,4 @@
+#include "ClientEvents.h"
 #include "FolderBrowser.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
@@ -47,6 +48,7 @@ class TestDesktop : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { ConnectClientEvents(); }
     void cleanup();
 
     void showOnTop_data();

@@ -1,3 +1,4 @@
+#include "ClientEvents.h"
 #include "Dialogs.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -45,6 +46,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { ConnectClientEvents(); }
     void init()
     {
         folder = std::make_unique<QTemporaryDir>();

@@ -1,3 +1,4 @@
+#include "ClientEvents.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVSettings.h"
@@ -47,6 +48,7 @@ private:
 
 void tst_FunctionsChat::initTestCase()
 {
+    ConnectClientEvents();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVFunctionsCipher::SetPassPhrase("chat test phrase");
 }

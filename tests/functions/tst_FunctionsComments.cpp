@@ -1,6 +1,6 @@
 #include "QVFunctions.h"
 #include "QVStatus.h"
-#include "modQVMain.h"
+#include "modQVMainLists.h"
 
 #include <QTest>
 #include <limits>

@@ -1,3 +1,4 @@
+#include "ClientEvents.h"
 #include "Dialogs.h"
 #include "LoadedForm.h"
 #include "LocalHttpServer.h"
@@ -117,6 +118,7 @@ private:
 
 void TestGatewayRequest::initTestCase()
 {
+    ConnectClientEvents();
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     QVERIFY(m_server.Start());
     dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {

@@ -1,3 +1,4 @@
+#include "ClientEvents.h"
 #include "QVDataAccess.h"
 #include "QVMain.h"
 #include "QVSettings.h"
@@ -17,7 +18,11 @@ private:
     QVDataAccess& db = QVMain::DataAccess();
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase()
+    {
+        ConnectClientEvents();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     void init()
     {
         QVMain::Settings().ClientTimeZoneOffset = 0;

@@ -1,3 +1,4 @@
+#include "ClientEvents.h"
 #include "Dialogs.h"
 #include "LocalHttpServer.h"
 #include "PanelStatusBar.h"
@@ -95,6 +96,7 @@ private:
 
 void tst_ContactStatus::initTestCase()
 {
+    ConnectClientEvents();
     QVERIFY(QDir::setCurrent(m_folder.path()));
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     QVERIFY(m_server.Start());

@@ -1,3 +1,4 @@
+#include "ClientEvents.h"
 #include "QVContact.h"
 #include "QVMain.h"
 #include "QVSettings.h"
@@ -15,6 +16,7 @@ class tst_RecordTexts : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ConnectClientEvents(); }
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -11,7 +11,7 @@
 #include "QVStatus.h"
 #include "SettingsFixture.h"
 #include "frmQVSettings.h"
-#include "modQVMain.h"
+#include "modQVMainLists.h"
 #include "modQVRegistry.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+#include "ClientEvents.h"
 #include "Dialogs.h"
 #include "LocalHttpServer.h"
 #include "QVDataAccess.h"
@@ -46,6 +47,7 @@ private:
 private slots:
     void initTestCase()
     {
+        ConnectClientEvents();
         QVERIFY(server.Start());
         QVERIFY(QDir::setCurrent(folder.path()));
         QVMain::Settings().SetWebAddress(server.Address());

@@ -1,3 +1,4 @@
+#include "ClientEvents.h"
 #include "Dialogs.h"
 #include "PanelStatusBar.h"
 #include "QVContact.h"
@@ -31,6 +32,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { ConnectClientEvents(); }
     void init()
     {
         boxes.clear();

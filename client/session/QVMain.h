@@ -15,7 +15,8 @@ class QVUser;
 
 // The root object: one instance, created on first use and kept for the whole run. It holds the
 // shared objects (each created on first use), the signed-in user's records and the version
-// fields.
+// fields. Each accessor is defined in the library of the type it returns (DataAccess in the
+// gateway, Functions and the active records in records), so this layer knows none of them.
 class QVMain
 {
 public:
@@ -60,10 +61,18 @@ private:
     QVMain();
     ~QVMain();
 
-    std::unique_ptr<QVSettings> m_settings;
-    std::unique_ptr<QVDataAccess> m_dataAccess;
-    std::unique_ptr<QVFunctions> m_functions;
-    std::unique_ptr<QVFTP> m_ftp;
+    // The object in slot, created on first use.
+    template <class T> static T& Created(std::shared_ptr<T>& slot)
+    {
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *slot;
+    }
+
+    std::shared_ptr<QVSettings> m_settings;
+    std::shared_ptr<QVDataAccess> m_dataAccess;
+    std::shared_ptr<QVFunctions> m_functions;
+    std::shared_ptr<QVFTP> m_ftp;
     std::shared_ptr<QVUser> m_activeUser;
     std::shared_ptr<QVContact> m_activeContact;
     std::shared_ptr<QVOrganization> m_activeOrganization;

@@ -1,16 +1,15 @@
-#include "QVSettings.h"
+// The settings record's online test, defined here because it reads the gateway's connection
+// flags.
 
 #include "QVDataAccess.h"
-#include "QVInstallation.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
-#include "frmQVMain.h"
-#include "modQVMain.h"
+#include "QVSettings.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
-#include <QTimer>
 #include <QUrl>
 
 namespace
@@ -50,22 +49,6 @@ bool networkAlive(const QString& webAddress)
 
 } // namespace
 
-QString QVSettings::WebAddress() const
-{
-    QString address = m_webAddress.trimmed();
-    if (address.isEmpty())
-        address = QVInstallation::DefaultWebAddress();
-    if (!address.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) &&
-        !address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
-        address.prepend(QStringLiteral("http://"));
-    return address;
-}
-
-QString QVSettings::ChatServer() const
-{
-    return m_chatServer.isEmpty() ? QVInstallation::DefaultChatServer() : m_chatServer;
-}
-
 bool QVSettings::NetworkConnected(bool blnSkipBuildMenuItems)
 {
     if (ignoreNetworkSwitch())
@@ -74,21 +57,10 @@ bool QVSettings::NetworkConnected(bool blnSkipBuildMenuItems)
     if (gateway.ConnectionEnabled && networkAlive(WebAddress()))
         return true;
     gateway.ConnectionEnabled = false;
-    if (!blnSkipBuildMenuItems && gateway.OnceConnected &&
-        !frmQVMain::Form().TrayTip().contains(modQVMain::ServerUnavailableTip()))
-        modQVMain::BuildMenuItems(true);
-    if (gateway.OnceConnected && !frmQVMain::Form().tmrReconnectNetwork->isActive())
-        frmQVMain::Form().tmrReconnectNetwork->start();
-    return false;
-}
-
-// The main window has no chat socket yet, so it is never connected or connecting.
-bool QVSettings::ChatConnected() const
-{
-    return false;
-}
-
-bool QVSettings::ChatConnecting() const
-{
+    QVGatewayEvents& events = QVGatewayEvents::Current();
+    if (!blnSkipBuildMenuItems && gateway.OnceConnected && !events.OutageShown())
+        events.OutageNoticed();
+    if (gateway.OnceConnected && !events.Reconnecting())
+        events.ReconnectStarted();
     return false;
 }

@@ -9,7 +9,7 @@
 #include "RegionalDateTime.h"
 #include "SharedStatement.h"
 #include "ctDEdit.h"
-#include "modQVMain.h"
+#include "modQVMainLists.h"
 
 #include <QComboBox>
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "QVStatus.h"
 #include "VbText.h"
-#include "modQVMain.h"
+#include "modQVMainLists.h"
 
 #include <cstdlib>
 

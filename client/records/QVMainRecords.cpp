@@ -1,0 +1,34 @@
+// The root object's helper object and active records, defined here so that the layers below
+// know no record type.
+
+#include "QVContact.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVStatus.h"
+#include "QVStatusRow.h"
+
+QVFunctions& QVMain::Functions()
+{
+    return Created(instance().m_functions);
+}
+
+QVContact& QVMain::ActiveContact()
+{
+    return Created(instance().m_activeContact);
+}
+
+QVOrganization& QVMain::ActiveOrganization()
+{
+    return Created(instance().m_activeOrganization);
+}
+
+QVStatus& QVMain::ActiveStatus()
+{
+    return Created(instance().m_activeStatus);
+}
+
+QVStatusRow& QVMain::ActiveStatusRow()
+{
+    return Created(instance().m_activeStatusRow);
+}

@@ -1,0 +1,30 @@
+#include "QVSettings.h"
+
+#include "QVInstallation.h"
+
+QString QVSettings::WebAddress() const
+{
+    QString address = m_webAddress.trimmed();
+    if (address.isEmpty())
+        address = QVInstallation::DefaultWebAddress();
+    if (!address.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) &&
+        !address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
+        address.prepend(QStringLiteral("http://"));
+    return address;
+}
+
+QString QVSettings::ChatServer() const
+{
+    return m_chatServer.isEmpty() ? QVInstallation::DefaultChatServer() : m_chatServer;
+}
+
+// The main window has no chat socket yet, so it is never connected or connecting.
+bool QVSettings::ChatConnected() const
+{
+    return false;
+}
+
+bool QVSettings::ChatConnecting() const
+{
+    return false;
+}

@@ -1,0 +1,174 @@
+#include "ClientEvents.h"
+
+#include "Dialogs.h"
+#include "LoadedForm.h"
+#include "PanelStatusBar.h"
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVFunctions.h"
+#include "QVGatewayEvents.h"
+#include "QVMain.h"
+#include "QVRecordEvents.h"
+#include "QVUser.h"
+#include "QVWaitCursor.h"
+#include "RegionalDateTime.h"
+#include "frmQVCountdown.h"
+#include "frmQVMain.h"
+#include "frmQVSettings.h"
+#include "frmQVView.h"
+#include "modQVMain.h"
+
+#include <QDateTimeEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTimer>
+
+namespace
+{
+
+class GatewayEvents final : public QVGatewayEvents
+{
+public:
+    void DebugLine(const QString& strLine) override
+    {
+        if (frmQVMain* main = frmQVMain::IfLoaded())
+            main->LogDebugInfo(strLine);
+    }
+
+    void FirstFailure() override
+    {
+        const QString cr = QStringLiteral("\r");
+        const QString strMessage =
+            QStringLiteral("Quorvane is unable to contact the server.") + cr + cr +
+            QStringLiteral("Please click OK to check the connection settings or click Cancel "
+                           "to exit Quorvane.") +
+            cr + cr +
+            QStringLiteral("Once in the settings, you can check \"Suppress Connection Error "
+                           "Messages\"") +
+            cr + QStringLiteral("to not show this message again.");
+        const int answer = dialogs::MsgBox(strMessage, dialogs::vbCritical + dialogs::vbOKCancel,
+                                           QStringLiteral("Quorvane Server Not Available"));
+        if (answer == dialogs::vbCancel) {
+            QVFunctionsOpenForms::UnloadForm(frmQVMain::IfLoaded());
+            return;
+        }
+
+        QVWaitCursor::RestoreDefault();
+        QVMain::Functions().CloseForms(true);
+        QPointer<frmQVSettings> options = &frmQVSettings::Form();
+        SetFormTag(options, QStringLiteral("MODAL"));
+        options->exec();
+        if (options)
+            SetFormTag(options, QString());
+    }
+
+    void ConnectionLost() override
+    {
+        modQVMain::ChatDisconnect();
+        if (frmQVMain* main = frmQVMain::IfLoaded()) {
+            main->tmrAutoCalendarSync->stop();
+            main->tmrCheckNetwork->stop();
+            main->tmrMouseActivity->stop();
+            main->tmrUpdateStatus->stop();
+        }
+        if (frmQVView* board = frmQVView::IfLoaded())
+            board->tmrRefresh->stop();
+    }
+
+    void OutageNoticed() override { modQVMain::BuildMenuItems(true); }
+
+    void ReconnectStarted() override { frmQVMain::Form().tmrReconnectNetwork->start(); }
+
+    void ExitDuringReconnect() override
+    {
+        if (!QVMain::Functions().CheckForOpenForm(QStringLiteral("frmQVMain")))
+            modQVMain::EndProgram();
+    }
+
+    void ConnectionBack() override
+    {
+        if (frmQVMain* main = frmQVMain::IfLoaded())
+            main->tmrReconnectNetwork->stop();
+        if (!OutageShown())
+            return;
+        modQVMain::BuildMenuItems(false);
+        if (!QVMain::ActiveUser().ValidUser())
+            return;
+        frmQVView::Form().LoadLegendColors();
+        frmQVMain& main = frmQVMain::Form();
+        main.tmrAutoCalendarSync->start();
+        main.tmrCheckNetwork->start();
+        main.tmrMouseActivity->start();
+        main.tmrUpdateStatus->start();
+        frmQVView::Form().tmrRefresh->start();
+    }
+
+    void DateRead(const QDateTime& value) override
+    {
+        frmQVMain::Form().TempDate->setDateTime(value);
+    }
+
+    bool OutageShown() const override
+    {
+        const frmQVMain* main = frmQVMain::IfLoaded();
+        return main && main->TrayTip().contains(modQVMain::ServerUnavailableTip());
+    }
+
+    bool Reconnecting() const override
+    {
+        const frmQVMain* main = frmQVMain::IfLoaded();
+        return main && main->tmrReconnectNetwork->isActive();
+    }
+
+    qint32 ActiveContactSys() const override { return QVMain::ActiveContact().ContactSys; }
+
+    tcp::SocketControl* ChatSocket() const override
+    {
+        frmQVMain* main = frmQVMain::IfLoaded();
+        return main ? main->MerrowSocket : nullptr;
+    }
+};
+
+class RecordEvents final : public QVRecordEvents
+{
+public:
+    void StatusSent() override { modQVMain::BuildMenuItems(false); }
+
+    void OwnStatusShown(const QString& strStatusText) override
+    {
+        if (frmQVView* view = frmQVView::IfLoaded())
+            view->StatusBarBottom->SetPanelText(QStringLiteral("status"),
+                                                QStringLiteral("Status: ") + strStatusText);
+    }
+
+    // The countdown window follows the counter flag of the user's own new status.
+    void OwnStatusChanged(qint32 lngStatusSys, const QString& strDateTimeReturning,
+                          bool blnUseCounter) override
+    {
+        frmQVCountdown::Unload();
+        if (!blnUseCounter)
+            return;
+        frmQVCountdown::Form().LoadForm(QString::number(lngStatusSys), strDateTimeReturning,
+                                        text::RegionalDateTimeText(QDateTime::currentDateTime()));
+        if (frmQVView* view = frmQVView::IfLoaded(); view && !view->isMinimized())
+            view->activateWindow();
+    }
+
+    bool CustomersViewShown() const override
+    {
+        const frmQVView* view = frmQVView::IfLoaded();
+        return view && view->ActiveView == 3 && view->TabCategories &&
+               view->TabCategories->tabData(view->TabCategories->currentIndex()).toString() ==
+                   QLatin1String("ViewChoiceCustomers");
+    }
+};
+
+} // namespace
+
+void ConnectClientEvents()
+{
+    static GatewayEvents gateway;
+    static RecordEvents records;
+    QVGatewayEvents::Install(&gateway);
+    QVRecordEvents::Install(&records);
+}
