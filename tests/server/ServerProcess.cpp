@@ -1,5 +1,7 @@
 #include "ServerProcess.h"
 
+#include "UrlEncoding.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -108,18 +110,5 @@ ServerProcess::Reply ServerProcess::Post(const QByteArray& body, const QString& 
 
 ServerProcess::Reply ServerProcess::Send(const QString& statement)
 {
-    return Post("strSQL=" + UrlEncode(m_cipher.EncryptSQLData(statement)));
-}
-
-QByteArray ServerProcess::UrlEncode(const QString& text)
-{
-    QByteArray encoded;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
-            encoded.append(char(u));
-        else
-            encoded.append('%' + QByteArray::number(u & 0xff, 16).toUpper().rightJustified(2, '0'));
-    }
-    return encoded;
+    return Post("strSQL=" + url::Encode(m_cipher.EncryptSQLData(statement)));
 }

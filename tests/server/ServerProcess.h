@@ -43,7 +43,6 @@ public:
     Reply Post(const QByteArray& body, const QString& path = QStringLiteral("/XMLGW2.asp"));
     // Posts a statement as the client does: enciphered, percent-encoded, as strSQL.
     Reply Send(const QString& statement);
-    static QByteArray UrlEncode(const QString& text);
 
 private:
     QTemporaryDir m_dir;
