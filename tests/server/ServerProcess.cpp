@@ -30,6 +30,7 @@ bool ServerProcess::Start(bool demo, const QStringList& extra)
 {
     m_output.clear();
     m_port = 0;
+    m_chatPort = 0;
     QStringList arguments = {QStringLiteral("--database"),
                              DatabasePath(),
                              QStringLiteral("--port"),
@@ -48,7 +49,8 @@ bool ServerProcess::Start(bool demo, const QStringList& extra)
                     arguments);
     if (!m_process.waitForStarted(5000))
         return false;
-    static const QRegularExpression listening(QStringLiteral("listening on http://[^:]+:(\\d+)/"));
+    static const QRegularExpression listening(
+        QStringLiteral("listening on http://[^:]+:(\\d+)/[^,]*, chat on port (\\d+)\n"));
     const QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         m_process.waitForReadyRead(100);
@@ -56,6 +58,7 @@ bool ServerProcess::Start(bool demo, const QStringList& extra)
         const auto match = listening.match(m_output);
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
+            m_chatPort = quint16(match.captured(2).toUInt());
             return true;
         }
     }
