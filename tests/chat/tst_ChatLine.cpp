@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class tst_ChatWire : public QObject
+class tst_ChatLine : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private slots:
     void destinations();
 };
 
-void tst_ChatWire::connectionRequest_data()
+void tst_ChatLine::connectionRequest_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("valid");
@@ -39,7 +39,7 @@ void tst_ChatWire::connectionRequest_data()
         << "connectionrequest|t|0|clerk42|Ann|17||7|Acme|<=>" << false << QString() << 0 << 0;
 }
 
-void tst_ChatWire::connectionRequest()
+void tst_ChatLine::connectionRequest()
 {
     QFETCH(QString, line);
     QFETCH(bool, valid);
@@ -52,7 +52,7 @@ void tst_ChatWire::connectionRequest()
     QTEST(int(request->organizationSys), "organizationSys");
 }
 
-void tst_ChatWire::messageLineIsBuiltFromTheSender()
+void tst_ChatLine::messageLineIsBuiltFromTheSender()
 {
     const ChatUser sender{42, 17, 7, QStringLiteral("cl|erk"), QStringLiteral("Ann <=> Lee")};
     const QString line = ChatLine::message(
@@ -65,12 +65,12 @@ void tst_ChatWire::messageLineIsBuiltFromTheSender()
     QCOMPARE(parsed.text(), QStringLiteral("a | b <=> c"));
 }
 
-void tst_ChatWire::destinations()
+void tst_ChatLine::destinations()
 {
     const ChatLine line =
         ChatLine::parse(QStringLiteral("MESSAGE|t|0|a1|A|1| bob43^^\"carl44\" ^BOB43^|<=>hi"));
     QCOMPARE(line.destinations(), (QStringList{"bob43", "carl44"}));
 }
 
-QTEST_GUILESS_MAIN(tst_ChatWire)
-#include "tst_ChatWire.moc"
+QTEST_GUILESS_MAIN(tst_ChatLine)
+#include "tst_ChatLine.moc"
