@@ -10,7 +10,7 @@
 // The server's payload cipher: AES-128-CBC, key = MD5 of the pass phrase's windows-1252 bytes,
 // zero initial vector, PKCS#7 padding, Base64 without line breaks; optionally the text travels
 // in the compressed form (Base64 of magic E1 A7 94 B3, 32-bit length, bzip2 stream).
-// It holds only the pass phrase; every call builds its cipher afresh. A failure gives "".
+// It holds only the key; every call builds its cipher afresh. A failure gives "".
 class QVENCRYPT_EXPORT Encryption
 {
 public:
@@ -31,7 +31,5 @@ public:
     static bool CompressionRequested(const std::optional<QVariant>& blnCompresssion);
 
 private:
-    QByteArray cipherKey() const;
-
-    QByteArray m_passPhrase; // windows-1252 bytes
+    QByteArray m_key; // empty without a pass phrase
 };

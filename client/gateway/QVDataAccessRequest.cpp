@@ -136,8 +136,8 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
             QString strReason;
             rsResult = rowset::Recordset::Open(strAnswer, &strReason);
             if (!rsResult)
-                throw http::Error(http::ErrUnspecified,
-                                  QStringLiteral("The answer is not a rowset: ") + strReason);
+                throw QVError(http::ErrUnspecified,
+                              QStringLiteral("The answer is not a rowset: ") + strReason);
         },
         [&] {
             blnErrored = false;
@@ -156,8 +156,6 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
             continue;
         } catch (const StepError& e) {
             error = e;
-        } catch (const http::Error& e) {
-            error = {e.Number(), e.Description()};
         } catch (const QVError& e) {
             error = {e.Number(), e.Description()};
         } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "QVSettings.h"
 #include "RegionalDateTime.h"
 #include "SocketControl.h"
+#include "Windows1252.h"
 
 QString QVFunctionsChat::ChatIdentity(const QString& strUserName, qint32 lngUserSys)
 {
@@ -46,12 +47,22 @@ QString QVFunctionsChat::ChatMessageLine(const QDateTime& dtmSent, const QString
         .join(u'|');
 }
 
+namespace
+{
+
+chatwire::Cipher FrameCipher(const QVFunctionsCipher& cipher)
+{
+    return {[&cipher](const QString& line) { return cipher.EncryptCompress(line); },
+            [&cipher](const QString& text) { return cipher.DecryptInflate(text, false); }};
+}
+
+} // namespace
+
 QString QVFunctionsChat::ChatFrame(const QString& strLine, bool blnEncrypt) const
 {
-    if (!blnEncrypt)
-        return chat::StartMarker + strLine + chat::EndMarker;
-    return chat::StartMarker + chat::EncryptedMarker +
-           QVFunctionsCipher().EncryptCompress(strLine) + chat::EndMarker;
+    const QVFunctionsCipher cipher;
+    return text::FromWindows1252(chatwire::MakeFrame(strLine, blnEncrypt, FrameCipher(cipher),
+                                                     chatwire::EmptyCipherText::Sent));
 }
 
 bool QVFunctionsChat::ChatSend(tcp::SocketControl& socket, const QString& strMessage,
@@ -85,38 +96,21 @@ qint32 QVFunctionsChat::ChatMessageColor(const QString& strChatFontColor)
     return ok ? color : 0;
 }
 
-QVChatFrameReader::QVChatFrameReader(const QVFunctionsCipher& cipher) : m_cipher(cipher) {}
+QVChatFrameReader::QVChatFrameReader(const QVFunctionsCipher& cipher)
+    : m_cipher(FrameCipher(cipher))
+{
+}
 
 QStringList QVChatFrameReader::Read(const QString& strArrival)
 {
-    m_pending += strArrival;
+    m_reader.Append(text::ToWindows1252(strArrival));
     QStringList lines;
-    for (qsizetype end = m_pending.indexOf(chat::EndMarker); end >= 0;
-         end = m_pending.indexOf(chat::EndMarker)) {
-        const qsizetype start = m_pending.indexOf(chat::StartMarker);
-        if (start >= 0 && start < end) {
-            const qsizetype from = start + chat::StartMarker.size();
-            QString line = m_pending.mid(from, end - from);
-            if (line.startsWith(chat::EncryptedMarker))
-                line = m_cipher.DecryptInflate(line.mid(chat::EncryptedMarker.size()), false);
-            lines.append(line);
-        }
-        // A frame's text goes with its end marker, and so does text before it without a start.
-        m_pending.remove(0, end + chat::EndMarker.size());
-    }
-    // Keep an unfinished frame from its start marker on, or else what may be the first part
-    // of a start marker.
-    const qsizetype start = m_pending.indexOf(chat::StartMarker);
-    if (start >= 0)
-        m_pending.remove(0, start);
-    else
-        m_pending = m_pending.right(chat::StartMarker.size() - 1);
-    if (m_pending.size() > MaxPending)
-        m_pending.clear();
+    while (const std::optional<QByteArray> payload = m_reader.Next())
+        lines.append(chatwire::OpenFrame(*payload, m_cipher).line);
     return lines;
 }
 
 void QVChatFrameReader::Clear()
 {
-    m_pending.clear();
+    m_reader.Clear();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ChatFrameReader.h"
+#include "ChatFrames.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -10,15 +13,12 @@ namespace tcp
 class SocketControl;
 }
 
-// The chat wire format. A frame is StartMarker + line + EndMarker, or StartMarker +
-// EncryptedMarker + the line enciphered (Base64) + EndMarker. A line is fields joined by "|";
-// its last field begins with MessageMarker, and everything after that is the message text.
+// The chat lines; the frames that carry them are chatwire's (platform/chatwire). A line is fields
+// joined by "|"; its last field begins with MessageMarker, and everything after that is the
+// message text.
 namespace chat
 {
 
-inline const QString StartMarker = QStringLiteral("<MSG_STRING>");
-inline const QString EndMarker = QStringLiteral("</MSG_STRING>");
-inline const QString EncryptedMarker = QStringLiteral("<ENCRYPTED>");
 inline const QString MessageMarker = QStringLiteral("<=>");
 
 inline const QString ConnectionRequest = QStringLiteral("CONNECTIONREQUEST");
@@ -61,7 +61,8 @@ public:
                                    const QString& strSourceContactSys,
                                    const QString& strDestinationUserNames,
                                    const QString& strMessage);
-    // The frame that carries the line, its line enciphered when blnEncrypt.
+    // The frame that carries the line, its line enciphered when blnEncrypt (an empty cipher text
+    // when that fails), as the Windows-1252 text the socket sends.
     QString ChatFrame(const QString& strLine, bool blnEncrypt) const;
 
     // Frames the line, enciphered when QVSettings::EncryptChat is on, and writes it to the main
@@ -85,7 +86,7 @@ class QVChatFrameReader
 public:
     explicit QVChatFrameReader(const QVFunctionsCipher& cipher);
 
-    // The lines of the frames completed by this arrival, in order.
+    // The lines of the frames completed by this arrival (Windows-1252 text), in order.
     QStringList Read(const QString& strArrival);
     void Clear();
 
@@ -93,6 +94,6 @@ public:
     static constexpr qsizetype MaxPending = 1 << 20;
 
 private:
-    const QVFunctionsCipher& m_cipher;
-    QString m_pending;
+    chatwire::Cipher m_cipher;
+    chatwire::FrameReader m_reader{MaxPending, chatwire::FrameReader::Unframed::Dropped};
 };

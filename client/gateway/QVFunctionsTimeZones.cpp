@@ -3,8 +3,7 @@
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "RegionalDateTime.h"
-
-#include <QTimeZone>
+#include "TimeZoneBias.h"
 
 namespace
 {
@@ -22,11 +21,7 @@ QDateTime addWallClockMinutes(const QDateTime& value, qint32 minutes)
 
 qint32 QVFunctionsTimeZones::GetTimeZoneOffset() const
 {
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    if (!zone.isValid())
-        return 0;
-    const int offsetSeconds = zone.offsetFromUtc(QDateTime::currentDateTime());
-    return qint16(-offsetSeconds / 60);
+    return tz::Bias(QTimeZone::systemTimeZone(), QDateTime::currentDateTime());
 }
 
 QDateTime QVFunctionsTimeZones::DateOffset(const QString& vtValue) const

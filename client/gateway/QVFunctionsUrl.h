@@ -6,10 +6,7 @@
 class QVFunctionsUrl
 {
 public:
-    // Letters A-Z, a-z and digits stay; every other character becomes "%" and its
-    // Windows-1252 code in two upper-case hexadecimal digits (a blank is "%20").
+    // url::Encode and url::Decode.
     QString URLEncode(const QString& strText) const;
-    // The reverse: "%XX" becomes the Windows-1252 character of that code and "+" a blank.
-    // A "%" not followed by two hexadecimal digits stays as it is.
     QString URLDecode(const QString& strText) const;
 };

@@ -48,8 +48,8 @@ void XMLHTTPRequest::open(const QString& method, const QString& url)
     if (!parsed.isValid() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         parsed.host().isEmpty())
-        throw Error(ErrInvalidUrl,
-                    QStringLiteral("Invalid syntax: \"%1\" is not a web address.").arg(url));
+        throw errors::Error(
+            ErrInvalidUrl, QStringLiteral("Invalid syntax: \"%1\" is not a web address.").arg(url));
     m_method = method.toUpper();
     m_url = parsed;
     m_readyState = Opened;
@@ -63,7 +63,7 @@ void XMLHTTPRequest::setRequestHeader(const QString& name, const QString& value)
 void XMLHTTPRequest::send(const QByteArray& body)
 {
     if (m_readyState != Opened)
-        throw Error(ErrUnspecified, QStringLiteral("The request has not been opened."));
+        throw errors::Error(ErrUnspecified, QStringLiteral("The request has not been opened."));
     QNetworkRequest request(m_url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -116,7 +116,7 @@ void XMLHTTPRequest::advanceTo(int state)
 void XMLHTTPRequest::throwIfFailed() const
 {
     if (m_errorNumber != 0)
-        throw Error(m_errorNumber, m_errorDescription);
+        throw errors::Error(m_errorNumber, m_errorDescription);
 }
 
 QString XMLHTTPRequest::responseText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpErrors.h"
+#include "NumberedError.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,7 +39,7 @@ public:
     explicit XMLHTTPRequest(QObject* parent = nullptr);
     ~XMLHTTPRequest() override;
 
-    // Starts a request. Raises Error(ErrInvalidUrl) when the address is not an http or
+    // Starts a request. Raises errors::Error(ErrInvalidUrl) when the address is not an http or
     // https URL with a host.
     void open(const QString& method, const QString& url);
     void setRequestHeader(const QString& name, const QString& value);
@@ -48,9 +49,9 @@ public:
     void abort();
 
     int readyState() const { return m_readyState; }
-    // The answer's text so far. Raises Error when the exchange failed.
+    // The answer's text so far. Raises errors::Error when the exchange failed.
     QString responseText() const;
-    // The HTTP status of the answer. Raises Error when the exchange failed.
+    // The HTTP status of the answer. Raises errors::Error when the exchange failed.
     int status() const;
     // The failure number of a failed exchange, 0 otherwise.
     qint32 errorNumber() const { return m_errorNumber; }

@@ -1,15 +1,15 @@
 #include "ChatConnection.h"
 
+#include "ChatFrames.h"
 #include "ChatLine.h"
 #include "ChatLog.h"
-#include "ChatWire.h"
 
 #include <QTcpSocket>
 
 ChatConnection::ChatConnection(QTcpSocket* socket, const ChatUser& user, bool enciphered,
                                const ChatSettings& settings, QObject* parent)
     : QObject(parent), m_socket(socket), m_user(user), m_enciphered(enciphered),
-      m_settings(settings), m_cutter(settings.frameCap)
+      m_settings(settings), m_reader(settings.frameCap, chatwire::FrameReader::Unframed::Held)
 {
     m_socket->setParent(this);
     m_socket->setReadBufferSize(m_settings.frameCap);
@@ -19,9 +19,9 @@ ChatConnection::ChatConnection(QTcpSocket* socket, const ChatUser& user, bool en
 
 void ChatConnection::start(const QByteArray& leftover)
 {
-    m_cutter.append(leftover);
+    m_reader.Append(leftover);
     while (!m_closed) {
-        const std::optional<QByteArray> payload = m_cutter.next();
+        const std::optional<QByteArray> payload = m_reader.Next();
         if (!payload)
             break;
         handlePayload(*payload);
@@ -40,14 +40,14 @@ QString ChatConnection::peer() const
 void ChatConnection::readFrames()
 {
     while (!m_closed && m_socket->bytesAvailable() > 0) {
-        m_cutter.append(m_socket->read(m_cutter.room()));
+        m_reader.Append(m_socket->read(m_reader.Room()));
         while (!m_closed) {
-            const std::optional<QByteArray> payload = m_cutter.next();
+            const std::optional<QByteArray> payload = m_reader.Next();
             if (!payload)
                 break;
             handlePayload(*payload);
         }
-        if (!m_closed && m_cutter.full()) {
+        if (!m_closed && m_reader.Full()) {
             qCInfo(lcChat) << "frame over" << m_settings.frameCap << "bytes from" << peer();
             drop();
         }
@@ -56,7 +56,7 @@ void ChatConnection::readFrames()
 
 void ChatConnection::handlePayload(const QByteArray& payload)
 {
-    const ChatWire::OpenedFrame frame = ChatWire::openFrame(payload, m_settings.cipher);
+    const chatwire::OpenedFrame frame = chatwire::OpenFrame(payload, m_settings.cipher);
     if (ChatLine::parse(frame.line).type() == u"PONG") {
         m_unansweredPings = 0;
         return;
@@ -69,7 +69,7 @@ void ChatConnection::send(const QString& line, bool enciphered)
     if (m_closed)
         return;
     const QByteArray frame =
-        ChatWire::makeFrame(line, m_enciphered || enciphered, m_settings.cipher);
+        chatwire::MakeFrame(line, m_enciphered || enciphered, m_settings.cipher);
     if (frame.isEmpty()) {
         qCWarning(lcChat) << "could not encipher a frame for" << peer();
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChatFrameCutter.h"
+#include "ChatFrameReader.h"
 #include "ChatSettings.h"
 #include "ChatUser.h"
 
@@ -45,7 +45,7 @@ private:
     ChatUser m_user;
     bool m_enciphered;
     const ChatSettings& m_settings;
-    ChatFrameCutter m_cutter;
+    chatwire::FrameReader m_reader;
     int m_unansweredPings = 0;
     bool m_closed = false;
 };

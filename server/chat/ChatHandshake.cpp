@@ -1,8 +1,8 @@
 #include "ChatHandshake.h"
 
+#include "ChatFrames.h"
 #include "ChatLine.h"
 #include "ChatLog.h"
-#include "ChatWire.h"
 
 #include <QTcpSocket>
 
@@ -20,10 +20,11 @@ QHostAddress plainAddress(const QHostAddress& address)
 
 ChatHandshake::ChatHandshake(QTcpSocket* socket, const ChatSettings& settings, QObject* parent)
     : QObject(parent), m_socket(socket), m_settings(settings),
-      m_cutter(qMin(settings.handshakeFrameCap, settings.frameCap))
+      m_reader(qMin(settings.handshakeFrameCap, settings.frameCap),
+               chatwire::FrameReader::Unframed::Held)
 {
     m_socket->setParent(this);
-    m_socket->setReadBufferSize(m_cutter.room());
+    m_socket->setReadBufferSize(m_reader.Room());
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         qCInfo(lcChat) << "handshake timed out from" << peerAddress().toString();
@@ -47,10 +48,10 @@ QHostAddress ChatHandshake::peerAddress() const
 void ChatHandshake::readFrames()
 {
     while (!m_done && m_socket->bytesAvailable() > 0) {
-        m_cutter.append(m_socket->read(m_cutter.room()));
-        if (const std::optional<QByteArray> payload = m_cutter.next()) {
+        m_reader.Append(m_socket->read(m_reader.Room()));
+        if (const std::optional<QByteArray> payload = m_reader.Next()) {
             m_done = true;
-            const ChatWire::OpenedFrame frame = ChatWire::openFrame(*payload, m_settings.cipher);
+            const chatwire::OpenedFrame frame = chatwire::OpenFrame(*payload, m_settings.cipher);
             const ChatLine line = ChatLine::parse(frame.line);
             std::optional<ChatConnectionRequest> request = line.connectionRequest();
             if (!request) {
@@ -64,7 +65,7 @@ void ChatHandshake::readFrames()
             emit requested(this, *request, frame.enciphered);
             return;
         }
-        if (m_cutter.full()) {
+        if (m_reader.Full()) {
             qCInfo(lcChat) << "oversized handshake from" << peerAddress().toString();
             abort();
             return;
@@ -76,7 +77,7 @@ void ChatHandshake::refuse(const QString& recipientIdentity, const QString& text
 {
     m_done = true;
     disconnect(m_socket, &QTcpSocket::readyRead, this, nullptr);
-    const QByteArray frame = ChatWire::makeFrame(ChatLine::serverNotice(recipientIdentity, text),
+    const QByteArray frame = chatwire::MakeFrame(ChatLine::serverNotice(recipientIdentity, text),
                                                  false, m_settings.cipher);
     m_socket->write(frame);
     m_socket->disconnectFromHost();
@@ -102,7 +103,7 @@ QTcpSocket* ChatHandshake::release(QByteArray* leftover)
 {
     m_timer.stop();
     m_socket->disconnect(this);
-    *leftover = m_cutter.takeBuffer();
+    *leftover = m_reader.TakeBuffer();
     QTcpSocket* socket = m_socket;
     socket->setParent(nullptr);
     m_socket = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChatFrameCutter.h"
+#include "ChatFrameReader.h"
 #include "ChatSettings.h"
 #include "ChatUser.h"
 
@@ -44,7 +44,7 @@ private:
 
     QTcpSocket* m_socket;
     const ChatSettings& m_settings;
-    ChatFrameCutter m_cutter;
+    chatwire::FrameReader m_reader;
     QTimer m_timer;
     bool m_done = false;
 };

@@ -2,9 +2,9 @@
 
 #include "Encryption.h"
 
-ChatCipher chatPayloadCipher(const Encryption& encryption)
+chatwire::Cipher chatPayloadCipher(const Encryption& encryption)
 {
-    ChatCipher cipher;
+    chatwire::Cipher cipher;
     cipher.encipher = [encryption](const QString& line) { return encryption.EncryptSQLData(line); };
     cipher.decipher = [encryption](const QString& cipherText) {
         return encryption.DecryptSQLData(cipherText);

@@ -5,4 +5,4 @@
 class Encryption;
 
 // The chat's cipher over the server's payload cipher (without compression, as chat frames are).
-ChatCipher chatPayloadCipher(const Encryption& encryption);
+chatwire::Cipher chatPayloadCipher(const Encryption& encryption);

@@ -1,14 +1,15 @@
 #include "ChatServer.h"
 
 #include "ChatConnection.h"
+#include "ChatFrames.h"
 #include "ChatHandshake.h"
 #include "ChatLine.h"
 #include "ChatLog.h"
-#include "ChatWire.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -27,7 +28,8 @@ const QString NotDeliveredOffline = QStringLiteral("Message not delivered to %1:
 
 ChatServer::ChatServer(const ChatSettings& settings, const ChatCallbacks& callbacks)
     : m_settings(settings), m_callbacks(callbacks), m_server(new QTcpServer(this)),
-      m_pingTimer(this), m_rateLimiter(settings.messageBurst, settings.messageRefillMs)
+      m_pingTimer(this),
+      m_rateLimiter(std::max(settings.messageBurst, 1), 1, std::max(settings.messageRefillMs, 1))
 {
     connect(m_server, &QTcpServer::newConnection, this, &ChatServer::acceptSocket);
     connect(&m_pingTimer, &QTimer::timeout, this, &ChatServer::pingAll);
@@ -146,12 +148,12 @@ void ChatServer::handleMessage(ChatConnection* connection, const QString& line, 
     const ChatLine message = ChatLine::parse(line);
     if (message.fieldCount() < 7 || !message.hasTextMarker() || message.text().trimmed().isEmpty())
         return;
-    if (ChatWire::holdsMarker(line)) {
+    if (chatwire::HoldsMarker(line)) {
         notice(connection, NotDeliveredMarker);
         return;
     }
     const ChatUser& sender = connection->user();
-    if (!m_rateLimiter.allow(sender.userSys)) {
+    if (m_rateLimiter.Take(QString::number(sender.userSys)) != RateLimiter::Verdict::Allowed) {
         notice(connection, NotDeliveredRate);
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChatCallbacks.h"
-#include "ChatRateLimiter.h"
 #include "ChatSettings.h"
+#include "RateLimiter.h"
 
 #include <QList>
 #include <QMap>
@@ -55,7 +55,7 @@ private:
     ChatCallbacks m_callbacks;
     QTcpServer* m_server;
     QTimer m_pingTimer;
-    ChatRateLimiter m_rateLimiter;
+    RateLimiter m_rateLimiter; // messages by user
     QSet<ChatHandshake*> m_handshakes;
     QMap<UserKey, Presence> m_users;
     quint16 m_port = 0;

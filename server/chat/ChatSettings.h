@@ -1,15 +1,9 @@
 #pragma once
 
+#include "ChatFrames.h"
+
 #include <QHostAddress>
 #include <QString>
-#include <functional>
-
-// The payload cipher of enciphered frames: Base64 cipher text to and from the line.
-// Either function answers the empty text on failure.
-struct ChatCipher {
-    std::function<QString(const QString& line)> encipher;
-    std::function<QString(const QString& cipherText)> decipher;
-};
 
 struct ChatSettings {
     QHostAddress address = QHostAddress::Any;
@@ -33,5 +27,6 @@ struct ChatSettings {
     int messageBurst = 10;
     int messageRefillMs = 1000;
 
-    ChatCipher cipher;
+    // The payload cipher of enciphered frames.
+    chatwire::Cipher cipher;
 };

@@ -5,6 +5,7 @@
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "Sql.h"
+#include "TimeZoneBias.h"
 
 #include <QSqlRecord>
 
@@ -53,8 +54,7 @@ rowset::Recordset Answer(ProcedureContext& context, const Session& session)
     if (!query.Next())
         throw Refusal(QStringLiteral("user %1 vanished while signing in").arg(session.userSys));
     // The platform's bias: minutes to add to the server's local time to get universal time.
-    const qint32 bias =
-        -context.settings().timeZone.offsetFromUtc(QDateTime::currentDateTimeUtc()) / 60;
+    const qint32 bias = tz::Bias(context.settings().timeZone, QDateTime::currentDateTimeUtc());
     const QSqlRecord user = query.Query().record();
     AnswerRow row;
     row.AddFrom(user, {QStringLiteral("UserSys"), QStringLiteral("UserName"),

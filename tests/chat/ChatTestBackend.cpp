@@ -35,9 +35,9 @@ QList<ChatTestBackend::PresenceEvent> ChatTestBackend::presence() const
     return m_presence;
 }
 
-ChatCipher reversingCipher()
+chatwire::Cipher reversingCipher()
 {
-    ChatCipher cipher;
+    chatwire::Cipher cipher;
     cipher.encipher = [](const QString& line) {
         QString reversed = line;
         std::reverse(reversed.begin(), reversed.end());

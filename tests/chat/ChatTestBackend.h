@@ -31,4 +31,4 @@ private:
 };
 
 // A fake payload cipher: Base64 of the reversed line.
-ChatCipher reversingCipher();
+chatwire::Cipher reversingCipher();

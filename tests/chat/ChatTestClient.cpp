@@ -9,7 +9,7 @@ const QByteArray End = "</MSG_STRING>";
 const QByteArray Encrypted = "<ENCRYPTED>";
 } // namespace
 
-ChatTestClient::ChatTestClient(quint16 port, ChatCipher cipher, QObject* parent)
+ChatTestClient::ChatTestClient(quint16 port, chatwire::Cipher cipher, QObject* parent)
     : QObject(parent), m_socket(this), m_cipher(std::move(cipher))
 {
     connect(&m_socket, &QTcpSocket::readyRead, this, &ChatTestClient::readFrames);

@@ -13,7 +13,7 @@ class ChatTestClient : public QObject
     Q_OBJECT
 
 public:
-    explicit ChatTestClient(quint16 port, ChatCipher cipher = {}, QObject* parent = nullptr);
+    explicit ChatTestClient(quint16 port, chatwire::Cipher cipher = {}, QObject* parent = nullptr);
 
     bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     bool wasDisconnected() const { return m_disconnected; }
@@ -39,7 +39,7 @@ private:
     void readFrames();
 
     QTcpSocket m_socket;
-    ChatCipher m_cipher;
+    chatwire::Cipher m_cipher;
     QByteArray m_received;
     QStringList m_lines;
     QList<bool> m_enciphered;

@@ -30,7 +30,7 @@ QString text(const QString& line)
 
 } // namespace
 
-Q_DECLARE_METATYPE(ChatCipher)
+Q_DECLARE_METATYPE(chatwire::Cipher)
 
 class tst_ChatService : public QObject
 {
@@ -65,7 +65,7 @@ private slots:
 
 private:
     void startService(ChatSettings settings = {});
-    ChatTestClient* client(ChatCipher cipher = {});
+    ChatTestClient* client(chatwire::Cipher cipher = {});
     ChatTestClient* signIn(const ChatUser& user, bool enciphered = false);
     // Waits until everything the server sent to the client before now has arrived.
     void fence(ChatTestClient* client, const ChatUser& user);
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<ChatTestBackend> m_backend;
     std::unique_ptr<ChatService> m_service;
     std::vector<std::unique_ptr<ChatTestClient>> m_clients;
-    ChatCipher m_cipher;
+    chatwire::Cipher m_cipher;
 };
 
 void tst_ChatService::init()
@@ -104,7 +104,7 @@ void tst_ChatService::startService(ChatSettings settings)
     QVERIFY(m_service->port() != 0);
 }
 
-ChatTestClient* tst_ChatService::client(ChatCipher cipher)
+ChatTestClient* tst_ChatService::client(chatwire::Cipher cipher)
 {
     m_clients.push_back(std::make_unique<ChatTestClient>(m_service->port(), std::move(cipher)));
     return m_clients.back().get();
@@ -418,7 +418,7 @@ void tst_ChatService::endlessFrameDropsOnlyThatConnection()
 
 void tst_ChatService::encipheredFrames_data()
 {
-    QTest::addColumn<ChatCipher>("cipher");
+    QTest::addColumn<chatwire::Cipher>("cipher");
     QTest::newRow("injected cipher") << reversingCipher();
     QTest::newRow("payload cipher library")
         << chatPayloadCipher(Encryption(QStringLiteral("chat-tests1")));
@@ -426,7 +426,7 @@ void tst_ChatService::encipheredFrames_data()
 
 void tst_ChatService::encipheredFrames()
 {
-    QFETCH(ChatCipher, cipher);
+    QFETCH(chatwire::Cipher, cipher);
     m_cipher = cipher;
     startService();
     ChatTestClient* ann = signIn(Ann, true);

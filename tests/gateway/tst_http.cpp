@@ -133,7 +133,7 @@ void TestHttp::brokenOffTransfer()
     try {
         request.responseText();
         QFAIL("a broken-off answer must raise");
-    } catch (const http::Error& e) {
+    } catch (const errors::Error& e) {
         QCOMPARE(e.Number(), http::ErrDownloadFailure);
         QVERIFY(!e.Description().isEmpty());
     }
@@ -147,7 +147,7 @@ void TestHttp::refusedConnection()
     request.send("strSQL=x");
     QTRY_COMPARE(request.readyState(), XMLHTTPRequest::Complete);
     QCOMPARE(request.errorNumber(), http::ErrResourceNotFound);
-    QVERIFY_THROWS_EXCEPTION(http::Error, request.status());
+    QVERIFY_THROWS_EXCEPTION(errors::Error, request.status());
 }
 
 void TestHttp::invalidAddress_data()
@@ -167,7 +167,7 @@ void TestHttp::invalidAddress()
     try {
         request.open("POST", url);
         QFAIL("open must refuse the address");
-    } catch (const http::Error& e) {
+    } catch (const errors::Error& e) {
         QCOMPARE(e.Number(), http::ErrInvalidUrl);
     }
     QCOMPARE(request.readyState(), XMLHTTPRequest::Uninitialized);

@@ -1,5 +1,7 @@
 #include "ServerProcess.h"
 
+#include "UrlEncoding.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -28,6 +30,7 @@ bool ServerProcess::Start(bool demo, const QStringList& extra)
 {
     m_output.clear();
     m_port = 0;
+    m_chatPort = 0;
     QStringList arguments = {QStringLiteral("--database"),
                              DatabasePath(),
                              QStringLiteral("--port"),
@@ -46,7 +49,8 @@ bool ServerProcess::Start(bool demo, const QStringList& extra)
                     arguments);
     if (!m_process.waitForStarted(5000))
         return false;
-    static const QRegularExpression listening(QStringLiteral("listening on http://[^:]+:(\\d+)/"));
+    static const QRegularExpression listening(
+        QStringLiteral("listening on http://[^:]+:(\\d+)/[^,]*, chat on port (\\d+)\n"));
     const QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         m_process.waitForReadyRead(100);
@@ -54,6 +58,7 @@ bool ServerProcess::Start(bool demo, const QStringList& extra)
         const auto match = listening.match(m_output);
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
+            m_chatPort = quint16(match.captured(2).toUInt());
             return true;
         }
     }
@@ -108,18 +113,5 @@ ServerProcess::Reply ServerProcess::Post(const QByteArray& body, const QString& 
 
 ServerProcess::Reply ServerProcess::Send(const QString& statement)
 {
-    return Post("strSQL=" + UrlEncode(m_cipher.EncryptSQLData(statement)));
-}
-
-QByteArray ServerProcess::UrlEncode(const QString& text)
-{
-    QByteArray encoded;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
-            encoded.append(char(u));
-        else
-            encoded.append('%' + QByteArray::number(u & 0xff, 16).toUpper().rightJustified(2, '0'));
-    }
-    return encoded;
+    return Post("strSQL=" + url::Encode(m_cipher.EncryptSQLData(statement)));
 }

@@ -30,6 +30,7 @@ public:
     QString Output() const { return m_output; }
     QString DatabasePath() const { return m_dir.filePath(QStringLiteral("quorvane.db")); }
     quint16 Port() const { return m_port; }
+    quint16 ChatPort() const { return m_chatPort; }
     const Encryption& Cipher() const { return m_cipher; }
 
     struct Reply {
@@ -43,13 +44,13 @@ public:
     Reply Post(const QByteArray& body, const QString& path = QStringLiteral("/XMLGW2.asp"));
     // Posts a statement as the client does: enciphered, percent-encoded, as strSQL.
     Reply Send(const QString& statement);
-    static QByteArray UrlEncode(const QString& text);
 
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_output;
     quint16 m_port = 0;
+    quint16 m_chatPort = 0;
     int m_exitCode = -1;
     Encryption m_cipher{QString::fromLatin1(kPassPhrase)};
     std::unique_ptr<QNetworkAccessManager> m_network;

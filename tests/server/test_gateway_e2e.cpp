@@ -1,5 +1,6 @@
 #include "Recordset.h"
 #include "ServerProcess.h"
+#include "UrlEncoding.h"
 
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -114,8 +115,9 @@ void GatewayEndToEndTest::servesOnlyThePage()
 {
     QFETCH(QString, path);
     QFETCH(int, status);
-    const QByteArray body = "strSQL=" + ServerProcess::UrlEncode(m_server.Cipher().EncryptSQLData(
-                                            QStringLiteral("EXEC qv_CheckNetwork")));
+    const QByteArray body =
+        "strSQL=" +
+        url::Encode(m_server.Cipher().EncryptSQLData(QStringLiteral("EXEC qv_CheckNetwork")));
     QCOMPARE(m_server.Post(body, path).status, status);
 }
 
@@ -249,7 +251,7 @@ void GatewayEndToEndTest::keepsCommittedWritesThroughKill9()
         const QString marker = QStringLiteral("burst-%1").arg(sent++);
         const QByteArray body =
             "strSQL=" +
-            ServerProcess::UrlEncode(server.Cipher().EncryptSQLData(
+            url::Encode(server.Cipher().EncryptSQLData(
                 QStringLiteral("EXECUTE LogAnomaly '%1',1,'p','v',0,'s','h'").arg(marker)));
         QNetworkRequest request(
             QUrl(QStringLiteral("http://127.0.0.1:%1/XMLGW2.asp").arg(server.Port())));

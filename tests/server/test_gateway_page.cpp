@@ -4,6 +4,7 @@
 #include "Recordset.h"
 #include "TestDatabase.h"
 #include "TestSeed.h"
+#include "UrlEncoding.h"
 
 #include <QTest>
 
@@ -80,7 +81,7 @@ void GatewayPageTest::answersEncipheredRowsetsAndSetsTheCookie()
     const Encryption cipher(QStringLiteral("PagePhrase1"));
     GatewayPage page(dispatcher, cipher);
     const auto body = [&](const QString& statement) {
-        return "strSQL=" + cipher.EncryptSQLData(statement).toLatin1().toPercentEncoding();
+        return "strSQL=" + url::Encode(cipher.EncryptSQLData(statement));
     };
 
     const GatewayPage::Answer probe =

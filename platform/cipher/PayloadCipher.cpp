@@ -1,0 +1,110 @@
+#include "PayloadCipher.h"
+
+#include "CompressedForm.h"
+#include "Windows1252.h"
+
+#include <QCryptographicHash>
+#include <array>
+#include <climits>
+#include <memory>
+#include <openssl/evp.h>
+#include <string_view>
+
+namespace cipher
+{
+namespace
+{
+
+constexpr std::array<bool, 256> kBase64Alphabet = [] {
+    std::array<bool, 256> alphabet{};
+    for (char c :
+         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
+        alphabet[uchar(c)] = true;
+    return alphabet;
+}();
+
+} // namespace
+
+QByteArray KeyOf(const QString& passPhrase)
+{
+    return QCryptographicHash::hash(text::ToWindows1252(passPhrase), QCryptographicHash::Md5);
+}
+
+std::optional<QByteArray> Aes128Cbc(const QByteArray& key, const QByteArray& input, bool encrypt)
+{
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                        EVP_CIPHER_CTX_free);
+    const unsigned char iv[16] = {};
+    const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
+    if (!ctx || key.size() != 16 || input.size() > INT_MAX - 32 ||
+        EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, keyBytes, iv, encrypt ? 1 : 0) !=
+            1)
+        return std::nullopt;
+    QByteArray output(input.size() + 16, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(output.data());
+    int written = 0;
+    int finalWritten = 0;
+    if (EVP_CipherUpdate(ctx.get(), out, &written,
+                         reinterpret_cast<const unsigned char*>(input.constData()),
+                         int(input.size())) != 1 ||
+        EVP_CipherFinal_ex(ctx.get(), out + written, &finalWritten) != 1)
+        return std::nullopt;
+    output.truncate(written + finalWritten);
+    return output;
+}
+
+// OpenSSL's block decoder is several times faster than Qt's on cipher text, but lenient about
+// "=", so the text is checked first.
+std::optional<QByteArray> FromBase64(QByteArray text)
+{
+    if (text.contains('\r') || text.contains('\n'))
+        text.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    if (text.size() % 4 != 0 || text.size() > INT_MAX)
+        return std::nullopt;
+    const qsizetype padding = text.endsWith("==") ? 2 : text.endsWith('=') ? 1 : 0;
+    const auto* chars = reinterpret_cast<const uchar*>(text.constData());
+    bool valid = true;
+    for (qsizetype i = 0; i < text.size() - padding; ++i)
+        valid &= kBase64Alphabet[chars[i]];
+    if (!valid)
+        return std::nullopt;
+    QByteArray bytes(text.size() / 4 * 3, Qt::Uninitialized);
+    if (EVP_DecodeBlock(reinterpret_cast<uchar*>(bytes.data()), chars, int(text.size())) < 0)
+        return std::nullopt;
+    bytes.chop(padding);
+    return bytes;
+}
+
+QString Encipher(const QByteArray& key, const QString& text, bool compressed)
+{
+    QByteArray plain = text::ToWindows1252(text);
+    if (compressed) {
+        const std::optional<QByteArray> packed = compressed_form::Pack(plain);
+        if (!packed)
+            return {};
+        plain = packed->toBase64();
+    }
+    if (plain.isEmpty())
+        return {};
+    const std::optional<QByteArray> cipherText = Aes128Cbc(key, plain, true);
+    if (!cipherText)
+        return {};
+    return QString::fromLatin1(cipherText->toBase64());
+}
+
+QString Decipher(const QByteArray& key, const QString& cipherText, bool compressed)
+{
+    const std::optional<QByteArray> bytes = FromBase64(text::ToWindows1252(cipherText));
+    if (!bytes || bytes->isEmpty())
+        return {};
+    std::optional<QByteArray> plain = Aes128Cbc(key, *bytes, false);
+    if (plain && compressed) {
+        const std::optional<QByteArray> packed = FromBase64(*plain);
+        plain = packed ? compressed_form::Unpack(*packed) : std::nullopt;
+    }
+    if (!plain)
+        return {};
+    return text::FromWindows1252(*plain);
+}
+
+} // namespace cipher

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The payload cipher: AES-128-CBC with a zero initial vector and PKCS#7 padding over the text's
+// Windows-1252 bytes, carried as Base64 without line breaks. Optionally the bytes travel in the
+// compressed form, itself as Base64, inside the cipher text. Every call builds its cipher afresh.
+namespace cipher
+{
+
+// The 16-byte key of a pass phrase: MD5 of its Windows-1252 bytes.
+QByteArray KeyOf(const QString& passPhrase);
+
+// Base64 cipher text of the text; "" when there is nothing to encipher (an empty text that is
+// not compressed) and on any failure.
+QString Encipher(const QByteArray& key, const QString& text, bool compressed);
+// The text of Base64 cipher text; "" on any failure: not strict Base64, no cipher text, bad
+// padding (a wrong key), or with compressed a deciphered text that is not the compressed form.
+QString Decipher(const QByteArray& key, const QString& cipherText, bool compressed);
+
+// One AES-128-CBC pass; nothing on failure, such as bad padding when deciphering.
+std::optional<QByteArray> Aes128Cbc(const QByteArray& key, const QByteArray& input, bool encrypt);
+
+// Standard Base64 with "=" padding, carriage returns and line feeds ignored; nothing when the
+// text is not Base64.
+std::optional<QByteArray> FromBase64(QByteArray text);
+
+} // namespace cipher
