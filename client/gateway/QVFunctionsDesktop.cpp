@@ -1,7 +1,7 @@
 #include "QVFunctionsDesktop.h"
 
 #include "CursorVisibility.h"
-#include "FolderBrowser.h"
+#include "DesktopRequests.h"
 #include "LoginName.h"
 #include "WindowFlags.h"
 #include "WindowTransparency.h"

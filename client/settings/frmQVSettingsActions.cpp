@@ -1,5 +1,6 @@
 // The options window's activation, tab switch, OK procedure and buttons.
 
+#include "DesktopRequests.h"
 #include "Dialogs.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
@@ -19,8 +20,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,7 +27,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QUrl>
 #include <cmath>
 
 using settingsnumbers::IsNumeric;
@@ -246,9 +244,7 @@ void frmQVSettings::cmdHelp_Click()
                         dialogs::vbOKOnly);
         return;
     }
-    QUrl url = QUrl::fromLocalFile(path);
-    url.setFragment(QStringLiteral("10"));
-    QDesktopServices::openUrl(url);
+    desktop::OpenHelp(path, QStringLiteral("10"));
 }
 
 void frmQVSettings::cmdDefaultColumns_Click()
@@ -333,9 +329,8 @@ void frmQVSettings::ctlColorPicker_SelectionColor(qint32 lngColor)
 
 void frmQVSettings::cmdChatSoundFileSearch_Click()
 {
-    const QString file =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Find Chat Sound File"), QString(),
-                                     QStringLiteral("Wave Files (*.wav)"));
+    const QString file = desktop::BrowseForOpenFile(this, QStringLiteral("Find Chat Sound File"),
+                                                    QStringLiteral("Wave Files (*.wav)"));
     if (!file.isEmpty())
         txtChatSoundFile->setText(file);
 }

@@ -1,11 +1,11 @@
 #include "SystemTray.h"
 
-#include <QMenu>
+#include "TrayIcon.h"
+
 #include <QPainter>
 #include <QPixmap>
-#include <QSystemTrayIcon>
 
-SystemTray::SystemTray(QObject* parent) : QObject(parent) {}
+SystemTray::SystemTray(QObject* parent) : QObject(parent), m_icon(new desktop::TrayIcon(this)) {}
 
 QIcon SystemTray::ImageIcon(Image image)
 {
@@ -38,44 +38,33 @@ QIcon SystemTray::ImageIcon(Image image)
     return QIcon(pixmap);
 }
 
-void SystemTray::ensureIcon()
-{
-    if (m_icon || !QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    m_icon = new QSystemTrayIcon(this);
-    if (m_menu)
-        m_icon->setContextMenu(m_menu);
-}
-
 void SystemTray::SetMenu(QMenu* menu)
 {
-    m_menu = menu;
-    if (m_icon)
-        m_icon->setContextMenu(menu);
+    m_icon->SetMenu(menu);
 }
 
 void SystemTray::Show(Image image, const QString& tip)
 {
     m_image = image;
-    m_shown = true;
-    ensureIcon();
-    if (m_icon) {
-        m_icon->setIcon(ImageIcon(image));
-        m_icon->show();
-    }
-    SetTip(tip);
+    m_icon->Show(ImageIcon(image), tip.left(MaxTipLength));
 }
 
 void SystemTray::SetTip(const QString& tip)
 {
-    m_tip = tip.left(MaxTipLength);
-    if (m_icon)
-        m_icon->setToolTip(m_tip);
+    m_icon->SetTip(tip.left(MaxTipLength));
 }
 
 void SystemTray::Remove()
 {
-    m_shown = false;
-    if (m_icon)
-        m_icon->hide();
+    m_icon->Hide();
+}
+
+QString SystemTray::Tip() const
+{
+    return m_icon->Tip();
+}
+
+bool SystemTray::IsShown() const
+{
+    return m_icon->IsShown();
 }

@@ -5,10 +5,14 @@
 #include <QString>
 
 class QMenu;
-class QSystemTrayIcon;
 
-// The tray icon, or only its state where the desktop has no tray: the tip and image are kept
-// either way, so the program reads back what it set.
+namespace desktop
+{
+class TrayIcon;
+}
+
+// The program's tray icon with its five images (over desktop::TrayIcon, which keeps the state
+// where the desktop has no tray, so the program reads back what it set).
 class SystemTray : public QObject
 {
     Q_OBJECT
@@ -26,18 +30,13 @@ public:
     void SetTip(const QString& tip);
     void Remove();
 
-    QString Tip() const { return m_tip; }
+    QString Tip() const;
     Image CurrentImage() const { return m_image; }
-    bool IsShown() const { return m_shown; }
+    bool IsShown() const;
 
     static QIcon ImageIcon(Image image);
 
 private:
-    void ensureIcon();
-
-    QSystemTrayIcon* m_icon = nullptr;
-    QMenu* m_menu = nullptr;
-    QString m_tip;
+    desktop::TrayIcon* m_icon;
     Image m_image = Normal;
-    bool m_shown = false;
 };

@@ -1,13 +1,16 @@
 #include "ClientEvents.h"
-#include "FolderBrowser.h"
+#include "DesktopRequests.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "SystemTray.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
@@ -63,11 +66,12 @@ private slots:
     void browseForFolderPicker_data();
     void browseForFolderPicker();
     void windowsUserName();
+    void trayWithoutATray();
 };
 
 void TestDesktop::cleanup()
 {
-    desktop::SetFolderAnswerer({});
+    desktop::SetAnswerer({});
     while (TopCursor())
         QGuiApplication::restoreOverrideCursor();
 }
@@ -226,10 +230,10 @@ void TestDesktop::hideMouseCursor()
 void TestDesktop::browseForFolderAnswered()
 {
     QWidget owner;
-    QList<QPair<QWidget*, QString>> asked;
+    QList<desktop::DesktopRequest> asked;
     QString answer = QStringLiteral("/srv/exports");
-    desktop::SetFolderAnswerer([&](QWidget* window, const QString& title) {
-        asked.append({window, title});
+    desktop::SetAnswerer([&](const desktop::DesktopRequest& request) {
+        asked.append(request);
         return answer;
     });
     QCOMPARE(Functions().BrowseForFolder(&owner, QStringLiteral("Quorvane Timecard Save Location")),
@@ -237,8 +241,9 @@ void TestDesktop::browseForFolderAnswered()
     answer.clear();
     QCOMPARE(Functions().BrowseForFolder(&owner, QStringLiteral("Pick")), QString());
     QCOMPARE(asked.size(), 2);
-    QCOMPARE(asked.first().first, &owner);
-    QCOMPARE(asked.first().second, QStringLiteral("Quorvane Timecard Save Location"));
+    QCOMPARE(asked.first().kind, desktop::DesktopRequest::Folder);
+    QCOMPARE(asked.first().owner, &owner);
+    QCOMPARE(asked.first().title, QStringLiteral("Quorvane Timecard Save Location"));
 }
 
 void TestDesktop::browseForFolderPicker_data()
@@ -295,6 +300,29 @@ void TestDesktop::windowsUserName()
     const QString expected = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
     QVERIFY(!expected.isEmpty());
     QCOMPARE(Functions().GetWindowsUserName(), expected);
+}
+
+// Where the desktop has no tray, the tray keeps what the program set, so it reads it back.
+void TestDesktop::trayWithoutATray()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        QSKIP("this desktop has a tray");
+    QMenu menu;
+    SystemTray tray;
+    tray.SetTip(QStringLiteral("before the icon"));
+    tray.SetMenu(&menu);
+    QVERIFY(!tray.IsShown());
+    QCOMPARE(tray.Tip(), QStringLiteral("before the icon"));
+    const QString longTip(SystemTray::MaxTipLength + 10, QLatin1Char('x'));
+    tray.Show(SystemTray::Out, longTip);
+    QVERIFY(tray.IsShown());
+    QCOMPARE(tray.CurrentImage(), SystemTray::Out);
+    QCOMPARE(tray.Tip(), longTip.left(SystemTray::MaxTipLength));
+    tray.SetTip(QStringLiteral("Status set to In"));
+    QCOMPARE(tray.Tip(), QStringLiteral("Status set to In"));
+    tray.Remove();
+    QVERIFY(!tray.IsShown());
+    QCOMPARE(tray.CurrentImage(), SystemTray::Out);
 }
 
 QTEST_MAIN(TestDesktop)

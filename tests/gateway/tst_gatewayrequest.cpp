@@ -1,12 +1,12 @@
 #include "ClientEvents.h"
 #include "Dialogs.h"
 #include "LoadedForm.h"
-#include "LocalHttpServer.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVUser.h"
+#include "RecordingGateway.h"
 #include "frmQVMain.h"
 #include "frmQVSettings.h"
 #include "frmQVView.h"
@@ -46,22 +46,6 @@ QVFunctions& Functions()
 QVDataAccess& Gateway()
 {
     return QVMain::DataAccess();
-}
-
-// The enciphered answer of the server, as the gateway page writes it.
-LocalHttpServer::Answer Enciphered(const QString& plain)
-{
-    return LocalHttpServer::Answer::Ok(Functions().EncryptCompress(plain).toLatin1());
-}
-
-// The statement a recorded request carried.
-QString Statement(const LocalHttpServer::Request& request)
-{
-    const QByteArray body = request.body;
-    if (!body.startsWith("strSQL="))
-        return {};
-    return Functions().DecryptInflate(
-        Functions().URLDecode(QString::fromLatin1(body.mid(int(qstrlen("strSQL="))))), false);
 }
 
 QList<QTimer*> PollingTimers()
@@ -111,7 +95,7 @@ private:
     QStringList TraceLines() const;
     void StopAllTimers();
 
-    LocalHttpServer m_server;
+    RecordingGateway m_server;
     QList<dialogs::BoxRequest> m_boxes;
     int m_boxAnswer = dialogs::vbOK;
 };
@@ -141,9 +125,7 @@ void TestGatewayRequest::init()
     frmQVMain::Form().ChangeToolTip(QStringLiteral("Quorvane - Not Logged In"));
     StopAllTimers();
     m_server.ClearRequests();
-    m_server.SetResponder([](const LocalHttpServer::Request&) {
-        return Enciphered(Rowset(QStringLiteral("<z:row Result='1' Name='ok'/>")));
-    });
+    m_server.AnswerWith(Rowset(QStringLiteral("<z:row Result='1' Name='ok'/>")));
     m_boxes.clear();
     m_boxAnswer = dialogs::vbOK;
     QFile::remove(TraceFile());
@@ -237,7 +219,7 @@ void TestGatewayRequest::successfulRequest()
     QCOMPARE(request.path, QByteArray("/XMLGW2.asp"));
     QCOMPARE(request.body, ("strSQL=" + Functions().URLEncode(cipher)).toLatin1());
     QVERIFY(!request.body.contains('+') && !request.body.contains('/'));
-    QCOMPARE(Statement(request), statement);
+    QCOMPARE(RequestStatement(request), statement);
     QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     QVERIFY(!request.header("lastCached").isEmpty());
     QStringList names;
@@ -309,21 +291,25 @@ void TestGatewayRequest::failedRequests_data()
     QTest::addColumn<int>("requests");
     QTest::addColumn<bool>("lost");
     QTest::addColumn<QString>("errorTrace");
+    // Whole seconds on a one-second clock: a phase that starts just before a second boundary
+    // gets little more than the estimate minus one, so a row that is answered allows three;
+    // the silent row allows one, to time out quickly.
+    QTest::addColumn<int>("estimate");
 
     const QString server = QStringLiteral("server");
     QTest::newRow("not a rowset, rows wanted")
-        << server << QByteArray("garbage") << false << 4 << true << "Error#: -2147467259";
+        << server << QByteArray("garbage") << false << 4 << true << "Error#: -2147467259" << 3;
     QTest::newRow("not a rowset, no rows wanted")
-        << server << QByteArray("garbage") << true << 1 << false << "";
+        << server << QByteArray("garbage") << true << 1 << false << "" << 3;
     QTest::newRow("not enciphered")
-        << server << QByteArray("plain") << false << 4 << true << "Error#: -2147467259";
+        << server << QByteArray("plain") << false << 4 << true << "Error#: -2147467259" << 3;
     QTest::newRow("never answers")
-        << server << QByteArray("silent") << false << 4 << true << "Error#: 0 Description: ";
+        << server << QByteArray("silent") << false << 4 << true << "Error#: 0 Description: " << 1;
     QTest::newRow("nobody listens")
         << QStringLiteral("http://127.0.0.1:%1").arg(ClosedLoopbackPort()) << QByteArray() << false
-        << 0 << true << "Error#: -2146697211";
+        << 0 << true << "Error#: -2146697211" << 3;
     QTest::newRow("invalid address") << QStringLiteral("http://my server") << QByteArray() << false
-                                     << 0 << true << "Error#: -2147221020";
+                                     << 0 << true << "Error#: -2147221020" << 3;
 }
 
 void TestGatewayRequest::failedRequests()
@@ -334,12 +320,13 @@ void TestGatewayRequest::failedRequests()
     QFETCH(int, requests);
     QFETCH(bool, lost);
     QFETCH(QString, errorTrace);
+    QFETCH(int, estimate);
 
     if (address != QLatin1String("server"))
         QVMain::Settings().SetWebAddress(address);
     m_server.SetResponder([answer](const LocalHttpServer::Request&) {
         if (answer == "garbage")
-            return Enciphered(QStringLiteral("<html><body>Server Error</body></html>"));
+            return EncipheredAnswer(QStringLiteral("<html><body>Server Error</body></html>"));
         if (answer == "plain")
             return LocalHttpServer::Answer::Ok("Server Error");
         return LocalHttpServer::Answer::Silence();
@@ -351,16 +338,14 @@ void TestGatewayRequest::failedRequests()
 
     const QString statement = QStringLiteral("EXEC qv_SetStatus @ContactSys = 1");
     QString sql = statement;
-    qint32 estimate = 1;
+    qint32 given = estimate;
     if (execute)
-        Gateway().ExecuteSQLFromWeb(sql, estimate);
+        Gateway().ExecuteSQLFromWeb(sql, given);
     else
-        QVERIFY(!Gateway().LoadADOFromWeb(sql, estimate, false, true));
+        QVERIFY(!Gateway().LoadADOFromWeb(sql, given, false, true));
 
-    QCOMPARE(estimate, 1);
-    QCOMPARE(m_server.Requests().size(), requests);
-    for (const auto& request : m_server.Requests())
-        QCOMPARE(Statement(request), statement);
+    QCOMPARE(given, estimate);
+    QCOMPARE(m_server.Statements(), QStringList(requests, statement));
     QCOMPARE(Gateway().ConnectionEnabled, !lost);
     for (QTimer* timer : PollingTimers())
         QCOMPARE(timer->isActive(), !lost);
@@ -402,9 +387,9 @@ void TestGatewayRequest::brokenOffAnswerIsQuiet()
 void TestGatewayRequest::nestedRequestsKeepTheirState()
 {
     m_server.SetResponder([](const LocalHttpServer::Request& request) {
-        const QString statement = Statement(request);
-        LocalHttpServer::Answer answer =
-            Enciphered(Rowset(QStringLiteral("<z:row Result='1' Name='%1'/>").arg(statement)));
+        const QString statement = RequestStatement(request);
+        LocalHttpServer::Answer answer = EncipheredAnswer(
+            Rowset(QStringLiteral("<z:row Result='1' Name='%1'/>").arg(statement)));
         if (statement == QLatin1String("outer"))
             answer.delayMs = 300;
         return answer;
@@ -533,7 +518,7 @@ void TestGatewayRequest::reconnectWait()
     m_server.SetResponder([&served, probeAnswersFrom](const LocalHttpServer::Request&) {
         ++served;
         if (probeAnswersFrom > 0 && served >= probeAnswersFrom)
-            return Enciphered(Rowset(QStringLiteral("<z:row Result='1'/>")));
+            return EncipheredAnswer(Rowset(QStringLiteral("<z:row Result='1'/>")));
         return LocalHttpServer::Answer::Ok("Service Unavailable");
     });
     QTimer* reconnect = frmQVMain::Form().tmrReconnectNetwork;
@@ -548,10 +533,11 @@ void TestGatewayRequest::reconnectWait()
     QVERIFY(!rs);
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(!Gateway().blnErrored);
-    QCOMPARE(m_server.Requests().size(), requests);
-    for (int i = 0; i < m_server.Requests().size(); ++i)
-        QCOMPARE(Statement(m_server.Requests()[i]), i < 4 ? QStringLiteral("EXEC qv_GetSomething")
-                                                          : QStringLiteral("EXEC qv_CheckNetwork"));
+    const QStringList statements = m_server.Statements();
+    QCOMPARE(statements.size(), requests);
+    for (int i = 0; i < statements.size(); ++i)
+        QCOMPARE(statements[i], i < 4 ? QStringLiteral("EXEC qv_GetSomething")
+                                      : QStringLiteral("EXEC qv_CheckNetwork"));
     QCOMPARE(frmQVMain::Form().TrayTip().contains(kOutageTip), outageTip);
     if (probeAnswersFrom > 0) {
         QVERIFY(Gateway().ConnectionEnabled);

@@ -1,4 +1,3 @@
-#include "LocalHttpServer.h"
 #include "QVDataAccess.h"
 #include "QVDays.h"
 #include "QVFunctions.h"
@@ -6,8 +5,8 @@
 #include "QVOrganizationOperationHours.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
+#include "RecordingGateway.h"
 #include "RegionalDateTime.h"
-#include "RowsetWriter.h"
 #include "ctDEdit.h"
 #include "modQVMain.h"
 
@@ -77,12 +76,6 @@ QStringList Items(const QComboBox& combo)
     return items;
 }
 
-QString Statement(const LocalHttpServer::Request& request)
-{
-    return Functions().DecryptInflate(
-        Functions().URLDecode(QString::fromLatin1(request.body.mid(7))), false);
-}
-
 } // namespace
 
 // The lookup fillers, look-ups and the time spin over real widgets.
@@ -114,7 +107,7 @@ private slots:
     void timeEditText();
 
 private:
-    LocalHttpServer m_server;
+    RecordingGateway m_server;
 };
 
 void TestLookups::initTestCase()
@@ -320,8 +313,7 @@ void TestLookups::mobileCarriers()
         [](const LocalHttpServer::Request&) { return LocalHttpServer::Answer::Broken("<xml"); });
     Functions().cboFillMobileCarriers(&combo);
     QCOMPARE(combo.count(), 0);
-    QCOMPARE(m_server.Requests().size(), 1);
-    QCOMPARE(Statement(m_server.Requests().first()), QStringLiteral("EXEC qv_GetMobileCarriers "));
+    QCOMPARE(m_server.Statements(), QStringList{QStringLiteral("EXEC qv_GetMobileCarriers ")});
 
     rowset::Recordset carriers(
         {"MobileCarrierSys", "MobileCarrierName", "MobileCarrierEmailDomain"});
@@ -330,10 +322,7 @@ void TestLookups::mobileCarriers()
     carriers.AddRow({8, "Verizon again", "other.example"});
     carriers.AddRow({70000, "Too large", "x.example"});
     carriers.AddRow({"5", " Cricket ", QVariant()});
-    const QString answer = rowset::WriteRowset(carriers);
-    m_server.SetResponder([answer](const LocalHttpServer::Request&) {
-        return LocalHttpServer::Answer::Ok(Functions().EncryptCompress(answer).toLatin1());
-    });
+    m_server.AnswerWith(carriers);
     combo.addItem(QStringLiteral("stale"), 1);
     Functions().cboFillMobileCarriers(&combo);
     const QStringList expected = {"Verizon=8", "T-Mobile=3", "Cricket=5"};

@@ -1,6 +1,5 @@
 #include "ClientEvents.h"
 #include "Dialogs.h"
-#include "LocalHttpServer.h"
 #include "PanelStatusBar.h"
 #include "QVCollection.h"
 #include "QVContact.h"
@@ -11,8 +10,8 @@
 #include "QVStatus.h"
 #include "QVStatusRow.h"
 #include "QVUser.h"
+#include "RecordingGateway.h"
 #include "RegionalDateTime.h"
-#include "RowsetWriter.h"
 #include "frmQVCountdown.h"
 #include "frmQVMain.h"
 #include "frmQVView.h"
@@ -82,14 +81,11 @@ private slots:
     void readStatements();
 
 private:
-    QStringList Statements() const;
-    void Answer(const rowset::Recordset& rows);
     void Change(qint32 contact, qint32 status, QString& returning, const QString& comment,
                 bool skip, bool& counter, qint32 location = 0, qint32 account = 0);
 
     QTemporaryDir m_folder;
-    LocalHttpServer m_server;
-    QString m_answer;
+    RecordingGateway m_server;
     QList<dialogs::BoxRequest> m_boxes;
     QStringList m_reports;
 };
@@ -100,10 +96,6 @@ void tst_ContactStatus::initTestCase()
     QVERIFY(QDir::setCurrent(m_folder.path()));
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     QVERIFY(m_server.Start());
-    m_server.SetResponder([this](const LocalHttpServer::Request&) {
-        return LocalHttpServer::Answer::Ok(
-            QVMain::Functions().EncryptCompress(m_answer).toLatin1());
-    });
     dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
         m_boxes.append(box);
         return int(dialogs::vbOK);
@@ -141,25 +133,9 @@ void tst_ContactStatus::init()
     gateway.OnceConnected = true;
     gateway.blnErrored = false;
     m_server.ClearRequests();
-    Answer(rowset::Recordset({QStringLiteral("Result")}));
+    m_server.AnswerWith(rowset::Recordset({QStringLiteral("Result")}));
     m_boxes.clear();
     m_reports.clear();
-}
-
-QStringList tst_ContactStatus::Statements() const
-{
-    QStringList statements;
-    for (const LocalHttpServer::Request& request : m_server.Requests()) {
-        const QString body = QString::fromLatin1(request.body);
-        statements << QVMain::Functions().DecryptInflate(
-            QVMain::Functions().URLDecode(body.mid(body.indexOf(u'=') + 1)), false);
-    }
-    return statements;
-}
-
-void tst_ContactStatus::Answer(const rowset::Recordset& rows)
-{
-    m_answer = rowset::WriteRowset(rows);
 }
 
 void tst_ContactStatus::Change(qint32 contact, qint32 status, QString& returning,
@@ -261,7 +237,7 @@ void tst_ContactStatus::setStatusStatement()
     Change(12, status, returning, comment, skip, counter, 5, 8);
     const QDateTime after = QDateTime::currentDateTime();
 
-    const QStringList sent = Statements();
+    const QStringList sent = m_server.Statements();
     QCOMPARE(sent.size(), 1);
     if (statement.contains(QLatin1String("{now+1800}"))) {
         // Half an hour from now, to the minute, however the clock turned meanwhile.
@@ -326,8 +302,8 @@ void tst_ContactStatus::colleaguesStatusLeavesOwnDisplays()
 
     returning.clear();
     Change(13, Lunch, returning, QStringLiteral("theirs"), false, counter);
-    QVERIFY(Statements().last().contains(QLatin1String("@ContactSys = 13")));
-    QVERIFY(Statements().last().contains(QLatin1String("@UserSys = 7")));
+    QVERIFY(m_server.Statements().last().contains(QLatin1String("@ContactSys = 13")));
+    QVERIFY(m_server.Statements().last().contains(QLatin1String("@UserSys = 7")));
     QCOMPARE(QVMain::ActiveStatus().StatusSys, qint32(Break));
     QCOMPARE(QVMain::ActiveStatusRow().Comment, QStringLiteral("mine"));
     QCOMPARE(view.StatusBarBottom->PanelText(QStringLiteral("status")),
@@ -346,9 +322,10 @@ void tst_ContactStatus::statusWithoutDefinitionIsSentThenReported()
     m_server.ClearRequests();
 
     Change(12, 99, returning, QStringLiteral("x"), false, counter);
-    QCOMPARE(Statements().size(), 1);
-    QVERIFY(Statements().first().startsWith(QLatin1String("EXEC qv_SetStatus @ContactSys = 12, "
-                                                          "@StatusSys = 99, ")));
+    QCOMPARE(m_server.Statements().size(), 1);
+    QVERIFY(m_server.Statements().first().startsWith(
+        QLatin1String("EXEC qv_SetStatus @ContactSys = 12, "
+                      "@StatusSys = 99, ")));
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().title,
              QStringLiteral("Anomaly Report ::QVContact:UpdateContactStatus"));
@@ -365,7 +342,7 @@ void tst_ContactStatus::readStatements()
                             QStringLiteral("Comment"), QStringLiteral("DateReturning")});
     rows.AddRow(
         {4, QStringLiteral("Break"), 17, QStringLiteral("Bo"), QStringLiteral("tea"), QVariant()});
-    Answer(rows);
+    m_server.AnswerWith(rows);
 
     QVContact contact;
     const std::shared_ptr<QVStatus> status = contact.GetContactStatus(17);
@@ -381,7 +358,7 @@ void tst_ContactStatus::readStatements()
     QCOMPARE(row.Contact().FirstName, QStringLiteral("Bo"));
     QCOMPARE(row.Comment, QStringLiteral("tea"));
 
-    Answer(rowset::Recordset({QStringLiteral("FirstName")}));
+    m_server.AnswerWith(rowset::Recordset({QStringLiteral("FirstName")}));
     QVContact empty;
     empty.FirstName = QStringLiteral("kept");
     empty.LoadContactDetails(-1);
@@ -389,10 +366,11 @@ void tst_ContactStatus::readStatements()
     empty.LoadContactDetails(23);
     QCOMPARE(empty.ContactSys, 23);
 
-    QCOMPARE(Statements(), (QStringList{QStringLiteral("EXEC qv_GetContactStatus 17,300"),
-                                        QStringLiteral("EXECUTE qv_GetContactStatus 17,-60"),
-                                        QStringLiteral("qv_GetContactInformation 0"),
-                                        QStringLiteral("qv_GetContactInformation 23")}));
+    QCOMPARE(m_server.Statements(),
+             (QStringList{QStringLiteral("EXEC qv_GetContactStatus 17,300"),
+                          QStringLiteral("EXECUTE qv_GetContactStatus 17,-60"),
+                          QStringLiteral("qv_GetContactInformation 0"),
+                          QStringLiteral("qv_GetContactInformation 23")}));
 }
 
 QTEST_MAIN(tst_ContactStatus)

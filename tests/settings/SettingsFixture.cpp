@@ -15,12 +15,17 @@ SettingsFixture::SettingsFixture()
         boxes.append(request);
         return answer ? answer(request) : int(dialogs::vbOK);
     });
+    desktop::SetAnswerer([this](const desktop::DesktopRequest& request) {
+        desktopRequests.append(request);
+        return picked;
+    });
 }
 
 SettingsFixture::~SettingsFixture()
 {
     UnloadSettingsWindow();
     dialogs::SetAnswerer({});
+    desktop::SetAnswerer({});
 }
 
 void SettingsFixture::Reset()
@@ -30,6 +35,8 @@ void SettingsFixture::Reset()
     QDir(MachineRoot()).removeRecursively();
     boxes.clear();
     answer = {};
+    desktopRequests.clear();
+    picked.clear();
 }
 
 void SettingsFixture::SetUser(const QString& name, const QString& value, const QString& key)

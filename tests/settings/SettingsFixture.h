@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopRequests.h"
 #include "Dialogs.h"
 #include "Registry.h"
 
@@ -9,7 +10,7 @@
 #include <functional>
 
 // Both registry hives in a temporary folder, emptied by Reset(); the options window unloaded;
-// every message box recorded and answered by the test.
+// every message box and every picker or help request recorded and answered by the test.
 class SettingsFixture
 {
 public:
@@ -35,6 +36,9 @@ public:
     QList<dialogs::BoxRequest> boxes;
     // The answer to the next boxes (vbOK by default).
     std::function<int(const dialogs::BoxRequest&)> answer;
+    QList<desktop::DesktopRequest> desktopRequests;
+    // The path the pickers answer ("" by default: cancelled).
+    QString picked;
 
 private:
     QTemporaryDir m_dir;

@@ -15,11 +15,15 @@
 #include "modQVRegistry.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -606,6 +610,51 @@ private slots:
         QCOMPARE(boxTexts(), QStringList{"The Help has not been installed on this system."});
         QCOMPARE(fx.boxes[0].title, dialogs::DefaultTitle());
         QCOMPARE(fx.boxes[0].flags, int(dialogs::vbOKOnly));
+        QVERIFY(fx.desktopRequests.isEmpty());
+    }
+
+    // The help file beside the program opens at this window's topic.
+    void helpOpensItsTopic()
+    {
+        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/help"));
+        const auto removeHelp = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString file = folder.filePath(QStringLiteral("Quorvane.html"));
+        QFile help(file);
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        frmQVSettings::Form().cmdHelp->click();
+        QVERIFY(fx.boxes.isEmpty());
+        QCOMPARE(fx.desktopRequests.size(), 1);
+        QCOMPARE(fx.desktopRequests[0].kind, desktop::DesktopRequest::Document);
+        QCOMPARE(fx.desktopRequests[0].url.toLocalFile(), file);
+        QCOMPARE(fx.desktopRequests[0].url.fragment(), QStringLiteral("10"));
+    }
+
+    void chatSoundFileSearch_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("file chosen") << "/usr/share/sounds/ring.wav"
+                                     << "/usr/share/sounds/ring.wav";
+        QTest::newRow("cancelled") << ""
+                                   << "chime.wav";
+    }
+    void chatSoundFileSearch()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, text);
+        frmQVSettings& f = frmQVSettings::Form();
+        f.txtChatSoundFile->setText(QStringLiteral("chime.wav"));
+        fx.picked = picked;
+        f.cmdChatSoundFileSearch->click();
+        QCOMPARE(f.txtChatSoundFile->text(), text);
+        QCOMPARE(fx.desktopRequests.size(), 1);
+        const desktop::DesktopRequest& request = fx.desktopRequests[0];
+        QCOMPARE(request.kind, desktop::DesktopRequest::OpenFile);
+        QCOMPARE(request.owner, &f);
+        QCOMPARE(request.title, QStringLiteral("Find Chat Sound File"));
+        QCOMPARE(request.filter, QStringLiteral("Wave Files (*.wav)"));
     }
 
     void activationWhileSignedOut()

@@ -1,15 +1,13 @@
 // The colour picker and the options window's two colour boxes, against a recording gateway
 // double that answers the colour list.
 
-#include "LocalHttpServer.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
-#include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
+#include "RecordingGateway.h"
 #include "Recordset.h"
-#include "RowsetWriter.h"
 #include "SettingsFixture.h"
 #include "Twips.h"
 #include "frmQVSettings.h"
@@ -24,24 +22,16 @@ class tst_QVColorPicker : public QObject
     Q_OBJECT
 
     SettingsFixture fx;
-    LocalHttpServer gateway;
-    QStringList statements;
-    int colours = 7;
+    RecordingGateway gateway;
 
-    static QString statementOf(const QByteArray& body)
-    {
-        const QVFunctions& fn = QVMain::Functions();
-        return fn.DecryptInflate(fn.URLDecode(QString::fromLatin1(body.mid(7))), false);
-    }
-
-    QByteArray colourList() const
+    static rowset::Recordset colourList(int colours)
     {
         rowset::Recordset rs({QStringLiteral("ColorCode"), QStringLiteral("ColorName")});
         const char* codes[] = {"FF0000", "00FF00", "0000FF", "FFFF00",
                                "000000", "808080", "FFFFFF"};
         for (int i = 0; i < colours; ++i)
             rs.AddRow({QString::fromLatin1(codes[i % 7]), QStringLiteral("Colour %1").arg(i + 1)});
-        return QVMain::Functions().EncryptCompress(rowset::WriteRowset(rs)).toLatin1();
+        return rs;
     }
 
     QList<QPushButton*> swatches(QVColorPicker& picker) const
@@ -54,20 +44,13 @@ class tst_QVColorPicker : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(gateway.Start());
-        gateway.SetResponder([this](const LocalHttpServer::Request& request) {
-            statements << statementOf(request.body);
-            return LocalHttpServer::Answer::Ok(colourList());
-        });
-    }
+    void initTestCase() { QVERIFY(gateway.Start()); }
 
     void init()
     {
         fx.Reset();
-        statements.clear();
-        colours = 7;
+        gateway.ClearRequests();
+        gateway.AnswerWith(colourList(7));
         QVMain::Settings().SetWebAddress(gateway.Address());
         fx.SetUser("WebAddress", gateway.Address());
         QVMain::ActiveOrganization().OrganizationSys = 7;
@@ -79,7 +62,7 @@ private slots:
         QSignalSpy picked(&picker, &QVColorPicker::SelectionColor);
         QSignalSpy cancelled(&picker, &QVColorPicker::SelectionCancel);
         picker.LoadColorPicker(7);
-        QCOMPARE(statements, QStringList{"EXEC sp_GetColorList 7"});
+        QCOMPARE(gateway.Statements(), QStringList{"EXEC sp_GetColorList 7"});
         const QList<QPushButton*> buttons = swatches(picker);
         QCOMPARE(buttons.size(), 7);
         QCOMPARE(buttons[1]->pos(), QPoint(TwipsToPixels(135 + 960), TwipsToPixels(135)));
@@ -100,7 +83,7 @@ private slots:
         cancel->click();
         QCOMPARE(cancelled.size(), 1);
 
-        colours = 2;
+        gateway.AnswerWith(colourList(2));
         const int tall = picker.height();
         picker.LoadColorPicker(7);
         QCOMPARE(swatches(picker).size(), 2);
@@ -125,7 +108,7 @@ private slots:
         QVERIFY(!f.ctlColorPicker->isHidden());
         QCOMPARE(f.ctlColorPicker->geometry().topLeft(), QPoint(TwipsToPixels(700), 0));
         QCOMPARE(f.ctlColorPicker->width(), TwipsToPixels(5000));
-        QCOMPARE(statements, QStringList{"EXEC sp_GetColorList 7"});
+        QCOMPARE(gateway.Statements(), QStringList{"EXEC sp_GetColorList 7"});
         QCOMPARE(swatches(*f.ctlColorPicker).size(), 7);
         swatches(*f.ctlColorPicker)[1]->click();
         QVERIFY(f.ctlColorPicker->isHidden());

@@ -1,10 +1,9 @@
 #include "ClientEvents.h"
 #include "Dialogs.h"
-#include "LocalHttpServer.h"
 #include "QVDataAccess.h"
-#include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVSettings.h"
+#include "RecordingGateway.h"
 #include "frmQVMain.h"
 #include "modQVErrorManagement.h"
 
@@ -16,20 +15,18 @@
 namespace
 {
 
-// A one-column rowset answer, enciphered as the gateway page writes it.
-LocalHttpServer::Answer answer(const QString& column, const QString& rows)
+// A rowset of one int column with these rows.
+QString oneColumnRowset(const QString& column, const QString& rows)
 {
-    const QString xml =
-        QStringLiteral("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
-                       "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
-                       "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
-                       "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
-                       "<s:AttributeType name='%1' rs:number='1' rs:nullable='true'>"
-                       "<s:datatype dt:type='int' dt:maxLength='4'/></s:AttributeType>"
-                       "<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>")
-            .arg(column) +
-        rows + QStringLiteral("</rs:data></xml>");
-    return LocalHttpServer::Answer::Ok(QVMain::Functions().EncryptCompress(xml).toLatin1());
+    return QStringLiteral("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                          "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                          "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+                          "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+                          "<s:AttributeType name='%1' rs:number='1' rs:nullable='true'>"
+                          "<s:datatype dt:type='int' dt:maxLength='4'/></s:AttributeType>"
+                          "<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>")
+               .arg(column) +
+           rows + QStringLiteral("</rs:data></xml>");
 }
 
 } // namespace
@@ -40,7 +37,7 @@ class tst_ReconnectTimer : public QObject
     Q_OBJECT
 
 private:
-    LocalHttpServer server;
+    RecordingGateway server;
     QTemporaryDir folder;
     QList<dialogs::BoxRequest> boxes;
 
@@ -79,7 +76,7 @@ private slots:
         QFETCH(int, boxCount);
         boxes.clear();
         server.ClearRequests();
-        server.SetResponder([&](const LocalHttpServer::Request&) { return answer(column, rows); });
+        server.AnswerWith(oneColumnRowset(column, rows));
 
         QTimer* timer = frmQVMain::Form().tmrReconnectNetwork;
         timer->setInterval(10);
@@ -92,11 +89,7 @@ private slots:
         QVERIFY(!timer->isActive());
         timer->stop();
         timer->setInterval(10000);
-        const QByteArray body = server.Requests().first().body;
-        QVERIFY(body.startsWith("strSQL="));
-        QVFunctions& fn = QVMain::Functions();
-        QCOMPARE(fn.DecryptInflate(fn.URLDecode(QString::fromLatin1(body.mid(7))), false),
-                 QStringLiteral("EXEC qv_CheckNetwork"));
+        QCOMPARE(server.Statements().first(), QStringLiteral("EXEC qv_CheckNetwork"));
         if (boxCount)
             QCOMPARE(boxes.first().title,
                      QStringLiteral("Anomaly Report ::frmQVMain:tmrReconnectNetwork"));

@@ -1,11 +1,10 @@
 #include "Dialogs.h"
-#include "LocalHttpServer.h"
 #include "QVDataAccess.h"
 #include "QVFTP.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVSettings.h"
-#include "RowsetWriter.h"
+#include "RecordingGateway.h"
 #include "ServerProcess.h"
 #include "modQVErrorManagement.h"
 
@@ -63,13 +62,13 @@ void SetOldFields()
         ftp.strFTPPassword = QStringLiteral("old");
 }
 
-// A rowset answer with these columns and rows.
-QString Answer(const QStringList& columns, const QList<QVector<QVariant>>& rows)
+// A rowset with these columns and rows.
+rowset::Recordset Rows(const QStringList& columns, const QList<QVector<QVariant>>& rows)
 {
     rowset::Recordset recordset(columns);
     for (const QVector<QVariant>& row : rows)
         recordset.AddRow(row);
-    return rowset::WriteRowset(recordset);
+    return recordset;
 }
 
 const QVector<QVariant> kFullRow = {
@@ -99,7 +98,7 @@ private slots:
 private:
     QTemporaryDir m_folder;
     QString m_oldFolder;
-    LocalHttpServer m_double;
+    RecordingGateway m_double;
     ServerProcess m_server;
     QList<dialogs::BoxRequest> m_boxes;
     QStringList m_reports;
@@ -194,19 +193,12 @@ void TestVersionCheck::answers()
     QFETCH(QString, result);
     QFETCH(QStringList, fields);
     QFETCH(bool, reported);
-    const QString answer = Answer(columns, rows);
-    m_double.SetResponder([answer](const LocalHttpServer::Request&) {
-        return LocalHttpServer::Answer::Ok(QVMain::Functions().EncryptCompress(answer).toLatin1());
-    });
+    m_double.AnswerWith(Rows(columns, rows));
 
     QCOMPARE(QVMain::DataAccess().CheckLatestVersion(), result);
 
     QCOMPARE(StoredFields(), fields);
-    QCOMPARE(m_double.Requests().size(), 1);
-    const QByteArray body = m_double.Requests().first().body;
-    QCOMPARE(QVMain::Functions().DecryptInflate(
-                 QVMain::Functions().URLDecode(QString::fromLatin1(body.mid(7))), false),
-             QStringLiteral("EXECUTE qv_VersionCheck"));
+    QCOMPARE(m_double.Statements(), QStringList{QStringLiteral("EXECUTE qv_VersionCheck")});
     if (!reported) {
         QVERIFY(m_boxes.isEmpty());
         QVERIFY(m_reports.isEmpty());

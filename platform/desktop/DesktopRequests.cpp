@@ -1,0 +1,60 @@
+#include "DesktopRequests.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+
+namespace desktop
+{
+namespace
+{
+
+Answerer& answerer()
+{
+    static Answerer instance;
+    return instance;
+}
+
+bool hasScreen()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+QString BrowseForFolder(QWidget* owner, const QString& title)
+{
+    if (answerer())
+        return answerer()({DesktopRequest::Folder, owner, title, QString(), QUrl()});
+    if (!hasScreen())
+        return QString();
+    return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+}
+
+QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& filter)
+{
+    if (answerer())
+        return answerer()({DesktopRequest::OpenFile, owner, title, filter, QUrl()});
+    if (!hasScreen())
+        return QString();
+    return QFileDialog::getOpenFileName(owner, title, QString(), filter);
+}
+
+void OpenHelp(const QString& file, const QString& topic)
+{
+    QUrl url = QUrl::fromLocalFile(file);
+    url.setFragment(topic);
+    if (answerer()) {
+        answerer()({DesktopRequest::Document, nullptr, QString(), QString(), url});
+        return;
+    }
+    if (hasScreen())
+        QDesktopServices::openUrl(url);
+}
+
+void SetAnswerer(Answerer a)
+{
+    answerer() = std::move(a);
+}
+
+} // namespace desktop

@@ -1,0 +1,52 @@
+#include "TrayIcon.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace desktop
+{
+
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
+
+void TrayIcon::ensureIcon()
+{
+    if (m_icon || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_icon = new QSystemTrayIcon(this);
+    if (m_menu)
+        m_icon->setContextMenu(m_menu);
+}
+
+void TrayIcon::SetMenu(QMenu* menu)
+{
+    m_menu = menu;
+    if (m_icon)
+        m_icon->setContextMenu(menu);
+}
+
+void TrayIcon::Show(const QIcon& image, const QString& tip)
+{
+    m_shown = true;
+    ensureIcon();
+    if (m_icon) {
+        m_icon->setIcon(image);
+        m_icon->show();
+    }
+    SetTip(tip);
+}
+
+void TrayIcon::SetTip(const QString& tip)
+{
+    m_tip = tip;
+    if (m_icon)
+        m_icon->setToolTip(tip);
+}
+
+void TrayIcon::Hide()
+{
+    m_shown = false;
+    if (m_icon)
+        m_icon->hide();
+}
+
+} // namespace desktop

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace desktop
+{
+
+// An icon in the desktop's tray, or only its state where the desktop has no tray: the tip and
+// whether it is up are kept either way, and the icon goes up with the first Show once a tray
+// is there.
+class TrayIcon : public QObject
+{
+public:
+    explicit TrayIcon(QObject* parent = nullptr);
+
+    // The menu of the icon (owned by the caller).
+    void SetMenu(QMenu* menu);
+    // Puts up (or changes) the icon with this image and tip.
+    void Show(const QIcon& image, const QString& tip);
+    void SetTip(const QString& tip);
+    void Hide();
+
+    QString Tip() const { return m_tip; }
+    bool IsShown() const { return m_shown; }
+
+private:
+    void ensureIcon();
+
+    QSystemTrayIcon* m_icon = nullptr;
+    QMenu* m_menu = nullptr;
+    QString m_tip;
+    bool m_shown = false;
+};
+
+} // namespace desktop
