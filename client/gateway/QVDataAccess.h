@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace http
@@ -64,6 +65,10 @@ private:
     RecordsetPtr LoseConnection(const QString& strStatement);
     // Runs events while the program probes for the server (see QVGatewayEvents).
     void WaitForReconnect(const QString& strStatement);
+
+    // The reconnect wait in progress, told to look again the moment a probe fails: the
+    // probe timer may already be due again, and a late look would let it probe once more.
+    std::function<void()> m_recheckReconnectWait;
 
     qint16 intProbeFailures = 0;
 };

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -49,20 +50,23 @@ void WaitForState(http::XMLHTTPRequest& xmlDoc, qint64 endSecond, const std::fun
 }
 
 // Lets events run until waiting answers false; looks again every few milliseconds, since
-// what it watches changes in handlers of other objects.
-void WaitWhile(const std::function<bool()>& waiting)
+// what it watches changes in handlers of other objects, and whenever recheck is called.
+void WaitWhile(const std::function<bool()>& waiting, std::function<void()>& recheck)
 {
     if (!waiting())
         return;
     QEventLoop loop;
     QTimer look;
     look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    const auto lookAgain = [&] {
         if (!waiting())
             loop.quit();
-    });
+    };
+    QObject::connect(&look, &QTimer::timeout, &loop, lookAgain);
+    const std::function<void()> outer = std::exchange(recheck, lookAgain);
     look.start();
     loop.exec();
+    recheck = outer;
 }
 
 // An error of one step of the request, as the failure handling sees it.
@@ -262,6 +266,8 @@ void QVDataAccess::WaitForReconnect(const QString& strStatement)
         intProbeFailures = 0;
     if (blnProbe && intProbeFailures <= 3) {
         ++intProbeFailures;
+        if (m_recheckReconnectWait)
+            m_recheckReconnectWait();
         return;
     }
 
@@ -269,10 +275,12 @@ void QVDataAccess::WaitForReconnect(const QString& strStatement)
     if (!events.OutageShown() && OnceConnected)
         events.OutageNoticed();
     events.ReconnectStarted();
-    WaitWhile([&] {
-        return QVGatewayEvents::Current().Reconnecting() && intProbeFailures < 4 &&
-               !ExitingProgram && !ConnectionEnabled;
-    });
+    WaitWhile(
+        [&] {
+            return QVGatewayEvents::Current().Reconnecting() && intProbeFailures < 4 &&
+                   !ExitingProgram && !ConnectionEnabled;
+        },
+        m_recheckReconnectWait);
 
     if (ExitingProgram) {
         QVGatewayEvents::Current().ExitDuringReconnect();
