@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,8 +15,7 @@ inline void FuzzCheck(bool holds, const char* what, const QString& detail = {})
 
 // The lengths of the pieces a stream arrives in, taken from its own bytes, so that every input
 // also tries one way of cutting itself: 1 to 16 bytes per piece.
-template <typename Piece>
-void ForEachPiece(const char* data, qsizetype size, Piece piece)
+template <typename Piece> void ForEachPiece(const char* data, qsizetype size, Piece piece)
 {
     for (qsizetype at = 0; at < size;) {
         const qsizetype length = qMin<qsizetype>(1 + (uchar(data[at]) * 7 + at) % 16, size - at);

@@ -48,7 +48,8 @@ rowset "$(column t dateTime)$(column d float)$(column u ui8)" \
     "<z:row t='2026-04-24T19:01:00' d='1.0000000000000001E+16' u='18446744073709551615'/>" typed
 rowset "<s:AttributeType name='c0' rs:name='Last Name' dt:type='i4'/><s:AttributeType name='c0'/>" \
     "<z:row c0='5'/><rs:insert><z:row c0='6'/></rs:insert><rs:update><rs:original><z:row c0='1'/></rs:original><z:row c0='2'/></rs:update>" aliases
-rowset "$(column v i1)" "<z:row v='&#x100000041;'/><z:row v='-9223372036854775808'/>" faults
+rowset "$(column v i1)" "<z:row v='-9223372036854775808'/><z:row v='$(printf '\xe4\xb8\x80')90071992547409930'/>" integers
+rowset "$(column v string)" "<z:row v='&#x100000041;&#x10FFFF;'/>" references
 rowset "$(column v string)" "<!-- comment --><z:row v='a'>text<![CDATA[x]]></z:row>" general
 
 # Chat frames, plain and enciphered.

@@ -436,7 +436,7 @@ void tst_RowsetReader::badInput_data()
         << kHead + "<s:AttributeType rs:number='1'/>" + kSchemaEnd + "<rs:data/></xml>";
     QTest::newRow("no number") << OneColumn("int", "<z:row v='1'/><z:row v='abc'/>");
     QTest::newRow("high character in an int")
-        << OneColumn("i1", QStringLiteral("<z:row v='\u00de007199254740993'/>"));
+        << OneColumn("i1", QStringLiteral("<z:row v='\u4e0090071992547409930'/>"));
     QTest::newRow("fraction in an int") << OneColumn("i4", "<z:row v='1.5'/>");
     QTest::newRow("no double") << OneColumn("float", "<z:row v='1,5'/>");
     QTest::newRow("no boolean") << OneColumn("boolean", "<z:row v='yes'/>");
