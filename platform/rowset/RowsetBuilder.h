@@ -57,7 +57,7 @@ private:
     LocalTimes m_localTimes;
     QString m_error;
     QVector<Column> m_columns;
-    // attribute name (the text of a column's attribute) -> the column that takes its values
+    // attribute name -> the column that takes its values; the keys view the columns' texts
     QHash<NameKey, int> m_owners;
     QVector<QVector<Field>> m_rows;
     QString m_rowName;
