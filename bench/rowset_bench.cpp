@@ -1,8 +1,10 @@
-// Reading and writing a board-sized answer: 1,000 rows of 20 columns of mixed types.
+// Reading and writing a board-sized answer: 1,000 rows of 20 columns of mixed types; reading
+// very many columns and one row of very many attributes, which must stay linear.
 #include "Recordset.h"
 #include "RowsetWriter.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -60,6 +62,68 @@ void BM_WriteRowset(benchmark::State& state)
         benchmark::DoNotOptimize(rowset::WriteRowset(rs));
 }
 BENCHMARK(BM_WriteRowset)->Unit(benchmark::kMillisecond);
+
+// n integer columns c0, c1, ... and one row of their values, in the order of the schema or
+// reversed.
+QString ManyColumns(int n, bool reversed)
+{
+    QStringList columns;
+    for (int c = 0; c < n; ++c)
+        columns.append(QStringLiteral("c%1").arg(c));
+    rowset::Recordset rs(columns);
+    QVector<QVariant> row;
+    for (int c = 0; c < n; ++c)
+        row.append(c);
+    rs.AddRow(row);
+    QString xml = rowset::WriteRowset(rs);
+    if (reversed) {
+        const qsizetype start = xml.indexOf(u"<z:row ") + 7;
+        const qsizetype end = xml.indexOf(u"/>", start);
+        QStringList attributes = xml.mid(start, end - start).split(u' ');
+        std::reverse(attributes.begin(), attributes.end());
+        xml.replace(start, end - start, attributes.join(u' '));
+    }
+    return xml;
+}
+
+void BM_ReadManyColumns(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const QString xml = ManyColumns(n, state.range(1) != 0);
+    for (auto _ : state) {
+        auto rs = rowset::Recordset::Open(xml);
+        benchmark::DoNotOptimize(rs);
+        if (!rs || rs->ColumnCount() != n || rs->Fields(n - 1)->Value() != QVariant(n - 1))
+            state.SkipWithError("the rowset did not read back");
+    }
+}
+BENCHMARK(BM_ReadManyColumns)
+    ->ArgNames({"columns", "reversed"})
+    ->Args({30000, 0})
+    ->Args({30000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// One row of n attributes, the first of them the only column of the schema.
+void BM_ReadWideRow(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QString xml = ManyColumns(1, false);
+    QString attributes;
+    for (int a = 1; a < n; ++a)
+        attributes += QStringLiteral(" a%1='%1'").arg(a);
+    xml.insert(xml.indexOf(u"/>", xml.indexOf(u"<z:row ")), attributes);
+    for (auto _ : state) {
+        auto rs = rowset::Recordset::Open(xml);
+        benchmark::DoNotOptimize(rs);
+        if (!rs || rs->RecordCount() != 1 || rs->Fields(0)->Value() != QVariant(0))
+            state.SkipWithError("the rowset did not read back");
+    }
+}
+BENCHMARK(BM_ReadWideRow)
+    ->ArgName("attributes")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "IsoDateTime.h"
 
+#include <QtNumeric>
+#include <algorithm>
 #include <charconv>
 
 namespace rowset
@@ -23,26 +25,31 @@ bool IsBlankOnly(QStringView text)
     return true;
 }
 
-// An integer in plain digits is read here; anything longer or unusual goes to Qt.
+// An integer in plain digits (with an optional '-') is read here, checked for range as it
+// grows; anything unusual (blanks, a '+') goes to Qt.
 bool ReadInteger(QStringView text, qint64& number)
 {
     const bool negative = text.front() == u'-';
     const QStringView digits = negative ? text.mid(1) : text;
-    if (!digits.isEmpty() && digits.size() <= 18) {
-        qint64 value = 0;
-        bool plain = true;
-        for (QChar c : digits) {
-            plain = plain && c >= u'0' && c <= u'9';
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (plain) {
-            number = negative ? -value : value;
-            return true;
-        }
+    const bool plain = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    if (!plain) {
+        bool ok = false;
+        number = text.toLongLong(&ok);
+        return ok;
     }
-    bool ok = false;
-    number = text.toLongLong(&ok);
-    return ok;
+    // Gathered as a negative number, whose range reaches one further than the positive one.
+    qint64 value = 0;
+    for (QChar c : digits) {
+        if (qMulOverflow(value, qint64(10), &value) ||
+            qSubOverflow(value, qint64(c.unicode() - u'0'), &value))
+            return false;
+    }
+    if (!negative && qSubOverflow(qint64(0), value, &value))
+        return false;
+    number = value;
+    return true;
 }
 
 // A number as the XML data types write it, with std::from_chars (several times quicker than
@@ -137,14 +144,11 @@ bool RowsetBuilder::ReadAttributeType(const XmlAttributes& attributes)
     if (column.attribute.isEmpty())
         return Fail(QStringLiteral("column %1 has no name").arg(m_columns.size() + 1));
     column.name = alias.isNull() ? column.attribute : alias.toString();
-    column.owner = int(m_columns.size());
-    for (const Column& earlier : std::as_const(m_columns)) {
-        if (earlier.attribute == column.attribute) {
-            column.owner = earlier.owner;
-            break;
-        }
-    }
+    // The first column of an attribute name takes its values.
+    column.owner = m_owners.value({column.attribute}, int(m_columns.size()));
     m_columns.append(column);
+    if (column.owner == m_columns.size() - 1)
+        m_owners.insert({m_columns.last().attribute}, column.owner);
     return true;
 }
 
@@ -160,11 +164,7 @@ int RowsetBuilder::ColumnOf(QStringView attribute, int expected) const
 {
     if (expected < m_columns.size() && m_columns.at(expected).attribute == attribute)
         return m_columns.at(expected).owner;
-    for (const Column& column : m_columns) {
-        if (column.attribute == attribute)
-            return column.owner;
-    }
-    return -1;
+    return m_owners.value({attribute}, -1);
 }
 
 bool RowsetBuilder::Convert(Kind kind, QStringView text, QVariant& value)

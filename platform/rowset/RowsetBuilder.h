@@ -1,8 +1,10 @@
 #pragma once
 
 #include "LocalTimes.h"
+#include "NameKey.h"
 #include "Recordset.h"
 
+#include <QHash>
 #include <QStringView>
 #include <QVarLengthArray>
 
@@ -55,6 +57,8 @@ private:
     LocalTimes m_localTimes;
     QString m_error;
     QVector<Column> m_columns;
+    // attribute name -> the column that takes its values; the keys view the columns' texts
+    QHash<NameKey, int> m_owners;
     QVector<QVector<Field>> m_rows;
     QString m_rowName;
     int m_skipDepth = 0; // inside an element whose content is not read

@@ -1,7 +1,10 @@
 #include "RowsetScanner.h"
 
+#include "NameKey.h"
 #include "RowsetBuilder.h"
 
+#include <QSet>
+#include <algorithm>
 #include <vector>
 
 namespace rowset
@@ -60,6 +63,7 @@ private:
     QStringView AttributeValue(qsizetype index);
     void Reference(QString& out);
     void Declaration();
+    bool NewAttributeName(QStringView name);
     bool StartTag(); // false when the builder refused it
     void EndTag();
 
@@ -68,8 +72,9 @@ private:
     qsizetype m_pos = 0;
     QVarLengthArray<QStringView, 16> m_open; // names of the open elements
     XmlAttributes m_attributes;
-    QVarLengthArray<quint64, 32> m_keys;
-    std::vector<QString> m_decoded; // values with references, per attribute
+    QVarLengthArray<quint64, 32> m_keys; // of the first attribute names of the current tag
+    QSet<NameKey> m_names;               // of all its attribute names, when it has many
+    std::vector<QString> m_decoded;      // values with references, per attribute
 };
 
 bool Scanner::SkipSpace()
@@ -134,6 +139,8 @@ void Scanner::Reference(QString& out)
     const bool hex = Peek() == u'x';
     if (hex)
         ++m_pos;
+    // Beyond U+10FFFF the code stops growing, so that long references cannot wrap around.
+    constexpr char32_t tooLarge = 0x110000;
     char32_t code = 0;
     qsizetype digits = 0;
     for (; !AtEnd() && Peek() != u';'; ++m_pos, ++digits) {
@@ -141,9 +148,9 @@ void Scanner::Reference(QString& out)
         int value = c >= u'0' && c <= u'9'                            ? c - u'0'
                     : hex && (c | 0x20) >= u'a' && (c | 0x20) <= u'f' ? (c | 0x20) - u'a' + 10
                                                                       : -1;
-        if (value < 0 || digits > 8)
+        if (value < 0)
             throw NotHandled();
-        code = code * (hex ? 16 : 10) + char32_t(value);
+        code = std::min<char32_t>(code * (hex ? 16 : 10) + char32_t(value), tooLarge);
     }
     Expect(u';');
     if (digits == 0 || !IsXmlChar(code))
@@ -248,11 +255,36 @@ void Scanner::Declaration()
         throw NotHandled(); // no version
 }
 
+bool Scanner::NewAttributeName(QStringView name)
+{
+    // The first few names are compared one by one, in full only when length and ends agree;
+    // beyond them all names go into a set, so that a tag of many attributes stays linear.
+    constexpr qsizetype fewNames = 32;
+    const quint64 key =
+        quint64(name.size()) << 32 | quint64(name.front().unicode()) << 16 | name.back().unicode();
+    if (m_keys.size() < fewNames) {
+        for (qsizetype i = 0; i < m_keys.size(); ++i) {
+            if (m_keys[i] == key && m_attributes[i].qualifiedName == name)
+                return false;
+        }
+        m_keys.append(key);
+        return true;
+    }
+    if (m_names.isEmpty()) {
+        for (const XmlAttribute& attribute : std::as_const(m_attributes))
+            m_names.insert({attribute.qualifiedName});
+    }
+    const qsizetype size = m_names.size();
+    m_names.insert({name});
+    return m_names.size() > size;
+}
+
 bool Scanner::StartTag()
 {
     const QStringView qualified = Name();
     m_attributes.clear();
     m_keys.clear();
+    m_names.clear();
     for (;;) {
         const bool spaced = SkipSpace();
         const char16_t c = Peek();
@@ -266,20 +298,12 @@ bool Scanner::StartTag()
         Expect(u'=');
         SkipSpace();
         attribute.value = AttributeValue(m_attributes.size());
-        // The same attribute twice: compared in full only when length and ends agree.
-        const QStringView qualifiedName = attribute.qualifiedName;
-        const quint64 key = quint64(qualifiedName.size()) << 32 |
-                            quint64(qualifiedName.front().unicode()) << 16 |
-                            qualifiedName.back().unicode();
-        for (qsizetype i = 0; i < m_keys.size(); ++i) {
-            if (m_keys[i] == key && m_attributes[i].qualifiedName == qualifiedName)
-                throw NotHandled();
-        }
+        if (!NewAttributeName(attribute.qualifiedName))
+            throw NotHandled(); // the same attribute twice
         const qsizetype colon = attribute.qualifiedName.indexOf(u':');
         attribute.prefix = colon < 0 ? QStringView() : attribute.qualifiedName.left(colon);
         attribute.name = attribute.qualifiedName.mid(colon + 1);
         m_attributes.append(attribute);
-        m_keys.append(key);
     }
     const qsizetype colon = qualified.indexOf(u':');
     const QStringView local = qualified.mid(colon + 1);

@@ -211,6 +211,21 @@ void tst_RowsetReader::adoSamples_data()
         << OneColumn("int", "<!-- first --><z:row v='1'>text</z:row>more<z:row v='2'/>")
         << "v\ni:1\ni:2";
 
+    QString columns, reversed;
+    QStringList names, values;
+    for (int c = 0; c < 40; ++c) {
+        columns += Column(QStringLiteral("c%1").arg(c), "int");
+        reversed.prepend(QStringLiteral(" c%1='%1'").arg(c));
+        names.append(QStringLiteral("c%1").arg(c));
+        values.append(QStringLiteral("i:%1").arg(c));
+    }
+    QTest::newRow("forty columns, the row's attributes reversed")
+        << kHead + columns + kSchemaEnd + "<rs:data><z:row" + reversed + "/></rs:data></xml>"
+        << names.join(u',') + "\n" + values.join(u' ');
+
+    QTest::newRow("character references with leading zeros")
+        << OneColumn("string", "<z:row v='&#x0000000041;&#000000000066;'/>") << "v\ns:AB";
+
     QTest::newRow("child rows of a shaped rowset skipped")
         << OneColumn("int", "<z:row v='1'><child v='5'/><z:row v='6'/></z:row><z:row v='2'/>")
         << "v\ni:1\ni:2";
@@ -260,6 +275,9 @@ void tst_RowsetReader::types_data()
     QTest::newRow("ui4") << "ui4"
                          << "4294967295"
                          << "i:4294967295";
+    QTest::newRow("i8 lowest") << "i8"
+                               << "-9223372036854775808"
+                               << "i:-9223372036854775808";
     QTest::newRow("ui8 beyond i8") << "ui8"
                                    << "18446744073709551615"
                                    << "d:1.84467440737096E+19";
@@ -417,6 +435,8 @@ void tst_RowsetReader::badInput_data()
     QTest::newRow("column without a name")
         << kHead + "<s:AttributeType rs:number='1'/>" + kSchemaEnd + "<rs:data/></xml>";
     QTest::newRow("no number") << OneColumn("int", "<z:row v='1'/><z:row v='abc'/>");
+    QTest::newRow("high character in an int")
+        << OneColumn("i1", QStringLiteral("<z:row v='\u4e0090071992547409930'/>"));
     QTest::newRow("fraction in an int") << OneColumn("i4", "<z:row v='1.5'/>");
     QTest::newRow("no double") << OneColumn("float", "<z:row v='1,5'/>");
     QTest::newRow("no boolean") << OneColumn("boolean", "<z:row v='yes'/>");
@@ -425,6 +445,11 @@ void tst_RowsetReader::badInput_data()
     QTest::newRow("undefined entity") << OneColumn("string", "<z:row v='&nbsp;'/>");
     QTest::newRow("raw ampersand") << OneColumn("string", "<z:row v='a & b'/>");
     QTest::newRow("duplicate attribute") << OneColumn("string", "<z:row v='a' v='b'/>");
+    QString many;
+    for (int a = 0; a < 1000; ++a)
+        many += QStringLiteral(" a%1='%1'").arg(a);
+    QTest::newRow("duplicate among a thousand attributes")
+        << OneColumn("string", "<z:row v='a'" + many + " a0='again'/>");
     QTest::newRow("unquoted value") << OneColumn("int", "<z:row v=1/>");
     QTest::newRow("no equals sign") << OneColumn("int", "<z:row v '1'/>");
     QTest::newRow("no blank between attributes")
@@ -437,6 +462,9 @@ void tst_RowsetReader::badInput_data()
         << OneColumn("string", QStringLiteral("<z:row v='a\u0001'/>"));
     QTest::newRow("reference to NUL") << OneColumn("string", "<z:row v='&#0;'/>");
     QTest::newRow("reference to a surrogate") << OneColumn("string", "<z:row v='&#xD800;'/>");
+    QTest::newRow("reference wrapping past 32 bits")
+        << OneColumn("string", "<z:row v='&#x100000041;'/>");
+    QTest::newRow("reference beyond U+10FFFF") << OneColumn("string", "<z:row v='&#1114112;'/>");
     QTest::newRow("reference without digits") << OneColumn("string", "<z:row v='&#x;'/>");
     QTest::newRow("reference without semicolon") << OneColumn("string", "<z:row v='&#65'/>");
     QTest::newRow("two roots") << OneColumn("int", "") + "<xml></xml>";

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Writes the seed corpus of each fuzz target into DIR/<target>/, from inputs of the tests.
+# Usage: tests/fuzz/make_corpus.sh DIR   (needs openssl and bzip2)
+set -euo pipefail
+dir=${1:?usage: make_corpus.sh DIR}
+phrase="fuzz pass phrase" # the targets' pass phrase
+key=$(printf '%s' "$phrase" | md5sum | cut -d' ' -f1)
+
+seed() { # target name, then the seed's bytes on stdin
+    mkdir -p "$dir/$1"
+    cat > "$dir/$1/$2"
+}
+encipher() { # text -> the Base64 cipher text of the payload cipher
+    printf '%s' "$1" | openssl enc -aes-128-cbc -K "$key" -iv 00000000000000000000000000000000 -base64 -A
+}
+packed() { # text -> its compressed form: magic, 32-bit little-endian length, bzip2 stream
+    local n=${#1}
+    printf '\xe1\xa7\x94\xb3'
+    printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $((n >> 8 & 255)))\\x00\\x00"
+    printf '%s' "$1" | bzip2 -3 -c
+}
+
+# Statements: accepted and refused ones.
+n=0
+for s in "EXEC qv_CheckNetwork" "qv_GetContactInformation 0" \
+    "EXEC qv_SetStatus @ContactSys = 12, @StatusSys = 3, @ReturningDate = NULL, @Comment = 'At lunch'" \
+    "EXECUTE LogAnomaly 'It''s gone',-2147467259,'frmQVView:ReloadGrid',0,'8q2P6tdW+/=*'" \
+    "EXEC qv_X 1E+16, 1E-05, -5, 7.5, .5, TRUE, false, ''''" "EXECUTE qv_FutureStatusRemove , 12" \
+    "SELECT * FROM Days ORDER BY DaySys" "SELECT * FROM Events WHERE EventSys = 318" \
+    "SELECT AccountRepresentativeDescription FROM AccountRepresentativeTypes WHERE OrganizationSys = 12 AND AccountRepresentativeDescription = 'O''Brien'" \
+    "UPDATE Contacts SET OrganizationLocationSys = NULL WHERE OrganizationSys = 12 AND ContactSys = 678" \
+    "UPDATE OrganizationSettings SET chatdisabled = 1, EncryptChat = 0, SupportToEmail = 'a@b.c' WHERE OrganizationSys = 12" \
+    "UPDATE Users SET Password = 'x''y' WHERE UserSys = 5" "EXEC qv_X 'a'; DELETE FROM users" \
+    "EXEC qv_X @A = 1, 2" "EXEC dbo.qv_X"; do
+    n=$((n + 1))
+    printf '%s' "$s" | seed statement "$n"
+done
+
+# Rowsets: ADO's form with the types, aliases, pending changes and references.
+head="<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>
+<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+column() { echo "<s:AttributeType name='$1' rs:number='1' rs:nullable='true'><s:datatype dt:type='$2' dt:maxLength='8'/></s:AttributeType>"; }
+tail="<s:extends type='rs:rowbase'/></s:ElementType></s:Schema>"
+rowset() { printf '%s\n' "<?xml version='1.0' encoding='UTF-8'?>" "$head" "$1" "$tail" "<rs:data>$2</rs:data></xml>" | seed rowset "$3"; }
+rowset "$(column a int)$(column b string)$(column c boolean)" \
+    "<z:row a='1' b='x &amp; &#x263A;&#10;y' c='True'/><z:row b=\"q'uote\"/>" mixed
+rowset "$(column t dateTime)$(column d float)$(column u ui8)" \
+    "<z:row t='2026-04-24T19:01:00' d='1.0000000000000001E+16' u='18446744073709551615'/>" typed
+rowset "<s:AttributeType name='c0' rs:name='Last Name' dt:type='i4'/><s:AttributeType name='c0'/>" \
+    "<z:row c0='5'/><rs:insert><z:row c0='6'/></rs:insert><rs:update><rs:original><z:row c0='1'/></rs:original><z:row c0='2'/></rs:update>" aliases
+rowset "$(column v i1)" "<z:row v='-9223372036854775808'/><z:row v='$(printf '\xe4\xb8\x80')90071992547409930'/>" integers
+rowset "$(column v string)" "<z:row v='&#x100000041;&#x10FFFF;'/>" references
+rowset "$(column v string)" "<!-- comment --><z:row v='a'>text<![CDATA[x]]></z:row>" general
+
+# Chat frames, plain and enciphered.
+line="MESSAGE|4/24/2026 7:01:00 PM|-120|clerk42|Ann Lee|7|boss1^clerk2|<=>back at 3"
+frames=("<MSG_STRING>PING</MSG_STRING><MSG_STRING>SERVER|<=>Connection accepted.</MSG_STRING>"
+    "xx</MSG_STRING>yy<MSG_STRING>$line</MSG_STRING><MSG_STRING>MESSAGE|b|<=>thr"
+    "<MSG_STRING><ENCRYPTED>$(encipher "$line")</MSG_STRING><MSG_STRING></MSG_STRING>"
+    "<MSG_STRING>a<MSG_STRING>b</MSG_STRING>")
+for i in "${!frames[@]}"; do
+    printf '%s' "${frames[$i]}" | seed chat_client "$i"
+    printf '%s' "${frames[$i]}" | seed chat_server "$i"
+done
+
+# The decipher's three ways (see fuzz_decipher.cpp).
+{ printf '\x00'; encipher "SELECT * FROM Days"; } | seed decipher cipher-text
+{ printf '\x00'; encipher "$(packed "compressed text" | base64 -w0)"; } | seed decipher cipher-packed
+{ printf '\x01'; packed "the compressed form of a text"; } | seed decipher packed
+{ printf '\x02'; printf '%s' "$line"; } | seed decipher round-trip
