@@ -1,9 +1,10 @@
-// The server's chat framing: the frames of a stream do not depend on how it is cut into
-// reads; the cutter never holds more than its cap; a payload's line, framed again, reads back.
-#include "ChatFrameCutter.h"
+// The chat framing as the server reads it (text outside frames held against the cap): the
+// frames of a stream do not depend on how it is cut into reads; the reader never holds more
+// than its cap; a payload's line, framed again, reads back.
+#include "ChatFrameReader.h"
+#include "ChatFrames.h"
 #include "ChatLine.h"
 #include "ChatPayloadCipher.h"
-#include "ChatWire.h"
 #include "Encryption.h"
 #include "FuzzCheck.h"
 
@@ -12,29 +13,31 @@
 namespace
 {
 
-const ChatCipher& Cipher()
+using chatwire::FrameReader;
+
+const chatwire::Cipher& Cipher()
 {
     static const Encryption encryption(QStringLiteral("fuzz pass phrase"));
-    static const ChatCipher cipher = chatPayloadCipher(encryption);
+    static const chatwire::Cipher cipher = chatPayloadCipher(encryption);
     return cipher;
 }
 
 // Reads as a connection does, at most room() at a time; false once the cap is reached, when a
 // connection is dropped.
-bool Cut(ChatFrameCutter& cutter, const char* data, qsizetype length, QByteArrayList& payloads)
+bool Cut(FrameReader& cutter, const char* data, qsizetype length, QByteArrayList& payloads)
 {
     while (length > 0) {
-        if (cutter.full())
+        if (cutter.Full())
             return false;
-        const qsizetype taken = qMin(length, cutter.room());
-        cutter.append(QByteArrayView(data, taken));
-        FuzzCheck(cutter.room() >= 0, "never more than the cap");
+        const qsizetype taken = qMin(length, cutter.Room());
+        cutter.Append(QByteArrayView(data, taken));
+        FuzzCheck(cutter.Room() >= 0, "never more than the cap");
         data += taken;
         length -= taken;
-        while (const auto payload = cutter.next())
+        while (const auto payload = cutter.Next())
             payloads.append(*payload);
     }
-    return !cutter.full();
+    return !cutter.Full();
 }
 
 } // namespace
@@ -44,20 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* bytes = reinterpret_cast<const char*>(data);
     const qsizetype length = qsizetype(size);
 
-    ChatFrameCutter whole(length + 1);
+    FrameReader whole(length + 1, FrameReader::Unframed::Held);
     QByteArrayList payloads;
     Cut(whole, bytes, length, payloads);
 
-    ChatFrameCutter pieces(length + 1);
+    FrameReader pieces(length + 1, FrameReader::Unframed::Held);
     QByteArrayList piecePayloads;
     ForEachPiece(bytes, length, [&](const char* piece, qsizetype pieceLength) {
         Cut(pieces, piece, pieceLength, piecePayloads);
     });
     FuzzCheck(piecePayloads == payloads, "the same frames however the stream is cut");
-    FuzzCheck(pieces.takeBuffer() == whole.takeBuffer(), "the same text left over");
+    FuzzCheck(pieces.TakeBuffer() == whole.TakeBuffer(), "the same text left over");
 
     // A small cap, as on a connection before its request: what it cuts, the large one cut too.
-    ChatFrameCutter small(64);
+    FrameReader small(64, FrameReader::Unframed::Held);
     QByteArrayList smallPayloads;
     bool open = true;
     ForEachPiece(bytes, length, [&](const char* piece, qsizetype pieceLength) {
@@ -66,18 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCheck(smallPayloads == payloads.mid(0, smallPayloads.size()), "a prefix of the frames");
 
     for (const QByteArray& payload : std::as_const(payloads)) {
-        const ChatWire::OpenedFrame frame = ChatWire::openFrame(payload, Cipher());
+        const chatwire::OpenedFrame frame = chatwire::OpenFrame(payload, Cipher());
         ChatLine::parse(frame.line).type();
-        if (ChatWire::holdsMarker(frame.line))
+        if (chatwire::HoldsMarker(frame.line))
             continue;
-        const QByteArray again = ChatWire::makeFrame(frame.line, frame.enciphered, Cipher());
+        const QByteArray again = chatwire::MakeFrame(frame.line, frame.enciphered, Cipher());
         if (again.isEmpty())
             continue; // an empty line is not enciphered
-        ChatFrameCutter reread(again.size());
-        reread.append(again);
-        const auto payloadAgain = reread.next();
+        FrameReader reread(again.size(), FrameReader::Unframed::Held);
+        reread.Append(again);
+        const auto payloadAgain = reread.Next();
         FuzzCheck(payloadAgain.has_value(), "a frame of its own making is cut");
-        FuzzCheck(ChatWire::openFrame(*payloadAgain, Cipher()).line == frame.line,
+        FuzzCheck(chatwire::OpenFrame(*payloadAgain, Cipher()).line == frame.line,
                   "a line framed again reads back", frame.line);
     }
     return 0;
