@@ -70,6 +70,8 @@ public:
     }
     ~Connection() { m_context.closed(m_address); }
 
+    auto Executor() { return m_stream.get_executor(); }
+
     void Start()
     {
         if constexpr (std::is_same_v<Stream, TlsStream>) {
@@ -125,6 +127,7 @@ private:
         if (error)
             return Refuse(error);
         const Request& request = m_parser->get();
+        m_version = request.version();
         const auto length = m_parser->content_length();
         if (length && *length > std::uint64_t(Settings().maxRequestBytes))
             return Answer(Plain(413, "Request too large\n"), false);
@@ -172,18 +175,10 @@ private:
     void Dispatch()
     {
         Request request = m_parser->release();
-        m_version = request.version();
         const bool keepAlive = request.keep_alive() && m_served + 1 < Settings().keepAliveRequests;
         if (request.method() != http::verb::post || !IsPagePath(request.target()))
             return Answer(Plain(404, "Not found\n"), keepAlive);
-        asio::post(m_context.workers, [self = this->shared_from_this(),
-                                       request = std::move(request), keepAlive]() mutable {
-            GatewayPage::Answer answer = RunPage(self->m_context.page, request, self->m_address);
-            asio::post(self->m_stream.get_executor(),
-                       [self, answer = std::move(answer), keepAlive]() mutable {
-                           self->Answer(std::move(answer), keepAlive);
-                       });
-        });
+        Answer(RunPage(m_context.page, request, m_address), keepAlive);
     }
 
     void Answer(GatewayPage::Answer answer, bool keepAlive)
@@ -243,7 +238,9 @@ private:
 template <class Stream>
 void ServeConnection(Stream stream, ConnectionContext& context, QString address)
 {
-    std::make_shared<Connection<Stream>>(std::move(stream), context, std::move(address))->Start();
+    auto connection =
+        std::make_shared<Connection<Stream>>(std::move(stream), context, std::move(address));
+    asio::post(connection->Executor(), [connection] { connection->Start(); });
 }
 
 template void ServeConnection<PlainStream>(PlainStream, ConnectionContext&, QString);

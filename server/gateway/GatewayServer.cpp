@@ -10,7 +10,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <mutex>
 #include <openssl/ssl.h>
 #include <optional>
@@ -38,26 +37,24 @@ QString ClientAddress(asio::ip::address address)
     return QString::fromStdString(address.to_string());
 }
 
-unsigned EventThreads()
-{
-    return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-}
-
 } // namespace
 
-// The listening socket, the event threads, the workers and the count of open connections.
+// The listening socket on an event loop of its own, the workers (an event loop each; a
+// connection stays on one) and the count of open connections.
 class GatewayServer::Front
 {
 public:
     Front(const GatewaySettings& settings, GatewayPage& page)
         : m_settings(settings),
-          m_maxConnections(settings.maxConnections), m_context{settings, page, m_workers,
+          m_maxConnections(settings.maxConnections), m_context{settings, page,
                                                                [this](const QString& a) {
                                                                    Closed(a);
                                                                }},
-          m_workers(std::size_t(settings.workers)), m_acceptor(asio::make_strand(m_io)),
-          m_retry(m_acceptor.get_executor())
+          m_loops(MakeLoops(1 + settings.workers)), m_acceptor(*m_loops.front()),
+          m_retry(*m_loops.front())
     {
+        for (const auto& loop : m_loops)
+            m_running.emplace_back(loop->get_executor());
     }
 
     bool Bind(QString* error, quint16* port)
@@ -91,17 +88,16 @@ public:
     void Start()
     {
         asio::post(m_acceptor.get_executor(), [this] { Accept(); });
-        for (unsigned i = 0; i < EventThreads(); ++i)
-            m_threads.emplace_back([this] { m_io.run(); });
+        for (const auto& loop : m_loops)
+            m_threads.emplace_back([&loop = *loop] { loop.run(); });
     }
 
     void Stop()
     {
         if (m_threads.empty())
             return;
-        m_workers.stop();
-        m_workers.join();
-        m_io.stop();
+        for (const auto& loop : m_loops)
+            loop->stop();
         for (std::thread& thread : m_threads)
             thread.join();
         m_threads.clear();
@@ -110,6 +106,14 @@ public:
     }
 
 private:
+    static std::vector<std::unique_ptr<asio::io_context>> MakeLoops(int count)
+    {
+        std::vector<std::unique_ptr<asio::io_context>> loops;
+        for (int i = 0; i < count; ++i)
+            loops.push_back(std::make_unique<asio::io_context>(1));
+        return loops;
+    }
+
     bool ReadCertificate(QString* error)
     {
         try {
@@ -153,7 +157,7 @@ private:
         }
     }
 
-    // On the acceptor's strand. At the connection cap, new connections wait in the listen
+    // On the listening loop. At the connection cap, new connections wait in the listen
     // backlog until one closes.
     void Accept()
     {
@@ -163,15 +167,15 @@ private:
             if (m_paused)
                 return;
         }
-        m_acceptor.async_accept(asio::make_strand(m_io),
-                                [this](ErrorCode error, tcp::socket socket) {
-                                    if (error == asio::error::operation_aborted)
-                                        return;
-                                    if (error)
-                                        return RetrySoon(error);
-                                    Admit(std::move(socket));
-                                    Accept();
-                                });
+        asio::io_context& loop = *m_loops[1 + m_nextLoop++ % (m_loops.size() - 1)];
+        m_acceptor.async_accept(loop, [this](ErrorCode error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted)
+                return;
+            if (error)
+                return RetrySoon(error);
+            Admit(std::move(socket));
+            Accept();
+        });
     }
 
     // Out of descriptors or memory: tries again a moment later instead of spinning.
@@ -225,8 +229,8 @@ private:
         }
     }
 
-    // Destroyed in reverse order: queued work and pending handlers hold connections, whose
-    // end reaches the counts and the context, so those outlive the workers and the event loop.
+    // Destroyed in reverse order: pending handlers hold connections, whose end reaches the
+    // counts and the context, so those outlive the event loops.
     const GatewaySettings& m_settings;
     int m_maxConnections;
     std::mutex m_mutex;
@@ -235,9 +239,9 @@ private:
     bool m_paused = false;
     std::optional<asio::ssl::context> m_tls;
     ConnectionContext m_context;
-    asio::io_context m_io;
-    asio::executor_work_guard<asio::io_context::executor_type> m_running{m_io.get_executor()};
-    asio::thread_pool m_workers;
+    std::vector<std::unique_ptr<asio::io_context>> m_loops;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> m_running;
+    std::size_t m_nextLoop = 0;
     tcp::acceptor m_acceptor;
     asio::steady_timer m_retry;
     std::vector<std::thread> m_threads;

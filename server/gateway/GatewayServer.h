@@ -11,7 +11,7 @@ namespace qvserver
 struct GatewaySettings {
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 8080; // 0: any free port
-    int workers = 16;    // threads that run the page; an open connection never holds one
+    int workers = 16;    // threads serving the connections and running the page
     qsizetype maxRequestBytes = 1024 * 1024;
     int readTimeoutSeconds = 10; // from a request's first byte to the end of its body
     int writeTimeoutSeconds = 10;
@@ -25,9 +25,10 @@ struct GatewaySettings {
 };
 
 // The HTTP side: POST on any path ending in /XMLGW2.asp (without regard to case) goes to the
-// gateway page; everything else is 404. The sockets are served by a few event threads (reading
-// and writing never holds a worker); each complete request runs on a fixed pool of workers,
-// each with its own database connection through the dispatcher.
+// gateway page; everything else is 404. A fixed pool of workers, each an event loop with its own
+// database connection (through the dispatcher), serves the connections: reading and writing
+// never wait on a worker, so an idle or slow client costs a socket, and a complete request runs
+// the page on its connection's worker.
 class GatewayServer
 {
 public:
