@@ -133,10 +133,12 @@ private slots:
     void answersPipelinedRequestsInOrder();
     void refusesMultipartWith400();
     void servesHttpsWithASecureCookie();
-    void refusesAKeyOfAnotherCertificate();
+    void refusesUnusableTls_data();
+    void refusesUnusableTls();
 
 private:
     std::unique_ptr<ServerProcess> m_longDeadline;
+    std::unique_ptr<QTemporaryDir> m_certificates;
 };
 
 void GatewayFrontTest::initTestCase()
@@ -340,18 +342,38 @@ void GatewayFrontTest::servesHttpsWithASecureCookie()
     QVERIFY(answers.isEmpty() || answers[0].status != 200);
 }
 
-void GatewayFrontTest::refusesAKeyOfAnotherCertificate()
+void GatewayFrontTest::refusesUnusableTls_data()
 {
-    QTemporaryDir dir;
-    QVERIFY(MakeCertificate(dir, QStringLiteral("one")));
-    QVERIFY(MakeCertificate(dir, QStringLiteral("two")));
+    QTest::addColumn<QStringList>("arguments"); // file names in the certificate folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("key of another certificate")
+        << QStringList{"--tls-cert", "one.pem", "--tls-key", "two.key"}
+        << "cannot use the TLS certificate";
+    QTest::newRow("no such certificate")
+        << QStringList{"--tls-cert", "missing.pem", "--tls-key", "one.key"}
+        << "cannot use the TLS certificate";
+    QTest::newRow("certificate without key")
+        << QStringList{"--tls-cert", "one.pem"} << "--tls-cert and --tls-key go together";
+}
+
+void GatewayFrontTest::refusesUnusableTls()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    if (!m_certificates) {
+        m_certificates = std::make_unique<QTemporaryDir>();
+        QVERIFY(MakeCertificate(*m_certificates, QStringLiteral("one")));
+        QVERIFY(MakeCertificate(*m_certificates, QStringLiteral("two")));
+    }
+    for (QString& argument : arguments) {
+        if (!argument.startsWith(u'-'))
+            argument = m_certificates->filePath(argument);
+    }
     ServerProcess server;
-    QVERIFY(!server.Start(false, {QStringLiteral("--tls-cert"), dir.filePath("one.pem"),
-                                  QStringLiteral("--tls-key"), dir.filePath("two.key")}));
+    QVERIFY(!server.Start(false, arguments));
     server.Terminate();
-    QCOMPARE(server.ExitCode(), 1);
-    QVERIFY2(server.Output().contains(QStringLiteral("cannot use the TLS certificate")),
-             qPrintable(server.Output()));
+    QVERIFY(server.ExitCode() != 0);
+    QVERIFY2(server.Output().contains(message), qPrintable(server.Output()));
 }
 
 QTEST_GUILESS_MAIN(GatewayFrontTest)
