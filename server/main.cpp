@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     }
 
     Dispatcher dispatcher(database, sessions, config.procedures);
-    GatewayPage page(dispatcher, *cipher);
+    GatewayPage page(dispatcher, *cipher, config.gateway.Tls());
     GatewayServer gateway(config.gateway, page);
     if (!gateway.Bind(&message)) {
         qCCritical(serverLog).noquote() << message;
@@ -138,7 +138,8 @@ int main(int argc, char** argv)
     }
 
     gateway.Start();
-    Print(QStringLiteral("quorvane-server listening on http://%1:%2/XMLGW2.asp, chat on port %3")
+    Print(QStringLiteral("quorvane-server listening on %1://%2:%3/XMLGW2.asp, chat on port %4")
+              .arg(config.gateway.Tls() ? QStringLiteral("https") : QStringLiteral("http"))
               .arg(config.gateway.address)
               .arg(gateway.Port())
               .arg(chat.port()));

@@ -3,10 +3,10 @@
 // latency percentiles and the server's resident memory before and after.
 //
 //   server_load [--connections 64] [--requests 100000] [--server path/to/quorvane-server]
-//               [--statement "EXEC qv_CheckNetwork"]
+//               [--statement "EXEC qv_CheckNetwork"] [--idle 0]
 //
 // The server is started on a free loopback port with a fresh SQLite file and its own pass
-// phrase, and stopped at the end.
+// phrase, and stopped at the end. --idle N holds N more connections open, idle, during the run.
 
 #include "Encryption.h"
 
@@ -19,11 +19,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
 #include <httplib.h>
 #include <mutex>
+#include <poll.h>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -55,6 +59,40 @@ double ResidentMiB(qint64 pid)
     return -1;
 }
 
+// Connections that send nothing; the descriptor limit is raised for them.
+std::vector<int> OpenIdle(int port, int count)
+{
+    rlimit limit = {};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<int> sockets;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < count; ++i) {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (socket >= 0 &&
+            ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+            sockets.push_back(socket);
+        else if (socket >= 0)
+            ::close(socket);
+    }
+    return sockets;
+}
+
+// How many of the sockets the server has not closed.
+int StillOpen(const std::vector<int>& sockets)
+{
+    int open = 0;
+    for (const int socket : sockets) {
+        pollfd poll = {socket, POLLIN, 0};
+        open += ::poll(&poll, 1, 0) == 0 ? 1 : 0;
+    }
+    return open;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,10 +113,15 @@ int main(int argc, char** argv)
     const QCommandLineOption statementOption(
         QStringLiteral("statement"), QStringLiteral("The statement to post."),
         QStringLiteral("text"), QStringLiteral("EXEC qv_CheckNetwork"));
+    const QCommandLineOption idleOption(QStringLiteral("idle"),
+                                        QStringLiteral("Idle connections held open."),
+                                        QStringLiteral("n"), QStringLiteral("0"));
     parser.addOptions({connectionsOption, requestsOption, serverOption, statementOption});
+    parser.addOption(idleOption);
     parser.process(app);
     const int connections = std::max(1, parser.value(connectionsOption).toInt());
     const int requests = std::max(connections, parser.value(requestsOption).toInt());
+    const int idle = std::max(0, parser.value(idleOption).toInt());
 
     QTemporaryDir dir;
     const QString phrase = QStringLiteral("LoadPhrase1");
@@ -86,13 +129,20 @@ int main(int argc, char** argv)
     phraseFile.open(QIODevice::WriteOnly);
     phraseFile.write(phrase.toLatin1() + '\n');
     phraseFile.close();
+    // All connections come from one address, and idle ones stay open through the run.
+    QFile configFile(dir.filePath(QStringLiteral("server.ini")));
+    configFile.open(QIODevice::WriteOnly);
+    configFile.write("[server]\nread_timeout=600\nconnections_per_address=" +
+                     QByteArray::number(idle + connections + 16) + '\n');
+    configFile.close();
 
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(parser.value(serverOption),
                  {QStringLiteral("--database"), dir.filePath(QStringLiteral("load.db")),
                   QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--chat-port"),
-                  QStringLiteral("0"), QStringLiteral("--passphrase-file"), phraseFile.fileName()});
+                  QStringLiteral("0"), QStringLiteral("--passphrase-file"), phraseFile.fileName(),
+                  QStringLiteral("--config"), configFile.fileName()});
     QString output;
     int port = 0;
     static const QRegularExpression listening(QStringLiteral("listening on http://[^:]+:(\\d+)/"));
@@ -106,6 +156,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the server did not start:\n%s\n", qPrintable(output));
         return 1;
     }
+    const std::vector<int> idleSockets = OpenIdle(port, idle);
     const double rssBefore = ResidentMiB(server.processId());
 
     const Encryption cipher(phrase);
@@ -158,6 +209,9 @@ int main(int argc, char** argv)
     std::printf("latency       p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(0.50),
                 percentile(0.99), latencies.empty() ? 0.0 : latencies.back());
     std::printf("server RSS    %.1f MiB before, %.1f MiB after\n", rssBefore, rssAfter);
+    if (idle > 0)
+        std::printf("idle          %zu connections opened, %d still open after\n",
+                    idleSockets.size(), StillOpen(idleSockets));
 
     server.terminate();
     server.waitForFinished(10000);

@@ -89,8 +89,16 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                         QStringLiteral("Create a demo organisation on an empty "
                                                        "database."));
+    const QCommandLineOption tlsCertOption(
+        QStringLiteral("tls-cert"),
+        QStringLiteral("Serve HTTPS with this certificate chain (PEM; needs --tls-key)."),
+        QStringLiteral("file"));
+    const QCommandLineOption tlsKeyOption(QStringLiteral("tls-key"),
+                                          QStringLiteral("The private key of --tls-cert (PEM)."),
+                                          QStringLiteral("file"));
     parser.addOptions({configOption, listenOption, portOption, chatPortOption, databaseOption,
-                       passphraseOption, timezoneOption, modeOption, demoOption});
+                       passphraseOption, timezoneOption, modeOption, demoOption, tlsCertOption,
+                       tlsKeyOption});
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return false;
@@ -149,10 +157,20 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
                       message) ||
         !ReadPositive(ini, QStringLiteral("server/write_timeout"), &gateway.writeTimeoutSeconds,
                       message) ||
+        !ReadPositive(ini, QStringLiteral("server/max_connections"), &gateway.maxConnections,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("server/connections_per_address"),
+                      &gateway.connectionsPerAddress, message) ||
         !ReadPositive(ini, QStringLiteral("sessions/idle_minutes"), &config->sessionIdleMinutes,
                       message))
         return false;
     gateway.maxRequestBytes = maxRequestBytes;
+    gateway.tlsCertificateFile = value(tlsCertOption, QStringLiteral("server/tls_cert"), QString());
+    gateway.tlsKeyFile = value(tlsKeyOption, QStringLiteral("server/tls_key"), QString());
+    if (gateway.tlsCertificateFile.isEmpty() != gateway.tlsKeyFile.isEmpty()) {
+        *message = QStringLiteral("--tls-cert and --tls-key go together");
+        return false;
+    }
 
     config->database = value(databaseOption, QStringLiteral("database/url"),
                              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

@@ -55,6 +55,8 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
     if (outcome.sessionCookie) {
         answer.setCookie = QByteArray(kCookieName) + '=' + outcome.sessionCookie->toLatin1() +
                            "; Path=/; HttpOnly; SameSite=Strict";
+        if (m_secureCookie)
+            answer.setCookie += "; Secure";
         if (outcome.sessionCookie->isEmpty())
             answer.setCookie += "; Max-Age=0";
     }

@@ -19,8 +19,9 @@ class GatewayPage
 public:
     static constexpr const char* kCookieName = "QVSession";
 
-    GatewayPage(Dispatcher& dispatcher, const Encryption& cipher)
-        : m_dispatcher(dispatcher), m_cipher(cipher)
+    // secureCookie: the page is served over HTTPS, and the session cookie says so.
+    GatewayPage(Dispatcher& dispatcher, const Encryption& cipher, bool secureCookie = false)
+        : m_dispatcher(dispatcher), m_cipher(cipher), m_secureCookie(secureCookie)
     {
     }
 
@@ -39,6 +40,7 @@ public:
 private:
     Dispatcher& m_dispatcher;
     const Encryption& m_cipher;
+    const bool m_secureCookie;
 };
 
 } // namespace qvserver

@@ -1,98 +1,256 @@
 #include "GatewayServer.h"
 
+#include "GatewayConnection.h"
 #include "ServerLog.h"
 
-#include <QHostAddress>
-#include <httplib.h>
-#include <sys/socket.h>
+#include <QHash>
+#include <algorithm>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <mutex>
+#include <openssl/ssl.h>
+#include <optional>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 namespace qvserver
 {
 namespace
 {
 
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+
+// Descriptors kept for the database, the chat service and files besides the connections.
+constexpr rlim_t kSpareDescriptors = 256;
+
 // The address as the sessions and the chat service compare it: IPv4 peers as IPv4.
-QString ClientAddress(const std::string& remote)
+QString ClientAddress(asio::ip::address address)
 {
-    QHostAddress address(QString::fromStdString(remote));
-    bool mapped = false;
-    const quint32 v4 = address.toIPv4Address(&mapped);
-    if (mapped && address.protocol() == QAbstractSocket::IPv6Protocol)
-        address = QHostAddress(v4);
-    return address.isNull() ? QString::fromStdString(remote) : address.toString();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return QString::fromStdString(address.to_string());
 }
 
 } // namespace
 
-GatewayServer::GatewayServer(GatewaySettings settings, GatewayPage& page)
-    : m_settings(std::move(settings)), m_page(page), m_server(std::make_unique<httplib::Server>())
+// The listening socket on an event loop of its own, the workers (an event loop each; a
+// connection stays on one) and the count of open connections.
+class GatewayServer::Front
 {
-    httplib::Server& server = *m_server;
-    const int workers = m_settings.workers;
-    server.new_task_queue = [workers] { return new httplib::ThreadPool(size_t(workers)); };
-    server.set_payload_max_length(size_t(m_settings.maxRequestBytes));
-    server.set_read_timeout(m_settings.readTimeoutSeconds, 0);
-    server.set_write_timeout(m_settings.writeTimeoutSeconds, 0);
-    server.set_keep_alive_timeout(m_settings.keepAliveSeconds);
-    server.set_keep_alive_max_count(size_t(m_settings.keepAliveRequests));
-    // Headers and body go out in separate writes: without this, Nagle and delayed
-    // acknowledgements hold every answer back by tens of milliseconds.
-    server.set_tcp_nodelay(true);
-    // SO_REUSEADDR lets the server start again while old connections linger; the library's
-    // default SO_REUSEPORT would also let a second server share the port unnoticed. The socket
-    // is kept to widen its listen backlog after binding.
-    server.set_socket_options([this](socket_t socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        m_listenSocket = socket;
-    });
+public:
+    Front(const GatewaySettings& settings, GatewayPage& page)
+        : m_settings(settings),
+          m_maxConnections(settings.maxConnections), m_context{settings, page,
+                                                               [this](const QString& a) {
+                                                                   Closed(a);
+                                                               }},
+          m_loops(MakeLoops(1 + settings.workers)), m_acceptor(*m_loops.front()),
+          m_retry(*m_loops.front())
+    {
+        for (const auto& loop : m_loops)
+            m_running.emplace_back(loop->get_executor());
+    }
 
-    // The body is read through a content reader: the library's own reading of form bodies would
-    // refuse any above 8 KiB, and statements with long texts are larger.
-    const size_t limit = size_t(m_settings.maxRequestBytes);
-    server.Post(R"(.*/[Xx][Mm][Ll][Gg][Ww]2\.[Aa][Ss][Pp])",
-                [this, limit](const httplib::Request& request, httplib::Response& response,
-                              const httplib::ContentReader& reader) {
-                    std::string body;
-                    bool tooLarge = false;
-                    const bool read = reader([&](const char* data, size_t length) {
-                        tooLarge = body.size() + length > limit;
-                        if (!tooLarge)
-                            body.append(data, length);
-                        return !tooLarge;
-                    });
-                    if (!read) {
-                        if (tooLarge)
-                            response.status = 413;
-                        else if (response.status != 413)
-                            response.status = 400;
-                        return;
-                    }
-                    const std::string cookie = request.get_header_value("Cookie");
-                    const GatewayPage::Answer answer =
-                        m_page.Handle(QByteArrayView(body.data(), qsizetype(body.size())),
-                                      QByteArrayView(cookie.data(), qsizetype(cookie.size())),
-                                      ClientAddress(request.remote_addr));
-                    response.status = answer.status;
-                    response.set_header("Cache-Control", "no-store");
-                    if (!answer.setCookie.isEmpty())
-                        response.set_header("Set-Cookie", answer.setCookie.toStdString());
-                    response.set_content(answer.body.toStdString(),
-                                         answer.contentType.toStdString());
-                });
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
-            QString what = QStringLiteral("unknown failure");
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception& error) {
-                what = QString::fromUtf8(error.what());
-            } catch (...) {
-            }
-            qCCritical(serverLog).noquote() << "request failed:" << what;
-            response.status = 500;
-            response.set_content("Server error\n", "text/plain; charset=us-ascii");
+    bool Bind(QString* error, quint16* port)
+    {
+        if (m_settings.Tls() && !ReadCertificate(error))
+            return false;
+        ErrorCode failure;
+        const asio::ip::address address =
+            asio::ip::make_address(m_settings.address.toStdString(), failure);
+        const tcp::endpoint endpoint(address, m_settings.port);
+        if (!failure)
+            m_acceptor.open(endpoint.protocol(), failure);
+        if (!failure)
+            m_acceptor.set_option(tcp::acceptor::reuse_address(true), failure);
+        if (!failure)
+            m_acceptor.bind(endpoint, failure);
+        if (!failure)
+            m_acceptor.listen(asio::socket_base::max_listen_connections, failure);
+        if (failure) {
+            *error = QStringLiteral("cannot listen on %1 port %2: %3")
+                         .arg(m_settings.address)
+                         .arg(m_settings.port)
+                         .arg(QString::fromStdString(failure.message()));
+            return false;
+        }
+        *port = m_acceptor.local_endpoint().port();
+        RaiseOpenFileLimit();
+        return true;
+    }
+
+    void Start()
+    {
+        asio::post(m_acceptor.get_executor(), [this] { Accept(); });
+        for (const auto& loop : m_loops)
+            m_threads.emplace_back([&loop = *loop] { loop.run(); });
+    }
+
+    void Stop()
+    {
+        if (m_threads.empty())
+            return;
+        for (const auto& loop : m_loops)
+            loop->stop();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+        ErrorCode ignored;
+        m_acceptor.close(ignored);
+    }
+
+private:
+    static std::vector<std::unique_ptr<asio::io_context>> MakeLoops(int count)
+    {
+        std::vector<std::unique_ptr<asio::io_context>> loops;
+        for (int i = 0; i < count; ++i)
+            loops.push_back(std::make_unique<asio::io_context>(1));
+        return loops;
+    }
+
+    bool ReadCertificate(QString* error)
+    {
+        try {
+            m_tls.emplace(asio::ssl::context::tls_server);
+            m_tls->set_options(asio::ssl::context::default_workarounds |
+                               asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3 |
+                               asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+            m_tls->use_certificate_chain_file(m_settings.tlsCertificateFile.toStdString());
+            m_tls->use_private_key_file(m_settings.tlsKeyFile.toStdString(),
+                                        asio::ssl::context::pem);
+            if (SSL_CTX_check_private_key(m_tls->native_handle()) != 1)
+                throw std::runtime_error("the key does not belong to the certificate");
+        } catch (const std::exception& failure) {
+            *error = QStringLiteral("cannot use the TLS certificate %1 and key %2: %3")
+                         .arg(m_settings.tlsCertificateFile, m_settings.tlsKeyFile,
+                              QString::fromUtf8(failure.what()));
+            return false;
+        }
+        return true;
+    }
+
+    // Each connection needs a descriptor: the soft limit goes up to what the cap needs, and
+    // the cap comes down when the hard limit is lower.
+    void RaiseOpenFileLimit()
+    {
+        rlimit limit = {};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return;
+        const rlim_t wanted = rlim_t(m_maxConnections) + kSpareDescriptors;
+        if (limit.rlim_cur < wanted) {
+            limit.rlim_cur = std::min(wanted, limit.rlim_max);
+            setrlimit(RLIMIT_NOFILE, &limit);
+            getrlimit(RLIMIT_NOFILE, &limit);
+        }
+        if (limit.rlim_cur < wanted) {
+            const int cap =
+                int(std::max<rlim_t>(limit.rlim_cur, 2 * kSpareDescriptors) - kSpareDescriptors);
+            qCWarning(serverLog).noquote() << "open-file limit" << limit.rlim_cur << "allows" << cap
+                                           << "connections, not" << m_maxConnections;
+            m_maxConnections = cap;
+        }
+    }
+
+    // On the listening loop. At the connection cap, new connections wait in the listen
+    // backlog until one closes.
+    void Accept()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_paused = m_open >= m_maxConnections;
+            if (m_paused)
+                return;
+        }
+        asio::io_context& loop = *m_loops[1 + m_nextLoop++ % (m_loops.size() - 1)];
+        m_acceptor.async_accept(loop, [this](ErrorCode error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted)
+                return;
+            if (error)
+                return RetrySoon(error);
+            Admit(std::move(socket));
+            Accept();
         });
+    }
+
+    // Out of descriptors or memory: tries again a moment later instead of spinning.
+    void RetrySoon(ErrorCode error)
+    {
+        qCWarning(serverLog).noquote()
+            << "cannot accept a connection:" << QString::fromStdString(error.message());
+        m_retry.expires_after(std::chrono::milliseconds(100));
+        m_retry.async_wait([this](ErrorCode waited) {
+            if (!waited)
+                Accept();
+        });
+    }
+
+    void Admit(tcp::socket socket)
+    {
+        ErrorCode failure;
+        const tcp::endpoint remote = socket.remote_endpoint(failure);
+        if (failure)
+            return;
+        const QString address = ClientAddress(remote.address());
+        {
+            const std::lock_guard lock(m_mutex);
+            int& count = m_perAddress[address];
+            if (count >= m_settings.connectionsPerAddress) {
+                if (count == 0)
+                    m_perAddress.remove(address);
+                return; // the socket closes as it goes out of scope
+            }
+            ++count;
+            ++m_open;
+        }
+        socket.set_option(tcp::no_delay(true), failure);
+        if (m_tls)
+            ServeConnection(TlsStream(std::move(socket), *m_tls), m_context, address);
+        else
+            ServeConnection(PlainStream(std::move(socket)), m_context, address);
+    }
+
+    // Any thread, as a connection ends.
+    void Closed(const QString& address)
+    {
+        const std::lock_guard lock(m_mutex);
+        --m_open;
+        const auto count = m_perAddress.find(address);
+        if (count != m_perAddress.end() && --*count == 0)
+            m_perAddress.erase(count);
+        if (m_paused && m_open < m_maxConnections) {
+            m_paused = false;
+            asio::post(m_acceptor.get_executor(), [this] { Accept(); });
+        }
+    }
+
+    // Destroyed in reverse order: pending handlers hold connections, whose end reaches the
+    // counts and the context, so those outlive the event loops.
+    const GatewaySettings& m_settings;
+    int m_maxConnections;
+    std::mutex m_mutex;
+    QHash<QString, int> m_perAddress;
+    int m_open = 0;
+    bool m_paused = false;
+    std::optional<asio::ssl::context> m_tls;
+    ConnectionContext m_context;
+    std::vector<std::unique_ptr<asio::io_context>> m_loops;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> m_running;
+    std::size_t m_nextLoop = 0;
+    tcp::acceptor m_acceptor;
+    asio::steady_timer m_retry;
+    std::vector<std::thread> m_threads;
+};
+
+GatewayServer::GatewayServer(GatewaySettings settings, GatewayPage& page)
+    : m_settings(std::move(settings)), m_page(page),
+      m_front(std::make_unique<Front>(m_settings, m_page))
+{
 }
 
 GatewayServer::~GatewayServer()
@@ -102,36 +260,17 @@ GatewayServer::~GatewayServer()
 
 bool GatewayServer::Bind(QString* error)
 {
-    const std::string host = m_settings.address.toStdString();
-    if (m_settings.port == 0) {
-        const int port = m_server->bind_to_any_port(host);
-        if (port > 0)
-            m_port = quint16(port);
-    } else if (m_server->bind_to_port(host, m_settings.port)) {
-        m_port = m_settings.port;
-    }
-    // The library listens with a backlog of 5: a burst of new connections (clients starting
-    // together, keep-alive connections renewed) would lose SYNs and wait seconds to retry.
-    if (m_port != 0 && m_listenSocket >= 0)
-        ::listen(m_listenSocket, SOMAXCONN);
-    if (m_port == 0)
-        *error = QStringLiteral("cannot listen on %1 port %2")
-                     .arg(m_settings.address)
-                     .arg(m_settings.port);
-    return m_port != 0;
+    return m_front->Bind(error, &m_port);
 }
 
 void GatewayServer::Start()
 {
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    m_front->Start();
 }
 
 void GatewayServer::Stop()
 {
-    if (!m_thread.joinable())
-        return;
-    m_server->stop();
-    m_thread.join();
+    m_front->Stop();
 }
 
 } // namespace qvserver

@@ -4,12 +4,6 @@
 
 #include <QString>
 #include <memory>
-#include <thread>
-
-namespace httplib
-{
-class Server;
-}
 
 namespace qvserver
 {
@@ -17,37 +11,44 @@ namespace qvserver
 struct GatewaySettings {
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 8080; // 0: any free port
-    int workers = 64;    // each keep-alive connection holds one while it is open
+    int workers = 16;    // threads serving the connections and running the page
     qsizetype maxRequestBytes = 1024 * 1024;
-    int readTimeoutSeconds = 10;
+    int readTimeoutSeconds = 10; // from a request's first byte to the end of its body
     int writeTimeoutSeconds = 10;
-    int keepAliveSeconds = 5;
+    int keepAliveSeconds = 5; // idle between two requests of one connection
     int keepAliveRequests = 100;
+    int maxConnections = 10000;      // beyond it, new connections wait in the listen backlog
+    int connectionsPerAddress = 256; // beyond it, a new connection is closed at once
+    QString tlsCertificateFile;      // PEM chain; with tlsKeyFile, the server speaks HTTPS
+    QString tlsKeyFile;              // PEM private key
+    bool Tls() const { return !tlsCertificateFile.isEmpty(); }
 };
 
 // The HTTP side: POST on any path ending in /XMLGW2.asp (without regard to case) goes to the
-// gateway page; everything else is 404. A pool of worker threads (each with its own database
-// connection, through the dispatcher), a request-size limit and read and write time-outs.
+// gateway page; everything else is 404. A fixed pool of workers, each an event loop with its own
+// database connection (through the dispatcher), serves the connections: reading and writing
+// never wait on a worker, so an idle or slow client costs a socket, and a complete request runs
+// the page on its connection's worker.
 class GatewayServer
 {
 public:
     GatewayServer(GatewaySettings settings, GatewayPage& page);
     ~GatewayServer();
 
-    // Binds the address and port; false, with the reason in *error, when it cannot.
+    // Binds the address and port (and reads the certificate and key); false, with the reason in
+    // *error, when it cannot.
     bool Bind(QString* error);
     quint16 Port() const { return m_port; }
-    // Serves on a thread of its own until Stop().
+    // Serves on threads of its own until Stop().
     void Start();
     void Stop();
 
 private:
+    class Front;
     GatewaySettings m_settings;
     GatewayPage& m_page;
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
+    std::unique_ptr<Front> m_front;
     quint16 m_port = 0;
-    int m_listenSocket = -1;
 };
 
 } // namespace qvserver

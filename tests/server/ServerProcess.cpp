@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimer>
+#include <sys/resource.h>
 
 ServerProcess::ServerProcess() : m_network(std::make_unique<QNetworkAccessManager>())
 {
@@ -50,20 +51,31 @@ bool ServerProcess::Start(bool demo, const QStringList& extra)
     if (!m_process.waitForStarted(5000))
         return false;
     static const QRegularExpression listening(
-        QStringLiteral("listening on http://[^:]+:(\\d+)/[^,]*, chat on port (\\d+)\n"));
+        QStringLiteral("listening on (https?)://[^:]+:(\\d+)/[^,]*, chat on port (\\d+)\n"));
     const QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         m_process.waitForReadyRead(100);
         m_output += QString::fromLocal8Bit(m_process.readAll());
         const auto match = listening.match(m_output);
         if (match.hasMatch()) {
-            m_port = quint16(match.captured(1).toUInt());
-            m_chatPort = quint16(match.captured(2).toUInt());
+            m_scheme = match.captured(1);
+            m_port = quint16(match.captured(2).toUInt());
+            m_chatPort = quint16(match.captured(3).toUInt());
             return true;
         }
     }
     m_output += QString::fromLocal8Bit(m_process.readAll());
     return false;
+}
+
+void ServerProcess::LimitOpenFiles(quint64 soft)
+{
+    m_process.setChildProcessModifier([soft] {
+        rlimit limit = {};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = rlim_t(soft);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
 }
 
 void ServerProcess::AppendConfig(const QByteArray& lines)
@@ -93,7 +105,9 @@ void ServerProcess::Terminate()
 
 ServerProcess::Reply ServerProcess::Post(const QByteArray& body, const QString& path)
 {
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)));
+    QNetworkRequest request(
+        QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_scheme).arg(m_port).arg(path)));
+    request.setSslConfiguration(m_tls);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("lastCached", "4/24/2024 7:01:02 PM");

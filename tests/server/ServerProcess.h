@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -22,6 +23,10 @@ public:
 
     // Adds lines to the configuration file the server reads.
     void AppendConfig(const QByteArray& lines);
+    // The server starts with this soft open-file limit (it must raise it itself).
+    void LimitOpenFiles(quint64 soft);
+    // Trusted for HTTPS, when the server serves it.
+    void SetTlsConfiguration(const QSslConfiguration& tls) { m_tls = tls; }
     // Starts the server (with --demo when asked) and waits until it listens.
     bool Start(bool demo = false, const QStringList& extra = {});
     void Kill();      // SIGKILL, no clean-up
@@ -31,6 +36,7 @@ public:
     QString DatabasePath() const { return m_dir.filePath(QStringLiteral("quorvane.db")); }
     quint16 Port() const { return m_port; }
     quint16 ChatPort() const { return m_chatPort; }
+    QString Scheme() const { return m_scheme; } // http or https, as the server said
     const Encryption& Cipher() const { return m_cipher; }
 
     struct Reply {
@@ -51,6 +57,8 @@ private:
     QString m_output;
     quint16 m_port = 0;
     quint16 m_chatPort = 0;
+    QString m_scheme;
+    QSslConfiguration m_tls = QSslConfiguration::defaultConfiguration();
     int m_exitCode = -1;
     Encryption m_cipher{QString::fromLatin1(kPassPhrase)};
     std::unique_ptr<QNetworkAccessManager> m_network;

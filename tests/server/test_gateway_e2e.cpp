@@ -211,6 +211,7 @@ void GatewayEndToEndTest::signsInWithAnHttpOnlyCookie()
     QCOMPARE(Field(signedIn, QStringLiteral("OrgName")), QStringLiteral("Quorvane Demo Company"));
     QVERIFY(signedIn.setCookie.startsWith("QVSession="));
     QVERIFY(signedIn.setCookie.contains("HttpOnly"));
+    QVERIFY(!signedIn.setCookie.contains("Secure")); // plain HTTP
     QVERIFY(!signedIn.deciphered.contains(QStringLiteral("scrypt")));
 
     // The client's cookie jar sends the cookie: the report is the admin's.

@@ -1,0 +1,249 @@
+#include "GatewayConnection.h"
+
+#include "ServerLog.h"
+
+#include <array>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/stream_base.hpp>
+#include <boost/beast/http.hpp>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace qvserver
+{
+namespace
+{
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+using std::chrono::seconds;
+
+constexpr std::uint32_t kHeaderLimit = 16 * 1024;
+constexpr std::size_t kReadChunk = 4096;
+// How long a closing connection's unread input is still drained, so that the client sees the
+// answer instead of a reset.
+constexpr int kLingerSeconds = 2;
+
+// Any path ending in /XMLGW2.asp, without regard to case; the query is not part of it.
+bool IsPagePath(beast::string_view target)
+{
+    target = target.substr(0, target.find('?'));
+    const QByteArray path = QByteArray::fromPercentEncoding(
+        QByteArray::fromRawData(target.data(), qsizetype(target.size())));
+    return path.toLower().endsWith("/xmlgw2.asp");
+}
+
+bool StartsWithNoCase(beast::string_view text, beast::string_view prefix)
+{
+    return text.size() >= prefix.size() && beast::iequals(text.substr(0, prefix.size()), prefix);
+}
+
+GatewayPage::Answer Plain(int status, const char* text)
+{
+    return {status, QByteArray(text), QByteArrayLiteral("text/plain; charset=us-ascii"), {}};
+}
+
+GatewayPage::Answer RunPage(GatewayPage& page, const Request& request, const QString& address)
+{
+    try {
+        const beast::string_view cookie = request[http::field::cookie];
+        return page.Handle(QByteArrayView(request.body().data(), qsizetype(request.body().size())),
+                           QByteArrayView(cookie.data(), qsizetype(cookie.size())), address);
+    } catch (const std::exception& error) {
+        qCCritical(serverLog).noquote() << "request failed:" << QString::fromUtf8(error.what());
+    } catch (...) {
+        qCCritical(serverLog).noquote() << "request failed: unknown failure";
+    }
+    return Plain(500, "Server error\n");
+}
+
+template <class Stream> class Connection : public std::enable_shared_from_this<Connection<Stream>>
+{
+public:
+    Connection(Stream stream, ConnectionContext& context, QString address)
+        : m_stream(std::move(stream)), m_context(context), m_address(std::move(address))
+    {
+    }
+    ~Connection() { m_context.closed(m_address); }
+
+    auto Executor() { return m_stream.get_executor(); }
+
+    void Start()
+    {
+        if constexpr (std::is_same_v<Stream, TlsStream>) {
+            Lowest().expires_after(seconds(m_context.settings.readTimeoutSeconds));
+            m_stream.async_handshake(asio::ssl::stream_base::server,
+                                     [self = this->shared_from_this()](beast::error_code error) {
+                                         if (!error)
+                                             self->AwaitRequest();
+                                     });
+        } else {
+            AwaitRequest();
+        }
+    }
+
+private:
+    const GatewaySettings& Settings() const { return m_context.settings; }
+    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(m_stream); }
+
+    // Waits for a request's first byte: the read deadline on a new connection, the keep-alive
+    // time between requests. A pipelined request is already in the buffer.
+    void AwaitRequest()
+    {
+        if (m_buffer.size() > 0)
+            return ReadHeader();
+        Lowest().expires_after(
+            seconds(m_served == 0 ? Settings().readTimeoutSeconds : Settings().keepAliveSeconds));
+        m_stream.async_read_some(
+            m_buffer.prepare(kReadChunk),
+            [self = this->shared_from_this()](beast::error_code error, std::size_t read) {
+                if (error)
+                    return;
+                self->m_buffer.commit(read);
+                self->ReadHeader();
+            });
+    }
+
+    // The header and then the body must arrive within the read deadline from the first byte.
+    void ReadHeader()
+    {
+        m_parser.emplace();
+        m_parser->header_limit(kHeaderLimit);
+        m_parser->body_limit(std::uint64_t(Settings().maxRequestBytes));
+        Lowest().expires_after(seconds(Settings().readTimeoutSeconds));
+        http::async_read_header(
+            m_stream, m_buffer, *m_parser,
+            [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                self->OnHeader(error);
+            });
+    }
+
+    void OnHeader(beast::error_code error)
+    {
+        if (error)
+            return Refuse(error);
+        const Request& request = m_parser->get();
+        m_version = request.version();
+        const auto length = m_parser->content_length();
+        if (length && *length > std::uint64_t(Settings().maxRequestBytes))
+            return Answer(Plain(413, "Request too large\n"), false);
+        if (StartsWithNoCase(request[http::field::content_type], "multipart/")) {
+            qCWarning(serverLog).noquote()
+                << "request from" << m_address << "with a multipart body";
+            return Answer(Plain(400, "Bad request\n"), false);
+        }
+        if (beast::iequals(request[http::field::expect], "100-continue")) {
+            auto goOn = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
+                                                                           request.version());
+            return http::async_write(
+                m_stream, *goOn,
+                [self = this->shared_from_this(), goOn](beast::error_code error, std::size_t) {
+                    if (!error)
+                        self->ReadBody();
+                });
+        }
+        ReadBody();
+    }
+
+    void ReadBody()
+    {
+        http::async_read(m_stream, m_buffer, *m_parser,
+                         [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                             if (error)
+                                 return self->Refuse(error);
+                             self->Dispatch();
+                         });
+    }
+
+    // A request that cannot be read: too large or malformed is answered, a time-out or a
+    // connection gone is closed.
+    void Refuse(beast::error_code error)
+    {
+        if (error == http::error::body_limit)
+            return Answer(Plain(413, "Request too large\n"), false);
+        const bool malformed =
+            error.category() == http::make_error_code(http::error::bad_method).category() &&
+            error != http::error::end_of_stream && error != http::error::partial_message;
+        if (malformed)
+            return Answer(Plain(400, "Bad request\n"), false);
+    }
+
+    void Dispatch()
+    {
+        Request request = m_parser->release();
+        const bool keepAlive = request.keep_alive() && m_served + 1 < Settings().keepAliveRequests;
+        if (request.method() != http::verb::post || !IsPagePath(request.target()))
+            return Answer(Plain(404, "Not found\n"), keepAlive);
+        Answer(RunPage(m_context.page, request, m_address), keepAlive);
+    }
+
+    void Answer(GatewayPage::Answer answer, bool keepAlive)
+    {
+        ++m_served;
+        m_response = std::make_shared<Response>(http::status(answer.status), m_version);
+        m_response->set(http::field::cache_control, "no-store");
+        if (!answer.setCookie.isEmpty())
+            m_response->set(http::field::set_cookie, answer.setCookie.toStdString());
+        m_response->set(http::field::content_type, answer.contentType.toStdString());
+        m_response->body() = answer.body.toStdString();
+        m_response->keep_alive(keepAlive);
+        m_response->prepare_payload();
+        Lowest().expires_after(seconds(Settings().writeTimeoutSeconds));
+        http::async_write(
+            m_stream, *m_response,
+            [self = this->shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                if (error)
+                    return;
+                if (keepAlive)
+                    return self->AwaitRequest();
+                self->Linger();
+            });
+    }
+
+    // Ends the connection after its last answer: no more writes, the unread rest drained.
+    void Linger()
+    {
+        beast::error_code ignored;
+        Lowest().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        Lowest().expires_after(seconds(kLingerSeconds));
+        Drain();
+    }
+
+    void Drain()
+    {
+        Lowest().async_read_some(asio::buffer(m_drain), [self = this->shared_from_this()](
+                                                            beast::error_code error, std::size_t) {
+            if (!error)
+                self->Drain();
+        });
+    }
+
+    Stream m_stream;
+    ConnectionContext& m_context;
+    const QString m_address;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    std::shared_ptr<Response> m_response;
+    std::array<char, kReadChunk> m_drain;
+    unsigned m_version = 11;
+    int m_served = 0;
+};
+
+} // namespace
+
+template <class Stream>
+void ServeConnection(Stream stream, ConnectionContext& context, QString address)
+{
+    auto connection =
+        std::make_shared<Connection<Stream>>(std::move(stream), context, std::move(address));
+    asio::post(connection->Executor(), [connection] { connection->Start(); });
+}
+
+template void ServeConnection<PlainStream>(PlainStream, ConnectionContext&, QString);
+template void ServeConnection<TlsStream>(TlsStream, ConnectionContext&, QString);
+
+} // namespace qvserver
