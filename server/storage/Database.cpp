@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QThread>
 #include <atomic>
+#include <mutex>
+#include <sqlite3.h>
 
 namespace qvserver
 {
@@ -36,6 +38,18 @@ struct ThreadConnections {
     }
 };
 
+// SQLite's memory statistics take one process-wide mutex on every allocation, which serialises
+// the connections of all threads; nothing here reads them. This is the libsqlite3 that the Qt
+// driver loads (the same shared library), and the setting only holds before its first use.
+void SwitchOffSqliteMemoryStatistics()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK)
+            qWarning("SQLite was in use before its memory statistics could be switched off");
+    });
+}
+
 ThreadConnections& ThisThread()
 {
     thread_local ThreadConnections connections;
@@ -47,6 +61,8 @@ ThreadConnections& ThisThread()
 Database::Database(DatabaseUrl url)
     : m_url(std::move(url)), m_dialect(m_url.backend), m_id(g_nextDatabaseId++)
 {
+    if (m_url.backend == Backend::SQLite)
+        SwitchOffSqliteMemoryStatistics();
 }
 
 Database::~Database()
