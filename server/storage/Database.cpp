@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "Sql.h"
 #include "StorageError.h"
 
 #include <QHash>
@@ -16,17 +17,23 @@ namespace
 
 std::atomic<quint64> g_nextDatabaseId{1};
 
+struct OpenConnection {
+    QSqlDatabase db;
+    std::shared_ptr<StatementCache> statements;
+};
+
 // The connections this thread opened, removed when the thread ends.
 struct ThreadConnections {
-    QHash<quint64, QSqlDatabase> open;
+    QHash<quint64, OpenConnection> open;
 
     void Remove(quint64 id)
     {
         auto found = open.find(id);
         if (found == open.end())
             return;
-        const QString name = found->connectionName();
-        found->close();
+        found->statements->Clear();
+        const QString name = found->db.connectionName();
+        found->db.close();
         open.erase(found);
         QSqlDatabase::removeDatabase(name);
     }
@@ -82,7 +89,7 @@ QSqlDatabase Database::Connection()
     ThreadConnections& connections = ThisThread();
     auto found = connections.open.constFind(m_id);
     if (found != connections.open.constEnd())
-        return *found;
+        return found->db;
 
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.DriverName(), ConnectionName());
     if (m_url.backend == Backend::SQLite) {
@@ -96,7 +103,7 @@ QSqlDatabase Database::Connection()
         db.setDatabaseName(m_url.database);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
-    connections.open.insert(m_id, db);
+    connections.open.insert(m_id, {db, std::make_shared<StatementCache>()});
     if (!db.open()) {
         const QString reason = db.lastError().text();
         connections.Remove(m_id);
@@ -115,6 +122,16 @@ QSqlDatabase Database::Connection()
 void Database::DropConnection()
 {
     ThisThread().Remove(m_id);
+}
+
+std::shared_ptr<StatementCache> Database::StatementsOf(const QSqlDatabase& db)
+{
+    const QString name = db.connectionName();
+    for (const OpenConnection& connection : std::as_const(ThisThread().open)) {
+        if (connection.db.connectionName() == name)
+            return connection.statements;
+    }
+    return {};
 }
 
 } // namespace qvserver
