@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     if (url.backend == Backend::SQLite)
         QDir().mkpath(QFileInfo(url.path).absolutePath());
     Database database(url);
-    const SessionStore sessions(config.sessionIdleMinutes * 60);
+    const SessionStore sessions(config.sessionIdleMinutes * 60, config.sessionTouchSeconds);
     try {
         const QSqlDatabase db = database.Connection();
         const int version = Migrator::Migrate(db, database.dialect());

@@ -243,8 +243,10 @@ int main(int argc, char** argv)
             client.Post("/XMLGW2.asp", headers, body, "application/x-www-form-urlencoded");
         const QString rowset =
             answer ? cipher.DecryptSQLData(QString::fromStdString(answer->body)) : QString();
+        std::printf("server pid    %lld\n", server.processId());
         std::printf("statement     %s\n", qPrintable(statement));
         std::printf("first answer  %s\n", qPrintable(rowset.simplified().left(300)));
+        std::fflush(stdout);
     }
 
     const double rssBefore = ResidentMiB(server.processId());

@@ -150,6 +150,8 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
         !ReadPositive(ini, QStringLiteral("server/write_timeout"), &gateway.writeTimeoutSeconds,
                       message) ||
         !ReadPositive(ini, QStringLiteral("sessions/idle_minutes"), &config->sessionIdleMinutes,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("sessions/touch_seconds"), &config->sessionTouchSeconds,
                       message))
         return false;
     gateway.maxRequestBytes = maxRequestBytes;

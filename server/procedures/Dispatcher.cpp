@@ -6,6 +6,9 @@
 #include "Sql.h"
 #include "StatementParser.h"
 
+#include <QThread>
+#include <algorithm>
+
 namespace qvserver
 {
 namespace
@@ -27,7 +30,8 @@ Dispatcher::Dispatcher(Database& database, const SessionStore& sessions,
     : m_database(database), m_sessions(sessions), m_settings(settings), m_limits(limits),
       m_lookup(lookup),
       m_anomaliesPerAddress(settings.anomalyBurstPerAddress, settings.anomaliesPerSecondPerAddress),
-      m_anomaliesTotal(settings.anomalyBurstTotal, settings.anomaliesPerSecondTotal)
+      m_anomaliesTotal(settings.anomalyBurstTotal, settings.anomaliesPerSecondTotal),
+      m_inDatabase(std::max(1, QThread::idealThreadCount()))
 {
 }
 
@@ -54,11 +58,16 @@ Outcome Dispatcher::Run(const Request& request)
     if (!parsed.statement)
         return refuse(parsed.error);
 
+    const bool needsSession = procedure->access.kind != Access::Kind::BeforeSignIn;
+    const bool usesDatabase = definition.storage != Storage::None || needsSession;
+    // No more threads inside the database at once than there are cores: more only queue on
+    // its locks.
+    if (usesDatabase)
+        m_inDatabase.acquire();
+    const QSemaphoreReleaser leaveDatabase(usesDatabase ? &m_inDatabase : nullptr);
     try {
         std::optional<Session> session;
-        const bool needsSession = procedure->access.kind != Access::Kind::BeforeSignIn;
-        if ((definition.storage != Storage::None || needsSession) &&
-            !request.sessionToken.isEmpty())
+        if (usesDatabase && !request.sessionToken.isEmpty())
             session = m_sessions.Find(m_database.Connection(), request.sessionToken);
         ProcedureContext context(
             {m_database, m_sessions, m_settings, m_anomaliesPerAddress, m_anomaliesTotal},
@@ -81,6 +90,8 @@ Outcome Dispatcher::Run(const Request& request)
             WriteTransaction transaction(context.Db(), context.dialect());
             outcome.rowset = definition.handler(context, arguments);
             transaction.Commit();
+            // What it wrote may have changed a user, a right or a session.
+            m_sessions.Invalidate();
         } else {
             outcome.rowset = definition.handler(context, arguments);
         }

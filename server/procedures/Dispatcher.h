@@ -9,6 +9,7 @@
 #include "SessionStore.h"
 #include "Statement.h"
 
+#include <QSemaphore>
 #include <QString>
 #include <optional>
 
@@ -56,6 +57,7 @@ private:
     const Lookup m_lookup;
     RateLimiter m_anomaliesPerAddress;
     RateLimiter m_anomaliesTotal;
+    QSemaphore m_inDatabase; // one for each core
 };
 
 } // namespace qvserver
