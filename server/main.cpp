@@ -60,6 +60,10 @@ void Print(const QString& text)
 
 int main(int argc, char** argv)
 {
+    // Without TZ the C library reads /etc/localtime again on every local-time conversion, under
+    // a lock all threads share; naming that same file keeps the zone and reads it once.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-server"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION_TEXT));
