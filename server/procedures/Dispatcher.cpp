@@ -6,9 +6,6 @@
 #include "Sql.h"
 #include "StatementParser.h"
 
-#include <QThread>
-#include <algorithm>
-
 namespace qvserver
 {
 namespace
@@ -30,8 +27,7 @@ Dispatcher::Dispatcher(Database& database, const SessionStore& sessions,
     : m_database(database), m_sessions(sessions), m_settings(settings), m_limits(limits),
       m_lookup(lookup),
       m_anomaliesPerAddress(settings.anomalyBurstPerAddress, settings.anomaliesPerSecondPerAddress),
-      m_anomaliesTotal(settings.anomalyBurstTotal, settings.anomaliesPerSecondTotal),
-      m_inDatabase(std::max(1, QThread::idealThreadCount()))
+      m_anomaliesTotal(settings.anomalyBurstTotal, settings.anomaliesPerSecondTotal)
 {
 }
 
@@ -58,16 +54,11 @@ Outcome Dispatcher::Run(const Request& request)
     if (!parsed.statement)
         return refuse(parsed.error);
 
-    const bool needsSession = procedure->access.kind != Access::Kind::BeforeSignIn;
-    const bool usesDatabase = definition.storage != Storage::None || needsSession;
-    // No more threads inside the database at once than there are cores: more only queue on
-    // its locks.
-    if (usesDatabase)
-        m_inDatabase.acquire();
-    const QSemaphoreReleaser leaveDatabase(usesDatabase ? &m_inDatabase : nullptr);
     try {
         std::optional<Session> session;
-        if (usesDatabase && !request.sessionToken.isEmpty())
+        const bool needsSession = procedure->access.kind != Access::Kind::BeforeSignIn;
+        if ((definition.storage != Storage::None || needsSession) &&
+            !request.sessionToken.isEmpty())
             session = m_sessions.Find(m_database.Connection(), request.sessionToken);
         ProcedureContext context(
             {m_database, m_sessions, m_settings, m_anomaliesPerAddress, m_anomaliesTotal},

@@ -9,7 +9,6 @@
 #include "SessionStore.h"
 #include "Statement.h"
 
-#include <QSemaphore>
 #include <QString>
 #include <optional>
 
@@ -57,7 +56,6 @@ private:
     const Lookup m_lookup;
     RateLimiter m_anomaliesPerAddress;
     RateLimiter m_anomaliesTotal;
-    QSemaphore m_inDatabase; // one for each core
 };
 
 } // namespace qvserver
