@@ -60,6 +60,10 @@ void Print(const QString& text)
 
 int main(int argc, char** argv)
 {
+    // Without TZ the C library reads /etc/localtime again on every local-time conversion, under
+    // a lock all threads share; naming that same file keeps the zone and reads it once.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-server"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION_TEXT));
@@ -85,7 +89,7 @@ int main(int argc, char** argv)
     if (url.backend == Backend::SQLite)
         QDir().mkpath(QFileInfo(url.path).absolutePath());
     Database database(url);
-    const SessionStore sessions(config.sessionIdleMinutes * 60);
+    const SessionStore sessions(config.sessionIdleMinutes * 60, config.sessionTouchSeconds);
     try {
         const QSqlDatabase db = database.Connection();
         const int version = Migrator::Migrate(db, database.dialect());

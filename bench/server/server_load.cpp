@@ -1,12 +1,17 @@
-// Load benchmark of quorvane-server: N keep-alive connections post the enciphered reconnect
-// probe (EXEC qv_CheckNetwork) as fast as the server answers; reports requests per second, the
-// latency percentiles and the server's resident memory before and after.
+// Load benchmark of quorvane-server: keep-alive connections post one enciphered statement as fast
+// as the server answers, at each of several connection counts in turn; reports requests per
+// second and the latency percentiles of each, and the server's resident memory.
 //
-//   server_load [--connections 64] [--requests 100000] [--server path/to/quorvane-server]
-//               [--statement "EXEC qv_CheckNetwork"] [--idle 0]
+//   server_load [--connections 1,8,64] [--requests 100000] [--seconds 10]
+//               [--statement "EXEC qv_CheckNetwork"] [--database file|postgresql://...]
+//               [--demo] [--user name --password text] [--server path/to/quorvane-server]
+//               [--idle 0]
 //
-// The server is started on a free loopback port with a fresh SQLite file and its own pass
-// phrase, and stopped at the end. --idle N holds N more connections open, idle, during the run.
+// The server is started on a free loopback port with its own pass phrase (and a fresh SQLite
+// file unless --database is given), and stopped at the end. With --user the benchmark signs in
+// first and posts the statement with the session cookie; --demo starts the server with its demo
+// data, whose password is then --password. --idle N holds N more connections open, idle,
+// during the run.
 
 #include "Encryption.h"
 
@@ -18,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -93,6 +99,70 @@ int StillOpen(const std::vector<int>& sockets)
     return open;
 }
 
+// A single-quoted SQL literal.
+QString Quoted(QString text)
+{
+    return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+struct Level {
+    int connections = 0;
+    size_t requests = 0;
+    int failures = 0;
+    double seconds = 0;
+    std::vector<double> latencies;
+
+    double Percentile(double p) const
+    {
+        return latencies.empty()
+                   ? 0.0
+                   : latencies[std::min(latencies.size() - 1, size_t(p * latencies.size()))];
+    }
+};
+
+// Posts the body over `connections` keep-alive connections until `requests` were sent or
+// `seconds` passed.
+Level Run(int port, const std::string& body, const httplib::Headers& headers,
+          const Encryption& cipher, int connections, int requests, double seconds)
+{
+    std::atomic<int> next{0};
+    std::atomic<int> failures{0};
+    std::mutex merge;
+    Level level;
+    level.connections = connections;
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 deadline = qint64(seconds * 1e9);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < connections; ++c) {
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
+            std::vector<double> mine;
+            while (next.fetch_add(1) < requests && wall.nsecsElapsed() < deadline) {
+                const auto start = std::chrono::steady_clock::now();
+                const auto result =
+                    client.Post("/XMLGW2.asp", headers, body, "application/x-www-form-urlencoded");
+                const auto end = std::chrono::steady_clock::now();
+                if (!result || result->status != 200 ||
+                    cipher.DecryptSQLData(QString::fromStdString(result->body)).isEmpty())
+                    ++failures;
+                mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            }
+            const std::lock_guard lock(merge);
+            level.latencies.insert(level.latencies.end(), mine.begin(), mine.end());
+        });
+    }
+    for (std::thread& client : clients)
+        client.join();
+    level.seconds = wall.nsecsElapsed() / 1e9;
+    level.requests = level.latencies.size();
+    level.failures = failures.load();
+    std::sort(level.latencies.begin(), level.latencies.end());
+    return level;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,11 +171,14 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption connectionsOption(QStringLiteral("connections"),
-                                               QStringLiteral("Concurrent connections."),
-                                               QStringLiteral("n"), QStringLiteral("64"));
+                                               QStringLiteral("Connection counts, one run each."),
+                                               QStringLiteral("n,n,..."), QStringLiteral("1,8,64"));
     const QCommandLineOption requestsOption(QStringLiteral("requests"),
-                                            QStringLiteral("Requests in all."), QStringLiteral("n"),
-                                            QStringLiteral("100000"));
+                                            QStringLiteral("Requests of each run, at most."),
+                                            QStringLiteral("n"), QStringLiteral("100000"));
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"),
+                                           QStringLiteral("Duration of each run, at most."),
+                                           QStringLiteral("s"), QStringLiteral("10"));
     const QCommandLineOption serverOption(
         QStringLiteral("server"), QStringLiteral("The quorvane-server binary."),
         QStringLiteral("path"),
@@ -113,14 +186,29 @@ int main(int argc, char** argv)
     const QCommandLineOption statementOption(
         QStringLiteral("statement"), QStringLiteral("The statement to post."),
         QStringLiteral("text"), QStringLiteral("EXEC qv_CheckNetwork"));
+    const QCommandLineOption databaseOption(
+        QStringLiteral("database"), QStringLiteral("The server's database (default: a new file)."),
+        QStringLiteral("url"));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Start the server with its demo data."));
+    const QCommandLineOption userOption(QStringLiteral("user"),
+                                        QStringLiteral("Sign in as this user first."),
+                                        QStringLiteral("name"));
+    const QCommandLineOption passwordOption(
+        QStringLiteral("password"), QStringLiteral("The user's (and the demo data's) password."),
+        QStringLiteral("text"), QStringLiteral("LoadPassword1"));
     const QCommandLineOption idleOption(QStringLiteral("idle"),
                                         QStringLiteral("Idle connections held open."),
                                         QStringLiteral("n"), QStringLiteral("0"));
-    parser.addOptions({connectionsOption, requestsOption, serverOption, statementOption});
-    parser.addOption(idleOption);
+    parser.addOptions({connectionsOption, requestsOption, secondsOption, serverOption,
+                       statementOption, databaseOption, demoOption, userOption, passwordOption,
+                       idleOption});
     parser.process(app);
-    const int connections = std::max(1, parser.value(connectionsOption).toInt());
-    const int requests = std::max(connections, parser.value(requestsOption).toInt());
+    std::vector<int> counts;
+    for (const QString& count : parser.value(connectionsOption).split(u','))
+        counts.push_back(std::max(1, count.toInt()));
+    const int requests = std::max(1, parser.value(requestsOption).toInt());
+    const double seconds = std::max(0.1, parser.value(secondsOption).toDouble());
     const int idle = std::max(0, parser.value(idleOption).toInt());
 
     QTemporaryDir dir;
@@ -132,22 +220,41 @@ int main(int argc, char** argv)
     // All connections come from one address, and idle ones stay open through the run.
     QFile configFile(dir.filePath(QStringLiteral("server.ini")));
     configFile.open(QIODevice::WriteOnly);
+    configFile.write("[demo]\npassword=" + parser.value(passwordOption).toUtf8() + '\n');
     configFile.write("[server]\nread_timeout=600\nconnections_per_address=" +
-                     QByteArray::number(idle + connections + 16) + '\n');
+                     QByteArray::number(idle + *std::max_element(counts.begin(), counts.end()) + 16) +
+                     '\n');
     configFile.close();
 
+    QStringList arguments = {QStringLiteral("--database"),
+                             parser.isSet(databaseOption) ? parser.value(databaseOption)
+                                                          : dir.filePath(QStringLiteral("load.db")),
+                             QStringLiteral("--port"),
+                             QStringLiteral("0"),
+                             QStringLiteral("--chat-port"),
+                             QStringLiteral("0"),
+                             QStringLiteral("--passphrase-file"),
+                             phraseFile.fileName(),
+                             QStringLiteral("--config"),
+                             configFile.fileName()};
+    if (parser.isSet(demoOption))
+        arguments << QStringLiteral("--demo");
+    // The server writes its log to a file, so that a full pipe never stalls it.
+    const QString logPath = dir.filePath(QStringLiteral("server.log"));
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(parser.value(serverOption),
-                 {QStringLiteral("--database"), dir.filePath(QStringLiteral("load.db")),
-                  QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--chat-port"),
-                  QStringLiteral("0"), QStringLiteral("--passphrase-file"), phraseFile.fileName(),
-                  QStringLiteral("--config"), configFile.fileName()});
+    server.setStandardOutputFile(logPath);
+    server.start(parser.value(serverOption), arguments);
     QString output;
     int port = 0;
     static const QRegularExpression listening(QStringLiteral("listening on http://[^:]+:(\\d+)/"));
-    while (port == 0 && server.waitForReadyRead(10000)) {
-        output += QString::fromLocal8Bit(server.readAll());
+    QElapsedTimer starting;
+    starting.start();
+    while (port == 0 && starting.elapsed() < 30000 && server.state() != QProcess::NotRunning) {
+        QThread::msleep(50);
+        QFile log(logPath);
+        if (log.open(QIODevice::ReadOnly))
+            output = QString::fromLocal8Bit(log.readAll());
         const auto match = listening.match(output);
         if (match.hasMatch())
             port = match.captured(1).toInt();
@@ -157,63 +264,60 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<int> idleSockets = OpenIdle(port, idle);
-    const double rssBefore = ResidentMiB(server.processId());
 
     const Encryption cipher(phrase);
-    const std::string body =
-        ("strSQL=" + UrlEncode(cipher.EncryptSQLData(parser.value(statementOption)))).toStdString();
-    std::atomic<int> next{0};
-    std::atomic<int> failures{0};
-    std::mutex merge;
-    std::vector<double> latencies;
-    latencies.reserve(size_t(requests));
-
-    QElapsedTimer wall;
-    wall.start();
-    std::vector<std::thread> clients;
-    for (int c = 0; c < connections; ++c) {
-        clients.emplace_back([&] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_keep_alive(true);
-            client.set_tcp_nodelay(true);
-            std::vector<double> mine;
-            while (next.fetch_add(1) < requests) {
-                const auto start = std::chrono::steady_clock::now();
-                const auto result =
-                    client.Post("/XMLGW2.asp", body, "application/x-www-form-urlencoded");
-                const auto end = std::chrono::steady_clock::now();
-                if (!result || result->status != 200 ||
-                    cipher.DecryptSQLData(QString::fromStdString(result->body)).isEmpty())
-                    ++failures;
-                mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-            }
-            const std::lock_guard lock(merge);
-            latencies.insert(latencies.end(), mine.begin(), mine.end());
-        });
-    }
-    for (std::thread& client : clients)
-        client.join();
-    const double seconds = wall.nsecsElapsed() / 1e9;
-    const double rssAfter = ResidentMiB(server.processId());
-
-    std::sort(latencies.begin(), latencies.end());
-    const auto percentile = [&](double p) {
-        return latencies.empty()
-                   ? 0.0
-                   : latencies[std::min(latencies.size() - 1, size_t(p * latencies.size()))];
+    const auto bodyOf = [&](const QString& statement) {
+        return ("strSQL=" + UrlEncode(cipher.EncryptSQLData(statement))).toStdString();
     };
-    std::printf("statement     %s\n", qPrintable(parser.value(statementOption)));
-    std::printf("connections   %d\n", connections);
-    std::printf("requests      %zu (%d failed)\n", latencies.size(), failures.load());
-    std::printf("throughput    %.0f requests/s\n", latencies.size() / seconds);
-    std::printf("latency       p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(0.50),
-                percentile(0.99), latencies.empty() ? 0.0 : latencies.back());
-    std::printf("server RSS    %.1f MiB before, %.1f MiB after\n", rssBefore, rssAfter);
+    httplib::Headers headers;
+    if (parser.isSet(userOption)) {
+        httplib::Client client("127.0.0.1", port);
+        const auto answer = client.Post("/XMLGW2.asp",
+                                        bodyOf(QStringLiteral("EXEC LoginCheck %1, %2")
+                                                   .arg(Quoted(parser.value(userOption)),
+                                                        Quoted(parser.value(passwordOption)))),
+                                        "application/x-www-form-urlencoded");
+        const std::string cookie = answer ? answer->get_header_value("Set-Cookie") : std::string();
+        if (cookie.empty()) {
+            std::fprintf(stderr, "signing in as %s failed\n", qPrintable(parser.value(userOption)));
+            return 1;
+        }
+        headers.emplace("Cookie", cookie.substr(0, cookie.find(';')));
+    }
+
+    const QString statement = parser.value(statementOption);
+    const std::string body = bodyOf(statement);
+    {
+        httplib::Client client("127.0.0.1", port);
+        const auto answer =
+            client.Post("/XMLGW2.asp", headers, body, "application/x-www-form-urlencoded");
+        const QString rowset =
+            answer ? cipher.DecryptSQLData(QString::fromStdString(answer->body)) : QString();
+        std::printf("server pid    %lld\n", server.processId());
+        std::printf("statement     %s\n", qPrintable(statement));
+        std::printf("first answer  %s\n", qPrintable(rowset.simplified().left(300)));
+        std::fflush(stdout);
+    }
+
+    const double rssBefore = ResidentMiB(server.processId());
+    std::printf("%11s %10s %9s %11s %9s %9s %9s\n", "connections", "requests", "failed", "req/s",
+                "p50 ms", "p99 ms", "max ms");
+    int failures = 0;
+    for (int connections : counts) {
+        const Level level = Run(port, body, headers, cipher, connections, requests, seconds);
+        failures += level.failures;
+        std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f\n", level.connections, level.requests,
+                    level.failures, level.requests / level.seconds, level.Percentile(0.50),
+                    level.Percentile(0.99), level.latencies.empty() ? 0.0 : level.latencies.back());
+        std::fflush(stdout);
+    }
+    std::printf("server RSS    %.1f MiB before, %.1f MiB after\n", rssBefore,
+                ResidentMiB(server.processId()));
     if (idle > 0)
         std::printf("idle          %zu connections opened, %d still open after\n",
                     idleSockets.size(), StillOpen(idleSockets));
 
     server.terminate();
     server.waitForFinished(10000);
-    return failures.load() == 0 ? 0 : 1;
+    return failures == 0 ? 0 : 1;
 }

@@ -162,6 +162,8 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
         !ReadPositive(ini, QStringLiteral("server/connections_per_address"),
                       &gateway.connectionsPerAddress, message) ||
         !ReadPositive(ini, QStringLiteral("sessions/idle_minutes"), &config->sessionIdleMinutes,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("sessions/touch_seconds"), &config->sessionTouchSeconds,
                       message))
         return false;
     gateway.maxRequestBytes = maxRequestBytes;

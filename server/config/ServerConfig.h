@@ -17,6 +17,7 @@ struct ServerConfig {
     QString database;             // [database] url: a SQLite file or postgresql://...
     QString passphraseFile;       // [cipher] passphrase_file
     int sessionIdleMinutes = 720; // [sessions] idle_minutes
+    int sessionTouchSeconds = 60; // [sessions] touch_seconds
     ProcedureSettings procedures; // [server] timezone, mode; [update] ...
     bool demo = false;            // --demo
     QString demoPassword;         // [demo] password; generated when empty

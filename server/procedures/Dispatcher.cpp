@@ -100,6 +100,8 @@ Outcome Dispatcher::Run(const Request& request)
             WriteTransaction transaction(context.Db(), context.dialect());
             outcome.rowset = definition.handler(context, arguments);
             transaction.Commit();
+            // What it wrote may have changed a user, a right or a session.
+            m_sessions.Invalidate();
         } else {
             outcome.rowset = definition.handler(context, arguments);
         }

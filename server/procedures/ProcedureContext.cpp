@@ -9,6 +9,8 @@ ProcedureContext::ProcedureContext(Services services, QString clientAddress,
                                    std::optional<Session> session)
     : m_services(services), m_clientAddress(std::move(clientAddress)), m_session(std::move(session))
 {
+    if (m_session)
+        m_rights = m_session->rights;
 }
 
 const Session& ProcedureContext::session() const

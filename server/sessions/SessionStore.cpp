@@ -12,8 +12,8 @@ namespace qvserver
 namespace
 {
 
-// A use is written back at most once a minute, so polling clients do not write on every request.
-constexpr qint64 kTouchInterval = 60;
+// Past this many sessions in memory, those read longer than the touch interval ago go.
+constexpr qsizetype kSweepAbove = 4096;
 
 QString TokenHash(const QString& token)
 {
@@ -70,7 +70,34 @@ std::optional<Session> SessionStore::Find(const QSqlDatabase& db, const QString&
 {
     if (!IsTokenShaped(token))
         return std::nullopt;
+    const QString hash = TokenHash(token);
     const qint64 now = Now();
+    {
+        const QReadLocker lock(&m_lock);
+        const auto known = m_known.constFind(hash);
+        if (known != m_known.constEnd() && now - known->readAt < m_touchInterval)
+            return known->session;
+    }
+    // A change that lands while the database is read makes what was read too old to keep.
+    const quint64 generation = m_generation.load();
+    std::optional<Session> session = Read(db, hash, now);
+    const QWriteLocker lock(&m_lock);
+    if (!session) {
+        m_known.remove(hash);
+        return session;
+    }
+    if (generation == m_generation.load()) {
+        if (m_known.size() >= kSweepAbove)
+            m_known.removeIf(
+                [&](const auto& known) { return now - known.value().readAt >= m_touchInterval; });
+        m_known.insert(hash, {*session, now});
+    }
+    return session;
+}
+
+std::optional<Session> SessionStore::Read(const QSqlDatabase& db, const QString& hash,
+                                          qint64 now) const
+{
     Sql query(db,
               QStringLiteral("SELECT s.session_sys, s.user_sys, s.contact_sys, s.organization_sys, "
                              "s.client_address, s.last_seen_at FROM sessions s "
@@ -79,19 +106,22 @@ std::optional<Session> SessionStore::Find(const QSqlDatabase& db, const QString&
                              "WHERE s.token_hash = :hash AND s.closed_at IS NULL "
                              "AND s.last_seen_at >= :cutoff AND u.current_value = 1 "
                              "AND o.current_value = 1"));
-    query.Bind(QStringLiteral("hash"), TokenHash(token))
+    query.Bind(QStringLiteral("hash"), hash)
         .Bind(QStringLiteral("cutoff"), now - m_idleTimeout)
         .Exec();
     if (!query.Next())
         return std::nullopt;
-    Session session{query.Value(0).toInt(), query.Value(1).toInt(), query.Value(2).toInt(),
-                    query.Value(3).toInt(), query.Value(4).toString()};
-    if (now - query.Value(5).toLongLong() >= kTouchInterval) {
+    Session session{query.Value(0).toInt(), query.Value(1).toInt(),    query.Value(2).toInt(),
+                    query.Value(3).toInt(), query.Value(4).toString(), {}};
+    const qint64 lastSeen = query.Value(5).toLongLong();
+    query.Query().finish();
+    if (now - lastSeen >= m_touchInterval) {
         Sql(db, QStringLiteral("UPDATE sessions SET last_seen_at = :now WHERE session_sys = :s"))
             .Bind(QStringLiteral("now"), now)
             .Bind(QStringLiteral("s"), session.sessionSys)
             .Exec();
     }
+    session.rights = Rights(db, session.userSys);
     return session;
 }
 
@@ -102,6 +132,14 @@ void SessionStore::Close(const QSqlDatabase& db, qint32 sessionSys) const
         .Bind(QStringLiteral("now"), Now())
         .Bind(QStringLiteral("s"), sessionSys)
         .Exec();
+    Invalidate();
+}
+
+void SessionStore::Invalidate() const
+{
+    const QWriteLocker lock(&m_lock);
+    ++m_generation;
+    m_known.clear();
 }
 
 std::optional<Session> SessionStore::FindLiveForUser(const QSqlDatabase& db, qint32 userSys,
@@ -122,8 +160,8 @@ std::optional<Session> SessionStore::FindLiveForUser(const QSqlDatabase& db, qin
         .Exec();
     if (!query.Next())
         return std::nullopt;
-    return Session{query.Value(0).toInt(), query.Value(1).toInt(), query.Value(2).toInt(),
-                   query.Value(3).toInt(), query.Value(4).toString()};
+    return Session{query.Value(0).toInt(), query.Value(1).toInt(),    query.Value(2).toInt(),
+                   query.Value(3).toInt(), query.Value(4).toString(), {}};
 }
 
 QSet<qint32> SessionStore::Rights(const QSqlDatabase& db, qint32 userSys)

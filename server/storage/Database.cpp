@@ -1,11 +1,14 @@
 #include "Database.h"
 
+#include "Sql.h"
 #include "StorageError.h"
 
 #include <QHash>
 #include <QSqlError>
 #include <QThread>
 #include <atomic>
+#include <mutex>
+#include <sqlite3.h>
 
 namespace qvserver
 {
@@ -14,17 +17,23 @@ namespace
 
 std::atomic<quint64> g_nextDatabaseId{1};
 
+struct OpenConnection {
+    QSqlDatabase db;
+    std::shared_ptr<StatementCache> statements;
+};
+
 // The connections this thread opened, removed when the thread ends.
 struct ThreadConnections {
-    QHash<quint64, QSqlDatabase> open;
+    QHash<quint64, OpenConnection> open;
 
     void Remove(quint64 id)
     {
         auto found = open.find(id);
         if (found == open.end())
             return;
-        const QString name = found->connectionName();
-        found->close();
+        found->statements->Clear();
+        const QString name = found->db.connectionName();
+        found->db.close();
         open.erase(found);
         QSqlDatabase::removeDatabase(name);
     }
@@ -35,6 +44,18 @@ struct ThreadConnections {
             Remove(open.begin().key());
     }
 };
+
+// SQLite's memory statistics take one process-wide mutex on every allocation, which serialises
+// the connections of all threads; nothing here reads them. This is the libsqlite3 that the Qt
+// driver loads (the same shared library), and the setting only holds before its first use.
+void SwitchOffSqliteMemoryStatistics()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK)
+            qWarning("SQLite was in use before its memory statistics could be switched off");
+    });
+}
 
 ThreadConnections& ThisThread()
 {
@@ -47,6 +68,8 @@ ThreadConnections& ThisThread()
 Database::Database(DatabaseUrl url)
     : m_url(std::move(url)), m_dialect(m_url.backend), m_id(g_nextDatabaseId++)
 {
+    if (m_url.backend == Backend::SQLite)
+        SwitchOffSqliteMemoryStatistics();
 }
 
 Database::~Database()
@@ -66,7 +89,7 @@ QSqlDatabase Database::Connection()
     ThreadConnections& connections = ThisThread();
     auto found = connections.open.constFind(m_id);
     if (found != connections.open.constEnd())
-        return *found;
+        return found->db;
 
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.DriverName(), ConnectionName());
     if (m_url.backend == Backend::SQLite) {
@@ -80,7 +103,7 @@ QSqlDatabase Database::Connection()
         db.setDatabaseName(m_url.database);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
-    connections.open.insert(m_id, db);
+    connections.open.insert(m_id, {db, std::make_shared<StatementCache>()});
     if (!db.open()) {
         const QString reason = db.lastError().text();
         connections.Remove(m_id);
@@ -99,6 +122,16 @@ QSqlDatabase Database::Connection()
 void Database::DropConnection()
 {
     ThisThread().Remove(m_id);
+}
+
+std::shared_ptr<StatementCache> Database::StatementsOf(const QSqlDatabase& db)
+{
+    const QString name = db.connectionName();
+    for (const OpenConnection& connection : std::as_const(ThisThread().open)) {
+        if (connection.db.connectionName() == name)
+            return connection.statements;
+    }
+    return {};
 }
 
 } // namespace qvserver

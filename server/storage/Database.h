@@ -5,9 +5,12 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 namespace qvserver
 {
+
+class StatementCache;
 
 // The database of one server: every thread that asks gets a connection of its own, named by the
 // thread, opened and set up on first use and removed when the thread ends.
@@ -26,6 +29,9 @@ public:
     QSqlDatabase Connection();
     // Forgets this thread's connection (after it was lost), so the next use opens a new one.
     void DropConnection();
+    // The prepared statements of a connection this thread opened through a Database; nothing
+    // for any other connection.
+    static std::shared_ptr<StatementCache> StatementsOf(const QSqlDatabase& db);
 
 private:
     QString ConnectionName() const;

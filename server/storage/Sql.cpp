@@ -1,5 +1,7 @@
 #include "Sql.h"
 
+#include "Database.h"
+
 #include <QDateTime>
 #include <QSqlError>
 
@@ -27,27 +29,87 @@ bool IsConnectionError(const QSqlError& error, const QSqlDatabase& db)
 
 } // namespace
 
-Sql::Sql(const QSqlDatabase& db, const QString& text) : m_db(db), m_query(db), m_text(text)
+QSqlQuery* StatementCache::Take(const QString& text)
 {
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(text))
-        Fail(QStringLiteral("prepare"));
+    const auto found = m_entries.find(text);
+    if (found == m_entries.end() || found->second.inUse)
+        return nullptr;
+    found->second.inUse = true;
+    found->second.lastUse = ++m_uses;
+    return &found->second.query;
+}
+
+QSqlQuery* StatementCache::Keep(const QString& text, QSqlQuery&& query)
+{
+    if (m_entries.contains(text))
+        return nullptr;
+    if (m_entries.size() >= kCapacity) {
+        auto oldest = m_entries.end();
+        for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+            if (!entry->second.inUse &&
+                (oldest == m_entries.end() || entry->second.lastUse < oldest->second.lastUse))
+                oldest = entry;
+        }
+        if (oldest == m_entries.end())
+            return nullptr;
+        m_entries.erase(oldest);
+    }
+    return &m_entries.emplace(text, Entry{std::move(query), ++m_uses, true}).first->second.query;
+}
+
+void StatementCache::Release(const QString& text)
+{
+    const auto found = m_entries.find(text);
+    if (found != m_entries.end())
+        found->second.inUse = false;
+}
+
+Sql::Sql(const QSqlDatabase& db, const QString& text) : m_db(db), m_text(text)
+{
+    std::shared_ptr<StatementCache> cache = Database::StatementsOf(db);
+    if (cache) {
+        m_query = cache->Take(text);
+        if (m_query) {
+            m_cache = std::move(cache);
+            return;
+        }
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(text))
+        Fail(QStringLiteral("prepare"), query);
+    if (cache)
+        m_query = cache->Keep(text, std::move(query));
+    if (m_query) {
+        m_cache = std::move(cache);
+    } else {
+        m_own.emplace(std::move(query));
+        m_query = &*m_own;
+    }
+}
+
+Sql::~Sql()
+{
+    if (m_cache) {
+        m_query->finish();
+        m_cache->Release(m_text);
+    }
 }
 
 Sql& Sql::Bind(const QString& name, const QVariant& value)
 {
     const QString placeholder = u':' + name;
     if (value.metaType().id() == QMetaType::QDateTime)
-        m_query.bindValue(placeholder, DateTimeText(value.toDateTime()));
+        m_query->bindValue(placeholder, DateTimeText(value.toDateTime()));
     else
-        m_query.bindValue(placeholder, value);
+        m_query->bindValue(placeholder, value);
     return *this;
 }
 
 Sql& Sql::Exec()
 {
-    if (!m_query.exec())
-        Fail(QStringLiteral("exec"));
+    if (!m_query->exec())
+        Fail(QStringLiteral("exec"), *m_query);
     return *this;
 }
 
@@ -71,9 +133,9 @@ QString Sql::DateTimeText(const QDateTime& value)
     return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
-void Sql::Fail(const QString& what) const
+void Sql::Fail(const QString& what, const QSqlQuery& query) const
 {
-    const QSqlError error = m_query.lastError();
+    const QSqlError error = query.lastError();
     throw StorageError(
         QStringLiteral("%1 failed: %2 [%3]").arg(what, error.text(), m_text.simplified().left(120)),
         IsConnectionError(error, m_db));

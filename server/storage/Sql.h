@@ -7,23 +7,59 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace qvserver
 {
 
+// The prepared statements of one connection, by their text, kept for reuse by Sql. A statement
+// in use is not handed out again (a nested use of the same text prepares its own); past the
+// capacity the statement unused for longest is dropped. Used by the connection's thread only.
+class StatementCache
+{
+public:
+    static constexpr size_t kCapacity = 64;
+
+    // The prepared query of the text, now in use; nullptr when there is none that is free.
+    QSqlQuery* Take(const QString& text);
+    // Keeps a query just prepared, in use, and answers where it is kept; nullptr (and the query
+    // left as it was) when its text is in use already or every kept statement is.
+    QSqlQuery* Keep(const QString& text, QSqlQuery&& query);
+    // Gives a query back once its result was released.
+    void Release(const QString& text);
+    // Forgets every statement (before its connection closes).
+    void Clear() { m_entries.clear(); }
+
+private:
+    struct Entry {
+        QSqlQuery query;
+        quint64 lastUse = 0;
+        bool inUse = false;
+    };
+    std::unordered_map<QString, Entry> m_entries; // its nodes stay put: Sql points into them
+    quint64 m_uses = 0;
+};
+
 // One prepared statement with named placeholders (":Name"); every failure throws StorageError.
 // Date-times are bound as ISO texts "YYYY-MM-DD HH:MM:SS", the form every date column holds.
+// On a connection of Database the statement is prepared once and reused; its result is
+// released when the Sql ends, so no read transaction outlives it.
 class Sql
 {
 public:
     Sql(const QSqlDatabase& db, const QString& text);
+    ~Sql();
+    Sql(const Sql&) = delete;
+    Sql& operator=(const Sql&) = delete;
 
     Sql& Bind(const QString& name, const QVariant& value);
     Sql& Exec();
-    bool Next() { return m_query.next(); }
-    QVariant Value(int index) const { return m_query.value(index); }
-    int RowsAffected() const { return m_query.numRowsAffected(); }
-    QSqlQuery& Query() { return m_query; }
+    bool Next() { return m_query->next(); }
+    QVariant Value(int index) const { return m_query->value(index); }
+    int RowsAffected() const { return m_query->numRowsAffected(); }
+    QSqlQuery& Query() { return *m_query; }
 
     // Exec(), then the first column of the first row (an INSERT ... RETURNING key, a COUNT);
     // a null QVariant when there is no row.
@@ -35,11 +71,13 @@ public:
     static QString DateTimeText(const QDateTime& value);
 
 private:
-    [[noreturn]] void Fail(const QString& what) const;
+    [[noreturn]] void Fail(const QString& what, const QSqlQuery& query) const;
 
     QSqlDatabase m_db;
-    QSqlQuery m_query;
     QString m_text;
+    std::shared_ptr<StatementCache> m_cache; // set while m_query is a cached one
+    std::optional<QSqlQuery> m_own;          // the query when it is not cached
+    QSqlQuery* m_query = nullptr;
 };
 
 // A transaction that writes; rolled back unless Commit() was called.

@@ -42,6 +42,13 @@ rowset::Recordset WriteThenFail(ProcedureContext& context, const Arguments& argu
     return {};
 }
 
+// Runs the change it is given, in a write transaction of the server.
+rowset::Recordset Change(ProcedureContext& context, const Arguments& arguments)
+{
+    Sql(context.Db(), arguments.Text(QStringLiteral("Change"))).Exec();
+    return OneRow({QStringLiteral("Result")}, {1});
+}
+
 Procedure Define(Handler handler, QVector<Parameter> parameters = {},
                  Storage storage = Storage::Autocommit)
 {
@@ -69,6 +76,8 @@ const RegisteredProcedure* TestLookup(const QString& name)
                      .OwnedOrNone(OwnedKey::Location)})},
         {QStringLiteral("qv_TestWrite"), Access::BeforeSignIn(),
          Define(WriteThenFail, {Parameter::Int(QStringLiteral("How"))}, Storage::Transaction)},
+        {QStringLiteral("qv_TestChange"), Access::BeforeSignIn(),
+         Define(Change, {Parameter::Text(QStringLiteral("Change"), 500)}, Storage::Transaction)},
     };
     for (const RegisteredProcedure& procedure : procedures) {
         if (procedure.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -138,6 +147,8 @@ private slots:
     void loginCheckRefuses();
     void sessionsAndRightsGateProcedures_data() { AddBackendRows(); }
     void sessionsAndRightsGateProcedures();
+    void aChangeTakesEffectOnTheNextRequest_data();
+    void aChangeTakesEffectOnTheNextRequest();
     void keysOutsideTheOrganisationAreRefused_data() { AddBackendRows(); }
     void keysOutsideTheOrganisationAreRefused();
     void refusedWritesRollBack_data() { AddBackendRows(); }
@@ -438,10 +449,56 @@ void ProceduresTest::sessionsAndRightsGateProcedures()
     QCOMPARE(Text(admin.rowset, QStringLiteral("UserSys")), QString::number(boss.userSys));
 
     // Disabling the user ends its session at once.
-    Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 0 WHERE user_sys = :u"))
-        .Bind(QStringLiteral("u"), boss.userSys)
-        .Exec();
+    server.Call(QStringLiteral(
+                    "EXEC qv_TestChange 'UPDATE users SET current_value = 0 WHERE user_sys = %1'")
+                    .arg(boss.userSys));
     QVERIFY(refused(server.Call(QStringLiteral("EXEC qv_TestAdminOnly"), bossToken)));
+}
+
+void ProceduresTest::aChangeTakesEffectOnTheNextRequest_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("change"); // %1 the user, %2 the organisation; empty: sign in anew
+    const QList<std::pair<const char*, const char*>> cases = {
+        {"user disabled", "UPDATE users SET current_value = 0 WHERE user_sys = %1"},
+        {"organisation disabled",
+         "UPDATE organizations SET current_value = 0 WHERE organization_sys = %2"},
+        {"right revoked", "DELETE FROM user_security_groups WHERE user_sys = %1"},
+        {"session closed", "UPDATE sessions SET closed_at = 1 WHERE user_sys = %1"},
+        {"signed in anew", ""},
+    };
+    for (const QString& backend : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        for (const auto& [name, change] : cases)
+            QTest::addRow("%s, %s", qPrintable(backend), name)
+                << backend << QString::fromLatin1(change);
+    }
+}
+
+void ProceduresTest::aChangeTakesEffectOnTheNextRequest()
+{
+    QFETCH(QString, change);
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
+    const SeededUser boss =
+        SeedUser(db.Db(), org, QStringLiteral("boss"), QStringLiteral("pw"), {10000000});
+    Server server(db);
+    const QString token = server.SignIn(QStringLiteral("boss"), QStringLiteral("pw"));
+    const auto admitted = [&] {
+        return Text(server.Call(QStringLiteral("EXEC qv_TestAdminOnly"), token).rowset,
+                    QStringLiteral("UserSys")) == QString::number(boss.userSys);
+    };
+    QVERIFY(admitted());
+    QVERIFY(admitted());
+    if (change.isEmpty()) {
+        const Outcome again = server.Call(
+            QStringLiteral("EXEC LoginCheck @UserName = 'boss', @Password = 'pw'"), token);
+        QVERIFY(again.sessionCookie && *again.sessionCookie != token);
+    } else {
+        const Outcome changed = server.Call(
+            QStringLiteral("EXEC qv_TestChange '%1'").arg(change.arg(boss.userSys).arg(org)));
+        QCOMPARE(Text(changed.rowset, QStringLiteral("Result")), QStringLiteral("1"));
+    }
+    QVERIFY(!admitted());
 }
 
 void ProceduresTest::keysOutsideTheOrganisationAreRefused()

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "TestSeed.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -25,6 +26,10 @@ private slots:
     void findsTheLiveSessionOfAUserFromAnAddress_data() { AddBackendRows(); }
     void findsTheLiveSessionOfAUserFromAnAddress();
     void loadsRightsThroughGroups_data() { AddBackendRows(); }
+    void keepsWhatItReadUntilInvalidated_data() { AddBackendRows(); }
+    void keepsWhatItReadUntilInvalidated();
+    void writesAUseBackOnceAnInterval_data() { AddBackendRows(); }
+    void writesAUseBackOnceAnInterval();
     void loadsRightsThroughGroups();
     void namedRightsAreTheSchemasRows();
 };
@@ -97,8 +102,10 @@ void SessionsTest::opensFindsAndCloses()
     QVERIFY(!store.Find(db.Db(), altered));
     QVERIFY(!store.Find(db.Db(), QStringLiteral("short")));
 
-    // A session unused for longer than the idle time-out is over.
+    // A session unused for longer than the idle time-out is over (the change, made around the
+    // store, is announced to it).
     Sql(db.Db(), QStringLiteral("UPDATE sessions SET last_seen_at = last_seen_at - 7200")).Exec();
+    store.Invalidate();
     QVERIFY(!store.Find(db.Db(), opened.token));
     Sql(db.Db(), QStringLiteral("UPDATE sessions SET last_seen_at = last_seen_at + 7200")).Exec();
     QVERIFY(store.Find(db.Db(), opened.token));
@@ -182,6 +189,58 @@ void SessionsTest::namedRightsAreTheSchemasRows()
                       rights::groups::StatusAndCalendarManagers,
                       rights::groups::GroupStatusManagers, rights::groups::TimeRecordViewers,
                       rights::groups::StatusHistoryEditors, rights::groups::CustomerManagers}));
+}
+
+void SessionsTest::keepsWhatItReadUntilInvalidated()
+{
+    QV_FETCH_BACKEND(db);
+    const SeededUser user = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")),
+                                     QStringLiteral("ann"), QStringLiteral("pw"), {10000000});
+    const SessionStore store(3600);
+    const QString token = store.Open(db.Db(), user.userSys, QStringLiteral("10.0.0.5")).token;
+    const auto found = store.Find(db.Db(), token);
+    QVERIFY(found && found->rights);
+    QCOMPARE(*found->rights, QSet<qint32>{10000000});
+
+    // Answered from memory: a change made around the store counts once it is announced.
+    Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 0")).Exec();
+    QVERIFY(store.Find(db.Db(), token));
+    store.Invalidate();
+    QVERIFY(!store.Find(db.Db(), token));
+    // A refusal is not kept.
+    Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 1")).Exec();
+    QVERIFY(store.Find(db.Db(), token));
+}
+
+void SessionsTest::writesAUseBackOnceAnInterval()
+{
+    QV_FETCH_BACKEND(db);
+    const SeededUser user = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")),
+                                     QStringLiteral("ann"), QStringLiteral("pw"));
+    const SessionStore store(3600, 60);
+    const QString token = store.Open(db.Db(), user.userSys, QStringLiteral("10.0.0.5")).token;
+    const auto lastSeen = [&] {
+        return Sql(db.Db(), QStringLiteral("SELECT last_seen_at FROM sessions"))
+            .Scalar()
+            .toLongLong();
+    };
+    const auto age = [&](int seconds) {
+        Sql(db.Db(), QStringLiteral("UPDATE sessions SET last_seen_at = last_seen_at - :s"))
+            .Bind(QStringLiteral("s"), seconds)
+            .Exec();
+        store.Invalidate();
+    };
+
+    // Used within the interval: read, not written.
+    age(30);
+    const qint64 before = lastSeen();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(store.Find(db.Db(), token));
+    QCOMPARE(lastSeen(), before);
+    // Last written an interval ago: written back once.
+    age(60);
+    QVERIFY(store.Find(db.Db(), token));
+    QVERIFY(lastSeen() >= QDateTime::currentSecsSinceEpoch() - 5);
 }
 
 QTEST_GUILESS_MAIN(SessionsTest)

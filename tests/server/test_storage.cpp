@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QTest>
+#include <barrier>
 #include <thread>
 
 using namespace qvserver;
@@ -27,6 +28,9 @@ private slots:
     void bindsOneNameTwice();
     void setsSQLiteUp();
     void givesEachThreadItsConnection();
+    void aWriteIsSeenByTheNextReadOnEveryWorker_data() { AddBackendRows(); }
+    void aWriteIsSeenByTheNextReadOnEveryWorker();
+    void runsOneStatementTextNested();
     void splitsMigrationText();
 };
 
@@ -188,6 +192,105 @@ void StorageTest::givesEachThreadItsConnection()
     // The worker's connection went with the worker.
     QVERIFY(!QSqlDatabase::connectionNames().contains(theirs));
     QVERIFY(QSqlDatabase::connectionNames().contains(mine));
+}
+
+void StorageTest::aWriteIsSeenByTheNextReadOnEveryWorker()
+{
+    QV_FETCH_BACKEND(db);
+    constexpr int kWorkers = 4;
+    constexpr int kRounds = 6;
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM organizations");
+    // seen[round][worker]: the count each worker read after the round's write.
+    int seen[kRounds][kWorkers] = {};
+    QVariant checkpointBusy;
+    // Rows enough that the unfinished read stops short of its end.
+    for (int i = 0; i < 3; ++i)
+        Sql(db.Db(), QStringLiteral("INSERT INTO organizations (org_name, date_added) "
+                                    "VALUES ('Seed', '2024-01-01')"))
+            .Exec();
+    std::barrier sync(kWorkers + 1);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+            const QSqlDatabase connection = db.database().Connection();
+            for (int round = 0; round < kRounds; ++round) {
+                // A read left unfinished must not hold its snapshot past its end.
+                seen[round][w] = -1;
+                try {
+                    Sql partly(connection,
+                               QStringLiteral("SELECT organization_sys FROM organizations"));
+                    partly.Exec().Next();
+                } catch (const StorageError&) {
+                }
+                sync.arrive_and_wait();
+                // Each round another worker writes; a failure shows as a count of -1.
+                try {
+                    if (round % kWorkers == w)
+                        Sql(connection, QStringLiteral("INSERT INTO organizations (org_name, "
+                                                       "date_added) VALUES (:n, '2024-01-01')"))
+                            .Bind(QStringLiteral("n"), QStringLiteral("Org %1").arg(round))
+                            .Exec();
+                } catch (const StorageError&) {
+                }
+                sync.arrive_and_wait();
+                try {
+                    seen[round][w] = Sql(connection, count).Scalar().toInt();
+                } catch (const StorageError&) {
+                }
+                sync.arrive_and_wait();
+            }
+            sync.arrive_and_wait();
+            sync.arrive_and_wait();
+        });
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        sync.arrive_and_wait();
+        sync.arrive_and_wait();
+        sync.arrive_and_wait();
+    }
+    // The workers are idle but keep their connections and statements: none holds a read
+    // transaction that would stop a full checkpoint of the log.
+    sync.arrive_and_wait();
+    try {
+        if (backend == QLatin1StringView("sqlite"))
+            checkpointBusy =
+                Sql(db.Db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).Scalar();
+    } catch (const StorageError& error) {
+        checkpointBusy = error.Text();
+    }
+    sync.arrive_and_wait();
+    for (std::thread& worker : workers)
+        worker.join();
+    for (int round = 0; round < kRounds; ++round) {
+        for (int w = 0; w < kWorkers; ++w)
+            QCOMPARE(seen[round][w], round + 4);
+    }
+    if (backend == QLatin1StringView("sqlite"))
+        QCOMPARE(checkpointBusy, QVariant(0));
+}
+
+// Interleaved on SQLite only: a forward-only PostgreSQL result does not outlive the next
+// statement on its connection.
+void StorageTest::runsOneStatementTextNested()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    const QString text =
+        QStringLiteral("SELECT status_type_sys FROM status_types WHERE status_type_sys >= :from "
+                       "ORDER BY status_type_sys");
+    QList<int> pairs;
+    for (int round = 0; round < 2; ++round) {
+        Sql outer(db.Db(), text);
+        outer.Bind(QStringLiteral("from"), 1).Exec();
+        while (outer.Next()) {
+            Sql inner(db.Db(), text);
+            inner.Bind(QStringLiteral("from"), outer.Value(0).toInt()).Exec();
+            while (inner.Next())
+                pairs.append(outer.Value(0).toInt() * 10 + inner.Value(0).toInt());
+        }
+    }
+    const QList<int> once = {11, 12, 13, 22, 23, 33};
+    QCOMPARE(pairs, once + once);
 }
 
 void StorageTest::splitsMigrationText()
