@@ -25,9 +25,8 @@ constexpr int kRepeatWindowSeconds = 3600;
 bool Admitted(ProcedureContext& context)
 {
     const ProcedureContext::Services& services = context.services();
-    const QString source = context.HasSession()
-                               ? QStringLiteral("user %1").arg(context.UserSys())
-                               : context.ClientAddress();
+    const QString source = context.HasSession() ? QStringLiteral("user %1").arg(context.UserSys())
+                                                : context.ClientAddress();
     const auto perSource = services.anomaliesPerAddress.Take(source);
     if (perSource != RateLimiter::Verdict::Allowed) {
         if (perSource == RateLimiter::Verdict::FirstDenied)

@@ -28,8 +28,9 @@ QString IssueChatTicket(const QSqlDatabase& db, const Session& session)
         .Exec();
     const QString ticket = QString::fromLatin1(
         RandomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    Sql(db, QStringLiteral("INSERT INTO chat_tickets (ticket_hash, session_sys, user_sys, "
-                           "organization_sys, expires_at) VALUES (:hash, :s, :user, :org, :expires)"))
+    Sql(db,
+        QStringLiteral("INSERT INTO chat_tickets (ticket_hash, session_sys, user_sys, "
+                       "organization_sys, expires_at) VALUES (:hash, :s, :user, :org, :expires)"))
         .Bind(QStringLiteral("hash"), TicketHash(ticket))
         .Bind(QStringLiteral("s"), session.sessionSys)
         .Bind(QStringLiteral("user"), session.userSys)
@@ -47,8 +48,7 @@ std::optional<Session> RedeemChatTicket(const QSqlDatabase& db, const QString& t
                                     "RETURNING session_sys, user_sys, organization_sys, "
                                     "expires_at"));
     redeemed.Bind(QStringLiteral("hash"), TicketHash(ticket)).Exec();
-    if (!redeemed.Next() ||
-        redeemed.Value(3).toLongLong() < QDateTime::currentSecsSinceEpoch())
+    if (!redeemed.Next() || redeemed.Value(3).toLongLong() < QDateTime::currentSecsSinceEpoch())
         return std::nullopt;
     const qint32 sessionSys = redeemed.Value(0).toInt();
     const qint32 userSys = redeemed.Value(1).toInt();

@@ -145,6 +145,8 @@ private slots:
     void refusedWritesRollBack_data() { AddBackendRows(); }
     void refusedWritesRollBack();
     void refusalsAreRowsetsOnlyForKnownProcedures();
+    void logLinesEscapeClientText_data();
+    void logLinesEscapeClientText();
 };
 
 void ProceduresTest::registryListsEveryProcedureWithItsAccess()
@@ -602,6 +604,41 @@ void ProceduresTest::refusalsAreRowsetsOnlyForKnownProcedures()
         QCOMPARE(outcome.rowset.RecordCount(), 0);
     }
     QVERIFY(db.Tables().contains(QStringLiteral("users")));
+}
+
+QStringList g_logLines;
+
+void ProceduresTest::logLinesEscapeClientText_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("sign-in user name")
+        << QStringLiteral("EXEC LoginCheck @UserName = 'x\r\nqv.server: forged', "
+                          "@Password = 'pw', @WindowsAuthentication = 0")
+        << QStringLiteral("x\\r\\nqv.server: forged");
+    QTest::newRow("head of an unknown statement")
+        << QStringLiteral("EXEC qv_Nothing\r\nqv.server: forged\t\x1b[2J")
+        << QStringLiteral("qv_Nothing\\r\\nqv.server: forged\\t\\u001B[2J");
+}
+
+void ProceduresTest::logLinesEscapeClientText()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, escaped);
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    Server server(db);
+    g_logLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& line) { g_logLines << line; });
+    server.Call(statement);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(g_logLines.size(), 1);
+    const QString line = g_logLines.constFirst();
+    QVERIFY2(line.contains(escaped), qPrintable(line));
+    for (const QChar c : line)
+        QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f, qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(ProceduresTest)
