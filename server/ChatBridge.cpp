@@ -1,5 +1,6 @@
 #include "ChatBridge.h"
 
+#include "ChatTickets.h"
 #include "ServerLog.h"
 #include "Sql.h"
 
@@ -10,52 +11,38 @@ namespace qvserver
 namespace
 {
 
-// A chat identity is the user name immediately followed by the UserSys in decimal; a name may
-// end in digits itself, so every split of the trailing digits is tried.
-std::optional<ChatUser> Validate(Database& database, const SessionStore& sessions,
-                                 const ChatConnectionRequest& request)
+// The user is the one whose session the ticket proves, by its keys; the request's own fields
+// are compared with that user by the chat service.
+std::optional<ChatUser> Validate(Database& database, const ChatConnectionRequest& request)
 {
-    const QString& identity = request.identity;
-    const QString address = request.peerAddress.toString();
+    if (request.ticket.isEmpty())
+        return std::nullopt;
     QSqlDatabase db = database.Connection();
-    for (qsizetype digits = 1; digits <= 10 && digits < identity.size(); ++digits) {
-        const QChar c = identity[identity.size() - digits];
-        if (!c.isDigit() || c.unicode() > 0x7f)
-            break;
-        bool ok = false;
-        const qint32 userSys = identity.right(digits).toInt(&ok);
-        if (!ok || userSys <= 0)
-            continue;
-        Sql query(db,
-                  QStringLiteral("SELECT u.user_name AS \"UserName\", "
+    const std::optional<Session> session = RedeemChatTicket(db, request.ticket);
+    if (!session)
+        return std::nullopt;
+    Sql query(db, QStringLiteral("SELECT u.user_name AS \"UserName\", "
                                  "c.first_name AS \"FirstName\", c.last_name AS \"LastName\" "
                                  "FROM users u JOIN contacts c ON c.contact_sys = u.contact_sys "
                                  "WHERE u.user_sys = :user"));
-        query.Bind(QStringLiteral("user"), userSys).Exec();
-        if (!query.Next())
-            continue;
-        const QSqlRecord user = query.Query().record();
-        const QString userName = user.value(QStringLiteral("UserName")).toString();
-        if (userName.compare(identity.left(identity.size() - digits), Qt::CaseInsensitive) != 0)
-            continue;
-        const auto session = sessions.FindLiveForUser(db, userSys, address);
-        if (!session)
-            return std::nullopt;
-        return ChatUser{userSys, session->contactSys, session->organizationSys, userName,
-                        (user.value(QStringLiteral("FirstName")).toString() + u' ' +
-                         user.value(QStringLiteral("LastName")).toString())
-                            .trimmed()};
-    }
-    return std::nullopt;
+    query.Bind(QStringLiteral("user"), session->userSys).Exec();
+    if (!query.Next())
+        return std::nullopt;
+    const QSqlRecord user = query.Query().record();
+    return ChatUser{session->userSys, session->contactSys, session->organizationSys,
+                    user.value(QStringLiteral("UserName")).toString(),
+                    (user.value(QStringLiteral("FirstName")).toString() + u' ' +
+                     user.value(QStringLiteral("LastName")).toString())
+                        .trimmed()};
 }
 
 } // namespace
 
-ChatCallbacks MakeChatCallbacks(Database& database, const SessionStore& sessions)
+ChatCallbacks MakeChatCallbacks(Database& database)
 {
     ChatCallbacks callbacks;
-    callbacks.validateConnection = [&database, &sessions](const ChatConnectionRequest& request) {
-        return Validate(database, sessions, request);
+    callbacks.validateConnection = [&database](const ChatConnectionRequest& request) {
+        return Validate(database, request);
     };
     callbacks.recordPresence = [&database](const ChatUser& user, bool online) {
         try {

@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     chatSettings.address = QHostAddress(config.gateway.address);
     chatSettings.port = config.chatPort;
     chatSettings.cipher = chatPayloadCipher(*cipher);
-    ChatService chat(chatSettings, MakeChatCallbacks(database, sessions));
+    ChatService chat(chatSettings, MakeChatCallbacks(database));
     if (!chat.start()) {
         qCCritical(serverLog).noquote() << "chat service:" << chat.errorString();
         return 1;

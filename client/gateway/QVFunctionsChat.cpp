@@ -1,5 +1,6 @@
 #include "QVFunctionsChat.h"
 
+#include "QVDataAccess.h"
 #include "QVFunctionsCipher.h"
 #include "QVGatewayEvents.h"
 #include "QVMain.h"
@@ -13,12 +14,10 @@ QString QVFunctionsChat::ChatIdentity(const QString& strUserName, qint32 lngUser
     return strUserName + QString::number(lngUserSys);
 }
 
-QString QVFunctionsChat::ChatConnectionRequestLine(const QDateTime& dtmSent,
-                                                   qint32 lngTimeZoneOffset,
-                                                   const QString& strIdentity,
-                                                   const QString& strFullName, qint32 lngContactSys,
-                                                   qint32 lngOrganizationSys,
-                                                   const QString& strOrganizationName)
+QString QVFunctionsChat::ChatConnectionRequestLine(
+    const QDateTime& dtmSent, qint32 lngTimeZoneOffset, const QString& strIdentity,
+    const QString& strFullName, qint32 lngContactSys, qint32 lngOrganizationSys,
+    const QString& strOrganizationName, const QString& strChatTicket)
 {
     return QStringList{chat::ConnectionRequest,
                        text::RegionalDateTimeText(dtmSent),
@@ -29,8 +28,19 @@ QString QVFunctionsChat::ChatConnectionRequestLine(const QDateTime& dtmSent,
                        QString(),
                        QString::number(lngOrganizationSys),
                        strOrganizationName,
-                       chat::MessageMarker}
+                       chat::MessageMarker + strChatTicket}
         .join(u'|');
+}
+
+QString QVFunctionsChat::ChatTicket()
+{
+    QVDataAccess& gateway = QVMain::DataAccess();
+    QString g_strSQL = QStringLiteral("EXEC qv_GetChatTicket");
+    qint32 lngEstimatedQueryTime = 10;
+    const RecordsetPtr rsTicket = gateway.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
+    if (!rsTicket || rsTicket->Eof())
+        return QString();
+    return gateway.DBOStr(rsTicket->Fields(QStringLiteral("ChatTicket")));
 }
 
 QString QVFunctionsChat::ChatMessageLine(const QDateTime& dtmSent, const QString& strTimeZoneOffset,

@@ -47,12 +47,18 @@ class QVFunctionsChat
 public:
     // The chat identity: the user name immediately followed by its UserSys ("clerk" 42: clerk42).
     static QString ChatIdentity(const QString& strUserName, qint32 lngUserSys);
-    // "CONNECTIONREQUEST|time|offset|identity|full name|ContactSys||OrganizationSys|name|<=>",
-    // the time as the regional general date text.
+    // "CONNECTIONREQUEST|time|offset|identity|full name|ContactSys||OrganizationSys|name|<=>"
+    // followed by the chat ticket that proves the session, the time as the regional general
+    // date text.
     static QString ChatConnectionRequestLine(const QDateTime& dtmSent, qint32 lngTimeZoneOffset,
                                              const QString& strIdentity, const QString& strFullName,
                                              qint32 lngContactSys, qint32 lngOrganizationSys,
-                                             const QString& strOrganizationName);
+                                             const QString& strOrganizationName,
+                                             const QString& strChatTicket);
+    // A one-time chat ticket of the signed-in session, fetched through the gateway
+    // (qv_GetChatTicket); it proves the session for one connection request within a minute.
+    // Empty without an answer.
+    static QString ChatTicket();
     // "MESSAGE|time|offset|source|full name|ContactSys|destinations|<=>text", the time as the
     // regional general date text; destinations are identities joined by "^".
     static QString ChatMessageLine(const QDateTime& dtmSent, const QString& strTimeZoneOffset,

@@ -9,10 +9,10 @@
 // What the chat service asks of the rest of the server. Every callback runs on the chat
 // service's own thread and must be safe to call from there.
 struct ChatCallbacks {
-    // Answers the user of a live session opened from request.peerAddress whose identity is
-    // request.identity (case-insensitive), or nothing to refuse the connection. The service
-    // also refuses an answer whose identity, ContactSys or OrganizationSys differ from the
-    // request's. Without this callback every request is refused.
+    // Answers the user whose live session request.ticket proves, or nothing to refuse the
+    // connection; the peer's address proves nothing. The service also refuses an answer whose
+    // identity, ContactSys or OrganizationSys differ from the request's. Without this callback
+    // every request is refused.
     std::function<std::optional<ChatUser>(const ChatConnectionRequest& request)> validateConnection;
 
     // Called when a user's first connection is accepted (true) and when the last one ends

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 
 namespace
 {
@@ -55,11 +56,17 @@ QString ChatLine::field(int n) const
 QStringList ChatLine::destinations() const
 {
     QStringList identities;
+    QSet<QString> seen;
     const QStringList parts = field(7).split(u'^');
     for (const QString& part : parts) {
         const QString identity = cleaned(part);
-        if (!identity.isEmpty() && !identities.contains(identity, Qt::CaseInsensitive))
-            identities.append(identity);
+        if (identity.isEmpty())
+            continue;
+        const QString key = chatIdentityKey(identity);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        identities.append(identity);
     }
     return identities;
 }
@@ -71,6 +78,7 @@ std::optional<ChatConnectionRequest> ChatLine::connectionRequest() const
     ChatConnectionRequest request;
     bool contactOk = false;
     bool organizationOk = false;
+    request.ticket = m_text.trimmed();
     request.identity = field(4);
     request.fullName = field(5);
     request.contactSys = field(6).toInt(&contactOk);

@@ -27,7 +27,8 @@ public:
     QStringList destinations() const;
 
     // The fields of a CONNECTIONREQUEST line, or nothing when the line is not a well-formed
-    // one (identity, ContactSys > 0 and OrganizationSys > 0 are required).
+    // one (identity, ContactSys > 0 and OrganizationSys > 0 are required). The ticket is the
+    // message text, without blanks around it; it may be empty.
     std::optional<ChatConnectionRequest> connectionRequest() const;
 
     // A MESSAGE line from sender to destinations, the sender fields taken from the user.

@@ -17,7 +17,7 @@ namespace
 
 const QString Accepted = QStringLiteral("Connection Accepted.");
 const QString RefusedNoSession = QStringLiteral(
-    "Connection refused: there is no signed-in session of this user from this address.");
+    "Connection refused: the request holds no valid chat ticket of this user's session.");
 const QString NotDeliveredMarker =
     QStringLiteral("Message not delivered: it holds a frame marker of the chat protocol.");
 const QString NotDeliveredRate = QStringLiteral(
@@ -37,6 +37,8 @@ ChatServer::ChatServer(const ChatSettings& settings, const ChatCallbacks& callba
 
 bool ChatServer::listen()
 {
+    // The system caps the backlog at its own maximum (net.core.somaxconn on Linux).
+    m_server->setListenBacklogSize(std::numeric_limits<int>::max());
     if (!m_server->listen(m_settings.address, m_settings.port)) {
         m_error = m_server->errorString();
         qCWarning(lcChat) << "cannot listen on" << m_settings.address.toString() << m_settings.port
@@ -61,6 +63,7 @@ void ChatServer::shutdown(QThread* target)
     }
     m_handshakes.clear();
     const QMap<UserKey, Presence> users = std::exchange(m_users, {});
+    m_identities.clear();
     for (const Presence& presence : users) {
         for (ChatConnection* connection : presence.connections) {
             connection->disconnect(this);
@@ -105,7 +108,8 @@ void ChatServer::handleRequest(ChatHandshake* handshake, const ChatConnectionReq
         try {
             user = m_callbacks.validateConnection(request);
         } catch (const std::exception& error) {
-            qCWarning(lcChat) << "validating" << request.identity << "failed:" << error.what();
+            qCWarning(lcChat) << "validating" << request.identity
+                              << "failed:" << QString::fromUtf8(error.what());
         }
     }
     if (!user || !sameChatIdentity(user->identity(), request.identity) ||
@@ -126,7 +130,10 @@ void ChatServer::handleRequest(ChatHandshake* handshake, const ChatConnectionReq
     connect(connection, &ChatConnection::closed, this, &ChatServer::connectionClosed);
     Presence& presence = m_users[{user->organizationSys, user->userSys}];
     const bool first = presence.connections.isEmpty();
+    if (!first)
+        unindexIdentity(presence.user);
     presence.user = *user;
+    indexIdentity(presence.user);
     presence.connections.append(connection);
     for (ChatConnection* other : std::as_const(presence.connections))
         other->setUser(*user);
@@ -180,25 +187,22 @@ void ChatServer::handleMessage(ChatConnection* connection, const QString& line, 
 
 QSet<ChatConnection*> ChatServer::recipients(qint32 organizationSys, const QString& identity) const
 {
-    QSet<ChatConnection*> found;
+    QList<UserKey> users;
     if (m_callbacks.resolveIdentity) {
-        QList<qint32> users;
         try {
-            users = m_callbacks.resolveIdentity(organizationSys, identity);
+            for (qint32 userSys : m_callbacks.resolveIdentity(organizationSys, identity))
+                users.append({organizationSys, userSys});
         } catch (const std::exception& error) {
-            qCWarning(lcChat) << "resolving" << identity << "failed:" << error.what();
+            qCWarning(lcChat) << "resolving" << identity
+                              << "failed:" << QString::fromUtf8(error.what());
         }
-        for (qint32 userSys : users) {
-            const auto it = m_users.constFind({organizationSys, userSys});
-            if (it != m_users.cend())
-                found.unite(
-                    QSet<ChatConnection*>(it->connections.cbegin(), it->connections.cend()));
-        }
-        return found;
+    } else {
+        users = m_identities.value({organizationSys, chatIdentityKey(identity)});
     }
-    for (auto it = m_users.lowerBound({organizationSys, std::numeric_limits<qint32>::min()});
-         it != m_users.cend() && it.key().first == organizationSys; ++it) {
-        if (sameChatIdentity(it->user.identity(), identity))
+    QSet<ChatConnection*> found;
+    for (const UserKey& key : std::as_const(users)) {
+        const auto it = m_users.constFind(key);
+        if (it != m_users.cend())
             found.unite(QSet<ChatConnection*>(it->connections.cbegin(), it->connections.cend()));
     }
     return found;
@@ -212,6 +216,7 @@ void ChatServer::connectionClosed(ChatConnection* connection)
     if (it != m_users.end()) {
         it->connections.removeOne(connection);
         if (it->connections.isEmpty()) {
+            unindexIdentity(it->user);
             m_users.erase(it);
             recordPresence(user, false);
         }
@@ -241,6 +246,23 @@ void ChatServer::recordPresence(const ChatUser& user, bool online)
         m_callbacks.recordPresence(user, online);
     } catch (const std::exception& error) {
         qCWarning(lcChat) << "recording presence of" << user.identity()
-                          << "failed:" << error.what();
+                          << "failed:" << QString::fromUtf8(error.what());
     }
+}
+
+void ChatServer::indexIdentity(const ChatUser& user)
+{
+    m_identities[{user.organizationSys, chatIdentityKey(user.identity())}].append(
+        {user.organizationSys, user.userSys});
+}
+
+void ChatServer::unindexIdentity(const ChatUser& user)
+{
+    const IdentityKey key{user.organizationSys, chatIdentityKey(user.identity())};
+    const auto it = m_identities.find(key);
+    if (it == m_identities.end())
+        return;
+    it->removeOne(UserKey{user.organizationSys, user.userSys});
+    if (it->isEmpty())
+        m_identities.erase(it);
 }

@@ -4,6 +4,7 @@
 #include "ChatSettings.h"
 #include "RateLimiter.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -33,7 +34,8 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    using UserKey = QPair<qint32, qint32>; // OrganizationSys, UserSys
+    using UserKey = QPair<qint32, qint32>;      // OrganizationSys, UserSys
+    using IdentityKey = QPair<qint32, QString>; // OrganizationSys, chatIdentityKey()
 
     struct Presence {
         ChatUser user;
@@ -50,6 +52,8 @@ private:
     QSet<ChatConnection*> recipients(qint32 organizationSys, const QString& identity) const;
     void notice(ChatConnection* connection, const QString& text);
     void recordPresence(const ChatUser& user, bool online);
+    void indexIdentity(const ChatUser& user);
+    void unindexIdentity(const ChatUser& user);
 
     ChatSettings m_settings;
     ChatCallbacks m_callbacks;
@@ -58,6 +62,7 @@ private:
     RateLimiter m_rateLimiter; // messages by user
     QSet<ChatHandshake*> m_handshakes;
     QMap<UserKey, Presence> m_users;
+    QHash<IdentityKey, QList<UserKey>> m_identities; // the connected users of each identity
     quint16 m_port = 0;
     QString m_error;
 };

@@ -5,7 +5,12 @@ QString ChatUser::identity() const
     return userName + QString::number(userSys);
 }
 
+QString chatIdentityKey(const QString& identity)
+{
+    return identity.toCaseFolded();
+}
+
 bool sameChatIdentity(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return chatIdentityKey(a) == chatIdentityKey(b);
 }

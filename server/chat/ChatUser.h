@@ -17,6 +17,7 @@ struct ChatUser {
 
 // The fields of a CONNECTIONREQUEST line and the address it came from.
 struct ChatConnectionRequest {
+    QString ticket; // the message text: the one-time ticket that proves a session
     QString identity;
     QString fullName;
     qint32 contactSys = 0;
@@ -25,5 +26,8 @@ struct ChatConnectionRequest {
     QHostAddress peerAddress; // IPv4 peers are given as IPv4, never as IPv4-mapped IPv6
 };
 
-// True when two chat identities name the same user (compared without regard to case).
+// The form in which chat identities are compared: without regard to case.
+QString chatIdentityKey(const QString& identity);
+// True when two chat identities are the same text without regard to case. Two users may share
+// one (name "tom1" with UserSys 234, "tom12" with 34): users are told apart by their keys.
 bool sameChatIdentity(const QString& a, const QString& b);

@@ -206,17 +206,21 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
     procedures.ftpUserName = ini.value(QStringLiteral("update/ftp_user")).toString();
     procedures.updateSha256 = ini.value(QStringLiteral("update/sha256")).toString();
 
-    // LogAnomaly needs no session: reports per minute from one address and in all, with bursts.
+    // LogAnomaly needs no session: reports per minute from one address (or signed-in user) and
+    // without a session in all, with bursts; the most rows the table keeps.
     int burstPerAddress = procedures.anomalyBurstPerAddress;
-    int perMinutePerAddress = int(procedures.anomaliesPerSecondPerAddress * 60);
+    int perMinutePerAddress = qRound(procedures.anomaliesPerSecondPerAddress * 60);
     int burstTotal = procedures.anomalyBurstTotal;
-    int perMinuteTotal = int(procedures.anomaliesPerSecondTotal * 60);
+    int perMinuteTotal = qRound(procedures.anomaliesPerSecondTotal * 60);
     if (!ReadPositive(ini, QStringLiteral("anomalies/burst_per_address"), &burstPerAddress,
                       message) ||
         !ReadPositive(ini, QStringLiteral("anomalies/per_minute_per_address"), &perMinutePerAddress,
                       message) ||
         !ReadPositive(ini, QStringLiteral("anomalies/burst_total"), &burstTotal, message) ||
-        !ReadPositive(ini, QStringLiteral("anomalies/per_minute_total"), &perMinuteTotal, message))
+        !ReadPositive(ini, QStringLiteral("anomalies/per_minute_total"), &perMinuteTotal,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("anomalies/max_rows"), &procedures.anomalyRowCap,
+                      message))
         return false;
     procedures.anomalyBurstPerAddress = burstPerAddress;
     procedures.anomaliesPerSecondPerAddress = perMinutePerAddress / 60.0;

@@ -58,15 +58,16 @@ Outcome Dispatcher::Run(const Request& request)
             parsed.error.isEmpty()
                 ? QStringLiteral("unknown procedure %1").arg(parsed.procedure.left(60))
                 : parsed.error;
-        qCWarning(serverLog).noquote() << "refused statement from" << request.clientAddress << "-"
-                                       << reason << "-" << StatementHead(request.statement);
+        qCWarning(serverLog).noquote()
+            << "refused statement from" << request.clientAddress << "-" << LogText(reason) << "-"
+            << LogText(StatementHead(request.statement));
         return {Outcome::Kind::Unparsable, {}, {}};
     }
 
     const Procedure& definition = procedure->definition;
     const auto refuse = [&](const QString& reason) {
-        qCWarning(serverLog).noquote()
-            << "refused" << procedure->name << "from" << request.clientAddress << "-" << reason;
+        qCWarning(serverLog).noquote() << "refused" << procedure->name << "from"
+                                       << request.clientAddress << "-" << LogText(reason);
         return Outcome{Outcome::Kind::Rowset, definition.RefusalRowset(), {}};
     };
     if (!parsed.statement)

@@ -1,6 +1,7 @@
 #include "ProcedureRegistry.h"
 
 #include "anomalies.h"
+#include "chat.h"
 #include "contacts.h"
 #include "lookups.h"
 #include "network.h"
@@ -39,6 +40,7 @@ const QVector<Entry>& Table()
         {"qv_InsertUpdateNotifications", Access::AnySession(),
          procedures::InsertUpdateNotifications},
         {"qv_GetMobileCarriers", Access::AnySession(), procedures::GetMobileCarriers},
+        {"qv_GetChatTicket", Access::AnySession(), procedures::GetChatTicket},
     };
     return table;
 }

@@ -19,11 +19,14 @@ struct ProcedureSettings {
     QString ftpUserName;
     QString updateSha256; // SHA-256 of the installer, hex; empty when not published
 
-    // LogAnomaly needs no session, so its reports are rate-limited per client address and in all.
-    int anomalyBurstPerAddress = 20;
-    double anomaliesPerSecondPerAddress = 1.0 / 3;
-    int anomalyBurstTotal = 200;
-    double anomaliesPerSecondTotal = 10;
+    // LogAnomaly needs no session: its reports are rate-limited per user (signed in) or per
+    // client address (without a session), and those without a session also in all. The table
+    // keeps the newest anomalyRowCap reports.
+    int anomalyBurstPerAddress = 10;
+    double anomaliesPerSecondPerAddress = 10.0 / 60;
+    int anomalyBurstTotal = 60;
+    double anomaliesPerSecondTotal = 1;
+    int anomalyRowCap = 50000;
 };
 
 } // namespace qvserver

@@ -1,9 +1,18 @@
 #include "ServerLog.h"
 
+#include <QDebug>
+
 namespace qvserver
 {
 
 Q_LOGGING_CATEGORY(serverLog, "qv.server")
+
+QString LogText(const QString& text)
+{
+    QString escaped;
+    QDebug(&escaped).nospace() << text;
+    return escaped;
+}
 
 QString StatementHead(const QString& statement)
 {
@@ -11,10 +20,6 @@ QString StatementHead(const QString& statement)
     const qsizetype quote = head.indexOf(u'\'');
     if (quote >= 0)
         head.truncate(quote);
-    for (QChar& c : head) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'?';
-    }
     if (head.size() < statement.size())
         head += QStringLiteral("...");
     return head;

@@ -93,6 +93,9 @@ rowset::Recordset ExecLoginCheck(ProcedureContext& context, const Arguments& arg
     const qint32 userSys = known ? found.value(QStringLiteral("UserSys")).toInt() : 0;
     const QString hash =
         known ? found.value(QStringLiteral("PasswordHash")).toString() : DummyHash();
+    // No read snapshot is held across the slow hash check: SQLite would refuse the session's
+    // insert after another connection's write ("database is locked").
+    user.Query().finish();
     if (!VerifyPassword(arguments.Text(QStringLiteral("Password")), hash) || !known)
         throw Refusal(QStringLiteral("sign-in refused for user name '%1'").arg(userName));
 

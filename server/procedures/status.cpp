@@ -133,7 +133,7 @@ rowset::Recordset ExecGetContactStatus(ProcedureContext& context, const Argument
 {
     const qint32 contactSys = arguments.Int(QStringLiteral("ContactSys"));
     const QVariant bias = arguments.Value(QStringLiteral("ClientTimeZoneOffset"));
-    if (!bias.isNull() && qAbs(bias.toInt()) > kMaxBias)
+    if (!bias.isNull() && (bias.toInt() < -kMaxBias || bias.toInt() > kMaxBias))
         throw Refusal(QStringLiteral("time-zone offset %1 out of range").arg(bias.toInt()));
     AnswerRow row;
     AddContactColumns(context, contactSys, row);

@@ -142,28 +142,6 @@ void SessionStore::Invalidate() const
     m_known.clear();
 }
 
-std::optional<Session> SessionStore::FindLiveForUser(const QSqlDatabase& db, qint32 userSys,
-                                                     const QString& clientAddress) const
-{
-    Sql query(db,
-              QStringLiteral("SELECT s.session_sys, s.user_sys, s.contact_sys, s.organization_sys, "
-                             "s.client_address FROM sessions s "
-                             "JOIN users u ON u.user_sys = s.user_sys "
-                             "JOIN organizations o ON o.organization_sys = s.organization_sys "
-                             "WHERE s.user_sys = :user AND s.client_address = :address "
-                             "AND s.closed_at IS NULL AND s.last_seen_at >= :cutoff "
-                             "AND u.current_value = 1 AND o.current_value = 1 "
-                             "ORDER BY s.session_sys DESC"));
-    query.Bind(QStringLiteral("user"), userSys)
-        .Bind(QStringLiteral("address"), clientAddress)
-        .Bind(QStringLiteral("cutoff"), Now() - m_idleTimeout)
-        .Exec();
-    if (!query.Next())
-        return std::nullopt;
-    return Session{query.Value(0).toInt(), query.Value(1).toInt(),    query.Value(2).toInt(),
-                   query.Value(3).toInt(), query.Value(4).toString(), {}};
-}
-
 QSet<qint32> SessionStore::Rights(const QSqlDatabase& db, qint32 userSys)
 {
     Sql query(db, QStringLiteral("SELECT DISTINCT o.security_object_sys "

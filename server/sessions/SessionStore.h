@@ -52,9 +52,6 @@ public:
     void Close(const QSqlDatabase& db, qint32 sessionSys) const;
     // Forgets every session and right held in memory (after users, rights or sessions changed).
     void Invalidate() const;
-    // The newest live session of a user opened from an address (for the chat service).
-    std::optional<Session> FindLiveForUser(const QSqlDatabase& db, qint32 userSys,
-                                           const QString& clientAddress) const;
     // The security object numbers a user holds through its security groups.
     static QSet<qint32> Rights(const QSqlDatabase& db, qint32 userSys);
     // True for a text that has the form of a token (so a cookie of another kind is ignored).

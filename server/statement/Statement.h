@@ -40,6 +40,8 @@ struct StatementLimits {
     int maxArguments = 64;
     int maxLiteralLength = 64 * 1024; // characters of one text literal
     int maxNumberLength = 40;         // characters of one number literal
+    int maxWordLength = 128;          // characters of one name or keyword
+    int maxTokens = 512;              // a call of maxArguments named arguments has 4 per argument
 };
 
 } // namespace qvserver

@@ -52,14 +52,16 @@ private:
 
     void ReadToken()
     {
+        if (m_tokens.size() >= m_limits.maxTokens)
+            return Fail(QStringLiteral("too many tokens"));
         const QChar c = m_text[m_pos];
         if (IsWordStart(c)) {
-            m_tokens.append({Token::Type::Word, ReadWord()});
+            ReadWord(Token::Type::Word);
         } else if (c == u'@') {
             ++m_pos;
             if (!IsWordStart(At(m_pos)))
                 return Fail(QStringLiteral("parameter name expected"));
-            m_tokens.append({Token::Type::Parameter, ReadWord()});
+            ReadWord(Token::Type::Parameter);
         } else if (IsDigit(c) || c == u'.' || c == u'-') {
             ReadNumber();
         } else if (c == u'\'') {
@@ -77,12 +79,14 @@ private:
         }
     }
 
-    QString ReadWord()
+    void ReadWord(Token::Type type)
     {
         const qsizetype start = m_pos;
         while (m_pos < m_text.size() && IsWordChar(m_text[m_pos]))
             ++m_pos;
-        return m_text.mid(start, m_pos - start);
+        if (m_pos - start > m_limits.maxWordLength)
+            return Fail(QStringLiteral("name too long"));
+        m_tokens.append({type, m_text.mid(start, m_pos - start)});
     }
 
     void ReadNumber()
@@ -116,25 +120,36 @@ private:
         m_tokens.append({Token::Type::Number, m_text.mid(start, m_pos - start)});
     }
 
+    // Finds the closing quote and the value's length first, so a literal over the limit is
+    // refused before anything is copied.
     void ReadText()
     {
-        QString value;
-        ++m_pos;
-        for (;;) {
-            if (m_pos >= m_text.size())
+        const qsizetype start = ++m_pos;
+        qsizetype length = 0;
+        qsizetype end = start;
+        for (;; ++end) {
+            m_pos = end;
+            if (end >= m_text.size())
                 return Fail(QStringLiteral("unterminated text"));
-            const QChar c = m_text[m_pos++];
+            const QChar c = m_text[end];
             if (c.isNull())
                 return Fail(QStringLiteral("NUL character in text"));
             if (c == u'\'') {
-                if (At(m_pos) != u'\'')
+                if (At(end + 1) != u'\'')
                     break;
-                ++m_pos;
+                ++end;
             }
-            if (value.size() >= m_limits.maxLiteralLength)
+            if (++length > m_limits.maxLiteralLength)
                 return Fail(QStringLiteral("text too long"));
-            value.append(c);
         }
+        QString value;
+        value.reserve(length);
+        for (qsizetype i = start; i < end; ++i) {
+            value.append(m_text[i]);
+            if (m_text[i] == u'\'')
+                ++i;
+        }
+        m_pos = end + 1;
         m_tokens.append({Token::Type::Text, value});
     }
 

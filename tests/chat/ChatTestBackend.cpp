@@ -3,10 +3,15 @@
 #include <QMutexLocker>
 #include <algorithm>
 
-void ChatTestBackend::addSession(const ChatUser& user, const QHostAddress& address)
+QString ChatTestBackend::ticketOf(const ChatUser& user)
+{
+    return QStringLiteral("ticket-%1").arg(user.userSys);
+}
+
+void ChatTestBackend::addSession(const ChatUser& user)
 {
     QMutexLocker lock(&m_mutex);
-    m_sessions.append({user, address});
+    m_sessions.append(user);
 }
 
 ChatCallbacks ChatTestBackend::callbacks()
@@ -15,10 +20,9 @@ ChatCallbacks ChatTestBackend::callbacks()
     callbacks.validateConnection =
         [this](const ChatConnectionRequest& request) -> std::optional<ChatUser> {
         QMutexLocker lock(&m_mutex);
-        for (const Session& session : std::as_const(m_sessions)) {
-            if (sameChatIdentity(session.user.identity(), request.identity) &&
-                session.address == request.peerAddress)
-                return session.user;
+        for (const ChatUser& user : std::as_const(m_sessions)) {
+            if (ticketOf(user) == request.ticket)
+                return user;
         }
         return std::nullopt;
     };

@@ -5,28 +5,28 @@
 
 #include <QMutex>
 
-// Sessions and a presence log standing in for the server's storage. Thread-safe: the chat
-// service calls it from its own thread.
+// Sessions, each proved by its ticket, and a presence log standing in for the server's storage.
+// A ticket here may be used again (single use is the server's ticket store's). Thread-safe: the
+// chat service calls it from its own thread.
 class ChatTestBackend
 {
 public:
-    struct Session {
-        ChatUser user;
-        QHostAddress address;
-    };
     struct PresenceEvent {
         qint32 userSys;
         bool online;
         bool operator==(const PresenceEvent&) const = default;
     };
 
-    void addSession(const ChatUser& user, const QHostAddress& address);
+    // The ticket of a user's session.
+    static QString ticketOf(const ChatUser& user);
+
+    void addSession(const ChatUser& user);
     ChatCallbacks callbacks();
     QList<PresenceEvent> presence() const;
 
 private:
     mutable QMutex m_mutex;
-    QList<Session> m_sessions;
+    QList<ChatUser> m_sessions;
     QList<PresenceEvent> m_presence;
 };
 

@@ -32,13 +32,15 @@ void ChatTestClient::sendLine(const QString& line, bool enciphered)
 }
 
 void ChatTestClient::requestConnection(const QString& identity, qint32 contactSys,
-                                       qint32 organizationSys, bool enciphered)
+                                       qint32 organizationSys, const QString& ticket,
+                                       bool enciphered)
 {
     sendLine(QStringLiteral("CONNECTIONREQUEST|4/24/2024 7:01:02 PM|300|%1|Full Name|%2||%3|"
-                            "Acme Ltd|<=>")
+                            "Acme Ltd|<=>%4")
                  .arg(identity)
                  .arg(contactSys)
-                 .arg(organizationSys),
+                 .arg(organizationSys)
+                 .arg(ticket),
              enciphered);
 }
 

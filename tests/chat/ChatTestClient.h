@@ -20,9 +20,9 @@ public:
 
     void sendRaw(const QByteArray& bytes);
     void sendLine(const QString& line, bool enciphered = false);
-    // Sends the CONNECTIONREQUEST line of the identity.
+    // Sends the CONNECTIONREQUEST line of the identity with the ticket.
     void requestConnection(const QString& identity, qint32 contactSys, qint32 organizationSys,
-                           bool enciphered = false);
+                           const QString& ticket, bool enciphered = false);
     void sendMessage(const QString& senderFields, const QString& destinations, const QString& text,
                      bool enciphered = false);
 

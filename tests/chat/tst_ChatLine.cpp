@@ -20,13 +20,16 @@ void tst_ChatLine::connectionRequest_data()
     QTest::addColumn<QString>("identity");
     QTest::addColumn<int>("contactSys");
     QTest::addColumn<int>("organizationSys");
+    QTest::addColumn<QString>("ticket");
 
     QTest::newRow("as the client writes it")
-        << "CONNECTIONREQUEST|4/24/2024 7:01:02 PM|-60|clerk42|Ann Lee|17||7|Acme Ltd|<=>" << true
-        << "clerk42" << 17 << 7;
+        << "CONNECTIONREQUEST|4/24/2024 7:01:02 PM|-60|clerk42|Ann Lee|17||7|Acme Ltd|<=>Tk-9_x"
+        << true << "clerk42" << 17 << 7 << "Tk-9_x";
     QTest::newRow("blanks and quotes are cleaned")
-        << "CONNECTIONREQUEST|t|0| \"clerk42\" |Ann Lee| 17 ||7|Acme|<=>" << true << "clerk42" << 17
-        << 7;
+        << "CONNECTIONREQUEST|t|0| \"clerk42\" |Ann Lee| 17 ||7|Acme|<=> Tk " << true << "clerk42"
+        << 17 << 7 << "Tk";
+    QTest::newRow("no ticket") << "CONNECTIONREQUEST|t|0|clerk42|Ann|17||7|Acme|<=>" << true
+                               << "clerk42" << 17 << 7 << "";
     QTest::newRow("no organisation")
         << "CONNECTIONREQUEST|t|0|clerk42|Ann|17||0|Acme|<=>" << false << QString() << 0 << 0;
     QTest::newRow("contact not a number")
@@ -50,6 +53,7 @@ void tst_ChatLine::connectionRequest()
     QTEST(request->identity, "identity");
     QTEST(int(request->contactSys), "contactSys");
     QTEST(int(request->organizationSys), "organizationSys");
+    QTEST(request->ticket, "ticket");
 }
 
 void tst_ChatLine::messageLineIsBuiltFromTheSender()

@@ -15,6 +15,10 @@ const ChatUser Ann{42, 17, 7, QStringLiteral("Ann"), QStringLiteral("Ann Lee")};
 const ChatUser Bob{43, 18, 7, QStringLiteral("bob"), QStringLiteral("Bob Stone")};
 const ChatUser Eve{50, 30, 8, QStringLiteral("Eve"), QStringLiteral("Eve Other")};
 const ChatUser Carl{44, 19, 7, QStringLiteral("carl"), QStringLiteral("Carl Far")};
+// Three users whose identity texts are all "tom1234".
+const ChatUser Tom1{234, 60, 7, QStringLiteral("tom1"), QStringLiteral("Tom One")};
+const ChatUser Tom123{4, 62, 7, QStringLiteral("tom123"), QStringLiteral("Tom Three")};
+const ChatUser Tom12{34, 61, 8, QStringLiteral("tom12"), QStringLiteral("Tom Twelve")};
 
 constexpr int Wait = 5000;
 
@@ -52,6 +56,7 @@ private slots:
     void undeliverableMessages();
     void rateLimitPerUser();
     void resolverDecidesWhoADestinationIs();
+    void usersSharingAnIdentityTextAreToldApartByKeys();
 
     void framing_data();
     void framing();
@@ -80,11 +85,8 @@ void tst_ChatService::init()
 {
     m_cipher = reversingCipher();
     m_backend = std::make_unique<ChatTestBackend>();
-    const QHostAddress local(QHostAddress::LocalHost);
-    m_backend->addSession(Ann, local);
-    m_backend->addSession(Bob, local);
-    m_backend->addSession(Eve, local);
-    m_backend->addSession(Carl, QHostAddress(QStringLiteral("10.1.2.3")));
+    for (const ChatUser& user : {Ann, Bob, Eve, Tom1, Tom123, Tom12})
+        m_backend->addSession(user);
 }
 
 void tst_ChatService::cleanup()
@@ -114,7 +116,8 @@ ChatTestClient* tst_ChatService::signIn(const ChatUser& user, bool enciphered)
 {
     ChatTestClient* c = client(m_cipher);
     c->setAnswerPings(true);
-    c->requestConnection(user.identity(), user.contactSys, user.organizationSys, enciphered);
+    c->requestConnection(user.identity(), user.contactSys, user.organizationSys,
+                         ChatTestBackend::ticketOf(user), enciphered);
     [&] {
         QTRY_VERIFY_WITH_TIMEOUT(c->hasLineContaining(QStringLiteral("<=>Connection Accepted.")),
                                  Wait);
@@ -137,15 +140,28 @@ void tst_ChatService::connectionRequest_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("accepted");
 
-    const QString request =
-        QStringLiteral("CONNECTIONREQUEST|4/24/2024 7:01:02 PM|300|%1|Ann Lee|%2||%3|Acme Ltd|<=>");
-    QTest::newRow("session from this address") << request.arg("Ann42").arg(17).arg(7) << true;
-    QTest::newRow("identity in another case") << request.arg("aNN42").arg(17).arg(7) << true;
-    QTest::newRow("no session") << request.arg("dan45").arg(21).arg(7) << false;
-    QTest::newRow("session from another address") << request.arg("carl44").arg(19).arg(7) << false;
-    QTest::newRow("contact of someone else") << request.arg("Ann42").arg(18).arg(7) << false;
-    QTest::newRow("other organisation") << request.arg("Ann42").arg(17).arg(8) << false;
-    QTest::newRow("no contact") << request.arg("Ann42").arg(0).arg(7) << false;
+    const auto request = [](const char* identity, int contactSys, int organizationSys,
+                            const QString& ticket) {
+        return QStringLiteral("CONNECTIONREQUEST|4/24/2024 7:01:02 PM|300|%1|Ann Lee|%2||%3|"
+                              "Acme Ltd|<=>%4")
+            .arg(QString::fromLatin1(identity))
+            .arg(contactSys)
+            .arg(organizationSys)
+            .arg(ticket);
+    };
+    const QString annTicket = ChatTestBackend::ticketOf(Ann);
+    QTest::newRow("ticket of the user's session") << request("Ann42", 17, 7, annTicket) << true;
+    QTest::newRow("identity in another case") << request("aNN42", 17, 7, annTicket) << true;
+    QTest::newRow("blanks around the ticket")
+        << request("Ann42", 17, 7, u' ' + annTicket + u' ') << true;
+    QTest::newRow("no ticket") << request("Ann42", 17, 7, QString()) << false;
+    QTest::newRow("another user's ticket")
+        << request("Ann42", 17, 7, ChatTestBackend::ticketOf(Bob)) << false;
+    QTest::newRow("unknown ticket")
+        << request("carl44", 19, 7, ChatTestBackend::ticketOf(Carl)) << false;
+    QTest::newRow("contact of someone else") << request("Ann42", 18, 7, annTicket) << false;
+    QTest::newRow("other organisation") << request("Ann42", 17, 8, annTicket) << false;
+    QTest::newRow("no contact") << request("Ann42", 0, 7, annTicket) << false;
     QTest::newRow("no text marker")
         << QStringLiteral("CONNECTIONREQUEST|x|300|Ann42|Ann Lee|17||7|Acme Ltd|") << false;
     QTest::newRow("message before request")
@@ -184,7 +200,7 @@ void tst_ChatService::requestWithFirstMessageInOneWrite()
     ChatTestClient* bob = signIn(Bob);
     ChatTestClient* ann = client();
     ann->sendRaw(QByteArrayLiteral(
-        "<MSG_STRING>CONNECTIONREQUEST|t|300|Ann42|Ann Lee|17||7|Acme Ltd|<=></MSG_STRING>"
+        "<MSG_STRING>CONNECTIONREQUEST|t|300|Ann42|Ann Lee|17||7|Acme Ltd|<=>ticket-42</MSG_STRING>"
         "<MSG_STRING>MESSAGE|t|300|Ann42|Ann Lee|17|bob43|<=>first</MSG_STRING>"
         "<MSG_STRING>MESSAGE|t|300|Ann42|Ann Lee|17|bob43|<=>second</MSG_STRING>"));
     QTRY_COMPARE_WITH_TIMEOUT(bob->lines(QStringLiteral("MESSAGE")).size(), 2, Wait);
@@ -356,6 +372,40 @@ void tst_ChatService::resolverDecidesWhoADestinationIs()
                              Wait);
     fence(eve, Eve);
     QVERIFY(eve->lines(QStringLiteral("MESSAGE")).isEmpty());
+}
+
+void tst_ChatService::usersSharingAnIdentityTextAreToldApartByKeys()
+{
+    startService();
+    ChatTestClient* tom1 = signIn(Tom1);
+    ChatTestClient* tom123 = signIn(Tom123);
+    ChatTestClient* tom12 = signIn(Tom12);
+    ChatTestClient* ann = signIn(Ann);
+    ChatTestClient* eve = signIn(Eve);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend->presence().size(), 5, Wait);
+
+    // The text names every connected user of the sender's organisation who has it.
+    ann->sendMessage(senderFields("Ann42", "Ann Lee", 17), QStringLiteral("tom1234"),
+                     QStringLiteral("to org 7"));
+    QTRY_COMPARE_WITH_TIMEOUT(tom1->lines(QStringLiteral("MESSAGE")).size(), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(tom123->lines(QStringLiteral("MESSAGE")).size(), 1, Wait);
+    eve->sendMessage(senderFields("Eve50", "Eve Other", 30), QStringLiteral("TOM1234"),
+                     QStringLiteral("to org 8"));
+    QTRY_COMPARE_WITH_TIMEOUT(tom12->lines(QStringLiteral("MESSAGE")).size(), 1, Wait);
+    QCOMPARE(text(tom12->lines(QStringLiteral("MESSAGE")).constFirst()),
+             QStringLiteral("to org 8"));
+    fence(tom1, Tom1);
+    fence(tom123, Tom123);
+    QCOMPARE(tom1->lines(QStringLiteral("MESSAGE")).size(), 1);
+    QCOMPARE(tom123->lines(QStringLiteral("MESSAGE")).size(), 1);
+
+    // One of them leaving leaves the other reachable.
+    std::erase_if(m_clients, [tom1](const auto& c) { return c.get() == tom1; });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_backend->presence().contains(ChatTestBackend::PresenceEvent{Tom1.userSys, false}), Wait);
+    ann->sendMessage(senderFields("Ann42", "Ann Lee", 17), QStringLiteral("tom1234"),
+                     QStringLiteral("again"));
+    QTRY_COMPARE_WITH_TIMEOUT(tom123->lines(QStringLiteral("MESSAGE")).size(), 2, Wait);
 }
 
 void tst_ChatService::framing_data()

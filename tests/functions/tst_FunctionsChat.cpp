@@ -62,11 +62,11 @@ void tst_FunctionsChat::identity()
 void tst_FunctionsChat::connectionRequestLine()
 {
     const QDateTime sent(QDate(2024, 4, 24), QTime(19, 1, 2));
-    QCOMPARE(
-        QVFunctions::ChatConnectionRequestLine(sent, 300, "clerk42", "Ann Lee", 17, 7, "Acme Ltd"),
-        QString("CONNECTIONREQUEST|4/24/2024 7:01:02 PM|300|clerk42|Ann Lee|17||7|"
-                "Acme Ltd|<=>"));
-    QCOMPARE(QVFunctions::ChatConnectionRequestLine(sent, -60, "bob3", "Bob", 4, 1, "X"),
+    QCOMPARE(QVFunctions::ChatConnectionRequestLine(sent, 300, "clerk42", "Ann Lee", 17, 7,
+                                                    "Acme Ltd", "Tk-9_x"),
+             QString("CONNECTIONREQUEST|4/24/2024 7:01:02 PM|300|clerk42|Ann Lee|17||7|"
+                     "Acme Ltd|<=>Tk-9_x"));
+    QCOMPARE(QVFunctions::ChatConnectionRequestLine(sent, -60, "bob3", "Bob", 4, 1, "X", ""),
              QString("CONNECTIONREQUEST|4/24/2024 7:01:02 PM|-60|bob3|Bob|4||1|X|<=>"));
 }
 

@@ -103,6 +103,11 @@ void ServerProcess::Terminate()
     m_exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
+void ServerProcess::ForgetSession()
+{
+    m_network = std::make_unique<QNetworkAccessManager>();
+}
+
 ServerProcess::Reply ServerProcess::Post(const QByteArray& body, const QString& path)
 {
     QNetworkRequest request(

@@ -50,6 +50,8 @@ public:
     Reply Post(const QByteArray& body, const QString& path = QStringLiteral("/XMLGW2.asp"));
     // Posts a statement as the client does: enciphered, percent-encoded, as strSQL.
     Reply Send(const QString& statement);
+    // Drops the session cookie (the session stays open), so the next sign-in opens another.
+    void ForgetSession();
 
 private:
     QTemporaryDir m_dir;

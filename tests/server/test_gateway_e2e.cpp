@@ -75,7 +75,7 @@ private slots:
     void refusesUnreadableRequests();
     void signsInWithAnHttpOnlyCookie();
     void keepsCommittedWritesThroughKill9();
-    void chatAcceptsOnlyUsersSignedInFromTheSameAddress();
+    void chatAcceptsARequestWithATicketOfItsSession();
 
 private:
     ServerProcess m_server;
@@ -300,7 +300,7 @@ void GatewayEndToEndTest::keepsCommittedWritesThroughKill9()
              QStringLiteral("1"));
 }
 
-void GatewayEndToEndTest::chatAcceptsOnlyUsersSignedInFromTheSameAddress()
+void GatewayEndToEndTest::chatAcceptsARequestWithATicketOfItsSession()
 {
     ServerProcess server;
     QVERIFY2(server.Start(true), qPrintable(server.Output()));
@@ -311,13 +311,15 @@ void GatewayEndToEndTest::chatAcceptsOnlyUsersSignedInFromTheSameAddress()
 
     // The chat's answer to a connection request of the given user.
     const auto request = [&](QTcpSocket& socket, const QString& userName, const QString& userSys,
-                             const QString& contactSys, const QString& organizationSys) {
+                             const QString& contactSys, const QString& organizationSys,
+                             const QString& ticket) {
         socket.connectToHost(QStringLiteral("127.0.0.1"), chatPort);
         if (!socket.waitForConnected(5000))
             return QString();
         socket.write("<MSG_STRING>CONNECTIONREQUEST|4/24/2024 7:01:02 PM|0|" +
                      (userName + userSys).toLatin1() + "|Demo User|" + contactSys.toLatin1() +
-                     "||" + organizationSys.toLatin1() + "|Quorvane Demo Company|<=></MSG_STRING>");
+                     "||" + organizationSys.toLatin1() + "|Quorvane Demo Company|<=>" +
+                     ticket.toLatin1() + "</MSG_STRING>");
         QByteArray answer;
         while (!answer.contains("</MSG_STRING>") && socket.waitForReadyRead(5000))
             answer += socket.readAll();
@@ -331,6 +333,10 @@ void GatewayEndToEndTest::chatAcceptsOnlyUsersSignedInFromTheSameAddress()
     const QString contactSys = Field(admin, QStringLiteral("ContactSys"));
     const QString org = Field(admin, QStringLiteral("OrganizationSys"));
     QVERIFY(userSys.toInt() > 0);
+    const auto ticket = [&] {
+        return Field(server.Send(QStringLiteral("EXEC qv_GetChatTicket")),
+                     QStringLiteral("ChatTicket"));
+    };
 
     DatabaseFile db(server.DatabasePath());
     const auto chatStatus = [&] {
@@ -338,23 +344,24 @@ void GatewayEndToEndTest::chatAcceptsOnlyUsersSignedInFromTheSameAddress()
     };
     {
         QTcpSocket socket;
-        QVERIFY(request(socket, QStringLiteral("admin"), userSys, contactSys, org)
+        QVERIFY(request(socket, QStringLiteral("admin"), userSys, contactSys, org, ticket())
                     .contains(QStringLiteral("Connection Accepted.")));
         QTRY_COMPARE(chatStatus(), QStringList{QStringLiteral("1")});
     }
     QTRY_COMPARE(chatStatus(), QStringList{QStringLiteral("0")});
 
-    // Another user, known but not signed in, and a wrong contact for the signed-in one.
+    // Another user, known but not signed in, and a wrong contact with the signed-in one's ticket.
     const QStringList anna =
         db.Column(QStringLiteral("SELECT user_sys || ',' || contact_sys FROM users "
                                  "WHERE user_name = 'anna.becker'"))
             .value(0)
             .split(u',');
     QTcpSocket annaSocket;
-    QVERIFY(request(annaSocket, QStringLiteral("anna.becker"), anna.value(0), anna.value(1), org)
+    QVERIFY(request(annaSocket, QStringLiteral("anna.becker"), anna.value(0), anna.value(1), org,
+                    QString())
                 .contains(QStringLiteral("Connection refused")));
     QTcpSocket wrongContact;
-    QVERIFY(request(wrongContact, QStringLiteral("admin"), userSys, anna.value(1), org)
+    QVERIFY(request(wrongContact, QStringLiteral("admin"), userSys, anna.value(1), org, ticket())
                 .contains(QStringLiteral("Connection refused")));
 }
 

@@ -141,6 +141,8 @@ private slots:
     void logAnomaly();
     void logAnomalyIsRateLimited_data() { AddBackendRows(); }
     void logAnomalyIsRateLimited();
+    void logAnomalyCountsRepeatsAndKeepsTheNewest_data() { AddBackendRows(); }
+    void logAnomalyCountsRepeatsAndKeepsTheNewest();
     void loginCheck_data() { AddBackendRows(); }
     void loginCheck();
     void loginCheckRefuses_data();
@@ -154,6 +156,8 @@ private slots:
     void refusedWritesRollBack_data() { AddBackendRows(); }
     void refusedWritesRollBack();
     void refusalsAreRowsetsOnlyForKnownProcedures();
+    void logLinesEscapeClientText_data();
+    void logLinesEscapeClientText();
 };
 
 void ProceduresTest::registryListsEveryProcedureWithItsAccess()
@@ -173,6 +177,7 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_GetNotifications: any session; ContactSys contact"),
         QStringLiteral("qv_InsertUpdateNotifications: any session; ContactSys contact"),
         QStringLiteral("qv_GetMobileCarriers: any session"),
+        QStringLiteral("qv_GetChatTicket: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
@@ -320,13 +325,84 @@ void ProceduresTest::logAnomalyIsRateLimited()
     settings.anomalyBurstTotal = 5;
     settings.anomaliesPerSecondTotal = 0.001;
     Server server(db, settings);
-    const QString report = QStringLiteral("EXECUTE LogAnomaly 'm',1,'p','v',0,'s','h'");
+    int sent = 0;
+    const auto report = [&](const QString& token, const char* address) {
+        const QString statement =
+            QStringLiteral("EXECUTE LogAnomaly 'm%1',1,'p','v',0,'s','h'").arg(++sent);
+        QCOMPARE(server.Call(statement, token, QString::fromLatin1(address)).kind,
+                 Outcome::Kind::Rowset);
+    };
     for (int i = 0; i < 10; ++i)
-        QCOMPARE(server.Call(report, {}, QStringLiteral("10.0.0.1")).kind, Outcome::Kind::Rowset);
+        report({}, "10.0.0.1");
     QCOMPARE(Count(db, QStringLiteral("anomalies")), 3);
     for (int i = 0; i < 10; ++i)
-        server.Call(report, {}, QStringLiteral("10.0.0.2"));
+        report({}, "10.0.0.2");
     QCOMPARE(Count(db, QStringLiteral("anomalies")), 5);
+
+    // Signed in, reports are limited per user, and not by those without a session.
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
+    SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
+    SeedUser(db.Db(), org, QStringLiteral("bob"), QStringLiteral("pw"));
+    const QString ann = server.SignIn(QStringLiteral("ann"), QStringLiteral("pw"));
+    const QString bob = server.SignIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    for (int i = 0; i < 10; ++i)
+        report(ann, "10.0.0.1");
+    QCOMPARE(Count(db, QStringLiteral("anomalies")), 8);
+    for (int i = 0; i < 10; ++i)
+        report(bob, "10.0.0.1");
+    QCOMPARE(Count(db, QStringLiteral("anomalies")), 11);
+}
+
+void ProceduresTest::logAnomalyCountsRepeatsAndKeepsTheNewest()
+{
+    QV_FETCH_BACKEND(db);
+    ProcedureSettings settings;
+    settings.anomalyBurstPerAddress = 100;
+    settings.anomalyBurstTotal = 100;
+    settings.anomalyRowCap = 4;
+    Server server(db, settings);
+    const QString repeated = QStringLiteral("EXECUTE LogAnomaly 'same',1,'p','v',0,'s','h'");
+    const auto rows = [&] {
+        Sql query(db.Db(), QStringLiteral("SELECT client_address, error_number, user_sys, "
+                                          "report_count FROM anomalies ORDER BY anomaly_sys"));
+        query.Exec();
+        QStringList found;
+        while (query.Next())
+            found << QStringLiteral("%1 %2 %3 x%4")
+                         .arg(query.Value(0).toString())
+                         .arg(query.Value(1).toInt())
+                         .arg(query.Value(2).isNull() ? QStringLiteral("-")
+                                                      : QStringLiteral("user"))
+                         .arg(query.Value(3).toInt());
+        return found;
+    };
+
+    // The same report from the same source counts once; another address, user or text does not.
+    for (int i = 0; i < 3; ++i)
+        server.Call(repeated, {}, QStringLiteral("10.0.0.1"));
+    server.Call(repeated, {}, QStringLiteral("10.0.0.2"));
+    server.Call(QStringLiteral("EXECUTE LogAnomaly 'same',2,'p','v',0,'s','h'"), {},
+                QStringLiteral("10.0.0.1"));
+    SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")), QStringLiteral("ann"),
+             QStringLiteral("pw"));
+    const QString ann = server.SignIn(QStringLiteral("ann"), QStringLiteral("pw"));
+    server.Call(repeated, ann, QStringLiteral("10.0.0.1"));
+    server.Call(repeated, ann, QStringLiteral("10.0.0.1"));
+    QCOMPARE(rows(), (QStringList{"10.0.0.1 1 - x3", "10.0.0.2 1 - x1", "10.0.0.1 2 - x1",
+                                  "10.0.0.1 1 user x2"}));
+
+    // Once the window has passed, a repeat starts a row of its own; the table keeps the newest
+    // reports up to its cap.
+    Sql(db.Db(), QStringLiteral("UPDATE anomalies SET logged_at = '2001-01-01 00:00:00'")).Exec();
+    server.Call(repeated, {}, QStringLiteral("10.0.0.1"));
+    QCOMPARE(rows(), (QStringList{"10.0.0.2 1 - x1", "10.0.0.1 2 - x1", "10.0.0.1 1 user x2",
+                                  "10.0.0.1 1 - x1"}));
+    for (int i = 0; i < 6; ++i)
+        server.Call(QStringLiteral("EXECUTE LogAnomaly 'n%1',1,'p','v',0,'s','h'").arg(i), {},
+                    QStringLiteral("10.0.0.3"));
+    QCOMPARE(Count(db, QStringLiteral("anomalies")), 4);
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT MIN(message) FROM anomalies")).Scalar().toString(),
+             QStringLiteral("n2"));
 }
 
 void ProceduresTest::loginCheck()
@@ -585,6 +661,41 @@ void ProceduresTest::refusalsAreRowsetsOnlyForKnownProcedures()
         QCOMPARE(outcome.rowset.RecordCount(), 0);
     }
     QVERIFY(db.Tables().contains(QStringLiteral("users")));
+}
+
+QStringList g_logLines;
+
+void ProceduresTest::logLinesEscapeClientText_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("sign-in user name")
+        << QStringLiteral("EXEC LoginCheck @UserName = 'x\r\nqv.server: forged', "
+                          "@Password = 'pw', @WindowsAuthentication = 0")
+        << QStringLiteral("x\\r\\nqv.server: forged");
+    QTest::newRow("head of an unknown statement")
+        << QStringLiteral("EXEC qv_Nothing\r\nqv.server: forged\t\x1b[2J")
+        << QStringLiteral("qv_Nothing\\r\\nqv.server: forged\\t\\u001B[2J");
+}
+
+void ProceduresTest::logLinesEscapeClientText()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, escaped);
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    Server server(db);
+    g_logLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& line) { g_logLines << line; });
+    server.Call(statement);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(g_logLines.size(), 1);
+    const QString line = g_logLines.constFirst();
+    QVERIFY2(line.contains(escaped), qPrintable(line));
+    for (const QChar c : line)
+        QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f, qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(ProceduresTest)

@@ -1,3 +1,4 @@
+#include "ChatTickets.h"
 #include "PasswordHash.h"
 #include "SecurityObjects.h"
 #include "SessionStore.h"
@@ -23,8 +24,10 @@ private slots:
     void opensFindsAndCloses();
     void endsWithItsUserOrOrganisation_data() { AddBackendRows(); }
     void endsWithItsUserOrOrganisation();
-    void findsTheLiveSessionOfAUserFromAnAddress_data() { AddBackendRows(); }
-    void findsTheLiveSessionOfAUserFromAnAddress();
+    void chatTicketProvesItsSessionOnce_data() { AddBackendRows(); }
+    void chatTicketProvesItsSessionOnce();
+    void chatTicketEndsWithItsSession_data() { AddBackendRows(); }
+    void chatTicketEndsWithItsSession();
     void loadsRightsThroughGroups_data() { AddBackendRows(); }
     void keepsWhatItReadUntilInvalidated_data() { AddBackendRows(); }
     void keepsWhatItReadUntilInvalidated();
@@ -129,26 +132,66 @@ void SessionsTest::endsWithItsUserOrOrganisation()
     QVERIFY_THROWS_EXCEPTION(StorageError, store.Open(db.Db(), user.userSys + 100, QString()));
 }
 
-void SessionsTest::findsTheLiveSessionOfAUserFromAnAddress()
+void SessionsTest::chatTicketProvesItsSessionOnce()
 {
     QV_FETCH_BACKEND(db);
     const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
     const SeededUser ann = SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
     const SeededUser bob = SeedUser(db.Db(), org, QStringLiteral("bob"), QStringLiteral("pw"));
     const SessionStore store(3600);
-    const auto first = store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
-    const auto second = store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
-    store.Open(db.Db(), bob.userSys, QStringLiteral("10.0.0.6"));
+    const auto annSession = store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
+    const auto bobSession = store.Open(db.Db(), bob.userSys, QStringLiteral("10.0.0.5"));
 
-    auto found = store.FindLiveForUser(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
-    QVERIFY(found);
-    QCOMPARE(found->sessionSys, second.session.sessionSys);
-    QVERIFY(!store.FindLiveForUser(db.Db(), ann.userSys, QStringLiteral("10.0.0.6")));
-    QVERIFY(!store.FindLiveForUser(db.Db(), bob.userSys, QStringLiteral("10.0.0.5")));
-    store.Close(db.Db(), second.session.sessionSys);
-    found = store.FindLiveForUser(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
-    QVERIFY(found);
-    QCOMPARE(found->sessionSys, first.session.sessionSys);
+    const QString annTicket = IssueChatTicket(db.Db(), annSession.session);
+    const QString bobTicket = IssueChatTicket(db.Db(), bobSession.session);
+    QVERIFY(annTicket != bobTicket);
+    // Only the hash is stored.
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM chat_tickets "
+                                         "WHERE ticket_hash = :t OR ticket_hash = :b"))
+                 .Bind(QStringLiteral("t"), annTicket)
+                 .Bind(QStringLiteral("b"), bobTicket)
+                 .Scalar()
+                 .toInt(),
+             0);
+
+    QString altered = annTicket;
+    altered[0] = annTicket[0] == u'A' ? u'B' : u'A';
+    for (const QString& forged : {QString(), QStringLiteral("x"), annSession.token, altered})
+        QVERIFY(!RedeemChatTicket(db.Db(), forged));
+    const std::optional<Session> redeemed = RedeemChatTicket(db.Db(), annTicket);
+    QVERIFY(redeemed);
+    QCOMPARE(redeemed->sessionSys, annSession.session.sessionSys);
+    QCOMPARE(redeemed->userSys, ann.userSys);
+    QCOMPARE(redeemed->contactSys, ann.contactSys);
+    QCOMPARE(redeemed->organizationSys, org);
+    QVERIFY(!RedeemChatTicket(db.Db(), annTicket)); // used
+    QCOMPARE(RedeemChatTicket(db.Db(), bobTicket)->userSys, bob.userSys);
+
+    // A new ticket replaces the session's last one; an expired one proves nothing.
+    const QString first = IssueChatTicket(db.Db(), annSession.session);
+    const QString second = IssueChatTicket(db.Db(), annSession.session);
+    QVERIFY(!RedeemChatTicket(db.Db(), first));
+    Sql(db.Db(), QStringLiteral("UPDATE chat_tickets SET expires_at = expires_at - :life"))
+        .Bind(QStringLiteral("life"), kChatTicketSeconds + 1)
+        .Exec();
+    QVERIFY(!RedeemChatTicket(db.Db(), second));
+}
+
+void SessionsTest::chatTicketEndsWithItsSession()
+{
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
+    const SeededUser ann = SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
+    const SessionStore store(3600);
+    const auto opened = store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
+    QString ticket = IssueChatTicket(db.Db(), opened.session);
+    store.Close(db.Db(), opened.session.sessionSys);
+    QVERIFY(!RedeemChatTicket(db.Db(), ticket));
+
+    const auto again = store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
+    ticket = IssueChatTicket(db.Db(), again.session);
+    Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 0")).Exec();
+    QVERIFY(!RedeemChatTicket(db.Db(), ticket));
 }
 
 void SessionsTest::loadsRightsThroughGroups()

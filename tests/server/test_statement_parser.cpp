@@ -1,4 +1,5 @@
 #include "StatementParser.h"
+#include "Tokenizer.h"
 
 #include <QTest>
 
@@ -48,6 +49,8 @@ private slots:
     void refuses_data();
     void refuses();
     void limits();
+    void tokenizerCapsTokensBeforeCopying_data();
+    void tokenizerCapsTokensBeforeCopying();
 };
 
 void StatementParserTest::accepts_data()
@@ -274,6 +277,43 @@ void StatementParserTest::limits()
 
     // A megabyte literal is refused by the default limits without being read.
     QVERIFY(!ParseStatement("EXEC qv_X '" + QString(1024 * 1024, u'x') + "'").statement);
+}
+
+void StatementParserTest::tokenizerCapsTokensBeforeCopying_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error"); // empty: read whole
+    QTest::addColumn<int>("tokensBefore");
+
+    const QString longest(128, u'w');
+    QTest::newRow("word at the cap") << "EXEC " + longest << QString() << 2;
+    QTest::newRow("word over the cap") << "EXEC " + longest + u'w' << "name too long" << 1;
+    QTest::newRow("parameter name over the cap")
+        << "EXEC p @" + longest + u'w' << "name too long" << 2;
+    QTest::newRow("literal at the cap with doubled quotes")
+        << "EXEC p '" + QString(98, u'a') + "''b'" << QString() << 3;
+    QTest::newRow("literal over the cap") << "EXEC p '" + QString(101, u'a') + "'"
+                                          << "text too long" << 2;
+    QTest::newRow("unterminated literal")
+        << QStringLiteral("EXEC p 'abc") << "unterminated text" << 2;
+    QTest::newRow("tokens at the cap") << "EXEC p " + QString(510, u',') << QString() << 512;
+    QTest::newRow("tokens over the cap")
+        << "EXEC p " + QString(511, u',') << "too many tokens" << 512;
+}
+
+void StatementParserTest::tokenizerCapsTokensBeforeCopying()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QFETCH(int, tokensBefore);
+    StatementLimits limits;
+    limits.maxLiteralLength = 100;
+    const Tokens tokens = Tokenize(text, limits);
+    QVERIFY2(error.isEmpty() ? tokens.error.isEmpty() : tokens.error.startsWith(error),
+             qPrintable(tokens.error));
+    QCOMPARE(tokens.tokens.size(), tokensBefore);
+    if (error.isEmpty() && tokens.tokens.last().type == Token::Type::Text)
+        QCOMPARE(tokens.tokens.last().text, QString(98, u'a') + "'b");
 }
 
 QTEST_GUILESS_MAIN(StatementParserTest)

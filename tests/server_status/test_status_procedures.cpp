@@ -169,6 +169,8 @@ private slots:
     void setStatusRefuses();
     void getContactStatusMovesTheReturnTimeToTheClientsZone_data() { AddBackendRows(); }
     void getContactStatusMovesTheReturnTimeToTheClientsZone();
+    void getContactStatusRefusesAnOffsetBeyondADay_data() { AddBackendRows(); }
+    void getContactStatusRefusesAnOffsetBeyondADay();
     void getContactStatusOfAContactWithoutStatus_data() { AddBackendRows(); }
     void getContactStatusOfAContactWithoutStatus();
     void getContactInformation_data() { AddBackendRows(); }
@@ -382,6 +384,23 @@ void StatusProceduresTest::getContactStatusMovesTheReturnTimeToTheClientsZone()
         Fixture::Value(stored.rowset, QStringLiteral("DateUpdated")).toDateTime();
     const QDateTime utcNow = QDateTime::currentDateTimeUtc();
     QVERIFY(qAbs(QDateTime(updated.date(), updated.time(), QTimeZone::utc()).secsTo(utcNow)) < 60);
+}
+
+void StatusProceduresTest::getContactStatusRefusesAnOffsetBeyondADay()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const int ann = f.ann.user.contactSys;
+    for (const auto& [bias, answered] :
+         {std::pair{1440LL, true}, std::pair{-1440LL, true}, std::pair{1441LL, false},
+          std::pair{-1441LL, false}, std::pair{2147483647LL, false},
+          std::pair{-2147483648LL, false}}) {
+        if (!answered)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("out of range")));
+        const Outcome read = f.Call(
+            QStringLiteral("EXEC qv_GetContactStatus %1,%2").arg(ann).arg(bias), f.ann.token);
+        QCOMPARE(read.rowset.RecordCount(), answered ? 1 : 0);
+    }
 }
 
 void StatusProceduresTest::getContactStatusOfAContactWithoutStatus()
