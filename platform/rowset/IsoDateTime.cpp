@@ -129,7 +129,7 @@ QDateTime Parse(QStringView text, LocalTimes& localTimes)
 
 QString Write(const QDateTime& value)
 {
-    const QDateTime local = value.toLocalTime();
+    const QDateTime local = value.timeSpec() == Qt::UTC ? value : value.toLocalTime();
     const QDate date = local.date();
     const QTime time = local.time();
     QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(),

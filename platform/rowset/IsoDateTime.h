@@ -14,7 +14,8 @@ namespace rowset::iso
 // Invalid for anything else. A text without a zone is a local time, built by localTimes.
 QDateTime Parse(QStringView text, LocalTimes& localTimes);
 
-// "yyyy-MM-ddTHH:mm:ss", with ".zzz" when there are milliseconds; in local time.
+// "yyyy-MM-ddTHH:mm:ss", with ".zzz" when there are milliseconds; in local time, but a value
+// in Qt::UTC as it stands (the server's zone-less wall-clock times).
 QString Write(const QDateTime& value);
 
 } // namespace rowset::iso

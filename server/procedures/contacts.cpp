@@ -106,9 +106,16 @@ rowset::Recordset ExecGetContactInformation(ProcedureContext& context, const Arg
 
 QDateTime WallClockTime(const QVariant& text)
 {
-    const QDateTime value =
-        QDateTime::fromString(text.toString().trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return value.isValid() ? QDateTime(value.date(), value.time()) : QDateTime();
+    // Read as date and time apart: a local date-time would cost a look-up of the process's zone
+    // under a lock that every worker shares.
+    const QString trimmed = text.toString().trimmed();
+    if (trimmed.size() != 19 || trimmed[10] != u' ')
+        return {};
+    const QDate date = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(trimmed.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QVariant WallClock(const QVariant& text)

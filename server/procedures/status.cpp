@@ -126,7 +126,7 @@ QVariant InClientZone(ProcedureContext& context, const QVariant& text, const QVa
     const QDateTime client = QDateTime(server.date(), server.time(), context.settings().timeZone)
                                  .toUTC()
                                  .addSecs(-qint64(bias.toInt()) * 60);
-    return QDateTime(client.date(), client.time());
+    return QDateTime(client.date(), client.time(), Qt::UTC);
 }
 
 rowset::Recordset ExecGetContactStatus(ProcedureContext& context, const Arguments& arguments)

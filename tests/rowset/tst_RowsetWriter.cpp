@@ -37,6 +37,7 @@ private slots:
     void infersColumnTypes_data();
     void infersColumnTypes();
     void convertsToGivenTypes();
+    void writesWallClockTimes();
     void emptyRecordset();
 };
 
@@ -188,6 +189,20 @@ void tst_RowsetWriter::convertsToGivenTypes()
 
     const QVector<ColumnType> wrongLength = {ColumnType::Integer};
     QVERIFY(rowset::WriteRowset(rs, &wrongLength).contains("dt:type='string'"));
+}
+
+// The zone here is Berlin (UTC+2 in summer): a local value and a Qt::UTC one are written as they
+// stand, a value with another offset in local time.
+void tst_RowsetWriter::writesWallClockTimes()
+{
+    Recordset rs({"Local", "Wall", "Offset"});
+    rs.AddRow({QDateTime(QDate(2026, 7, 1), QTime(9, 30)),
+               QDateTime(QDate(2026, 7, 1), QTime(9, 30), Qt::UTC),
+               QDateTime(QDate(2026, 7, 1), QTime(9, 30), Qt::OffsetFromUTC, -4 * 3600)});
+    const QString xml = rowset::WriteRowset(rs);
+    QVERIFY2(xml.contains("Local='2026-07-01T09:30:00' Wall='2026-07-01T09:30:00' "
+                          "Offset='2026-07-01T15:30:00'"),
+             qPrintable(xml));
 }
 
 void tst_RowsetWriter::emptyRecordset()

@@ -149,9 +149,12 @@ struct Fixture {
     SignedIn ann, boss, lead, loner, bob;
 };
 
+// A wall-clock time as the procedures answer it (Qt::UTC: written as it stands).
 QDateTime At(const QString& text)
 {
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
+    QDateTime value = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
+    value.setTimeSpec(Qt::UTC);
+    return value;
 }
 
 } // namespace
