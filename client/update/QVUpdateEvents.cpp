@@ -26,13 +26,23 @@ QVUpdateEvents::PromptChoice QVUpdateEvents::DoNotPrompt() const
 
 void QVUpdateEvents::EndProgram()
 {
-    for (QWidget* form : QVFunctionsOpenForms::LoadedForms())
-        if (form->objectName() == QLatin1String("frmQVMain"))
-            form->close();
-    if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::quit();
-    else
+    const auto closeMainWindow = [] {
+        for (QWidget* form : QVFunctionsOpenForms::LoadedForms())
+            if (form->objectName() == QLatin1String("frmQVMain"))
+                form->close();
+    };
+    if (QThread::currentThread()->loopLevel() == 0) {
+        closeMainWindow();
         std::exit(EXIT_SUCCESS);
+    }
+    // Once the caller's handlers have returned: the close sequence unloads the windows.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [closeMainWindow] {
+            closeMainWindow();
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void QVUpdateEvents::Install(QVUpdateEvents* events)

@@ -25,8 +25,8 @@ public:
         Q_UNUSED(name);
         Q_UNUSED(value);
     }
-    // Ends the program: closes the main window, whose close sequence ends the event loop, and
-    // exits at once when no event loop runs yet.
+    // Ends the program: closes the main window (its close sequence) and leaves the event loop
+    // once the caller's handlers have returned; exits at once when no event loop runs yet.
     virtual void EndProgram();
 
     // The one installed; nullptr puts back the default.

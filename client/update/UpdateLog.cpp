@@ -23,8 +23,8 @@ void Write(const QString& step, const QString& result)
     if (!file.open(QIODevice::Append | QIODevice::Text,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
-    file.write((QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(" - ") +
-                step + QStringLiteral(" - ") + result + QLatin1Char('\n'))
+    file.write((QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(" - ") + step +
+                QStringLiteral(" - ") + result + QLatin1Char('\n'))
                    .toUtf8());
 }
 

@@ -73,13 +73,12 @@ void frmQVUpdate::Form_Load()
     m_required = own < QVVersion::Required();
     const QString released = QVMain::instance().LatestVersionReleased;
     lblMessage->setText(
-        m_required
-            ? QStringLiteral("A required update of Quorvane is available (version ") + released +
-                  QStringLiteral(").  You are running version ") + own.Text() +
-                  QStringLiteral(".  Quorvane cannot continue without it.  Install it now?")
-            : QStringLiteral("A new version of Quorvane is available (version ") + released +
-                  QStringLiteral(").  You are running version ") + own.Text() +
-                  QStringLiteral(".  Install it now?"));
+        m_required ? QStringLiteral("A required update of Quorvane is available (version ") +
+                         released + QStringLiteral(").  You are running version ") + own.Text() +
+                         QStringLiteral(".  Quorvane cannot continue without it.  Install it now?")
+                   : QStringLiteral("A new version of Quorvane is available (version ") + released +
+                         QStringLiteral(").  You are running version ") + own.Text() +
+                         QStringLiteral(".  Install it now?"));
 
     const QVUpdateEvents::PromptChoice choice = QVUpdateEvents::Current().DoNotPrompt();
     m_loadedPromptValue = choice.value;
@@ -90,11 +89,10 @@ void frmQVUpdate::Form_Load()
 void frmQVUpdate::Offer()
 {
     QPointer<frmQVUpdate> window = &Form();
-    updatelog::Write(QStringLiteral("Offer"),
-                     (window->Required() ? QStringLiteral("required ")
-                                         : QStringLiteral("recommended ")) +
-                         QVVersion::Latest().Text() + QStringLiteral(" over ") +
-                         QVVersion::Own().Text());
+    updatelog::Write(
+        QStringLiteral("Offer"),
+        (window->Required() ? QStringLiteral("required ") : QStringLiteral("recommended ")) +
+            QVVersion::Latest().Text() + QStringLiteral(" over ") + QVVersion::Own().Text());
     SetFormTag(window, QStringLiteral("MODAL"));
     window->exec();
     const bool endProgram = window && window->m_endProgram;
@@ -188,7 +186,8 @@ bool frmQVUpdate::InstallUpdate()
     if (file.isEmpty()) {
         const bool checksum = ftp.LastFault == QVFTP::Fault::Checksum;
         updatelog::Write(checksum ? QStringLiteral("Checksum") : QStringLiteral("Download"),
-                         checksum ? QStringLiteral("refused") : QStringLiteral("failed: ") + ftp.LastError);
+                         checksum ? QStringLiteral("refused")
+                                  : QStringLiteral("failed: ") + ftp.LastError);
         dialogs::MsgBox(checksum ? kChecksumRefused : kFailed, dialogs::vbExclamation,
                         windowTitle());
         return false;

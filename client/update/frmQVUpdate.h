@@ -37,7 +37,8 @@ public:
     void cmdYes_Click();
     void cmdNo_Click();
 
-protected:
+    // Closing writes a changed box back; closing without an answer is No, except while the
+    // installer is being fetched.
     void done(int result) override;
     void reject() override;
 

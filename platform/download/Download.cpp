@@ -59,8 +59,7 @@ void InitialiseCurl()
 QString Perform(Transfer& transfer, const QUrl& url, const QString& userName,
                 const QString& password)
 {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                             &curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
         return QStringLiteral("The transfer could not be prepared.");
     char message[CURL_ERROR_SIZE] = {};

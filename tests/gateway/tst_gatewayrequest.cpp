@@ -368,7 +368,8 @@ void TestGatewayRequest::failedRequests()
     for (QTimer* timer : PollingTimers())
         QCOMPARE(timer->isActive(), !lost);
     QVERIFY(m_boxes.isEmpty());
-    if (lost) {
+    // The statement without rows is sent untraced.
+    if (lost && !execute) {
         // The invalid address is not retried; every other failure is tried four times.
         const int tries = address.contains(' ') ? 1 : 4;
         const QStringList errors = TraceLines().filter("Error running SQL string.");

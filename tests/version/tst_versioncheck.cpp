@@ -76,8 +76,9 @@ rowset::Recordset Rows(const QStringList& columns, const QList<QVector<QVariant>
 const QVector<QVariant> kFullRow = {
     "7.2.1 ", 7, 2, 1, 6, 9, 0, "ftp.example", "/pub/quorvane/", "setup.exe", "guest", "secret"};
 // An answer without the checksum column clears the checksum: nothing can be started then.
-const QStringList kFullFields = {"7",     "2",      "1", "6", "9", "0", "ftp.example", "/pub/quorvane/",
-                                 "setup.exe", "guest", "secret", ""};
+const QStringList kFullFields = {"7",         "2",     "1",           "6",
+                                 "9",         "0",     "ftp.example", "/pub/quorvane/",
+                                 "setup.exe", "guest", "secret",      ""};
 
 const char kSha256[] = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 
@@ -124,7 +125,8 @@ void TestVersionCheck::initTestCase()
     QVERIFY(m_double.Start());
     m_server.AppendConfig("[update]\nftp_site=updates.example\nftp_directory=/quorvane\n"
                           "ftp_file=quorvane-setup.run\nftp_user=anonymous\n"
-                          "sha256=" + QByteArray(kSha256) + "\n");
+                          "sha256=" +
+                          QByteArray(kSha256) + "\n");
     QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
 }
 
@@ -246,12 +248,11 @@ void TestVersionCheck::realServer()
     // Nothing published yet: the server offers its own version, none required; the FTP
     // account's password never leaves the server.
     QCOMPARE(QVMain::DataAccess().CheckLatestVersion(), built);
-    QCOMPARE(StoredFields(),
-             (QStringList{QString::number(QVMain::AppVersionMajor()),
-                          QString::number(QVMain::AppVersionMinor()),
-                          QString::number(QVMain::AppVersionRevision()), "0", "0", "0",
-                          "updates.example", "/quorvane", "quorvane-setup.run", "anonymous", "",
-                          QString::fromLatin1(kSha256)}));
+    QCOMPARE(StoredFields(), (QStringList{QString::number(QVMain::AppVersionMajor()),
+                                          QString::number(QVMain::AppVersionMinor()),
+                                          QString::number(QVMain::AppVersionRevision()), "0", "0",
+                                          "0", "updates.example", "/quorvane", "quorvane-setup.run",
+                                          "anonymous", "", QString::fromLatin1(kSha256)}));
     QVERIFY(QVMain::DataAccess().OnceConnected);
 
     {
