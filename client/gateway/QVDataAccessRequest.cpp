@@ -132,6 +132,13 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
                 throw StepError{};
             }
         },
+        [&] {
+            const int status = xmlDoc.status();
+            if (const qint32 number = http::MapHttpStatus(status))
+                throw QVError(number, QStringLiteral("The server answered %1 %2.")
+                                          .arg(status)
+                                          .arg(xmlDoc.statusText()));
+        },
         [&] { strAnswer = cipher.DecryptInflate(xmlDoc.responseText(), false); },
         [&] {
             if (blnFromExecuteSQLFromWeb)

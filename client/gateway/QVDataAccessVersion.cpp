@@ -75,6 +75,11 @@ QString QVDataAccess::CheckLatestVersion()
         [&] { ftp.strFTPUpdateFileName = text(QStringLiteral("FTPUpdateFileName")); },
         [&] { ftp.strFTPUserName = text(QStringLiteral("FTPUserName")); },
         [&] { ftp.strFTPPassword = text(QStringLiteral("FTPPassword")); },
+        // Without a published checksum no update is started, so its absence is no fault.
+        [&] {
+            const rowset::Field* sha256 = rsVersion->Fields(QStringLiteral("UpdateSHA256"));
+            ftp.strUpdateSHA256 = sha256 ? DBOStr(sha256) : QString();
+        },
     };
 
     int intRepeats = 0;

@@ -5,6 +5,7 @@
 #include "QVColorPicker.h"
 #include "QVInstallation.h"
 #include "QVSettings.h"
+#include "SettingsUpdateEvents.h"
 #include "Twips.h"
 #include "modQVRegistry.h"
 
@@ -139,6 +140,7 @@ frmQVSettings::frmQVSettings()
 
     Form_Load();
     s_loading = nullptr;
+    SettingsUpdateEvents::InstallUnlessInstalled();
 }
 
 frmQVSettings::~frmQVSettings()

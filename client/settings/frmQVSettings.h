@@ -226,7 +226,6 @@ private:
 
     // What the window asks of its neighbours (frmQVSettingsNeighbours.cpp).
     void FillLocations();
-    void ShowUpdateWindow();
 
     qint32 lngColorPickerTarget = 0;
     bool m_inEnableAutoStatusControls = false;

@@ -11,10 +11,12 @@
 #include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVUser.h"
+#include "QVVersion.h"
 #include "SettingsNumbers.h"
 #include "Twips.h"
 #include "VbText.h"
 #include "frmQVSettings.h"
+#include "frmQVUpdate.h"
 #include "frmQVView.h"
 #include "modQVRegistry.h"
 
@@ -48,11 +50,6 @@ void focusIfPossible(QWidget* widget)
 {
     if (widget->isEnabled() && widget->isVisible())
         widget->setFocus();
-}
-
-QString versionText(qint32 major, qint32 minor, qint32 revision)
-{
-    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
 }
 
 } // namespace
@@ -203,34 +200,23 @@ void frmQVSettings::cmdCheckForUpgrade_Click()
 {
     const QVDataAccess& dataAccess = QVMain::DataAccess();
     QVSettings& settings = QVMain::Settings();
-    const QVMain& main = QVMain::instance();
+    const QVVersion latest = QVVersion::Latest();
     bool newer = false;
-    if (!dataAccess.blnErrored && settings.NetworkConnected(false)) {
-        const qint32 major = QVMain::AppVersionMajor();
-        const qint32 minor = QVMain::AppVersionMinor();
-        newer = main.LatestVersionMajor > major ||
-                (main.LatestVersionMajor == major && main.LatestVersionMinor > minor) ||
-                (main.LatestVersionMajor == major && main.LatestVersionMinor == minor &&
-                 main.LatestVersionRevision > QVMain::AppVersionRevision());
-    }
-    if (dataAccess.blnErrored || !settings.NetworkConnected(false) ||
-        main.LatestVersionMajor <= 0) {
+    if (!dataAccess.blnErrored && settings.NetworkConnected(false))
+        newer = latest > QVVersion::Own();
+    if (dataAccess.blnErrored || !settings.NetworkConnected(false) || latest.Major <= 0) {
         dialogs::MsgBox(
             QStringLiteral("Sorry, you must be logged in to check for the latest version."),
             dialogs::vbInformation, QStringLiteral("Must Login to Check Version"));
         return;
     }
     if (newer) {
-        ShowUpdateWindow();
+        frmQVUpdate::Offer();
         return;
     }
     dialogs::MsgBox(
         QStringLiteral("You are currently running the latest version.\r\rDatabase Version: ") +
-            versionText(main.LatestVersionMajor, main.LatestVersionMinor,
-                        main.LatestVersionRevision) +
-            QStringLiteral("\rApplication Version: ") +
-            versionText(QVMain::AppVersionMajor(), QVMain::AppVersionMinor(),
-                        QVMain::AppVersionRevision()),
+            latest.Text() + QStringLiteral("\rApplication Version: ") + QVVersion::Own().Text(),
         dialogs::vbInformation, QStringLiteral("Latest Version Detected"));
 }
 

@@ -1,7 +1,6 @@
 // What the options window asks of the rest of the program that has no service of its own yet:
-// the location list and the update offer.
+// the location list.
 
-#include "Dialogs.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "frmQVSettings.h"
@@ -15,14 +14,4 @@ void frmQVSettings::FillLocations()
     cboLocation->addItem(QStringLiteral("<All>"), -1);
     cboLocation->setCurrentIndex(
         cboLocation->findData(QVMain::Settings().OrganizationLocationSys()));
-}
-
-void frmQVSettings::ShowUpdateWindow()
-{
-    const QVMain& main = QVMain::instance();
-    dialogs::MsgBox(QStringLiteral("A newer version of Quorvane is available: %1.%2.%3")
-                        .arg(main.LatestVersionMajor)
-                        .arg(main.LatestVersionMinor)
-                        .arg(main.LatestVersionRevision),
-                    dialogs::vbInformation);
 }

@@ -52,6 +52,14 @@ void OpenHelp(const QString& file, const QString& topic)
         QDesktopServices::openUrl(url);
 }
 
+bool OpenWithInstaller(const QString& file)
+{
+    const QUrl url = QUrl::fromLocalFile(file);
+    if (answerer())
+        return !answerer()({DesktopRequest::Package, nullptr, QString(), QString(), url}).isEmpty();
+    return hasScreen() && QDesktopServices::openUrl(url);
+}
+
 void SetAnswerer(Answerer a)
 {
     answerer() = std::move(a);

@@ -7,20 +7,20 @@
 class QWidget;
 
 // What the program asks of the desktop and its user: a folder, a file to open, a document
-// shown. One seam for all of them, answered by QFileDialog and QDesktopServices, or by a
-// test's answerer.
+// shown, a package handed to the installer. One seam for all of them, answered by QFileDialog
+// and QDesktopServices, or by a test's answerer.
 namespace desktop
 {
 
 struct DesktopRequest {
-    enum Kind { Folder, OpenFile, Document };
+    enum Kind { Folder, OpenFile, Document, Package };
     Kind kind = Folder;
     // Folder and OpenFile: the window that owns the picker and the picker's title.
     QWidget* owner = nullptr;
     QString title;
     // OpenFile: the file types offered, as QFileDialog reads them ("Wave Files (*.wav)").
     QString filter;
-    // Document: what is shown.
+    // Document: what is shown. Package: the package file.
     QUrl url;
 };
 
@@ -35,9 +35,13 @@ QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& f
 // Shows the help file `file` at its anchor `topic` in the desktop's viewer.
 void OpenHelp(const QString& file, const QString& topic);
 
-// Replaces the pickers and the viewer: every request goes to the answerer, which answers the
-// chosen path ("" for a cancel; a Document's answer is not used). An empty function restores
-// the desktop.
+// Opens the package file with the desktop's handler for it, the system's package installer.
+// True when the desktop accepted it; false where there is no screen.
+bool OpenWithInstaller(const QString& file);
+
+// Replaces the pickers, the viewer and the installer: every request goes to the answerer,
+// which answers the chosen path ("" for a cancel; a Document's answer is not used; any text
+// but "" for a Package that was opened). An empty function restores the desktop.
 using Answerer = std::function<QString(const DesktopRequest&)>;
 void SetAnswerer(Answerer answerer);
 

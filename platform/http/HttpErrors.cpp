@@ -33,4 +33,13 @@ qint32 MapNetworkError(QNetworkReply::NetworkError error, bool answerStarted)
     return ErrUnspecified;
 }
 
+qint32 MapHttpStatus(int status)
+{
+    if (status >= 200 && status <= 299)
+        return 0;
+    if (status == 404 || status == 410)
+        return ErrResourceNotFound;
+    return ErrUnspecified;
+}
+
 } // namespace http

@@ -133,4 +133,12 @@ int XMLHTTPRequest::status() const
     return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+QString XMLHTTPRequest::statusText() const
+{
+    throwIfFailed();
+    if (!m_reply)
+        return QString();
+    return m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+}
+
 } // namespace http

@@ -53,6 +53,8 @@ public:
     QString responseText() const;
     // The HTTP status of the answer. Raises errors::Error when the exchange failed.
     int status() const;
+    // The reason phrase of that status ("Not Found"). Raises errors::Error as status() does.
+    QString statusText() const;
     // The failure number of a failed exchange, 0 otherwise.
     qint32 errorNumber() const { return m_errorNumber; }
 

@@ -286,7 +286,8 @@ void TestGatewayRequest::emptyStatement()
 void TestGatewayRequest::failedRequests_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QByteArray>("answer"); // "rowset" / "garbage" / "plain" / "silent"
+    // "garbage" / "plain" / "silent", or an HTTP status ("404") sent with a valid rowset
+    QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("execute");
     QTest::addColumn<int>("requests");
     QTest::addColumn<bool>("lost");
@@ -303,6 +304,18 @@ void TestGatewayRequest::failedRequests_data()
         << server << QByteArray("garbage") << true << 1 << false << "" << 3;
     QTest::newRow("not enciphered")
         << server << QByteArray("plain") << false << 4 << true << "Error#: -2147467259" << 3;
+    // An error status is a failure whatever the body, also where the answer is not read.
+    const QByteArray notFound = QByteArrayLiteral("404");
+    QTest::newRow("page not found, rows wanted")
+        << server << notFound << false << 4 << true << "Error#: -2146697211" << 3;
+    QTest::newRow("page not found, no rows wanted")
+        << server << notFound << true << 4 << true << "Error#: -2146697211" << 3;
+    QTest::newRow("server error, no rows wanted")
+        << server << QByteArray("500") << true << 4 << true << "Error#: -2147467259" << 3;
+    QTest::newRow("unavailable, rows wanted")
+        << server << QByteArray("503") << false << 4 << true << "Error#: -2147467259" << 3;
+    QTest::newRow("unavailable, no rows wanted")
+        << server << QByteArray("503") << true << 4 << true << "Error#: -2147467259" << 3;
     QTest::newRow("never answers")
         << server << QByteArray("silent") << false << 4 << true << "Error#: 0 Description: " << 1;
     QTest::newRow("nobody listens")
@@ -329,7 +342,12 @@ void TestGatewayRequest::failedRequests()
             return EncipheredAnswer(QStringLiteral("<html><body>Server Error</body></html>"));
         if (answer == "plain")
             return LocalHttpServer::Answer::Ok("Server Error");
-        return LocalHttpServer::Answer::Silence();
+        if (answer == "silent")
+            return LocalHttpServer::Answer::Silence();
+        LocalHttpServer::Answer status =
+            EncipheredAnswer(Rowset(QStringLiteral("<z:row Result='1' Name='ok'/>")));
+        status.status = answer.toInt();
+        return status;
     });
     Gateway().ConnectionEnabled = true;
     Gateway().ExitingProgram = true;
@@ -350,7 +368,8 @@ void TestGatewayRequest::failedRequests()
     for (QTimer* timer : PollingTimers())
         QCOMPARE(timer->isActive(), !lost);
     QVERIFY(m_boxes.isEmpty());
-    if (lost) {
+    // The statement without rows is sent untraced.
+    if (lost && !execute) {
         // The invalid address is not retried; every other failure is tried four times.
         const int tries = address.contains(' ') ? 1 : 4;
         const QStringList errors = TraceLines().filter("Error running SQL string.");

@@ -23,6 +23,8 @@ private slots:
     void invalidAddress();
     void errorMapping_data();
     void errorMapping();
+    void statusMapping_data();
+    void statusMapping();
 };
 
 void TestHttp::answeredRequest()
@@ -67,6 +69,7 @@ void TestHttp::httpStatusIsAnAnswer()
     QTRY_COMPARE(request.readyState(), XMLHTTPRequest::Complete);
     QCOMPARE(request.errorNumber(), 0);
     QCOMPARE(request.status(), 500);
+    QCOMPARE(request.statusText(), QStringLiteral("Answer"));
     QCOMPARE(request.responseText(), QStringLiteral("error page"));
 }
 
@@ -208,6 +211,28 @@ void TestHttp::errorMapping()
     QFETCH(bool, answerStarted);
     QFETCH(qint32, number);
     QCOMPARE(http::MapNetworkError(QNetworkReply::NetworkError(error), answerStarted), number);
+}
+
+void TestHttp::statusMapping_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint32>("number");
+    QTest::newRow("200") << 200 << 0;
+    QTest::newRow("204") << 204 << 0;
+    QTest::newRow("304") << 304 << http::ErrUnspecified;
+    QTest::newRow("400") << 400 << http::ErrUnspecified;
+    QTest::newRow("403") << 403 << http::ErrUnspecified;
+    QTest::newRow("404") << 404 << http::ErrResourceNotFound;
+    QTest::newRow("410") << 410 << http::ErrResourceNotFound;
+    QTest::newRow("500") << 500 << http::ErrUnspecified;
+    QTest::newRow("503") << 503 << http::ErrUnspecified;
+}
+
+void TestHttp::statusMapping()
+{
+    QFETCH(int, status);
+    QFETCH(qint32, number);
+    QCOMPARE(http::MapHttpStatus(status), number);
 }
 
 QTEST_MAIN(TestHttp)

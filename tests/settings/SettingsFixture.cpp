@@ -5,10 +5,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QStandardPaths>
 
 SettingsFixture::SettingsFixture()
 {
     QDir::setCurrent(m_dir.path());
+    // The user's data files (the update log) go to the test folders.
+    QStandardPaths::setTestModeEnabled(true);
     registry::setHiveRoot(registry::Hive::CurrentUser, UserRoot());
     registry::setHiveRoot(registry::Hive::LocalMachine, MachineRoot());
     dialogs::SetAnswerer([this](const dialogs::BoxRequest& request) {

@@ -11,6 +11,7 @@
 #include "QVStatus.h"
 #include "SettingsFixture.h"
 #include "frmQVSettings.h"
+#include "frmQVUpdate.h"
 #include "modQVMainLists.h"
 #include "modQVRegistry.h"
 
@@ -26,6 +27,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -574,7 +576,7 @@ private slots:
         QTest::newRow("same version") << ma << mi << re << "Latest Version Detected";
         QTest::newRow("minor below, revision above")
             << ma << mi - 1 << re + 1 << "Latest Version Detected";
-        QTest::newRow("revision above") << ma << mi << re + 1 << "Quorvane";
+        QTest::newRow("revision above") << ma << mi << re + 1 << "frmQVUpdate";
     }
     void checkForUpgrade()
     {
@@ -590,7 +592,24 @@ private slots:
         main.LatestVersionRevision = revision;
         QVMain::DataAccess().ConnectionEnabled = true;
         QVMain::DataAccess().blnErrored = false;
+        // A newer version opens the update window instead of a box.
+        bool updateWindowShown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (frmQVUpdate* window = frmQVUpdate::IfLoaded(); window && window->isVisible()) {
+                updateWindowShown = true;
+                window->done(QDialog::Accepted);
+            }
+        });
+        closer.start(10);
         frmQVSettings::Form().cmdCheckForUpgrade->click();
+        QCOMPARE(updateWindowShown, title == QLatin1String("frmQVUpdate"));
+        QCOMPARE(frmQVUpdate::IsLoaded(), false);
+        if (updateWindowShown) {
+            QVERIFY(fx.boxes.isEmpty());
+            main.LatestVersionMajor = main.LatestVersionMinor = main.LatestVersionRevision = 0;
+            return;
+        }
         QCOMPARE(fx.boxes.size(), 1);
         QCOMPARE(fx.boxes[0].title.isEmpty() ? QStringLiteral("Quorvane") : fx.boxes[0].title,
                  title);

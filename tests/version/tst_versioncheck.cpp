@@ -32,7 +32,7 @@ const QStringList kColumns = {"VersionString",
                               "FTPUserName",
                               "FTPPassword"};
 
-// The eleven fields the check writes, in the order it reads them, as text.
+// The twelve fields the check writes, in the order it reads them, as text.
 QStringList StoredFields()
 {
     const QVMain& root = QVMain::instance();
@@ -47,10 +47,12 @@ QStringList StoredFields()
             ftp.strFTPDirectory,
             ftp.strFTPUpdateFileName,
             ftp.strFTPUserName,
-            ftp.strFTPPassword};
+            ftp.strFTPPassword,
+            ftp.strUpdateSHA256};
 }
 
-const QStringList kOld = {"-1", "-1", "-1", "-1", "-1", "-1", "old", "old", "old", "old", "old"};
+const QStringList kOld = {"-1",  "-1",  "-1",  "-1",  "-1",  "-1",
+                          "old", "old", "old", "old", "old", "old"};
 
 void SetOldFields()
 {
@@ -59,7 +61,7 @@ void SetOldFields()
     root.RequiredVersionMajor = root.RequiredVersionMinor = root.RequiredVersionRevision = -1;
     QVFTP& ftp = QVMain::FTP();
     ftp.strFTPSite = ftp.strFTPDirectory = ftp.strFTPUpdateFileName = ftp.strFTPUserName =
-        ftp.strFTPPassword = QStringLiteral("old");
+        ftp.strFTPPassword = ftp.strUpdateSHA256 = QStringLiteral("old");
 }
 
 // A rowset with these columns and rows.
@@ -73,8 +75,12 @@ rowset::Recordset Rows(const QStringList& columns, const QList<QVector<QVariant>
 
 const QVector<QVariant> kFullRow = {
     "7.2.1 ", 7, 2, 1, 6, 9, 0, "ftp.example", "/pub/quorvane/", "setup.exe", "guest", "secret"};
-const QStringList kFullFields = {
-    "7", "2", "1", "6", "9", "0", "ftp.example", "/pub/quorvane/", "setup.exe", "guest", "secret"};
+// An answer without the checksum column clears the checksum: nothing can be started then.
+const QStringList kFullFields = {"7",         "2",     "1",           "6",
+                                 "9",         "0",     "ftp.example", "/pub/quorvane/",
+                                 "setup.exe", "guest", "secret",      ""};
+
+const char kSha256[] = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 
 } // namespace
 
@@ -118,7 +124,9 @@ void TestVersionCheck::initTestCase()
     modQVErrorManagement::SetReportSender([this](QString& strSQL) { m_reports.append(strSQL); });
     QVERIFY(m_double.Start());
     m_server.AppendConfig("[update]\nftp_site=updates.example\nftp_directory=/quorvane\n"
-                          "ftp_file=quorvane-setup.run\nftp_user=anonymous\n");
+                          "ftp_file=quorvane-setup.run\nftp_user=anonymous\n"
+                          "sha256=" +
+                          QByteArray(kSha256) + "\n");
     QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
 }
 
@@ -170,7 +178,7 @@ void TestVersionCheck::answers_data()
                                "3.6", QVariant(), "d",        "f",          "u", QVariant()};
     QTest::newRow("numbers as text, NULLs")
         << kColumns << QList<QVector<QVariant>>{texts} << "8.0"
-        << QStringList{"5", "0", "12", "0", "0", "4", "", "d", "f", "u", ""} << false;
+        << QStringList{"5", "0", "12", "0", "0", "4", "", "d", "f", "u", "", ""} << false;
 
     QStringList withoutDirectory = kColumns;
     withoutDirectory.removeAt(8);
@@ -183,7 +191,7 @@ void TestVersionCheck::answers_data()
         << (kColumns + QStringList{"UpdateSHA256"})
         << QList<QVector<QVariant>>{kFullRow + QVector<QVariant>{"ab12"},
                                     QVector<QVariant>(13, QStringLiteral("9"))}
-        << "7.2.1" << kFullFields << false;
+        << "7.2.1" << (kFullFields.mid(0, 11) + QStringList{"ab12"}) << false;
 }
 
 void TestVersionCheck::answers()
@@ -240,11 +248,11 @@ void TestVersionCheck::realServer()
     // Nothing published yet: the server offers its own version, none required; the FTP
     // account's password never leaves the server.
     QCOMPARE(QVMain::DataAccess().CheckLatestVersion(), built);
-    QCOMPARE(StoredFields(),
-             (QStringList{QString::number(QVMain::AppVersionMajor()),
-                          QString::number(QVMain::AppVersionMinor()),
-                          QString::number(QVMain::AppVersionRevision()), "0", "0", "0",
-                          "updates.example", "/quorvane", "quorvane-setup.run", "anonymous", ""}));
+    QCOMPARE(StoredFields(), (QStringList{QString::number(QVMain::AppVersionMajor()),
+                                          QString::number(QVMain::AppVersionMinor()),
+                                          QString::number(QVMain::AppVersionRevision()), "0", "0",
+                                          "0", "updates.example", "/quorvane", "quorvane-setup.run",
+                                          "anonymous", "", QString::fromLatin1(kSha256)}));
     QVERIFY(QVMain::DataAccess().OnceConnected);
 
     {

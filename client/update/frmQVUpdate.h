@@ -1,0 +1,55 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVCheckBox;
+
+// The update window, shown modally: offers the latest version, worded as required when the
+// program is below the required version and as recommended otherwise. Yes fetches the
+// installer, hands it to the system's installer once its checksum matches, and ends the
+// program; No closes the window, ends the program after a required offer and marks a
+// recommended version as not to be offered again. Its box mirrors the options window's
+// "do not prompt for upgrades" box and writes a changed value back when the window closes.
+class frmQVUpdate : public QDialog, public LoadedForm<frmQVUpdate>
+{
+    Q_OBJECT
+
+public:
+    frmQVUpdate();
+    ~frmQVUpdate() override;
+
+    // Shows the window modally, carries out the answer and unloads it.
+    static void Offer();
+
+    bool Required() const { return m_required; }
+
+    QLabel* lblMessage = nullptr;
+    QVCheckBox* chkDoNotPromptForUpgrade = nullptr;
+    QProgressBar* prgDownload = nullptr;
+    QPushButton* cmdYes = nullptr;
+    QPushButton* cmdNo = nullptr;
+
+    void cmdYes_Click();
+    void cmdNo_Click();
+
+    // Closing writes a changed box back; closing without an answer is No, except while the
+    // installer is being fetched.
+    void done(int result) override;
+    void reject() override;
+
+private:
+    void Form_Load();
+    // Downloads and starts the installer; false (the user told) when it failed.
+    bool InstallUpdate();
+
+    bool m_required = false;
+    bool m_downloading = false;
+    // Set by the answer: the program ends once the window is gone.
+    bool m_endProgram = false;
+    int m_loadedPromptValue = 0;
+};
