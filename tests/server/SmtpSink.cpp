@@ -10,7 +10,8 @@
 class SmtpSession : public QObject
 {
 public:
-    SmtpSession(QTcpSocket* socket, SmtpSink* sink) : QObject(socket), m_socket(socket), m_sink(sink)
+    SmtpSession(QTcpSocket* socket, SmtpSink* sink)
+        : QObject(socket), m_socket(socket), m_sink(sink)
     {
         connect(socket, &QTcpSocket::readyRead, this, [this] { Read(); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

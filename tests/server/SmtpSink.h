@@ -18,11 +18,11 @@ class SmtpSink
 {
 public:
     struct Mail {
-        QString from;         // the envelope sender
-        QStringList to;       // the envelope recipients
-        QByteArray data;      // the message as it came, dot-stuffing undone
+        QString from;    // the envelope sender
+        QStringList to;  // the envelope recipients
+        QByteArray data; // the message as it came, dot-stuffing undone
         QByteArray Header(const QByteArray& name) const; // one header's value, or empty
-        QString Body() const; // the Base64 body decoded
+        QString Body() const;                            // the Base64 body decoded
     };
 
     SmtpSink();

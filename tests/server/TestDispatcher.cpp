@@ -7,21 +7,20 @@ TestDispatcher::TestDispatcher(TestDatabase& db, ProcedureSettings settings)
 {
 }
 
-Outcome TestDispatcher::Call(const QString& statement, const QString& token,
-                             const QString& address)
+Outcome TestDispatcher::Call(const QString& statement, const QString& token, const QString& address)
 {
     return dispatcher.Run({statement, address, token});
 }
 
-QString TestDispatcher::SignIn(const QString& user, const QString& password,
-                               const QString& address)
+QString TestDispatcher::SignIn(const QString& user, const QString& password, const QString& address)
 {
     QString escaped = password;
     escaped.replace(u'\'', QStringLiteral("''"));
     const Outcome outcome = Call(
         QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2'").arg(user, escaped), {},
         address);
-    return outcome.rowset.RecordCount() == 1 ? outcome.sessionCookie.value_or(QString()) : QString();
+    return outcome.rowset.RecordCount() == 1 ? outcome.sessionCookie.value_or(QString())
+                                             : QString();
 }
 
 QString FirstValue(const rowset::Recordset& rows, const QString& column)

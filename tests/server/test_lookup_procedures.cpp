@@ -32,7 +32,8 @@ Seeded Seed(TestDatabase& db)
     seeded.other = SeedUser(db.Db(), elsewhere, QStringLiteral("olga"), QStringLiteral("pw-Olga"));
     const auto each = [&](const QString& sql) {
         for (const int org : {harbour, elsewhere})
-            Insert(db, sql.arg(org).arg(org == harbour ? QStringLiteral("H") : QStringLiteral("E")));
+            Insert(db,
+                   sql.arg(org).arg(org == harbour ? QStringLiteral("H") : QStringLiteral("E")));
     };
     // %1 the organisation, %2 "H" or "E".
     each(QStringLiteral("INSERT INTO organization_locations (organization_sys, location_name) "
@@ -121,8 +122,8 @@ void LookupProceduresTest::listsOfTheSessionsOrganisation_data()
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("statement"); // %1: the organisation key
     QTest::addColumn<QStringList>("columns");
-    QTest::addColumn<QString>("named");         // the column the rows are told apart by
-    QTest::addColumn<QStringList>("names");     // its values, in the answer's order
+    QTest::addColumn<QString>("named");     // the column the rows are told apart by
+    QTest::addColumn<QStringList>("names"); // its values, in the answer's order
     const struct {
         const char* name;
         const char* statement;
@@ -132,11 +133,10 @@ void LookupProceduresTest::listsOfTheSessionsOrganisation_data()
     } cases[] = {
         {"statuses",
          "EXEC qv_GetAvailableStatuses %1",
-         {"StatusSys", "StatusTypeSys", "Status", "ColorSys", "ColorCode",
-          "StatusPictureLocation", "ColumnLocked", "DefaultReturnTime",
-          "DefaultReturnTimeDuration", "DefaultReturnTimeCustomizable", "Counter",
-          "CounterCustomizable", "CounterColorSys", "RequireComment", "StatusTypeName", "Paid",
-          "CounterColorCode"},
+         {"StatusSys", "StatusTypeSys", "Status", "ColorSys", "ColorCode", "StatusPictureLocation",
+          "ColumnLocked", "DefaultReturnTime", "DefaultReturnTimeDuration",
+          "DefaultReturnTimeCustomizable", "Counter", "CounterCustomizable", "CounterColorSys",
+          "RequireComment", "StatusTypeName", "Paid", "CounterColorCode"},
          "Status",
          {"H Early", "Status 1", "Status 2", "Status 3"}},
         {"status types",
@@ -234,12 +234,12 @@ void LookupProceduresTest::contactGroups()
              (QStringList{QString::number(seeded.sales), QStringLiteral("0")}));
     QCOMPARE(ColumnValues(tree.rowset, QStringLiteral("ChildSys")),
              (QStringList{QStringLiteral("0"), QString::number(seeded.admin)}));
-    QCOMPARE(server
-                 .Call(QStringLiteral("EXECUTE qv_GetContactGroups %1")
-                           .arg(seeded.other.contactSys),
-                       token)
-                 .rowset.RecordCount(),
-             0);
+    QCOMPARE(
+        server
+            .Call(QStringLiteral("EXECUTE qv_GetContactGroups %1").arg(seeded.other.contactSys),
+                  token)
+            .rowset.RecordCount(),
+        0);
 }
 
 void LookupProceduresTest::days()

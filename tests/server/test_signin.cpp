@@ -116,20 +116,46 @@ void SignInTest::answersEveryColumnTheSignInReads()
                             "'Fire drill at noon', 14, 1, 1)")
                  .arg(org));
     TestDispatcher server(db);
-    const Outcome outcome = server.Call(LoginStatement(QStringLiteral("ann"),
-                                                       QString::fromLatin1(kPassword)));
+    const Outcome outcome =
+        server.Call(LoginStatement(QStringLiteral("ann"), QString::fromLatin1(kPassword)));
     QCOMPARE(outcome.rowset.RecordCount(), 1);
     const rowset::Recordset& row = outcome.rowset;
 
-    QStringList expected = {"UserSys", "UserName", "ContactSys", "SessionSys", "ChatStatus",
-                            "UserID", "UserPIN", "OrganizationSys", "OrgName", "OrgDescription",
-                            "Address", "ServerTimeZoneOffset", "Intranet", "InStatusSys",
-                            "OutStatusSys", "UnavailableStatusSys", "SupportToEmail",
-                            "MarqueeText", "MarqueeFontSize", "MarqueeFontColorCode",
-                            "MarqueeScrolling", "MarqueeFullScreenOnly", "MarqueeScrollRate",
-                            "OrganizationLocationSys", "LocationName", "FirstName", "LastName",
-                            "EmailAddress", "Phone", "Ext", "Position", "HomePhone",
-                            "GroupSysList", "ToolTip", "OrganizationName"};
+    QStringList expected = {"UserSys",
+                            "UserName",
+                            "ContactSys",
+                            "SessionSys",
+                            "ChatStatus",
+                            "UserID",
+                            "UserPIN",
+                            "OrganizationSys",
+                            "OrgName",
+                            "OrgDescription",
+                            "Address",
+                            "ServerTimeZoneOffset",
+                            "Intranet",
+                            "InStatusSys",
+                            "OutStatusSys",
+                            "UnavailableStatusSys",
+                            "SupportToEmail",
+                            "MarqueeText",
+                            "MarqueeFontSize",
+                            "MarqueeFontColorCode",
+                            "MarqueeScrolling",
+                            "MarqueeFullScreenOnly",
+                            "MarqueeScrollRate",
+                            "OrganizationLocationSys",
+                            "LocationName",
+                            "FirstName",
+                            "LastName",
+                            "EmailAddress",
+                            "Phone",
+                            "Ext",
+                            "Position",
+                            "HomePhone",
+                            "GroupSysList",
+                            "ToolTip",
+                            "OrganizationName"};
     expected += OrganizationSettingSwitches();
     QCOMPARE(OrganizationSettingSwitches().size(), 32);
     const QStringList columns = ColumnNames(row);
@@ -170,8 +196,8 @@ void SignInTest::answersEveryColumnTheSignInReads()
     };
     for (const auto& [column, value] : values)
         QVERIFY2(FirstValue(row, QString::fromLatin1(column)) == value,
-                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1StringView(column),
-                                                         FirstValue(row, QString::fromLatin1(column)))));
+                 qPrintable(QStringLiteral("%1: %2").arg(
+                     QLatin1StringView(column), FirstValue(row, QString::fromLatin1(column)))));
     const auto session = server.sessions.Find(db.Db(), *outcome.sessionCookie);
     QVERIFY(session);
     QCOMPARE(FirstValue(row, QStringLiteral("SessionSys")), QString::number(session->sessionSys));
@@ -179,8 +205,8 @@ void SignInTest::answersEveryColumnTheSignInReads()
     // An organisation without settings signs in with the defaults: the tabs on, the rest off.
     const int bare = SeedOrganization(db.Db(), QStringLiteral("Bare"));
     SeedUser(db.Db(), bare, QStringLiteral("bob"), QString::fromLatin1(kPassword));
-    const Outcome defaults = server.Call(LoginStatement(QStringLiteral("bob"),
-                                                        QString::fromLatin1(kPassword)));
+    const Outcome defaults =
+        server.Call(LoginStatement(QStringLiteral("bob"), QString::fromLatin1(kPassword)));
     QCOMPARE(defaults.rowset.RecordCount(), 1);
     for (const QString& name : OrganizationSettingSwitches()) {
         const bool on = name == u"ShowCustomerSearchTab" || name == u"ShowGuestLogTab" ||
@@ -260,14 +286,16 @@ void SignInTest::repeatedFailuresMakeASignInWait()
         QVERIFY(!signIn(QString::fromLatin1(kPassword), here));
         QVERIFY(log.Has(QStringLiteral("waits after repeated failures")));
         // The name in another case is the same name.
-        QCOMPARE(server.Call(LoginStatement(QStringLiteral("ANN"), QString::fromLatin1(kPassword)),
-                             {}, here)
+        QCOMPARE(server
+                     .Call(LoginStatement(QStringLiteral("ANN"), QString::fromLatin1(kPassword)),
+                           {}, here)
                      .rowset.RecordCount(),
                  0);
     }
     // The same name from another address is not held back.
-    QVERIFY(!server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword),
-                           QStringLiteral("10.0.0.2"))
+    QVERIFY(!server
+                 .SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword),
+                         QStringLiteral("10.0.0.2"))
                  .isEmpty());
 
     // Each further failure doubles the wait, up to its cap.
@@ -299,27 +327,29 @@ void SignInTest::failuresFromOneAddressHoldOnlyThatAddress()
 
     // Many names, each only a few times: the address itself starts to wait.
     for (int i = 0; i < SignInBackoff::kFreePerAddress + 1; ++i)
-        QCOMPARE(server.Call(LoginStatement(QStringLiteral("user%1").arg(i % 7),
-                                            QStringLiteral("guess")),
-                             {}, attacker)
-                     .rowset.RecordCount(),
-                 0);
-    QVERIFY(server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword), attacker)
-                .isEmpty());
-    QVERIFY(!server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword),
-                           QStringLiteral("10.0.0.5"))
+        QCOMPARE(
+            server
+                .Call(LoginStatement(QStringLiteral("user%1").arg(i % 7), QStringLiteral("guess")),
+                      {}, attacker)
+                .rowset.RecordCount(),
+            0);
+    QVERIFY(
+        server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword), attacker).isEmpty());
+    QVERIFY(!server
+                 .SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword),
+                         QStringLiteral("10.0.0.5"))
                  .isEmpty());
     now += SignInBackoff::kFirstWaitMs;
-    QVERIFY(!server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword), attacker)
-                 .isEmpty());
+    QVERIFY(
+        !server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword), attacker).isEmpty());
 
     // After a quiet hour the address starts afresh with its free failures.
     now += SignInBackoff::kForgetAfterMs + 1;
     for (int i = 0; i < SignInBackoff::kFreePerAddress - 1; ++i)
         server.Call(LoginStatement(QStringLiteral("user%1").arg(i), QStringLiteral("guess")), {},
                     attacker);
-    QVERIFY(!server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword), attacker)
-                 .isEmpty());
+    QVERIFY(
+        !server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword), attacker).isEmpty());
 }
 
 void SignInTest::rightsOfTheSessionsOwnUserOnly()
@@ -329,11 +359,11 @@ void SignInTest::rightsOfTheSessionsOwnUserOnly()
     const SeededUser boss =
         SeedUser(db.Db(), org, QStringLiteral("boss"), QString::fromLatin1(kPassword),
                  {rights::groups::CustomerManagers, rights::groups::MasterAdministrators});
-    const SeededUser ann = SeedUser(db.Db(), org, QStringLiteral("ann"),
-                                    QString::fromLatin1(kPassword));
+    const SeededUser ann =
+        SeedUser(db.Db(), org, QStringLiteral("ann"), QString::fromLatin1(kPassword));
     const SeededUser eve =
-        SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Other")),
-                 QStringLiteral("eve"), QString::fromLatin1(kPassword), {rights::groups::Administrators});
+        SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Other")), QStringLiteral("eve"),
+                 QString::fromLatin1(kPassword), {rights::groups::Administrators});
     TestDispatcher server(db);
     const QString token = server.SignIn(QStringLiteral("boss"), QString::fromLatin1(kPassword));
     const QString annToken = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
@@ -377,8 +407,9 @@ void SignInTest::reminderMailsTheSupportAddressAndNeverAPassword()
     const auto remind = [&](const QString& name) {
         const Outcome outcome =
             server.Call(QStringLiteral("EXEC qv_PasswordReminder @UserName = '%1'").arg(name));
-        return QStringLiteral("%1 %2").arg(outcome.rowset.RecordCount()).arg(
-            FirstValue(outcome.rowset, QStringLiteral("Result")));
+        return QStringLiteral("%1 %2")
+            .arg(outcome.rowset.RecordCount())
+            .arg(FirstValue(outcome.rowset, QStringLiteral("Result")));
     };
 
     // Result 1 whatever the name; a notice only for a known user with a support address, and
@@ -395,8 +426,9 @@ void SignInTest::reminderMailsTheSupportAddressAndNeverAPassword()
     QCOMPARE(notice.to, QStringList{QStringLiteral("help@harbour.test")});
     QVERIFY2(notice.Header("Subject").contains("Ann.Smith"), notice.Header("Subject").constData());
     QCOMPARE(notice.Header("Reply-To"), QByteArray("ann@harbour.test"));
-    QVERIFY2(notice.Body().contains(QStringLiteral("\"Ann.Smith\" (Ann.Smith Smith) of Harbour Ltd")),
-             qPrintable(notice.Body()));
+    QVERIFY2(
+        notice.Body().contains(QStringLiteral("\"Ann.Smith\" (Ann.Smith Smith) of Harbour Ltd")),
+        qPrintable(notice.Body()));
     QVERIFY(mails.at(1).Body().contains(QStringLiteral("\"bob\"")));
     for (const SmtpSink::Mail& mail : mails) {
         const QByteArray all = mail.data + mail.Body().toUtf8();
@@ -412,11 +444,10 @@ void SignInTest::helpDeskMailGoesThroughTheRelay()
     const int org = SeedOrganization(db.Db(), QStringLiteral("Harbour Ltd"));
     const SeededUser ann = SeedUser(db.Db(), org, QStringLiteral("ann"),
                                     QString::fromLatin1(kPassword), {}, QStringLiteral("Smith"));
-    const SeededUser bob = SeedUser(db.Db(), org, QStringLiteral("bob"),
-                                    QString::fromLatin1(kPassword));
-    const SeededUser eve =
-        SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Other")),
-                 QStringLiteral("eve"), QString::fromLatin1(kPassword));
+    const SeededUser bob =
+        SeedUser(db.Db(), org, QStringLiteral("bob"), QString::fromLatin1(kPassword));
+    const SeededUser eve = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Other")),
+                                    QStringLiteral("eve"), QString::fromLatin1(kPassword));
     Exec(db, QStringLiteral("UPDATE contacts SET email_address = 'ann@harbour.test' "
                             "WHERE contact_sys = %1")
                  .arg(ann.contactSys));
@@ -500,10 +531,11 @@ void SignInTest::withoutARelayNothingIsSent()
     TestDispatcher server(db);
     const QString token = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
     LogCapture log;
-    QCOMPARE(FirstValue(server.Call(QStringLiteral("EXEC qv_SendEmail 'help@org.test', "
-                                                   "'Help\x1b[2J', 'body', 'ann', 'a@org.test', "
-                                                   "NULL, NULL, 'Help Desk', 1"),
-                                    token)
+    QCOMPARE(FirstValue(server
+                            .Call(QStringLiteral("EXEC qv_SendEmail 'help@org.test', "
+                                                 "'Help\x1b[2J', 'body', 'ann', 'a@org.test', "
+                                                 "NULL, NULL, 'Help Desk', 1"),
+                                  token)
                             .rowset,
                         QStringLiteral("Result")),
              QStringLiteral("0"));
