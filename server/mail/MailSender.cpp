@@ -1,6 +1,7 @@
 #include "MailSender.h"
 
 #include <QUuid>
+#include <algorithm>
 #include <cstring>
 #include <curl/curl.h>
 #include <memory>

@@ -85,6 +85,7 @@ private slots:
     void repeatedFailuresMakeASignInWait();
     void failuresFromOneAddressHoldOnlyThatAddress_data() { AddBackendRows(); }
     void failuresFromOneAddressHoldOnlyThatAddress();
+    void pruningKeepsThoseHeldBack();
     void rightsOfTheSessionsOwnUserOnly_data() { AddBackendRows(); }
     void rightsOfTheSessionsOwnUserOnly();
     void reminderMailsTheSupportAddressAndNeverAPassword_data() { AddBackendRows(); }
@@ -350,6 +351,23 @@ void SignInTest::failuresFromOneAddressHoldOnlyThatAddress()
                     attacker);
     QVERIFY(
         !server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword), attacker).isEmpty());
+}
+
+void SignInTest::pruningKeepsThoseHeldBack()
+{
+    qint64 now = 0;
+    SignInBackoff backoff([&now] { return now; });
+    const QString held = QStringLiteral("10.0.0.1");
+    for (int i = 0; i <= SignInBackoff::kFreePerPair; ++i)
+        backoff.Failed(QStringLiteral("ann"), held);
+    // Later failures from enough addresses to fill the table, and some beyond, within the
+    // wait: the oldest key, the one held back, must stay.
+    now = 1;
+    for (int i = 0; i < SignInBackoff::kMostKeys / 2 + 10; ++i)
+        backoff.Failed(QStringLiteral("x"), QStringLiteral("a%1").arg(i));
+    now = SignInBackoff::kFirstWaitMs - 1;
+    QVERIFY(backoff.MustWait(QStringLiteral("ann"), held));
+    QVERIFY(!backoff.MustWait(QStringLiteral("ann"), QStringLiteral("10.0.0.2")));
 }
 
 void SignInTest::rightsOfTheSessionsOwnUserOnly()
