@@ -1,10 +1,12 @@
 #include "ServerConfig.h"
 
 #include "DatabaseUrl.h"
+#include "MailMessage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSettings>
@@ -226,6 +228,30 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
     procedures.anomaliesPerSecondPerAddress = perMinutePerAddress / 60.0;
     procedures.anomalyBurstTotal = burstTotal;
     procedures.anomaliesPerSecondTotal = perMinuteTotal / 60.0;
+
+    // The mail relay: none unless a host is named.
+    MailSettings& mail = procedures.mail;
+    mail.host = ini.value(QStringLiteral("mail/host")).toString().trimmed();
+    if (!ReadPort(ini.value(QStringLiteral("mail/port"), QString::number(mail.port)).toString(),
+                  &mail.port, message, QStringLiteral("mail/port")) ||
+        !ReadPositive(ini, QStringLiteral("mail/timeout"), &mail.timeoutSeconds, message))
+        return false;
+    mail.smtps = ini.value(QStringLiteral("mail/smtps"), false).toBool();
+    mail.user = ini.value(QStringLiteral("mail/user")).toString();
+    mail.fromAddress = ini.value(QStringLiteral("mail/from")).toString().trimmed();
+    const QString passwordFile = ini.value(QStringLiteral("mail/password_file")).toString();
+    if (!passwordFile.isEmpty()) {
+        QFile file(passwordFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *message = QStringLiteral("cannot read the mail password file %1").arg(passwordFile);
+            return false;
+        }
+        mail.password = QString::fromUtf8(file.readAll()).trimmed();
+    }
+    if (mail.Configured() && !IsPlainAddress(mail.fromAddress)) {
+        *message = QStringLiteral("mail/from must be the plain sender address of the relay");
+        return false;
+    }
 
     config->demo = parser.isSet(demoOption);
     config->demoPassword = ini.value(QStringLiteral("demo/password")).toString();

@@ -18,7 +18,7 @@ struct ServerConfig {
     QString passphraseFile;       // [cipher] passphrase_file
     int sessionIdleMinutes = 720; // [sessions] idle_minutes
     int sessionTouchSeconds = 60; // [sessions] touch_seconds
-    ProcedureSettings procedures; // [server] timezone, mode; [update] ...
+    ProcedureSettings procedures; // [server] timezone, mode; [update] ...; [mail] ...
     bool demo = false;            // --demo
     QString demoPassword;         // [demo] password; generated when empty
     QString configFile;           // the file read, if any

@@ -76,6 +76,21 @@ const DemoPerson kStaff[] = {
     {"Yasmin", "Brandt", "HR Advisor", 0, 0, "In", "", 0},
 };
 
+const char* const kAccounts[] = {"Harbour Logistics", "Riverside Dental", "Northwind Traders",
+                                 "Baxter & Sons", "Greenfield School"};
+
+struct DemoResourceType {
+    const char* name;
+    const char* description;
+    const char* resources[3];
+};
+
+const DemoResourceType kResourceTypes[] = {
+    {"Meeting Rooms", "Rooms to book for meetings", {"Board Room", "Harbour Room", "Quiet Room"}},
+    {"Pool Cars", "Cars for client visits", {"Blue Estate", "Small Hatchback", nullptr}},
+    {"Equipment", "Things to borrow", {"Projector", "Conference Phone", "Laptop 7"}},
+};
+
 QString GeneratedPassword()
 {
     // No look-alike characters, so the printed password is easy to type.
@@ -232,6 +247,49 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
             .Bind(QStringLiteral("user"), adminUser)
             .Bind(QStringLiteral("group"), group)
             .Exec();
+
+    Sql(db, QStringLiteral("INSERT INTO organization_settings (organization_sys, support_to_email, "
+                           "show_location, marquee_text, marquee_scrolling) VALUES (:org, "
+                           "'helpdesk@demo.example', 1, :marquee, 1)"))
+        .Bind(QStringLiteral("org"), org)
+        .Bind(
+            QStringLiteral("marquee"),
+            QStringLiteral("Welcome to the Quorvane demo: the summer party is on Friday at 5 PM."))
+        .Exec();
+    for (const char* name : kAccounts)
+        Sql(db, QStringLiteral("INSERT INTO accounts (organization_sys, account_name) "
+                               "VALUES (:org, :name)"))
+            .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("name"), QString::fromLatin1(name))
+            .Exec();
+    // Monday to Friday, 8:00 to 17:00 (Friday to 15:00).
+    for (int day = 1; day <= 5; ++day)
+        Sql(db, QStringLiteral("INSERT INTO organization_operation_hours (organization_sys, "
+                               "day_sys, start_time, end_time) VALUES (:org, :day, '08:00', :end)"))
+            .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("day"), day)
+            .Bind(QStringLiteral("end"),
+                  day == 5 ? QStringLiteral("15:00") : QStringLiteral("17:00"))
+            .Exec();
+    for (const DemoResourceType& type : kResourceTypes) {
+        const int typeSys = Insert(
+            db,
+            QStringLiteral("INSERT INTO resource_types (organization_sys, name, description) "
+                           "VALUES (:org, :name, :description) RETURNING resource_type_sys"),
+            {{QStringLiteral("org"), org},
+             {QStringLiteral("name"), QString::fromLatin1(type.name)},
+             {QStringLiteral("description"), QString::fromLatin1(type.description)}});
+        for (const char* resource : type.resources) {
+            if (!resource)
+                continue;
+            Sql(db, QStringLiteral("INSERT INTO resources (organization_sys, resource_type_sys, "
+                                   "name) VALUES (:org, :type, :name)"))
+                .Bind(QStringLiteral("org"), org)
+                .Bind(QStringLiteral("type"), typeSys)
+                .Bind(QStringLiteral("name"), QString::fromLatin1(resource))
+                .Exec();
+        }
+    }
 
     transaction.Commit();
     result.created = true;

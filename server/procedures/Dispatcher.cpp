@@ -45,7 +45,12 @@ Dispatcher::Dispatcher(Database& database, const SessionStore& sessions,
     : m_database(database), m_sessions(sessions), m_settings(settings), m_limits(limits),
       m_lookup(lookup),
       m_anomaliesPerAddress(settings.anomalyBurstPerAddress, settings.anomaliesPerSecondPerAddress),
-      m_anomaliesTotal(settings.anomalyBurstTotal, settings.anomaliesPerSecondTotal)
+      m_anomaliesTotal(settings.anomalyBurstTotal, settings.anomaliesPerSecondTotal),
+      m_mail(settings.mail),
+      // One reminder per user name a quarter of an hour, twenty an hour in all; a user's
+      // mails ten at once, then one a minute.
+      m_remindersPerName(1, 1, 15 * 60 * 1000), m_remindersTotal(20, 20, 60 * 60 * 1000),
+      m_mailPerUser(10, 1, 60 * 1000)
 {
 }
 
@@ -79,9 +84,10 @@ Outcome Dispatcher::Run(const Request& request)
         if ((definition.storage != Storage::None || needsSession) &&
             !request.sessionToken.isEmpty())
             session = m_sessions.Find(m_database.Connection(), request.sessionToken);
-        ProcedureContext context(
-            {m_database, m_sessions, m_settings, m_anomaliesPerAddress, m_anomaliesTotal},
-            request.clientAddress, session);
+        ProcedureContext context({m_database, m_sessions, m_settings, m_anomaliesPerAddress,
+                                  m_anomaliesTotal, m_signInBackoff, m_mail, m_remindersPerName,
+                                  m_remindersTotal, m_mailPerUser},
+                                 request.clientAddress, session);
         if (needsSession && !session)
             return refuse(QStringLiteral("no live session"));
         if (procedure->access.kind == Access::Kind::AnyRight &&

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Database.h"
+#include "MailSender.h"
 #include "ProcedureContext.h"
 #include "ProcedureRegistry.h"
 #include "ProcedureSettings.h"
 #include "RateLimiter.h"
 #include "Recordset.h"
 #include "SessionStore.h"
+#include "SignInBackoff.h"
 #include "Statement.h"
 
 #include <QString>
@@ -49,6 +51,9 @@ public:
 
     Outcome Run(const Request& request);
 
+    // The failed sign-ins it counts (a test gives it a clock of its own).
+    SignInBackoff& signInBackoff() { return m_signInBackoff; }
+
 private:
     Database& m_database;
     const SessionStore& m_sessions;
@@ -57,6 +62,11 @@ private:
     const Lookup m_lookup;
     RateLimiter m_anomaliesPerAddress;
     RateLimiter m_anomaliesTotal;
+    SignInBackoff m_signInBackoff;
+    MailSender m_mail;
+    RateLimiter m_remindersPerName;
+    RateLimiter m_remindersTotal;
+    RateLimiter m_mailPerUser;
 };
 
 } // namespace qvserver

@@ -10,6 +10,9 @@ namespace
 QString OwnershipQuery(OwnedKey kind)
 {
     switch (kind) {
+    case OwnedKey::Organization:
+        return QStringLiteral("SELECT 1 FROM organizations WHERE organization_sys = :key "
+                              "AND organization_sys = :org");
     case OwnedKey::Contact:
         return QStringLiteral("SELECT 1 FROM contacts WHERE contact_sys = :key "
                               "AND organization_sys = :org");
@@ -40,6 +43,8 @@ QString OwnershipQuery(OwnedKey kind)
 QString OwnedKeyName(OwnedKey kind)
 {
     switch (kind) {
+    case OwnedKey::Organization:
+        return QStringLiteral("organisation");
     case OwnedKey::Contact:
         return QStringLiteral("contact");
     case OwnedKey::User:

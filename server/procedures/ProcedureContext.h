@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Database.h"
+#include "MailSender.h"
 #include "Procedure.h"
 #include "ProcedureSettings.h"
 #include "RateLimiter.h"
 #include "SessionStore.h"
+#include "SignInBackoff.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -27,6 +29,11 @@ public:
         const ProcedureSettings& settings;
         RateLimiter& anomaliesPerAddress;
         RateLimiter& anomaliesTotal;
+        SignInBackoff& signInBackoff;
+        MailSender& mail;
+        RateLimiter& remindersPerName; // password reminders, by case-folded user name
+        RateLimiter& remindersTotal;
+        RateLimiter& mailPerUser; // qv_SendEmail, by user
     };
 
     ProcedureContext(Services services, QString clientAddress, std::optional<Session> session);

@@ -4,8 +4,10 @@
 #include "chat.h"
 #include "contacts.h"
 #include "lookups.h"
+#include "mail.h"
 #include "network.h"
 #include "notifications.h"
+#include "security.h"
 #include "signin.h"
 #include "status.h"
 #include "version.h"
@@ -33,6 +35,8 @@ const QVector<Entry>& Table()
         {"qv_VersionCheck", Access::BeforeSignIn(), procedures::VersionCheck},
         {"LogAnomaly", Access::BeforeSignIn(), procedures::LogAnomaly},
         {"LoginCheck", Access::BeforeSignIn(), procedures::LoginCheck},
+        {"qv_PasswordReminder", Access::BeforeSignIn(), procedures::PasswordReminder},
+        {"qv_GetUserSecurityObjects", Access::AnySession(), procedures::GetUserSecurityObjects},
         {"qv_SetStatus", Access::AnySession(), procedures::SetStatus},
         {"qv_GetContactStatus", Access::AnySession(), procedures::GetContactStatus},
         {"qv_GetContactInformation", Access::AnySession(), procedures::GetContactInformation},
@@ -41,6 +45,17 @@ const QVector<Entry>& Table()
          procedures::InsertUpdateNotifications},
         {"qv_GetMobileCarriers", Access::AnySession(), procedures::GetMobileCarriers},
         {"qv_GetChatTicket", Access::AnySession(), procedures::GetChatTicket},
+        {"qv_GetContactGroups", Access::AnySession(), procedures::GetContactGroups},
+        {"qv_GetAvailableStatuses", Access::AnySession(), procedures::GetAvailableStatuses},
+        {"qv_GetAvailableStatusTypes", Access::AnySession(), procedures::GetAvailableStatusTypes},
+        {"qv_GetOrganizationGroups", Access::AnySession(), procedures::GetOrganizationGroups},
+        {"qv_GetOrganizationLocations", Access::AnySession(), procedures::GetOrganizationLocations},
+        {"qv_GetAccounts", Access::AnySession(), procedures::GetAccounts},
+        {"qv_GetOrganizationOperationHours", Access::AnySession(),
+         procedures::GetOrganizationOperationHours},
+        {"qv_GetResourceList", Access::AnySession(), procedures::GetResourceList},
+        {"raw.Days", Access::AnySession(), procedures::GetDays},
+        {"qv_SendEmail", Access::AnySession(), procedures::SendEmail},
     };
     return table;
 }

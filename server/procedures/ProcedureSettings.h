@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MailSettings.h"
+
 #include <QString>
 #include <QTimeZone>
 
@@ -27,6 +29,9 @@ struct ProcedureSettings {
     int anomalyBurstTotal = 60;
     double anomaliesPerSecondTotal = 1;
     int anomalyRowCap = 50000;
+
+    // The relay of the password reminder's notice and of qv_SendEmail; none: nothing is sent.
+    MailSettings mail;
 };
 
 } // namespace qvserver

@@ -1,11 +1,13 @@
 #include "signin.h"
 
 #include "Arguments.h"
+#include "OrganizationSettings.h"
 #include "PasswordHash.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "Sql.h"
 #include "TimeZoneBias.h"
+#include "contacts.h"
 
 #include <QSqlRecord>
 
@@ -32,17 +34,20 @@ QString FirstStatusOfType(int statusType)
 
 rowset::Recordset Answer(ProcedureContext& context, const Session& session)
 {
+    // The contact's own columns, as the signed-in user reads them.
+    ProcedureContext signedIn(context.services(), context.ClientAddress(), session);
+    AnswerRow row;
+    AddContactColumns(signedIn, session.contactSys, row);
+    row.Add(QStringLiteral("SessionSys"), session.sessionSys);
+
     Sql query(context.Db(),
-              QStringLiteral("SELECT u.user_sys AS \"UserSys\", u.user_name AS \"UserName\", "
-                             "u.contact_sys AS \"ContactSys\", u.chat_status AS \"ChatStatus\", "
-                             "u.user_id AS \"UserID\", o.organization_sys AS \"OrganizationSys\", "
+              QStringLiteral("SELECT u.user_id AS \"UserID\", u.user_pin AS \"UserPIN\", "
                              "o.org_name AS \"OrgName\", o.org_description AS \"OrgDescription\", "
-                             "o.address AS \"Address\", o.org_name AS \"OrganizationName\", "
+                             "o.address AS \"Address\", "
                              "%1 AS \"InStatusSys\", %2 AS \"OutStatusSys\", "
                              "%3 AS \"UnavailableStatusSys\", "
                              "c.organization_location_sys AS \"OrganizationLocationSys\", "
-                             "l.location_name AS \"LocationName\", c.first_name AS \"FirstName\", "
-                             "c.last_name AS \"LastName\", c.email_address AS \"EmailAddress\" "
+                             "l.location_name AS \"LocationName\" "
                              "FROM users u "
                              "JOIN organizations o ON o.organization_sys = u.organization_sys "
                              "JOIN contacts c ON c.contact_sys = u.contact_sys "
@@ -53,24 +58,18 @@ rowset::Recordset Answer(ProcedureContext& context, const Session& session)
     query.Bind(QStringLiteral("user"), session.userSys).Exec();
     if (!query.Next())
         throw Refusal(QStringLiteral("user %1 vanished while signing in").arg(session.userSys));
-    // The platform's bias: minutes to add to the server's local time to get universal time.
-    const qint32 bias = tz::Bias(context.settings().timeZone, QDateTime::currentDateTimeUtc());
-    const QSqlRecord user = query.Query().record();
-    AnswerRow row;
-    row.AddFrom(user, {QStringLiteral("UserSys"), QStringLiteral("UserName"),
-                       QStringLiteral("ContactSys")});
-    row.Add(QStringLiteral("SessionSys"), session.sessionSys);
-    row.AddFrom(user, {QStringLiteral("ChatStatus"), QStringLiteral("UserID"),
-                       QStringLiteral("OrganizationSys"), QStringLiteral("OrgName"),
-                       QStringLiteral("OrgDescription"), QStringLiteral("Address"),
-                       QStringLiteral("OrganizationName")});
-    row.Add(QStringLiteral("ServerTimeZoneOffset"), bias);
-    row.Add(QStringLiteral("Intranet"), context.settings().intranet ? 1 : 0);
-    row.AddFrom(user,
-                {QStringLiteral("InStatusSys"), QStringLiteral("OutStatusSys"),
+    row.AddFrom(query.Query().record(),
+                {QStringLiteral("UserID"), QStringLiteral("UserPIN"), QStringLiteral("OrgName"),
+                 QStringLiteral("OrgDescription"), QStringLiteral("Address"),
+                 QStringLiteral("InStatusSys"), QStringLiteral("OutStatusSys"),
                  QStringLiteral("UnavailableStatusSys"), QStringLiteral("OrganizationLocationSys"),
-                 QStringLiteral("LocationName"), QStringLiteral("FirstName"),
-                 QStringLiteral("LastName"), QStringLiteral("EmailAddress")});
+                 QStringLiteral("LocationName")});
+    query.Query().finish();
+    // The platform's bias: minutes to add to the server's local time to get universal time.
+    row.Add(QStringLiteral("ServerTimeZoneOffset"),
+            tz::Bias(context.settings().timeZone, QDateTime::currentDateTimeUtc()));
+    row.Add(QStringLiteral("Intranet"), context.settings().intranet ? 1 : 0);
+    AddOrganizationSettingsColumns(context.Db(), session.organizationSys, row);
     return row.Rowset();
 }
 
@@ -80,6 +79,11 @@ rowset::Recordset ExecLoginCheck(ProcedureContext& context, const Arguments& arg
     if (arguments.Flag(QStringLiteral("WindowsAuthentication")))
         throw Refusal(
             QStringLiteral("name-only sign-in is not enabled (user name '%1')").arg(userName));
+    // Refused at once, without a password check, the same for every name.
+    SignInBackoff& backoff = context.services().signInBackoff;
+    if (backoff.MustWait(userName, context.ClientAddress()))
+        throw Refusal(QStringLiteral("sign-in for user name '%1' waits after repeated failures")
+                          .arg(userName));
 
     Sql user(context.Db(),
              QStringLiteral("SELECT u.user_sys AS \"UserSys\", u.password_hash AS \"PasswordHash\" "
@@ -96,8 +100,11 @@ rowset::Recordset ExecLoginCheck(ProcedureContext& context, const Arguments& arg
     // No read snapshot is held across the slow hash check: SQLite would refuse the session's
     // insert after another connection's write ("database is locked").
     user.Query().finish();
-    if (!VerifyPassword(arguments.Text(QStringLiteral("Password")), hash) || !known)
+    if (!VerifyPassword(arguments.Text(QStringLiteral("Password")), hash) || !known) {
+        backoff.Failed(userName, context.ClientAddress());
         throw Refusal(QStringLiteral("sign-in refused for user name '%1'").arg(userName));
+    }
+    backoff.Succeeded(userName, context.ClientAddress());
 
     // A client that signs in again gives up the session it held.
     if (context.HasSession())

@@ -7,8 +7,11 @@ namespace qvserver::procedures
 
 // LoginCheck @UserName, @Password[, @WindowsAuthentication]: checks the password against the
 // user's salted hash, opens a session and sets its cookie; answers one row of the signed-in
-// user, contact and organisation (never a password). A refused sign-in answers no row.
-// Name-only ("Windows") sign-in is refused.
+// user and contact, the session, the organisation with its settings, switches and marquee, and
+// the user's location (never a password). A refused sign-in answers no row: a wrong password,
+// an unknown, disabled user or one of a disabled organisation alike, after the same hash check.
+// After repeated failures of a name from an address, or from an address, a sign-in waits
+// (SignInBackoff): it is refused at once. Name-only ("Windows") sign-in is refused.
 Procedure LoginCheck();
 
 } // namespace qvserver::procedures

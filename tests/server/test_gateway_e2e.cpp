@@ -1,5 +1,6 @@
 #include "Recordset.h"
 #include "ServerProcess.h"
+#include "SmtpSink.h"
 #include "UrlEncoding.h"
 
 #include <QNetworkReply>
@@ -76,6 +77,7 @@ private slots:
     void signsInWithAnHttpOnlyCookie();
     void keepsCommittedWritesThroughKill9();
     void chatAcceptsARequestWithATicketOfItsSession();
+    void demoSignInLoadsEveryListAndMailsTheHelpDesk();
 
 private:
     ServerProcess m_server;
@@ -363,6 +365,88 @@ void GatewayEndToEndTest::chatAcceptsARequestWithATicketOfItsSession()
     QTcpSocket wrongContact;
     QVERIFY(request(wrongContact, QStringLiteral("admin"), userSys, anna.value(1), org, ticket())
                 .contains(QStringLiteral("Connection refused")));
+}
+
+void GatewayEndToEndTest::demoSignInLoadsEveryListAndMailsTheHelpDesk()
+{
+    SmtpSink sink;
+    ServerProcess server;
+    server.AppendConfig(QStringLiteral("[mail]\nhost=127.0.0.1\nport=%1\n"
+                                       "from=quorvane@server.test\n")
+                            .arg(sink.Port())
+                            .toUtf8());
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    const QString password = QLatin1StringView(ServerProcess::kDemoPassword);
+    const ServerProcess::Reply signedIn =
+        server.Send(QStringLiteral("EXEC LoginCheck @UserName = 'admin', @Password = '%1', "
+                                   "@WindowsAuthentication = 0")
+                        .arg(password));
+    QVERIFY(signedIn.ok());
+    const QString org = Field(signedIn, QStringLiteral("OrganizationSys"));
+    const QString user = Field(signedIn, QStringLiteral("UserSys"));
+    QCOMPARE(Field(signedIn, QStringLiteral("SupportToEmail")),
+             QStringLiteral("helpdesk@demo.example"));
+    QCOMPARE(Field(signedIn, QStringLiteral("LocationName")), QStringLiteral("Head Office"));
+    QVERIFY(!Field(signedIn, QStringLiteral("MarqueeText")).isEmpty());
+    QVERIFY(Field(signedIn, QStringLiteral("InStatusSys")).toInt() > 0);
+
+    // Each list the sign-in loads, in the statement forms the client sends.
+    const struct {
+        QString statement;
+        int rows;
+    } lists[] = {
+        {QStringLiteral("EXEC qv_GetUserSecurityObjects %1, %2").arg(user, org), 6},
+        {QStringLiteral("EXECUTE qv_GetContactGroups %1")
+             .arg(Field(signedIn, QStringLiteral("ContactSys"))),
+         0},
+        {QStringLiteral("EXEC qv_GetAvailableStatuses %1").arg(org), 9},
+        {QStringLiteral("EXECUTE qv_GetAvailableStatusTypes %1").arg(org), 3},
+        {QStringLiteral("EXEC qv_GetOrganizationGroups %1").arg(org), 5},
+        {QStringLiteral("EXEC qv_GetOrganizationLocations %1").arg(org), 3},
+        {QStringLiteral("EXEC qv_GetAccounts %1").arg(org), 5},
+        {QStringLiteral("SELECT * FROM Days ORDER BY DaySys"), 7},
+        {QStringLiteral("EXEC qv_GetOrganizationOperationHours %1").arg(org), 5},
+        {QStringLiteral("EXECUTE qv_GetResourceList %1").arg(org), 11},
+    };
+    for (const auto& list : lists) {
+        const ServerProcess::Reply reply = server.Send(list.statement);
+        QVERIFY2(reply.ok(), qPrintable(list.statement));
+        QVERIFY2(Rows(reply)->RecordCount() == list.rows, qPrintable(list.statement));
+    }
+
+    // The help desk's request, then a reminder (sent in the background after it).
+    const ServerProcess::Reply helpDesk = server.Send(
+        QStringLiteral("EXEC qv_SendEmail 'helpdesk@demo.example', 'Quorvane Help Desk "
+                       "Request: Screen', 'Organization: Quorvane Demo Company\r\nUser: Demo "
+                       "Administrator\r\n\r\nThe screen flickers.', 'Demo Administrator', "
+                       "'admin@demo.example', NULL, NULL, 'Help Desk', %1")
+            .arg(user));
+    QCOMPARE(Field(helpDesk, QStringLiteral("Result")), QStringLiteral("1"));
+    server.ForgetSession();
+    const ServerProcess::Reply reminder =
+        server.Send(QStringLiteral("EXEC qv_PasswordReminder @UserName = 'anna.becker'"));
+    QCOMPARE(Field(reminder, QStringLiteral("Result")), QStringLiteral("1"));
+    const QList<SmtpSink::Mail> mails = sink.WaitFor(2);
+    QCOMPARE(mails.size(), 2);
+    QCOMPARE(mails.at(0).to, QStringList{QStringLiteral("helpdesk@demo.example")});
+    QVERIFY(mails.at(0).Body().endsWith(QStringLiteral("The screen flickers.")));
+    QCOMPARE(mails.at(1).to, QStringList{QStringLiteral("helpdesk@demo.example")});
+    QVERIFY(mails.at(1).Body().contains(QStringLiteral("\"anna.becker\" (Anna Becker)")));
+    QVERIFY(!mails.at(1).data.contains(ServerProcess::kDemoPassword));
+
+    // A disabled user, and a user of a disabled organisation, are refused alike.
+    DatabaseFile db(server.DatabasePath());
+    db.Column(QStringLiteral("UPDATE users SET current_value = 0 WHERE user_name = 'ben.carter'"));
+    const auto refused = [&](const QString& name) {
+        const ServerProcess::Reply reply =
+            server.Send(QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2'")
+                            .arg(name, password));
+        return reply.ok() && Rows(reply)->RecordCount() == 0 && reply.setCookie.isEmpty();
+    };
+    QVERIFY(refused(QStringLiteral("ben.carter")));
+    QVERIFY(!refused(QStringLiteral("chloe.dawson")));
+    db.Column(QStringLiteral("UPDATE organizations SET current_value = 0"));
+    QVERIFY(refused(QStringLiteral("chloe.dawson")));
 }
 
 QTEST_GUILESS_MAIN(GatewayEndToEndTest)

@@ -170,6 +170,9 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_VersionCheck: before sign-in"),
         QStringLiteral("LogAnomaly: before sign-in"),
         QStringLiteral("LoginCheck: before sign-in"),
+        QStringLiteral("qv_PasswordReminder: before sign-in"),
+        QStringLiteral("qv_GetUserSecurityObjects: any session; UserSys user, "
+                       "OrganizationSys organisation"),
         QStringLiteral("qv_SetStatus: any session; ContactSys contact, StatusSys status, "
                        "LocationSys location or none, AccountSys account or none"),
         QStringLiteral("qv_GetContactStatus: any session; ContactSys contact"),
@@ -178,6 +181,17 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_InsertUpdateNotifications: any session; ContactSys contact"),
         QStringLiteral("qv_GetMobileCarriers: any session"),
         QStringLiteral("qv_GetChatTicket: any session"),
+        QStringLiteral("qv_GetContactGroups: any session; ContactSys contact"),
+        QStringLiteral("qv_GetAvailableStatuses: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_GetAvailableStatusTypes: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_GetOrganizationGroups: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_GetOrganizationLocations: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_GetAccounts: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_GetOrganizationOperationHours: any session; "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_GetResourceList: any session; OrganizationSys organisation"),
+        QStringLiteral("raw.Days: any session"),
+        QStringLiteral("qv_SendEmail: any session; UserSys user or none"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
@@ -644,8 +658,7 @@ void ProceduresTest::refusalsAreRowsetsOnlyForKnownProcedures()
         QStringLiteral("EXEC qv_NoSuchProcedure 1"),
         QStringLiteral("'; DROP TABLE users --"),
         QStringLiteral("SELECT * FROM users"),
-        QStringLiteral(
-            "SELECT * FROM Days ORDER BY DaySys"), // a raw form whose procedure comes later
+        QStringLiteral("SELECT * FROM Events WHERE EventSys = 1"), // a raw form not served yet
         QString(),
     };
     for (const QString& statement : unparsable)

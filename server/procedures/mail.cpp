@@ -1,0 +1,187 @@
+#include "mail.h"
+
+#include "Arguments.h"
+#include "ProcedureContext.h"
+#include "Rowsets.h"
+#include "ServerLog.h"
+#include "Sql.h"
+
+#include <QSqlRecord>
+
+namespace qvserver::procedures
+{
+namespace
+{
+
+void LogNotSent(const char* what, const MailMessage& message, const MailSender::Outcome& outcome)
+{
+    qCWarning(serverLog).noquote()
+        << what << "to" << LogText(message.toAddress) << "subject" << LogText(message.subject)
+        << "not sent -" << LogText(outcome.reason);
+}
+
+// Admitted by both limits; a first denial is logged.
+bool Admitted(RateLimiter& limiter, const QString& key, const QString& what)
+{
+    const RateLimiter::Verdict verdict = limiter.Take(key);
+    if (verdict == RateLimiter::Verdict::FirstDenied)
+        qCWarning(serverLog).noquote() << what << "dropped (rate limit)";
+    return verdict == RateLimiter::Verdict::Allowed;
+}
+
+rowset::Recordset ExecPasswordReminder(ProcedureContext& context, const Arguments& arguments)
+{
+    const rowset::Recordset answer = OneRow({QStringLiteral("Result")}, {1});
+    const QString userName = arguments.Text(QStringLiteral("UserName")).trimmed();
+    Sql query(context.Db(),
+              QStringLiteral("SELECT u.user_name AS \"UserName\", c.first_name AS \"FirstName\", "
+                             "c.last_name AS \"LastName\", c.email_address AS \"EmailAddress\", "
+                             "o.org_name AS \"OrgName\", s.support_to_email AS \"SupportToEmail\" "
+                             "FROM users u "
+                             "JOIN organizations o ON o.organization_sys = u.organization_sys "
+                             "JOIN contacts c ON c.contact_sys = u.contact_sys "
+                             "LEFT JOIN organization_settings s "
+                             "ON s.organization_sys = u.organization_sys "
+                             "WHERE u.user_name_key = :key AND u.current_value = 1 "
+                             "AND o.current_value = 1"));
+    query.Bind(QStringLiteral("key"), userName.toCaseFolded()).Exec();
+    if (!query.Next())
+        return answer;
+    const QSqlRecord user = query.Query().record();
+    query.Query().finish();
+    const auto text = [&](const char* column) {
+        return user.value(QString::fromLatin1(column)).toString().trimmed();
+    };
+    const QString support = text("SupportToEmail");
+    if (support.isEmpty()) {
+        qCInfo(serverLog).noquote() << "password reminder for" << LogText(text("UserName"))
+                                    << "not sent - the organisation has no support address";
+        return answer;
+    }
+    const ProcedureContext::Services& services = context.services();
+    if (!Admitted(services.remindersPerName, userName.toCaseFolded(),
+                  QStringLiteral("password reminders for ") + LogText(text("UserName"))) ||
+        !Admitted(services.remindersTotal, QStringLiteral("*"),
+                  QStringLiteral("password reminders")))
+        return answer;
+
+    const QString fullName = (text("FirstName") + u' ' + text("LastName")).trimmed();
+    MailMessage message;
+    message.toAddress = support;
+    message.toName = QStringLiteral("Help Desk");
+    message.fromName = QStringLiteral("Quorvane");
+    if (IsPlainAddress(text("EmailAddress")))
+        message.replyTo = text("EmailAddress");
+    message.subject = QStringLiteral("Quorvane password reminder request: ") + text("UserName");
+    message.body =
+        QStringLiteral("The user \"%1\" (%2) of %3 asked for a password reminder on %4, from "
+                       "the address %5.\n\n"
+                       "Passwords are kept only as salted hashes and cannot be sent. If the "
+                       "request is genuine, please set a new password for this user and pass it "
+                       "on in person.\n")
+            .arg(text("UserName"), fullName.isEmpty() ? text("EmailAddress") : fullName,
+                 text("OrgName"), context.ServerNowText(), context.ClientAddress());
+    services.mail.Post(message, [message](const MailSender::Outcome& outcome) {
+        if (outcome.sent())
+            qCInfo(serverLog).noquote()
+                << "password reminder notice sent to" << LogText(message.toAddress);
+        else
+            LogNotSent("password reminder notice", message, outcome);
+    });
+    return answer;
+}
+
+// True when the address is the organisation's support address or a current contact's.
+bool MayReceive(ProcedureContext& context, const QString& address)
+{
+    Sql query(context.Db(),
+              QStringLiteral("SELECT 1 FROM organization_settings WHERE organization_sys = :org "
+                             "AND lower(trim(support_to_email)) = :address "
+                             "UNION ALL SELECT 1 FROM contacts WHERE organization_sys = :org "
+                             "AND current_value = 1 AND lower(trim(email_address)) = :address"));
+    query.Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("address"), address.toLower())
+        .Exec();
+    return query.Next();
+}
+
+rowset::Recordset ExecSendEmail(ProcedureContext& context, const Arguments& arguments)
+{
+    const auto text = [&](const char* name) {
+        return arguments.Text(QString::fromLatin1(name)).trimmed();
+    };
+    MailMessage message;
+    message.toAddress = text("ToAddress");
+    message.toName = text("ToName");
+    message.subject = text("Subject");
+    message.body = arguments.Text(QStringLiteral("Body"));
+    if (message.toAddress.isEmpty())
+        throw Refusal(QStringLiteral("no recipient"));
+    if (!MayReceive(context, message.toAddress))
+        throw Refusal(QStringLiteral("%1 is not an address of organisation %2")
+                          .arg(LogText(message.toAddress))
+                          .arg(context.OrganizationSys()));
+
+    Sql sender(context.Db(),
+               QStringLiteral("SELECT first_name AS \"FirstName\", last_name AS \"LastName\", "
+                              "email_address AS \"EmailAddress\" FROM contacts "
+                              "WHERE contact_sys = :contact"));
+    sender.Bind(QStringLiteral("contact"), context.ContactSys()).Exec();
+    if (sender.Next()) {
+        const QSqlRecord contact = sender.Query().record();
+        message.fromName = (contact.value(QStringLiteral("FirstName")).toString().trimmed() + u' ' +
+                            contact.value(QStringLiteral("LastName")).toString().trimmed())
+                               .trimmed();
+        const QString address = contact.value(QStringLiteral("EmailAddress")).toString().trimmed();
+        if (IsPlainAddress(address))
+            message.replyTo = address;
+    }
+    sender.Query().finish();
+
+    if (!Admitted(context.services().mailPerUser, QString::number(context.UserSys()),
+                  QStringLiteral("mail of user %1").arg(context.UserSys())))
+        return OneRow({QStringLiteral("Result")}, {0});
+    const MailSender::Outcome outcome = context.services().mail.Send(message);
+    if (!outcome.sent())
+        LogNotSent("mail", message, outcome);
+    return OneRow({QStringLiteral("Result")}, {outcome.sent() ? 1 : 0});
+}
+
+} // namespace
+
+Procedure PasswordReminder()
+{
+    Procedure procedure;
+    procedure.parameters = {Parameter::Text(QStringLiteral("UserName"), 100)};
+    procedure.storage = Storage::Autocommit;
+    procedure.handler = ExecPasswordReminder;
+    // The same answer whatever was asked.
+    procedure.refusalColumns = {QStringLiteral("Result")};
+    procedure.refusalRow = {1};
+    return procedure;
+}
+
+Procedure SendEmail()
+{
+    Procedure procedure;
+    procedure.parameters = {
+        Parameter::Text(QStringLiteral("ToAddress"), 254),
+        Parameter::Text(QStringLiteral("Subject"), 200),
+        Parameter::Text(QStringLiteral("Body"), 20000),
+        // The sender as the client names it; the mail names the session's user instead.
+        Parameter::Text(QStringLiteral("FromName"), 200),
+        Parameter::Text(QStringLiteral("FromAddress"), 254),
+        // The client always sends NULL in these two; nothing is read from them.
+        Parameter::Text(QStringLiteral("Extra1"), 254).Nullable().Optional(),
+        Parameter::Text(QStringLiteral("Extra2"), 254).Nullable().Optional(),
+        Parameter::Text(QStringLiteral("ToName"), 200).Optional(QString()),
+        Parameter::Int(QStringLiteral("UserSys")).Optional(0).OwnedOrNone(OwnedKey::User),
+    };
+    procedure.storage = Storage::Autocommit;
+    procedure.handler = ExecSendEmail;
+    procedure.refusalColumns = {QStringLiteral("Result")};
+    procedure.refusalRow = {0};
+    return procedure;
+}
+
+} // namespace qvserver::procedures

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Procedure.h"
+
+namespace qvserver::procedures
+{
+
+// qv_PasswordReminder @UserName (before sign-in): answers Result 1 whatever the name, at once.
+// For an enabled user of an enabled organisation with a support address (SupportToEmail), that
+// address is sent a notice naming the user (in the background, at most one a quarter of an
+// hour per name and twenty an hour in all). No password is ever sent or read: there is none
+// to read, only its hash.
+Procedure PasswordReminder();
+
+// qv_SendEmail <to address>, <subject>, <body>, <from name>, <from address>, NULL, NULL,
+// <to name>, <UserSys> (any session): sends the mail through the server's relay, from the
+// session's user (their name and address, whatever the arguments say), to the organisation's
+// support address or a contact of the organisation. Result 1 when the relay took it, 0 when
+// not sent (no relay, refused, failed, or more than the user's share of mail).
+Procedure SendEmail();
+
+} // namespace qvserver::procedures

@@ -1,0 +1,139 @@
+#include "SmtpSink.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// One client of the sink, on the sink's thread.
+class SmtpSession : public QObject
+{
+public:
+    SmtpSession(QTcpSocket* socket, SmtpSink* sink)
+        : QObject(socket), m_socket(socket), m_sink(sink)
+    {
+        connect(socket, &QTcpSocket::readyRead, this, [this] { Read(); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        Say("220 sink.test ESMTP");
+    }
+
+private:
+    void Say(const QByteArray& line) { m_socket->write(line + "\r\n"); }
+
+    void Read()
+    {
+        while (m_socket->canReadLine()) {
+            QByteArray line = m_socket->readLine();
+            line.chop(line.endsWith("\r\n") ? 2 : 1);
+            if (m_inData) {
+                if (line == ".") {
+                    m_inData = false;
+                    m_sink->Took(m_mail);
+                    m_mail = {};
+                    Say("250 taken");
+                } else {
+                    m_mail.data += (line.startsWith("..") ? line.mid(1) : line) + "\r\n";
+                }
+                continue;
+            }
+            const QByteArray verb = line.left(4).toUpper();
+            if (verb == "EHLO" || verb == "HELO") {
+                Say("250 sink.test");
+            } else if (verb == "MAIL") {
+                m_mail.from = Path(line);
+                Say("250 ok");
+            } else if (verb == "RCPT") {
+                m_mail.to << Path(line);
+                Say("250 ok");
+            } else if (verb == "DATA") {
+                m_inData = true;
+                Say("354 go on");
+            } else if (verb == "QUIT") {
+                Say("221 bye");
+                m_socket->disconnectFromHost();
+            } else {
+                Say("250 ok");
+            }
+        }
+    }
+
+    static QString Path(const QByteArray& line)
+    {
+        const qsizetype open = line.indexOf('<');
+        const qsizetype close = line.indexOf('>', open);
+        return QString::fromUtf8(line.mid(open + 1, close - open - 1));
+    }
+
+    QTcpSocket* m_socket;
+    SmtpSink* m_sink;
+    bool m_inData = false;
+    SmtpSink::Mail m_mail;
+};
+
+QByteArray SmtpSink::Mail::Header(const QByteArray& name) const
+{
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    for (const QByteArray& line : data.left(end).split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.toLower().startsWith(name.toLower() + ':'))
+            return trimmed.mid(name.size() + 1).trimmed();
+    }
+    return {};
+}
+
+QString SmtpSink::Mail::Body() const
+{
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    QByteArray encoded = data.mid(end + 4);
+    encoded.replace("\r\n", "");
+    return QString::fromUtf8(QByteArray::fromBase64(encoded));
+}
+
+SmtpSink::SmtpSink()
+{
+    m_context.moveToThread(&m_thread);
+    m_thread.start();
+    QMetaObject::invokeMethod(
+        &m_context,
+        [this] {
+            m_server = new QTcpServer;
+            QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] {
+                while (QTcpSocket* socket = m_server->nextPendingConnection())
+                    new SmtpSession(socket, this);
+            });
+            m_server->listen(QHostAddress::LocalHost);
+            m_port = m_server->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+SmtpSink::~SmtpSink()
+{
+    QMetaObject::invokeMethod(
+        &m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void SmtpSink::Took(const Mail& mail)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_mails << mail;
+    m_arrived.wakeAll();
+}
+
+QList<SmtpSink::Mail> SmtpSink::WaitFor(int count, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker lock(&m_mutex);
+    while (m_mails.size() < count && !deadline.hasExpired())
+        m_arrived.wait(&m_mutex, deadline);
+    return m_mails;
+}
+
+QList<SmtpSink::Mail> SmtpSink::Mails()
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_mails;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+#include <memory>
+
+class QTcpServer;
+
+// A mail relay of the test's own on 127.0.0.1: speaks enough SMTP (220, EHLO/HELO 250,
+// MAIL/RCPT 250, DATA 354, ".", QUIT 221) to take mail, and keeps each message. It answers on
+// a thread of its own, so a caller that waits for the relay on the test's thread is served.
+class SmtpSink
+{
+public:
+    struct Mail {
+        QString from;    // the envelope sender
+        QStringList to;  // the envelope recipients
+        QByteArray data; // the message as it came, dot-stuffing undone
+        QByteArray Header(const QByteArray& name) const; // one header's value, or empty
+        QString Body() const;                            // the Base64 body decoded
+    };
+
+    SmtpSink();
+    ~SmtpSink();
+
+    quint16 Port() const { return m_port; }
+    // Waits until at least count messages came (at most timeoutMs); answers all of them.
+    QList<Mail> WaitFor(int count, int timeoutMs = 10000);
+    QList<Mail> Mails();
+
+private:
+    friend class SmtpSession;
+    void Took(const Mail& mail);
+
+    QThread m_thread;
+    QObject m_context;              // lives on m_thread: what runs there runs through it
+    QTcpServer* m_server = nullptr; // lives on m_thread
+    quint16 m_port = 0;
+    QMutex m_mutex;
+    QWaitCondition m_arrived;
+    QList<Mail> m_mails;
+};

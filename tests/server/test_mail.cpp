@@ -1,0 +1,177 @@
+#include "MailSender.h"
+#include "SmtpSink.h"
+
+#include <QTcpServer>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace qvserver;
+
+namespace
+{
+
+MailMessage Plain()
+{
+    MailMessage message;
+    message.toAddress = QStringLiteral("help@example.test");
+    message.toName = QStringLiteral("Help Desk");
+    message.fromName = QStringLiteral("Ann Smith");
+    message.replyTo = QStringLiteral("ann@example.test");
+    message.subject = QStringLiteral("Printer");
+    message.body = QStringLiteral("Line one\nLine two");
+    return message;
+}
+
+} // namespace
+
+// The server's mail sender and the messages it writes.
+class MailTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusesWhatWouldBreakAHeader_data();
+    void refusesWhatWouldBreakAHeader();
+    void writesHeadersAndABase64Body();
+    void sendsThroughTheRelay();
+    void answersWhenItCannotSend();
+};
+
+void MailTest::refusesWhatWouldBreakAHeader_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("refused");
+    const struct {
+        const char* name;
+        const char* field;
+        const char* value;
+        bool refused;
+    } cases[] = {
+        {"plain message", "subject", "Printer jammed", false},
+        {"CR LF in the subject", "subject", "Hi\r\nBcc: x@evil.test", true},
+        {"LF in the subject", "subject", "Hi\nBcc: x@evil.test", true},
+        {"CR in the to name", "toName", "Desk\rX-Evil: 1", true},
+        {"LF in the from name", "fromName", "Ann\nX-Evil: 1", true},
+        {"CR LF in the recipient", "toAddress", "a@b.test\r\nRCPT TO:<x@evil.test>", true},
+        {"two recipients", "toAddress", "a@b.test, x@evil.test", true},
+        {"a name with the address", "toAddress", "Desk <a@b.test>", true},
+        {"no domain", "toAddress", "a@", true},
+        {"two at signs", "toAddress", "a@b@c.test", true},
+        {"LF in the reply address", "replyTo", "a@b.test\nBcc: x@evil.test", true},
+        {"specials in the from name", "fromName", "Smith, Ann <boss@b.test>", false},
+        {"non-ASCII subject", "subject", "Drucker kaputt: \u00e4\u00f6\u00fc", false},
+    };
+    for (const auto& c : cases)
+        QTest::newRow(c.name) << QString::fromLatin1(c.field) << QString::fromUtf8(c.value)
+                              << c.refused;
+}
+
+void MailTest::refusesWhatWouldBreakAHeader()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(bool, refused);
+    MailMessage message = Plain();
+    QString* const fields[] = {&message.subject, &message.toName, &message.fromName,
+                               &message.toAddress, &message.replyTo};
+    const QStringList names = {"subject", "toName", "fromName", "toAddress", "replyTo"};
+    *fields[names.indexOf(field)] = value;
+    const QString from = QStringLiteral("quorvane@server.test");
+    QCOMPARE(!MailMessageProblem(message, from).isEmpty(), refused);
+    if (refused)
+        return;
+    // What is written has exactly its own header lines, each one line.
+    const QByteArray text = WriteMailMessage(message, from, QDateTime::currentDateTime(), "id@x");
+    const QByteArray head = text.left(text.indexOf("\r\n\r\n"));
+    QCOMPARE(head.count('\n'), 8);
+    QCOMPARE(head.count('\r'), 8);
+    QVERIFY(!head.contains("Bcc") && !head.contains("X-Evil"));
+}
+
+void MailTest::writesHeadersAndABase64Body()
+{
+    MailMessage message = Plain();
+    message.subject = QStringLiteral("Caf\u00e9");
+    message.fromName = QStringLiteral("Smith, Ann");
+    message.body = QStringLiteral("\u00e4 one\n.two\r\nthree\r") + QString(200, u'x');
+    const QDateTime date(QDate(2026, 4, 24), QTime(19, 1, 2), QTimeZone(-5 * 3600));
+    const QByteArray text =
+        WriteMailMessage(message, QStringLiteral("quorvane@server.test"), date, "1234@server.test");
+    const qsizetype end = text.indexOf("\r\n\r\n");
+    const QList<QByteArray> head = text.left(end + 2).split('\n');
+    QCOMPARE(head.value(0), QByteArray("Date: Fri, 24 Apr 2026 19:01:02 -0500\r"));
+    QVERIFY(head.contains("From: =?UTF-8?B?" + QByteArray("Smith, Ann").toBase64() +
+                          "?= <quorvane@server.test>\r"));
+    QVERIFY(head.contains("To: Help Desk <help@example.test>\r"));
+    QVERIFY(head.contains("Reply-To: ann@example.test\r"));
+    QVERIFY(head.contains("Subject: =?UTF-8?B?" + QStringLiteral("Caf\u00e9").toUtf8().toBase64() +
+                          "?=\r"));
+    QVERIFY(head.contains("Message-ID: <1234@server.test>\r"));
+    QVERIFY(head.contains("Content-Transfer-Encoding: base64\r"));
+    // The body: lines of at most 76 characters that decode to the text with CR LF line ends.
+    QByteArray encoded;
+    for (const QByteArray& line : text.mid(end + 4).split('\n')) {
+        QVERIFY(line.size() <= 77);
+        encoded += line.trimmed();
+    }
+    QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(encoded)),
+             QStringLiteral("\u00e4 one\r\n.two\r\nthree\r\n") + QString(200, u'x'));
+}
+
+void MailTest::sendsThroughTheRelay()
+{
+    SmtpSink sink;
+    MailSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = sink.Port();
+    settings.fromAddress = QStringLiteral("quorvane@server.test");
+    MailSender sender(settings);
+    QVERIFY(sender.Configured());
+    const MailSender::Outcome sent = sender.Send(Plain());
+    QVERIFY2(sent.sent(), qPrintable(sent.reason));
+    MailMessage posted = Plain();
+    posted.subject = QStringLiteral("In the background");
+    std::atomic<bool> done{false};
+    sender.Post(posted, [&](const MailSender::Outcome& outcome) { done = outcome.sent(); });
+    const QList<SmtpSink::Mail> mails = sink.WaitFor(2);
+    QCOMPARE(mails.size(), 2);
+    QCOMPARE(mails.at(0).from, QStringLiteral("quorvane@server.test"));
+    QCOMPARE(mails.at(0).to, QStringList{QStringLiteral("help@example.test")});
+    QCOMPARE(mails.at(0).Body(), QStringLiteral("Line one\r\nLine two"));
+    QCOMPARE(mails.at(1).Header("Subject"), QByteArray("In the background"));
+    QTRY_VERIFY(done);
+
+    // A refused message never reaches the relay.
+    MailMessage injected = Plain();
+    injected.subject = QStringLiteral("Hi\r\nBcc: x@evil.test");
+    QCOMPARE(sender.Send(injected).kind, MailSender::Outcome::Kind::Refused);
+    QVERIFY(sender.Send(Plain()).sent());
+    QCOMPARE(sink.WaitFor(3).size(), 3);
+}
+
+void MailTest::answersWhenItCannotSend()
+{
+    QCOMPARE(MailSender(MailSettings()).Send(Plain()).kind,
+             MailSender::Outcome::Kind::NotConfigured);
+
+    // A port where nothing listens.
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        closed = probe.serverPort();
+    }
+    MailSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = closed;
+    settings.fromAddress = QStringLiteral("quorvane@server.test");
+    settings.user = QStringLiteral("relay-user");
+    settings.password = QStringLiteral("relay-secret");
+    const MailSender::Outcome failed = MailSender(settings).Send(Plain());
+    QCOMPARE(failed.kind, MailSender::Outcome::Kind::Failed);
+    QVERIFY(!failed.reason.contains(QStringLiteral("relay-secret")));
+}
+
+QTEST_GUILESS_MAIN(MailTest)
+#include "test_mail.moc"
