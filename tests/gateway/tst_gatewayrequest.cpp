@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QTimer>
@@ -90,7 +91,8 @@ private slots:
 private:
     QString TraceFile() const
     {
-        return QDir(QCoreApplication::applicationDirPath()).filePath("DebugInfo.txt");
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+            .filePath("DebugInfo.txt");
     }
     QStringList TraceLines() const;
     void StopAllTimers();
@@ -102,6 +104,7 @@ private:
 
 void TestGatewayRequest::initTestCase()
 {
+    QStandardPaths::setTestModeEnabled(true);
     ConnectClientEvents();
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     QVERIFY(m_server.Start());

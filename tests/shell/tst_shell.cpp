@@ -14,6 +14,7 @@
 #include "modQVMain.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QTimer>
 #include <QtTest>
@@ -32,7 +33,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { ConnectClientEvents(); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        ConnectClientEvents();
+    }
     void init()
     {
         boxes.clear();
@@ -303,7 +308,8 @@ private slots:
     void logDebugInfo()
     {
         const QString path =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DebugInfo.txt"));
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                .filePath(QStringLiteral("DebugInfo.txt"));
         QFile::remove(path);
         frmQVMain::Form().LogDebugInfo(QStringLiteral("frmQVX:Load - Start"));
         frmQVMain::Form().LogDebugInfo(QStringLiteral("plain line"), true);
@@ -317,6 +323,9 @@ private slots:
                      .hasMatch(),
                  qPrintable(lines[0]));
         QCOMPARE(lines[1], QStringLiteral("plain line"));
+        // The trace is the user's own.
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
         file.remove();
     }
 
