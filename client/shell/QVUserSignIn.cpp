@@ -302,7 +302,10 @@ void QVUser::Logout()
                 setAutoStatus(settings.OutStatusSys, QStringLiteral("Quorvane Shut Down"), true);
         });
         modQVMain::ManageApplicationSecurity(true);
+        // Offline the server ends the session on its own; a request would only start a wait.
         RunWithErrorFrame(QStringLiteral("QVUser:Logout"), [this] {
+            if (!QVMain::Settings().NetworkConnected(true))
+                return;
             QString statement = sessionStatement(SessionSys(), 0);
             qint32 lngEstimatedQueryTime = 0;
             g_strSQL = statement;
