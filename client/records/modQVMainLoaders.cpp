@@ -77,9 +77,9 @@ struct AccountField {
 void sortAccounts()
 {
     QVCollection<QVAccounts>& accounts = colAvailableAccounts();
-    auto sorted = QVMain::Functions().SortItemCollection(accounts, QStringLiteral("AccountName"),
-                                                         QStringLiteral("AccountSys"), false,
-                                                         AccountField{});
+    auto sorted =
+        QVMain::Functions().SortItemCollection(accounts, QStringLiteral("AccountName"),
+                                               QStringLiteral("AccountSys"), false, AccountField{});
     accounts = sorted ? *sorted : QVCollection<QVAccounts>();
 }
 
@@ -129,7 +129,8 @@ void LoadAvailableAccounts()
 
 void LoadDays()
 {
-    fill(colDays(), QStringLiteral("LoadDays"), QStringLiteral("SELECT * FROM Days ORDER BY DaySys"),
+    fill(colDays(), QStringLiteral("LoadDays"),
+         QStringLiteral("SELECT * FROM Days ORDER BY DaySys"),
          [](const QVDays& day) { return QString::number(day.DaySys); });
 }
 

@@ -7,7 +7,6 @@
 #include "frmQVSettings.h"
 #include "modQVMainLists.h"
 
-
 void frmQVSettings::FillLocations()
 {
     modQVMain::LoadLocationCombo(cboLocation, false, false);

@@ -120,9 +120,9 @@ void applyToOptionsWindow(const RecordsetPtr& rs)
         options.chkEnableChat->SetValue(0);
     QVMain& main = QVMain::instance();
     if (onlyRequired && main.OnlyPromptForRequiredUpgrade != 1) {
-        modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER, modQVRegistry::GetRegistryPath(),
-                                         QStringLiteral("OnlyPromptForRequiredUpgrade"),
-                                         QStringLiteral("1"));
+        modQVRegistry::SetRegistryString(
+            modQVRegistry::HKEY_CURRENT_USER, modQVRegistry::GetRegistryPath(),
+            QStringLiteral("OnlyPromptForRequiredUpgrade"), QStringLiteral("1"));
         main.OnlyPromptForRequiredUpgrade = 1;
     }
 }
@@ -260,10 +260,9 @@ bool QVUser::Login(const QString& userName, const QString& password, bool window
     // 5. Rights and menus.
     RunWithErrorFrame(procedure, [&] {
         QList<qint32> granted;
-        const RecordsetPtr rights =
-            load(QStringLiteral("EXEC qv_GetUserSecurityObjects ") + QString::number(UserSys()) +
-                 QStringLiteral(", ") +
-                 QString::number(QVMain::ActiveOrganization().OrganizationSys));
+        const RecordsetPtr rights = load(
+            QStringLiteral("EXEC qv_GetUserSecurityObjects ") + QString::number(UserSys()) +
+            QStringLiteral(", ") + QString::number(QVMain::ActiveOrganization().OrganizationSys));
         for (; rights && !rights->Eof(); rights->MoveNext())
             granted.append(da.DBOLong(field(rights, "SecurityObjectSys")));
         SetRights(granted);

@@ -76,11 +76,10 @@ void frmQVHelpDesk::cmdSend_Click()
     RunWithErrorFrame(QStringLiteral("frmQVHelpDesk:cmdSend_Click"), [&] {
         const QVDataAccess& da = QVMain::DataAccess();
         const QVContact& contact = QVMain::ActiveContact();
-        const QString body = QStringLiteral("Organization: ") +
-                             QVMain::ActiveOrganization().OrganizationName +
-                             QStringLiteral("\r\nUser: ") + contact.FullName() +
-                             QStringLiteral(" (") + contact.EmailAddress +
-                             QStringLiteral(")\r\n\r\n") + description;
+        const QString body =
+            QStringLiteral("Organization: ") + QVMain::ActiveOrganization().OrganizationName +
+            QStringLiteral("\r\nUser: ") + contact.FullName() + QStringLiteral(" (") +
+            contact.EmailAddress + QStringLiteral(")\r\n\r\n") + description;
         g_strSQL = QStringLiteral("EXEC qv_SendEmail ") + da.DBIn(to) + QStringLiteral(", ") +
                    da.DBIn(QStringLiteral("Quorvane Help Desk Request: ") + txtSubject->text()) +
                    QStringLiteral(", ") + da.DBIn(body) + QStringLiteral(", ") +

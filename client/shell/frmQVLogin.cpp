@@ -110,7 +110,8 @@ void frmQVLogin::SignIn(const QString& userName, const QString& password,
         user.Logout();
     if (!user.Login(userName, password, blnWindowsAuthentication)) {
         dialogs::MsgBox(
-            QStringLiteral("The User Name or Password you entered is incorrect.  Please try again."),
+            QStringLiteral(
+                "The User Name or Password you entered is incorrect.  Please try again."),
             dialogs::vbCritical);
         txtUserName->setText(userName);
         if (!blnFromWindow)

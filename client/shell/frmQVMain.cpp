@@ -170,7 +170,8 @@ void frmQVMain::BuildTrayMenu()
     // by the rights and sign-in rules like the rest.
     connect(mnuNotificationManagement, &QAction::triggered, this,
             [] { frmQVNotificationManagement::Form().show(); });
-    connect(mnuMiniView, &QAction::triggered, this, [this] { ShowApplicationView(2, false, false); });
+    connect(mnuMiniView, &QAction::triggered, this,
+            [this] { ShowApplicationView(2, false, false); });
     connect(mnuStandardView, &QAction::triggered, this,
             [this] { ShowApplicationView(1, false, false); });
     connect(mnuSettings, &QAction::triggered, this, &frmQVMain::mnuSettings_Click);
@@ -198,11 +199,10 @@ void frmQVMain::ChangeToolTip(const QString& strTip)
 void frmQVMain::EnableMenu(bool blnEnable)
 {
     // The entries enabled here once a user is signed in; three more are only disabled here.
-    const QList<QAction*> withUser = {mnuMyStatus,     mnuResourceCalendar,
-                                      mnuResourceSchedulingWizard, mnuFindContact,
-                                      mnuLeaveMessage, mnuReadNotes,
-                                      mnuSignOut,      mnuMiniView,
-                                      mnuStandardView};
+    const QList<QAction*> withUser = {
+        mnuMyStatus,    mnuResourceCalendar, mnuResourceSchedulingWizard,
+        mnuFindContact, mnuLeaveMessage,     mnuReadNotes,
+        mnuSignOut,     mnuMiniView,         mnuStandardView};
     if (!blnEnable) {
         for (QAction* action : withUser)
             action->setEnabled(false);
@@ -224,8 +224,9 @@ void frmQVMain::EnableMenu(bool blnEnable)
 
 QString frmQVMain::LogDebugInfo(const QString& strData, bool blnNoTimeStamp)
 {
-    const QString line =
-        blnNoTimeStamp ? strData : longTimeText(QTime::currentTime()) + QStringLiteral(" - ") + strData;
+    const QString line = blnNoTimeStamp
+                             ? strData
+                             : longTimeText(QTime::currentTime()) + QStringLiteral(" - ") + strData;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!QDir().mkpath(folder))
         return line;
@@ -245,8 +246,8 @@ void frmQVMain::ShowNotificationsPopup(const QString& strMessage, const QString&
 void frmQVMain::ShowReconnectNotice()
 {
     const QString cr = QStringLiteral("\r");
-    ShowNotificationsPopup(QStringLiteral("Quorvane") + cr + QStringLiteral("Connection Lost") + cr +
-                               QString(22, QLatin1Char('_')) + cr +
+    ShowNotificationsPopup(QStringLiteral("Quorvane") + cr + QStringLiteral("Connection Lost") +
+                               cr + QString(22, QLatin1Char('_')) + cr +
                                QStringLiteral("Reconnect in Progress. Please wait while Quorvane "
                                               "reconnects to the server."),
                            QStringLiteral("Reconnect in Progress"));
@@ -265,10 +266,9 @@ void frmQVMain::ShowApplicationView(qint32 SelectedViewType, bool blnNoShow,
     frmQVView& board = frmQVView::Form();
     if (settings.UseWindowSettings && settings.WindowQVViewWidth > 0 &&
         settings.WindowQVViewHeight > 0)
-        board.setGeometry(TwipsToPixels(settings.WindowQVViewLeft),
-                          TwipsToPixels(settings.WindowQVViewTop),
-                          TwipsToPixels(settings.WindowQVViewWidth),
-                          TwipsToPixels(settings.WindowQVViewHeight));
+        board.setGeometry(
+            TwipsToPixels(settings.WindowQVViewLeft), TwipsToPixels(settings.WindowQVViewTop),
+            TwipsToPixels(settings.WindowQVViewWidth), TwipsToPixels(settings.WindowQVViewHeight));
     board.ActiveView = SelectedViewType;
     if (!blnSkipWindowResize) {
         if (settings.WindowQVViewState == 2)
@@ -296,8 +296,8 @@ void frmQVMain::mnuPopOptions_Click(int Index)
     if (QVMain::Functions().RequireComment(status->StatusSys))
         return;
     const QVUser& user = QVMain::ActiveUser();
-    const bool withLocation = QVMain::Settings().ShowLocationInStatusComment &&
-                              !user.OrganizationLocation.isEmpty();
+    const bool withLocation =
+        QVMain::Settings().ShowLocationInStatusComment && !user.OrganizationLocation.isEmpty();
     QString strDateTimeReturning;
     bool blnUseCounter = false;
     QVMain::ActiveContact().UpdateContactStatus(

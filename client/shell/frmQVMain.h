@@ -9,7 +9,8 @@ class QAction;
 class QDateTimeEdit;
 class QMenu;
 class QTimer;
-namespace tcp {
+namespace tcp
+{
 class SocketControl;
 }
 

@@ -3,8 +3,8 @@
 #include "QVMain.h"
 #include "SystemTray.h"
 
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 

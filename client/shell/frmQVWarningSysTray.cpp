@@ -53,9 +53,10 @@ void frmQVWarningSysTray::ShowNotice()
 void frmQVWarningSysTray::cmdOK_Click()
 {
     if (chkDoNotShow->isChecked())
-        modQVRegistry::SetRegistryString(
-            modQVRegistry::HKEY_CURRENT_USER, modQVRegistry::GetRegistryPath(),
-            m_type == 1 ? QStringLiteral("ResourceSkipWelcome") : QStringLiteral("DontShowMinimize"),
-            QStringLiteral("1"));
+        modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER,
+                                         modQVRegistry::GetRegistryPath(),
+                                         m_type == 1 ? QStringLiteral("ResourceSkipWelcome")
+                                                     : QStringLiteral("DontShowMinimize"),
+                                         QStringLiteral("1"));
     close();
 }

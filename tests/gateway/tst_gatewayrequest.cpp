@@ -14,9 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QFile>
 #include <QNetworkProxy>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 

@@ -72,7 +72,8 @@ void ClientSignInTest::signIn_data()
     QTest::addColumn<bool>("accepted");
     const QString demo = QString::fromLatin1(ServerProcess::kDemoPassword);
     QTest::newRow("right password") << demo << "" << true;
-    QTest::newRow("wrong password") << "not-it" << "" << false;
+    QTest::newRow("wrong password") << "not-it"
+                                    << "" << false;
     QTest::newRow("disabled user")
         << demo << "UPDATE users SET current_value = 0 WHERE user_name_key = 'admin'" << false;
     QTest::newRow("disabled organisation")

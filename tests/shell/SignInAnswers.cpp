@@ -15,9 +15,9 @@ void SignInAnswers::Demo()
 {
     Set(QStringLiteral("LoginCheck"),
         {"UserSys", "UserName", "ContactSys", "SessionSys", "OrganizationSys", "OrgName",
-         "ServerTimeZoneOffset", "Intranet", "InStatusSys", "OutStatusSys",
-         "UnavailableStatusSys", "OrganizationLocationSys", "LocationName", "FirstName",
-         "LastName", "EmailAddress", "SupportToEmail", "ShowLocation", "MarqueeFontSize"},
+         "ServerTimeZoneOffset", "Intranet", "InStatusSys", "OutStatusSys", "UnavailableStatusSys",
+         "OrganizationLocationSys", "LocationName", "FirstName", "LastName", "EmailAddress",
+         "SupportToEmail", "ShowLocation", "MarqueeFontSize"},
         {{42, "ann", 7, 900, 3, "Demo Org", -60, 0, 11, 12, 13, 21, " Head Office ", "Ann",
           "Example", "ann@demo.example", "help@demo.example", 1, 0}});
     Set(QStringLiteral("qv_GetContactStatus"), {"StatusSys", "StatusTypeSys", "Status"},

@@ -32,10 +32,10 @@ private:
     {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {reconnecting ? QStringLiteral("--child-reconnecting")
-                                  : QStringLiteral("--child"),
-                     server.Address()});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {reconnecting ? QStringLiteral("--child-reconnecting") : QStringLiteral("--child"),
+             server.Address()});
         // The parent's event loop runs meanwhile, so that the gateway double answers.
         QSignalSpy finished(&child, &QProcess::finished);
         if (!finished.wait(20000))
@@ -94,8 +94,8 @@ int runChild(int argc, char* argv[], bool reconnecting)
     QTimer::singleShot(0, &main, &QWidget::close);
     QTimer::singleShot(1000, [] {
         // Still running: every window but the main one must be gone, and the user signed out.
-        const bool unloaded = !frmQVMain::IfLoaded() && !frmQVView::IfLoaded() &&
-                              !QVMain::ActiveUser().ValidUser();
+        const bool unloaded =
+            !frmQVMain::IfLoaded() && !frmQVView::IfLoaded() && !QVMain::ActiveUser().ValidUser();
         QCoreApplication::exit(unloaded ? 3 : 4);
     });
     const int code = app.exec();
@@ -108,8 +108,8 @@ int runChild(int argc, char* argv[], bool reconnecting)
 
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && (qstrcmp(argv[1], "--child") == 0 ||
-                      qstrcmp(argv[1], "--child-reconnecting") == 0))
+    if (argc == 3 &&
+        (qstrcmp(argv[1], "--child") == 0 || qstrcmp(argv[1], "--child-reconnecting") == 0))
         return runChild(argc, argv, qstrcmp(argv[1], "--child-reconnecting") == 0);
     QApplication app(argc, argv);
     tst_CloseSequence test;

@@ -28,7 +28,8 @@ private:
     RecordingGateway server;
     SignInAnswers answers;
 
-    template <class T> static QStringList keys(const QVCollection<T>& list, QString (*text)(const T&))
+    template <class T>
+    static QStringList keys(const QVCollection<T>& list, QString (*text)(const T&))
     {
         QStringList result;
         for (const auto& record : list)
@@ -43,14 +44,16 @@ private slots:
         QVMain::Settings().SetWebAddress(server.Address());
         modQVErrorManagement::SetReportSender([](QString&) {});
         QVMain::ActiveOrganization().OrganizationSys = 3;
-        answers.Set(QStringLiteral("qv_GetAvailableStatuses"), {"StatusSys", "StatusTypeSys", "Status"},
+        answers.Set(QStringLiteral("qv_GetAvailableStatuses"),
+                    {"StatusSys", "StatusTypeSys", "Status"},
                     {{12, 2, "Out"}, {11, 1, "In"}, {12, 2, "Out again"}});
-        answers.Set(QStringLiteral("qv_GetAvailableStatusTypes"), {"StatusTypeSys", "StatusTypeName"},
-                    {{1, "In"}, {2, "Out"}});
+        answers.Set(QStringLiteral("qv_GetAvailableStatusTypes"),
+                    {"StatusTypeSys", "StatusTypeName"}, {{1, "In"}, {2, "Out"}});
         answers.Set(QStringLiteral("qv_GetOrganizationGroups"), {"GroupSys", "Name"},
                     {{9, "Sales"}, {5, "Support"}});
         answers.Set(QStringLiteral("qv_GetOrganizationLocations"),
-                    {"OrganizationLocationSys", "LocationName"}, {{22, "Warehouse"}, {21, "Head Office"}});
+                    {"OrganizationLocationSys", "LocationName"},
+                    {{22, "Warehouse"}, {21, "Head Office"}});
         answers.Set(QStringLiteral("qv_GetAccounts"), {"AccountSys", "AccountName"},
                     {{31, "zeta"}, {32, ""}, {33, "Alpha"}, {34, "beta"}});
         answers.Set(QStringLiteral("Days"), {"DaySys", "DayLongName", "DayShortName"},
@@ -76,16 +79,18 @@ private slots:
         LoadOrganizationOperationHours();
         LoadAvailableResources();
         QCOMPARE(server.Statements(),
-                 (QStringList{"EXEC qv_GetAvailableStatuses 3", "EXECUTE qv_GetAvailableStatusTypes 3",
-                              "EXEC qv_GetOrganizationGroups 3", "EXEC qv_GetOrganizationLocations 3",
-                              "EXEC qv_GetAccounts 3", "SELECT * FROM Days ORDER BY DaySys",
-                              "EXEC qv_GetOrganizationOperationHours 3",
-                              "EXECUTE qv_GetResourceList 3"}));
+                 (QStringList{
+                     "EXEC qv_GetAvailableStatuses 3", "EXECUTE qv_GetAvailableStatusTypes 3",
+                     "EXEC qv_GetOrganizationGroups 3", "EXEC qv_GetOrganizationLocations 3",
+                     "EXEC qv_GetAccounts 3", "SELECT * FROM Days ORDER BY DaySys",
+                     "EXEC qv_GetOrganizationOperationHours 3", "EXECUTE qv_GetResourceList 3"}));
 
         // The server's order; a repeated key is skipped.
-        QCOMPARE(keys<QVStatus>(colAvailableStatuses(), [](const QVStatus& s) { return s.StatusText; }),
-                 (QStringList{"Out", "In"}));
-        QCOMPARE(colAvailableStatuses().Item(QStringLiteral("11"))->StatusText, QStringLiteral("In"));
+        QCOMPARE(
+            keys<QVStatus>(colAvailableStatuses(), [](const QVStatus& s) { return s.StatusText; }),
+            (QStringList{"Out", "In"}));
+        QCOMPARE(colAvailableStatuses().Item(QStringLiteral("11"))->StatusText,
+                 QStringLiteral("In"));
         QCOMPARE(colAvailableStatusTypes().Item(QStringLiteral("2"))->StatusTypeName,
                  QStringLiteral("Out"));
         QCOMPARE(colAvailableGroups().Item(1)->Key(), QStringLiteral("KEY9"));
@@ -98,8 +103,9 @@ private slots:
         QVERIFY(colAvailableAccounts().Contains(QStringLiteral("34")));
         QCOMPARE(colDays().Item(QStringLiteral("2"))->DayShortName, QStringLiteral("Tue"));
         QCOMPARE(colOrganizationOperationHours().Item(QStringLiteral("4"))->DaySys, 1);
-        QCOMPARE(keys<QVResource>(colAvailableResources(), [](const QVResource& r) { return r.Key(); }),
-                 (QStringList{"T6", "R8"}));
+        QCOMPARE(
+            keys<QVResource>(colAvailableResources(), [](const QVResource& r) { return r.Key(); }),
+            (QStringList{"T6", "R8"}));
         QVERIFY(GetCollectionItem(colAvailableGroups(), QStringLiteral("KEY5")));
         QVERIFY(!GetCollectionItem(colAvailableGroups(), QStringLiteral("KEY6")));
 

@@ -14,8 +14,8 @@
 #include "modQVMain.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -249,31 +249,32 @@ private slots:
         QTest::addColumn<bool>("granted");
         QTest::addColumn<QString>("box");
         const QList<qint32> admin = {rights::Administrator, rights::OrganizationStatusAndCalendar};
-        const QString refusal = QStringLiteral("Sorry!  You do not have permission to edit history.");
-        QTest::newRow("signed out") << false << QList<qint32>{} << false << rights::Administrator
-                                    << "" << false << "";
-        QTest::newRow("signed out, with message") << false << QList<qint32>{} << false
-                                                  << rights::Administrator << "edit history"
-                                                  << false << refusal;
+        const QString refusal =
+            QStringLiteral("Sorry!  You do not have permission to edit history.");
+        QTest::newRow("signed out")
+            << false << QList<qint32>{} << false << rights::Administrator << "" << false << "";
+        QTest::newRow("signed out, with message")
+            << false << QList<qint32>{} << false << rights::Administrator << "edit history" << false
+            << refusal;
         QTest::newRow("granted") << true << admin << false << rights::Administrator
                                  << "edit history" << true << "";
-        QTest::newRow("second of two") << true << admin << false
-                                       << rights::OrganizationStatusAndCalendar << "" << true << "";
-        QTest::newRow("not held, silent") << true << admin << false
-                                          << rights::StatusHistoryAndTimeCards << "" << false << "";
-        QTest::newRow("not held, message") << true << admin << false
-                                           << rights::StatusHistoryAndTimeCards << "edit history"
-                                           << false << refusal;
-        QTest::newRow("a number inside another") << true << admin << false << 1000000 << ""
-                                                 << false << "";
-        QTest::newRow("master, not intranet") << true << QList<qint32>{rights::MasterAdministrator}
-                                              << false << rights::MasterAdministrator << "" << false
-                                              << "";
-        QTest::newRow("master, intranet") << true << QList<qint32>{rights::MasterAdministrator}
-                                          << true << rights::MasterAdministrator << "" << true << "";
-        QTest::newRow("intranet alone grants nothing") << true << admin << true
-                                                       << rights::MasterAdministrator << "" << false
-                                                       << "";
+        QTest::newRow("second of two")
+            << true << admin << false << rights::OrganizationStatusAndCalendar << "" << true << "";
+        QTest::newRow("not held, silent")
+            << true << admin << false << rights::StatusHistoryAndTimeCards << "" << false << "";
+        QTest::newRow("not held, message")
+            << true << admin << false << rights::StatusHistoryAndTimeCards << "edit history"
+            << false << refusal;
+        QTest::newRow("a number inside another")
+            << true << admin << false << 1000000 << "" << false << "";
+        QTest::newRow("master, not intranet")
+            << true << QList<qint32>{rights::MasterAdministrator} << false
+            << rights::MasterAdministrator << "" << false << "";
+        QTest::newRow("master, intranet")
+            << true << QList<qint32>{rights::MasterAdministrator} << true
+            << rights::MasterAdministrator << "" << true << "";
+        QTest::newRow("intranet alone grants nothing")
+            << true << admin << true << rights::MasterAdministrator << "" << false << "";
     }
     void checkSecurity()
     {

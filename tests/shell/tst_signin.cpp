@@ -77,12 +77,20 @@ private slots:
                  QStringLiteral("EXEC LoginCheck @UserName = 'ann', @Password = 'pa''ss', "
                                 "@WindowsAuthentication = 0"));
         // Each step's statements come after the previous step's.
-        const QStringList order = {
-            "LoginCheck",          "qv_GetContactStatus",        "qv_GetContactGroups",
-            "qv_GetAvailableStatuses", "qv_GetAvailableStatusTypes", "qv_GetOrganizationGroups",
-            "qv_GetOrganizationLocations", "qv_GetAccounts",     "Days",
-            "qv_GetOrganizationOperationHours", "qv_GetResourceList", "qv_SetStatus",
-            "qv_GetUserSecurityObjects", "SetSession"};
+        const QStringList order = {"LoginCheck",
+                                   "qv_GetContactStatus",
+                                   "qv_GetContactGroups",
+                                   "qv_GetAvailableStatuses",
+                                   "qv_GetAvailableStatusTypes",
+                                   "qv_GetOrganizationGroups",
+                                   "qv_GetOrganizationLocations",
+                                   "qv_GetAccounts",
+                                   "Days",
+                                   "qv_GetOrganizationOperationHours",
+                                   "qv_GetResourceList",
+                                   "qv_SetStatus",
+                                   "qv_GetUserSecurityObjects",
+                                   "SetSession"};
         const QStringList sent = procedures();
         qsizetype at = 0;
         for (const QString& name : order) {
@@ -153,10 +161,10 @@ private slots:
         // The server answers a wrong password, an unknown name, a disabled user and a user of a
         // disabled organisation alike.
         QTest::newRow("no row") << QStringList{"UserSys"} << QVector<QVector<QVariant>>{};
-        QTest::newRow("UserSys 0") << QStringList{"UserSys", "SessionSys"}
-                                   << QVector<QVector<QVariant>>{{0, 5}};
-        QTest::newRow("UserSys NULL") << QStringList{"UserSys"}
-                                      << QVector<QVector<QVariant>>{{QVariant()}};
+        QTest::newRow("UserSys 0")
+            << QStringList{"UserSys", "SessionSys"} << QVector<QVector<QVariant>>{{0, 5}};
+        QTest::newRow("UserSys NULL")
+            << QStringList{"UserSys"} << QVector<QVector<QVariant>>{{QVariant()}};
     }
     void refusedSignIn()
     {
@@ -236,8 +244,9 @@ private slots:
         const QString statement = server.Statements().value(0);
         QVERIFY2(statement.startsWith(QStringLiteral("EXEC LoginCheck @UserName = '")),
                  qPrintable(statement));
-        QVERIFY(statement.endsWith(QStringLiteral("', @Password = NULL, @WindowsAuthentication = 1")) ||
-                statement.endsWith(QStringLiteral("', @Password = '', @WindowsAuthentication = 1")));
+        QVERIFY(
+            statement.endsWith(QStringLiteral("', @Password = NULL, @WindowsAuthentication = 1")) ||
+            statement.endsWith(QStringLiteral("', @Password = '', @WindowsAuthentication = 1")));
         // Refused (as the server does): the window shows the name.
         QVERIFY(frmQVLogin::Form().isVisible());
         QVERIFY(!frmQVLogin::Form().txtUserName->text().isEmpty());

@@ -49,32 +49,75 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QList<qint32>>("rights");
         QTest::addColumn<QStringList>("expected");
-        const QStringList signedOut = {
-            "-mnuMyStatus", "-mnuPopStatus", "-mnuChangeMultipleStatuses", "mnuMyCalendar",
-            "-mnuResourceCalendar", "-mnuResourceSchedulingWizard", "-mnuFindContact",
-            "-mnuLeaveMessage", "-mnuReadNotes", "-mnuSendInstantMessage",
-            "-mnuNotificationManagement", "-mnuMiniView", "-mnuStandardView", "-mnuPopRestore",
-            "mnuSettings", "mnuHelp", "mnuAbout", "mnuSignIn", "mnuSignInAs", "-mnuSignOut",
-            "mnuExit"};
+        const QStringList signedOut = {"-mnuMyStatus",
+                                       "-mnuPopStatus",
+                                       "-mnuChangeMultipleStatuses",
+                                       "mnuMyCalendar",
+                                       "-mnuResourceCalendar",
+                                       "-mnuResourceSchedulingWizard",
+                                       "-mnuFindContact",
+                                       "-mnuLeaveMessage",
+                                       "-mnuReadNotes",
+                                       "-mnuSendInstantMessage",
+                                       "-mnuNotificationManagement",
+                                       "-mnuMiniView",
+                                       "-mnuStandardView",
+                                       "-mnuPopRestore",
+                                       "mnuSettings",
+                                       "mnuHelp",
+                                       "mnuAbout",
+                                       "mnuSignIn",
+                                       "mnuSignInAs",
+                                       "-mnuSignOut",
+                                       "mnuExit"};
         QTest::newRow("signed out") << 0 << QList<qint32>{} << signedOut;
-        QTest::newRow("server unavailable") << 2 << QList<qint32>{rights::Administrator}
-                                            << signedOut;
-        QTest::newRow("signed in, no rights")
-            << 1 << QList<qint32>{}
-            << QStringList{"mnuMyStatus", "mnuPopStatus", "-mnuChangeMultipleStatuses",
-                           "mnuMyCalendar", "mnuResourceCalendar", "mnuResourceSchedulingWizard",
-                           "mnuFindContact", "mnuLeaveMessage", "mnuReadNotes",
-                           "-mnuSendInstantMessage", "mnuNotificationManagement", "mnuMiniView",
-                           "mnuStandardView", "mnuPopRestore", "mnuSettings", "mnuHelp",
-                           "mnuAbout", "mnuSignIn", "mnuSignInAs", "mnuSignOut", "mnuExit"};
+        QTest::newRow("server unavailable")
+            << 2 << QList<qint32>{rights::Administrator} << signedOut;
+        QTest::newRow("signed in, no rights") << 1 << QList<qint32>{}
+                                              << QStringList{"mnuMyStatus",
+                                                             "mnuPopStatus",
+                                                             "-mnuChangeMultipleStatuses",
+                                                             "mnuMyCalendar",
+                                                             "mnuResourceCalendar",
+                                                             "mnuResourceSchedulingWizard",
+                                                             "mnuFindContact",
+                                                             "mnuLeaveMessage",
+                                                             "mnuReadNotes",
+                                                             "-mnuSendInstantMessage",
+                                                             "mnuNotificationManagement",
+                                                             "mnuMiniView",
+                                                             "mnuStandardView",
+                                                             "mnuPopRestore",
+                                                             "mnuSettings",
+                                                             "mnuHelp",
+                                                             "mnuAbout",
+                                                             "mnuSignIn",
+                                                             "mnuSignInAs",
+                                                             "mnuSignOut",
+                                                             "mnuExit"};
         QTest::newRow("signed in, administrator")
             << 1 << QList<qint32>{rights::Administrator, rights::OrganizationStatusAndCalendar}
-            << QStringList{"mnuMyStatus", "mnuPopStatus", "mnuChangeMultipleStatuses",
-                           "mnuMyCalendar", "mnuResourceCalendar", "mnuResourceSchedulingWizard",
-                           "mnuFindContact", "mnuLeaveMessage", "mnuReadNotes",
-                           "-mnuSendInstantMessage", "mnuNotificationManagement", "mnuMiniView",
-                           "mnuStandardView", "mnuPopRestore", "mnuPopAdmin", "mnuSettings",
-                           "mnuHelp", "mnuAbout", "mnuSignIn", "mnuSignInAs", "mnuSignOut",
+            << QStringList{"mnuMyStatus",
+                           "mnuPopStatus",
+                           "mnuChangeMultipleStatuses",
+                           "mnuMyCalendar",
+                           "mnuResourceCalendar",
+                           "mnuResourceSchedulingWizard",
+                           "mnuFindContact",
+                           "mnuLeaveMessage",
+                           "mnuReadNotes",
+                           "-mnuSendInstantMessage",
+                           "mnuNotificationManagement",
+                           "mnuMiniView",
+                           "mnuStandardView",
+                           "mnuPopRestore",
+                           "mnuPopAdmin",
+                           "mnuSettings",
+                           "mnuHelp",
+                           "mnuAbout",
+                           "mnuSignIn",
+                           "mnuSignInAs",
+                           "mnuSignOut",
                            "mnuExit"};
     }
     void menu()

@@ -29,8 +29,8 @@ private:
     static void save(QWidget& window, const QString& name)
     {
         window.adjustSize();
-        const QString folder = qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) +
-                               QStringLiteral("/screens");
+        const QString folder =
+            qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
         QVERIFY(QDir().mkpath(folder));
         const QImage image = window.grab().toImage();
         QVERIFY(!image.isNull());
@@ -87,10 +87,12 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("supportAddress");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no description") << "  " << "help@demo.example"
+        QTest::newRow("no description") << "  "
+                                        << "help@demo.example"
                                         << "Please describe your problem.";
         QTest::newRow("no help-desk address")
-            << "It hangs." << ""
+            << "It hangs."
+            << ""
             << "No help-desk address is set for your organization.  Please contact your "
                "administrator.";
     }
