@@ -166,6 +166,12 @@ void frmQVMain::BuildTrayMenu()
     m->addSeparator();
     mnuExit = entry(m, "mnuExit", QStringLiteral("E&xit"));
 
+    // Until the rights are applied at sign-in, the rights-gated entries are away.
+    mnuPopRestore->setEnabled(false);
+    mnuPopAdmin->setVisible(false);
+    mnuPopCustomerNoteManager->setVisible(false);
+    mnuPopTarquelAdmin->setVisible(false);
+
     // Entries whose windows do not exist yet stay without a handler and are shown disabled
     // by the rights and sign-in rules like the rest.
     connect(mnuNotificationManagement, &QAction::triggered, this,

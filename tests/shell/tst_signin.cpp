@@ -245,7 +245,6 @@ private slots:
         QVERIFY2(statement.startsWith(QStringLiteral("EXEC LoginCheck @UserName = '")),
                  qPrintable(statement));
         QVERIFY(
-            statement.endsWith(QStringLiteral("', @Password = NULL, @WindowsAuthentication = 1")) ||
             statement.endsWith(QStringLiteral("', @Password = '', @WindowsAuthentication = 1")));
         // Refused (as the server does): the window shows the name.
         QVERIFY(frmQVLogin::Form().isVisible());
