@@ -1,5 +1,4 @@
-#include "ClientEvents.h"
-#include "frmQVMain.h"
+#include "modQVMain.h"
 
 #include <QApplication>
 
@@ -10,9 +9,5 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Tarquel"));
     // The program lives in the tray: closing its last visible window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    ConnectClientEvents();
-
-    frmQVMain::Form().ChangeSystemTray(SystemTray::Normal,
-                                       QStringLiteral("Quorvane - Not Logged In"));
-    return app.exec();
+    return modQVMain::Main();
 }

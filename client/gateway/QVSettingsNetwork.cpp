@@ -1,12 +1,12 @@
 // The settings record's online test, defined here because it reads the gateway's connection
 // flags.
 
+#include "QVCommandLine.h"
 #include "QVDataAccess.h"
 #include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
@@ -14,14 +14,6 @@
 
 namespace
 {
-
-bool ignoreNetworkSwitch()
-{
-    return QCoreApplication::arguments()
-        .join(QLatin1Char(' '))
-        .toLower()
-        .contains(QStringLiteral("/ignorenetwork"));
-}
 
 // The platform's network-alive test. A server on this computer is always reachable; otherwise
 // the network information backend decides, and without one any interface that is up counts.
@@ -51,7 +43,7 @@ bool networkAlive(const QString& webAddress)
 
 bool QVSettings::NetworkConnected(bool blnSkipBuildMenuItems)
 {
-    if (ignoreNetworkSwitch())
+    if (QVCommandLine::HasSwitch(QStringLiteral("/ignorenetwork")))
         return true;
     QVDataAccess& gateway = QVMain::DataAccess();
     if (gateway.ConnectionEnabled && networkAlive(WebAddress()))

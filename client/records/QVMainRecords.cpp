@@ -32,3 +32,12 @@ QVStatusRow& QVMain::ActiveStatusRow()
 {
     return Created(instance().m_activeStatusRow);
 }
+
+void QVMain::ClearActiveRecords()
+{
+    QVMain& root = instance();
+    root.m_activeContact = std::make_shared<QVContact>();
+    root.m_activeOrganization = std::make_shared<QVOrganization>();
+    root.m_activeStatus = std::make_shared<QVStatus>();
+    root.m_activeStatusRow = std::make_shared<QVStatusRow>();
+}

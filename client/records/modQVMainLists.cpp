@@ -1,8 +1,13 @@
 #include "modQVMainLists.h"
 
+#include "QVAccounts.h"
 #include "QVDays.h"
+#include "QVGroup.h"
+#include "QVLocation.h"
 #include "QVOrganizationOperationHours.h"
+#include "QVResource.h"
 #include "QVStatus.h"
+#include "QVStatusType.h"
 
 namespace modQVMain
 {
@@ -11,6 +16,36 @@ QVCollection<QVStatus>& colAvailableStatuses()
 {
     static QVCollection<QVStatus> statuses;
     return statuses;
+}
+
+QVCollection<QVStatusType>& colAvailableStatusTypes()
+{
+    static QVCollection<QVStatusType> types;
+    return types;
+}
+
+QVCollection<QVGroup>& colAvailableGroups()
+{
+    static QVCollection<QVGroup> groups;
+    return groups;
+}
+
+QVCollection<QVLocation>& colAvailableLocations()
+{
+    static QVCollection<QVLocation> locations;
+    return locations;
+}
+
+QVCollection<QVAccounts>& colAvailableAccounts()
+{
+    static QVCollection<QVAccounts> accounts;
+    return accounts;
+}
+
+QVCollection<QVResource>& colAvailableResources()
+{
+    static QVCollection<QVResource> resources;
+    return resources;
 }
 
 QVCollection<QVDays>& colDays()

@@ -32,6 +32,8 @@ public:
     static QVOrganization& ActiveOrganization();
     static QVStatus& ActiveStatus();
     static QVStatusRow& ActiveStatusRow();
+    // Replaces the active contact, organisation, status and status row with new empty records.
+    static void ClearActiveRecords();
 
     // The program's own name and version, fixed at build time.
     static QString AppName();

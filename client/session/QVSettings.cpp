@@ -28,3 +28,13 @@ bool QVSettings::ChatConnecting() const
 {
     return false;
 }
+
+void QVSettings::MarqueeSettingsVerification()
+{
+    if (MarqueeFontSize <= 0)
+        MarqueeFontSize = 12;
+    if (MarqueeFontColorCode.trimmed().isEmpty())
+        MarqueeFontColorCode = QStringLiteral("000000");
+    if (MarqueeScrollRate <= 0)
+        MarqueeScrollRate = 5;
+}

@@ -50,12 +50,39 @@ public:
     bool ShowCustomerLocationInStatusComment = false;
     bool ShowCustomerLocationWithStatus = false;
     bool RoundReturnTimeDB = false;
+    bool AllowAutoFutureStatusUpdate = false;
+    bool AllowReceptionistCommentEdit = false;
+    bool DisableEditDeleteFutureStatus = false;
+    bool SortByFirstName = false;
+    bool SearchAllOrganizations = false;
+    qint16 ShowLunchTimes = 0; // only 1 switches lunch times on
+    bool DisableMyCustomers = false;
+    // The board's counter column: for all users, or for administrators.
+    bool ShowCounterCol = false;
+    qint32 DisableStatusHistoryModifications = 0; // not 0 means on
+    bool ShowCustomerSearchTab = false;
+    bool ShowGuestLogTab = false;
+    bool ShowResourcesTab = false;
+    bool EnableStatusCounter = false;
+    // Where help-desk requests and password-reminder notices go.
+    QString SupportToEmail;
+    // The marquee line.
+    QString MarqueeText;
+    QString MarqueeFontColorCode; // "RRGGBB"
+    qint16 MarqueeFontSize = 0;
+    qint16 MarqueeScrollRate = 0;
+    bool MarqueeScrolling = false;
+    qint16 MarqueeFullScreenOnly = 0; // not 0: shown in full-screen mode only
+    // A font size of 0 or less becomes 12, a blank colour "000000", a scroll rate of 0 or less 5.
+    void MarqueeSettingsVerification();
     // Time-zone biases in minutes (universal time = local time + bias), read at sign-in.
     qint32 ClientTimeZoneOffset = 0;
     qint32 ServerTimeZoneOffset = 0;
 
     // Run-time state.
     bool LogDebugInfo = false;
+    bool AutoSyncInProgress = false;
+    QString SettingsDateUpdated; // set by the marquee reload only
 
     // User options.
     bool SuppressConnectionErrors = false;

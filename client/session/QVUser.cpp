@@ -8,6 +8,12 @@ void QVUser::SetSignedIn(qint32 userSys, qint32 contactSys, qint32 sessionSys)
     m_sessionSys = sessionSys;
 }
 
+void QVUser::SetLocation(qint32 organizationLocationSys, const QString& organizationLocation)
+{
+    m_organizationLocationSys = organizationLocationSys;
+    OrganizationLocation = organizationLocation;
+}
+
 void QVUser::SetRights(const QList<qint32>& securityObjects)
 {
     m_rights.clear();

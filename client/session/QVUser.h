@@ -4,6 +4,12 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+
+namespace rowset
+{
+class Recordset;
+}
 
 // A user account; QVMain::ActiveUser() is the signed-in user. A new object is empty: no side
 // effects, every text empty, every number 0, ValidUser false.
@@ -18,17 +24,43 @@ public:
     qint32 UserSys() const { return m_userSys; }
     qint32 ContactSys() const { return m_contactSys; }
     qint32 SessionSys() const { return m_sessionSys; }
+    // The key of the user's own location, 0 for none.
+    qint32 OrganizationLocationSys() const { return m_organizationLocationSys; }
 
     // The sign-in name as stored on the server, not case-folded.
     QString UserName;
+    // Stored unchanged; never filled from a server answer.
+    QString Password;
+    QString UserID;
+    QString UserPIN;
+    // 1 while the person is connected to chat.
+    qint32 ChatStatus = 0;
+    // The user's group keys, each followed by "| ": "12| 15| ".
+    QString ContactGroups;
+    // The name of the user's own location; may be empty.
+    QString OrganizationLocation;
+
+    // Guarded fill of UserSys, UserName, ChatStatus, UserID and UserPIN, each when present.
+    void FillObjectWithRecordSet(const std::shared_ptr<rowset::Recordset>& rsData);
 
     // True when the right is among the signed-in user's rights (MasterAdministrator only in the
     // vendor organisation or an intranet installation). A refusal with a message shows "Sorry!  You
     // do not have permission to " + message + ".".
     bool CheckSecurity(qint32 SecurityObject, const QString& strNoAccessMessage = QString()) const;
 
+    // The sign-in: checks the name and password with the server, loads the user's records, the
+    // lookup lists and rights, sets the automatic In, shows the board and opens the session.
+    // False when the server refused the user; nothing has changed then.
+    bool Login(const QString& userName, const QString& password, bool windowsAuthentication);
+    // The sign-out: chat off, the automatic Out, the user's windows closed, the session ended,
+    // the user and the active records emptied.
+    void Logout();
+    // Asks the server to send a password reminder for the name; shows what the user is told.
+    void PasswordReminder(const QString& userName) const;
+
     // Set by the sign-in once the server has accepted the user, and cleared by the sign-out.
     void SetSignedIn(qint32 userSys, qint32 contactSys, qint32 sessionSys);
+    void SetLocation(qint32 organizationLocationSys, const QString& organizationLocation);
     void SetRights(const QList<qint32>& securityObjects);
     void SetSignedOut();
 
@@ -37,6 +69,7 @@ private:
     qint32 m_userSys = 0;
     qint32 m_contactSys = 0;
     qint32 m_sessionSys = 0;
+    qint32 m_organizationLocationSys = 0;
     // Each right number between "|" marks: "|10000000|10000016|"; empty when signed out.
     QString m_rights;
 };

@@ -10,6 +10,7 @@
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
+#include "QVSettingsEvents.h"
 #include "QVUser.h"
 #include "QVVersion.h"
 #include "SettingsNumbers.h"
@@ -160,12 +161,18 @@ void frmQVSettings::cmdOK_Click()
     if (chkAutoSyncCalendar->Value() == 1 && blnAutoSyncSettingsLoaded && !VerifyAutoSyncStatuses())
         return;
 
+    const bool fullScreenChanged =
+        (chkFullScreenMode->Value() != 0) != QVMain::Settings().FullScreenMode;
     modQVRegistry::RegistrySave();
+    if (fullScreenChanged)
+        QVSettingsEvents::Current().ViewOptionsChanged();
     const bool signedIn = QVMain::ActiveUser().ValidUser();
     close();
     if (signedIn) {
         if (frmQVView* board = frmQVView::IfLoaded())
             board->lngRefreshTimerSeconds = 0;
+    } else if (QVMain::DataAccess().OnceConnected) {
+        QVSettingsEvents::Current().SignInRequested();
     }
 }
 

@@ -1,8 +1,8 @@
 #include "modQVRegistry.h"
 
+#include "QVCommandLine.h"
 #include "frmQVSettings.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace modQVRegistry
@@ -24,9 +24,7 @@ QString cutAtNul(const QString& text)
 
 QString GetRegistryPath()
 {
-    const QString commandLine =
-        QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')).toLower();
-    if (commandLine.contains(QStringLiteral("/development")) &&
+    if (QVCommandLine::HasSwitch(QStringLiteral("/development")) &&
         !GetRegistryString(kDevelopmentKey, QStringLiteral("WebAddress")).isEmpty())
         return kDevelopmentKey;
     return kSettingsKey;

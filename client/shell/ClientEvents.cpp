@@ -9,10 +9,12 @@
 #include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVRecordEvents.h"
+#include "QVSettingsEvents.h"
 #include "QVUser.h"
 #include "QVWaitCursor.h"
 #include "RegionalDateTime.h"
 #include "frmQVCountdown.h"
+#include "frmQVLogin.h"
 #include "frmQVMain.h"
 #include "frmQVSettings.h"
 #include "frmQVView.h"
@@ -163,12 +165,21 @@ public:
     }
 };
 
+class SettingsEvents final : public QVSettingsEvents
+{
+public:
+    void ViewOptionsChanged() override { modQVMain::ApplyViewOptions(); }
+    void SignInRequested() override { frmQVLogin::Form().Login(false); }
+};
+
 } // namespace
 
 void ConnectClientEvents()
 {
     static GatewayEvents gateway;
     static RecordEvents records;
+    static SettingsEvents settings;
     QVGatewayEvents::Install(&gateway);
     QVRecordEvents::Install(&records);
+    QVSettingsEvents::Install(&settings);
 }

@@ -68,3 +68,21 @@ bool SystemTray::IsShown() const
 {
     return m_icon->IsShown();
 }
+
+void SystemTray::ShowMessage(const QString& title, const QString& text)
+{
+    m_icon->ShowMessage(title, text);
+}
+
+void SystemTray::SetClickHandler(std::function<void(bool blnDouble)> handler)
+{
+    m_icon->SetClickHandler([handler = std::move(handler)](desktop::TrayIcon::Click click) {
+        if (click != desktop::TrayIcon::Click::Middle)
+            handler(click == desktop::TrayIcon::Click::Double);
+    });
+}
+
+bool SystemTray::Available()
+{
+    return desktop::TrayIcon::Available();
+}

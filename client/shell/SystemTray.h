@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QMenu;
 
@@ -29,6 +30,12 @@ public:
     void Show(Image image, const QString& tip);
     void SetTip(const QString& tip);
     void Remove();
+    // A short notice beside the icon.
+    void ShowMessage(const QString& title, const QString& text);
+    // Called with a left click (false) or a double click (true) on the icon.
+    void SetClickHandler(std::function<void(bool blnDouble)> handler);
+    // Whether the desktop has a tray; without one the main window carries the menu.
+    static bool Available();
 
     QString Tip() const;
     Image CurrentImage() const { return m_image; }

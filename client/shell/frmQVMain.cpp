@@ -1,23 +1,38 @@
 #include "frmQVMain.h"
 
+#include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "QVSettings.h"
+#include "QVStatus.h"
+#include "QVStatusRow.h"
+#include "QVUser.h"
 #include "SharedStatement.h"
 #include "SocketControl.h"
+#include "Twips.h"
+#include "frmQVAbout.h"
+#include "frmQVLogin.h"
+#include "frmQVNotificationManagement.h"
+#include "frmQVSettings.h"
+#include "frmQVView.h"
 #include "modQVErrorManagement.h"
 #include "modQVMain.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTime>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -32,6 +47,13 @@ QTimer* makeTimer(QObject* parent, const char* name, int interval, bool running)
     return timer;
 }
 
+QTimer* makeOneShot(QObject* parent, const char* name, int interval)
+{
+    QTimer* timer = makeTimer(parent, name, interval, false);
+    timer->setSingleShot(true);
+    return timer;
+}
+
 // The long time format of the regional settings, without a time-zone part.
 QString longTimeText(const QTime& time)
 {
@@ -39,6 +61,13 @@ QString longTimeText(const QTime& time)
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
     return locale.toString(time, format.trimmed());
+}
+
+QAction* entry(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
 }
 
 } // namespace
@@ -49,13 +78,27 @@ frmQVMain::frmQVMain()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quorvane"));
 
-    mnuPopupSys = new QMenu(this);
-    mnuPopupSys->setObjectName(QStringLiteral("mnuPopupSys"));
-    mnuPopStatus = mnuPopupSys->addMenu(QStringLiteral("Change Status"));
-    mnuPopStatus->setObjectName(QStringLiteral("mnuPopStatus"));
-
+    BuildTrayMenu();
     m_tray = new SystemTray(this);
     m_tray->SetMenu(mnuPopupSys);
+    m_tray->SetClickHandler([this](bool blnDouble) {
+        if (blnDouble) {
+            if (QVMain::ActiveUser().ValidUser())
+                ShowApplicationView(QVMain::Settings().ViewChoice, false, false);
+            return;
+        }
+        if (!QVMain::Settings().LeftClickShowMenu && QVMain::ActiveUser().ValidUser() &&
+            QVMain::Settings().NetworkConnected(true) && mnuMyStatus->isEnabled())
+            mnuMyStatus->trigger();
+        else
+            tmrPopupMenu->start();
+    });
+
+    // Where the desktop has no tray, the window itself is shown and carries the menu.
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    bar->addMenu(mnuPopupSys)->setText(QStringLiteral("&Quorvane"));
+    layout->setMenuBar(bar);
 
     TempDate = new QDateTimeEdit(this);
     TempDate->setObjectName(QStringLiteral("TempDate"));
@@ -67,10 +110,86 @@ frmQVMain::frmQVMain()
     tmrMouseActivity = makeTimer(this, "tmrMouseActivity", 1000, false);
     tmrUpdateStatus = makeTimer(this, "tmrUpdateStatus", 30000, true);
     tmrChatReconnect = makeTimer(this, "tmrChatReconnect", 30000, true);
+    tmrToolTip = makeOneShot(this, "tmrToolTip", 500);
+    tmrClosePopup = makeOneShot(this, "tmrClosePopup", 4000);
+    tmrPopupMenu = makeOneShot(this, "tmrPopupMenu", 1);
     connect(tmrReconnectNetwork, &QTimer::timeout, this, &frmQVMain::tmrReconnectNetwork_Timer);
+    connect(tmrPopupMenu, &QTimer::timeout, this, &frmQVMain::tmrPopupMenu_Timer);
 
     MerrowSocket = new tcp::SocketControl(this);
     MerrowSocket->setObjectName(QStringLiteral("MerrowSocket"));
+}
+
+void frmQVMain::BuildTrayMenu()
+{
+    mnuPopupSys = new QMenu(this);
+    mnuPopupSys->setObjectName(QStringLiteral("mnuPopupSys"));
+    QMenu* m = mnuPopupSys;
+    mnuMyStatus = entry(m, "mnuMyStatus", QStringLiteral("My Status"));
+    mnuPopStatus = m->addMenu(QStringLiteral("Change Status"));
+    mnuPopStatus->setObjectName(QStringLiteral("mnuPopStatus"));
+    mnuChangeMultipleStatuses =
+        entry(m, "mnuChangeMultipleStatuses", QStringLiteral("Change Multiple &User's Statuses"));
+    m->addSeparator();
+    mnuMyCalendar = entry(m, "mnuMyCalendar", QStringLiteral("My &Calendar"));
+    mnuResourceCalendar = entry(m, "mnuResourceCalendar", QStringLiteral("&Resource Calendar"));
+    mnuResourceSchedulingWizard =
+        entry(m, "mnuResourceSchedulingWizard", QStringLiteral("Resource Scheduling Wizard"));
+    mnuFindContact = entry(m, "mnuFindContact", QStringLiteral("&Find Contact"));
+    m->addSeparator();
+    mnuLeaveMessage = entry(m, "mnuLeaveMessage", QStringLiteral("&Leave Note"));
+    mnuReadNotes = entry(m, "mnuReadNotes", QStringLiteral("Read My &Notes"));
+    mnuSendInstantMessage =
+        entry(m, "mnuSendInstantMessage", QStringLiteral("S&end Instant Message"));
+    m->addSeparator();
+    mnuNotificationManagement =
+        entry(m, "mnuNotificationManagement", QStringLiteral("&Pop-up Notification Management"));
+    m->addSeparator();
+    mnuMiniView = entry(m, "mnuMiniView", QStringLiteral("Open &Mini View"));
+    mnuStandardView = entry(m, "mnuStandardView", QStringLiteral("Open &Standard View"));
+    m->addSeparator();
+    mnuPopRestore = entry(m, "mnuPopRestore", QStringLiteral("Open Quorvane Browser Interface"));
+    mnuPopAdmin = entry(m, "mnuPopAdmin", QStringLiteral("&Administrator"));
+    mnuPopCustomerNoteManager =
+        entry(m, "mnuPopCustomerNoteManager", QStringLiteral("Customer Note Manager"));
+    mnuPopTarquelAdmin = entry(m, "mnuPopTarquelAdmin", QStringLiteral("Master Admin"));
+    m->addSeparator();
+    mnuSettings = entry(m, "mnuSettings", QStringLiteral("&Settings"));
+    QMenu* help = m->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp = help->menuAction();
+    mnuAbout = entry(help, "mnuAbout", QStringLiteral("About Quorvane..."));
+    m->addSeparator();
+    mnuSignIn = entry(m, "mnuSignIn", QStringLiteral("Sign &In"));
+    mnuSignInAs = entry(m, "mnuSignInAs", QStringLiteral("Sign In As ..."));
+    mnuSignOut = entry(m, "mnuSignOut", QStringLiteral("Sign &Out"));
+    m->addSeparator();
+    mnuExit = entry(m, "mnuExit", QStringLiteral("E&xit"));
+
+    // Until the rights are applied at sign-in, the rights-gated entries are away.
+    mnuPopRestore->setEnabled(false);
+    mnuPopAdmin->setVisible(false);
+    mnuPopCustomerNoteManager->setVisible(false);
+    mnuPopTarquelAdmin->setVisible(false);
+
+    // Entries whose windows do not exist yet stay without a handler and are shown disabled
+    // by the rights and sign-in rules like the rest.
+    connect(mnuNotificationManagement, &QAction::triggered, this,
+            [] { frmQVNotificationManagement::Form().show(); });
+    connect(mnuMiniView, &QAction::triggered, this,
+            [this] { ShowApplicationView(2, false, false); });
+    connect(mnuStandardView, &QAction::triggered, this,
+            [this] { ShowApplicationView(1, false, false); });
+    connect(mnuSettings, &QAction::triggered, this, &frmQVMain::mnuSettings_Click);
+    connect(mnuAbout, &QAction::triggered, this, [] { frmQVAbout().exec(); });
+    connect(mnuSignIn, &QAction::triggered, this, [] { frmQVLogin::Form().Login(false); });
+    connect(mnuSignInAs, &QAction::triggered, this, [] { frmQVLogin::Form().Login(true); });
+    connect(mnuSignOut, &QAction::triggered, this, &frmQVMain::mnuSignOut_Click);
+    connect(mnuExit, &QAction::triggered, this, &frmQVMain::mnuExit_Click);
+    connect(mnuPopStatus, &QMenu::triggered, this, [this](QAction* item) {
+        if (item->objectName() == QLatin1String("mnuPopOptions"))
+            mnuPopOptions_Click(item->property("Index").toInt());
+    });
 }
 
 void frmQVMain::ChangeSystemTray(SystemTray::Image image, const QString& strTip)
@@ -83,22 +202,149 @@ void frmQVMain::ChangeToolTip(const QString& strTip)
     m_tray->SetTip(strTip);
 }
 
-void frmQVMain::LogDebugInfo(const QString& strData, bool blnNoTimeStamp)
+void frmQVMain::EnableMenu(bool blnEnable)
 {
-    QFile file(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DebugInfo.txt")));
-    if (!file.open(QIODevice::Append | QIODevice::Text))
+    // The entries enabled here once a user is signed in; three more are only disabled here.
+    const QList<QAction*> withUser = {
+        mnuMyStatus,    mnuResourceCalendar, mnuResourceSchedulingWizard,
+        mnuFindContact, mnuLeaveMessage,     mnuReadNotes,
+        mnuSignOut,     mnuMiniView,         mnuStandardView};
+    if (!blnEnable) {
+        for (QAction* action : withUser)
+            action->setEnabled(false);
+        mnuPopStatus->setEnabled(false);
+        mnuChangeMultipleStatuses->setEnabled(false);
+        mnuNotificationManagement->setEnabled(false);
+        mnuSendInstantMessage->setEnabled(false);
         return;
-    QTextStream out(&file);
-    if (blnNoTimeStamp)
-        out << strData << '\n';
-    else
-        out << longTimeText(QTime::currentTime()) << " - " << strData << '\n';
+    }
+    if (QVMain::ActiveUser().ValidUser()) {
+        for (QAction* action : withUser)
+            action->setEnabled(true);
+        mnuPopStatus->setEnabled(true);
+        return;
+    }
+    mnuSignIn->setEnabled(true);
+    mnuSignInAs->setEnabled(true);
+}
+
+QString frmQVMain::LogDebugInfo(const QString& strData, bool blnNoTimeStamp)
+{
+    const QString line = blnNoTimeStamp
+                             ? strData
+                             : longTimeText(QTime::currentTime()) + QStringLiteral(" - ") + strData;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (!QDir().mkpath(folder))
+        return line;
+    QFile file(QDir(folder).filePath(QStringLiteral("DebugInfo.txt")));
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return line;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QTextStream(&file) << line << '\n';
+    return line;
+}
+
+void frmQVMain::ShowNotificationsPopup(const QString& strMessage, const QString& strToolTip)
+{
+    m_tray->ShowMessage(strToolTip, strMessage);
+}
+
+void frmQVMain::ShowReconnectNotice()
+{
+    const QString cr = QStringLiteral("\r");
+    ShowNotificationsPopup(QStringLiteral("Quorvane") + cr + QStringLiteral("Connection Lost") +
+                               cr + QString(22, QLatin1Char('_')) + cr +
+                               QStringLiteral("Reconnect in Progress. Please wait while Quorvane "
+                                              "reconnects to the server."),
+                           QStringLiteral("Reconnect in Progress"));
+}
+
+void frmQVMain::ShowApplicationView(qint32 SelectedViewType, bool blnNoShow,
+                                    bool blnSkipWindowResize)
+{
+    if (tmrReconnectNetwork->isActive()) {
+        ShowReconnectNotice();
+        return;
+    }
+    QVSettings& settings = QVMain::Settings();
+    if (!QVMain::ActiveUser().ValidUser() || !settings.NetworkConnected(false))
+        return;
+    frmQVView& board = frmQVView::Form();
+    if (settings.UseWindowSettings && settings.WindowQVViewWidth > 0 &&
+        settings.WindowQVViewHeight > 0)
+        board.setGeometry(
+            TwipsToPixels(settings.WindowQVViewLeft), TwipsToPixels(settings.WindowQVViewTop),
+            TwipsToPixels(settings.WindowQVViewWidth), TwipsToPixels(settings.WindowQVViewHeight));
+    board.ActiveView = SelectedViewType;
+    if (!blnSkipWindowResize) {
+        if (settings.WindowQVViewState == 2)
+            board.setWindowState(Qt::WindowMaximized);
+        else if (settings.WindowQVViewState == 1)
+            board.setWindowState(Qt::WindowMinimized);
+        else
+            board.setWindowState(Qt::WindowNoState);
+    }
+    if (blnNoShow)
+        return;
+    board.show();
+    board.raise();
+    board.activateWindow();
+    modQVMain::ApplyViewOptions();
+}
+
+void frmQVMain::mnuPopOptions_Click(int Index)
+{
+    const auto& statuses = modQVMain::colAvailableStatuses();
+    if (Index < 0 || Index + 1 > statuses.Count())
+        return;
+    const auto status = statuses.Item(Index + 1);
+    // A status that asks for a comment needs the status dialog, which is not part of the tray.
+    if (QVMain::Functions().RequireComment(status->StatusSys))
+        return;
+    const QVUser& user = QVMain::ActiveUser();
+    const bool withLocation =
+        QVMain::Settings().ShowLocationInStatusComment && !user.OrganizationLocation.isEmpty();
+    QString strDateTimeReturning;
+    bool blnUseCounter = false;
+    QVMain::ActiveContact().UpdateContactStatus(
+        user.ContactSys(), status->StatusSys, strDateTimeReturning,
+        withLocation ? QLatin1Char('[') + user.OrganizationLocation + QLatin1Char(']') : QString(),
+        withLocation ? user.OrganizationLocationSys() : 0, 0, false, blnUseCounter);
+    modQVMain::BuildMenuItems(false);
+}
+
+void frmQVMain::mnuSignOut_Click()
+{
+    QVMain::ActiveUser().Logout();
+    modQVMain::BuildMenuItems(false);
+    QVFunctionsOpenForms::UnloadForm(frmQVView::IfLoaded());
+}
+
+void frmQVMain::mnuSettings_Click()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    frmQVSettings& options = frmQVSettings::Form();
+    options.show();
+    options.raise();
+    options.activateWindow();
+}
+
+void frmQVMain::mnuExit_Click()
+{
+    QVMain::DataAccess().ExitingProgram = true;
+    close();
+}
+
+void frmQVMain::tmrPopupMenu_Timer()
+{
+    activateWindow();
+    mnuPopupSys->popup(QCursor::pos());
 }
 
 void frmQVMain::tmrReconnectNetwork_Timer()
 {
     RunWithErrorFrame(QStringLiteral("frmQVMain:tmrReconnectNetwork"), [this] {
+        tmrReconnectNetwork->setInterval(10000);
         g_strSQL = QStringLiteral("EXEC qv_CheckNetwork");
         qint32 lngEstimatedQueryTime = 0;
         QVDataAccess& gateway = QVMain::DataAccess();
@@ -123,7 +369,9 @@ void frmQVMain::closeEvent(QCloseEvent* event)
     modQVMain::ChatDisconnect();
 
     m_tray->Remove();
+    QVMain::ActiveUser().Logout();
     QVFunctionsOpenForms::UnloadAllForms(this);
+    QVMain::Functions().HideMouseCursor(false);
     event->accept();
     // During a reconnect the gateway's wait ends the program once it finds this window gone.
     if (!tmrReconnectNetwork->isActive())

@@ -1,18 +1,23 @@
 #include "modQVMain.h"
 
+#include "Dialogs.h"
 #include "PanelStatusBar.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
+#include "QVFunctions.h"
+#include "QVInstallation.h"
 #include "QVMain.h"
+#include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVUser.h"
+#include "SocketControl.h"
 #include "frmQVMain.h"
 #include "frmQVView.h"
 #include "modQVErrorManagement.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMenu>
 #include <QThread>
 #include <cstdlib>
@@ -51,6 +56,12 @@ void fillStatusItems(QMenu* menu)
     }
 }
 
+bool vendorOrganization()
+{
+    const qint32 vendor = QVInstallation::VendorOrganizationSys();
+    return vendor > 0 && QVMain::ActiveOrganization().OrganizationSys == vendor;
+}
+
 } // namespace
 
 void BuildMenuItems(bool blnServerUnavailable)
@@ -59,28 +70,104 @@ void BuildMenuItems(bool blnServerUnavailable)
     if (blnServerUnavailable || !QVMain::DataAccess().OnceConnected ||
         !QVMain::Settings().NetworkConnected(true)) {
         main.ChangeSystemTray(SystemTray::ServerUnavailable, ServerUnavailableTip());
-        main.mnuPopStatus->setEnabled(false);
+        main.EnableMenu(false);
         return;
     }
     const QVUser& user = QVMain::ActiveUser();
     if (!user.ValidUser()) {
-        main.mnuPopStatus->setEnabled(false);
+        main.EnableMenu(false);
+        main.EnableMenu(true);
         main.ChangeSystemTray(SystemTray::Normal, QStringLiteral("Quorvane - Not Logged In"));
         return;
     }
     fillStatusItems(main.mnuPopStatus);
-    main.mnuPopStatus->setEnabled(!QVMain::Settings().HideMyStatus);
+    main.EnableMenu(true);
+    if (QVMain::Settings().HideMyStatus)
+        main.mnuPopStatus->setEnabled(false);
     const QVStatus& status = QVMain::ActiveStatus();
     main.ChangeSystemTray(statusImage(status),
                           QVMain::ActiveContact().FullName() + QLatin1Char('\r') +
                               QStringLiteral("Status set to ") + status.StatusText);
 }
 
+void ManageApplicationSecurity(bool blnSignedOff)
+{
+    RunWithErrorFrame(QStringLiteral("modQVMain:ManageApplicationSecurity"), [blnSignedOff] {
+        frmQVMain& main = frmQVMain::Form();
+        const QVUser& user = QVMain::ActiveUser();
+        if (blnSignedOff || !user.ValidUser() || !QVMain::Settings().NetworkConnected(true)) {
+            QVMain::Functions().CloseForms(false);
+            main.mnuChangeMultipleStatuses->setEnabled(false);
+            main.mnuNotificationManagement->setEnabled(false);
+            main.mnuPopAdmin->setVisible(false);
+            main.mnuPopCustomerNoteManager->setVisible(false);
+            main.mnuPopTarquelAdmin->setVisible(false);
+            main.mnuPopRestore->setEnabled(false);
+            ApplyViewOptions();
+            return;
+        }
+        main.mnuChangeMultipleStatuses->setEnabled(
+            user.CheckSecurity(rights::OrganizationStatusAndCalendar));
+        main.mnuNotificationManagement->setEnabled(QVMain::Settings().NotificationsDisabled == 0);
+        main.mnuPopAdmin->setVisible(user.CheckSecurity(rights::Administrator));
+        main.mnuPopCustomerNoteManager->setVisible(vendorOrganization());
+        main.mnuPopTarquelAdmin->setVisible(user.CheckSecurity(rights::MasterAdministrator));
+        main.mnuPopTarquelAdmin->setText(vendorOrganization() ? QStringLiteral("Tarquel Admin")
+                                                              : QStringLiteral("Master Admin"));
+        main.mnuPopRestore->setEnabled(true);
+        ApplyViewOptions();
+    });
+}
+
+void ApplyViewOptions()
+{
+    RunWithErrorFrame(QStringLiteral("modQVMain:ApplyViewOptions"), [] {
+        const QVSettings& settings = QVMain::Settings();
+        frmQVMain& main = frmQVMain::Form();
+        if (settings.HideMyStatus)
+            main.mnuPopStatus->setEnabled(false);
+        main.mnuSettings->setVisible(!settings.HideSettings);
+        main.mnuExit->setVisible(!settings.HideExit);
+        main.mnuSignOut->setVisible(!settings.HideLogoff);
+        main.mnuMyCalendar->setVisible(!settings.HideCalendar);
+        main.mnuHelp->setVisible(!settings.HideHelp);
+    });
+}
+
+void ChatConnect(bool blnFlag)
+{
+    Q_UNUSED(blnFlag);
+    RunWithErrorFrame(QStringLiteral("modQVMain:ChatConnect"), [] {
+        if (QVMain::ActiveOrganization().ChatDisabled || !QVMain::Settings().EnableChat)
+            ChatDisconnect();
+        else
+            frmQVMain::Form().EstablishTarquelChatConnection();
+    });
+}
+
+void SetChatConnected()
+{
+    RunWithErrorFrame(QStringLiteral("modQVMain:SetChatConnected"), [] {
+        frmQVMain::Form().mnuSendInstantMessage->setEnabled(true);
+        frmQVView* view = frmQVView::IfLoaded();
+        if (!view)
+            return;
+        view->UpdateChatStatus(QVMain::ActiveContact().ContactSys, true);
+        view->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"),
+                                            QStringLiteral("Chat: Online"));
+    });
+}
+
 void ChatDisconnect()
 {
     RunWithErrorFrame(QStringLiteral("modQVMain:ChatDisconnect"), [] {
+        frmQVMain* main = frmQVMain::IfLoaded();
+        if (main)
+            main->MerrowSocket->Close();
         if (QVMain::DataAccess().ExitingProgram)
             return;
+        if (main)
+            main->mnuSendInstantMessage->setEnabled(false);
         frmQVView* view = frmQVView::IfLoaded();
         if (!view)
             return;
@@ -88,6 +175,13 @@ void ChatDisconnect()
         view->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"),
                                             QStringLiteral("Chat: Offline"));
     });
+}
+
+void FlashWindow(QWidget* window, int count)
+{
+    Q_UNUSED(count);
+    if (window)
+        QApplication::alert(window);
 }
 
 void EndProgram()

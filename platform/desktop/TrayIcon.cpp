@@ -15,6 +15,28 @@ void TrayIcon::ensureIcon()
     m_icon = new QSystemTrayIcon(this);
     if (m_menu)
         m_icon->setContextMenu(m_menu);
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (!m_clicked)
+                    return;
+                if (reason == QSystemTrayIcon::Trigger)
+                    m_clicked(Click::Left);
+                else if (reason == QSystemTrayIcon::DoubleClick)
+                    m_clicked(Click::Double);
+                else if (reason == QSystemTrayIcon::MiddleClick)
+                    m_clicked(Click::Middle);
+            });
+}
+
+bool TrayIcon::Available()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::ShowMessage(const QString& title, const QString& text)
+{
+    if (m_icon && m_shown)
+        m_icon->showMessage(title, text, QSystemTrayIcon::Information);
 }
 
 void TrayIcon::SetMenu(QMenu* menu)

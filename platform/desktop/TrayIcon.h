@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -25,6 +26,14 @@ public:
     void SetTip(const QString& tip);
     void Hide();
 
+    // A short notice beside the icon (nothing where the desktop has no tray).
+    void ShowMessage(const QString& title, const QString& text);
+    // Called with the click on the icon: a left click, a double click or a middle click.
+    enum class Click { Left, Double, Middle };
+    void SetClickHandler(std::function<void(Click)> handler) { m_clicked = std::move(handler); }
+    // Whether the desktop has a tray to put the icon in.
+    static bool Available();
+
     QString Tip() const { return m_tip; }
     bool IsShown() const { return m_shown; }
 
@@ -35,6 +44,7 @@ private:
     QMenu* m_menu = nullptr;
     QString m_tip;
     bool m_shown = false;
+    std::function<void(Click)> m_clicked;
 };
 
 } // namespace desktop

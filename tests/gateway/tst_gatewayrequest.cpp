@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -90,7 +91,8 @@ private slots:
 private:
     QString TraceFile() const
     {
-        return QDir(QCoreApplication::applicationDirPath()).filePath("DebugInfo.txt");
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+            .filePath("DebugInfo.txt");
     }
     QStringList TraceLines() const;
     void StopAllTimers();
@@ -102,6 +104,7 @@ private:
 
 void TestGatewayRequest::initTestCase()
 {
+    QStandardPaths::setTestModeEnabled(true);
     ConnectClientEvents();
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     QVERIFY(m_server.Start());
@@ -542,6 +545,12 @@ void TestGatewayRequest::reconnectWait()
     });
     QTimer* reconnect = frmQVMain::Form().tmrReconnectNetwork;
     reconnect->setInterval(20);
+    // Each tick sets the probe's interval back to ten seconds; the test keeps it short.
+    const QMetaObject::Connection keepShort =
+        connect(reconnect, &QTimer::timeout, this, [reconnect] {
+            if (reconnect->isActive())
+                reconnect->setInterval(20);
+        });
 
     QString sql = QStringLiteral("EXEC qv_GetSomething");
     qint32 estimate = 0;
@@ -579,6 +588,7 @@ void TestGatewayRequest::reconnectWait()
     reconnect->setInterval(20);
     sql = QStringLiteral("EXEC qv_GetSomething");
     QVERIFY(!Gateway().LoadADOFromWeb(sql, estimate));
+    disconnect(keepShort);
     reconnect->setInterval(10000);
     QCOMPARE(m_server.Requests().size(), 20);
 }

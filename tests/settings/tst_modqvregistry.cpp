@@ -254,8 +254,8 @@ private slots:
         row("MaxColumns not a number", "MaxColumns", "x", "5", "5");
         row("RefreshInterval absent", "RefreshInterval", kAbsent, "180", "180");
         row("OrganizationLocationSys all", "OrganizationLocationSys", "-1", "-1", "-1");
-        row("OrganizationLocationSys none selected", "OrganizationLocationSys", kAbsent, "",
-            kAbsent);
+        row("OrganizationLocationSys absent selects <All>", "OrganizationLocationSys", kAbsent,
+            "-1", "-1");
         row("ViewChoice absent", "ViewChoice", kAbsent, "2", "2");
         row("ViewChoice standard", "ViewChoice", "1", "1", "1");
         row("ViewChoice other", "ViewChoice", "3", "2", "2");

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -32,7 +33,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { ConnectClientEvents(); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        ConnectClientEvents();
+    }
     void init()
     {
         boxes.clear();
@@ -234,23 +239,66 @@ private slots:
         QVERIFY(!main.mnuPopStatus->isEnabled());
     }
 
+    void checkSecurity_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QList<qint32>>("rights");
+        QTest::addColumn<bool>("intranet");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<QString>("box");
+        const QList<qint32> admin = {rights::Administrator, rights::OrganizationStatusAndCalendar};
+        const QString refusal =
+            QStringLiteral("Sorry!  You do not have permission to edit history.");
+        QTest::newRow("signed out")
+            << false << QList<qint32>{} << false << rights::Administrator << "" << false << "";
+        QTest::newRow("signed out, with message")
+            << false << QList<qint32>{} << false << rights::Administrator << "edit history" << false
+            << refusal;
+        QTest::newRow("granted") << true << admin << false << rights::Administrator
+                                 << "edit history" << true << "";
+        QTest::newRow("second of two")
+            << true << admin << false << rights::OrganizationStatusAndCalendar << "" << true << "";
+        QTest::newRow("not held, silent")
+            << true << admin << false << rights::StatusHistoryAndTimeCards << "" << false << "";
+        QTest::newRow("not held, message")
+            << true << admin << false << rights::StatusHistoryAndTimeCards << "edit history"
+            << false << refusal;
+        QTest::newRow("a number inside another")
+            << true << admin << false << 1000000 << "" << false << "";
+        QTest::newRow("master, not intranet")
+            << true << QList<qint32>{rights::MasterAdministrator} << false
+            << rights::MasterAdministrator << "" << false << "";
+        QTest::newRow("master, intranet")
+            << true << QList<qint32>{rights::MasterAdministrator} << true
+            << rights::MasterAdministrator << "" << true << "";
+        QTest::newRow("intranet alone grants nothing")
+            << true << admin << true << rights::MasterAdministrator << "" << false << "";
+    }
     void checkSecurity()
     {
+        QFETCH(bool, signedIn);
+        QFETCH(QList<qint32>, rights);
+        QFETCH(bool, intranet);
+        QFETCH(int, asked);
+        QFETCH(QString, message);
+        QFETCH(bool, granted);
+        QFETCH(QString, box);
         QVUser& user = QVMain::ActiveUser();
-        QVERIFY(!user.CheckSecurity(QVUser::Administrator, QString()));
-        QVERIFY(boxes.isEmpty());
-        user.SetSignedIn(42, 7, 900);
-        user.SetRights({rights::Administrator, rights::OrganizationStatusAndCalendar});
-        QVERIFY(user.CheckSecurity(rights::Administrator, QStringLiteral("manage users")));
-        QVERIFY(user.CheckSecurity(rights::OrganizationStatusAndCalendar, QString()));
-        QVERIFY(!user.CheckSecurity(1000001, QString()));
-        QVERIFY(!user.CheckSecurity(rights::StatusHistoryAndTimeCards,
-                                    QStringLiteral("edit status history")));
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].prompt,
-                 QStringLiteral("Sorry!  You do not have permission to edit status history."));
-        QCOMPARE(boxes[0].title, QStringLiteral("Quorvane"));
-        QCOMPARE(boxes[0].flags, int(dialogs::vbCritical));
+        if (signedIn) {
+            user.SetSignedIn(42, 7, 900);
+            user.SetRights(rights);
+        }
+        QVMain::Settings().Intranet = intranet;
+        QCOMPARE(user.CheckSecurity(asked, message), granted);
+        QVMain::Settings().Intranet = false;
+        QCOMPARE(boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty()) {
+            QCOMPARE(boxes[0].prompt, box);
+            QCOMPARE(boxes[0].title, QStringLiteral("Quorvane"));
+            QCOMPARE(boxes[0].flags, int(dialogs::vbCritical));
+        }
     }
 
     void masterAdministratorNeedsIntranetOrVendor()
@@ -303,7 +351,8 @@ private slots:
     void logDebugInfo()
     {
         const QString path =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DebugInfo.txt"));
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                .filePath(QStringLiteral("DebugInfo.txt"));
         QFile::remove(path);
         frmQVMain::Form().LogDebugInfo(QStringLiteral("frmQVX:Load - Start"));
         frmQVMain::Form().LogDebugInfo(QStringLiteral("plain line"), true);
@@ -317,6 +366,9 @@ private slots:
                      .hasMatch(),
                  qPrintable(lines[0]));
         QCOMPARE(lines[1], QStringLiteral("plain line"));
+        // The trace is the user's own.
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
         file.remove();
     }
 

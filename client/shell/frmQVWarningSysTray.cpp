@@ -1,0 +1,62 @@
+#include "frmQVWarningSysTray.h"
+
+#include "modQVRegistry.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmQVWarningSysTray::frmQVWarningSysTray()
+{
+    setObjectName(QStringLiteral("frmQVWarningSysTray"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    chkDoNotShow = new QCheckBox(QStringLiteral("Please do not show this screen again"), this);
+    chkDoNotShow->setObjectName(QStringLiteral("chkDoNotShow"));
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &frmQVWarningSysTray::cmdOK_Click);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMessage);
+    layout->addWidget(chkDoNotShow);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    SetWarningMessageType(0);
+}
+
+void frmQVWarningSysTray::SetWarningMessageType(qint32 type)
+{
+    m_type = type;
+    if (type == 1) {
+        setWindowTitle(QStringLiteral("Quorvane Resource Scheduling"));
+        lblMessage->setText(QStringLiteral(
+            "Welcome to the Quorvane Resource Scheduling Wizard.\nThe wizard books resources "
+            "and people into an event,\nand can set their future statuses."));
+        return;
+    }
+    setWindowTitle(QStringLiteral("Quorvane Minimize Action"));
+    lblMessage->setText(
+        QStringLiteral("Quorvane has been minimized to your system tray.\nTo re-open Quorvane, "
+                       "please click on the Quorvane\nicon in the lower right-hand corner of your "
+                       "screen."));
+}
+
+void frmQVWarningSysTray::ShowNotice()
+{
+    if (FormTag(this) == QLatin1String("MODAL"))
+        exec();
+    else
+        show();
+}
+
+void frmQVWarningSysTray::cmdOK_Click()
+{
+    if (chkDoNotShow->isChecked())
+        modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER,
+                                         modQVRegistry::GetRegistryPath(),
+                                         m_type == 1 ? QStringLiteral("ResourceSkipWelcome")
+                                                     : QStringLiteral("DontShowMinimize"),
+                                         QStringLiteral("1"));
+    close();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+
+// A notice shown once: type 0 after the board went to the tray, type 1 the scheduling
+// wizard's welcome. OK closes it and, with "do not show again" ticked, remembers that.
+class frmQVWarningSysTray : public QDialog, public LoadedForm<frmQVWarningSysTray>
+{
+    Q_OBJECT
+
+public:
+    frmQVWarningSysTray();
+
+    // Sets the texts of the notice.
+    void SetWarningMessageType(qint32 type);
+    qint32 WarningMessageType() const { return m_type; }
+    // Shows it modal when its Tag is "MODAL", modeless otherwise.
+    void ShowNotice();
+    void cmdOK_Click();
+
+    QLabel* lblMessage = nullptr;
+    QCheckBox* chkDoNotShow = nullptr;
+
+private:
+    qint32 m_type = 0;
+};

@@ -1,0 +1,280 @@
+#include "ClientEvents.h"
+#include "QVCheckBox.h"
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVSettings.h"
+#include "QVStatus.h"
+#include "QVUser.h"
+#include "RecordingGateway.h"
+#include "SettingsFixture.h"
+#include "SignInAnswers.h"
+#include "frmQVLogin.h"
+#include "frmQVMain.h"
+#include "frmQVSettings.h"
+#include "modQVErrorManagement.h"
+#include "modQVMain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QtTest>
+
+// The sign-in and sign-out sequences against the recording gateway: the statements sent, in
+// order, and what the client holds afterwards.
+class tst_SignIn : public QObject
+{
+    Q_OBJECT
+
+private:
+    RecordingGateway server;
+    SettingsFixture fx;
+    SignInAnswers answers;
+
+    QStringList procedures() const
+    {
+        QStringList names;
+        for (const QString& statement : server.Statements())
+            names << SignInAnswers::Procedure(statement);
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        ConnectClientEvents();
+        QVERIFY(server.Start());
+        QVMain::Settings().SetWebAddress(server.Address());
+        modQVErrorManagement::SetReportSender([](QString&) {});
+    }
+    void init()
+    {
+        fx.Reset();
+        // Loading the options window reads the server address from the store.
+        fx.SetUser(QStringLiteral("WebAddress"), server.Address());
+        answers = SignInAnswers();
+        answers.Demo();
+        answers.Install(server);
+        QVMain::ActiveUser().SetSignedOut();
+        QVMain::Settings().AutoStatusIn = true;
+        QVMain::Settings().PromptBeforeAutoStatus = false;
+        QVMain::Settings().StartMinimized = true;
+        QVMain::Settings().EnableChat = false;
+        QVMain::DataAccess().ExitingProgram = false;
+        server.ClearRequests();
+    }
+
+    void signInSendsItsStepsInOrder()
+    {
+        QVUser& user = QVMain::ActiveUser();
+        QVERIFY(user.Login(QStringLiteral("ann"), QStringLiteral(" pa'ss "), false));
+
+        const QStringList statements = server.Statements();
+        QCOMPARE(statements.first(),
+                 QStringLiteral("EXEC LoginCheck @UserName = 'ann', @Password = 'pa''ss', "
+                                "@WindowsAuthentication = 0"));
+        // Each step's statements come after the previous step's.
+        const QStringList order = {"LoginCheck",
+                                   "qv_GetContactStatus",
+                                   "qv_GetContactGroups",
+                                   "qv_GetAvailableStatuses",
+                                   "qv_GetAvailableStatusTypes",
+                                   "qv_GetOrganizationGroups",
+                                   "qv_GetOrganizationLocations",
+                                   "qv_GetAccounts",
+                                   "Days",
+                                   "qv_GetOrganizationOperationHours",
+                                   "qv_GetResourceList",
+                                   "qv_SetStatus",
+                                   "qv_GetUserSecurityObjects",
+                                   "SetSession"};
+        const QStringList sent = procedures();
+        qsizetype at = 0;
+        for (const QString& name : order) {
+            at = sent.indexOf(name, at);
+            QVERIFY2(at >= 0, qPrintable(name + QStringLiteral(" missing or out of order in ") +
+                                         sent.join(QLatin1Char(','))));
+        }
+        QCOMPARE(statements.filter(QStringLiteral("qv_GetContactGroups")),
+                 QStringList{QStringLiteral("EXECUTE qv_GetContactGroups 7")});
+        QCOMPARE(statements.filter(QStringLiteral("qv_GetUserSecurityObjects")),
+                 QStringList{QStringLiteral("EXEC qv_GetUserSecurityObjects 42, 3")});
+        QCOMPARE(statements.filter(QStringLiteral("FROM Days")),
+                 QStringList{QStringLiteral("SELECT * FROM Days ORDER BY DaySys")});
+        const QString open = statements.last();
+        QVERIFY2(open.startsWith(QStringLiteral("EXEC SetSession @SessionSys = 900, @Action = 1, "
+                                                "@HostName = '")),
+                 qPrintable(open));
+        QVERIFY(open.endsWith(QStringLiteral("', @ClientVersion = '%1.%2.%3'")
+                                  .arg(QVMain::AppVersionMajor())
+                                  .arg(QVMain::AppVersionMinor())
+                                  .arg(QVMain::AppVersionRevision())));
+        // The automatic In carries the user's location in its comment.
+        const QString in = statements.filter(QStringLiteral("qv_SetStatus")).value(0);
+        QVERIFY2(in.contains(QStringLiteral("@StatusSys = 11")), qPrintable(in));
+        QVERIFY2(in.contains(QStringLiteral("[Head Office]")), qPrintable(in));
+
+        QVERIFY(user.ValidUser());
+        QCOMPARE(user.UserSys(), 42);
+        QCOMPARE(user.ContactSys(), 7);
+        QCOMPARE(user.SessionSys(), 900);
+        QCOMPARE(user.ContactGroups, QStringLiteral("5| 9| "));
+        QCOMPARE(user.OrganizationLocationSys(), 21);
+        QVERIFY(user.CheckSecurity(rights::OrganizationStatusAndCalendar));
+        QVERIFY(!user.CheckSecurity(rights::Administrator));
+        QCOMPARE(QVMain::ActiveOrganization().OrganizationSys, 3);
+        QCOMPARE(QVMain::ActiveOrganization().OrganizationName, QStringLiteral("Demo Org"));
+        QCOMPARE(QVMain::ActiveContact().FullName(), QStringLiteral("Ann Example"));
+        QCOMPARE(QVMain::Settings().ServerTimeZoneOffset, -60);
+        QCOMPARE(QVMain::Settings().SupportToEmail, QStringLiteral("help@demo.example"));
+        QCOMPARE(QVMain::Settings().MarqueeFontSize, qint16(12));
+        QCOMPARE(modQVMain::colAvailableStatuses().Count(), 3);
+        QCOMPARE(frmQVSettings::Form().cboLocation->currentData().toInt(), 21);
+        QVERIFY(frmQVMain::Form().TrayTip().startsWith(QStringLiteral("Ann Example\r")));
+        QVERIFY(frmQVMain::Form().mnuChangeMultipleStatuses->isEnabled());
+
+        // Sign-out: the automatic Out with its comment, then the session closed; the user emptied.
+        server.ClearRequests();
+        user.Logout();
+        const QStringList out = server.Statements();
+        const QString outStatus = out.filter(QStringLiteral("qv_SetStatus")).value(0);
+        QVERIFY2(outStatus.contains(QStringLiteral("@StatusSys = 12")), qPrintable(outStatus));
+        QVERIFY2(outStatus.contains(QStringLiteral("Quorvane Shut Down [Head Office]")),
+                 qPrintable(outStatus));
+        QCOMPARE(out.last(), QStringLiteral("EXEC SetSession @SessionSys = 900, @Action = 0"));
+        QVERIFY(!user.ValidUser());
+        QCOMPARE(user.SessionSys(), 0);
+        QVERIFY(user.ContactGroups.isEmpty());
+        QVERIFY(!user.CheckSecurity(rights::OrganizationStatusAndCalendar));
+        QCOMPARE(QVMain::ActiveContact().ContactSys, 0);
+        QCOMPARE(QVMain::ActiveOrganization().OrganizationSys, 0);
+        QVERIFY(!frmQVMain::Form().tmrMouseActivity->isActive());
+    }
+
+    void refusedSignIn_data()
+    {
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QVector<QVector<QVariant>>>("rows");
+        // The server answers a wrong password, an unknown name, a disabled user and a user of a
+        // disabled organisation alike.
+        QTest::newRow("no row") << QStringList{"UserSys"} << QVector<QVector<QVariant>>{};
+        QTest::newRow("UserSys 0")
+            << QStringList{"UserSys", "SessionSys"} << QVector<QVector<QVariant>>{{0, 5}};
+        QTest::newRow("UserSys NULL")
+            << QStringList{"UserSys"} << QVector<QVector<QVariant>>{{QVariant()}};
+    }
+    void refusedSignIn()
+    {
+        QFETCH(QStringList, columns);
+        QFETCH(QVector<QVector<QVariant>>, rows);
+        answers.Set(QStringLiteral("LoginCheck"), columns, rows);
+        answers.Install(server);
+
+        frmQVLogin& login = frmQVLogin::Form();
+        login.txtUserName->setText(QStringLiteral(" ann "));
+        login.txtPassword->setText(QStringLiteral("wrong"));
+        login.chkRememberMe->setChecked(true);
+        login.cmdOK_Click();
+
+        QCOMPARE(procedures(), QStringList{QStringLiteral("LoginCheck")});
+        QVERIFY(!QVMain::ActiveUser().ValidUser());
+        QCOMPARE(QVMain::ActiveUser().UserSys(), 0);
+        QCOMPARE(fx.boxes.size(), 1);
+        QCOMPARE(fx.boxes[0].prompt, QStringLiteral("The User Name or Password you entered is "
+                                                    "incorrect.  Please try again."));
+        QCOMPARE(fx.boxes[0].flags, int(dialogs::vbCritical));
+        // The window stays with the password selected; nothing was remembered.
+        QCOMPARE(login.txtPassword->selectedText(), QStringLiteral("wrong"));
+        QCOMPARE(fx.User(QStringLiteral("AutoLogin")), QString());
+        frmQVLogin::Unload();
+    }
+
+    void rememberMeStoresTheNameAndEnciphersThePassword()
+    {
+        frmQVLogin& login = frmQVLogin::Form();
+        login.txtUserName->setText(QStringLiteral("ann"));
+        login.txtPassword->setText(QStringLiteral("Secret-1"));
+        login.chkRememberMe->setChecked(true);
+        login.cmdOK_Click();
+        QVERIFY(QVMain::ActiveUser().ValidUser());
+        QVERIFY(login.isHidden());
+        QVERIFY(frmQVMain::Form().tmrMouseActivity->isActive());
+        QCOMPARE(fx.User(QStringLiteral("UserName")), QStringLiteral("ann"));
+        QCOMPARE(fx.User(QStringLiteral("AutoLogin")), QStringLiteral("1"));
+        QVERIFY(fx.User(QStringLiteral("Password")).startsWith(QStringLiteral("<Encrypt_v2>")));
+        QVERIFY(!fx.User(QStringLiteral("Password")).contains(QStringLiteral("Secret-1")));
+
+        // The next start signs in with them, without the window.
+        QVMain::ActiveUser().Logout();
+        fx.UnloadSettingsWindow();
+        server.ClearRequests();
+        frmQVLogin::Unload();
+        frmQVLogin::Form().Login(false);
+        QVERIFY(QVMain::ActiveUser().ValidUser());
+        QCOMPARE(server.Statements().first(),
+                 QStringLiteral("EXEC LoginCheck @UserName = 'ann', @Password = 'Secret-1', "
+                                "@WindowsAuthentication = 0"));
+        QVERIFY(frmQVLogin::Form().isHidden());
+        QVMain::ActiveUser().Logout();
+        frmQVLogin::Unload();
+    }
+
+    void signInAsEmptiesTheWindowWhateverTheSettings()
+    {
+        fx.SetUser(QStringLiteral("AutoLogin"), QStringLiteral("1"));
+        fx.SetUser(QStringLiteral("UserName"), QStringLiteral("ann"));
+        frmQVLogin& login = frmQVLogin::Form();
+        login.txtUserName->setText(QStringLiteral("someone"));
+        login.Login(true);
+        QVERIFY(server.Requests().isEmpty());
+        QVERIFY(login.txtUserName->text().isEmpty());
+        QVERIFY(login.isVisible());
+        frmQVLogin::Unload();
+    }
+
+    void windowsAuthenticationSendsTheLoginNameWithoutPassword()
+    {
+        answers.Set(QStringLiteral("LoginCheck"), {"UserSys"}, {});
+        answers.Install(server);
+        fx.SetUser(QStringLiteral("WindowsAuthentication"), QStringLiteral("1"));
+        frmQVLogin::Form().Login(false);
+        const QString statement = server.Statements().value(0);
+        QVERIFY2(statement.startsWith(QStringLiteral("EXEC LoginCheck @UserName = '")),
+                 qPrintable(statement));
+        QVERIFY(
+            statement.endsWith(QStringLiteral("', @Password = '', @WindowsAuthentication = 1")));
+        // Refused (as the server does): the window shows the name.
+        QVERIFY(frmQVLogin::Form().isVisible());
+        QVERIFY(!frmQVLogin::Form().txtUserName->text().isEmpty());
+        frmQVLogin::Unload();
+    }
+
+    void reconnectInProgressOnlyProbes()
+    {
+        QTimer* reconnect = frmQVMain::Form().tmrReconnectNetwork;
+        reconnect->start();
+        frmQVLogin::Form().Login(false);
+        QCOMPARE(procedures(), QStringList{QStringLiteral("qv_CheckNetwork")});
+        QVERIFY(frmQVLogin::Form().isHidden());
+        reconnect->stop();
+        frmQVLogin::Unload();
+    }
+
+    void passwordReminderTellsTheSameWhateverTheName()
+    {
+        answers.Set(QStringLiteral("qv_PasswordReminder"), {"Result"}, {{1}});
+        answers.Install(server);
+        QVMain::ActiveUser().PasswordReminder(QStringLiteral("o'brien"));
+        QCOMPARE(server.Statements(),
+                 QStringList{QStringLiteral("EXEC qv_PasswordReminder @UserName = 'o''brien'")});
+        QCOMPARE(fx.boxes.size(), 1);
+        QCOMPARE(fx.boxes[0].prompt,
+                 QStringLiteral("If the User Name is known, a password reminder has been sent."));
+    }
+};
+
+QTEST_MAIN(tst_SignIn)
+#include "tst_signin.moc"
