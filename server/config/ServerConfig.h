@@ -18,6 +18,8 @@ struct ServerConfig {
     QString passphraseFile;       // [cipher] passphrase_file
     int sessionIdleMinutes = 720; // [sessions] idle_minutes
     int sessionTouchSeconds = 60; // [sessions] touch_seconds
+    int sessionLifetimeHours = 168; // [sessions] lifetime_hours
+    int sessionsPerUser = 10;       // [sessions] per_user
     ProcedureSettings procedures; // [server] timezone, mode; [update] ...
     bool demo = false;            // --demo
     QString demoPassword;         // [demo] password; generated when empty

@@ -6,6 +6,7 @@
 #include "lookups.h"
 #include "network.h"
 #include "notifications.h"
+#include "session.h"
 #include "signin.h"
 #include "status.h"
 #include "version.h"
@@ -41,6 +42,7 @@ const QVector<Entry>& Table()
          procedures::InsertUpdateNotifications},
         {"qv_GetMobileCarriers", Access::AnySession(), procedures::GetMobileCarriers},
         {"qv_GetChatTicket", Access::AnySession(), procedures::GetChatTicket},
+        {"SetSession", Access::AnySession(), procedures::SetSession},
     };
     return table;
 }

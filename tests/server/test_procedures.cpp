@@ -178,6 +178,7 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_InsertUpdateNotifications: any session; ContactSys contact"),
         QStringLiteral("qv_GetMobileCarriers: any session"),
         QStringLiteral("qv_GetChatTicket: any session"),
+        QStringLiteral("SetSession: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
