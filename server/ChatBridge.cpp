@@ -31,7 +31,9 @@ std::optional<ChatUser> Validate(Database& database, const SessionStore& session
     if (!query.Next())
         return std::nullopt;
     const QSqlRecord user = query.Query().record();
-    return ChatUser{session->userSys, session->contactSys, session->organizationSys,
+    return ChatUser{session->userSys,
+                    session->contactSys,
+                    session->organizationSys,
                     user.value(QStringLiteral("UserName")).toString(),
                     (user.value(QStringLiteral("FirstName")).toString() + u' ' +
                      user.value(QStringLiteral("LastName")).toString())

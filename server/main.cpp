@@ -97,10 +97,9 @@ int main(int argc, char** argv)
         QDir().mkpath(QFileInfo(url.path).absolutePath());
     Database database(url);
     const auto seconds = [](qint64 value) { return int(std::min<qint64>(value, INT_MAX)); };
-    SessionStore sessions(seconds(config.sessionIdleMinutes * qint64(60)),
-                          config.sessionTouchSeconds,
-                          seconds(config.sessionLifetimeHours * qint64(3600)),
-                          config.sessionsPerUser);
+    SessionStore sessions(
+        seconds(config.sessionIdleMinutes * qint64(60)), config.sessionTouchSeconds,
+        seconds(config.sessionLifetimeHours * qint64(3600)), config.sessionsPerUser);
     try {
         const QSqlDatabase db = database.Connection();
         const int version = Migrator::Migrate(db, database.dialect());

@@ -87,8 +87,9 @@ void ChatServer::disconnectSession(qint32 sessionSys)
 
 void ChatServer::disconnectOrganization(qint32 organizationSys)
 {
-    disconnectWhere(
-        [organizationSys](qint32 organization, qint32, qint32) { return organization == organizationSys; });
+    disconnectWhere([organizationSys](qint32 organization, qint32, qint32) {
+        return organization == organizationSys;
+    });
 }
 
 void ChatServer::disconnectWhere(const std::function<bool(qint32, qint32, qint32)>& drop)

@@ -165,8 +165,8 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
                       message) ||
         !ReadPositive(ini, QStringLiteral("sessions/touch_seconds"), &config->sessionTouchSeconds,
                       message) ||
-        !ReadPositive(ini, QStringLiteral("sessions/lifetime_hours"),
-                      &config->sessionLifetimeHours, message) ||
+        !ReadPositive(ini, QStringLiteral("sessions/lifetime_hours"), &config->sessionLifetimeHours,
+                      message) ||
         !ReadPositive(ini, QStringLiteral("sessions/per_user"), &config->sessionsPerUser, message))
         return false;
     gateway.maxRequestBytes = maxRequestBytes;

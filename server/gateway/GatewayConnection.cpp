@@ -185,11 +185,11 @@ private:
             return Answer(std::move(answer), keepAlive);
         auto held = std::make_shared<Request>(std::move(request));
         asio::post(m_context.hashing, [self = this->shared_from_this(), held, keepAlive] {
-            GatewayPage::Answer answer = RunPage(self->m_context.page, *held, self->m_address, false);
-            asio::post(self->Executor(),
-                       [self, answer = std::move(answer), keepAlive]() mutable {
-                           self->Answer(std::move(answer), keepAlive);
-                       });
+            GatewayPage::Answer answer =
+                RunPage(self->m_context.page, *held, self->m_address, false);
+            asio::post(self->Executor(), [self, answer = std::move(answer), keepAlive]() mutable {
+                self->Answer(std::move(answer), keepAlive);
+            });
         });
     }
 

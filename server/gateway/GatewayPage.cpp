@@ -42,8 +42,8 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
         return Plain(400, "Bad request\n");
     }
 
-    const Outcome outcome = m_dispatcher.Run(
-        {statement, clientAddress, SessionToken(cookieHeader), onConnectionLoop});
+    const Outcome outcome =
+        m_dispatcher.Run({statement, clientAddress, SessionToken(cookieHeader), onConnectionLoop});
     if (outcome.kind == Outcome::Kind::Deferred) {
         Answer deferred;
         deferred.deferred = true;

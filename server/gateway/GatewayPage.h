@@ -29,7 +29,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType;
-        QByteArray setCookie; // the value of a Set-Cookie header; empty for none
+        QByteArray setCookie;  // the value of a Set-Cookie header; empty for none
         bool deferred = false; // not answered: call again with onConnectionLoop false
     };
 

@@ -47,8 +47,8 @@ class GatewayServer::Front
 {
 public:
     Front(const GatewaySettings& settings, GatewayPage& page)
-        : m_settings(settings),
-          m_maxConnections(settings.maxConnections), m_context{settings, page, [this](const QString& a) { Closed(a); }, {}},
+        : m_settings(settings), m_maxConnections(settings.maxConnections),
+          m_context{settings, page, [this](const QString& a) { Closed(a); }, {}},
           m_loops(MakeLoops(1 + settings.workers)), m_acceptor(*m_loops.front()),
           m_retry(*m_loops.front()), m_hashing(std::size_t(PasswordHashSlots()))
     {

@@ -27,8 +27,8 @@ struct Request {
 
 struct Outcome {
     enum class Kind {
-        Rowset,     // the procedure's answer, or its refusal rowset
-        Unparsable, // not a statement of a known procedure: no rowset
+        Rowset,      // the procedure's answer, or its refusal rowset
+        Unparsable,  // not a statement of a known procedure: no rowset
         Unavailable, // the database cannot be reached: no rowset
         Deferred     // not run: send it again from a thread that may wait on a password hash
     };

@@ -141,9 +141,8 @@ std::optional<Session> SessionStore::Live(const QSqlDatabase& db, qint32 session
     return row->session;
 }
 
-std::optional<SessionStore::Row> SessionStore::Read(const QSqlDatabase& db,
-                                                    const QString& condition,
-                                                    const QVariant& key) const
+std::optional<SessionStore::Row>
+SessionStore::Read(const QSqlDatabase& db, const QString& condition, const QVariant& key) const
 {
     Sql query(db,
               QStringLiteral("SELECT s.session_sys, s.user_sys, s.contact_sys, s.organization_sys, "
@@ -156,8 +155,12 @@ std::optional<SessionStore::Row> SessionStore::Read(const QSqlDatabase& db,
     query.Bind(QStringLiteral("key"), key).Exec();
     if (!query.Next())
         return std::nullopt;
-    Row row{{query.Value(0).toInt(), query.Value(1).toInt(), query.Value(2).toInt(),
-             query.Value(3).toInt(), query.Value(4).toString(), {}},
+    Row row{{query.Value(0).toInt(),
+             query.Value(1).toInt(),
+             query.Value(2).toInt(),
+             query.Value(3).toInt(),
+             query.Value(4).toString(),
+             {}},
             query.Value(5).toLongLong(),
             query.Value(6).toLongLong()};
     query.Query().finish();
