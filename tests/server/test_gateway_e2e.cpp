@@ -3,7 +3,6 @@
 #include "UrlEncoding.h"
 
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpSocket>
@@ -26,14 +25,6 @@ QString Field(const ServerProcess::Reply& reply, const QString& column)
         return QStringLiteral("<no row>");
     const rowset::Field* field = rows->Fields(column);
     return field ? field->Text() : QStringLiteral("<missing>");
-}
-
-// The chat port the server printed; 0 when it printed none.
-quint16 ChatPort(const ServerProcess& server)
-{
-    const auto match =
-        QRegularExpression(QStringLiteral("chat on port (\\d+)")).match(server.Output());
-    return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
 }
 
 // The chat's answer to a connection request of the given user.
@@ -353,7 +344,7 @@ void GatewayEndToEndTest::chatAcceptsARequestWithATicketOfItsSession()
 {
     ServerProcess server;
     QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    const quint16 chatPort = ChatPort(server);
+    const quint16 chatPort = server.ChatPort();
     QVERIFY(chatPort != 0);
     const auto request = [&](QTcpSocket& socket, const QString& userName, const QString& userSys,
                              const QString& contactSys, const QString& organizationSys,
@@ -405,7 +396,7 @@ void GatewayEndToEndTest::signOutEndsTheSessionAndItsChatConnection()
 {
     ServerProcess server;
     QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    const quint16 chatPort = ChatPort(server);
+    const quint16 chatPort = server.ChatPort();
     QVERIFY(chatPort != 0);
 
     // Two sessions of the admin, each with its chat connection.
