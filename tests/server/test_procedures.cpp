@@ -88,8 +88,10 @@ const RegisteredProcedure* TestLookup(const QString& name)
 
 // A dispatcher over a test database, with the test procedures.
 struct Server {
-    explicit Server(TestDatabase& db, ProcedureSettings settings = {})
-        : settings(std::move(settings)),
+    explicit Server(TestDatabase& db, ProcedureSettings settings = {},
+                    int lifetimeSeconds = SessionStore::kDefaultLifetimeSeconds,
+                    int sessionsPerUser = SessionStore::kDefaultSessionsPerUser)
+        : sessions(3600, 60, lifetimeSeconds, sessionsPerUser), settings(std::move(settings)),
           dispatcher(db.database(), sessions, this->settings, {}, TestLookup)
     {
     }
@@ -109,7 +111,7 @@ struct Server {
         return outcome.sessionCookie.value_or(QString());
     }
 
-    SessionStore sessions{3600};
+    SessionStore sessions;
     ProcedureSettings settings;
     Dispatcher dispatcher;
 };
@@ -149,6 +151,8 @@ private slots:
     void loginCheckRefuses();
     void setSessionOpensAndClosesOnlyTheCallersSession_data() { AddBackendRows(); }
     void setSessionOpensAndClosesOnlyTheCallersSession();
+    void sessionsEndAtTheirLifetimeAndBeyondTheCap_data() { AddBackendRows(); }
+    void sessionsEndAtTheirLifetimeAndBeyondTheCap();
     void sessionsAndRightsGateProcedures_data() { AddBackendRows(); }
     void sessionsAndRightsGateProcedures();
     void aChangeTakesEffectOnTheNextRequest_data();
@@ -469,6 +473,38 @@ void ProceduresTest::loginCheck()
     QCOMPARE(deferred.kind, Outcome::Kind::Deferred);
     QVERIFY(!deferred.sessionCookie);
     QCOMPARE(Count(db, QStringLiteral("sessions")), sessions);
+}
+
+void ProceduresTest::sessionsEndAtTheirLifetimeAndBeyondTheCap()
+{
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Harbour Ltd"));
+    SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
+    SeedUser(db.Db(), org, QStringLiteral("bob"), QStringLiteral("pw"));
+    Server server(db, {}, 8 * 3600, 2);
+    const auto served = [&](const QString& token) {
+        return server.Call(QStringLiteral("EXEC qv_GetChatTicket"), token).rowset.RecordCount() ==
+               1;
+    };
+    const QString bob = server.SignIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    QStringList ann;
+    for (int i = 0; i < 3; ++i) {
+        ann << server.SignIn(QStringLiteral("ann"), QStringLiteral("pw"));
+        QVERIFY(served(ann.last()));
+    }
+    // The third sign-in closed the oldest of that user's sessions only.
+    QVERIFY(!served(ann[0]));
+    QVERIFY(served(ann[1]) && served(ann[2]) && served(bob));
+
+    // Opened longer ago than the lifetime: refused, though used a moment ago.
+    Sql(db.Db(), QStringLiteral("UPDATE sessions SET opened_at = opened_at - :age "
+                                "WHERE session_sys = :s"))
+        .Bind(QStringLiteral("age"), 8 * 3600)
+        .Bind(QStringLiteral("s"), server.sessions.Find(db.Db(), ann[1])->sessionSys)
+        .Exec();
+    server.sessions.Invalidate();
+    QVERIFY(!served(ann[1]));
+    QVERIFY(served(ann[2]) && served(bob));
 }
 
 void ProceduresTest::setSessionOpensAndClosesOnlyTheCallersSession()
