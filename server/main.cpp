@@ -63,10 +63,12 @@ void Print(const QString& text)
 
 int main(int argc, char** argv)
 {
-    // A fixed threshold: blocks above it (a password hash's 16 MiB) are mapped and go back to
-    // the system when freed. Left to itself, glibc raises the threshold after the first such
-    // free and keeps later ones in each thread's arena.
+    // Fixed thresholds: blocks above 1 MiB (a password hash's 16 MiB) are mapped and go back to
+    // the system when freed; an arena keeps up to 2 MiB free at its top rather than giving it
+    // back and asking again on every burst of requests. Left to itself, glibc raises both after
+    // the first large free and keeps later large blocks in each thread's arena.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
     // Without TZ the C library reads /etc/localtime again on every local-time conversion, under
     // a lock all threads share; naming that same file keeps the zone and reads it once.
     if (!qEnvironmentVariableIsSet("TZ"))
