@@ -1,5 +1,6 @@
 #include "ChatBridge.h"
 
+#include "ChatService.h"
 #include "ChatTickets.h"
 #include "ServerLog.h"
 #include "Sql.h"
@@ -13,12 +14,13 @@ namespace
 
 // The user is the one whose session the ticket proves, by its keys; the request's own fields
 // are compared with that user by the chat service.
-std::optional<ChatUser> Validate(Database& database, const ChatConnectionRequest& request)
+std::optional<ChatUser> Validate(Database& database, const SessionStore& sessions,
+                                 const ChatConnectionRequest& request)
 {
     if (request.ticket.isEmpty())
         return std::nullopt;
     QSqlDatabase db = database.Connection();
-    const std::optional<Session> session = RedeemChatTicket(db, request.ticket);
+    const std::optional<Session> session = RedeemChatTicket(db, request.ticket, sessions);
     if (!session)
         return std::nullopt;
     Sql query(db, QStringLiteral("SELECT u.user_name AS \"UserName\", "
@@ -29,20 +31,23 @@ std::optional<ChatUser> Validate(Database& database, const ChatConnectionRequest
     if (!query.Next())
         return std::nullopt;
     const QSqlRecord user = query.Query().record();
-    return ChatUser{session->userSys, session->contactSys, session->organizationSys,
+    return ChatUser{session->userSys,
+                    session->contactSys,
+                    session->organizationSys,
                     user.value(QStringLiteral("UserName")).toString(),
                     (user.value(QStringLiteral("FirstName")).toString() + u' ' +
                      user.value(QStringLiteral("LastName")).toString())
-                        .trimmed()};
+                        .trimmed(),
+                    session->sessionSys};
 }
 
 } // namespace
 
-ChatCallbacks MakeChatCallbacks(Database& database)
+ChatCallbacks MakeChatCallbacks(Database& database, const SessionStore& sessions)
 {
     ChatCallbacks callbacks;
-    callbacks.validateConnection = [&database](const ChatConnectionRequest& request) {
-        return Validate(database, request);
+    callbacks.validateConnection = [&database, &sessions](const ChatConnectionRequest& request) {
+        return Validate(database, sessions, request);
     };
     callbacks.recordPresence = [&database](const ChatUser& user, bool online) {
         try {
@@ -57,6 +62,17 @@ ChatCallbacks MakeChatCallbacks(Database& database)
         }
     };
     return callbacks;
+}
+
+SessionEnds ChatSessionEnds(ChatService& chat)
+{
+    SessionEnds ends;
+    ends.sessionClosed = [&chat](qint32 sessionSys) { chat.disconnectSession(sessionSys); };
+    ends.userDisabled = [&chat](qint32 userSys) { chat.disconnectUser(userSys); };
+    ends.organizationDisabled = [&chat](qint32 organizationSys) {
+        chat.disconnectOrganization(organizationSys);
+    };
+    return ends;
 }
 
 } // namespace qvserver

@@ -17,8 +17,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -60,6 +63,12 @@ void Print(const QString& text)
 
 int main(int argc, char** argv)
 {
+    // Fixed thresholds: blocks above 1 MiB (a password hash's 16 MiB) are mapped and go back to
+    // the system when freed; an arena keeps up to 2 MiB free at its top rather than giving it
+    // back and asking again on every burst of requests. Left to itself, glibc raises both after
+    // the first large free and keeps later large blocks in each thread's arena.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
     // Without TZ the C library reads /etc/localtime again on every local-time conversion, under
     // a lock all threads share; naming that same file keeps the zone and reads it once.
     if (!qEnvironmentVariableIsSet("TZ"))
@@ -89,7 +98,10 @@ int main(int argc, char** argv)
     if (url.backend == Backend::SQLite)
         QDir().mkpath(QFileInfo(url.path).absolutePath());
     Database database(url);
-    const SessionStore sessions(config.sessionIdleMinutes * 60, config.sessionTouchSeconds);
+    const auto seconds = [](qint64 value) { return int(std::min<qint64>(value, INT_MAX)); };
+    SessionStore sessions(
+        seconds(config.sessionIdleMinutes * qint64(60)), config.sessionTouchSeconds,
+        seconds(config.sessionLifetimeHours * qint64(3600)), config.sessionsPerUser);
     try {
         const QSqlDatabase db = database.Connection();
         const int version = Migrator::Migrate(db, database.dialect());
@@ -135,11 +147,12 @@ int main(int argc, char** argv)
     chatSettings.address = QHostAddress(config.gateway.address);
     chatSettings.port = config.chatPort;
     chatSettings.cipher = chatPayloadCipher(*cipher);
-    ChatService chat(chatSettings, MakeChatCallbacks(database));
+    ChatService chat(chatSettings, MakeChatCallbacks(database, sessions));
     if (!chat.start()) {
         qCCritical(serverLog).noquote() << "chat service:" << chat.errorString();
         return 1;
     }
+    sessions.SetEnds(ChatSessionEnds(chat));
 
     gateway.Start();
     Print(QStringLiteral("quorvane-server listening on %1://%2:%3/XMLGW2.asp, chat on port %4")

@@ -32,6 +32,13 @@ void ChatConnection::start(const QByteArray& leftover)
         finish();
 }
 
+void ChatConnection::setUser(const ChatUser& user)
+{
+    const qint32 sessionSys = m_user.sessionSys;
+    m_user = user;
+    m_user.sessionSys = sessionSys;
+}
+
 QString ChatConnection::peer() const
 {
     return m_user.identity() + u'@' + m_socket->peerAddress().toString();

@@ -23,7 +23,8 @@ public:
     void start(const QByteArray& leftover);
 
     const ChatUser& user() const { return m_user; }
-    void setUser(const ChatUser& user) { m_user = user; }
+    // The user's latest names; the connection keeps the session that admitted it.
+    void setUser(const ChatUser& user);
     QString peer() const;
 
     // Writes one frame; enciphered when this connection speaks enciphered or when asked.

@@ -77,10 +77,29 @@ void ChatServer::shutdown(QThread* target)
 
 void ChatServer::disconnectUser(qint32 userSys)
 {
+    disconnectWhere([userSys](qint32, qint32 user, qint32) { return user == userSys; });
+}
+
+void ChatServer::disconnectSession(qint32 sessionSys)
+{
+    disconnectWhere([sessionSys](qint32, qint32, qint32 session) { return session == sessionSys; });
+}
+
+void ChatServer::disconnectOrganization(qint32 organizationSys)
+{
+    disconnectWhere([organizationSys](qint32 organization, qint32, qint32) {
+        return organization == organizationSys;
+    });
+}
+
+void ChatServer::disconnectWhere(const std::function<bool(qint32, qint32, qint32)>& drop)
+{
     QList<ChatConnection*> connections;
     for (auto it = m_users.cbegin(); it != m_users.cend(); ++it) {
-        if (it.key().second == userSys)
-            connections += it->connections;
+        for (ChatConnection* connection : it->connections) {
+            if (drop(it.key().first, it.key().second, connection->user().sessionSys))
+                connections.append(connection);
+        }
     }
     for (ChatConnection* connection : std::as_const(connections))
         connection->drop();

@@ -29,6 +29,8 @@ public:
     // Closes everything, records every user offline and moves this object to target.
     Q_INVOKABLE void shutdown(QThread* target);
     Q_INVOKABLE void disconnectUser(qint32 userSys);
+    Q_INVOKABLE void disconnectSession(qint32 sessionSys);
+    Q_INVOKABLE void disconnectOrganization(qint32 organizationSys);
 
     quint16 port() const { return m_port; }
     QString errorString() const { return m_error; }
@@ -42,6 +44,8 @@ private:
         QList<ChatConnection*> connections;
     };
 
+    // Drops every connection for which drop(organizationSys, userSys, sessionSys) holds.
+    void disconnectWhere(const std::function<bool(qint32, qint32, qint32)>& drop);
     void acceptSocket();
     void handleRequest(ChatHandshake* handshake, const ChatConnectionRequest& request,
                        bool enciphered);

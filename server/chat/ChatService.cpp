@@ -51,3 +51,18 @@ void ChatService::disconnectUser(qint32 userSys)
         QMetaObject::invokeMethod(
             m_server, [server = m_server, userSys] { server->disconnectUser(userSys); });
 }
+
+void ChatService::disconnectSession(qint32 sessionSys)
+{
+    if (m_server)
+        QMetaObject::invokeMethod(
+            m_server, [server = m_server, sessionSys] { server->disconnectSession(sessionSys); });
+}
+
+void ChatService::disconnectOrganization(qint32 organizationSys)
+{
+    if (m_server)
+        QMetaObject::invokeMethod(m_server, [server = m_server, organizationSys] {
+            server->disconnectOrganization(organizationSys);
+        });
+}

@@ -29,8 +29,11 @@ public:
     quint16 port() const { return m_port; }
     QString errorString() const { return m_error; }
 
-    // Drops every connection of the user, as at sign-out.
+    // Drops every connection of the user (disabled), of one session (closed), of every user of
+    // the organisation (disabled).
     void disconnectUser(qint32 userSys);
+    void disconnectSession(qint32 sessionSys);
+    void disconnectOrganization(qint32 organizationSys);
 
 private:
     ChatSettings m_settings;

@@ -10,6 +10,7 @@ struct ChatUser {
     qint32 organizationSys = 0;
     QString userName;
     QString fullName;
+    qint32 sessionSys = 0; // the session whose ticket admitted the connection
 
     // The chat identity: the user name immediately followed by the UserSys in decimal.
     QString identity() const;

@@ -166,7 +166,10 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
         !ReadPositive(ini, QStringLiteral("sessions/idle_minutes"), &config->sessionIdleMinutes,
                       message) ||
         !ReadPositive(ini, QStringLiteral("sessions/touch_seconds"), &config->sessionTouchSeconds,
-                      message))
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("sessions/lifetime_hours"), &config->sessionLifetimeHours,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("sessions/per_user"), &config->sessionsPerUser, message))
         return false;
     gateway.maxRequestBytes = maxRequestBytes;
     gateway.tlsCertificateFile = value(tlsCertOption, QStringLiteral("server/tls_cert"), QString());

@@ -12,16 +12,18 @@ namespace qvserver
 // Everything quorvane-server is told: a configuration file (INI) and the command line, whose
 // options win over the file.
 struct ServerConfig {
-    GatewaySettings gateway;      // [server] listen, port, workers, tls_cert, tls_key, ...
-    quint16 chatPort = 5222;      // [chat] port
-    QString database;             // [database] url: a SQLite file or postgresql://...
-    QString passphraseFile;       // [cipher] passphrase_file
-    int sessionIdleMinutes = 720; // [sessions] idle_minutes
-    int sessionTouchSeconds = 60; // [sessions] touch_seconds
-    ProcedureSettings procedures; // [server] timezone, mode; [update] ...; [mail] ...
-    bool demo = false;            // --demo
-    QString demoPassword;         // [demo] password; generated when empty
-    QString configFile;           // the file read, if any
+    GatewaySettings gateway;        // [server] listen, port, workers, tls_cert, tls_key, ...
+    quint16 chatPort = 5222;        // [chat] port
+    QString database;               // [database] url: a SQLite file or postgresql://...
+    QString passphraseFile;         // [cipher] passphrase_file
+    int sessionIdleMinutes = 720;   // [sessions] idle_minutes
+    int sessionTouchSeconds = 60;   // [sessions] touch_seconds
+    int sessionLifetimeHours = 168; // [sessions] lifetime_hours
+    int sessionsPerUser = 10;       // [sessions] per_user
+    ProcedureSettings procedures;   // [server] timezone, mode; [update] ...; [mail] ...
+    bool demo = false;              // --demo
+    QString demoPassword;           // [demo] password; generated when empty
+    QString configFile;             // the file read, if any
 };
 
 // Reads the command line (arguments as main() got them). Answers false with a message for the

@@ -47,12 +47,14 @@ GatewayPage::Answer Plain(int status, const char* text)
     return {status, QByteArray(text), QByteArrayLiteral("text/plain; charset=us-ascii"), {}};
 }
 
-GatewayPage::Answer RunPage(GatewayPage& page, const Request& request, const QString& address)
+GatewayPage::Answer RunPage(GatewayPage& page, const Request& request, const QString& address,
+                            bool onConnectionLoop)
 {
     try {
         const beast::string_view cookie = request[http::field::cookie];
         return page.Handle(QByteArrayView(request.body().data(), qsizetype(request.body().size())),
-                           QByteArrayView(cookie.data(), qsizetype(cookie.size())), address);
+                           QByteArrayView(cookie.data(), qsizetype(cookie.size())), address,
+                           onConnectionLoop);
     } catch (const std::exception& error) {
         qCCritical(serverLog).noquote() << "request failed:" << QString::fromUtf8(error.what());
     } catch (...) {
@@ -178,7 +180,17 @@ private:
         const bool keepAlive = request.keep_alive() && m_served + 1 < Settings().keepAliveRequests;
         if (request.method() != http::verb::post || !IsPagePath(request.target()))
             return Answer(Plain(404, "Not found\n"), keepAlive);
-        Answer(RunPage(m_context.page, request, m_address), keepAlive);
+        GatewayPage::Answer answer = RunPage(m_context.page, request, m_address, true);
+        if (!answer.deferred)
+            return Answer(std::move(answer), keepAlive);
+        auto held = std::make_shared<Request>(std::move(request));
+        asio::post(m_context.hashing, [self = this->shared_from_this(), held, keepAlive] {
+            GatewayPage::Answer answer =
+                RunPage(self->m_context.page, *held, self->m_address, false);
+            asio::post(self->Executor(), [self, answer = std::move(answer), keepAlive]() mutable {
+                self->Answer(std::move(answer), keepAlive);
+            });
+        });
     }
 
     void Answer(GatewayPage::Answer answer, bool keepAlive)

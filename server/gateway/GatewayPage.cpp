@@ -28,7 +28,7 @@ QString GatewayPage::SessionToken(QByteArrayView cookieHeader)
 }
 
 GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cookieHeader,
-                                        const QString& clientAddress)
+                                        const QString& clientAddress, bool onConnectionLoop)
 {
     const std::optional<QByteArray> field = FormField(body, "strSQL");
     if (!field || field->isEmpty()) {
@@ -43,7 +43,12 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
     }
 
     const Outcome outcome =
-        m_dispatcher.Run({statement, clientAddress, SessionToken(cookieHeader)});
+        m_dispatcher.Run({statement, clientAddress, SessionToken(cookieHeader), onConnectionLoop});
+    if (outcome.kind == Outcome::Kind::Deferred) {
+        Answer deferred;
+        deferred.deferred = true;
+        return deferred;
+    }
     if (outcome.kind == Outcome::Kind::Unparsable)
         return Plain(400, "Statement refused\n");
     if (outcome.kind == Outcome::Kind::Unavailable)

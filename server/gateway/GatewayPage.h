@@ -29,10 +29,14 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType;
-        QByteArray setCookie; // the value of a Set-Cookie header; empty for none
+        QByteArray setCookie;  // the value of a Set-Cookie header; empty for none
+        bool deferred = false; // not answered: call again with onConnectionLoop false
     };
 
-    Answer Handle(QByteArrayView body, QByteArrayView cookieHeader, const QString& clientAddress);
+    // onConnectionLoop: the caller serves other connections on its thread, so a request that
+    // would wait on a password hash is deferred instead of run.
+    Answer Handle(QByteArrayView body, QByteArrayView cookieHeader, const QString& clientAddress,
+                  bool onConnectionLoop = false);
 
     // The session token of a Cookie header; empty when it carries none.
     static QString SessionToken(QByteArrayView cookieHeader);

@@ -1,6 +1,7 @@
 #include "GatewayServer.h"
 
 #include "GatewayConnection.h"
+#include "PasswordHash.h"
 #include "ServerLog.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <mutex>
 #include <openssl/ssl.h>
 #include <optional>
@@ -45,16 +47,14 @@ class GatewayServer::Front
 {
 public:
     Front(const GatewaySettings& settings, GatewayPage& page)
-        : m_settings(settings),
-          m_maxConnections(settings.maxConnections), m_context{settings, page,
-                                                               [this](const QString& a) {
-                                                                   Closed(a);
-                                                               }},
+        : m_settings(settings), m_maxConnections(settings.maxConnections),
+          m_context{settings, page, [this](const QString& a) { Closed(a); }, {}},
           m_loops(MakeLoops(1 + settings.workers)), m_acceptor(*m_loops.front()),
-          m_retry(*m_loops.front())
+          m_retry(*m_loops.front()), m_hashing(std::size_t(PasswordHashSlots()))
     {
         for (const auto& loop : m_loops)
             m_running.emplace_back(loop->get_executor());
+        m_context.hashing = m_hashing.get_executor();
     }
 
     bool Bind(QString* error, quint16* port)
@@ -96,6 +96,8 @@ public:
     {
         if (m_threads.empty())
             return;
+        m_hashing.stop();
+        m_hashing.join();
         for (const auto& loop : m_loops)
             loop->stop();
         for (std::thread& thread : m_threads)
@@ -245,6 +247,8 @@ private:
     tcp::acceptor m_acceptor;
     asio::steady_timer m_retry;
     std::vector<std::thread> m_threads;
+    // Its pending work holds connections, whose streams need the loops: it goes first.
+    asio::thread_pool m_hashing;
 };
 
 GatewayServer::GatewayServer(GatewaySettings settings, GatewayPage& page)

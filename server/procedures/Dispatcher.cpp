@@ -77,6 +77,8 @@ Outcome Dispatcher::Run(const Request& request)
     };
     if (!parsed.statement)
         return refuse(parsed.error);
+    if (request.onConnectionLoop && definition.hashesPassword)
+        return {Outcome::Kind::Deferred, {}, {}};
 
     try {
         std::optional<Session> session;

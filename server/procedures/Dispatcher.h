@@ -22,13 +22,17 @@ struct Request {
     QString statement;
     QString clientAddress;
     QString sessionToken; // from the session cookie; empty when there is none
+    // Sent from an event loop that serves other connections: a procedure that hashes a
+    // password is not run but answered Deferred.
+    bool onConnectionLoop = false;
 };
 
 struct Outcome {
     enum class Kind {
-        Rowset,     // the procedure's answer, or its refusal rowset
-        Unparsable, // not a statement of a known procedure: no rowset
-        Unavailable // the database cannot be reached: no rowset
+        Rowset,      // the procedure's answer, or its refusal rowset
+        Unparsable,  // not a statement of a known procedure: no rowset
+        Unavailable, // the database cannot be reached: no rowset
+        Deferred     // not run: send it again from a thread that may wait on a password hash
     };
     Kind kind = Kind::Rowset;
     rowset::Recordset rowset;

@@ -85,6 +85,9 @@ struct Procedure {
     QVector<Parameter> parameters;
     Storage storage = Storage::Autocommit;
     Handler handler = nullptr;
+    // It checks a password (slow, memory-hungry): the gateway runs it on its hashing threads
+    // instead of a connection's event loop.
+    bool hashesPassword = false;
     // The answer to a refused call: these columns, with this one row when it is not empty.
     QStringList refusalColumns;
     QVector<QVariant> refusalRow;

@@ -8,6 +8,7 @@
 #include "network.h"
 #include "notifications.h"
 #include "security.h"
+#include "session.h"
 #include "signin.h"
 #include "status.h"
 #include "version.h"
@@ -56,6 +57,7 @@ const QVector<Entry>& Table()
         {"qv_GetResourceList", Access::AnySession(), procedures::GetResourceList},
         {"raw.Days", Access::AnySession(), procedures::GetDays},
         {"qv_SendEmail", Access::AnySession(), procedures::SendEmail},
+        {"SetSession", Access::AnySession(), procedures::SetSession},
     };
     return table;
 }

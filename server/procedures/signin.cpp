@@ -128,6 +128,7 @@ Procedure LoginCheck()
     // Each write stands alone, so the slow hash check holds no write lock.
     procedure.storage = Storage::Autocommit;
     procedure.handler = ExecLoginCheck;
+    procedure.hashesPassword = true;
     procedure.refusalColumns = {QStringLiteral("UserSys")};
     return procedure;
 }

@@ -40,7 +40,8 @@ QString IssueChatTicket(const QSqlDatabase& db, const Session& session)
     return ticket;
 }
 
-std::optional<Session> RedeemChatTicket(const QSqlDatabase& db, const QString& ticket)
+std::optional<Session> RedeemChatTicket(const QSqlDatabase& db, const QString& ticket,
+                                        const SessionStore& sessions)
 {
     if (!SessionStore::IsTokenShaped(ticket))
         return std::nullopt;
@@ -55,21 +56,10 @@ std::optional<Session> RedeemChatTicket(const QSqlDatabase& db, const QString& t
     const qint32 organizationSys = redeemed.Value(2).toInt();
     redeemed.Query().finish();
 
-    Sql session(db,
-                QStringLiteral("SELECT s.contact_sys, s.client_address FROM sessions s "
-                               "JOIN users u ON u.user_sys = s.user_sys "
-                               "JOIN organizations o ON o.organization_sys = s.organization_sys "
-                               "WHERE s.session_sys = :s AND s.user_sys = :user "
-                               "AND s.organization_sys = :org AND s.closed_at IS NULL "
-                               "AND u.current_value = 1 AND o.current_value = 1"));
-    session.Bind(QStringLiteral("s"), sessionSys)
-        .Bind(QStringLiteral("user"), userSys)
-        .Bind(QStringLiteral("org"), organizationSys)
-        .Exec();
-    if (!session.Next())
+    std::optional<Session> session = sessions.Live(db, sessionSys);
+    if (!session || session->userSys != userSys || session->organizationSys != organizationSys)
         return std::nullopt;
-    return Session{sessionSys, userSys, session.Value(0).toInt(), organizationSys,
-                   session.Value(1).toString(), std::nullopt};
+    return session;
 }
 
 } // namespace qvserver

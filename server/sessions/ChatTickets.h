@@ -18,7 +18,9 @@ constexpr int kChatTicketSeconds = 60;
 QString IssueChatTicket(const QSqlDatabase& db, const Session& session);
 
 // Consumes the ticket: its session when the ticket was issued, has not expired and the session
-// is open with its user and organisation enabled; otherwise nothing.
-std::optional<Session> RedeemChatTicket(const QSqlDatabase& db, const QString& ticket);
+// is still live in the store (open, within its idle time-out and lifetime, its user and
+// organisation enabled); otherwise nothing.
+std::optional<Session> RedeemChatTicket(const QSqlDatabase& db, const QString& ticket,
+                                        const SessionStore& sessions);
 
 } // namespace qvserver

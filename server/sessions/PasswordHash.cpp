@@ -1,6 +1,9 @@
 #include "PasswordHash.h"
 
+#include <QSemaphore>
 #include <QStringList>
+#include <QThread>
+#include <algorithm>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -18,11 +21,19 @@ constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 constexpr quint64 kMaxMemory = 64ull * 1024 * 1024;
 
+QSemaphore& Slots()
+{
+    static QSemaphore available(PasswordHashSlots());
+    return available;
+}
+
 bool Derive(const QString& password, const QByteArray& salt, quint64 n, quint64 r, quint64 p,
             QByteArray* hash)
 {
     const QByteArray secret = password.toUtf8();
     hash->resize(kHashBytes);
+    Slots().acquire();
+    const QSemaphoreReleaser slot(Slots());
     return EVP_PBE_scrypt(secret.constData(), size_t(secret.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()),
                           size_t(salt.size()), n, r, p, kMaxMemory,
@@ -31,6 +42,11 @@ bool Derive(const QString& password, const QByteArray& salt, quint64 n, quint64 
 }
 
 } // namespace
+
+int PasswordHashSlots()
+{
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
 
 QByteArray RandomBytes(int count)
 {

@@ -5,11 +5,14 @@
 namespace qvserver
 {
 
-// Salted password hashes: scrypt (N 16384, r 8, p 1) with a 16-byte random salt per password,
-// stored as "scrypt$N$r$p$salt$hash" (Base64).
+// Salted password hashes: scrypt (N 16384, r 8, p 1, 16 MiB each) with a 16-byte random salt
+// per password, stored as "scrypt$N$r$p$salt$hash" (Base64). At most PasswordHashSlots() hashes
+// run at once, in the whole process; the others wait for a slot.
 QString HashPassword(const QString& password);
 // True when the password gives the stored hash; false for any hash that cannot be read.
 bool VerifyPassword(const QString& password, const QString& stored);
+// How many hashes run at once: half the cores, at least 1 and at most 4 (a bound on memory).
+int PasswordHashSlots();
 // Random bytes from OpenSSL's generator.
 QByteArray RandomBytes(int count);
 

@@ -63,6 +63,22 @@ SessionStore::Opened SessionStore::Open(const QSqlDatabase& db, qint32 userSys,
             .Bind(QStringLiteral("now"), now)
             .Scalar()
             .toInt();
+
+    Sql beyondCap(db, QStringLiteral("UPDATE sessions SET closed_at = :now "
+                                     "WHERE user_sys = :user AND closed_at IS NULL "
+                                     "AND session_sys NOT IN (SELECT session_sys FROM sessions "
+                                     "WHERE user_sys = :user AND closed_at IS NULL "
+                                     "ORDER BY session_sys DESC LIMIT :cap) "
+                                     "RETURNING session_sys"));
+    beyondCap.Bind(QStringLiteral("now"), now)
+        .Bind(QStringLiteral("user"), userSys)
+        .Bind(QStringLiteral("cap"), m_sessionsPerUser)
+        .Exec();
+    QList<qint32> closed;
+    while (beyondCap.Next())
+        closed.append(beyondCap.Value(0).toInt());
+    if (!closed.isEmpty())
+        Closed(closed);
     return opened;
 }
 
@@ -75,54 +91,102 @@ std::optional<Session> SessionStore::Find(const QSqlDatabase& db, const QString&
     {
         const QReadLocker lock(&m_lock);
         const auto known = m_known.constFind(hash);
-        if (known != m_known.constEnd() && now - known->readAt < m_touchInterval)
+        if (known != m_known.constEnd() && now - known->readAt < m_touchInterval) {
+            if (now - known->openedAt >= m_lifetime)
+                return std::nullopt;
+            if (known->lastUse->load(std::memory_order_relaxed) != now)
+                known->lastUse->store(now, std::memory_order_relaxed);
             return known->session;
+        }
     }
     // A change that lands while the database is read makes what was read too old to keep.
     const quint64 generation = m_generation.load();
-    std::optional<Session> session = Read(db, hash, now);
+    std::optional<Row> row = Read(db, QStringLiteral("s.token_hash = :key"), hash);
+    LastUse lastUse;
+    if (row) {
+        lastUse = LastUseOf(row->session.sessionSys, row->lastSeenAt);
+        if (Expired(row->openedAt, lastUse->load(), now))
+            row.reset();
+    }
+    if (row) {
+        if (now - row->lastSeenAt >= m_touchInterval) {
+            Sql(db,
+                QStringLiteral("UPDATE sessions SET last_seen_at = :now WHERE session_sys = :s"))
+                .Bind(QStringLiteral("now"), now)
+                .Bind(QStringLiteral("s"), row->session.sessionSys)
+                .Exec();
+        }
+        row->session.rights = Rights(db, row->session.userSys);
+        lastUse->store(now);
+    }
     const QWriteLocker lock(&m_lock);
-    if (!session) {
+    if (!row) {
         m_known.remove(hash);
-        return session;
+        return std::nullopt;
     }
     if (generation == m_generation.load()) {
         if (m_known.size() >= kSweepAbove)
             m_known.removeIf(
                 [&](const auto& known) { return now - known.value().readAt >= m_touchInterval; });
-        m_known.insert(hash, {*session, now});
+        m_known.insert(hash, {row->session, now, row->openedAt, lastUse});
     }
-    return session;
+    return row->session;
 }
 
-std::optional<Session> SessionStore::Read(const QSqlDatabase& db, const QString& hash,
-                                          qint64 now) const
+std::optional<Session> SessionStore::Live(const QSqlDatabase& db, qint32 sessionSys) const
+{
+    const std::optional<Row> row = Read(db, QStringLiteral("s.session_sys = :key"), sessionSys);
+    if (!row || Expired(row->openedAt, LastUseOf(sessionSys, row->lastSeenAt)->load(), Now()))
+        return std::nullopt;
+    return row->session;
+}
+
+std::optional<SessionStore::Row>
+SessionStore::Read(const QSqlDatabase& db, const QString& condition, const QVariant& key) const
 {
     Sql query(db,
               QStringLiteral("SELECT s.session_sys, s.user_sys, s.contact_sys, s.organization_sys, "
-                             "s.client_address, s.last_seen_at FROM sessions s "
+                             "s.client_address, s.opened_at, s.last_seen_at FROM sessions s "
                              "JOIN users u ON u.user_sys = s.user_sys "
                              "JOIN organizations o ON o.organization_sys = s.organization_sys "
-                             "WHERE s.token_hash = :hash AND s.closed_at IS NULL "
-                             "AND s.last_seen_at >= :cutoff AND u.current_value = 1 "
-                             "AND o.current_value = 1"));
-    query.Bind(QStringLiteral("hash"), hash)
-        .Bind(QStringLiteral("cutoff"), now - m_idleTimeout)
-        .Exec();
+                             "WHERE %1 AND s.closed_at IS NULL AND u.current_value = 1 "
+                             "AND o.current_value = 1")
+                  .arg(condition));
+    query.Bind(QStringLiteral("key"), key).Exec();
     if (!query.Next())
         return std::nullopt;
-    Session session{query.Value(0).toInt(), query.Value(1).toInt(),    query.Value(2).toInt(),
-                    query.Value(3).toInt(), query.Value(4).toString(), {}};
-    const qint64 lastSeen = query.Value(5).toLongLong();
+    Row row{{query.Value(0).toInt(),
+             query.Value(1).toInt(),
+             query.Value(2).toInt(),
+             query.Value(3).toInt(),
+             query.Value(4).toString(),
+             {}},
+            query.Value(5).toLongLong(),
+            query.Value(6).toLongLong()};
     query.Query().finish();
-    if (now - lastSeen >= m_touchInterval) {
-        Sql(db, QStringLiteral("UPDATE sessions SET last_seen_at = :now WHERE session_sys = :s"))
-            .Bind(QStringLiteral("now"), now)
-            .Bind(QStringLiteral("s"), session.sessionSys)
-            .Exec();
+    return row;
+}
+
+SessionStore::LastUse SessionStore::LastUseOf(qint32 sessionSys, qint64 lastSeenAt) const
+{
+    const QWriteLocker lock(&m_lock);
+    auto lastUse = m_lastUses.find(sessionSys);
+    if (lastUse == m_lastUses.end()) {
+        if (m_lastUses.size() >= kSweepAbove) {
+            const qint64 now = Now();
+            m_lastUses.removeIf(
+                [&](const auto& known) { return now - known.value()->load() >= m_idleTimeout; });
+        }
+        lastUse = m_lastUses.insert(sessionSys, std::make_shared<std::atomic<qint64>>(lastSeenAt));
+    } else if ((*lastUse)->load() < lastSeenAt) {
+        (*lastUse)->store(lastSeenAt); // used through another server
     }
-    session.rights = Rights(db, session.userSys);
-    return session;
+    return *lastUse;
+}
+
+bool SessionStore::Expired(qint64 openedAt, qint64 lastUse, qint64 now) const
+{
+    return now - lastUse >= m_idleTimeout || now - openedAt >= m_lifetime;
 }
 
 void SessionStore::Close(const QSqlDatabase& db, qint32 sessionSys) const
@@ -132,7 +196,22 @@ void SessionStore::Close(const QSqlDatabase& db, qint32 sessionSys) const
         .Bind(QStringLiteral("now"), Now())
         .Bind(QStringLiteral("s"), sessionSys)
         .Exec();
-    Invalidate();
+    Closed({sessionSys});
+}
+
+void SessionStore::Closed(const QList<qint32>& sessions) const
+{
+    {
+        const QWriteLocker lock(&m_lock);
+        ++m_generation;
+        m_known.clear();
+        for (qint32 sessionSys : sessions)
+            m_lastUses.remove(sessionSys);
+    }
+    if (m_ends.sessionClosed) {
+        for (qint32 sessionSys : sessions)
+            m_ends.sessionClosed(sessionSys);
+    }
 }
 
 void SessionStore::Invalidate() const
@@ -140,6 +219,20 @@ void SessionStore::Invalidate() const
     const QWriteLocker lock(&m_lock);
     ++m_generation;
     m_known.clear();
+}
+
+void SessionStore::UserDisabled(qint32 userSys) const
+{
+    Invalidate();
+    if (m_ends.userDisabled)
+        m_ends.userDisabled(userSys);
+}
+
+void SessionStore::OrganizationDisabled(qint32 organizationSys) const
+{
+    Invalidate();
+    if (m_ends.organizationDisabled)
+        m_ends.organizationDisabled(organizationSys);
 }
 
 QSet<qint32> SessionStore::Rights(const QSqlDatabase& db, qint32 userSys)

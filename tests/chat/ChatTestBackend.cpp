@@ -5,7 +5,7 @@
 
 QString ChatTestBackend::ticketOf(const ChatUser& user)
 {
-    return QStringLiteral("ticket-%1").arg(user.userSys);
+    return QStringLiteral("ticket-%1-%2").arg(user.userSys).arg(user.sessionSys);
 }
 
 void ChatTestBackend::addSession(const ChatUser& user)

@@ -17,7 +17,7 @@ public:
         bool operator==(const PresenceEvent&) const = default;
     };
 
-    // The ticket of a user's session.
+    // The ticket of a user's session (ChatUser::sessionSys).
     static QString ticketOf(const ChatUser& user);
 
     void addSession(const ChatUser& user);

@@ -11,7 +11,8 @@
 namespace
 {
 
-const ChatUser Ann{42, 17, 7, QStringLiteral("Ann"), QStringLiteral("Ann Lee")};
+const ChatUser Ann{42, 17, 7, QStringLiteral("Ann"), QStringLiteral("Ann Lee"), 1};
+const ChatUser AnnElsewhere{42, 17, 7, QStringLiteral("Ann"), QStringLiteral("Ann Lee"), 2};
 const ChatUser Bob{43, 18, 7, QStringLiteral("bob"), QStringLiteral("Bob Stone")};
 const ChatUser Eve{50, 30, 8, QStringLiteral("Eve"), QStringLiteral("Eve Other")};
 const ChatUser Carl{44, 19, 7, QStringLiteral("carl"), QStringLiteral("Carl Far")};
@@ -67,6 +68,7 @@ private slots:
 
     void silentClientIsDroppedAnsweringClientStays();
     void disconnectUserAndShutdown();
+    void disconnectSessionOrOrganisation();
 
 private:
     void startService(ChatSettings settings = {});
@@ -85,7 +87,7 @@ void tst_ChatService::init()
 {
     m_cipher = reversingCipher();
     m_backend = std::make_unique<ChatTestBackend>();
-    for (const ChatUser& user : {Ann, Bob, Eve, Tom1, Tom123, Tom12})
+    for (const ChatUser& user : {Ann, AnnElsewhere, Bob, Eve, Tom1, Tom123, Tom12})
         m_backend->addSession(user);
 }
 
@@ -200,7 +202,8 @@ void tst_ChatService::requestWithFirstMessageInOneWrite()
     ChatTestClient* bob = signIn(Bob);
     ChatTestClient* ann = client();
     ann->sendRaw(QByteArrayLiteral(
-        "<MSG_STRING>CONNECTIONREQUEST|t|300|Ann42|Ann Lee|17||7|Acme Ltd|<=>ticket-42</MSG_STRING>"
+        "<MSG_STRING>CONNECTIONREQUEST|t|300|Ann42|Ann Lee|17||7|Acme "
+        "Ltd|<=>ticket-42-1</MSG_STRING>"
         "<MSG_STRING>MESSAGE|t|300|Ann42|Ann Lee|17|bob43|<=>first</MSG_STRING>"
         "<MSG_STRING>MESSAGE|t|300|Ann42|Ann Lee|17|bob43|<=>second</MSG_STRING>"));
     QTRY_COMPARE_WITH_TIMEOUT(bob->lines(QStringLiteral("MESSAGE")).size(), 2, Wait);
@@ -541,6 +544,31 @@ void tst_ChatService::disconnectUserAndShutdown()
     QVERIFY(presence.contains(ChatTestBackend::PresenceEvent{43, false}));
     QVERIFY(presence.contains(ChatTestBackend::PresenceEvent{50, false}));
     QTRY_VERIFY_WITH_TIMEOUT(bob->wasDisconnected() && eve->wasDisconnected(), Wait);
+}
+
+void tst_ChatService::disconnectSessionOrOrganisation()
+{
+    startService();
+    ChatTestClient* ann = signIn(Ann);
+    ChatTestClient* annElsewhere = signIn(AnnElsewhere);
+    ChatTestClient* bob = signIn(Bob);
+    ChatTestClient* eve = signIn(Eve);
+
+    // Only the connection of that session goes; the user stays online through the other.
+    m_service->disconnectSession(AnnElsewhere.sessionSys);
+    QTRY_VERIFY_WITH_TIMEOUT(annElsewhere->wasDisconnected(), Wait);
+    fence(ann, Ann);
+    QVERIFY(ann->isConnected());
+    QVERIFY(!m_backend->presence().contains(ChatTestBackend::PresenceEvent{42, false}));
+
+    m_service->disconnectOrganization(Ann.organizationSys);
+    QTRY_VERIFY_WITH_TIMEOUT(ann->wasDisconnected() && bob->wasDisconnected(), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_backend->presence().contains(ChatTestBackend::PresenceEvent{42, false}) &&
+            m_backend->presence().contains(ChatTestBackend::PresenceEvent{43, false}),
+        Wait);
+    fence(eve, Eve);
+    QVERIFY(eve->isConnected());
 }
 
 QTEST_GUILESS_MAIN(tst_ChatService)

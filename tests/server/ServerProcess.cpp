@@ -85,6 +85,18 @@ void ServerProcess::AppendConfig(const QByteArray& lines)
     ini.write(lines);
 }
 
+double ServerProcess::ResidentMiB() const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 void ServerProcess::Kill()
 {
     m_process.kill();

@@ -37,6 +37,8 @@ public:
     quint16 Port() const { return m_port; }
     quint16 ChatPort() const { return m_chatPort; }
     QString Scheme() const { return m_scheme; } // http or https, as the server said
+    // The server's resident memory in MiB (VmRSS); -1 when it cannot be read.
+    double ResidentMiB() const;
     const Encryption& Cipher() const { return m_cipher; }
 
     struct Reply {

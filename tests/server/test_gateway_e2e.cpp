@@ -4,7 +4,6 @@
 #include "UrlEncoding.h"
 
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpSocket>
@@ -27,6 +26,46 @@ QString Field(const ServerProcess::Reply& reply, const QString& column)
         return QStringLiteral("<no row>");
     const rowset::Field* field = rows->Fields(column);
     return field ? field->Text() : QStringLiteral("<missing>");
+}
+
+// The chat's answer to a connection request of the given user.
+QString RequestChat(QTcpSocket& socket, quint16 chatPort, const QString& userName,
+                    const QString& userSys, const QString& contactSys,
+                    const QString& organizationSys, const QString& ticket)
+{
+    socket.connectToHost(QStringLiteral("127.0.0.1"), chatPort);
+    if (!socket.waitForConnected(5000))
+        return QString();
+    socket.write("<MSG_STRING>CONNECTIONREQUEST|4/24/2024 7:01:02 PM|0|" +
+                 (userName + userSys).toLatin1() + "|Demo User|" + contactSys.toLatin1() + "||" +
+                 organizationSys.toLatin1() + "|Quorvane Demo Company|<=>" + ticket.toLatin1() +
+                 "</MSG_STRING>");
+    QByteArray answer;
+    while (!answer.contains("</MSG_STRING>") && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    return QString::fromLatin1(answer);
+}
+
+// Posts a statement with the given session cookie (not the client's cookie jar); the deciphered
+// answer, empty when there is none.
+QString SendWithCookie(const ServerProcess& server, const QString& statement,
+                       const QByteArray& cookie)
+{
+    const QByteArray body = "strSQL=" + url::Encode(server.Cipher().EncryptSQLData(statement));
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), server.Port());
+    if (!socket.waitForConnected(5000))
+        return QString();
+    socket.write("POST /XMLGW2.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\nCookie: " +
+                 cookie + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                 body);
+    QByteArray answer;
+    while (socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    const qsizetype end = answer.indexOf("\r\n\r\n");
+    return end < 0 ? QString()
+                   : server.Cipher().DecryptSQLData(QString::fromLatin1(answer.mid(end + 4)));
 }
 
 // Queries the server's SQLite file directly.
@@ -78,6 +117,7 @@ private slots:
     void keepsCommittedWritesThroughKill9();
     void chatAcceptsARequestWithATicketOfItsSession();
     void demoSignInLoadsEveryListAndMailsTheHelpDesk();
+    void signOutEndsTheSessionAndItsChatConnection();
 
 private:
     ServerProcess m_server;
@@ -306,26 +346,13 @@ void GatewayEndToEndTest::chatAcceptsARequestWithATicketOfItsSession()
 {
     ServerProcess server;
     QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    const auto match =
-        QRegularExpression(QStringLiteral("chat on port (\\d+)")).match(server.Output());
-    QVERIFY(match.hasMatch());
-    const quint16 chatPort = quint16(match.captured(1).toUInt());
-
-    // The chat's answer to a connection request of the given user.
+    const quint16 chatPort = server.ChatPort();
+    QVERIFY(chatPort != 0);
     const auto request = [&](QTcpSocket& socket, const QString& userName, const QString& userSys,
                              const QString& contactSys, const QString& organizationSys,
                              const QString& ticket) {
-        socket.connectToHost(QStringLiteral("127.0.0.1"), chatPort);
-        if (!socket.waitForConnected(5000))
-            return QString();
-        socket.write("<MSG_STRING>CONNECTIONREQUEST|4/24/2024 7:01:02 PM|0|" +
-                     (userName + userSys).toLatin1() + "|Demo User|" + contactSys.toLatin1() +
-                     "||" + organizationSys.toLatin1() + "|Quorvane Demo Company|<=>" +
-                     ticket.toLatin1() + "</MSG_STRING>");
-        QByteArray answer;
-        while (!answer.contains("</MSG_STRING>") && socket.waitForReadyRead(5000))
-            answer += socket.readAll();
-        return QString::fromLatin1(answer);
+        return RequestChat(socket, chatPort, userName, userSys, contactSys, organizationSys,
+                           ticket);
     };
 
     const ServerProcess::Reply admin =
@@ -447,6 +474,71 @@ void GatewayEndToEndTest::demoSignInLoadsEveryListAndMailsTheHelpDesk()
     QVERIFY(!refused(QStringLiteral("chloe.dawson")));
     db.Column(QStringLiteral("UPDATE organizations SET current_value = 0"));
     QVERIFY(refused(QStringLiteral("chloe.dawson")));
+}
+
+void GatewayEndToEndTest::signOutEndsTheSessionAndItsChatConnection()
+{
+    ServerProcess server;
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    const quint16 chatPort = server.ChatPort();
+    QVERIFY(chatPort != 0);
+
+    // Two sessions of the admin, each with its chat connection.
+    struct Signed {
+        ServerProcess::Reply answer;
+        QByteArray cookie;
+        std::unique_ptr<QTcpSocket> chat = std::make_unique<QTcpSocket>();
+    };
+    const auto signIn = [&] {
+        server.ForgetSession();
+        Signed signedIn;
+        signedIn.answer = server.Send(QStringLiteral("EXEC LoginCheck 'admin', '%1'")
+                                          .arg(QLatin1StringView(ServerProcess::kDemoPassword)));
+        signedIn.cookie = signedIn.answer.setCookie.split(';').value(0);
+        const QString ticket = Field(server.Send(QStringLiteral("EXEC qv_GetChatTicket")),
+                                     QStringLiteral("ChatTicket"));
+        const QString reply =
+            RequestChat(*signedIn.chat, chatPort, QStringLiteral("admin"),
+                        Field(signedIn.answer, QStringLiteral("UserSys")),
+                        Field(signedIn.answer, QStringLiteral("ContactSys")),
+                        Field(signedIn.answer, QStringLiteral("OrganizationSys")), ticket);
+        return std::pair{std::move(signedIn),
+                         reply.contains(QStringLiteral("Connection Accepted."))};
+    };
+    auto [kept, keptAccepted] = signIn();
+    auto [leaving, leavingAccepted] = signIn();
+    QVERIFY(keptAccepted && leavingAccepted);
+    const QString keptSession = Field(kept.answer, QStringLiteral("SessionSys"));
+    const QString leavingSession = Field(leaving.answer, QStringLiteral("SessionSys"));
+    QVERIFY(keptSession.toInt() > 0 && leavingSession.toInt() > keptSession.toInt());
+
+    // Confirmed open; the other session's key is refused.
+    const auto result = [&](const QString& statement) {
+        return Field(server.Send(statement), QStringLiteral("Result"));
+    };
+    QCOMPARE(result(QStringLiteral("EXEC SetSession @SessionSys = %1, @Action = 1, "
+                                   "@HostName = 'desk-7', @ClientVersion = '2.4.1'")
+                        .arg(leavingSession)),
+             QStringLiteral("1"));
+    QCOMPARE(
+        result(QStringLiteral("EXEC SetSession @SessionSys = %1, @Action = 0").arg(keptSession)),
+        QStringLiteral("0"));
+
+    // Sign-out: the cookie is cleared, refused on the very next request, and that session's
+    // chat connection is dropped; the other session and its chat connection stay.
+    const ServerProcess::Reply signedOut = server.Send(
+        QStringLiteral("EXEC SetSession @SessionSys = %1, @Action = 0").arg(leavingSession));
+    QCOMPARE(Field(signedOut, QStringLiteral("Result")), QStringLiteral("1"));
+    QVERIFY(signedOut.setCookie.contains("Max-Age=0"));
+    const auto ticketRows = [&](const QByteArray& cookie) {
+        const auto rows = rowset::Recordset::Open(
+            SendWithCookie(server, QStringLiteral("EXEC qv_GetChatTicket"), cookie));
+        return rows ? rows->RecordCount() : -1;
+    };
+    QCOMPARE(ticketRows(leaving.cookie), 0);
+    QTRY_COMPARE(leaving.chat->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(ticketRows(kept.cookie), 1);
+    QCOMPARE(kept.chat->state(), QAbstractSocket::ConnectedState);
 }
 
 QTEST_GUILESS_MAIN(GatewayEndToEndTest)

@@ -1,3 +1,4 @@
+#include "Recordset.h"
 #include "ServerProcess.h"
 #include "UrlEncoding.h"
 
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -36,27 +38,35 @@ struct HttpAnswer {
     QByteArray body;
 };
 
-// Whole answers (status line, headers, a Content-Length body) as they arrive, until `count`
-// are in, the connection ends or the wait is over.
+// Takes the first whole answer (status line, headers, a Content-Length body) off `data`.
+std::optional<HttpAnswer> TakeAnswer(QByteArray& data)
+{
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    if (end < 0)
+        return std::nullopt;
+    const QByteArray head = data.left(end);
+    qsizetype length = 0;
+    for (const QByteArray& line : head.split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
+    }
+    if (data.size() < end + 4 + length)
+        return std::nullopt;
+    HttpAnswer answer{head.mid(9, 3).toInt(), data.mid(end + 4, length)};
+    data.remove(0, end + 4 + length);
+    return answer;
+}
+
+// Whole answers as they arrive, until `count` are in, the connection ends or the wait is over.
 QList<HttpAnswer> ReadAnswers(QTcpSocket& socket, int count, int waitMs = 5000)
 {
     QByteArray data;
     QList<HttpAnswer> answers;
     const QDeadlineTimer deadline(waitMs);
     while (answers.size() < count) {
-        const qsizetype end = data.indexOf("\r\n\r\n");
-        if (end >= 0) {
-            const QByteArray head = data.left(end);
-            qsizetype length = 0;
-            for (const QByteArray& line : head.split('\n')) {
-                if (line.toLower().startsWith("content-length:"))
-                    length = line.mid(15).trimmed().toLongLong();
-            }
-            if (data.size() >= end + 4 + length) {
-                answers.append({head.mid(9, 3).toInt(), data.mid(end + 4, length)});
-                data.remove(0, end + 4 + length);
-                continue;
-            }
+        if (std::optional<HttpAnswer> answer = TakeAnswer(data)) {
+            answers.append(*answer);
+            continue;
         }
         if (deadline.hasExpired() ||
             (socket.bytesAvailable() == 0 &&
@@ -133,6 +143,7 @@ private slots:
     void refusesAnOversizedBody();
     void answersPipelinedRequestsInOrder();
     void refusesMultipartWith400();
+    void failedSignInsKeepMemoryAndTheLoopsFree();
     void servesHttpsWithASecureCookie();
     void refusesUnusableTls_data();
     void refusesUnusableTls();
@@ -310,6 +321,70 @@ void GatewayFrontTest::refusesMultipartWith400()
     QVERIFY(ProbeMilliseconds(server) >= 0);
     server.Terminate();
     QVERIFY2(!server.Output().contains(QStringLiteral("critical")), qPrintable(server.Output()));
+}
+
+void GatewayFrontTest::failedSignInsKeepMemoryAndTheLoopsFree()
+{
+    ServerProcess server;
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    constexpr int kSignIns = 1000;
+    constexpr int kConnections = 32;
+    // Known and unknown user names: both cost a password hash.
+    const QByteArray known = PostText(Statement(
+        server, QStringLiteral("EXEC LoginCheck @UserName = 'admin', @Password = 'wrong'")));
+    const QByteArray unknown = PostText(Statement(
+        server, QStringLiteral("EXEC LoginCheck @UserName = 'nobody', @Password = 'wrong'")));
+
+    // Each connection sends its next sign-in once the last one is answered.
+    int sent = 0;
+    int answered = 0;
+    int refused = 0;
+    const Sockets sockets = Connect(server.Port(), kConnections);
+    std::vector<QByteArray> received(kConnections);
+    const auto sendNext = [&](QTcpSocket& socket) {
+        if (sent < kSignIns)
+            socket.write(sent++ % 2 == 0 ? known : unknown);
+    };
+    for (int i = 0; i < kConnections; ++i) {
+        QTcpSocket& socket = *sockets[std::size_t(i)];
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&, i] {
+            received[std::size_t(i)] += socket.readAll();
+            while (std::optional<HttpAnswer> answer = TakeAnswer(received[std::size_t(i)])) {
+                ++answered;
+                const auto rows = rowset::Recordset::Open(
+                    server.Cipher().DecryptSQLData(QString::fromLatin1(answer->body)));
+                if (answer->status == 200 && rows && rows->RecordCount() == 0)
+                    ++refused;
+                sendNext(socket);
+            }
+        });
+        sendNext(socket);
+    }
+
+    // A fresh client's probe meanwhile: the sign-ins wait for a hash off the connections'
+    // event loops (or, once the address is held back, are refused at once), so the probe does
+    // not wait behind them.
+    QList<qint64> waits;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (waits.size() < 5)
+            waits << ProbeMilliseconds(server);
+    });
+    probe.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(answered == kSignIns, 180000);
+    probe.stop();
+    QCOMPARE(refused, kSignIns);
+    QVERIFY(waits.size() >= 3);
+    QVERIFY2(!waits.contains(-1), "a probe was not answered");
+    std::sort(waits.begin(), waits.end());
+    QVERIFY2(waits[waits.size() / 2] <= 200,
+             qPrintable(QStringLiteral("median probe wait %1 ms").arg(waits[waits.size() / 2])));
+
+    const double resident = server.ResidentMiB();
+    qInfo().noquote() << "server resident after" << kSignIns << "failed sign-ins:" << resident
+                      << "MiB; probe waits (ms)" << waits;
+    QVERIFY(resident > 0);
+    QVERIFY2(resident < 150, qPrintable(QStringLiteral("%1 MiB").arg(resident)));
 }
 
 void GatewayFrontTest::servesHttpsWithASecureCookie()

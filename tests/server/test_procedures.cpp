@@ -88,8 +88,10 @@ const RegisteredProcedure* TestLookup(const QString& name)
 
 // A dispatcher over a test database, with the test procedures.
 struct Server {
-    explicit Server(TestDatabase& db, ProcedureSettings settings = {})
-        : settings(std::move(settings)),
+    explicit Server(TestDatabase& db, ProcedureSettings settings = {},
+                    int lifetimeSeconds = SessionStore::kDefaultLifetimeSeconds,
+                    int sessionsPerUser = SessionStore::kDefaultSessionsPerUser)
+        : sessions(3600, 60, lifetimeSeconds, sessionsPerUser), settings(std::move(settings)),
           dispatcher(db.database(), sessions, this->settings, {}, TestLookup)
     {
     }
@@ -109,7 +111,7 @@ struct Server {
         return outcome.sessionCookie.value_or(QString());
     }
 
-    SessionStore sessions{3600};
+    SessionStore sessions;
     ProcedureSettings settings;
     Dispatcher dispatcher;
 };
@@ -147,6 +149,10 @@ private slots:
     void loginCheck();
     void loginCheckRefuses_data();
     void loginCheckRefuses();
+    void setSessionOpensAndClosesOnlyTheCallersSession_data() { AddBackendRows(); }
+    void setSessionOpensAndClosesOnlyTheCallersSession();
+    void sessionsEndAtTheirLifetimeAndBeyondTheCap_data() { AddBackendRows(); }
+    void sessionsEndAtTheirLifetimeAndBeyondTheCap();
     void sessionsAndRightsGateProcedures_data() { AddBackendRows(); }
     void sessionsAndRightsGateProcedures();
     void aChangeTakesEffectOnTheNextRequest_data();
@@ -192,6 +198,7 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_GetResourceList: any session; OrganizationSys organisation"),
         QStringLiteral("raw.Days: any session"),
         QStringLiteral("qv_SendEmail: any session; UserSys user or none"),
+        QStringLiteral("SetSession: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
@@ -469,6 +476,107 @@ void ProceduresTest::loginCheck()
     QVERIFY(again.sessionCookie && *again.sessionCookie != token);
     QVERIFY(!server.sessions.Find(db.Db(), token));
     QVERIFY(server.sessions.Find(db.Db(), *again.sessionCookie));
+
+    // Sent from a connection's event loop, the sign-in is handed back, not run.
+    const int sessions = Count(db, QStringLiteral("sessions"));
+    const Outcome deferred =
+        server.dispatcher.Run({QStringLiteral("EXEC LoginCheck 'Ann.Smith','s3cret''pw'"),
+                               QStringLiteral("10.0.0.9"),
+                               {},
+                               true});
+    QCOMPARE(deferred.kind, Outcome::Kind::Deferred);
+    QVERIFY(!deferred.sessionCookie);
+    QCOMPARE(Count(db, QStringLiteral("sessions")), sessions);
+}
+
+void ProceduresTest::sessionsEndAtTheirLifetimeAndBeyondTheCap()
+{
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Harbour Ltd"));
+    SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
+    SeedUser(db.Db(), org, QStringLiteral("bob"), QStringLiteral("pw"));
+    Server server(db, {}, 8 * 3600, 2);
+    const auto served = [&](const QString& token) {
+        return server.Call(QStringLiteral("EXEC qv_GetChatTicket"), token).rowset.RecordCount() ==
+               1;
+    };
+    const QString bob = server.SignIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    QStringList ann;
+    for (int i = 0; i < 3; ++i) {
+        ann << server.SignIn(QStringLiteral("ann"), QStringLiteral("pw"));
+        QVERIFY(served(ann.last()));
+    }
+    // The third sign-in closed the oldest of that user's sessions only.
+    QVERIFY(!served(ann[0]));
+    QVERIFY(served(ann[1]) && served(ann[2]) && served(bob));
+
+    // Opened longer ago than the lifetime: refused, though used a moment ago.
+    Sql(db.Db(), QStringLiteral("UPDATE sessions SET opened_at = opened_at - :age "
+                                "WHERE session_sys = :s"))
+        .Bind(QStringLiteral("age"), 8 * 3600)
+        .Bind(QStringLiteral("s"), server.sessions.Find(db.Db(), ann[1])->sessionSys)
+        .Exec();
+    server.sessions.Invalidate();
+    QVERIFY(!served(ann[1]));
+    QVERIFY(served(ann[2]) && served(bob));
+}
+
+void ProceduresTest::setSessionOpensAndClosesOnlyTheCallersSession()
+{
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Harbour Ltd"));
+    const SeededUser ann = SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
+    SeedUser(db.Db(), org, QStringLiteral("bob"), QStringLiteral("pw"));
+    Server server(db);
+    const QString annToken = server.SignIn(QStringLiteral("ann"), QStringLiteral("pw"));
+    const QString annOtherToken = server.SignIn(QStringLiteral("ann"), QStringLiteral("pw"));
+    const QString bobToken = server.SignIn(QStringLiteral("bob"), QStringLiteral("pw"));
+    const auto sessionOf = [&](const QString& token) {
+        const auto session = server.sessions.Find(db.Db(), token);
+        return session ? session->sessionSys : 0;
+    };
+    const qint32 annSession = sessionOf(annToken);
+    const qint32 annOther = sessionOf(annOtherToken);
+    const qint32 bobSession = sessionOf(bobToken);
+    QVERIFY(annSession > 0 && annOther > 0 && bobSession > 0);
+    const auto result = [&](const QString& statement, const QString& token) {
+        const Outcome outcome = server.Call(statement, token);
+        if (outcome.kind != Outcome::Kind::Rowset || outcome.rowset.RecordCount() != 1)
+            return QStringLiteral("<no row>");
+        return Text(outcome.rowset, QStringLiteral("Result"));
+    };
+    const QString open = QStringLiteral("EXEC SetSession @SessionSys = %1, @Action = 1, "
+                                        "@HostName = 'desk-7', @ClientVersion = '2.4.1'");
+    const QString close = QStringLiteral("EXEC SetSession @SessionSys = %1, @Action = 0");
+
+    // Another session's key, the user's own other one included, an unknown action, no session.
+    for (const qint32 other : {bobSession, annOther, annSession + bobSession + 100}) {
+        QCOMPARE(result(open.arg(other), annToken), QStringLiteral("0"));
+        QCOMPARE(result(close.arg(other), annToken), QStringLiteral("0"));
+    }
+    QCOMPARE(result(QStringLiteral("EXEC SetSession %1, 2").arg(annSession), annToken),
+             QStringLiteral("0"));
+    QCOMPARE(result(close.arg(annSession), QString()), QStringLiteral("0"));
+    QVERIFY(sessionOf(bobToken) && sessionOf(annOtherToken) && sessionOf(annToken));
+
+    QCOMPARE(result(open.arg(annSession), annToken), QStringLiteral("1"));
+    Sql row(db.Db(), QStringLiteral("SELECT confirmed_at, host_name, client_version "
+                                    "FROM sessions WHERE session_sys = :s"));
+    row.Bind(QStringLiteral("s"), annSession).Exec();
+    QVERIFY(row.Next());
+    QVERIFY(row.Value(0).toLongLong() >= QDateTime::currentSecsSinceEpoch() - 5);
+    QCOMPARE(row.Value(1).toString(), QStringLiteral("desk-7"));
+    QCOMPARE(row.Value(2).toString(), QStringLiteral("2.4.1"));
+    row.Query().finish();
+
+    // Closing ends the session at once and clears the cookie; the others stay.
+    const Outcome closed = server.Call(close.arg(annSession), annToken);
+    QCOMPARE(Text(closed.rowset, QStringLiteral("Result")), QStringLiteral("1"));
+    QCOMPARE(closed.sessionCookie, std::optional<QString>(QString()));
+    QCOMPARE(result(QStringLiteral("EXEC qv_GetChatTicket"), annToken), QStringLiteral("<no row>"));
+    QCOMPARE(result(open.arg(annSession), annToken), QStringLiteral("0"));
+    QVERIFY(sessionOf(bobToken) && sessionOf(annOtherToken));
+    QCOMPARE(ann.userSys, server.sessions.Find(db.Db(), annOtherToken)->userSys);
 }
 
 void ProceduresTest::loginCheckRefuses_data()

@@ -33,6 +33,14 @@ private slots:
     void keepsWhatItReadUntilInvalidated();
     void writesAUseBackOnceAnInterval_data() { AddBackendRows(); }
     void writesAUseBackOnceAnInterval();
+    void aUseNotYetWrittenBackCounts_data() { AddBackendRows(); }
+    void aUseNotYetWrittenBackCounts();
+    void endsAtItsLifetime_data() { AddBackendRows(); }
+    void endsAtItsLifetime();
+    void capsTheOpenSessionsOfAUser_data() { AddBackendRows(); }
+    void capsTheOpenSessionsOfAUser();
+    void tellsWhoListensThatSessionsEnded_data() { AddBackendRows(); }
+    void tellsWhoListensThatSessionsEnded();
     void loadsRightsThroughGroups();
     void namedRightsAreTheSchemasRows();
 };
@@ -105,13 +113,12 @@ void SessionsTest::opensFindsAndCloses()
     QVERIFY(!store.Find(db.Db(), altered));
     QVERIFY(!store.Find(db.Db(), QStringLiteral("short")));
 
-    // A session unused for longer than the idle time-out is over (the change, made around the
-    // store, is announced to it).
+    // A session unused for longer than the idle time-out is over: a store that has not seen
+    // it used since (another server's, or this one after a restart) reads the last use written.
     Sql(db.Db(), QStringLiteral("UPDATE sessions SET last_seen_at = last_seen_at - 7200")).Exec();
-    store.Invalidate();
-    QVERIFY(!store.Find(db.Db(), opened.token));
+    QVERIFY(!SessionStore(3600).Find(db.Db(), opened.token));
     Sql(db.Db(), QStringLiteral("UPDATE sessions SET last_seen_at = last_seen_at + 7200")).Exec();
-    QVERIFY(store.Find(db.Db(), opened.token));
+    QVERIFY(SessionStore(3600).Find(db.Db(), opened.token));
 
     store.Close(db.Db(), opened.session.sessionSys);
     QVERIFY(!store.Find(db.Db(), opened.token));
@@ -157,24 +164,24 @@ void SessionsTest::chatTicketProvesItsSessionOnce()
     QString altered = annTicket;
     altered[0] = annTicket[0] == u'A' ? u'B' : u'A';
     for (const QString& forged : {QString(), QStringLiteral("x"), annSession.token, altered})
-        QVERIFY(!RedeemChatTicket(db.Db(), forged));
-    const std::optional<Session> redeemed = RedeemChatTicket(db.Db(), annTicket);
+        QVERIFY(!RedeemChatTicket(db.Db(), forged, store));
+    const std::optional<Session> redeemed = RedeemChatTicket(db.Db(), annTicket, store);
     QVERIFY(redeemed);
     QCOMPARE(redeemed->sessionSys, annSession.session.sessionSys);
     QCOMPARE(redeemed->userSys, ann.userSys);
     QCOMPARE(redeemed->contactSys, ann.contactSys);
     QCOMPARE(redeemed->organizationSys, org);
-    QVERIFY(!RedeemChatTicket(db.Db(), annTicket)); // used
-    QCOMPARE(RedeemChatTicket(db.Db(), bobTicket)->userSys, bob.userSys);
+    QVERIFY(!RedeemChatTicket(db.Db(), annTicket, store)); // used
+    QCOMPARE(RedeemChatTicket(db.Db(), bobTicket, store)->userSys, bob.userSys);
 
     // A new ticket replaces the session's last one; an expired one proves nothing.
     const QString first = IssueChatTicket(db.Db(), annSession.session);
     const QString second = IssueChatTicket(db.Db(), annSession.session);
-    QVERIFY(!RedeemChatTicket(db.Db(), first));
+    QVERIFY(!RedeemChatTicket(db.Db(), first, store));
     Sql(db.Db(), QStringLiteral("UPDATE chat_tickets SET expires_at = expires_at - :life"))
         .Bind(QStringLiteral("life"), kChatTicketSeconds + 1)
         .Exec();
-    QVERIFY(!RedeemChatTicket(db.Db(), second));
+    QVERIFY(!RedeemChatTicket(db.Db(), second, store));
 }
 
 void SessionsTest::chatTicketEndsWithItsSession()
@@ -186,12 +193,12 @@ void SessionsTest::chatTicketEndsWithItsSession()
     const auto opened = store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
     QString ticket = IssueChatTicket(db.Db(), opened.session);
     store.Close(db.Db(), opened.session.sessionSys);
-    QVERIFY(!RedeemChatTicket(db.Db(), ticket));
+    QVERIFY(!RedeemChatTicket(db.Db(), ticket, store));
 
     const auto again = store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
     ticket = IssueChatTicket(db.Db(), again.session);
     Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 0")).Exec();
-    QVERIFY(!RedeemChatTicket(db.Db(), ticket));
+    QVERIFY(!RedeemChatTicket(db.Db(), ticket, store));
 }
 
 void SessionsTest::loadsRightsThroughGroups()
@@ -284,6 +291,110 @@ void SessionsTest::writesAUseBackOnceAnInterval()
     age(60);
     QVERIFY(store.Find(db.Db(), token));
     QVERIFY(lastSeen() >= QDateTime::currentSecsSinceEpoch() - 5);
+}
+
+// Used within the touch interval, answered from memory, not yet written back: that use counts
+// against the idle time-out, through an invalidation too.
+void SessionsTest::aUseNotYetWrittenBackCounts()
+{
+    QV_FETCH_BACKEND(db);
+    const SeededUser user = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")),
+                                     QStringLiteral("ann"), QStringLiteral("pw"));
+    const SessionStore store(3600, 60);
+    const auto opened = store.Open(db.Db(), user.userSys, QStringLiteral("10.0.0.5"));
+    QVERIFY(store.Find(db.Db(), opened.token));
+    // What the database holds says idle for longer than the time-out.
+    Sql(db.Db(), QStringLiteral("UPDATE sessions SET last_seen_at = last_seen_at - 4000")).Exec();
+    store.Invalidate();
+    QVERIFY(store.Live(db.Db(), opened.session.sessionSys));
+    QVERIFY(store.Find(db.Db(), opened.token));
+    // That read wrote the use back.
+    QVERIFY(
+        Sql(db.Db(), QStringLiteral("SELECT last_seen_at FROM sessions")).Scalar().toLongLong() >=
+        QDateTime::currentSecsSinceEpoch() - 5);
+}
+
+void SessionsTest::endsAtItsLifetime()
+{
+    QV_FETCH_BACKEND(db);
+    const SeededUser user = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")),
+                                     QStringLiteral("ann"), QStringLiteral("pw"));
+    const SessionStore store(3600, 60, 8 * 3600);
+    const auto opened = store.Open(db.Db(), user.userSys, QStringLiteral("10.0.0.5"));
+    const QString ticket = IssueChatTicket(db.Db(), opened.session);
+    QVERIFY(store.Find(db.Db(), opened.token));
+    // Used all along, but opened longer ago than its lifetime: over, from memory too.
+    Sql(db.Db(), QStringLiteral("UPDATE sessions SET opened_at = opened_at - :age"))
+        .Bind(QStringLiteral("age"), 8 * 3600)
+        .Exec();
+    store.Invalidate();
+    QVERIFY(!store.Find(db.Db(), opened.token));
+    QVERIFY(!store.Live(db.Db(), opened.session.sessionSys));
+    QVERIFY(!RedeemChatTicket(db.Db(), ticket, store));
+
+    // Held in memory when the lifetime ends.
+    const auto second = store.Open(db.Db(), user.userSys, QStringLiteral("10.0.0.5"));
+    Sql(db.Db(), QStringLiteral("UPDATE sessions SET opened_at = opened_at - :age "
+                                "WHERE session_sys = :s"))
+        .Bind(QStringLiteral("age"), 8 * 3600 - 2)
+        .Bind(QStringLiteral("s"), second.session.sessionSys)
+        .Exec();
+    QVERIFY(store.Find(db.Db(), second.token));
+    QTRY_VERIFY_WITH_TIMEOUT(!store.Find(db.Db(), second.token), 5000);
+}
+
+void SessionsTest::capsTheOpenSessionsOfAUser()
+{
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
+    const SeededUser ann = SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
+    const SeededUser bob = SeedUser(db.Db(), org, QStringLiteral("bob"), QStringLiteral("pw"));
+    SessionStore store(3600, 60, 8 * 3600, 3);
+    QList<qint32> ended;
+    store.SetEnds({[&](qint32 sessionSys) { ended << sessionSys; }, {}, {}});
+    const auto bobs = store.Open(db.Db(), bob.userSys, QStringLiteral("10.0.0.5"));
+    QList<SessionStore::Opened> anns;
+    for (int i = 0; i < 5; ++i) {
+        anns << store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
+        QVERIFY(store.Find(db.Db(), anns.last().token));
+    }
+    // The two oldest went, each once, as the fourth and the fifth opened; the other user's
+    // session stays.
+    QCOMPARE(ended, (QList<qint32>{anns[0].session.sessionSys, anns[1].session.sessionSys}));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(bool(store.Find(db.Db(), anns[i].token)), i >= 2);
+    QVERIFY(store.Find(db.Db(), bobs.token));
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM sessions "
+                                         "WHERE user_sys = :u AND closed_at IS NULL"))
+                 .Bind(QStringLiteral("u"), ann.userSys)
+                 .Scalar()
+                 .toInt(),
+             3);
+}
+
+void SessionsTest::tellsWhoListensThatSessionsEnded()
+{
+    QV_FETCH_BACKEND(db);
+    const SeededUser user = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")),
+                                     QStringLiteral("ann"), QStringLiteral("pw"));
+    SessionStore store(3600);
+    QStringList heard;
+    store.SetEnds({[&](qint32 s) { heard << QStringLiteral("session %1").arg(s); },
+                   [&](qint32 u) { heard << QStringLiteral("user %1").arg(u); },
+                   [&](qint32 o) { heard << QStringLiteral("organisation %1").arg(o); }});
+    const auto opened = store.Open(db.Db(), user.userSys, QStringLiteral("10.0.0.5"));
+    QVERIFY(store.Find(db.Db(), opened.token));
+
+    // Disabling answers from the database at once, not from memory.
+    Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 0")).Exec();
+    store.UserDisabled(user.userSys);
+    QVERIFY(!store.Find(db.Db(), opened.token));
+    Sql(db.Db(), QStringLiteral("UPDATE users SET current_value = 1")).Exec();
+    store.OrganizationDisabled(user.organizationSys);
+    store.Close(db.Db(), opened.session.sessionSys);
+    QCOMPARE(heard, (QStringList{QStringLiteral("user %1").arg(user.userSys),
+                                 QStringLiteral("organisation %1").arg(user.organizationSys),
+                                 QStringLiteral("session %1").arg(opened.session.sessionSys)}));
 }
 
 QTEST_GUILESS_MAIN(SessionsTest)
