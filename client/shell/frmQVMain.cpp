@@ -1,5 +1,6 @@
 #include "frmQVMain.h"
 
+#include "PrivateLogFile.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -23,13 +24,9 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTimeEdit>
-#include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStandardPaths>
-#include <QTextStream>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -233,14 +230,7 @@ QString frmQVMain::LogDebugInfo(const QString& strData, bool blnNoTimeStamp)
     const QString line = blnNoTimeStamp
                              ? strData
                              : longTimeText(QTime::currentTime()) + QStringLiteral(" - ") + strData;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (!QDir().mkpath(folder))
-        return line;
-    QFile file(QDir(folder).filePath(QStringLiteral("DebugInfo.txt")));
-    if (!file.open(QIODevice::Append | QIODevice::Text))
-        return line;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QTextStream(&file) << line << '\n';
+    sys::AppendPrivateLogLine(QStringLiteral("DebugInfo.txt"), line);
     return line;
 }
 
