@@ -77,11 +77,14 @@ QList<HttpAnswer> ReadAnswers(QTcpSocket& socket, int count, int waitMs = 5000)
     return answers;
 }
 
-Sockets Connect(quint16 port, int count)
+// With spread, each connection comes from an address of its own (127.0.1.n).
+Sockets Connect(quint16 port, int count, bool spread = false)
 {
     Sockets sockets;
     for (int i = 0; i < count; ++i) {
         sockets.push_back(std::make_unique<QTcpSocket>());
+        if (spread)
+            sockets.back()->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(i + 1)));
         sockets.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
     }
     for (auto& socket : sockets)
@@ -327,23 +330,30 @@ void GatewayFrontTest::failedSignInsKeepMemoryAndTheLoopsFree()
 {
     ServerProcess server;
     QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    constexpr int kSignIns = 1000;
-    constexpr int kConnections = 32;
-    // Known and unknown user names: both cost a password hash.
-    const QByteArray known = PostText(Statement(
-        server, QStringLiteral("EXEC LoginCheck @UserName = 'admin', @Password = 'wrong'")));
-    const QByteArray unknown = PostText(Statement(
-        server, QStringLiteral("EXEC LoginCheck @UserName = 'nobody', @Password = 'wrong'")));
+    // Fifty addresses, each within the failures the sign-in back-off lets through, so every
+    // sign-in costs a password hash: a known name once per address, then unknown names.
+    constexpr int kConnections = 50;
+    constexpr int kPerConnection = 20;
+    constexpr int kSignIns = kConnections * kPerConnection;
+    const auto signIn = [&](int connection, int attempt) {
+        const QString name = attempt == 0
+                                 ? QStringLiteral("admin")
+                                 : QStringLiteral("nobody%1x%2").arg(connection).arg(attempt);
+        return PostText(Statement(
+            server,
+            QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = 'wrong'").arg(name)));
+    };
 
     // Each connection sends its next sign-in once the last one is answered.
-    int sent = 0;
     int answered = 0;
     int refused = 0;
-    const Sockets sockets = Connect(server.Port(), kConnections);
+    const Sockets sockets = Connect(server.Port(), kConnections, true);
     std::vector<QByteArray> received(kConnections);
-    const auto sendNext = [&](QTcpSocket& socket) {
-        if (sent < kSignIns)
-            socket.write(sent++ % 2 == 0 ? known : unknown);
+    std::vector<int> sent(kConnections, 0);
+    const auto sendNext = [&](QTcpSocket& socket, int connection) {
+        int& count = sent[std::size_t(connection)];
+        if (count < kPerConnection)
+            socket.write(signIn(connection, count++));
     };
     for (int i = 0; i < kConnections; ++i) {
         QTcpSocket& socket = *sockets[std::size_t(i)];
@@ -355,22 +365,21 @@ void GatewayFrontTest::failedSignInsKeepMemoryAndTheLoopsFree()
                     server.Cipher().DecryptSQLData(QString::fromLatin1(answer->body)));
                 if (answer->status == 200 && rows && rows->RecordCount() == 0)
                     ++refused;
-                sendNext(socket);
+                sendNext(socket, i);
             }
         });
-        sendNext(socket);
+        sendNext(socket, i);
     }
 
     // A fresh client's probe meanwhile: the sign-ins wait for a hash off the connections'
-    // event loops (or, once the address is held back, are refused at once), so the probe does
-    // not wait behind them.
+    // event loops, so the probe does not wait behind them.
     QList<qint64> waits;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (waits.size() < 5)
             waits << ProbeMilliseconds(server);
     });
-    probe.start(20);
+    probe.start(300);
     QTRY_VERIFY_WITH_TIMEOUT(answered == kSignIns, 180000);
     probe.stop();
     QCOMPARE(refused, kSignIns);
