@@ -19,6 +19,13 @@ frmQVView::frmQVView()
     tmrRefresh = new QTimer(this);
     tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
     tmrRefresh->setInterval(1000);
+
+    QVBoardRequests::Install(this);
+}
+
+frmQVView::~frmQVView()
+{
+    QVBoardRequests::Install(nullptr);
 }
 
 void frmQVView::LoadLegendColors()

@@ -1,21 +1,37 @@
 #pragma once
 
 #include "LoadedForm.h"
+#include "QVBoardRequests.h"
 
 #include <QMainWindow>
 #include <QSet>
 
 class PanelStatusBar;
+class QVContact;
+class QVMessageBlock;
 class QTabBar;
 class QTimer;
 
 // The status board.
-class frmQVView : public QMainWindow, public LoadedForm<frmQVView>
+class frmQVView : public QMainWindow, public LoadedForm<frmQVView>, public QVBoardRequests
 {
     Q_OBJECT
 
 public:
     frmQVView();
+    ~frmQVView() override;
+
+    void ReloadGrid(bool blnGuestFirstLoad) override;
+    void OpenCalendarRequest(const QVContact& SelectedContact, qint32 CalendarType) override;
+    // Lays the window out again (the marquee line takes its settings from here).
+    void ResizeControls();
+    // Redraws the status bar's panels.
+    void UpdateStatusBar();
+    // Redraws the notes button from the own contact's unread count.
+    void UpdateNoteCount();
+    // Routes an incoming chat message to its chat window.
+    void DisplayOutput(QVMessageBlock& objChatMessage, qint32 lngUserNameColor,
+                       qint32 lngMessageColor);
 
     // Colours the legend from the status list.
     void LoadLegendColors();

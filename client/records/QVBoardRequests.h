@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QVContact;
+
+// What windows below the board ask of it. The board installs itself when it is created and
+// takes itself out when it closes; until then every request is dropped.
+class QVBoardRequests
+{
+public:
+    virtual ~QVBoardRequests() = default;
+
+    // Reloads the grid for the chosen view and group.
+    virtual void ReloadGrid(bool blnGuestFirstLoad) { Q_UNUSED(blnGuestFirstLoad); }
+    // Opens the calendar of SelectedContact (CalendarType 0 status, 1 resources).
+    virtual void OpenCalendarRequest(const QVContact& SelectedContact, qint32 CalendarType)
+    {
+        Q_UNUSED(SelectedContact);
+        Q_UNUSED(CalendarType);
+    }
+
+    // The one installed; nullptr puts back the silent default.
+    static void Install(QVBoardRequests* requests);
+    static QVBoardRequests& Current();
+};
