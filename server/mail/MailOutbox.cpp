@@ -12,8 +12,10 @@ MailSender::Outcome SendThroughOutbox(const QSqlDatabase& db, const MailSender& 
     const QVariant mailSys =
         Sql(db, QStringLiteral("INSERT INTO mail_outbox (organization_sys, user_sys, to_address, "
                                "to_name, from_name, reply_to, subject, body, queued_at) "
-                               "VALUES (:org, :user, :to, :toName, :fromName, :replyTo, "
-                               ":subject, :body, :now) RETURNING mail_sys"))
+                               "VALUES (:org, :user, :to, COALESCE(:toName, ''), "
+                               "COALESCE(:fromName, ''), COALESCE(:replyTo, ''), "
+                               "COALESCE(:subject, ''), COALESCE(:body, ''), :now) "
+                               "RETURNING mail_sys"))
             .Bind(QStringLiteral("org"), from.organizationSys)
             .Bind(QStringLiteral("user"), from.userSys)
             .Bind(QStringLiteral("to"), message.toAddress)
