@@ -5,6 +5,7 @@
 #include "contacts.h"
 #include "lookups.h"
 #include "mail.h"
+#include "messages.h"
 #include "network.h"
 #include "notifications.h"
 #include "security.h"
@@ -58,6 +59,13 @@ const QVector<Entry>& Table()
         {"raw.Days", Access::AnySession(), procedures::GetDays},
         {"qv_SendEmail", Access::AnySession(), procedures::SendEmail},
         {"SetSession", Access::AnySession(), procedures::SetSession},
+        {"qv_GetContactSelectionList", Access::AnySession(), procedures::GetContactSelectionList},
+        {"qv_GetContactNotes", Access::AnySession(), procedures::GetContactNotes},
+        {"qv_GetContactNotesUnread", Access::AnySession(), procedures::GetContactNotesUnread},
+        {"qv_SetNoteRead", Access::AnySession(), procedures::SetNoteRead},
+        {"qv_DeleteNote", Access::AnySession(), procedures::DeleteNote},
+        {"qv_EventAcceptStatus", Access::AnySession(), procedures::EventAcceptStatus},
+        {"qv_AddContactNote", Access::AnySession(), procedures::AddContactNote},
     };
     return table;
 }

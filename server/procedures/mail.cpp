@@ -1,6 +1,7 @@
 #include "mail.h"
 
 #include "Arguments.h"
+#include "MailOutbox.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "ServerLog.h"
@@ -141,7 +142,9 @@ rowset::Recordset ExecSendEmail(ProcedureContext& context, const Arguments& argu
     if (!Admitted(context.services().mailPerUser, QString::number(context.UserSys()),
                   QStringLiteral("mail of user %1").arg(context.UserSys())))
         return OneRow({QStringLiteral("Result")}, {0});
-    const MailSender::Outcome outcome = context.services().mail.Send(message);
+    const MailSender::Outcome outcome =
+        SendThroughOutbox(context.Db(), context.services().mail, message,
+                          {context.OrganizationSys(), context.UserSys()}, context.ServerNowText());
     if (!outcome.sent())
         LogNotSent("mail", message, outcome);
     return OneRow({QStringLiteral("Result")}, {outcome.sent() ? 1 : 0});

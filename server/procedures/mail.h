@@ -15,8 +15,10 @@ Procedure PasswordReminder();
 // qv_SendEmail <to address>, <subject>, <body>, <from name>, <from address>, NULL, NULL,
 // <to name>, <UserSys> (any session): sends the mail through the server's relay, from the
 // session's user (their name and address, whatever the arguments say), to the organisation's
-// support address or a contact of the organisation. Result 1 when the relay took it, 0 when
-// not sent (no relay, refused, failed, or more than the user's share of mail).
+// support address or a contact of the organisation, through the outbox (mail_outbox: kept
+// there, with the reason, when the relay did not take it). Result 1 when the relay took it, 0
+// when not sent (no relay, refused, failed, or more than the user's share of mail: that is
+// not kept).
 Procedure SendEmail();
 
 } // namespace qvserver::procedures

@@ -199,6 +199,15 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("raw.Days: any session"),
         QStringLiteral("qv_SendEmail: any session; UserSys user or none"),
         QStringLiteral("SetSession: any session"),
+        QStringLiteral("qv_GetContactSelectionList: any session; OrganizationSys organisation, "
+                       "UserSys user or none"),
+        QStringLiteral("qv_GetContactNotes: any session; ContactSys contact, UserSys user or none"),
+        QStringLiteral("qv_GetContactNotesUnread: any session; ContactSys contact, "
+                       "UserSys user or none, OrganizationSys organisation"),
+        QStringLiteral("qv_SetNoteRead: any session; UserSys user or none"),
+        QStringLiteral("qv_DeleteNote: any session; UserSys user or none"),
+        QStringLiteral("qv_EventAcceptStatus: any session"),
+        QStringLiteral("qv_AddContactNote: any session; ContactSys contact, UserSys user or none"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {

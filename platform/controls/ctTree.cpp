@@ -1,0 +1,412 @@
+#include "ctTree.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+// One node: its tree item with what the tree keeps for it.
+class ctTreeNode : public QTreeWidgetItem
+{
+public:
+    ctTreeNode(const ctTree* owner, const QStringList& cells)
+        : QTreeWidgetItem(cells), m_owner(owner)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::CheckStateRole) {
+            if (!m_owner->ColumnCheckBox(column + 1))
+                return {};
+            return Check(column) ? Qt::Checked : Qt::Unchecked;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    int Check(int column) const { return column < checks.size() ? checks.at(column) : 0; }
+    void SetCheck(int column, int state)
+    {
+        if (column >= checks.size())
+            checks.resize(column + 1, 0);
+        if (checks.at(column) == state)
+            return;
+        checks[column] = qint8(state);
+        if (m_owner->ColumnCheckBox(column + 1))
+            emitDataChanged();
+    }
+
+    int number = 0;
+    int level = 1;
+    int kind = 0;
+    int style = 0;
+    qint32 itemData = 0;
+    QString dataText;
+    QVector<qint8> checks; // by column number - 1
+
+private:
+    const ctTree* m_owner;
+};
+
+namespace
+{
+
+// Draws a check-box cell with its box centred and no text.
+class CenteredCheckDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QVariant check = index.data(Qt::CheckStateRole);
+        if (!check.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const QRect box =
+            style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, widget);
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        QStyleOptionViewItem indicator = cell;
+        indicator.rect =
+            QStyle::alignedRect(cell.direction, Qt::AlignCenter, box.size(), option.rect);
+        indicator.state &= ~(QStyle::State_On | QStyle::State_Off);
+        indicator.state |= check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &indicator, painter, widget);
+    }
+};
+
+} // namespace
+
+ctTree::ctTree(QWidget* parent) : QWidget(parent), m_view(new QTreeWidget(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_view->setColumnCount(0);
+    m_view->setUniformRowHeights(true);
+    m_view->setSortingEnabled(false);
+    m_view->setItemDelegate(new CenteredCheckDelegate(m_view));
+    m_view->header()->setStretchLastSection(false);
+    m_view->viewport()->installEventFilter(this);
+    connect(m_view, &QTreeWidget::itemClicked, this, &ctTree::OnClicked);
+}
+
+ctTree::~ctTree() = default;
+
+void ctTree::ClearColumns()
+{
+    m_checkColumns.clear();
+    m_view->setColumnCount(0);
+}
+
+int ctTree::AddColumn(const QString& heading, int width)
+{
+    const int column = ColumnCount() + 1;
+    m_checkColumns.append(false);
+    m_view->setColumnCount(column);
+    m_view->headerItem()->setText(column - 1, heading);
+    m_view->setColumnWidth(column - 1, width);
+    return column;
+}
+
+int ctTree::ColumnCount() const
+{
+    return int(m_checkColumns.size());
+}
+
+void ctTree::SetColumnWidth(int column, int width)
+{
+    if (column >= 1 && column <= ColumnCount())
+        m_view->setColumnWidth(column - 1, width);
+}
+
+int ctTree::ColumnWidth(int column) const
+{
+    return column >= 1 && column <= ColumnCount() ? m_view->columnWidth(column - 1) : 0;
+}
+
+void ctTree::SetColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 1 || column > ColumnCount())
+        return;
+    m_view->headerItem()->setTextAlignment(column - 1, alignment);
+    for (ctTreeNode* node : std::as_const(m_nodes))
+        node->setTextAlignment(column - 1, alignment);
+}
+
+void ctTree::SetColumnCheckBox(int column, bool checkBox)
+{
+    if (column < 1 || column > ColumnCount())
+        return;
+    m_checkColumns[column - 1] = checkBox;
+    m_view->viewport()->update();
+}
+
+bool ctTree::ColumnCheckBox(int column) const
+{
+    return column >= 1 && column <= ColumnCount() && m_checkColumns.at(column - 1);
+}
+
+void ctTree::ShowHeadings(bool show)
+{
+    m_view->setHeaderHidden(!show);
+}
+
+void ctTree::SetHeadingFont(const QFont& font)
+{
+    m_view->header()->setFont(font);
+}
+
+void ctTree::SetCellSeparator(const QString& separator)
+{
+    m_separator = separator;
+}
+
+void ctTree::Clear()
+{
+    m_nodes.clear();
+    m_view->clear();
+}
+
+int ctTree::AddNode(const QString& text, int kind, int level)
+{
+    if (level < 1)
+        return -1;
+    int parent = -1;
+    if (level > 1) {
+        const int current = CurrentNode();
+        if (current >= 0 && m_nodes.at(current)->level == level - 1) {
+            parent = current;
+        } else {
+            for (int i = NodeCount() - 1; i >= 0 && parent < 0; --i) {
+                if (m_nodes.at(i)->level == level - 1)
+                    parent = i;
+            }
+        }
+        if (parent < 0)
+            return -1;
+    }
+    QStringList cells =
+        m_separator.isEmpty() ? QStringList{text} : text.split(m_separator, Qt::KeepEmptyParts);
+    auto* node = new ctTreeNode(this, cells);
+    node->level = level;
+    node->kind = kind;
+    const int number = parent < 0 ? NodeCount() : SubtreeEnd(parent);
+    m_nodes.insert(number, node);
+    if (parent < 0)
+        m_view->addTopLevelItem(node);
+    else
+        m_nodes.at(parent)->addChild(node);
+    Renumber(number);
+    return number;
+}
+
+void ctTree::RemoveNode(int node)
+{
+    if (!NodeAt(node))
+        return;
+    const int end = SubtreeEnd(node);
+    delete m_nodes.at(node); // its tree item takes its children with it
+    m_nodes.remove(node, end - node);
+    Renumber(node);
+}
+
+int ctTree::Level(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found ? found->level : 0;
+}
+
+int ctTree::Parent(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    if (!found || !found->parent())
+        return -1;
+    return static_cast<const ctTreeNode*>(found->parent())->number;
+}
+
+int ctTree::Kind(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found ? found->kind : 0;
+}
+
+QString ctTree::CellText(int node, int column) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found && column >= 1 ? found->text(column - 1) : QString();
+}
+
+qint32 ctTree::ItemData(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found ? found->itemData : 0;
+}
+
+void ctTree::SetItemData(int node, qint32 value)
+{
+    if (ctTreeNode* found = NodeAt(node))
+        found->itemData = value;
+}
+
+int ctTree::FindItemData(qint32 value) const
+{
+    for (const ctTreeNode* node : m_nodes) {
+        if (node->itemData == value)
+            return node->number;
+    }
+    return -1;
+}
+
+QString ctTree::DataText(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found ? found->dataText : QString();
+}
+
+void ctTree::SetDataText(int node, const QString& text)
+{
+    if (ctTreeNode* found = NodeAt(node))
+        found->dataText = text;
+}
+
+int ctTree::Check(int node, int column) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found && column >= 1 ? found->Check(column - 1) : 0;
+}
+
+void ctTree::SetCheck(int node, int column, int state)
+{
+    ctTreeNode* found = NodeAt(node);
+    if (found && column >= 1 && column <= ColumnCount())
+        found->SetCheck(column - 1, state ? 1 : 0);
+}
+
+void ctTree::SetBackColor(int node, const QColor& color)
+{
+    ctTreeNode* found = NodeAt(node);
+    if (!found)
+        return;
+    for (int column = 0; column < ColumnCount(); ++column)
+        found->setBackground(column, color);
+}
+
+QColor ctTree::BackColor(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found ? found->background(0).color() : QColor();
+}
+
+void ctTree::SetParentFlag(int node, bool parent)
+{
+    if (ctTreeNode* found = NodeAt(node))
+        found->setChildIndicatorPolicy(parent ? QTreeWidgetItem::ShowIndicator
+                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+bool ctTree::ParentFlag(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found && found->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+}
+
+void ctTree::SetStyle(int node, int style)
+{
+    if (ctTreeNode* found = NodeAt(node))
+        found->style = style;
+}
+
+int ctTree::Style(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found ? found->style : 0;
+}
+
+void ctTree::SetExpanded(int node, bool expanded)
+{
+    if (ctTreeNode* found = NodeAt(node))
+        found->setExpanded(expanded);
+}
+
+bool ctTree::Expanded(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found && found->isExpanded();
+}
+
+void ctTree::SetNodeEnabled(int node, bool enabled)
+{
+    if (ctTreeNode* found = NodeAt(node))
+        found->setDisabled(!enabled);
+}
+
+bool ctTree::NodeEnabled(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found && !found->isDisabled();
+}
+
+int ctTree::CurrentNode() const
+{
+    const auto* current = static_cast<const ctTreeNode*>(m_view->currentItem());
+    return current ? current->number : -1;
+}
+
+void ctTree::SetCurrentNode(int node)
+{
+    if (ctTreeNode* found = NodeAt(node))
+        m_view->setCurrentItem(found);
+}
+
+void ctTree::SetRedraw(bool redraw)
+{
+    m_redraw = redraw;
+    m_view->setUpdatesEnabled(redraw);
+}
+
+bool ctTree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Enter)
+        emit MouseEntered();
+    return QWidget::eventFilter(watched, event);
+}
+
+ctTreeNode* ctTree::NodeAt(int node) const
+{
+    return node >= 0 && node < NodeCount() ? m_nodes.at(node) : nullptr;
+}
+
+int ctTree::SubtreeEnd(int node) const
+{
+    const int level = m_nodes.at(node)->level;
+    int end = node + 1;
+    while (end < NodeCount() && m_nodes.at(end)->level > level)
+        ++end;
+    return end;
+}
+
+void ctTree::Renumber(int from)
+{
+    for (int i = from; i < NodeCount(); ++i)
+        m_nodes.at(i)->number = i;
+}
+
+void ctTree::OnClicked(QTreeWidgetItem* item, int column)
+{
+    const auto* node = static_cast<const ctTreeNode*>(item);
+    if (ColumnCheckBox(column + 1))
+        emit CheckBoxClicked(node->number, column + 1, node->Check(column) == 1);
+    emit NodeClicked(node->number, column + 1);
+}

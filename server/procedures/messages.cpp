@@ -1,0 +1,299 @@
+#include "messages.h"
+
+#include "Arguments.h"
+#include "ProcedureContext.h"
+#include "Rowsets.h"
+#include "Sql.h"
+#include "contacts.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+namespace qvserver::procedures
+{
+namespace
+{
+
+const QStringList kSelectionColumns = {
+    QStringLiteral("blnGroup"),    QStringLiteral("GroupSys"), QStringLiteral("GroupName"),
+    QStringLiteral("ContactSys"),  QStringLiteral("UserSys"),  QStringLiteral("FirstName"),
+    QStringLiteral("LastName"),    QStringLiteral("UserName"), QStringLiteral("ChatStatus"),
+    QStringLiteral("EmailAddress")};
+
+const QStringList kNoteColumns = {
+    QStringLiteral("NoteSys"),       QStringLiteral("DateEntered"), QStringLiteral("EnteredBySys"),
+    QStringLiteral("EnteredByName"), QStringLiteral("NoteText"),    QStringLiteral("DateRead"),
+    QStringLiteral("EventRequest"),  QStringLiteral("EventStatus"), QStringLiteral("EventSys")};
+
+const QStringList kResult = {QStringLiteral("Result")};
+
+rowset::Recordset Result(int value)
+{
+    return OneRow(kResult, {value});
+}
+
+rowset::Recordset ExecGetContactSelectionList(ProcedureContext& context, const Arguments&)
+{
+    Sql members(
+        context.Db(),
+        QStringLiteral("SELECT m.group_sys AS \"GroupSys\", c.contact_sys AS \"ContactSys\", "
+                       "u.user_sys AS \"UserSys\", c.first_name AS \"FirstName\", "
+                       "c.last_name AS \"LastName\", u.user_name AS \"UserName\", "
+                       "u.chat_status AS \"ChatStatus\", "
+                       "c.email_address AS \"EmailAddress\" "
+                       "FROM group_members m "
+                       "JOIN contacts c ON c.contact_sys = m.contact_sys "
+                       "JOIN users u ON u.contact_sys = c.contact_sys "
+                       "WHERE m.organization_sys = :org AND c.current_value = 1 "
+                       "AND u.current_value = 1 AND u.guest = 0 "
+                       "ORDER BY m.group_sys, lower(c.last_name), lower(c.first_name), "
+                       "c.contact_sys"));
+    members.Bind(QStringLiteral("org"), context.OrganizationSys()).Exec();
+    QHash<qint32, QVector<QSqlRecord>> byGroup;
+    while (members.Next()) {
+        const QSqlRecord record = members.Query().record();
+        byGroup[record.value(QStringLiteral("GroupSys")).toInt()].append(record);
+    }
+
+    Sql groups(context.Db(),
+               QStringLiteral("SELECT group_sys AS \"GroupSys\", name AS \"GroupName\" "
+                              "FROM organization_groups WHERE organization_sys = :org "
+                              "ORDER BY lower(name), group_sys"));
+    groups.Bind(QStringLiteral("org"), context.OrganizationSys()).Exec();
+    rowset::Recordset answer(kSelectionColumns);
+    while (groups.Next()) {
+        const qint32 groupSys = groups.Query().value(QStringLiteral("GroupSys")).toInt();
+        const QString groupName = groups.Query().value(QStringLiteral("GroupName")).toString();
+        answer.AddRow(
+            {1, groupSys, groupName, 0, 0, QString(), QString(), QString(), 0, QString()});
+        for (const QSqlRecord& member : byGroup.value(groupSys)) {
+            const auto value = [&](const char* column) {
+                return member.value(QString::fromLatin1(column));
+            };
+            answer.AddRow({0, groupSys, groupName, value("ContactSys"), value("UserSys"),
+                           value("FirstName"), value("LastName"), value("UserName"),
+                           value("ChatStatus").toInt() == 1 ? 1 : 0, value("EmailAddress")});
+        }
+    }
+    return answer;
+}
+
+// The contact a client names must be the session's own.
+void RequireOwnContact(ProcedureContext& context, const Arguments& arguments, const char* what)
+{
+    const qint32 contact = arguments.Int(QStringLiteral("ContactSys"));
+    if (contact != context.ContactSys())
+        throw Refusal(QStringLiteral("%1 of contact %2 asked by contact %3")
+                          .arg(QString::fromLatin1(what))
+                          .arg(contact)
+                          .arg(context.ContactSys()));
+}
+
+rowset::Recordset ExecGetContactNotes(ProcedureContext& context, const Arguments& arguments)
+{
+    RequireOwnContact(context, arguments, "notes");
+    Sql notes(context.Db(),
+              QStringLiteral("SELECT n.note_sys AS \"NoteSys\", n.date_entered AS \"DateEntered\", "
+                             "n.entered_by_contact_sys AS \"EnteredBySys\", "
+                             "trim(a.first_name || ' ' || a.last_name) AS \"EnteredByName\", "
+                             "n.note_text AS \"NoteText\", n.date_read AS \"DateRead\", "
+                             "n.event_request AS \"EventRequest\", "
+                             "n.event_status AS \"EventStatus\", n.event_sys AS \"EventSys\" "
+                             "FROM contact_notes n "
+                             "JOIN contacts a ON a.contact_sys = n.entered_by_contact_sys "
+                             "WHERE n.contact_sys = :contact AND n.organization_sys = :org "
+                             "ORDER BY n.date_entered DESC, n.note_sys DESC"));
+    notes.Bind(QStringLiteral("contact"), context.ContactSys())
+        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Exec();
+    rowset::Recordset answer(kNoteColumns);
+    while (notes.Next()) {
+        const QSqlRecord note = notes.Query().record();
+        QVector<QVariant> row;
+        for (const QString& column : kNoteColumns) {
+            const QVariant value = note.value(column);
+            row << (column.startsWith(u"Date") ? WallClock(value) : value);
+        }
+        answer.AddRow(row);
+    }
+    return answer;
+}
+
+rowset::Recordset ExecGetContactNotesUnread(ProcedureContext& context, const Arguments& arguments)
+{
+    RequireOwnContact(context, arguments, "unread notes");
+    const QVariant count =
+        Sql(context.Db(), QStringLiteral("SELECT COUNT(*) FROM contact_notes "
+                                         "WHERE contact_sys = :contact AND date_read IS NULL"))
+            .Bind(QStringLiteral("contact"), context.ContactSys())
+            .Scalar();
+    // The organisation's settings keep no change stamp, and no watch notification waits: never
+    // changed, none waiting.
+    return OneRow({QStringLiteral("NoteCount"), QStringLiteral("SettingsDateUpdated"),
+                   QStringLiteral("PendingNotifications")},
+                  {count.toInt(), QString(), 0});
+}
+
+// Refuses a note that was not left for the session's contact.
+void RequireOwnNote(ProcedureContext& context, qint32 noteSys)
+{
+    const QVariant found =
+        Sql(context.Db(), QStringLiteral("SELECT 1 FROM contact_notes "
+                                         "WHERE note_sys = :note AND contact_sys = :contact"))
+            .Bind(QStringLiteral("note"), noteSys)
+            .Bind(QStringLiteral("contact"), context.ContactSys())
+            .Scalar();
+    if (found.isNull())
+        throw Refusal(QStringLiteral("note %1 was not left for contact %2")
+                          .arg(noteSys)
+                          .arg(context.ContactSys()));
+}
+
+rowset::Recordset ExecSetNoteRead(ProcedureContext& context, const Arguments& arguments)
+{
+    const qint32 noteSys = arguments.Int(QStringLiteral("NoteSys"));
+    RequireOwnNote(context, noteSys);
+    Sql mark(context.Db(), QStringLiteral("UPDATE contact_notes SET date_read = :now "
+                                          "WHERE note_sys = :note AND contact_sys = :contact "
+                                          "AND date_read IS NULL"));
+    mark.Bind(QStringLiteral("now"), context.ServerNowText())
+        .Bind(QStringLiteral("note"), noteSys)
+        .Bind(QStringLiteral("contact"), context.ContactSys())
+        .Exec();
+    return Result(mark.RowsAffected() == 1 ? 1 : 0);
+}
+
+rowset::Recordset ExecDeleteNote(ProcedureContext& context, const Arguments& arguments)
+{
+    const qint32 noteSys = arguments.Int(QStringLiteral("NoteSys"));
+    RequireOwnNote(context, noteSys);
+    Sql(context.Db(), QStringLiteral("DELETE FROM contact_notes "
+                                     "WHERE note_sys = :note AND contact_sys = :contact"))
+        .Bind(QStringLiteral("note"), noteSys)
+        .Bind(QStringLiteral("contact"), context.ContactSys())
+        .Exec();
+    return Result(1);
+}
+
+rowset::Recordset ExecEventAcceptStatus(ProcedureContext& context, const Arguments& arguments)
+{
+    const qint32 noteSys = arguments.Int(QStringLiteral("NoteSys"));
+    const qint32 status = arguments.Int(QStringLiteral("EventStatus"));
+    if (status != 1 && status != 2)
+        throw Refusal(QStringLiteral("event answer %1 is neither 1 nor 2").arg(status));
+    RequireOwnNote(context, noteSys);
+    Sql answer(context.Db(), QStringLiteral("UPDATE contact_notes SET event_status = :status "
+                                            "WHERE note_sys = :note AND contact_sys = :contact "
+                                            "AND event_request = 1 AND event_status = 0"));
+    answer.Bind(QStringLiteral("status"), status)
+        .Bind(QStringLiteral("note"), noteSys)
+        .Bind(QStringLiteral("contact"), context.ContactSys())
+        .Exec();
+    if (answer.RowsAffected() != 1)
+        throw Refusal(QStringLiteral("note %1 is no unanswered event request").arg(noteSys));
+    return Result(1);
+}
+
+rowset::Recordset ExecAddContactNote(ProcedureContext& context, const Arguments& arguments)
+{
+    // The recipient is of the organisation: the dispatcher has checked it.
+    Sql(context.Db(),
+        QStringLiteral("INSERT INTO contact_notes (organization_sys, contact_sys, "
+                       "entered_by_contact_sys, note_text, private_note, date_entered) "
+                       "VALUES (:org, :contact, :author, :text, :private, :now)"))
+        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("contact"), arguments.Int(QStringLiteral("ContactSys")))
+        .Bind(QStringLiteral("author"), context.ContactSys())
+        .Bind(QStringLiteral("text"), arguments.Text(QStringLiteral("NoteText")))
+        .Bind(QStringLiteral("private"), arguments.Flag(QStringLiteral("Private")) ? 1 : 0)
+        .Bind(QStringLiteral("now"), context.ServerNowText())
+        .Exec();
+    return Result(1);
+}
+
+// The signed-in user a client names; who acts is always the session's user.
+Parameter ActingUser()
+{
+    return Parameter::Int(QStringLiteral("UserSys")).OwnedOrNone(OwnedKey::User);
+}
+
+Procedure Writing(QVector<Parameter> parameters, Handler handler)
+{
+    Procedure procedure;
+    procedure.parameters = std::move(parameters);
+    procedure.storage = Storage::Transaction;
+    procedure.handler = handler;
+    procedure.refusalColumns = kResult;
+    procedure.refusalRow = {0};
+    return procedure;
+}
+
+} // namespace
+
+Procedure GetContactSelectionList()
+{
+    Procedure procedure;
+    procedure.parameters = {
+        Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
+        ActingUser(), Parameter::Flag(QStringLiteral("LimitMyFriendsToOrg")).Optional(0)};
+    procedure.storage = Storage::Autocommit;
+    procedure.handler = ExecGetContactSelectionList;
+    procedure.refusalColumns = kSelectionColumns;
+    return procedure;
+}
+
+Procedure GetContactNotes()
+{
+    Procedure procedure;
+    // The client always sends NULL in the second and third place; nothing is read from them.
+    procedure.parameters = {Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
+                            Parameter::Int(QStringLiteral("Extra1")).Nullable().Optional(),
+                            Parameter::Int(QStringLiteral("Extra2")).Nullable().Optional(),
+                            ActingUser().Optional(0)};
+    procedure.storage = Storage::Autocommit;
+    procedure.handler = ExecGetContactNotes;
+    procedure.refusalColumns = kNoteColumns;
+    return procedure;
+}
+
+Procedure GetContactNotesUnread()
+{
+    Procedure procedure;
+    procedure.parameters = {
+        Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact), ActingUser(),
+        // The client always sends 1.
+        Parameter::Int(QStringLiteral("Kind")).Optional(1),
+        Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization).Optional()};
+    procedure.storage = Storage::Autocommit;
+    procedure.handler = ExecGetContactNotesUnread;
+    procedure.refusalColumns = {QStringLiteral("NoteCount"), QStringLiteral("SettingsDateUpdated"),
+                                QStringLiteral("PendingNotifications")};
+    return procedure;
+}
+
+Procedure SetNoteRead()
+{
+    return Writing({ActingUser(), Parameter::Int(QStringLiteral("NoteSys"))}, ExecSetNoteRead);
+}
+
+Procedure DeleteNote()
+{
+    return Writing({Parameter::Int(QStringLiteral("NoteSys")), ActingUser()}, ExecDeleteNote);
+}
+
+Procedure EventAcceptStatus()
+{
+    return Writing(
+        {Parameter::Int(QStringLiteral("NoteSys")), Parameter::Int(QStringLiteral("EventStatus"))},
+        ExecEventAcceptStatus);
+}
+
+Procedure AddContactNote()
+{
+    return Writing({Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
+                    Parameter::Text(QStringLiteral("NoteText"), 4000), ActingUser(),
+                    Parameter::Flag(QStringLiteral("Private")).Optional(0)},
+                   ExecAddContactNote);
+}
+
+} // namespace qvserver::procedures

@@ -1,0 +1,409 @@
+#include "SmtpSink.h"
+#include "Sql.h"
+#include "TestDispatcher.h"
+#include "TestSeed.h"
+
+#include <QTest>
+
+using namespace qvserver;
+
+namespace
+{
+
+constexpr const char* kPassword = "Secret-Pw1";
+
+void Exec(TestDatabase& db, const QString& sql)
+{
+    Sql(db.Db(), sql).Exec();
+}
+
+QVariant Scalar(TestDatabase& db, const QString& sql)
+{
+    return Sql(db.Db(), sql).Scalar();
+}
+
+int Group(TestDatabase& db, int org, const QString& name, const QList<SeededUser>& members)
+{
+    const int group = Sql(db.Db(), QStringLiteral("INSERT INTO organization_groups "
+                                                  "(organization_sys, name) VALUES (:o, :n) "
+                                                  "RETURNING group_sys"))
+                          .Bind(QStringLiteral("o"), org)
+                          .Bind(QStringLiteral("n"), name)
+                          .Scalar()
+                          .toInt();
+    for (const SeededUser& member : members)
+        Exec(db, QStringLiteral("INSERT INTO group_members (group_sys, contact_sys, "
+                                "organization_sys) VALUES (%1, %2, %3)")
+                     .arg(group)
+                     .arg(member.contactSys)
+                     .arg(org));
+    return group;
+}
+
+int Note(TestDatabase& db, const SeededUser& to, const SeededUser& from, bool eventRequest)
+{
+    return Sql(db.Db(), QStringLiteral("INSERT INTO contact_notes (organization_sys, contact_sys, "
+                                       "entered_by_contact_sys, note_text, date_entered, "
+                                       "event_request, event_sys) VALUES (:o, :to, :from, "
+                                       "'Seeded', '2024-05-01 09:00:00', :event, :eventSys) "
+                                       "RETURNING note_sys"))
+        .Bind(QStringLiteral("o"), to.organizationSys)
+        .Bind(QStringLiteral("to"), to.contactSys)
+        .Bind(QStringLiteral("from"), from.contactSys)
+        .Bind(QStringLiteral("event"), eventRequest ? 1 : 0)
+        .Bind(QStringLiteral("eventSys"), eventRequest ? QVariant(318) : QVariant())
+        .Scalar()
+        .toInt();
+}
+
+QString Result(const Outcome& outcome)
+{
+    return FirstValue(outcome.rowset, QStringLiteral("Result"));
+}
+
+MailSettings SinkRelay(const SmtpSink& sink)
+{
+    MailSettings mail;
+    mail.host = QStringLiteral("127.0.0.1");
+    mail.port = sink.Port();
+    mail.fromAddress = QStringLiteral("quorvane@server.test");
+    return mail;
+}
+
+// Two colleagues and a stranger of another organisation, each with an address.
+struct People {
+    int org = 0;
+    SeededUser ann, bob, eve;
+};
+
+People SeedPeople(TestDatabase& db)
+{
+    People people;
+    people.org = SeedOrganization(db.Db(), QStringLiteral("Harbour Ltd"));
+    people.ann = SeedUser(db.Db(), people.org, QStringLiteral("ann"),
+                          QString::fromLatin1(kPassword), {}, QStringLiteral("Able"));
+    people.bob = SeedUser(db.Db(), people.org, QStringLiteral("bob"),
+                          QString::fromLatin1(kPassword), {}, QStringLiteral("Baker"));
+    people.eve = SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Other")),
+                          QStringLiteral("eve"), QString::fromLatin1(kPassword));
+    for (const auto& [user, address] :
+         {std::pair{people.ann, "ann@harbour.test"}, std::pair{people.bob, "bob@harbour.test"},
+          std::pair{people.eve, "eve@other.test"}})
+        Exec(db, QStringLiteral("UPDATE contacts SET email_address = '%1' WHERE contact_sys = %2")
+                     .arg(QString::fromLatin1(address))
+                     .arg(user.contactSys));
+    return people;
+}
+
+} // namespace
+
+class MessageProceduresTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void selectionListIsTheOrganisationsGroupsWithTheirMembers_data() { AddBackendRows(); }
+    void selectionListIsTheOrganisationsGroupsWithTheirMembers();
+    void aNoteIsLeftCountedListedReadOnceAndDeleted_data() { AddBackendRows(); }
+    void aNoteIsLeftCountedListedReadOnceAndDeleted();
+    void notesOfOthersAreRefused_data() { AddBackendRows(); }
+    void notesOfOthersAreRefused();
+    void anEventRequestIsAnsweredOnce_data() { AddBackendRows(); }
+    void anEventRequestIsAnsweredOnce();
+    void anAlertGoesThroughTheOutboxToTheRelay_data() { AddBackendRows(); }
+    void anAlertGoesThroughTheOutboxToTheRelay();
+    void withoutARelayTheAlertIsKept();
+};
+
+void MessageProceduresTest::selectionListIsTheOrganisationsGroupsWithTheirMembers()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    const SeededUser carl = SeedUser(db.Db(), people.org, QStringLiteral("carl"),
+                                     QString::fromLatin1(kPassword), {}, QStringLiteral("Cole"));
+    const SeededUser gone = SeedUser(db.Db(), people.org, QStringLiteral("gone"),
+                                     QString::fromLatin1(kPassword), {}, QStringLiteral("Aaron"));
+    const SeededUser guest = SeedUser(db.Db(), people.org, QStringLiteral("guest"),
+                                      QString::fromLatin1(kPassword), {}, QStringLiteral("Aaron"));
+    Exec(
+        db,
+        QStringLiteral("UPDATE users SET current_value = 0 WHERE user_sys = %1").arg(gone.userSys));
+    Exec(db, QStringLiteral("UPDATE users SET guest = 1 WHERE user_sys = %1").arg(guest.userSys));
+    Exec(db,
+         QStringLiteral("UPDATE users SET chat_status = 1 WHERE user_sys = %1").arg(carl.userSys));
+    // Bob in both groups; the names sort the groups and, by last name, their members.
+    const int beta = Group(db, people.org, QStringLiteral("beta"), {carl, people.bob});
+    const int alpha =
+        Group(db, people.org, QStringLiteral("Alpha"), {people.bob, gone, guest, people.ann});
+    Group(db, people.org, QStringLiteral("Empty"), {});
+    Group(db, people.eve.organizationSys, QStringLiteral("Aardvark"), {people.eve});
+
+    TestDispatcher server(db);
+    const QString token = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
+    for (const char* limit : {"1", "0"}) {
+        const Outcome outcome =
+            server.Call(QStringLiteral("EXECUTE qv_GetContactSelectionList %1, %2, %3")
+                            .arg(people.org)
+                            .arg(people.ann.userSys)
+                            .arg(QString::fromLatin1(limit)),
+                        token);
+        const rowset::Recordset& rows = outcome.rowset;
+        QCOMPARE(ColumnValues(rows, QStringLiteral("blnGroup")),
+                 QString("1 0 0 1 0 0 1").split(u' '));
+        const QString a = QString::number(alpha), b = QString::number(beta);
+        QCOMPARE(ColumnValues(rows, QStringLiteral("GroupSys")).mid(0, 6),
+                 QStringList({a, a, a, b, b, b}));
+        QCOMPARE(ColumnValues(rows, QStringLiteral("GroupName")),
+                 QString("Alpha Alpha Alpha beta beta beta Empty").split(u' '));
+        QCOMPARE(ColumnValues(rows, QStringLiteral("LastName")),
+                 QStringList({"", "Able", "Baker", "", "Baker", "Cole", ""}));
+        QCOMPARE(ColumnValues(rows, QStringLiteral("ContactSys")).value(2),
+                 QString::number(people.bob.contactSys));
+        QCOMPARE(ColumnValues(rows, QStringLiteral("UserSys")).value(5),
+                 QString::number(carl.userSys));
+        QCOMPARE(ColumnValues(rows, QStringLiteral("UserName")).value(1), QStringLiteral("ann"));
+        QCOMPARE(ColumnValues(rows, QStringLiteral("ChatStatus")),
+                 QString("0 0 0 0 0 1 0").split(u' '));
+        QCOMPARE(ColumnValues(rows, QStringLiteral("EmailAddress")).value(2),
+                 QStringLiteral("bob@harbour.test"));
+    }
+    // Another organisation's key is refused, whoever it names.
+    const Outcome foreign =
+        server.Call(QStringLiteral("EXECUTE qv_GetContactSelectionList %1, %2, 1")
+                        .arg(people.eve.organizationSys)
+                        .arg(people.ann.userSys),
+                    token);
+    QCOMPARE(foreign.rowset.RecordCount(), 0);
+    QVERIFY(ColumnNames(foreign.rowset).contains(QStringLiteral("blnGroup")));
+}
+
+void MessageProceduresTest::aNoteIsLeftCountedListedReadOnceAndDeleted()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    TestDispatcher server(db);
+    const QString annToken = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
+    const QString bobToken = server.SignIn(QStringLiteral("bob"), QString::fromLatin1(kPassword));
+
+    // The author is the session's user, whichever user the statement names.
+    QCOMPARE(Result(server.Call(QStringLiteral("EXEC qv_AddContactNote %1,'(Private) It''s "
+                                               "lunch\r\nat one',%2,1")
+                                    .arg(people.ann.contactSys)
+                                    .arg(people.ann.userSys),
+                                bobToken)),
+             QStringLiteral("1"));
+    const auto unread = [&] {
+        return FirstValue(server
+                              .Call(QStringLiteral("EXEC qv_GetContactNotesUnread  %1, %2, 1, %3")
+                                        .arg(people.ann.contactSys)
+                                        .arg(people.ann.userSys)
+                                        .arg(people.org),
+                                    annToken)
+                              .rowset,
+                          QStringLiteral("NoteCount"));
+    };
+    QCOMPARE(unread(), QStringLiteral("1"));
+    const auto list = [&] {
+        return server
+            .Call(QStringLiteral("qv_GetContactNotes %1, NULL, NULL, %2")
+                      .arg(people.ann.contactSys)
+                      .arg(people.ann.userSys),
+                  annToken)
+            .rowset;
+    };
+    rowset::Recordset notes = list();
+    QCOMPARE(notes.RecordCount(), 1);
+    const QString noteSys = FirstValue(notes, QStringLiteral("NoteSys"));
+    QCOMPARE(FirstValue(notes, QStringLiteral("EnteredBySys")),
+             QString::number(people.bob.contactSys));
+    QCOMPARE(FirstValue(notes, QStringLiteral("EnteredByName")), QStringLiteral("bob Baker"));
+    QCOMPARE(FirstValue(notes, QStringLiteral("NoteText")),
+             QStringLiteral("(Private) It's lunch\r\nat one"));
+    QCOMPARE(FirstValue(notes, QStringLiteral("DateRead")), QString());
+    QVERIFY(!FirstValue(notes, QStringLiteral("DateEntered")).isEmpty());
+    QCOMPARE(FirstValue(notes, QStringLiteral("EventRequest")), QStringLiteral("0"));
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT private_note FROM contact_notes")).toInt(), 1);
+
+    // Read once: a second mark keeps the first time.
+    const QString markRead =
+        QStringLiteral("EXEC qv_SetNoteRead %1, %2").arg(people.ann.userSys).arg(noteSys);
+    QCOMPARE(Result(server.Call(markRead, annToken)), QStringLiteral("1"));
+    Exec(db, QStringLiteral("UPDATE contact_notes SET date_read = '2024-05-02 10:00:00'"));
+    QCOMPARE(Result(server.Call(markRead, annToken)), QStringLiteral("0"));
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT date_read FROM contact_notes")).toString(),
+             QStringLiteral("2024-05-02 10:00:00"));
+    QCOMPARE(unread(), QStringLiteral("0"));
+    QVERIFY(!FirstValue(list(), QStringLiteral("DateRead")).isEmpty());
+
+    QCOMPARE(Result(server.Call(
+                 QStringLiteral("EXEC qv_DeleteNote %1, %2").arg(noteSys).arg(people.ann.userSys),
+                 annToken)),
+             QStringLiteral("1"));
+    QCOMPARE(list().RecordCount(), 0);
+}
+
+void MessageProceduresTest::notesOfOthersAreRefused()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    const SeededUser mallory = SeedUser(db.Db(), people.eve.organizationSys,
+                                        QStringLiteral("mallory"), QString::fromLatin1(kPassword));
+    const int bobsNote = Note(db, people.bob, people.ann, true);
+    const int evesNote = Note(db, people.eve, mallory, true);
+    TestDispatcher server(db);
+    const QString token = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
+
+    const struct {
+        const char* name;
+        QString statement;
+    } refused[] = {
+        {"a colleague's list", QStringLiteral("qv_GetContactNotes %1, NULL, NULL, %2")
+                                   .arg(people.bob.contactSys)
+                                   .arg(people.bob.userSys)},
+        {"a colleague's count", QStringLiteral("EXEC qv_GetContactNotesUnread  %1, %2, 1, %3")
+                                    .arg(people.bob.contactSys)
+                                    .arg(people.bob.userSys)
+                                    .arg(people.org)},
+        {"another organisation's list", QStringLiteral("qv_GetContactNotes %1, NULL, NULL, %2")
+                                            .arg(people.eve.contactSys)
+                                            .arg(people.ann.userSys)},
+        {"mark a colleague's note read",
+         QStringLiteral("EXEC qv_SetNoteRead %1, %2").arg(people.ann.userSys).arg(bobsNote)},
+        {"delete a colleague's note",
+         QStringLiteral("EXEC qv_DeleteNote %1, %2").arg(bobsNote).arg(people.ann.userSys)},
+        {"answer a colleague's request",
+         QStringLiteral("EXEC qv_EventAcceptStatus %1, 1").arg(bobsNote)},
+        {"delete a foreign note key",
+         QStringLiteral("EXEC qv_DeleteNote %1, %2").arg(evesNote).arg(people.ann.userSys)},
+        {"answer a foreign note key",
+         QStringLiteral("EXEC qv_EventAcceptStatus %1, 2").arg(evesNote)},
+        {"delete a note that is not there",
+         QStringLiteral("EXEC qv_DeleteNote %1, %2").arg(evesNote + 100).arg(people.ann.userSys)},
+        {"a note for another organisation", QStringLiteral("EXEC qv_AddContactNote %1,'Hi',%2,0")
+                                                .arg(people.eve.contactSys)
+                                                .arg(people.ann.userSys)},
+        {"a note as another organisation's user",
+         QStringLiteral("EXEC qv_AddContactNote %1,'Hi',%2,0")
+             .arg(people.bob.contactSys)
+             .arg(people.eve.userSys)},
+    };
+    for (const auto& call : refused) {
+        const Outcome outcome = server.Call(call.statement, token);
+        QVERIFY2(outcome.kind == Outcome::Kind::Rowset, call.name);
+        const QString result = FirstValue(outcome.rowset, QStringLiteral("Result"));
+        QVERIFY2(outcome.rowset.RecordCount() == 0 || result == u"0",
+                 qPrintable(QString::fromLatin1(call.name) + u' ' + result));
+    }
+    // Nothing changed: both notes are there, unread and unanswered, and no note was added.
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM contact_notes WHERE date_read IS NULL "
+                                       "AND event_status = 0"))
+                 .toInt(),
+             2);
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM contact_notes")).toInt(), 2);
+}
+
+void MessageProceduresTest::anEventRequestIsAnsweredOnce()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    const int request = Note(db, people.ann, people.bob, true);
+    const int plain = Note(db, people.ann, people.bob, false);
+    TestDispatcher server(db);
+    const QString token = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
+    const auto answer = [&](int note, int status) {
+        return Result(server.Call(
+            QStringLiteral("EXEC qv_EventAcceptStatus %1, %2").arg(note).arg(status), token));
+    };
+    const auto status = [&](int note) {
+        return Scalar(db,
+                      QStringLiteral("SELECT event_status FROM contact_notes WHERE note_sys = %1")
+                          .arg(note))
+            .toInt();
+    };
+    QCOMPARE(answer(request, 3), QStringLiteral("0"));
+    QCOMPARE(answer(plain, 1), QStringLiteral("0"));
+    QCOMPARE(status(plain), 0);
+    QCOMPARE(answer(request, 1), QStringLiteral("1"));
+    QCOMPARE(answer(request, 2), QStringLiteral("0"));
+    QCOMPARE(status(request), 1);
+    const rowset::Recordset notes =
+        server
+            .Call(QStringLiteral("qv_GetContactNotes %1, NULL, NULL, %2")
+                      .arg(people.ann.contactSys)
+                      .arg(people.ann.userSys),
+                  token)
+            .rowset;
+    QCOMPARE(ColumnValues(notes, QStringLiteral("EventRequest")).count(QStringLiteral("1")), 1);
+    QVERIFY(ColumnValues(notes, QStringLiteral("EventSys")).contains(QStringLiteral("318")));
+}
+
+void MessageProceduresTest::anAlertGoesThroughTheOutboxToTheRelay()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    SmtpSink sink;
+    ProcedureSettings settings;
+    settings.mail = SinkRelay(sink);
+    TestDispatcher server(db, settings);
+    const QString token = server.SignIn(QStringLiteral("bob"), QString::fromLatin1(kPassword));
+    const auto alert = [&](const QString& to) {
+        return Result(server.Call(
+            QStringLiteral("EXEC qv_SendEmail '%1', 'bob Baker Has Sent You a Note From "
+                           "Quorvane', 'You have received a note from: bob Baker\r\n\r\nLunch?', "
+                           "'bob Baker', 'bob@harbour.test', NULL, NULL, 'ann Able', %2")
+                .arg(to)
+                .arg(people.bob.userSys),
+            token));
+    };
+    QCOMPARE(alert(QStringLiteral("ann@harbour.test")), QStringLiteral("1"));
+    const QList<SmtpSink::Mail> mails = sink.WaitFor(1);
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails.first().from, QStringLiteral("quorvane@server.test"));
+    QCOMPARE(mails.first().Header("Reply-To"), QByteArray("bob@harbour.test"));
+    QCOMPARE(mails.first().Body(),
+             QStringLiteral("You have received a note from: bob Baker\r\n\r\nLunch?"));
+
+    // An address outside the organisation is no recipient: nothing is kept or sent.
+    QCOMPARE(alert(QStringLiteral("eve@other.test")), QStringLiteral("0"));
+    QCOMPARE(alert(QStringLiteral("someone@outside.test")), QStringLiteral("0"));
+
+    Sql outbox(db.Db(), QStringLiteral("SELECT organization_sys, user_sys, to_address, to_name, "
+                                       "reply_to, subject, sent_at, last_error FROM mail_outbox"));
+    outbox.Exec();
+    QVERIFY(outbox.Next());
+    QCOMPARE(outbox.Value(0).toInt(), people.org);
+    QCOMPARE(outbox.Value(1).toInt(), people.bob.userSys);
+    QCOMPARE(outbox.Value(2).toString(), QStringLiteral("ann@harbour.test"));
+    QCOMPARE(outbox.Value(3).toString(), QStringLiteral("ann Able"));
+    QCOMPARE(outbox.Value(4).toString(), QStringLiteral("bob@harbour.test"));
+    QCOMPARE(outbox.Value(5).toString(),
+             QStringLiteral("bob Baker Has Sent You a Note From Quorvane"));
+    QVERIFY(!outbox.Value(6).isNull());
+    QCOMPARE(outbox.Value(7).toString(), QString());
+    QVERIFY(!outbox.Next());
+    QCOMPARE(sink.Mails().size(), 1);
+}
+
+void MessageProceduresTest::withoutARelayTheAlertIsKept()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    const People people = SeedPeople(db);
+    TestDispatcher server(db);
+    const QString token = server.SignIn(QStringLiteral("bob"), QString::fromLatin1(kPassword));
+    QCOMPARE(Result(server.Call(
+                 QStringLiteral("EXEC qv_SendEmail 'ann@harbour.test', 'Note', 'Body', 'bob', "
+                                "'bob@harbour.test', NULL, NULL, 'ann Able', %1")
+                     .arg(people.bob.userSys),
+                 token)),
+             QStringLiteral("0"));
+    Sql outbox(db.Db(), QStringLiteral("SELECT to_address, sent_at, last_error FROM mail_outbox"));
+    outbox.Exec();
+    QVERIFY(outbox.Next());
+    QCOMPARE(outbox.Value(0).toString(), QStringLiteral("ann@harbour.test"));
+    QVERIFY(outbox.Value(1).isNull());
+    QCOMPARE(outbox.Value(2).toString(), QStringLiteral("no mail relay is configured"));
+}
+
+QTEST_GUILESS_MAIN(MessageProceduresTest)
+#include "test_message_procedures.moc"
