@@ -1,0 +1,192 @@
+#include "RegionalDateTime.h"
+#include "ctList.h"
+
+#include <QContextMenuEvent>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The multi-column list: columns and their kinds, rows cut from display texts with their
+// numbers and hidden texts, selection, day numbers, and the order of its two events.
+class tst_ctList : public QObject
+{
+    Q_OBJECT
+
+    // The six columns of a guest log, time columns 4 and 5.
+    static void sixColumns(ctList& list)
+    {
+        const QList<QPair<QString, int>> columns = {
+            {"Guest Name", 120},   {"Company Name", 120},  {"Visiting", 120},
+            {"Sign In Time", 100}, {"Sign Out Time", 100}, {"Current Status", 120}};
+        for (const auto& [title, width] : columns) {
+            const int column = list.AddColumn(title, width);
+            list.SetColumnKind(column, column == 4 || column == 5 ? ctList::DateTimeColumn
+                                                                  : ctList::TextColumn);
+            list.SetColumnAlignment(column, ctList::AlignLeft);
+        }
+        for (int column = 1; column <= list.ColumnCount(); ++column)
+            list.SetColumnResizable(column, true);
+    }
+
+private slots:
+    void columnsAreNumberedFromOneAndRebuiltByClear()
+    {
+        ctList list;
+        sixColumns(list);
+        QCOMPARE(list.ColumnCount(), 6);
+        QCOMPARE(list.ColumnTitle(1), QStringLiteral("Guest Name"));
+        QCOMPARE(list.ColumnTitle(6), QStringLiteral("Current Status"));
+        QCOMPARE(list.columnWidth(3), 100);
+        QCOMPARE(list.ColumnKindOf(4), int(ctList::DateTimeColumn));
+        QCOMPARE(list.ColumnKindOf(1), int(ctList::TextColumn));
+        QVERIFY(list.ColumnResizable(6));
+        list.AddRow(QStringLiteral("a|b|c|||d|"));
+
+        list.ClearColumns();
+        QCOMPARE(list.ColumnCount(), 0);
+        QCOMPARE(list.RowCount(), 0);
+        QCOMPARE(list.AddColumn(QStringLiteral("Only"), 50), 1);
+        QCOMPARE(list.ColumnKindOf(1), int(ctList::TextColumn));
+        QVERIFY(!list.ColumnResizable(1));
+    }
+
+    void rowsAreCutAtTheSeparator_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("each cell followed by |")
+            << "|"
+            << "Ann|Acme|Bob|||In|" << QStringList{"Ann", "Acme", "Bob", "", "", "In"};
+        QTest::newRow("missing cells stay empty")
+            << "|"
+            << "Ann|" << QStringList{"Ann", "", "", "", "", ""};
+        QTest::newRow("cells beyond the columns are dropped") << "|"
+                                                              << "1|2|3||||7|8|"
+                                                              << QStringList{
+                                                                     "1", "2", "3", "", "", "",
+                                                                 };
+        QTest::newRow("another separator")
+            << ";"
+            << "Ann;A|B;Bob;" << QStringList{"Ann", "A|B", "Bob", "", "", ""};
+        QTest::newRow("quotes and markup kept as text")
+            << "|"
+            << "<b>O'Neil</b>|\"Q\"|" << QStringList{"<b>O'Neil</b>", "\"Q\"", "", "", "", ""};
+    }
+
+    void rowsAreCutAtTheSeparator()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QString, display);
+        QFETCH(QStringList, cells);
+        ctList list;
+        list.SetColumnSeparator(separator);
+        for (int i = 0; i < 6; ++i)
+            list.AddColumn(QString::number(i + 1), 80);
+        QCOMPARE(list.AddRow(display), 0);
+        QStringList got;
+        for (int column = 1; column <= 6; ++column)
+            got << list.CellText(0, column);
+        QCOMPARE(got, cells);
+    }
+
+    void dateTimeCellsShowTheirDayNumber_data()
+    {
+        QTest::addColumn<QString>("dayNumber");
+        QTest::addColumn<QDateTime>("expected");
+        const auto at = [](int y, int m, int d, int h, int min) {
+            return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC);
+        };
+        QTest::newRow("day zero") << "0" << at(1899, 12, 30, 0, 0);
+        QTest::newRow("noon") << "45000.5" << at(2023, 3, 15, 12, 0);
+        QTest::newRow("a quarter past six") << "45000.2604166666667" << at(2023, 3, 15, 6, 15);
+        QTest::newRow("before day zero keeps the time") << "-1.25" << at(1899, 12, 29, 6, 0);
+        QTest::newRow("no number") << "soon" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+
+    void dateTimeCellsShowTheirDayNumber()
+    {
+        QFETCH(QString, dayNumber);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(ctList::DayNumberToDateTime(dayNumber), expected);
+        if (expected.isValid())
+            QCOMPARE(ctList::DayNumberToDateTime(ctList::DateTimeToDayNumber(expected)), expected);
+
+        ctList list;
+        sixColumns(list);
+        list.AddRow(QStringLiteral("Ann|Acme|Bob|%1|%1|In|").arg(dayNumber));
+        QCOMPARE(list.CellText(0, 4), dayNumber);
+        QCOMPARE(list.CellDisplay(0, 4), text::RegionalDateTimeText(expected));
+        QCOMPARE(list.CellDisplay(0, 1), QStringLiteral("Ann"));
+        QCOMPARE(list.CellDisplay(0, 6), QStringLiteral("In"));
+        if (!expected.isValid())
+            QCOMPARE(list.CellDisplay(0, 5), QString());
+    }
+
+    void rowsCarryANumberAndAHiddenText()
+    {
+        ctList list;
+        sixColumns(list);
+        for (int i = 0; i < 3; ++i) {
+            const int row = list.AddRow(QStringLiteral("Guest %1|").arg(i));
+            list.SetRowNumber(row, 100 + i);
+            list.SetRowHiddenText(row, QStringLiteral("%1|7|id|Guest|0|1/2/2026|").arg(i));
+        }
+        QCOMPARE(list.RowCount(), 3);
+        QCOMPARE(list.RowNumber(2), 102);
+        QCOMPARE(list.RowHiddenText(1), QStringLiteral("1|7|id|Guest|0|1/2/2026|"));
+        // Rows outside the list answer nothing and take nothing.
+        QCOMPARE(list.RowNumber(3), 0);
+        QCOMPARE(list.RowHiddenText(-1), QString());
+        list.SetRowNumber(7, 5);
+        QCOMPARE(list.CellText(5, 1), QString());
+
+        QCOMPARE(list.SelectedRow(), -1);
+        list.SetSelectedRow(1);
+        QCOMPARE(list.SelectedRow(), 1);
+        list.SetSelectedRow(-1);
+        QCOMPARE(list.SelectedRow(), -1);
+        list.SetSelectedRow(2);
+        list.ClearRows();
+        QCOMPARE(list.SelectedRow(), -1);
+        QCOMPARE(list.ColumnCount(), 6);
+    }
+
+    // FirstDraw comes once, when the list is first shown, and before any RowMenu; the row menu
+    // names the row under the pointer, -1 below the last row, the selected row for the key.
+    void eventsInOrder()
+    {
+        QWidget window;
+        auto* list = new ctList(&window);
+        list->resize(400, 300);
+        list->hide();
+        sixColumns(*list);
+        for (int i = 0; i < 2; ++i)
+            list->AddRow(QStringLiteral("Guest %1|").arg(i));
+        QStringList events;
+        connect(list, &ctList::FirstDraw, this, [&] { events << "FirstDraw"; });
+        connect(list, &ctList::RowMenu, this,
+                [&](int row) { events << QStringLiteral("RowMenu %1").arg(row); });
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(events, QStringList());
+        list->show();
+        list->hide();
+        list->show();
+
+        const auto menuAt = [&](const QPoint& at, QContextMenuEvent::Reason reason) {
+            QContextMenuEvent event(reason, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &event);
+        };
+        const QRect second = list->visualItemRect(list->topLevelItem(1));
+        menuAt(second.center(), QContextMenuEvent::Mouse);
+        menuAt(QPoint(5, second.bottom() + 40), QContextMenuEvent::Mouse);
+        list->SetSelectedRow(0);
+        menuAt(QPoint(5, second.bottom() + 40), QContextMenuEvent::Keyboard);
+        QCOMPARE(events, (QStringList{"FirstDraw", "RowMenu 1", "RowMenu -1", "RowMenu 0"}));
+    }
+};
+
+QTEST_MAIN(tst_ctList)
+#include "tst_ctlist.moc"
