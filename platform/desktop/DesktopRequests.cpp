@@ -40,6 +40,21 @@ QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& f
     return QFileDialog::getOpenFileName(owner, title, QString(), filter);
 }
 
+QString BrowseForSaveFile(QWidget* owner, const QString& title, const QString& filter,
+                          const QString& defaultSuffix)
+{
+    if (answerer())
+        return answerer()({DesktopRequest::SaveFile, owner, title, filter, QUrl(), defaultSuffix});
+    if (!hasScreen())
+        return QString();
+    QFileDialog picker(owner, title, QString(), filter);
+    picker.setAcceptMode(QFileDialog::AcceptSave);
+    picker.setDefaultSuffix(defaultSuffix);
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+        return QString();
+    return picker.selectedFiles().constFirst();
+}
+
 void OpenHelp(const QString& file, const QString& topic)
 {
     QUrl url = QUrl::fromLocalFile(file);
@@ -58,6 +73,18 @@ bool OpenWithInstaller(const QString& file)
     if (answerer())
         return !answerer()({DesktopRequest::Package, nullptr, QString(), QString(), url}).isEmpty();
     return hasScreen() && QDesktopServices::openUrl(url);
+}
+
+std::optional<QString> SeamAnswer(const DesktopRequest& request)
+{
+    if (!answerer())
+        return std::nullopt;
+    return answerer()(request);
+}
+
+bool HasScreen()
+{
+    return hasScreen();
 }
 
 void SetAnswerer(Answerer a)
