@@ -62,7 +62,8 @@ frmQVChat::frmQVChat()
 
     ToolbarTop = new QToolBar(this);
     ToolbarTop->setObjectName(QStringLiteral("ToolbarTop"));
-    ToolbarTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolbarTop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolbarTop->setIconSize(QSize(16, 16));
     ToolbarTop->setMovable(false);
     const auto button = [this](const QString& caption, const QString& key,
                                QStyle::StandardPixmap image) {

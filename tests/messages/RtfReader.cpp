@@ -4,6 +4,8 @@ namespace
 {
 
 struct Reader {
+    explicit Reader(const QByteArray& rtf) : in(rtf) {}
+
     const QByteArray& in;
     qsizetype at = 0;
     RtfContent out;
@@ -103,7 +105,7 @@ struct Reader {
 
 RtfContent ReadRtf(const QByteArray& rtf)
 {
-    Reader reader{rtf};
+    Reader reader(rtf);
     reader.Run();
     return reader.out;
 }

@@ -202,7 +202,8 @@ frmQVChat* tst_ChatWindow::Open(const QString& tag)
 
 QStringList tst_ChatWindow::WaitForLines(int count)
 {
-    QTest::qWaitFor([&] { return m_link.lines.size() >= count; });
+    if (!QTest::qWaitFor([&] { return m_link.lines.size() >= count; }))
+        qWarning("only %d of %d chat lines arrived", int(m_link.lines.size()), count);
     return m_link.lines;
 }
 
@@ -259,10 +260,12 @@ void tst_ChatWindow::enterSendsAndShows()
     QCOMPARE(window->txtChat->toPlainText(), QString());
     QCOMPARE(window->txtMessage->toPlainText(),
              QStringLiteral("Ann Lee says: \n   ") + sent + QStringLiteral("\n"));
+    // The header with its indent in the workspace shade, the text in black.
     const auto runs = Runs(window->txtMessage);
-    QCOMPARE(runs.size(), 2);
-    QCOMPARE(runs[0].second, QApplication::palette().color(QPalette::Dark));
-    QCOMPARE(runs[1].second, QColor(Qt::black));
+    const QColor workspace = QApplication::palette().color(QPalette::Dark);
+    QCOMPARE(runs, (QList<QPair<QString, QColor>>{{QStringLiteral("Ann Lee says: "), workspace},
+                                                  {QStringLiteral("   "), workspace},
+                                                  {sent, QColor(Qt::black)}}));
 }
 
 void tst_ChatWindow::offlineKeepsTheText()

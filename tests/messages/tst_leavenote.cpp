@@ -14,6 +14,7 @@
 #include "frmQVLeaveNote.h"
 #include "modQVErrorManagement.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QNetworkProxy>
@@ -394,8 +395,10 @@ void tst_LeaveNote::enterInTheTextStartsALine()
     frmQVLeaveNote& form =
         Open({Contact(21, QStringLiteral("Al"), QStringLiteral("Ames"), QString())}, false);
     QPointer<frmQVLeaveNote> guard(&form);
-    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     form.txtNoteText->setFocus();
+    QVERIFY(!form.cmdOK->isDefault());
     QTest::keyClicks(form.txtNoteText, QStringLiteral("one"));
     QTest::keyClick(form.txtNoteText, Qt::Key_Return);
     QTest::keyClicks(form.txtNoteText, QStringLiteral("two"));
@@ -404,6 +407,7 @@ void tst_LeaveNote::enterInTheTextStartsALine()
 
     // Away from the text box, Enter presses OK.
     form.chkMarkPrivate->setFocus();
+    QVERIFY(form.cmdOK->isDefault());
     QTest::keyClick(form.chkMarkPrivate, Qt::Key_Return);
     QCOMPARE(Statements(), QStringList{QStringLiteral("EXEC qv_AddContactNote 21,'one\ntwo',7,0")});
     QTRY_VERIFY(!guard);
