@@ -32,7 +32,6 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace
 {
