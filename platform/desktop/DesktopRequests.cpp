@@ -25,7 +25,7 @@ bool hasScreen()
 QString BrowseForFolder(QWidget* owner, const QString& title)
 {
     if (answerer())
-        return answerer()({DesktopRequest::Folder, owner, title, QString(), QUrl()});
+        return answerer()({DesktopRequest::Folder, owner, title, QString(), QUrl(), QString()});
     if (!hasScreen())
         return QString();
     return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
@@ -34,10 +34,25 @@ QString BrowseForFolder(QWidget* owner, const QString& title)
 QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& filter)
 {
     if (answerer())
-        return answerer()({DesktopRequest::OpenFile, owner, title, filter, QUrl()});
+        return answerer()({DesktopRequest::OpenFile, owner, title, filter, QUrl(), QString()});
     if (!hasScreen())
         return QString();
     return QFileDialog::getOpenFileName(owner, title, QString(), filter);
+}
+
+QString BrowseForSaveFile(QWidget* owner, const QString& title, const QString& filter,
+                          const QString& defaultSuffix)
+{
+    if (answerer())
+        return answerer()({DesktopRequest::SaveFile, owner, title, filter, QUrl(), defaultSuffix});
+    if (!hasScreen())
+        return QString();
+    QFileDialog picker(owner, title, QString(), filter);
+    picker.setAcceptMode(QFileDialog::AcceptSave);
+    picker.setDefaultSuffix(defaultSuffix);
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+        return QString();
+    return picker.selectedFiles().constFirst();
 }
 
 void OpenHelp(const QString& file, const QString& topic)
@@ -45,7 +60,7 @@ void OpenHelp(const QString& file, const QString& topic)
     QUrl url = QUrl::fromLocalFile(file);
     url.setFragment(topic);
     if (answerer()) {
-        answerer()({DesktopRequest::Document, nullptr, QString(), QString(), url});
+        answerer()({DesktopRequest::Document, nullptr, QString(), QString(), url, QString()});
         return;
     }
     if (hasScreen())
@@ -56,8 +71,21 @@ bool OpenWithInstaller(const QString& file)
 {
     const QUrl url = QUrl::fromLocalFile(file);
     if (answerer())
-        return !answerer()({DesktopRequest::Package, nullptr, QString(), QString(), url}).isEmpty();
+        return !answerer()({DesktopRequest::Package, nullptr, QString(), QString(), url, QString()})
+                    .isEmpty();
     return hasScreen() && QDesktopServices::openUrl(url);
+}
+
+std::optional<QString> SeamAnswer(const DesktopRequest& request)
+{
+    if (!answerer())
+        return std::nullopt;
+    return answerer()(request);
+}
+
+bool HasScreen()
+{
+    return hasScreen();
 }
 
 void SetAnswerer(Answerer a)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -13,15 +14,18 @@ namespace desktop
 {
 
 struct DesktopRequest {
-    enum Kind { Folder, OpenFile, Document, Package };
+    enum Kind { Folder, OpenFile, Document, Package, SaveFile, Printer };
     Kind kind = Folder;
-    // Folder and OpenFile: the window that owns the picker and the picker's title.
+    // Folder, OpenFile, SaveFile and Printer: the window that owns the picker and its title.
     QWidget* owner = nullptr;
     QString title;
-    // OpenFile: the file types offered, as QFileDialog reads them ("Wave Files (*.wav)").
+    // OpenFile and SaveFile: the file types offered, as QFileDialog reads them
+    // ("Wave Files (*.wav)").
     QString filter;
     // Document: what is shown. Package: the package file.
     QUrl url;
+    // SaveFile: the extension a name typed without one gets ("rtf").
+    QString defaultSuffix;
 };
 
 // Lets the user pick a folder in a picker owned by `owner`, titled `title`. Answers the
@@ -32,6 +36,12 @@ QString BrowseForFolder(QWidget* owner, const QString& title);
 // or "" when the user cancels or there is no screen.
 QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& filter);
 
+// Lets the user name a file to write, of the types `filter` names; a name without an extension
+// gets `defaultSuffix`. Answers the file's path, or "" when the user cancels or there is no
+// screen.
+QString BrowseForSaveFile(QWidget* owner, const QString& title, const QString& filter,
+                          const QString& defaultSuffix);
+
 // Shows the help file `file` at its anchor `topic` in the desktop's viewer.
 void OpenHelp(const QString& file, const QString& topic);
 
@@ -39,10 +49,16 @@ void OpenHelp(const QString& file, const QString& topic);
 // True when the desktop accepted it; false where there is no screen.
 bool OpenWithInstaller(const QString& file);
 
-// Replaces the pickers, the viewer and the installer: every request goes to the answerer,
-// which answers the chosen path ("" for a cancel; a Document's answer is not used; any text
-// but "" for a Package that was opened). An empty function restores the desktop.
+// Replaces the pickers, the viewer, the installer and the printer choice: every request goes to
+// the answerer, which answers the chosen path ("" for a cancel; a Document's answer is not
+// used; any text but "" for a Package that was opened; for a Printer the file the current
+// printer then prints into, as PDF). An empty function restores the desktop.
 using Answerer = std::function<QString(const DesktopRequest&)>;
 void SetAnswerer(Answerer answerer);
+
+// For the other desktop services: the answerer's answer to the request, or nothing while the
+// desktop answers; and whether there is a screen to show a picker on.
+std::optional<QString> SeamAnswer(const DesktopRequest& request);
+bool HasScreen();
 
 } // namespace desktop

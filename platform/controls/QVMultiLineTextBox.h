@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// A multi-line text box of plain text with a length limit: text typed or pasted beyond
+// MaxLength() characters is refused (the part of an insertion that does not fit is dropped),
+// and text the program sets is cut to the limit. 0 means no limit.
+class QVMultiLineTextBox : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit QVMultiLineTextBox(QWidget* parent = nullptr);
+
+    int MaxLength() const { return m_maxLength; }
+    // A new limit also cuts the text already there.
+    void SetMaxLength(int maxLength);
+    // The number of characters held (a line break counts as one).
+    int Length() const;
+
+private:
+    void Enforce();
+
+    int m_maxLength = 0;
+    bool m_enforcing = false;
+};
