@@ -1,8 +1,11 @@
 #include "ProcedureRegistry.h"
 
+#include "SecurityObjects.h"
 #include "anomalies.h"
+#include "board.h"
 #include "chat.h"
 #include "contacts.h"
+#include "guests.h"
 #include "lookups.h"
 #include "mail.h"
 #include "network.h"
@@ -58,6 +61,21 @@ const QVector<Entry>& Table()
         {"raw.Days", Access::AnySession(), procedures::GetDays},
         {"qv_SendEmail", Access::AnySession(), procedures::SendEmail},
         {"SetSession", Access::AnySession(), procedures::SetSession},
+        {"qv_GetUserStatuses", Access::AnySession(), procedures::GetUserStatuses},
+        {"qv_GetMyFriendsList", Access::AnySession(), procedures::GetMyFriendsList},
+        {"qv_GetResourceStatuses", Access::AnySession(), procedures::GetResourceStatuses},
+        {"qv_SearchContacts", Access::AnySession(), procedures::SearchContacts},
+        {"qv_SearchMyCustomers", Access::AnySession(), procedures::SearchMyCustomers},
+        {"qv_GetContactList", Access::AnySession(), procedures::GetContactList},
+        {"qv_MyFriendsAdd", Access::AnySession(), procedures::MyFriendsAdd},
+        {"qv_MyFriendsRemove", Access::AnySession(), procedures::MyFriendsRemove},
+        {"qv_SearchGuests", Access::AnySession(), procedures::SearchGuests},
+        {"qv_UpdateUserID",
+         Access::AnyRight({rights::Administrator, rights::OrganizationStatusAndCalendar}),
+         procedures::UpdateUserID},
+        {"qv_GuestLogin",
+         Access::AnyRight({rights::Administrator, rights::OrganizationStatusAndCalendar}),
+         procedures::GuestLogin},
     };
     return table;
 }
