@@ -1,3 +1,4 @@
+#include "DemoData.h"
 #include "SecurityObjects.h"
 #include "Sql.h"
 #include "TestDispatcher.h"
@@ -141,6 +142,8 @@ private slots:
     void guestSignsOutOnlyWithTheRight();
     void guestUserIdIsUniqueAndNeedsTheRight_data() { AddBackendRows(); }
     void guestUserIdIsUniqueAndNeedsTheRight();
+    void demoOrganisationShowsALivingBoard_data() { AddBackendRows(); }
+    void demoOrganisationShowsALivingBoard();
 };
 
 void BoardProceduresTest::boardListsTheStaffOfTheSessionsOrganisation()
@@ -704,6 +707,61 @@ void BoardProceduresTest::guestUserIdIsUniqueAndNeedsTheRight()
         QStringLiteral("EXEC qv_UpdateUserID @UserSys = %1, @ResetID = 1").arg(b.guest.userSys),
         sam);
     QVERIFY(idOf(b.guest.userSys).isEmpty());
+}
+
+void BoardProceduresTest::demoOrganisationShowsALivingBoard()
+{
+    QV_FETCH_BACKEND(db);
+    const QDateTime now(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC);
+    const DemoResult demo =
+        EnsureDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"), now);
+    QVERIFY(demo.created);
+    TestDispatcher server(db);
+    const QString token = server.SignIn(demo.adminUserName, QStringLiteral("demo-pw"));
+    QVERIFY(!token.isEmpty());
+    const int org =
+        Sql(db.Db(), QStringLiteral("SELECT organization_sys FROM organizations")).Scalar().toInt();
+    const rowset::Recordset board =
+        server
+            .Call(QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,NULL,NULL,NULL,0").arg(org),
+                  token)
+            .rowset;
+    QCOMPARE(board.RecordCount(), demo.staff + 1);
+    const QStringList statuses = ColumnValues(board, QStringLiteral("Status"));
+    QVERIFY(QSet<QString>(statuses.begin(), statuses.end()).size() >= 8);
+    QVERIFY(ColumnValues(board, QStringLiteral("Counter")).count(QStringLiteral("1")) >= 5);
+    QVERIFY(ColumnValues(board, QStringLiteral("CustomerAccountName")).count(QString()) <
+            board.RecordCount());
+    const QStringList groupLists = ColumnValues(board, QStringLiteral("GroupSysList"));
+    QVERIFY(std::any_of(groupLists.begin(), groupLists.end(),
+                        [](const QString& list) { return list.count(u'|') == 2; }));
+    QCOMPARE(server
+                 .Call(QStringLiteral("EXEC qv_GetMyFriendsList %1,%2, NULL,0")
+                           .arg(Sql(db.Db(), QStringLiteral("SELECT user_sys FROM users "
+                                                            "WHERE user_name = 'admin'"))
+                                    .Scalar()
+                                    .toInt())
+                           .arg(org),
+                       token)
+                 .rowset.RecordCount(),
+             3);
+    const rowset::Recordset guests =
+        server
+            .Call(QStringLiteral("EXEC qv_SearchGuests '%%', %1, '20240305 00:00', "
+                                 "'20240305 23:59', 2")
+                      .arg(org),
+                  token)
+            .rowset;
+    QCOMPARE(guests.RecordCount(), 2);
+    QVERIFY(
+        ColumnValues(
+            server.Call(QStringLiteral("EXEC qv_GetResourceStatuses %1, 0").arg(org), token).rowset,
+            QStringLiteral("Unavailable"))
+            .contains(QStringLiteral("1")));
+    QVERIFY(server
+                .Call(QStringLiteral("EXECUTE qv_SearchMyCustomers 'Baxter','',%1,'',0,0").arg(org),
+                      token)
+                .rowset.RecordCount() >= 2);
 }
 
 QTEST_GUILESS_MAIN(BoardProceduresTest)
