@@ -5,15 +5,20 @@
 //   server_load [--connections 1,8,64] [--requests 100000] [--seconds 10]
 //               [--statement "EXEC qv_CheckNetwork"] [--database file|postgresql://...]
 //               [--demo] [--user name --password text] [--server path/to/quorvane-server]
-//               [--idle 0]
+//               [--idle 0] [--staff n]
 //
 // The server is started on a free loopback port with its own pass phrase (and a fresh SQLite
 // file unless --database is given), and stopped at the end. With --user the benchmark signs in
 // first and posts the statement with the session cookie; --demo starts the server with its demo
 // data, whose password is then --password. --idle N holds N more connections open, idle,
-// during the run.
+// during the run. --staff N (with --demo) fills the demo organisation up to N staff members
+// before the server starts, for the board's reads of a large organisation.
 
+#include "Database.h"
+#include "DemoData.h"
 #include "Encryption.h"
+#include "Migrator.h"
+#include "Sql.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -165,6 +170,92 @@ Level Run(int port, const std::string& body, const httplib::Headers& headers,
 
 } // namespace
 
+// Creates the demo organisation and adds staff members to it (in its groups, each with a current
+// status) until it has the given number.
+bool SeedStaff(const QString& database, const QString& password, int staff)
+{
+    using namespace qvserver;
+    DatabaseUrl url;
+    QString message;
+    if (!DatabaseUrl::Parse(database, &url, &message)) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return false;
+    }
+    Database db(url);
+    const QSqlDatabase connection = db.Connection();
+    Migrator::Migrate(connection, db.dialect());
+    const QDateTime now = QDateTime::currentDateTime();
+    EnsureDemoData(connection, db.dialect(), password, QDateTime(now.date(), now.time(), Qt::UTC));
+    WriteTransaction transaction(connection, db.dialect());
+    const auto scalar = [&](const QString& sql) { return Sql(connection, sql).Scalar(); };
+    const int org =
+        scalar(QStringLiteral("SELECT MIN(organization_sys) FROM organizations")).toInt();
+    const QString hash = scalar(QStringLiteral("SELECT password_hash FROM users")).toString();
+    const QVariantList groups = [&] {
+        QVariantList keys;
+        Sql query(connection, QStringLiteral("SELECT group_sys FROM organization_groups"));
+        query.Exec();
+        while (query.Next())
+            keys << query.Value(0);
+        return keys;
+    }();
+    const QVariantList statuses = [&] {
+        QVariantList keys;
+        Sql query(connection, QStringLiteral("SELECT status_sys FROM statuses"));
+        query.Exec();
+        while (query.Next())
+            keys << query.Value(0);
+        return keys;
+    }();
+    const QString stamp = QStringLiteral("2024-01-01 00:00:00");
+    int count = scalar(QStringLiteral("SELECT COUNT(*) FROM contacts")).toInt();
+    for (; count < staff; ++count) {
+        const int contact =
+            Sql(connection, QStringLiteral("INSERT INTO contacts (organization_sys, first_name, "
+                                           "last_name, ext, date_added) VALUES (:org, :first, "
+                                           ":last, :ext, :at) RETURNING contact_sys"))
+                .Bind(QStringLiteral("org"), org)
+                .Bind(QStringLiteral("first"), QStringLiteral("Person%1").arg(count))
+                .Bind(QStringLiteral("last"), QStringLiteral("Staff%1").arg(count % 97))
+                .Bind(QStringLiteral("ext"), QString::number(1000 + count))
+                .Bind(QStringLiteral("at"), stamp)
+                .Scalar()
+                .toInt();
+        const QString name = QStringLiteral("staff%1").arg(count);
+        Sql(connection, QStringLiteral("INSERT INTO users (contact_sys, organization_sys, "
+                                       "user_name, user_name_key, password_hash, date_added) "
+                                       "VALUES (:contact, :org, :name, :name, :hash, :at)"))
+            .Bind(QStringLiteral("contact"), contact)
+            .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("name"), name)
+            .Bind(QStringLiteral("hash"), hash)
+            .Bind(QStringLiteral("at"), stamp)
+            .Exec();
+        Sql(connection, QStringLiteral("INSERT INTO group_members (group_sys, contact_sys, "
+                                       "organization_sys) VALUES (:group, :contact, :org)"))
+            .Bind(QStringLiteral("group"), groups[count % groups.size()])
+            .Bind(QStringLiteral("contact"), contact)
+            .Bind(QStringLiteral("org"), org)
+            .Exec();
+        Sql(connection, QStringLiteral("INSERT INTO contact_statuses (contact_sys, "
+                                       "organization_sys, status_sys, comment, date_returning, "
+                                       "counter, date_updated) VALUES (:contact, :org, :status, "
+                                       ":comment, :returning, :counter, :at)"))
+            .Bind(QStringLiteral("contact"), contact)
+            .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("status"), statuses[count % statuses.size()])
+            .Bind(QStringLiteral("comment"), QStringLiteral("Comment of person %1").arg(count))
+            .Bind(QStringLiteral("returning"),
+                  count % 3 == 0 ? QVariant(QStringLiteral("2030-01-01 12:00:00")) : QVariant())
+            .Bind(QStringLiteral("counter"), count % 3 == 0 ? 1 : 0)
+            .Bind(QStringLiteral("at"), stamp)
+            .Exec();
+    }
+    transaction.Commit();
+    std::printf("staff         %d in the demo organisation\n", count);
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -200,9 +291,12 @@ int main(int argc, char** argv)
     const QCommandLineOption idleOption(QStringLiteral("idle"),
                                         QStringLiteral("Idle connections held open."),
                                         QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption staffOption(
+        QStringLiteral("staff"), QStringLiteral("Staff members of the demo organisation (--demo)."),
+        QStringLiteral("n"), QStringLiteral("0"));
     parser.addOptions({connectionsOption, requestsOption, secondsOption, serverOption,
                        statementOption, databaseOption, demoOption, userOption, passwordOption,
-                       idleOption});
+                       idleOption, staffOption});
     parser.process(app);
     std::vector<int> counts;
     for (const QString& count : parser.value(connectionsOption).split(u','))
@@ -221,9 +315,9 @@ int main(int argc, char** argv)
     QFile configFile(dir.filePath(QStringLiteral("server.ini")));
     configFile.open(QIODevice::WriteOnly);
     configFile.write("[demo]\npassword=" + parser.value(passwordOption).toUtf8() + '\n');
-    configFile.write("[server]\nread_timeout=600\nconnections_per_address=" +
-                     QByteArray::number(idle + *std::max_element(counts.begin(), counts.end()) + 16) +
-                     '\n');
+    configFile.write(
+        "[server]\nread_timeout=600\nconnections_per_address=" +
+        QByteArray::number(idle + *std::max_element(counts.begin(), counts.end()) + 16) + '\n');
     configFile.close();
 
     QStringList arguments = {QStringLiteral("--database"),
@@ -239,6 +333,9 @@ int main(int argc, char** argv)
                              configFile.fileName()};
     if (parser.isSet(demoOption))
         arguments << QStringLiteral("--demo");
+    if (parser.isSet(demoOption) && parser.value(staffOption).toInt() > 0 &&
+        !SeedStaff(arguments[1], parser.value(passwordOption), parser.value(staffOption).toInt()))
+        return 1;
     // The server writes its log to a file, so that a full pipe never stalls it.
     const QString logPath = dir.filePath(QStringLiteral("server.log"));
     QProcess server;

@@ -41,54 +41,92 @@ struct DemoPerson {
     const char* first;
     const char* last;
     const char* title;
-    int group;    // index into kGroups
-    int location; // index into kLocations
+    int group;       // index into kGroups
+    int secondGroup; // index into kGroups, or -1
+    int location;    // index into kLocations
     const char* status;
     const char* comment;
-    int returnMinutes; // 0: no return time
+    int returnMinutes;  // 0: no return time
+    int counter;        // 1: the return time counts down
+    int statusLocation; // where the status says the person is: index into kLocations, or -1
+    int account;        // the customer the status names: index into kAccounts, or -1
 };
 
 const DemoPerson kStaff[] = {
-    {"Anna", "Becker", "Managing Director", 0, 0, "Meeting", "Board meeting", 90},
-    {"Ben", "Carter", "Finance Manager", 0, 0, "In", "", 0},
-    {"Chloe", "Dawson", "Sales Manager", 1, 0, "Client Visit", "Harbour Logistics", 120},
-    {"Daniel", "Evans", "Account Executive", 1, 1, "In", "", 0},
-    {"Emma", "Fischer", "Account Executive", 1, 1, "Lunch", "", 45},
-    {"Felix", "Garcia", "Sales Assistant", 1, 0, "In", "", 0},
-    {"Grace", "Hughes", "Support Lead", 2, 0, "In", "On the support line", 0},
-    {"Henry", "Iversen", "Support Engineer", 2, 0, "In", "", 0},
-    {"Isla", "Jensen", "Support Engineer", 2, 2, "Working from Home", "Reachable by chat", 0},
-    {"Jack", "Keller", "Support Engineer", 2, 1, "Out", "Training course", 240},
-    {"Katie", "Larsen", "Engineering Manager", 3, 0, "In", "", 0},
-    {"Liam", "Moreau", "Software Engineer", 3, 0, "In", "", 0},
-    {"Mia", "Novak", "Software Engineer", 3, 2, "Working from Home", "", 0},
-    {"Noah", "Olsen", "Software Engineer", 3, 0, "Vacation", "Back next week", 7 * 24 * 60},
-    {"Olivia", "Price", "Test Engineer", 3, 0, "In", "", 0},
-    {"Paul", "Quinn", "Systems Administrator", 3, 1, "Unavailable", "Server maintenance", 60},
-    {"Ruby", "Schmidt", "Designer", 3, 0, "Lunch", "", 30},
-    {"Samuel", "Turner", "Office Manager", 4, 0, "In", "", 0},
-    {"Sophie", "Ulrich", "Receptionist", 4, 0, "In", "Front desk", 0},
-    {"Thomas", "Vogel", "Receptionist", 4, 1, "Out", "", 0},
-    {"Uma", "Walsh", "Marketing Specialist", 1, 0, "Meeting", "Campaign review", 60},
-    {"Victor", "Young", "Field Technician", 2, 2, "Client Visit", "Riverside Dental", 180},
-    {"Willow", "Zimmer", "Accountant", 0, 0, "Sick", "", 0},
-    {"Xavier", "Adler", "Buyer", 0, 1, "In", "", 0},
-    {"Yasmin", "Brandt", "HR Advisor", 0, 0, "In", "", 0},
+    {"Anna", "Becker", "Managing Director", 0, -1, 0, "Meeting", "Board meeting", 90, 1, 0, -1},
+    {"Ben", "Carter", "Finance Manager", 0, -1, 0, "In", "", 0, 0, -1, -1},
+    {"Chloe", "Dawson", "Sales Manager", 1, 0, 0, "Client Visit", "Harbour Logistics", 120, 1, -1,
+     0},
+    {"Daniel", "Evans", "Account Executive", 1, -1, 1, "In", "", 0, 0, 1, -1},
+    {"Emma", "Fischer", "Account Executive", 1, -1, 1, "Lunch", "", 45, 1, -1, -1},
+    {"Felix", "Garcia", "Sales Assistant", 1, -1, 0, "In", "", 0, 0, -1, -1},
+    {"Grace", "Hughes", "Support Lead", 2, 0, 0, "In", "On the support line", 0, 0, -1, -1},
+    {"Henry", "Iversen", "Support Engineer", 2, -1, 0, "In", "", 0, 0, -1, -1},
+    {"Isla", "Jensen", "Support Engineer", 2, -1, 2, "Working from Home", "Reachable by chat", 0, 0,
+     2, -1},
+    {"Jack", "Keller", "Support Engineer", 2, -1, 1, "Out", "Training course", 240, 0, -1, -1},
+    {"Katie", "Larsen", "Engineering Manager", 3, 0, 0, "In", "", 0, 0, -1, -1},
+    {"Liam", "Moreau", "Software Engineer", 3, -1, 0, "In", "", 0, 0, -1, -1},
+    {"Mia", "Novak", "Software Engineer", 3, -1, 2, "Working from Home", "", 0, 0, 2, -1},
+    {"Noah", "Olsen", "Software Engineer", 3, -1, 0, "Vacation", "Back next week", 7 * 24 * 60, 0,
+     -1, -1},
+    {"Olivia", "Price", "Test Engineer", 3, 2, 0, "In", "", 0, 0, -1, -1},
+    {"Paul", "Quinn", "Systems Administrator", 3, 2, 1, "Unavailable", "Server maintenance", 60, 1,
+     1, -1},
+    {"Ruby", "Schmidt", "Designer", 3, -1, 0, "Lunch", "", 30, 1, -1, -1},
+    {"Samuel", "Turner", "Office Manager", 4, 0, 0, "In", "", 0, 0, -1, -1},
+    {"Sophie", "Ulrich", "Receptionist", 4, -1, 0, "In", "Front desk", 0, 0, 0, -1},
+    {"Thomas", "Vogel", "Receptionist", 4, -1, 1, "Out", "", 0, 0, -1, -1},
+    {"Uma", "Walsh", "Marketing Specialist", 1, -1, 0, "Meeting", "Campaign review", 60, 1, -1, -1},
+    {"Victor", "Young", "Field Technician", 2, -1, 2, "Client Visit", "Riverside Dental", 180, 1,
+     -1, 1},
+    {"Willow", "Zimmer", "Accountant", 0, -1, 0, "Sick", "", 0, 0, -1, -1},
+    {"Xavier", "Adler", "Buyer", 0, 1, 1, "In", "", 0, 0, -1, -1},
+    {"Yasmin", "Brandt", "HR Advisor", 0, -1, 0, "In", "", 0, 0, -1, -1},
 };
 
 const char* const kAccounts[] = {"Harbour Logistics", "Riverside Dental", "Northwind Traders",
                                  "Baxter & Sons", "Greenfield School"};
 
+// (staff index, account index): who looks after which customer.
+const std::pair<int, int> kRepresentatives[] = {{2, 0}, {2, 3}, {3, 0},  {3, 2},
+                                                {4, 3}, {4, 4}, {21, 1}, {21, 2}};
+
+// The administrator's friends: staff indexes.
+const int kAdminFriends[] = {0, 6, 18};
+
+struct DemoGuest {
+    const char* first;
+    const char* last;
+    const char* company;
+    int visiting; // staff index
+    int inMinutesAgo;
+    int outMinutesAgo; // 0: still in
+};
+
+const DemoGuest kGuests[] = {
+    {"Hannah", "Moss", "Harbour Logistics", 2, 50, 0},
+    {"Oscar", "Reid", "Northwind Traders", 3, 95, 0},
+    {"Lena", "Frost", "Greenfield School", 17, 180, 120},
+};
+
+struct DemoResource {
+    const char* name;
+    int inUse;
+};
+
 struct DemoResourceType {
     const char* name;
     const char* description;
-    const char* resources[3];
+    DemoResource resources[3];
 };
 
 const DemoResourceType kResourceTypes[] = {
-    {"Meeting Rooms", "Rooms to book for meetings", {"Board Room", "Harbour Room", "Quiet Room"}},
-    {"Pool Cars", "Cars for client visits", {"Blue Estate", "Small Hatchback", nullptr}},
-    {"Equipment", "Things to borrow", {"Projector", "Conference Phone", "Laptop 7"}},
+    {"Meeting Rooms",
+     "Rooms to book for meetings",
+     {{"Board Room", 1}, {"Harbour Room", 0}, {"Quiet Room", 0}}},
+    {"Pool Cars", "Cars for client visits", {{"Blue Estate", 1}, {"Small Hatchback", 0}, {}}},
+    {"Equipment", "Things to borrow", {{"Projector", 0}, {"Conference Phone", 1}, {"Laptop 7", 0}}},
 };
 
 QString GeneratedPassword()
@@ -204,41 +242,104 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
              {QStringLiteral("now"), now}});
         return std::pair{contact, user};
     };
+    QVector<int> accounts;
+    for (const char* name : kAccounts)
+        accounts << Insert(
+            db,
+            QStringLiteral("INSERT INTO accounts (organization_sys, account_name) "
+                           "VALUES (:org, :name) RETURNING account_sys"),
+            {{QStringLiteral("org"), org}, {QStringLiteral("name"), QString::fromLatin1(name)}});
+    // location and account: an index, or -1 for none.
     const auto setStatus = [&](int contact, const QString& status, const QString& comment,
-                               int returnMinutes, int minutesAgo) {
+                               int returnMinutes, int minutesAgo, int location = -1,
+                               int account = -1, bool counter = false) {
         Sql(db, QStringLiteral("INSERT INTO contact_statuses (contact_sys, organization_sys, "
-                               "status_sys, comment, date_returning, date_updated) "
-                               "VALUES (:contact, :org, :status, :comment, :returning, :updated)"))
+                               "status_sys, comment, date_returning, organization_location_sys, "
+                               "account_sys, counter, date_updated) VALUES (:contact, :org, "
+                               ":status, :comment, :returning, :location, :account, :counter, "
+                               ":updated)"))
             .Bind(QStringLiteral("contact"), contact)
             .Bind(QStringLiteral("org"), org)
             .Bind(QStringLiteral("status"), statuses.value(status))
             .Bind(QStringLiteral("comment"), comment.isNull() ? QStringLiteral("") : comment)
             .Bind(QStringLiteral("returning"),
                   returnMinutes > 0 ? QVariant(serverNow.addSecs(returnMinutes * 60)) : QVariant())
+            .Bind(QStringLiteral("location"),
+                  location < 0 ? QVariant() : QVariant(locations[location]))
+            .Bind(QStringLiteral("account"), account < 0 ? QVariant() : QVariant(accounts[account]))
+            .Bind(QStringLiteral("counter"), counter ? 1 : 0)
             .Bind(QStringLiteral("updated"), serverNow.addSecs(-minutesAgo * 60))
             .Exec();
     };
+    const auto addToGroup = [&](int group, int contact) {
+        Sql(db, QStringLiteral("INSERT INTO group_members (group_sys, contact_sys, "
+                               "organization_sys) VALUES (:group, :contact, :org)"))
+            .Bind(QStringLiteral("group"), groups[group])
+            .Bind(QStringLiteral("contact"), contact)
+            .Bind(QStringLiteral("org"), org)
+            .Exec();
+    };
 
+    QVector<int> staff;
     for (const DemoPerson& person : kStaff) {
         const QString first = QString::fromLatin1(person.first);
         const QString last = QString::fromLatin1(person.last);
         const auto [contact, user] = addPerson(first, last, QString::fromLatin1(person.title),
                                                person.location, (first + u'.' + last).toLower());
-        Sql(db, QStringLiteral("INSERT INTO group_members (group_sys, contact_sys, "
-                               "organization_sys) VALUES (:group, :contact, :org)"))
-            .Bind(QStringLiteral("group"), groups[person.group])
-            .Bind(QStringLiteral("contact"), contact)
-            .Bind(QStringLiteral("org"), org)
-            .Exec();
+        addToGroup(person.group, contact);
+        if (person.secondGroup >= 0)
+            addToGroup(person.secondGroup, contact);
         setStatus(contact, QString::fromLatin1(person.status), QString::fromLatin1(person.comment),
-                  person.returnMinutes, 5 + 7 * result.staff);
+                  person.returnMinutes, 5 + 7 * result.staff, person.statusLocation, person.account,
+                  person.counter != 0);
+        staff << contact;
         ++result.staff;
     }
+    // The customers the sales staff and the field technician look after.
+    for (const auto& [person, account] : kRepresentatives)
+        Sql(db, QStringLiteral("INSERT INTO account_representatives (account_sys, contact_sys, "
+                               "organization_sys) VALUES (:account, :contact, :org)"))
+            .Bind(QStringLiteral("account"), accounts[account])
+            .Bind(QStringLiteral("contact"), staff[person])
+            .Bind(QStringLiteral("org"), org)
+            .Exec();
 
     const auto [adminContact, adminUser] =
         addPerson(QStringLiteral("Demo"), QStringLiteral("Administrator"),
                   QStringLiteral("Administrator"), 0, result.adminUserName);
     setStatus(adminContact, QStringLiteral("In"), QString(), 0, 1);
+    for (int person : kAdminFriends)
+        Sql(db, QStringLiteral("INSERT INTO friends (user_sys, contact_sys, organization_sys) "
+                               "VALUES (:user, :contact, :org)"))
+            .Bind(QStringLiteral("user"), adminUser)
+            .Bind(QStringLiteral("contact"), staff[person])
+            .Bind(QStringLiteral("org"), org)
+            .Exec();
+    // Guests: users marked as guests, signed in today (one already out again).
+    for (const DemoGuest& guest : kGuests) {
+        const QString first = QString::fromLatin1(guest.first);
+        const QString last = QString::fromLatin1(guest.last);
+        const auto [contact, user] = addPerson(first, last, QStringLiteral("Guest"), 0,
+                                               QStringLiteral("guest.") + last.toLower());
+        Sql(db, QStringLiteral("UPDATE users SET guest = 1 WHERE user_sys = :user"))
+            .Bind(QStringLiteral("user"), user)
+            .Exec();
+        setStatus(contact, guest.outMinutesAgo > 0 ? QStringLiteral("Out") : QStringLiteral("In"),
+                  QString(), 0, guest.outMinutesAgo > 0 ? guest.outMinutesAgo : guest.inMinutesAgo);
+        Sql(db,
+            QStringLiteral("INSERT INTO guest_log (organization_sys, contact_sys, company_name, "
+                           "to_see_contact_sys, date_time_in, date_time_out) VALUES (:org, "
+                           ":contact, :company, :host, :in, :out)"))
+            .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("contact"), contact)
+            .Bind(QStringLiteral("company"), QString::fromLatin1(guest.company))
+            .Bind(QStringLiteral("host"), staff[guest.visiting])
+            .Bind(QStringLiteral("in"), serverNow.addSecs(-guest.inMinutesAgo * 60))
+            .Bind(QStringLiteral("out"),
+                  guest.outMinutesAgo > 0 ? QVariant(serverNow.addSecs(-guest.outMinutesAgo * 60))
+                                          : QVariant())
+            .Exec();
+    }
     for (int group : {rights::groups::Administrators, rights::groups::StatusAndCalendarManagers,
                       rights::groups::GroupStatusManagers, rights::groups::TimeRecordViewers,
                       rights::groups::StatusHistoryEditors, rights::groups::CustomerManagers})
@@ -256,12 +357,6 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
             QStringLiteral("marquee"),
             QStringLiteral("Welcome to the Quorvane demo: the summer party is on Friday at 5 PM."))
         .Exec();
-    for (const char* name : kAccounts)
-        Sql(db, QStringLiteral("INSERT INTO accounts (organization_sys, account_name) "
-                               "VALUES (:org, :name)"))
-            .Bind(QStringLiteral("org"), org)
-            .Bind(QStringLiteral("name"), QString::fromLatin1(name))
-            .Exec();
     // Monday to Friday, 8:00 to 17:00 (Friday to 15:00).
     for (int day = 1; day <= 5; ++day)
         Sql(db, QStringLiteral("INSERT INTO organization_operation_hours (organization_sys, "
@@ -279,14 +374,15 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
             {{QStringLiteral("org"), org},
              {QStringLiteral("name"), QString::fromLatin1(type.name)},
              {QStringLiteral("description"), QString::fromLatin1(type.description)}});
-        for (const char* resource : type.resources) {
-            if (!resource)
+        for (const DemoResource& resource : type.resources) {
+            if (!resource.name)
                 continue;
             Sql(db, QStringLiteral("INSERT INTO resources (organization_sys, resource_type_sys, "
-                                   "name) VALUES (:org, :type, :name)"))
+                                   "name, unavailable) VALUES (:org, :type, :name, :inUse)"))
                 .Bind(QStringLiteral("org"), org)
                 .Bind(QStringLiteral("type"), typeSys)
-                .Bind(QStringLiteral("name"), QString::fromLatin1(resource))
+                .Bind(QStringLiteral("name"), QString::fromLatin1(resource.name))
+                .Bind(QStringLiteral("inUse"), resource.inUse)
                 .Exec();
         }
     }

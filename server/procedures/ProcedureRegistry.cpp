@@ -1,8 +1,11 @@
 #include "ProcedureRegistry.h"
 
+#include "SecurityObjects.h"
 #include "anomalies.h"
+#include "board.h"
 #include "chat.h"
 #include "contacts.h"
+#include "guests.h"
 #include "lookups.h"
 #include "mail.h"
 #include "messages.h"
@@ -66,6 +69,21 @@ const QVector<Entry>& Table()
         {"qv_DeleteNote", Access::AnySession(), procedures::DeleteNote},
         {"qv_EventAcceptStatus", Access::AnySession(), procedures::EventAcceptStatus},
         {"qv_AddContactNote", Access::AnySession(), procedures::AddContactNote},
+        {"qv_GetUserStatuses", Access::AnySession(), procedures::GetUserStatuses},
+        {"qv_GetMyFriendsList", Access::AnySession(), procedures::GetMyFriendsList},
+        {"qv_GetResourceStatuses", Access::AnySession(), procedures::GetResourceStatuses},
+        {"qv_SearchContacts", Access::AnySession(), procedures::SearchContacts},
+        {"qv_SearchMyCustomers", Access::AnySession(), procedures::SearchMyCustomers},
+        {"qv_GetContactList", Access::AnySession(), procedures::GetContactList},
+        {"qv_MyFriendsAdd", Access::AnySession(), procedures::MyFriendsAdd},
+        {"qv_MyFriendsRemove", Access::AnySession(), procedures::MyFriendsRemove},
+        {"qv_SearchGuests", Access::AnySession(), procedures::SearchGuests},
+        {"qv_UpdateUserID",
+         Access::AnyRight({rights::Administrator, rights::OrganizationStatusAndCalendar}),
+         procedures::UpdateUserID},
+        {"qv_GuestLogin",
+         Access::AnyRight({rights::Administrator, rights::OrganizationStatusAndCalendar}),
+         procedures::GuestLogin},
     };
     return table;
 }

@@ -30,6 +30,8 @@ public:
     // Sql::Query().record()), read by name.
     void AddFrom(const QSqlRecord& record, const QStringList& columns);
     rowset::Recordset Rowset() const;
+    const QStringList& Columns() const { return m_columns; }
+    const QVector<QVariant>& Values() const { return m_values; }
 
 private:
     QStringList m_columns;

@@ -36,8 +36,9 @@ const QStringList kHomeColumns = {QStringLiteral("HomePhone"), QStringLiteral("H
                                   QStringLiteral("HomeZip"),   QStringLiteral("HomeFax"),
                                   QStringLiteral("HomeEMail")};
 
-const QString kContactQuery = QStringLiteral(
-    "SELECT c.first_name AS \"FirstName\", c.last_name AS \"LastName\", "
+// The contact columns' expressions over ContactJoins().
+const QString kContactSelect = QStringLiteral(
+    "c.first_name AS \"FirstName\", c.last_name AS \"LastName\", "
     "c.contact_sys AS \"ContactSys\", u.user_sys AS \"UserSys\", u.user_name AS \"UserName\", "
     "c.organization_sys AS \"OrganizationSys\", c.phone AS \"Phone\", c.fax AS \"Fax\", "
     "c.ext AS \"Ext\", c.job_title AS \"Position\", c.email_address AS \"EmailAddress\", "
@@ -49,14 +50,20 @@ const QString kContactQuery = QStringLiteral(
     "c.home_city AS \"HomeCity\", c.home_state AS \"HomeState\", c.home_zip AS \"HomeZip\", "
     "c.home_fax AS \"HomeFax\", c.home_email AS \"HomeEMail\", "
     "cs.date_updated AS \"DateUpdated\", cb.first_name AS \"UpdatedByFirstName\", "
-    "cb.last_name AS \"UpdatedByLastName\" "
-    "FROM contacts c "
-    "JOIN organizations o ON o.organization_sys = c.organization_sys "
-    "LEFT JOIN users u ON u.contact_sys = c.contact_sys "
-    "LEFT JOIN contact_statuses cs ON cs.contact_sys = c.contact_sys "
-    "LEFT JOIN users ub ON ub.user_sys = cs.updated_by_user_sys "
-    "LEFT JOIN contacts cb ON cb.contact_sys = ub.contact_sys "
-    "WHERE c.contact_sys = :contact AND c.organization_sys = :org");
+    "cb.last_name AS \"UpdatedByLastName\"");
+
+const QString kContactJoins =
+    QStringLiteral("contacts c "
+                   "JOIN organizations o ON o.organization_sys = c.organization_sys "
+                   "LEFT JOIN users u ON u.contact_sys = c.contact_sys "
+                   "LEFT JOIN contact_statuses cs ON cs.contact_sys = c.contact_sys "
+                   "LEFT JOIN users ub ON ub.user_sys = cs.updated_by_user_sys "
+                   "LEFT JOIN contacts cb ON cb.contact_sys = ub.contact_sys");
+
+const QString kContactQuery = QStringLiteral("SELECT ") + kContactSelect +
+                              QStringLiteral(" FROM ") + kContactJoins +
+                              QStringLiteral(" WHERE c.contact_sys = :contact "
+                                             "AND c.organization_sys = :org");
 
 // The contact's groups, each key followed by "| ", as the board compares them.
 QString GroupSysList(ProcedureContext& context, qint32 contactSys)
@@ -124,6 +131,35 @@ QVariant WallClock(const QVariant& text)
     return value.isValid() ? QVariant(value) : QVariant();
 }
 
+const QString& ContactSelect()
+{
+    return kContactSelect;
+}
+
+const QString& ContactJoins()
+{
+    return kContactJoins;
+}
+
+void AddContactColumnsFrom(const QSqlRecord& contact, bool showHome, const QString& groupSysList,
+                           AnswerRow& row)
+{
+    for (const QString& column : kContactColumns) {
+        const QVariant value = contact.value(column);
+        row.Add(column, column == u"DateAdded" ? WallClock(value) : value);
+    }
+    for (const QString& column : kHomeColumns)
+        row.Add(column, showHome ? contact.value(column) : QVariant());
+    row.Add(QStringLiteral("GroupSysList"), groupSysList);
+    row.Add(QStringLiteral("ToolTip"), ToolTip(contact));
+}
+
+bool ShowsHomeTo(ProcedureContext& context, const QSqlRecord& contact)
+{
+    return contact.value(QStringLiteral("ShowHomeInfo")).toInt() == 1 ||
+           contact.value(QStringLiteral("ContactSys")).toInt() == context.ContactSys();
+}
+
 void AddContactColumns(ProcedureContext& context, qint32 contactSys, AnswerRow& row)
 {
     Sql query(context.Db(), kContactQuery);
@@ -135,16 +171,8 @@ void AddContactColumns(ProcedureContext& context, qint32 contactSys, AnswerRow& 
                           .arg(contactSys)
                           .arg(context.OrganizationSys()));
     const QSqlRecord contact = query.Query().record();
-    for (const QString& column : kContactColumns) {
-        const QVariant value = contact.value(column);
-        row.Add(column, column == u"DateAdded" ? WallClock(value) : value);
-    }
-    const bool showHome = contact.value(QStringLiteral("ShowHomeInfo")).toInt() == 1 ||
-                          contactSys == context.ContactSys();
-    for (const QString& column : kHomeColumns)
-        row.Add(column, showHome ? contact.value(column) : QVariant());
-    row.Add(QStringLiteral("GroupSysList"), GroupSysList(context, contactSys));
-    row.Add(QStringLiteral("ToolTip"), ToolTip(contact));
+    AddContactColumnsFrom(contact, ShowsHomeTo(context, contact), GroupSysList(context, contactSys),
+                          row);
 }
 
 Procedure GetContactInformation()

@@ -5,17 +5,12 @@
 #include "Rowsets.h"
 #include "SecurityObjects.h"
 #include "Sql.h"
-#include "contacts.h"
-
-#include <QSqlRecord>
+#include "UserStatuses.h"
 
 namespace qvserver::procedures
 {
 namespace
 {
-
-// The largest time-zone bias a client can have, in minutes.
-constexpr qint32 kMaxBias = 24 * 60;
 
 bool SharesGroup(ProcedureContext& context, qint32 contactSys)
 {
@@ -116,68 +111,15 @@ rowset::Recordset ExecSetStatus(ProcedureContext& context, const Arguments& argu
     return OneRow({QStringLiteral("Result")}, {1});
 }
 
-// A wall-clock time of the server's zone as the wall-clock time of a client whose bias
-// (universal time = local time + bias) is given in minutes.
-QVariant InClientZone(ProcedureContext& context, const QVariant& text, const QVariant& bias)
-{
-    const QDateTime server = WallClockTime(text);
-    if (!server.isValid() || bias.isNull())
-        return WallClock(text);
-    const QDateTime client = QDateTime(server.date(), server.time(), context.settings().timeZone)
-                                 .toUTC()
-                                 .addSecs(-qint64(bias.toInt()) * 60);
-    return QDateTime(client.date(), client.time(), Qt::UTC);
-}
-
 rowset::Recordset ExecGetContactStatus(ProcedureContext& context, const Arguments& arguments)
 {
-    const qint32 contactSys = arguments.Int(QStringLiteral("ContactSys"));
-    const QVariant bias = arguments.Value(QStringLiteral("ClientTimeZoneOffset"));
-    if (!bias.isNull() && (bias.toInt() < -kMaxBias || bias.toInt() > kMaxBias))
-        throw Refusal(QStringLiteral("time-zone offset %1 out of range").arg(bias.toInt()));
-    AnswerRow row;
-    AddContactColumns(context, contactSys, row);
-
-    Sql status(
-        context.Db(),
-        QStringLiteral("SELECT s.status_sys AS \"StatusSys\", "
-                       "s.status_type_sys AS \"StatusTypeSys\", s.status AS \"Status\", "
-                       "s.color_code AS \"ColorCode\", s.column_locked AS \"ColumnLocked\", "
-                       "s.default_return_time AS \"DefaultReturnTime\", "
-                       "s.default_return_time_duration AS \"DefaultReturnTimeDuration\", "
-                       "s.default_return_time_customizable "
-                       "AS \"DefaultReturnTimeCustomizable\", cs.counter AS \"Counter\", "
-                       "s.counter_customizable AS \"CounterCustomizable\", "
-                       "s.require_comment AS \"RequireComment\", cs.comment AS \"Comment\", "
-                       "cs.static_comment AS \"StaticComment\", "
-                       "cs.date_returning AS \"DateReturning\", "
-                       "cs.organization_location_sys AS \"LocationSys\", "
-                       "cs.account_sys AS \"AccountSys\", cs.date_updated AS \"DateUpdated\", "
-                       "u.user_id AS \"UserID\" "
-                       "FROM contacts c "
-                       "LEFT JOIN contact_statuses cs ON cs.contact_sys = c.contact_sys "
-                       "LEFT JOIN statuses s ON s.status_sys = cs.status_sys "
-                       "LEFT JOIN users u ON u.contact_sys = c.contact_sys "
-                       "WHERE c.contact_sys = :contact"));
-    status.Bind(QStringLiteral("contact"), contactSys).Exec();
-    status.Next();
-    const QSqlRecord current = status.Query().record();
-    // Counter: whether the current return time runs the countdown, as the change set it.
-    row.AddFrom(current, {QStringLiteral("StatusSys"), QStringLiteral("StatusTypeSys"),
-                          QStringLiteral("Status"), QStringLiteral("ColorCode"),
-                          QStringLiteral("ColumnLocked"), QStringLiteral("DefaultReturnTime"),
-                          QStringLiteral("DefaultReturnTimeDuration"),
-                          QStringLiteral("DefaultReturnTimeCustomizable"),
-                          QStringLiteral("Counter"), QStringLiteral("CounterCustomizable"),
-                          QStringLiteral("RequireComment"), QStringLiteral("Comment")});
-    row.Add(QStringLiteral("OriginalComment"), current.value(QStringLiteral("Comment")));
-    row.AddFrom(current, {QStringLiteral("StaticComment")});
-    row.Add(QStringLiteral("DateReturning"),
-            InClientZone(context, current.value(QStringLiteral("DateReturning")), bias));
-    row.AddFrom(current, {QStringLiteral("LocationSys"), QStringLiteral("AccountSys")});
-    row.Add(QStringLiteral("DateUpdated"), WallClock(current.value(QStringLiteral("DateUpdated"))));
-    row.AddFrom(current, {QStringLiteral("UserID")});
-    return row.Rowset();
+    UserStatusScope scope;
+    scope.where = QStringLiteral("c.contact_sys = :contact AND c.organization_sys = :org");
+    scope.values = {{QStringLiteral("contact"), arguments.Int(QStringLiteral("ContactSys"))},
+                    {QStringLiteral("org"), context.OrganizationSys()}};
+    scope.bias = ClientBias(arguments.Value(QStringLiteral("ClientTimeZoneOffset")));
+    scope.updatedInClientZone = false;
+    return UserStatusRows(context, scope);
 }
 
 } // namespace

@@ -272,8 +272,9 @@ void GatewayEndToEndTest::signsInWithAnHttpOnlyCookie()
     QVERIFY2(server.Start(true), qPrintable(server.Output()));
     QCOMPARE(db.Column(QStringLiteral("SELECT COUNT(*) FROM organizations")).value(0),
              QStringLiteral("1"));
+    // 25 staff, the administrator and 3 guests.
     QCOMPARE(db.Column(QStringLiteral("SELECT COUNT(*) FROM users")).value(0),
-             QStringLiteral("26"));
+             QStringLiteral("29"));
     QVERIFY(server.Send(QStringLiteral("EXEC qv_CheckNetwork")).ok());
 }
 

@@ -208,6 +208,24 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_DeleteNote: any session; UserSys user or none"),
         QStringLiteral("qv_EventAcceptStatus: any session"),
         QStringLiteral("qv_AddContactNote: any session; ContactSys contact, UserSys user or none"),
+        QStringLiteral("qv_GetUserStatuses: any session; GroupSys group or none, "
+                       "ContactSys contact or none, OrganizationSys organisation, "
+                       "UserSys user or none, LocationSys location or none"),
+        QStringLiteral("qv_GetMyFriendsList: any session; UserSys user, "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_GetResourceStatuses: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_SearchContacts: any session; OrganizationSys organisation, "
+                       "UserSys user or none"),
+        QStringLiteral("qv_SearchMyCustomers: any session; OrganizationSys organisation, "
+                       "UserSys user or none"),
+        QStringLiteral("qv_GetContactList: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_MyFriendsAdd: any session; UserSys user, ContactSys contact"),
+        QStringLiteral("qv_MyFriendsRemove: any session; UserSys user, ContactSys contact"),
+        QStringLiteral("qv_SearchGuests: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_UpdateUserID: session with right 10000000 or 10000016; UserSys user"),
+        QStringLiteral("qv_GuestLogin: session with right 10000000 or 10000016; "
+                       "OrganizationSys organisation, UserSys user or none, "
+                       "ContactSys contact or none"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {

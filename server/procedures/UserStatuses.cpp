@@ -1,0 +1,167 @@
+#include "UserStatuses.h"
+
+#include "Procedure.h"
+#include "ProcedureContext.h"
+#include "Sql.h"
+#include "contacts.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+namespace qvserver::procedures
+{
+namespace
+{
+
+// The largest time-zone bias a client can have, in minutes.
+constexpr qint32 kMaxBias = 24 * 60;
+
+const QString kStatusSelect = QStringLiteral(
+    "s.status_sys AS \"StatusSys\", s.status_type_sys AS \"StatusTypeSys\", "
+    "s.status AS \"Status\", s.color_code AS \"ColorCode\", s.column_locked AS \"ColumnLocked\", "
+    "s.default_return_time AS \"DefaultReturnTime\", "
+    "s.default_return_time_duration AS \"DefaultReturnTimeDuration\", "
+    "s.default_return_time_customizable AS \"DefaultReturnTimeCustomizable\", "
+    "cs.counter AS \"Counter\", s.counter_customizable AS \"CounterCustomizable\", "
+    "s.counter_color_code AS \"CounterColorCode\", s.require_comment AS \"RequireComment\", "
+    "cs.comment AS \"Comment\", cs.static_comment AS \"StaticComment\", "
+    "cs.date_returning AS \"DateReturning\", cs.organization_location_sys AS \"LocationSys\", "
+    "cs.account_sys AS \"AccountSys\", u.user_id AS \"UserID\", "
+    "CASE WHEN f.contact_sys IS NULL THEN 0 ELSE 1 END AS \"MyFriend\"");
+
+const QString kStatusJoins =
+    QStringLiteral("LEFT JOIN statuses s ON s.status_sys = cs.status_sys "
+                   "LEFT JOIN accounts a ON a.account_sys = cs.account_sys "
+                   "LEFT JOIN friends f ON f.user_sys = :viewer AND f.contact_sys = c.contact_sys");
+
+const QString kStatusAccount =
+    QStringLiteral("cs.account_sys AS \"CustomerAccountSys\", "
+                   "a.account_name AS \"CustomerAccountName\", '' AS \"AccountRepresentativeSys\"");
+
+// Counter: whether the current return time runs the countdown, as the change set it.
+const QStringList kStatusColumns = {QStringLiteral("StatusSys"),
+                                    QStringLiteral("StatusTypeSys"),
+                                    QStringLiteral("Status"),
+                                    QStringLiteral("ColorCode"),
+                                    QStringLiteral("ColumnLocked"),
+                                    QStringLiteral("DefaultReturnTime"),
+                                    QStringLiteral("DefaultReturnTimeDuration"),
+                                    QStringLiteral("DefaultReturnTimeCustomizable"),
+                                    QStringLiteral("Counter"),
+                                    QStringLiteral("CounterCustomizable"),
+                                    QStringLiteral("CounterColorCode"),
+                                    QStringLiteral("RequireComment"),
+                                    QStringLiteral("Comment")};
+const QStringList kRowColumns = {QStringLiteral("LocationSys"),
+                                 QStringLiteral("AccountSys"),
+                                 QStringLiteral("CustomerAccountSys"),
+                                 QStringLiteral("CustomerAccountName"),
+                                 QStringLiteral("AccountRepresentativeSys"),
+                                 QStringLiteral("MyFriend")};
+
+// A wall-clock time of the server's zone as the wall-clock time of a client whose bias
+// (universal time = local time + bias) is given in minutes.
+QVariant InClientZone(ProcedureContext& context, const QVariant& text, const QVariant& bias)
+{
+    const QDateTime server = WallClockTime(text);
+    if (!server.isValid() || bias.isNull())
+        return WallClock(text);
+    const QDateTime client = QDateTime(server.date(), server.time(), context.settings().timeZone)
+                                 .toUTC()
+                                 .addSecs(-qint64(bias.toInt()) * 60);
+    return QDateTime(client.date(), client.time(), Qt::UTC);
+}
+
+Sql& BindAll(Sql& query, ProcedureContext& context, const UserStatusScope& scope)
+{
+    query.Bind(QStringLiteral("viewer"), context.UserSys());
+    for (auto it = scope.values.begin(); it != scope.values.end(); ++it)
+        query.Bind(it.key(), it.value());
+    return query;
+}
+
+// The groups of every contact of the scope, each key followed by "| ", by ContactSys.
+QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusScope& scope,
+                                  const QString& from)
+{
+    Sql groups(context.Db(),
+               QStringLiteral("SELECT DISTINCT gm.contact_sys AS \"ContactSys\", "
+                              "gm.group_sys AS \"GroupSys\" FROM ") +
+                   from +
+                   QStringLiteral(" JOIN group_members gm ON gm.contact_sys = c.contact_sys "
+                                  "WHERE ") +
+                   scope.where + QStringLiteral(" ORDER BY 1, 2"));
+    BindAll(groups, context, scope).Exec();
+    QHash<qint32, QString> lists;
+    while (groups.Next())
+        lists[groups.Value(0).toInt()] += groups.Value(1).toString() + QStringLiteral("| ");
+    return lists;
+}
+
+} // namespace
+
+QString BoardPeople()
+{
+    return QStringLiteral("u.user_sys IS NOT NULL AND u.guest = 0 AND u.current_value = 1 "
+                          "AND c.current_value = 1");
+}
+
+QVariant ClientBias(const QVariant& value)
+{
+    if (!value.isNull() && (value.toInt() < -kMaxBias || value.toInt() > kMaxBias))
+        throw Refusal(QStringLiteral("time-zone offset %1 out of range").arg(value.toInt()));
+    return value;
+}
+
+QString ContainsPattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += u'%';
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    escaped += u'%';
+    return escaped;
+}
+
+rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScope& scope)
+{
+    const QString from = ContactJoins() + u' ' + kStatusJoins +
+                         (scope.joins.isEmpty() ? QString() : u' ' + scope.joins);
+    const QHash<qint32, QString> groups = GroupLists(context, scope, from);
+    Sql query(context.Db(),
+              QStringLiteral("SELECT ") + ContactSelect() + QStringLiteral(", ") + kStatusSelect +
+                  QStringLiteral(", ") +
+                  (scope.customerColumns.isEmpty() ? kStatusAccount : scope.customerColumns) +
+                  QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") + scope.where +
+                  QStringLiteral(" ORDER BY ") + scope.orderBy);
+    BindAll(query, context, scope).Exec();
+
+    // The columns, named from the result's header, then one row per record.
+    const auto answerRow = [&](const QSqlRecord& record) {
+        AnswerRow row;
+        const qint32 contactSys = record.value(QStringLiteral("ContactSys")).toInt();
+        AddContactColumnsFrom(record, ShowsHomeTo(context, record), groups.value(contactSys), row);
+        row.AddFrom(record, kStatusColumns);
+        row.Add(QStringLiteral("OriginalComment"), record.value(QStringLiteral("Comment")));
+        row.AddFrom(record, {QStringLiteral("StaticComment")});
+        row.Add(QStringLiteral("DateReturning"),
+                InClientZone(context, record.value(QStringLiteral("DateReturning")), scope.bias));
+        row.AddFrom(record, kRowColumns);
+        const QVariant updated = record.value(QStringLiteral("DateUpdated"));
+        row.Add(QStringLiteral("DateUpdated"), scope.updatedInClientZone
+                                                   ? InClientZone(context, updated, scope.bias)
+                                                   : WallClock(updated));
+        row.AddFrom(record, {QStringLiteral("UserID")});
+        return row;
+    };
+    rowset::Recordset rows(answerRow(query.Query().record()).Columns());
+    while (query.Next())
+        rows.AddRow(answerRow(query.Query().record()).Values());
+    return rows;
+}
+
+} // namespace qvserver::procedures

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Rowsets.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantHash>
+
+namespace qvserver
+{
+class ProcedureContext;
+}
+
+namespace qvserver::procedures
+{
+
+// Which rows of the board's rowset (one per contact: the contact's columns, its status
+// definition's, its current status and whether the caller counts it a friend) a procedure
+// answers. The query's aliases: c the contact, o its organisation, u its user, cs its current
+// status, s the status, a the status's account, f the caller's friend entry.
+struct UserStatusScope {
+    QString joins;       // further joins
+    QString where;       // the condition, with named placeholders
+    QVariantHash values; // the placeholders' values
+    // CustomerAccountSys, CustomerAccountName and AccountRepresentativeSys: by default the
+    // account the current status names and no representative.
+    QString customerColumns;
+    QString orderBy = QStringLiteral("c.last_name, c.first_name, c.contact_sys");
+    QVariant bias; // the client's time-zone bias in minutes; NULL: the server's zone
+    // The time of the last change in the client's zone too (the board counts from it against
+    // the client's clock), else in the server's.
+    bool updatedInClientZone = true;
+};
+
+// The people the board lists: contacts with an enabled user that is no guest.
+QString BoardPeople();
+
+// The board's rowset of the contacts of the scope.
+rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScope& scope);
+
+// The client's time-zone bias argument, refused beyond a day.
+QVariant ClientBias(const QVariant& value);
+
+// A LIKE pattern that finds the text anywhere, its own wildcards taken literally (ESCAPE '\').
+QString ContainsPattern(const QString& text);
+
+} // namespace qvserver::procedures
