@@ -3,6 +3,8 @@
 #include "anomalies.h"
 #include "chat.h"
 #include "contacts.h"
+#include "futurestatus.h"
+#include "history.h"
 #include "lookups.h"
 #include "mail.h"
 #include "network.h"
@@ -58,6 +60,18 @@ const QVector<Entry>& Table()
         {"raw.Days", Access::AnySession(), procedures::GetDays},
         {"qv_SendEmail", Access::AnySession(), procedures::SendEmail},
         {"SetSession", Access::AnySession(), procedures::SetSession},
+        {"qv_InsertUpdateStaticComment", Access::AnySession(),
+         procedures::InsertUpdateStaticComment},
+        {"qv_GetFutureStatuses", Access::AnySession(), procedures::GetFutureStatuses},
+        {"qv_SetFutureStatus", Access::AnySession(), procedures::SetFutureStatus},
+        {"qv_UpdateFutureStatus", Access::AnySession(), procedures::UpdateFutureStatus},
+        {"qv_FutureStatusRemove", Access::AnySession(), procedures::FutureStatusRemove},
+        {"qv_CheckFutureStatus", Access::AnySession(), procedures::CheckFutureStatus},
+        {"qv_FutureStatusCleanup", Access::AnySession(), procedures::FutureStatusCleanup},
+        {"qv_GetPreviousStatus", Access::AnySession(), procedures::GetPreviousStatus},
+        {"qv_GetReportTimeAndAttendance", Access::AnySession(),
+         procedures::GetReportTimeAndAttendance},
+        {"qv_UpdateStatusHistory", Access::AnySession(), procedures::UpdateStatusHistory},
     };
     return table;
 }
