@@ -45,6 +45,13 @@ QVariant KeyOrNull(const Arguments& arguments, const QString& name)
     return arguments.Int(name);
 }
 
+// The mail-client id; NULL for none, whether sent as NULL or as ''.
+QVariant EntryIdOrNull(const Arguments& arguments)
+{
+    const QString id = arguments.Text(QStringLiteral("OutlookEntryID"));
+    return id.isEmpty() ? QVariant() : QVariant(id);
+}
+
 // A stored future status of the caller's organisation that the caller may change.
 struct Existing {
     qint32 futureStatusSys = 0;
@@ -165,7 +172,7 @@ rowset::Recordset ExecSetFutureStatus(ProcedureContext& context, const Arguments
         .Bind(QStringLiteral("start"), times.start)
         .Bind(QStringLiteral("returning"), times.returning)
         .Bind(QStringLiteral("comment"), arguments.Text(QStringLiteral("Comment")))
-        .Bind(QStringLiteral("entry"), arguments.Value(QStringLiteral("OutlookEntryID")))
+        .Bind(QStringLiteral("entry"), EntryIdOrNull(arguments))
         .Bind(QStringLiteral("company"), arguments.Flag(QStringLiteral("CompanyCalendar")) ? 1 : 0)
         .Bind(QStringLiteral("auto"), arguments.Flag(QStringLiteral("AutoReturnStatus")) ? 1 : 0)
         .Bind(QStringLiteral("back"), KeyOrNull(arguments, QStringLiteral("ReturnStatusSys")))
@@ -204,7 +211,7 @@ rowset::Recordset ExecUpdateFutureStatus(ProcedureContext& context, const Argume
         .Bind(QStringLiteral("returning"), times.returning)
         .Bind(QStringLiteral("comment"), arguments.Text(QStringLiteral("Comment")))
         .Bind(QStringLiteral("company"), arguments.Flag(QStringLiteral("CompanyCalendar")) ? 1 : 0)
-        .Bind(QStringLiteral("entry"), arguments.Value(QStringLiteral("OutlookEntryID")))
+        .Bind(QStringLiteral("entry"), EntryIdOrNull(arguments))
         .Bind(QStringLiteral("now"), context.ServerNowText())
         .Bind(QStringLiteral("user"), context.UserSys())
         .Bind(QStringLiteral("restart"), times.restart)
