@@ -1,9 +1,17 @@
 #include "CurrentStatus.h"
 
+#include "Arguments.h"
 #include "Sql.h"
 
 namespace qvserver::procedures
 {
+
+QVariant KeyOrNull(const Arguments& arguments, const QString& name)
+{
+    if (arguments.IsNull(name) || arguments.Int(name) < 1)
+        return {};
+    return arguments.Int(name);
+}
 
 void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change)
 {

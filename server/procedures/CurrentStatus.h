@@ -4,6 +4,11 @@
 #include <QString>
 #include <QVariant>
 
+namespace qvserver
+{
+class Arguments;
+}
+
 namespace qvserver::procedures
 {
 
@@ -21,6 +26,10 @@ struct StatusChange {
     QVariant sessionSys; // from which session; null for the server's own changes
     QString now;         // when, as date columns hold it
 };
+
+// A key argument as a change records it (a location, an account, a return status): NULL for
+// none, whether sent as NULL, 0 or less. The dispatcher has refused one of another organisation.
+QVariant KeyOrNull(const Arguments& arguments, const QString& name);
 
 // Makes the change the contact's current status and adds it to the status history with the
 // paid flag its status has now. The caller holds the write transaction.

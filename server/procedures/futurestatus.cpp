@@ -1,6 +1,7 @@
 #include "futurestatus.h"
 
 #include "Arguments.h"
+#include "CurrentStatus.h"
 #include "DatedRows.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
@@ -35,14 +36,6 @@ QVariant DateOrNull(const Arguments& arguments, const QString& name)
     if (arguments.IsNull(name))
         return {};
     return Sql::DateTimeText(arguments.DateTime(name));
-}
-
-// A key of a record, NULL for none (NULL, 0 or less).
-QVariant KeyOrNull(const Arguments& arguments, const QString& name)
-{
-    if (arguments.IsNull(name) || arguments.Int(name) < 1)
-        return {};
-    return arguments.Int(name);
 }
 
 // The mail-client id; NULL for none, whether sent as NULL or as ''.

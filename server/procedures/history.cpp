@@ -1,6 +1,7 @@
 #include "history.h"
 
 #include "Arguments.h"
+#include "CurrentStatus.h"
 #include "DatedRows.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
@@ -13,13 +14,6 @@ namespace
 {
 
 enum Action { Add = 1, Change = 2, Delete = 3 };
-
-QVariant KeyOrNull(const Arguments& arguments, const QString& name)
-{
-    if (arguments.IsNull(name) || arguments.Int(name) < 1)
-        return {};
-    return arguments.Int(name);
-}
 
 rowset::Recordset ExecGetPreviousStatus(ProcedureContext& context, const Arguments& arguments)
 {

@@ -19,15 +19,6 @@ namespace
 // The largest time-zone bias a client can have, in minutes.
 constexpr qint32 kMaxBias = 24 * 60;
 
-// A location or account key, NULL for none (NULL, 0 or less); the dispatcher has refused one of
-// another organisation.
-QVariant KeyOrNull(const Arguments& arguments, const QString& name)
-{
-    if (arguments.IsNull(name) || arguments.Int(name) < 1)
-        return {};
-    return arguments.Int(name);
-}
-
 rowset::Recordset ExecSetStatus(ProcedureContext& context, const Arguments& arguments)
 {
     RequireActingUser(context, arguments.Int(QStringLiteral("UserSys")));
