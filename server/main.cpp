@@ -5,6 +5,7 @@
 #include "DemoData.h"
 #include "Dispatcher.h"
 #include "Encryption.h"
+#include "FutureStatusProcessor.h"
 #include "GatewayPage.h"
 #include "GatewayServer.h"
 #include "Migrator.h"
@@ -154,6 +155,9 @@ int main(int argc, char** argv)
     }
     sessions.SetEnds(ChatSessionEnds(chat));
 
+    FutureStatusTimer futureStatuses(database, config.procedures.timeZone,
+                                     std::chrono::seconds(config.futureStatusSeconds));
+    futureStatuses.Start();
     gateway.Start();
     Print(QStringLiteral("quorvane-server listening on %1://%2:%3/XMLGW2.asp, chat on port %4")
               .arg(config.gateway.Tls() ? QStringLiteral("https") : QStringLiteral("http"))

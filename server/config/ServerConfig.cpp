@@ -169,7 +169,10 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
                       message) ||
         !ReadPositive(ini, QStringLiteral("sessions/lifetime_hours"), &config->sessionLifetimeHours,
                       message) ||
-        !ReadPositive(ini, QStringLiteral("sessions/per_user"), &config->sessionsPerUser, message))
+        !ReadPositive(ini, QStringLiteral("sessions/per_user"), &config->sessionsPerUser,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("future_statuses/interval_seconds"),
+                      &config->futureStatusSeconds, message))
         return false;
     gateway.maxRequestBytes = maxRequestBytes;
     gateway.tlsCertificateFile = value(tlsCertOption, QStringLiteral("server/tls_cert"), QString());

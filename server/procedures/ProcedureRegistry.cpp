@@ -6,6 +6,8 @@
 #include "chat.h"
 #include "contacts.h"
 #include "guests.h"
+#include "futurestatus.h"
+#include "history.h"
 #include "lookups.h"
 #include "mail.h"
 #include "messages.h"
@@ -84,6 +86,18 @@ const QVector<Entry>& Table()
         {"qv_GuestLogin",
          Access::AnyRight({rights::Administrator, rights::OrganizationStatusAndCalendar}),
          procedures::GuestLogin},
+        {"qv_InsertUpdateStaticComment", Access::AnySession(),
+         procedures::InsertUpdateStaticComment},
+        {"qv_GetFutureStatuses", Access::AnySession(), procedures::GetFutureStatuses},
+        {"qv_SetFutureStatus", Access::AnySession(), procedures::SetFutureStatus},
+        {"qv_UpdateFutureStatus", Access::AnySession(), procedures::UpdateFutureStatus},
+        {"qv_FutureStatusRemove", Access::AnySession(), procedures::FutureStatusRemove},
+        {"qv_CheckFutureStatus", Access::AnySession(), procedures::CheckFutureStatus},
+        {"qv_FutureStatusCleanup", Access::AnySession(), procedures::FutureStatusCleanup},
+        {"qv_GetPreviousStatus", Access::AnySession(), procedures::GetPreviousStatus},
+        {"qv_GetReportTimeAndAttendance", Access::AnySession(),
+         procedures::GetReportTimeAndAttendance},
+        {"qv_UpdateStatusHistory", Access::AnySession(), procedures::UpdateStatusHistory},
     };
     return table;
 }

@@ -11,6 +11,12 @@ namespace qvserver::procedures
 // rights::GroupStatusChanges).
 Procedure SetStatus();
 
+// qv_InsertUpdateStaticComment <UserSys>,<ContactSys>,<comment>: the receptionist comment of a
+// contact with a current status, for administrators and organisation-wide status managers, and
+// for one's own contact where the organisation has AllowReceptionistCommentEdit on. One row,
+// Result 1.
+Procedure InsertUpdateStaticComment();
+
 // qv_GetContactStatus <ContactSys>,<ClientTimeZoneOffset>: one row of the board's shape for a
 // contact of the caller's organisation: the contact's columns, its status definition's, and its
 // current status with the return time in the client's zone (the offset is the client's bias in

@@ -226,6 +226,23 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_GuestLogin: session with right 10000000 or 10000016; "
                        "OrganizationSys organisation, UserSys user or none, "
                        "ContactSys contact or none"),
+        QStringLiteral("qv_InsertUpdateStaticComment: any session; UserSys user or none, "
+                       "ContactSys contact"),
+        QStringLiteral("qv_GetFutureStatuses: any session; ContactSys contact"),
+        QStringLiteral("qv_SetFutureStatus: any session; ContactSys contact, StatusSys status, "
+                       "ReturnStatusSys status or none, LocationSys location or none, "
+                       "AccountSys account or none"),
+        QStringLiteral("qv_UpdateFutureStatus: any session; ContactSys contact, "
+                       "StatusSys status"),
+        QStringLiteral("qv_FutureStatusRemove: any session"),
+        QStringLiteral("qv_CheckFutureStatus: any session; ContactSys contact"),
+        QStringLiteral("qv_FutureStatusCleanup: any session; ContactSys contact"),
+        QStringLiteral("qv_GetPreviousStatus: any session; ContactSys contact"),
+        QStringLiteral("qv_GetReportTimeAndAttendance: any session; ContactSys contact, "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_UpdateStatusHistory: any session; ContactSys contact, "
+                       "StatusSys status, AccountSys account or none, "
+                       "LocationSys location or none"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {

@@ -1,163 +1,11 @@
-#include "Dispatcher.h"
 #include "SecurityObjects.h"
 #include "Sql.h"
-#include "TestDatabase.h"
-#include "TestSeed.h"
+#include "StatusFixture.h"
 
 #include <QRegularExpression>
 #include <QTest>
 
 using namespace qvserver;
-
-namespace
-{
-
-struct SignedIn {
-    SeededUser user;
-    QString token;
-    int sessionSys = 0;
-};
-
-// Two organisations: in the first, ann (no rights), boss (organisation-wide), lead (group-wide,
-// in ann's group), loner (group-wide, in no group of ann's); in the second, bob. Each has its
-// statuses, a location and a customer account.
-struct Fixture {
-    explicit Fixture(TestDatabase& database) : db(database)
-    {
-        ProcedureSettings settings;
-        settings.timeZone = QTimeZone::utc();
-        this->settings = settings;
-        dispatcher = std::make_unique<Dispatcher>(db.database(), sessions, this->settings);
-        const QSqlDatabase c = db.Db();
-        org = SeedOrganization(c, QStringLiteral("Org A"));
-        otherOrg = SeedOrganization(c, QStringLiteral("Org B"));
-        ann.user = SeedUser(c, org, QStringLiteral("ann"), QStringLiteral("pw"));
-        boss.user = SeedUser(c, org, QStringLiteral("boss"), QStringLiteral("pw"),
-                             {rights::groups::StatusAndCalendarManagers});
-        lead.user = SeedUser(c, org, QStringLiteral("lead"), QStringLiteral("pw"),
-                             {rights::groups::GroupStatusManagers});
-        loner.user = SeedUser(c, org, QStringLiteral("loner"), QStringLiteral("pw"),
-                              {rights::groups::GroupStatusManagers});
-        bob.user = SeedUser(c, otherOrg, QStringLiteral("bob"), QStringLiteral("pw"));
-        const int group = Insert(QStringLiteral("INSERT INTO organization_groups "
-                                                "(organization_sys, name) VALUES (:a, 'Sales') "
-                                                "RETURNING group_sys"),
-                                 org);
-        for (int contact : {ann.user.contactSys, lead.user.contactSys})
-            Sql(c, QStringLiteral("INSERT INTO group_members (group_sys, contact_sys, "
-                                  "organization_sys) VALUES (:g, :c, :o)"))
-                .Bind(QStringLiteral("g"), group)
-                .Bind(QStringLiteral("c"), contact)
-                .Bind(QStringLiteral("o"), org)
-                .Exec();
-        status = StatusOf(org, 2);
-        otherStatus = StatusOf(otherOrg, 2);
-        location = Insert(QStringLiteral("INSERT INTO organization_locations (organization_sys, "
-                                         "location_name) VALUES (:a, 'Office') "
-                                         "RETURNING organization_location_sys"),
-                          org);
-        otherLocation = Insert(QStringLiteral("INSERT INTO organization_locations "
-                                              "(organization_sys, location_name) VALUES (:a, "
-                                              "'Elsewhere') RETURNING organization_location_sys"),
-                               otherOrg);
-        account = Insert(QStringLiteral("INSERT INTO accounts (organization_sys, account_name) "
-                                        "VALUES (:a, 'Harbour') RETURNING account_sys"),
-                         org);
-        otherAccount = Insert(QStringLiteral("INSERT INTO accounts (organization_sys, "
-                                             "account_name) VALUES (:a, 'Rival') "
-                                             "RETURNING account_sys"),
-                              otherOrg);
-        for (SignedIn* who : {&ann, &boss, &lead, &loner, &bob})
-            SignIn(*who);
-    }
-
-    int Insert(const QString& sql, int value)
-    {
-        return Sql(db.Db(), sql).Bind(QStringLiteral("a"), value).Scalar().toInt();
-    }
-
-    int StatusOf(int organization, int type)
-    {
-        return Sql(db.Db(), QStringLiteral("SELECT status_sys FROM statuses WHERE "
-                                           "organization_sys = :o AND status_type_sys = :t"))
-            .Bind(QStringLiteral("o"), organization)
-            .Bind(QStringLiteral("t"), type)
-            .Scalar()
-            .toInt();
-    }
-
-    // A session as the sign-in opens it (the password check itself is the sign-in's test).
-    void SignIn(SignedIn& who)
-    {
-        const SessionStore::Opened opened =
-            sessions.Open(db.Db(), who.user.userSys, QStringLiteral("127.0.0.1"));
-        who.token = opened.token;
-        who.sessionSys = opened.session.sessionSys;
-    }
-
-    Outcome Call(const QString& statement, const QString& token)
-    {
-        return dispatcher->Run({statement, QStringLiteral("127.0.0.1"), token});
-    }
-
-    // The statement the client sends, with the changes named in `change` ("@Comment = NULL").
-    QString SetStatus(const SignedIn& actor, int contactSys, const QStringList& change = {}) const
-    {
-        QStringList arguments = {
-            QStringLiteral("@ContactSys = %1").arg(contactSys),
-            QStringLiteral("@StatusSys = %1").arg(status),
-            QStringLiteral("@ReturningDate = '20240304 10:15'"),
-            QStringLiteral("@Comment = 'At lunch'"),
-            QStringLiteral("@UserSys = %1").arg(actor.user.userSys),
-            QStringLiteral("@NotificationsWatch = 1"),
-            QStringLiteral("@SessionSys = %1").arg(actor.sessionSys),
-            QStringLiteral("@LocationSys = %1").arg(location),
-            QStringLiteral("@AccountSys = %1").arg(account),
-            QStringLiteral("@Counter = 1"),
-        };
-        for (const QString& replacement : change) {
-            const QString name = replacement.section(u' ', 0, 0);
-            for (QString& argument : arguments) {
-                if (argument.section(u' ', 0, 0) == name)
-                    argument = replacement;
-            }
-        }
-        return QStringLiteral("EXEC qv_SetStatus ") + arguments.join(QStringLiteral(", "));
-    }
-
-    static QVariant Value(const rowset::Recordset& rows, const QString& column)
-    {
-        const rowset::Field* field = rows.Fields(column);
-        return field ? field->Value() : QVariant(QStringLiteral("<missing>"));
-    }
-
-    int Count(const QString& table, int contactSys)
-    {
-        return Sql(db.Db(),
-                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE contact_sys = :c").arg(table))
-            .Bind(QStringLiteral("c"), contactSys)
-            .Scalar()
-            .toInt();
-    }
-
-    TestDatabase& db;
-    SessionStore sessions{3600};
-    ProcedureSettings settings;
-    std::unique_ptr<Dispatcher> dispatcher;
-    int org = 0, otherOrg = 0, status = 0, otherStatus = 0;
-    int location = 0, otherLocation = 0, account = 0, otherAccount = 0;
-    SignedIn ann, boss, lead, loner, bob;
-};
-
-// A wall-clock time as the procedures answer it (Qt::UTC: written as it stands).
-QDateTime At(const QString& text)
-{
-    QDateTime value = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
-    value.setTimeSpec(Qt::UTC);
-    return value;
-}
-
-} // namespace
 
 class StatusProceduresTest : public QObject
 {
@@ -180,6 +28,8 @@ private slots:
     void getContactInformation();
     void readsRefuseContactsOfAnotherOrganisation_data() { AddBackendRows(); }
     void readsRefuseContactsOfAnotherOrganisation();
+    void receptionistCommentByWhomTheRightsAllow_data();
+    void receptionistCommentByWhomTheRightsAllow();
 };
 
 void StatusProceduresTest::setStatusRecordsCurrentStatusAndHistory()
@@ -471,6 +321,63 @@ void StatusProceduresTest::readsRefuseContactsOfAnotherOrganisation()
         QCOMPARE(read.kind, Outcome::Kind::Rowset);
         QCOMPARE(read.rowset.RecordCount(), 0);
     }
+}
+
+void StatusProceduresTest::receptionistCommentByWhomTheRightsAllow_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("actor");
+    QTest::addColumn<QString>("contact");
+    QTest::addColumn<bool>("ownAllowed"); // AllowReceptionistCommentEdit
+    QTest::addColumn<bool>("allowed");
+    for (const QString& backend : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        const auto row = [&](const char* name) {
+            return &(QTest::newRow(qPrintable(backend + QStringLiteral(": ") + QLatin1String(name)))
+                     << backend);
+        };
+        *row("administrator") << "admin"
+                              << "ann" << false << true;
+        *row("organisation-wide right") << "boss"
+                                        << "ann" << false << true;
+        *row("own, allowed") << "ann"
+                             << "ann" << true << true;
+        *row("own, not allowed") << "ann"
+                                 << "ann" << false << false;
+        *row("a colleague's, own allowed") << "ann"
+                                           << "boss" << true << false;
+        *row("group-wide right") << "lead"
+                                 << "ann" << false << false;
+    }
+}
+
+void StatusProceduresTest::receptionistCommentByWhomTheRightsAllow()
+{
+    QFETCH(QString, actor);
+    QFETCH(QString, contact);
+    QFETCH(bool, ownAllowed);
+    QFETCH(bool, allowed);
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QHash<QString, SignedIn*> people = {
+        {"ann", &f.ann}, {"boss", &f.boss}, {"lead", &f.lead}, {"admin", &f.admin}};
+    f.SetSwitch(QStringLiteral("allow_receptionist_comment_edit"), ownAllowed);
+    const SignedIn& who = *people.value(actor);
+    const SignedIn& target = *people.value(contact);
+    f.Call(f.SetStatus(target, target.user.contactSys), target.token);
+    if (!allowed)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^refused qv_InsertUpdateStaticComment")));
+    // Both keys arrive as quoted texts.
+    const Outcome saved = f.Call(QStringLiteral("EXEC qv_InsertUpdateStaticComment '%1','%2',"
+                                                "'Back Tuesdays'")
+                                     .arg(target.user.userSys)
+                                     .arg(target.user.contactSys),
+                                 who.token);
+    QCOMPARE(Fixture::Value(saved.rowset, QStringLiteral("Result")).toInt(), allowed ? 1 : 0);
+    const Outcome read = f.Call(
+        QStringLiteral("EXEC qv_GetContactStatus %1,0").arg(target.user.contactSys), who.token);
+    QCOMPARE(Fixture::Value(read.rowset, QStringLiteral("StaticComment")).toString(),
+             allowed ? QStringLiteral("Back Tuesdays") : QString());
 }
 
 QTEST_GUILESS_MAIN(StatusProceduresTest)

@@ -1,0 +1,61 @@
+#include "CurrentStatus.h"
+
+#include "Arguments.h"
+#include "Sql.h"
+
+namespace qvserver::procedures
+{
+
+QVariant KeyOrNull(const Arguments& arguments, const QString& name)
+{
+    if (arguments.IsNull(name) || arguments.Int(name) < 1)
+        return {};
+    return arguments.Int(name);
+}
+
+void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change)
+{
+    const int counter = change.counter ? 1 : 0;
+    Sql(db,
+        QStringLiteral("INSERT INTO contact_statuses (contact_sys, organization_sys, status_sys, "
+                       "comment, date_returning, organization_location_sys, account_sys, "
+                       "counter, date_updated, updated_by_user_sys) VALUES (:contact, :org, "
+                       ":status, :comment, :returning, :location, :account, :counter, :now, "
+                       ":user) ON CONFLICT (contact_sys) DO UPDATE SET "
+                       "status_sys = excluded.status_sys, comment = excluded.comment, "
+                       "date_returning = excluded.date_returning, "
+                       "organization_location_sys = excluded.organization_location_sys, "
+                       "account_sys = excluded.account_sys, counter = excluded.counter, "
+                       "date_updated = excluded.date_updated, "
+                       "updated_by_user_sys = excluded.updated_by_user_sys"))
+        .Bind(QStringLiteral("contact"), change.contactSys)
+        .Bind(QStringLiteral("org"), change.organizationSys)
+        .Bind(QStringLiteral("status"), change.statusSys)
+        .Bind(QStringLiteral("comment"), change.comment)
+        .Bind(QStringLiteral("returning"), change.returning)
+        .Bind(QStringLiteral("location"), change.locationSys)
+        .Bind(QStringLiteral("account"), change.accountSys)
+        .Bind(QStringLiteral("counter"), counter)
+        .Bind(QStringLiteral("now"), change.now)
+        .Bind(QStringLiteral("user"), change.userSys)
+        .Exec();
+    Sql(db, QStringLiteral("INSERT INTO status_history (contact_sys, organization_sys, status_sys, "
+                           "time_stamp, comment, date_returning, organization_location_sys, "
+                           "account_sys, counter, paid, changed_by_user_sys, session_sys) "
+                           "SELECT :contact, s.organization_sys, s.status_sys, :now, :comment, "
+                           ":returning, :location, :account, :counter, s.paid, :user, :session "
+                           "FROM statuses s WHERE s.status_sys = :status"))
+        .Bind(QStringLiteral("contact"), change.contactSys)
+        .Bind(QStringLiteral("now"), change.now)
+        .Bind(QStringLiteral("comment"), change.comment)
+        .Bind(QStringLiteral("returning"), change.returning)
+        .Bind(QStringLiteral("location"), change.locationSys)
+        .Bind(QStringLiteral("account"), change.accountSys)
+        .Bind(QStringLiteral("counter"), counter)
+        .Bind(QStringLiteral("user"), change.userSys)
+        .Bind(QStringLiteral("session"), change.sessionSys)
+        .Bind(QStringLiteral("status"), change.statusSys)
+        .Exec();
+}
+
+} // namespace qvserver::procedures

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace qvserver
+{
+class Arguments;
+}
+
+namespace qvserver::procedures
+{
+
+// A contact's new current status, as a change records it. Null keys and dates name none.
+struct StatusChange {
+    qint32 contactSys = 0;
+    qint32 organizationSys = 0;
+    qint32 statusSys = 0;
+    QString comment;
+    QVariant returning; // ISO text of the server's zone, or null
+    QVariant locationSys;
+    QVariant accountSys;
+    bool counter = false;
+    QVariant userSys;    // who made the change
+    QVariant sessionSys; // from which session; null for the server's own changes
+    QString now;         // when, as date columns hold it
+};
+
+// A key argument as a change records it (a location, an account, a return status): NULL for
+// none, whether sent as NULL, 0 or less. The dispatcher has refused one of another organisation.
+QVariant KeyOrNull(const Arguments& arguments, const QString& name);
+
+// Makes the change the contact's current status and adds it to the status history with the
+// paid flag its status has now. The caller holds the write transaction.
+void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change);
+
+} // namespace qvserver::procedures
