@@ -84,8 +84,9 @@ public:
     QTimer* tmrFlash = nullptr;
     QTimer* tmrMarqueeScroll = nullptr;
     qint32 lngRefreshTimerSeconds = 0;
-    // 1 Standard, 2 Mini, 3 Customers, 4 Guest Log, 5 Resources.
-    qint32 ActiveView = 1;
+    // 1 Standard, 2 Mini, 3 Customers, 4 Guest Log, 5 Resources; 0 until the shell first
+    // sets it, so the window's first load selects no view tab and loads nothing.
+    qint32 ActiveView = 0;
     // 0 a group or all groups, 1 My Friends, 2 My Companies, 3 resources.
     qint32 ActiveScreen = 0;
     // The group tab key the shell restores: "MyFriends", "MyCompanies" or a group key.

@@ -309,7 +309,10 @@ private slots:
             keys << board.TabCategories->tabData(i).toString();
         QCOMPARE(keys, (QStringList{"ViewChoiceStandard", "ViewChoiceMini", "ViewChoiceCustomers",
                                     "ViewChoiceGuestLog", "ViewChoiceResources"}));
-        // The window's load selected Standard: one load of all groups.
+        // The first load of the window loads nothing; the view tab chosen then loads.
+        QVERIFY(m_server.Statements().isEmpty());
+        board.ActiveView = 1;
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
         QCOMPARE(m_server.Statements(),
                  QStringList{"EXEC qv_GetUserStatuses NULL,NULL,3,45,NULL,NULL,-5"});
 
@@ -459,7 +462,8 @@ private slots:
         board.resize(TwipsToPixels(13110), TwipsToPixels(8280));
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
-        board.ReloadGrid(false);
+        board.ActiveView = 1;
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
         board.ResizeControls();
         QCOMPARE(board.gridStatus->MaxRows(), 24);
         const QString folder =
