@@ -62,6 +62,24 @@ void BM_BoardFill1000(benchmark::State& state)
 }
 BENCHMARK(BM_BoardFill1000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The answer alone: the request, its deciphering and the rowset, without the grid.
+void BM_BoardAnswer1000(benchmark::State& state)
+{
+    RecordingGateway gateway;
+    if (!gateway.Start()) {
+        state.SkipWithError("no loopback server");
+        return;
+    }
+    gateway.AnswerWith(boardrows::Staff(1000));
+    QVMain::Settings().SetWebAddress(gateway.Address());
+    for (auto _ : state) {
+        QString sql = QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,3,45,NULL,NULL,0");
+        qint32 estimate = 0;
+        benchmark::DoNotOptimize(QVMain::DataAccess().LoadADOFromWeb(sql, estimate));
+    }
+}
+BENCHMARK(BM_BoardAnswer1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -5,6 +5,8 @@
 #include "QVCollection.h"
 #include "QVDataAccess.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
@@ -150,10 +152,12 @@ private:
     QString SelectedViewCaption() const;
     // The grid row's span and remaining seconds, false when its times do not read.
     bool CounterTimes(int row, double* span, double* remaining) const;
+    QDateTime CounterTime(const QString& text) const;
     QString NameText(QVStatusRow& row) const;
 
     QSet<qint32> m_chatContacts;
     QStringList m_savedCounterTexts;
+    mutable QHash<QString, QDateTime> m_counterTimes;
     bool blnSkipViewTabReload = false;
     bool blnGroupTabSetByCode = false;
     bool m_loading = false;

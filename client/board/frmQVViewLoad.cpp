@@ -99,6 +99,7 @@ void frmQVView::LoadGrid(qint32 lngUserSys, qint32 lngGroupSys, qint32 lngOrgani
         break;
     }
     QVMain::Functions().ClearCollection(colStatusRows);
+    m_counterTimes.clear();
     if (!strSentSQL.isEmpty())
         strSQL = strSentSQL;
 

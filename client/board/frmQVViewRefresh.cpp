@@ -67,15 +67,22 @@ void frmQVView::tmrRefresh_Timer()
     m_inRefreshTick = false;
 }
 
+// Rows share few distinct times: each text is read once until the next load.
+QDateTime frmQVView::CounterTime(const QString& text) const
+{
+    const auto found = m_counterTimes.constFind(text);
+    if (found != m_counterTimes.constEnd())
+        return *found;
+    bool ok = false;
+    const QDateTime value = text::ParseRegionalDateTime(text, &ok);
+    return m_counterTimes.insert(text, ok ? value : QDateTime()).value();
+}
+
 bool frmQVView::CounterTimes(int row, double* span, double* remaining) const
 {
-    bool returnOk = false;
-    bool updatedOk = false;
-    const QDateTime returning =
-        text::ParseRegionalDateTime(gridStatus->Text(row, C::ExactReturnDateTime), &returnOk);
-    const QDateTime updated =
-        text::ParseRegionalDateTime(gridStatus->Text(row, C::ExactUpdatedDateTime), &updatedOk);
-    if (!returnOk || !updatedOk)
+    const QDateTime returning = CounterTime(gridStatus->Text(row, C::ExactReturnDateTime));
+    const QDateTime updated = CounterTime(gridStatus->Text(row, C::ExactUpdatedDateTime));
+    if (!returning.isValid() || !updated.isValid())
         return false;
     *span = double(updated.secsTo(returning));
     *remaining = double(QDateTime::currentDateTime().secsTo(returning));
