@@ -1,6 +1,9 @@
 #include "PanelStatusBar.h"
 
+#include <QDateTime>
 #include <QLabel>
+#include <QLocale>
+#include <QTimer>
 
 PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {}
 
@@ -24,4 +27,25 @@ QString PanelStatusBar::PanelText(const QString& key) const
 {
     const QLabel* label = m_panels.value(key);
     return label ? label->text() : QString();
+}
+
+void PanelStatusBar::AddClockPanels()
+{
+    m_date = new QLabel(this);
+    m_time = new QLabel(this);
+    addPermanentWidget(m_date);
+    addPermanentWidget(m_time);
+    auto* clock = new QTimer(this);
+    clock->setInterval(1000);
+    connect(clock, &QTimer::timeout, this, &PanelStatusBar::ShowClock);
+    clock->start();
+    ShowClock();
+}
+
+void PanelStatusBar::ShowClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    m_date->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    m_time->setText(locale.toString(now.time(), QLocale::ShortFormat));
 }

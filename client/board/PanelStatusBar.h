@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QTimer;
 
 // A status bar of keyed text panels.
 class PanelStatusBar : public QStatusBar
@@ -19,7 +20,13 @@ public:
     QLabel* Panel(const QString& key) const { return m_panels.value(key); }
     void SetPanelText(const QString& key, const QString& text);
     QString PanelText(const QString& key) const;
+    // Two panels at the right end that show the current date and time, kept by a clock.
+    void AddClockPanels();
 
 private:
+    void ShowClock();
+
     QHash<QString, QLabel*> m_panels;
+    QLabel* m_date = nullptr;
+    QLabel* m_time = nullptr;
 };

@@ -3,20 +3,11 @@
 
 #include "frmQVView.h"
 
-void frmQVView::ReloadGrid(bool blnGuestFirstLoad)
-{
-    Q_UNUSED(blnGuestFirstLoad);
-}
-
 void frmQVView::OpenCalendarRequest(const QVContact& SelectedContact, qint32 CalendarType)
 {
     Q_UNUSED(SelectedContact);
     Q_UNUSED(CalendarType);
 }
-
-void frmQVView::ResizeControls() {}
-
-void frmQVView::UpdateStatusBar() {}
 
 void frmQVView::UpdateNoteCount() {}
 
@@ -27,3 +18,10 @@ void frmQVView::DisplayOutput(QVMessageBlock& objChatMessage, qint32 lngUserName
     Q_UNUSED(lngUserNameColor);
     Q_UNUSED(lngMessageColor);
 }
+
+void frmQVView::SearchContacts(bool blnDontChangeContact)
+{
+    Q_UNUSED(blnDontChangeContact);
+}
+
+void frmQVView::BuildGuestLog() {}

@@ -3,8 +3,10 @@
 
 #include "QVContact.h"
 #include "QVFunctions.h"
+#include "QVGroup.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
+#include "QVResource.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
 
@@ -40,4 +42,24 @@ void QVMain::ClearActiveRecords()
     root.m_activeOrganization = std::make_shared<QVOrganization>();
     root.m_activeStatus = std::make_shared<QVStatus>();
     root.m_activeStatusRow = std::make_shared<QVStatusRow>();
+}
+
+QVGroup& QVMain::ActiveGroup()
+{
+    return Created(instance().m_activeGroup);
+}
+
+QVResource& QVMain::ActiveResourceType()
+{
+    return Created(instance().m_activeResourceType);
+}
+
+void QVMain::SetActiveGroup(std::shared_ptr<QVGroup> group)
+{
+    instance().m_activeGroup = std::move(group);
+}
+
+void QVMain::SetActiveResourceType(std::shared_ptr<QVResource> resourceType)
+{
+    instance().m_activeResourceType = std::move(resourceType);
 }

@@ -20,11 +20,9 @@ namespace
 const QString kUnspecified = QStringLiteral("Unspecified");
 const QString kUnknown = QStringLiteral("Unknown");
 
-std::optional<QDate> DayOf(const QString& strText)
+std::optional<QDate> DayOf(const std::optional<QDateTime>& value)
 {
-    bool ok = false;
-    const QDateTime value = text::ParseRegionalDateTime(strText, &ok);
-    return ok ? std::optional<QDate>(value.date()) : std::nullopt;
+    return value ? std::optional<QDate>(value->date()) : std::nullopt;
 }
 
 // The placeholder texts the server writes for "no return time".
@@ -87,12 +85,24 @@ qint32 QVStatusRow::KeyValue()
 
 QString QVStatusRow::ReturningText() const
 {
-    const std::optional<QDate> day = DayOf(m_returningText);
+    const std::optional<QDate> day = DayOf(ParsedReturning());
     if (day == QDate(2001, 1, 1))
         return kUnspecified;
     if (day == QDate(2000, 1, 1))
         return kUnknown;
     return m_returningText;
+}
+
+std::optional<QDateTime> QVStatusRow::ParsedReturning() const
+{
+    if (m_parsedText != m_returningText || !m_parsedOnce) {
+        bool ok = false;
+        const QDateTime value = text::ParseRegionalDateTime(m_returningText, &ok);
+        m_parsed = ok ? std::optional<QDateTime>(value) : std::nullopt;
+        m_parsedText = m_returningText;
+        m_parsedOnce = true;
+    }
+    return m_parsed;
 }
 
 QString QVStatusRow::GetDayOfWeek(qint16 intDayNumber)
@@ -113,7 +123,7 @@ QString QVStatusRow::ReturningDate()
 {
     if (IsInStatus())
         return {};
-    const std::optional<QDate> day = DayOf(m_returningText);
+    const std::optional<QDate> day = DayOf(ParsedReturning());
     if (!day || IsPlaceholderText(m_returningText))
         return kUnspecified;
     if (*day == QDate(1900, 1, 1))
@@ -135,11 +145,10 @@ QString QVStatusRow::ReturningTime()
 {
     if (IsInStatus() || IsPlaceholderText(m_returningText))
         return {};
-    bool ok = false;
-    const QDateTime value = text::ParseRegionalDateTime(m_returningText, &ok);
-    if (!ok || IsPlaceholderDay(value.date()))
+    const std::optional<QDateTime> value = ParsedReturning();
+    if (!value || IsPlaceholderDay(value->date()))
         return {};
-    const QTime time = value.time();
+    const QTime time = value->time();
     const QLocale locale;
     const QString designator = time.hour() < 12 ? locale.amText() : locale.pmText();
     if (designator.isEmpty())

@@ -2,8 +2,10 @@
 
 #include "QVDataAccess.h"
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QVContact;
 class QVStatus;
@@ -56,9 +58,14 @@ public:
 
 private:
     bool IsInStatus();
+    // The return text read as a date and time, read once per text.
+    std::optional<QDateTime> ParsedReturning() const;
 
     std::unique_ptr<QVContact> m_contact;
     std::unique_ptr<QVUser> m_user;
     std::unique_ptr<QVStatus> m_status;
     QString m_returningText;
+    mutable QString m_parsedText;
+    mutable std::optional<QDateTime> m_parsed;
+    mutable bool m_parsedOnce = false;
 };

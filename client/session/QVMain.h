@@ -7,7 +7,9 @@ class QVContact;
 class QVDataAccess;
 class QVFTP;
 class QVFunctions;
+class QVGroup;
 class QVOrganization;
+class QVResource;
 class QVSettings;
 class QVStatus;
 class QVStatusRow;
@@ -34,6 +36,15 @@ public:
     static QVStatusRow& ActiveStatusRow();
     // Replaces the active contact, organisation, status and status row with new empty records.
     static void ClearActiveRecords();
+    // The group and resource type chosen on the board's group tabs; nullptr clears one, and
+    // the next read hands out a new empty record (all keys 0).
+    static QVGroup& ActiveGroup();
+    static QVResource& ActiveResourceType();
+    static void SetActiveGroup(std::shared_ptr<QVGroup> group);
+    static void SetActiveResourceType(std::shared_ptr<QVResource> resourceType);
+
+    // The board's next reload skips its query once.
+    bool blnDoNotLoadGrid = false;
 
     // The program's own name and version, fixed at build time.
     static QString AppName();
@@ -80,4 +91,6 @@ private:
     std::shared_ptr<QVOrganization> m_activeOrganization;
     std::shared_ptr<QVStatus> m_activeStatus;
     std::shared_ptr<QVStatusRow> m_activeStatusRow;
+    std::shared_ptr<QVGroup> m_activeGroup;
+    std::shared_ptr<QVResource> m_activeResourceType;
 };

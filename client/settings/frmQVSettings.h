@@ -223,6 +223,8 @@ private:
     void ctlColorPicker_SelectionColor(qint32 lngColor);
     void ShowColorPicker(qint32 target);
     bool VerifyAutoSyncStatuses();
+    // Applies the saved font size and colour to the board's grid.
+    void ApplyToBoard(bool blnFullScreenChanged);
 
     // What the window asks of its neighbours (frmQVSettingsNeighbours.cpp).
     void FillLocations();

@@ -5,6 +5,7 @@
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
+#include "QVColorValue.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
@@ -14,6 +15,7 @@
 #include "QVUser.h"
 #include "QVVersion.h"
 #include "SettingsNumbers.h"
+#include "SpreadGrid.h"
 #include "Twips.h"
 #include "VbText.h"
 #include "frmQVSettings.h"
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <cmath>
 
@@ -167,6 +170,8 @@ void frmQVSettings::cmdOK_Click()
     if (fullScreenChanged)
         QVSettingsEvents::Current().ViewOptionsChanged();
     const bool signedIn = QVMain::ActiveUser().ValidUser();
+    if (signedIn)
+        ApplyToBoard(fullScreenChanged);
     close();
     if (signedIn) {
         if (frmQVView* board = frmQVView::IfLoaded())
@@ -174,6 +179,21 @@ void frmQVSettings::cmdOK_Click()
     } else if (QVMain::DataAccess().OnceConnected) {
         QVSettingsEvents::Current().SignInRequested();
     }
+}
+
+// The grid's font size (and the layout it gives) and its text colour follow the options.
+void frmQVSettings::ApplyToBoard(bool blnFullScreenChanged)
+{
+    frmQVView* board = frmQVView::IfLoaded();
+    if (!board)
+        return;
+    const QVSettings& settings = QVMain::Settings();
+    if (IsNumeric(settings.ViewFontSize) || blnFullScreenChanged) {
+        board->gridStatus->SetFontSize(settings.ViewFontSize.trimmed().toDouble());
+        board->FormatGridSize(false);
+    }
+    if (!settings.ViewFontColor.isEmpty())
+        board->gridStatus->SetForeColor(-1, -1, ColorFromValue(settings.ViewFontColor.toInt()));
 }
 
 bool frmQVSettings::VerifyAutoSyncStatuses()
@@ -262,6 +282,9 @@ void frmQVSettings::cmdSaveCurrentWindow_Click()
         lblWindowQVViewState->setText(board->isMaximized() && !board->isMinimized()
                                           ? QStringLiteral("2")
                                           : QStringLiteral("0"));
+        if (QVMain::ActiveUser().ValidUser() && (board->ActiveView == 1 || board->ActiveView == 2))
+            lblSelectedGroupKey->setText(
+                board->TabGroups->tabData(board->TabGroups->currentIndex()).toString());
     }
     dialogs::MsgBox(QStringLiteral("Your Window and Group Settings have been saved successfully"),
                     dialogs::vbInformation, kViewSettingsTitle);
@@ -279,6 +302,7 @@ void frmQVSettings::cmdLoadDefaultWindow_Click()
     chkFullScreenMode->SetValue(0);
     frmQVView* board = frmQVView::IfLoaded();
     if (board && !board->isMinimized()) {
+        board->ShowTitleBar(true);
         board->showNormal();
         board->resize(TwipsToPixels(13110), TwipsToPixels(8280));
         const QRect screen = board->screen()->geometry();

@@ -1,0 +1,98 @@
+// The board filling its grid from a 1,000-row answer of the recording gateway (offscreen).
+
+#include "BoardRows.h"
+#include "ClientEvents.h"
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVSettings.h"
+#include "QVUser.h"
+#include "RecordingGateway.h"
+#include "SpreadGrid.h"
+#include "frmQVView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QNetworkProxy>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+namespace
+{
+
+double ResidentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
+}
+
+void BM_BoardFill1000(benchmark::State& state)
+{
+    RecordingGateway gateway;
+    if (!gateway.Start()) {
+        state.SkipWithError("no loopback server");
+        return;
+    }
+    gateway.AnswerWith(boardrows::Staff(1000));
+    QVSettings& settings = QVMain::Settings();
+    settings.SetWebAddress(gateway.Address());
+    settings.ShowCounterCol = true;
+    settings.RefreshInterval = 1000000;
+    QVDataAccess& da = QVMain::DataAccess();
+    da.ConnectionEnabled = true;
+    da.OnceConnected = true;
+    frmQVView& board = frmQVView::Form();
+    board.tmrRefresh->stop();
+    board.resize(1000, 700);
+    board.show();
+    board.ActiveView = 1;
+    board.ActiveScreen = 0;
+    for (auto _ : state) {
+        board.LoadGrid(45, 0, 3, 0, QString());
+        benchmark::DoNotOptimize(board.gridStatus->MaxRows());
+    }
+    state.counters["rows"] = board.gridStatus->MaxRows();
+    state.counters["rss_mb"] = ResidentMegabytes();
+    frmQVView::Unload();
+}
+BENCHMARK(BM_BoardFill1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The answer alone: the request, its deciphering and the rowset, without the grid.
+void BM_BoardAnswer1000(benchmark::State& state)
+{
+    RecordingGateway gateway;
+    if (!gateway.Start()) {
+        state.SkipWithError("no loopback server");
+        return;
+    }
+    gateway.AnswerWith(boardrows::Staff(1000));
+    QVMain::Settings().SetWebAddress(gateway.Address());
+    for (auto _ : state) {
+        QString sql = QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,3,45,NULL,NULL,0");
+        qint32 estimate = 0;
+        benchmark::DoNotOptimize(QVMain::DataAccess().LoadADOFromWeb(sql, estimate));
+    }
+}
+BENCHMARK(BM_BoardAnswer1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    ConnectClientEvents();
+    QVMain::ActiveUser().SetSignedIn(45, 12, 991);
+    QVMain::ActiveContact().OrganizationSys = 3;
+    QVMain::ActiveOrganization().OrganizationSys = 3;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

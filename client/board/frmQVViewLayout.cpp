@@ -1,0 +1,205 @@
+// The board's layout in twips, its marquee line and its title bar.
+
+#include "PanelStatusBar.h"
+#include "QVColorValue.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVSettings.h"
+#include "SpreadGrid.h"
+#include "Twips.h"
+#include "frmQVView.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cmath>
+
+namespace
+{
+
+void Move(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), std::max(TwipsToPixels(width), 0),
+                        std::max(TwipsToPixels(height), 0));
+}
+
+int Twips(int pixels)
+{
+    return PixelsToTwips(pixels);
+}
+
+void Shorten(QWidget* widget, int twips)
+{
+    widget->resize(widget->width(), std::max(widget->height() - TwipsToPixels(twips), 0));
+}
+
+} // namespace
+
+void frmQVView::ResizeControls()
+{
+    const QVSettings& settings = QVMain::Settings();
+    QToolButton* spacer = nullptr;
+    int allWidth = 0;
+    int leftWidth = 0;
+    for (int i = 0; i < ToolbarButtons.size(); ++i) {
+        QToolButton* button = ToolbarButtons[i];
+        if (button->property("Caption").toString() == QLatin1String("ExitSpace")) {
+            spacer = button;
+            continue;
+        }
+        if (button->isHidden())
+            continue;
+        const int w = Twips(button->sizeHint().width());
+        allWidth += w;
+        if (i < 9)
+            leftWidth += w;
+    }
+
+    const int searchWidth = blnShowSearch ? 3000 : 0;
+    fmeSearch->setVisible(blnShowSearch);
+    if (blnShowSearch) {
+        fmeSearchGuests->setVisible(ActiveView == 4);
+        fmeSearchControls->setVisible(ActiveView != 4);
+    }
+    ToolbarTop->setVisible(!settings.HideToolbar);
+    StatusBarBottom->setVisible(!settings.HideStatusBar);
+    // The central widget lies between the tool bar and the status bar, inside the window's
+    // frame: its height is the content height.
+    const int top = 0;
+    const int height = Twips(centralWidget()->height());
+    const int contentWidth = Twips(centralWidget()->width()) - searchWidth;
+
+    if (settings.FullScreenMode) {
+        gridStatus->SetScrollBars(Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff);
+        const QRect screenRect = screen() ? screen()->geometry() : rect();
+        Move(fmeMain, 0, 0, Twips(screenRect.width()), Twips(screenRect.height()));
+        Move(gridStatus, 0, 0, Twips(screenRect.width()), Twips(screenRect.height()));
+        Move(ctGuestLog, 0, 0, Twips(screenRect.width()), Twips(screenRect.height()));
+        m_tabGroupsHeight = Twips(screenRect.height());
+        gridStatus->SetActiveCell(1, 1);
+    } else {
+        Move(TabCategories, 0, 100, Twips(fmeMain->width()), Twips(fmeMain->height()) - 200);
+        int tabsHeight = 0;
+        for (int i = 0; i < TabCategories->count(); ++i)
+            tabsHeight += Twips(TabCategories->tabRect(i).height());
+        const int stripHeight = Twips(TabCategories->height());
+        int n = 1;
+        if (stripHeight > 0 && stripHeight < tabsHeight)
+            n = int(std::nearbyint(double(tabsHeight) / stripHeight));
+        gridStatus->SetScrollBars(ActiveView == 2 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded,
+                                  Qt::ScrollBarAsNeeded);
+        Move(fmeSearch, 0, top, searchWidth, height);
+        Move(fmeMain, searchWidth, top, contentWidth, height);
+        const int mainWidth = Twips(fmeMain->width());
+        const int mainHeight = Twips(fmeMain->height());
+        const bool hideViewTabs = settings.HideViewTabs;
+        const int groupsLeft = hideViewTabs ? 0 : n * 330;
+        const int groupsWidth = hideViewTabs ? mainWidth - 100 : mainWidth - 450;
+        m_tabGroupsHeight = mainHeight - 200;
+        Move(TabGroups, groupsLeft, 100, groupsWidth, Twips(TabGroups->sizeHint().height()));
+        TabCategories->setVisible(!hideViewTabs);
+        TabGroups->setVisible(!settings.HideGroupTabs && ActiveView != 4);
+        const int clientTop = settings.HideGroupTabs ? 0 : Twips(TabGroups->height());
+        const int gridLeft = hideViewTabs ? 50 : n * 400;
+        const int gridWidth = hideViewTabs ? mainWidth - 250 : mainWidth - (n * 375 + 250);
+        Move(gridStatus, gridLeft, clientTop + 100, gridWidth, m_tabGroupsHeight - clientTop);
+        Move(ctGuestLog, gridLeft, 200, gridWidth, m_tabGroupsHeight - 200);
+    }
+    fmeTopBar->move(TwipsToPixels(leftWidth), 0);
+    LoadMarquee();
+    FormatGridSize(false);
+    gridStatus->SetReDraw(false);
+    ExpandGrid(false, true);
+    if (!settings.FullScreenMode)
+        ExpandGrid(true, true);
+    gridStatus->SetReDraw(true);
+    if (spacer) {
+        const int w = Twips(width()) - allWidth - 200;
+        spacer->setFixedWidth(TwipsToPixels(std::max(w, 4600)));
+    }
+}
+
+void frmQVView::LoadMarquee()
+{
+    const QVSettings& settings = QVMain::Settings();
+    tmrMarqueeScroll->stop();
+    if (settings.MarqueeText.isEmpty() ||
+        !(settings.FullScreenMode || settings.MarqueeFullScreenOnly == 0)) {
+        fmeMarquee->hide();
+        return;
+    }
+    // A plain-text label shows "&" as typed.
+    lblMarquee->setText(settings.MarqueeText.trimmed() + QLatin1Char(' '));
+    QFont font = lblMarquee->font();
+    font.setPointSize(std::max<int>(settings.MarqueeFontSize, 1));
+    lblMarquee->setFont(font);
+    QPalette colours = lblMarquee->palette();
+    colours.setColor(QPalette::WindowText, ColorFromValue(QVMain::Functions().GetBackColorValue(
+                                               settings.MarqueeFontColorCode)));
+    lblMarquee->adjustSize();
+    const int h = Twips(lblMarquee->height());
+    const int frameWidth = Twips(fmeMain->width()) - 20;
+    const int frameTop =
+        settings.FullScreenMode ? Twips(height()) - h - 50 : Twips(fmeMain->height()) - h;
+    Move(fmeMarquee, 10, frameTop, frameWidth, h);
+    for (QWidget* shortened :
+         {static_cast<QWidget*>(TabCategories), static_cast<QWidget*>(gridStatus),
+          static_cast<QWidget*>(ctGuestLog)})
+        Shorten(shortened, h - 100);
+    m_tabGroupsHeight -= h - 100;
+    const QColor background =
+        settings.FullScreenMode
+            ? (ctGuestLog->isVisible() ? ctGuestLog->palette().color(QPalette::Base)
+                                       : gridStatus->palette().color(QPalette::Base))
+            : fmeMain->palette().color(QPalette::Window);
+    QPalette frameColours = fmeMarquee->palette();
+    frameColours.setColor(QPalette::Window, background);
+    fmeMarquee->setPalette(frameColours);
+    colours.setColor(QPalette::Window, background);
+    lblMarquee->setPalette(colours);
+    const int labelWidth = Twips(lblMarquee->width());
+    if (settings.MarqueeScrolling || labelWidth > frameWidth) {
+        m_marqueeLeft = 0;
+    } else {
+        const int w = settings.FullScreenMode ? Twips(width()) : frameWidth;
+        m_marqueeLeft = int(std::nearbyint(w / 2.0 - labelWidth / 2.0));
+    }
+    lblMarquee->move(TwipsToPixels(m_marqueeLeft), 0);
+    if (settings.MarqueeScrolling) {
+        tmrMarqueeScroll->setInterval(100);
+        tmrMarqueeScroll->start();
+    }
+    fmeMarquee->show();
+    fmeMarquee->raise();
+}
+
+void frmQVView::tmrMarqueeScroll_Timer()
+{
+    if (m_marqueeLeft + Twips(lblMarquee->width()) > 0)
+        m_marqueeLeft -= QVMain::Settings().MarqueeScrollRate * 10;
+    else
+        m_marqueeLeft = Twips(fmeMarquee->width());
+    lblMarquee->move(TwipsToPixels(m_marqueeLeft), 0);
+}
+
+void frmQVView::ShowTitleBar(bool bState)
+{
+    const bool wasVisible = isVisible();
+    if (bState) {
+        blnTitleBarHidden = false;
+        setWindowTitle(FormTag(this));
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        gridStatus->viewport()->unsetCursor();
+    } else {
+        blnTitleBarHidden = true;
+        setWindowTitle(QString());
+        setWindowFlag(Qt::FramelessWindowHint, true);
+    }
+    if (wasVisible)
+        show();
+}

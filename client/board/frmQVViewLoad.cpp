@@ -1,0 +1,326 @@
+// The board's query and row set, and the grid fills of its layouts.
+
+#include "ErrorFrame.h"
+#include "QVColorValue.h"
+#include "QVContact.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVResource.h"
+#include "QVSettings.h"
+#include "QVSpreadColumns.h"
+#include "QVStatus.h"
+#include "QVStatusRow.h"
+#include "QVUser.h"
+#include "QVWaitCursor.h"
+#include "SpreadGrid.h"
+#include "frmQVView.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTabBar>
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+using C = QVSpreadColumns;
+
+QString NumberOrNull(qint32 value)
+{
+    return value == 0 ? QStringLiteral("NULL") : QString::number(value);
+}
+
+QColor StatusColour(const QString& code)
+{
+    return ColorFromValue(QVMain::Functions().GetBackColorValue(code));
+}
+
+QString CleanComment(const QString& comment)
+{
+    QString cleaned = comment.trimmed();
+    cleaned.remove(QStringLiteral("<font color=blue>"));
+    cleaned = cleaned.trimmed();
+    cleaned.remove(QStringLiteral("</font>"));
+    return cleaned;
+}
+
+// The number at the start of a key, 0 when it starts with none.
+qint32 LeadingNumber(const QString& key)
+{
+    qsizetype digits = 0;
+    while (digits < key.size() && key[digits].isDigit())
+        ++digits;
+    return key.left(digits).toInt();
+}
+
+QString ExpandedIconPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/icons/Expanded.ico");
+}
+
+} // namespace
+
+void frmQVView::LoadGrid(qint32 lngUserSys, qint32 lngGroupSys, qint32 lngOrganizationSys,
+                         qint32 lngContactSys, const QString& strSentSQL)
+{
+    // One load at a time: a second one asked for while the first waits is dropped.
+    if (m_loading)
+        return;
+    m_loading = true;
+    lngRefreshTimerSeconds = 0;
+    QVWaitCursor wait;
+    const QVSettings& settings = QVMain::Settings();
+    ErrorFrame frame(QStringLiteral("frmQVView:LoadGrid"));
+
+    QString strSQL;
+    switch (ActiveScreen) {
+    case 0: {
+        const qint32 location = settings.OrganizationLocationSys();
+        strSQL = QStringLiteral("EXEC qv_GetUserStatuses ") + NumberOrNull(lngGroupSys) +
+                 QLatin1Char(',') + NumberOrNull(lngContactSys) + QLatin1Char(',') +
+                 NumberOrNull(lngOrganizationSys) + QLatin1Char(',') + NumberOrNull(lngUserSys) +
+                 QLatin1Char(',') +
+                 (location == -1 ? QStringLiteral("NULL") : NumberOrNull(location)) +
+                 QStringLiteral(",NULL,") + QString::number(settings.ClientTimeZoneOffset);
+        break;
+    }
+    case 1:
+        strSQL = QStringLiteral("EXEC qv_GetMyFriendsList ") + QString::number(lngUserSys) +
+                 QLatin1Char(',') + QString::number(QVMain::ActiveContact().OrganizationSys) +
+                 QStringLiteral(", NULL,") + QString::number(settings.ClientTimeZoneOffset);
+        break;
+    case 3:
+        strSQL = QStringLiteral("EXEC qv_GetResourceStatuses ") +
+                 QString::number(QVMain::ActiveContact().OrganizationSys) + QStringLiteral(", ") +
+                 QString::number(lngGroupSys);
+        break;
+    default:
+        break;
+    }
+    QVMain::Functions().ClearCollection(colStatusRows);
+    m_counterTimes.clear();
+    if (!strSentSQL.isEmpty())
+        strSQL = strSentSQL;
+
+    RecordsetPtr rsData;
+    if (!strSQL.isEmpty())
+        frame.Step([&] {
+            qint32 lngEstimatedQueryTime = 0;
+            rsData = QVMain::DataAccess().LoadADOFromWeb(strSQL, lngEstimatedQueryTime);
+        });
+
+    gridStatus->SetReDraw(false);
+    gridStatus->SetMaxRows(0);
+    gridStatus->SetGridLines(true, false);
+    FormatGridHeaders();
+
+    if (rsData && ActiveScreen == 3) {
+        frame.Step([&] { FillResources(rsData, lngGroupSys); });
+    } else if (rsData) {
+        for (int col : {C::ExpandRow, C::ResourceType, C::ResourceName, C::ResourceDescription,
+                        C::ResourceAvailability})
+            gridStatus->SetColHidden(col, true);
+        std::vector<std::shared_ptr<QVStatusRow>> rows;
+        rows.reserve(size_t(rsData->RecordCount()));
+        frame.Step([&] {
+            const QVDataAccess& da = QVMain::DataAccess();
+            for (rsData->MoveFirst(); !rsData->Eof(); rsData->MoveNext()) {
+                auto row = std::make_shared<QVStatusRow>();
+                row->Contact().FillObjectWithRecordSet(rsData);
+                row->Status().FillObjectWithRecordSet(rsData);
+                row->User().FillObjectWithRecordSet(rsData);
+                row->FillObjectWithRecordSet(rsData);
+                row->Comment = CleanComment(da.DBOStr(rsData->Fields(QStringLiteral("Comment"))));
+                rows.push_back(std::move(row));
+            }
+        });
+        if (settings.SortByFirstName)
+            std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+                const int first = QString::compare(a->Contact().FirstName, b->Contact().FirstName,
+                                                   Qt::CaseInsensitive);
+                if (first != 0)
+                    return first < 0;
+                return QString::compare(a->Contact().LastName, b->Contact().LastName,
+                                        Qt::CaseInsensitive) < 0;
+            });
+        for (auto& row : rows) {
+            const QString key = row->Key();
+            // A key seen before keeps its first row; the rest of the answer still shows.
+            if (colStatusRows.Find(key))
+                continue;
+            colStatusRows.Add(std::make_shared<BoardRow>(row), key);
+        }
+        frame.Step([&] {
+            if (ActiveView == 1 || ActiveView == 3)
+                FillPeople();
+            else if (ActiveView == 2)
+                FillMini();
+        });
+    }
+    FormatGridSize(false);
+    gridStatus->SetReDraw(true);
+    m_loading = false;
+}
+
+QString frmQVView::NameText(QVStatusRow& row) const
+{
+    QVContact& contact = row.Contact();
+    QString name =
+        QVMain::Settings().SortByFirstName ? contact.FullName() : contact.LastNameFirstName();
+    if (row.User().ChatStatus == 1)
+        name += QStringLiteral(" *");
+    return name;
+}
+
+void frmQVView::SetViewTitle(const QString& title)
+{
+    SetFormTag(this, title);
+    if (!QVMain::Settings().FullScreenMode)
+        setWindowTitle(title);
+}
+
+void frmQVView::FillPeople()
+{
+    const QVSettings& settings = QVMain::Settings();
+    const bool standard = ActiveView == 1;
+    SpreadGrid& grid = *gridStatus;
+    grid.SetMaxCols(C::MaxColumns);
+    SetViewTitle(standard ? QStringLiteral("Quorvane Standard View")
+                          : QStringLiteral("Quorvane My Customers View"));
+    grid.SetRowHidden(-1, false);
+    for (int col : {C::ExpandRow, C::Counter, C::ExactReturnDateTime, C::ExactUpdatedDateTime})
+        grid.SetColHidden(col, true);
+    grid.SetColHidden(C::CustomerName, standard);
+    grid.SetColHidden(C::CounterText, !(standard && settings.ShowCounterCol));
+    grid.SetColHidden(0, true);
+    grid.SetColHidden(C::MyContactCheck,
+                      !standard || settings.HideMyFriendsColumn || settings.FullScreenMode);
+    for (int col :
+         {C::ContactName, C::Comment, C::Ext, C::ReturningDate, C::ReturningTime, C::Status})
+        grid.SetColHidden(col, false);
+    // The Customers view's comment takes any length.
+    grid.SetCellType(-1, C::Comment, SpreadGrid::CellType::Edit, standard ? 255 : 0);
+
+    const int n = colStatusRows.Count();
+    strCellKeys = QVector<QStringList>(n + 1, QStringList(grid.MaxCols() + 1, QString()));
+    grid.SetMaxRows(n);
+    for (int i = 1; i <= n; ++i) {
+        QVStatusRow& row = *std::get<std::shared_ptr<QVStatusRow>>(*colStatusRows.Item(i));
+        const QString key = row.Key();
+        grid.SetBackColor(i, C::Status, StatusColour(row.Status().ColorCode));
+        grid.SetLocked(i, C::Status, true);
+        grid.SetRowItemData(i, standard ? row.KeyValue() : LeadingNumber(key));
+        strCellKeys[i][C::ContactName] = key;
+        grid.SetValue(i, C::MyContactCheck, row.MyContact ? 1 : 0);
+        if (!standard)
+            grid.SetText(i, C::CustomerName, row.Contact().CustomerAccountName);
+        grid.SetText(i, C::ContactName, NameText(row));
+        grid.SetText(i, C::Comment, row.Comment);
+        grid.SetText(i, C::Ext, row.Contact().Extension);
+        grid.SetText(i, C::ReturningDate, row.ReturningDate());
+        grid.SetText(i, C::ReturningTime, row.ReturningTime());
+        grid.SetText(i, C::Status, row.Status().StatusText);
+        if (!standard)
+            continue;
+        grid.SetText(i, C::ExactReturnDateTime, row.ExactReturnDateTime);
+        grid.SetText(i, C::ExactUpdatedDateTime, row.ExactUpdatedDateTime);
+        if (settings.ShowCounterCol) {
+            grid.SetText(i, C::Counter, QString::number(row.Status().Counter));
+            UpdateCounterCell(i);
+        }
+    }
+    for (int col = C::ContactName + 1; col <= C::MaxColumns; ++col)
+        if (col != C::CounterText && col != C::Comment)
+            grid.SetHAlign(-1, col, Qt::AlignHCenter);
+}
+
+void frmQVView::FillMini()
+{
+    const QVSettings& settings = QVMain::Settings();
+    SpreadGrid& grid = *gridStatus;
+    const int m = settings.MaxColumns();
+    const int n = colStatusRows.Count();
+    SetViewTitle(QStringLiteral("Quorvane Mini View"));
+    grid.SetMaxCols(m + 3);
+    grid.SetColHidden(-1, true);
+    const int packed = n == 0 ? 0 : (n + m - 1) / m;
+    const int keyRows = m == 1 ? n : int(std::nearbyint(double(n) / (m - 1) + 1));
+    strCellKeys =
+        QVector<QStringList>(std::max(keyRows, packed) + 1, QStringList(m + 4, QString()));
+    grid.SetRowHidden(0, true);
+    grid.SetMaxRows(packed);
+    int j = 1;
+    int k = 3;
+    for (int i = 1; i <= n; ++i) {
+        QVStatusRow& row = *std::get<std::shared_ptr<QVStatusRow>>(*colStatusRows.Item(i));
+        grid.SetBackColor(j, k, StatusColour(row.Status().ColorCode));
+        grid.SetLocked(j, k, true);
+        grid.SetText(j, k, NameText(row));
+        grid.SetHAlign(j, k, Qt::AlignLeft);
+        strCellKeys[j][k] = row.Key();
+        grid.SetColHidden(k, false);
+        grid.SetColWidth(k, 2000);
+        if (++k > m + 2 && i < n) {
+            k = 3;
+            ++j;
+        }
+    }
+}
+
+void frmQVView::FillResources(const RecordsetPtr& rsData, qint32 lngGroupSys)
+{
+    SpreadGrid& grid = *gridStatus;
+    SetViewTitle(QStringLiteral("Quorvane Resources"));
+    for (rsData->MoveFirst(); !rsData->Eof(); rsData->MoveNext()) {
+        auto resource = std::make_shared<QVResource>();
+        resource->FillObjectWithRecordSet(rsData);
+        if (lngGroupSys != 0 && resource->ResourceType == 1)
+            continue;
+        const QString key = resource->Key();
+        if (colStatusRows.Find(key))
+            continue;
+        colStatusRows.Add(std::make_shared<BoardRow>(resource), key);
+    }
+    const bool allTypes = lngGroupSys == 0;
+    grid.SetColHidden(-1, true);
+    grid.SetColHidden(0, true);
+    if (allTypes) {
+        grid.SetColHidden(C::ExpandRow, false);
+        grid.SetText(0, C::ExpandRow, QStringLiteral(" "));
+    }
+    for (int col : {C::ResourceName, C::ResourceDescription, C::ResourceAvailability})
+        grid.SetColHidden(col, false);
+    grid.SetRowHidden(0, false);
+    const int n = colStatusRows.Count();
+    strCellKeys = QVector<QStringList>(n + 1, QStringList(grid.MaxCols() + 1, QString()));
+    const QString icon = ExpandedIconPath();
+    const bool iconExists = QFileInfo::exists(icon);
+    const QColor typeColour = StatusColour(QStringLiteral("DAD4D0"));
+    grid.SetMaxRows(n);
+    for (int i = 1; i <= n; ++i) {
+        const QVResource& resource = *std::get<std::shared_ptr<QVResource>>(*colStatusRows.Item(i));
+        const bool typeRow = resource.ResourceType == 1;
+        if (typeRow && iconExists)
+            grid.SetPicture(i, C::ExpandRow, QPixmap(icon));
+        else if (!typeRow)
+            grid.SetCellType(i, C::ExpandRow, SpreadGrid::CellType::StaticText);
+        grid.SetText(i, C::ResourceName,
+                     !typeRow && allTypes ? QStringLiteral("    ") + resource.ResourceName
+                                          : resource.ResourceName);
+        grid.SetText(i, C::ResourceDescription, resource.ResourceDescription);
+        if (typeRow) {
+            for (int col :
+                 {C::ExpandRow, C::ResourceName, C::ResourceDescription, C::ResourceAvailability})
+                grid.SetBackColor(i, col, typeColour);
+        } else if (resource.Unavailable == 1) {
+            grid.SetText(i, C::ResourceAvailability, QStringLiteral("In Use"));
+            grid.SetBackColor(i, C::ResourceAvailability, StatusColour(resource.OutColorCode));
+        } else {
+            grid.SetText(i, C::ResourceAvailability, QStringLiteral("Available"));
+            grid.SetBackColor(i, C::ResourceAvailability, StatusColour(resource.InColorCode));
+        }
+        grid.SetLocked(i, C::ResourceAvailability, true);
+        strCellKeys[i][C::ResourceName] = QString::number(resource.ResourceSys);
+    }
+}

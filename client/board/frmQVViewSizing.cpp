@@ -1,0 +1,140 @@
+// The board grid's columns: headers, cell kinds, widths per view and row heights.
+
+#include "QVMain.h"
+#include "QVSettings.h"
+#include "QVSpreadColumns.h"
+#include "SpreadGrid.h"
+#include "Twips.h"
+#include "frmQVView.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTabBar>
+#include <cmath>
+
+namespace
+{
+
+using C = QVSpreadColumns;
+
+struct Header {
+    int col;
+    const char* text;
+};
+
+constexpr Header kHeaders[] = {{C::MyContactCheck, "My"},
+                               {C::ExpandRow, "Exp"},
+                               {C::CustomerName, "Customer"},
+                               {C::ContactName, "Name"},
+                               {C::Ext, "Ext"},
+                               {C::Status, "Status"},
+                               {C::ReturningDate, "Returning"},
+                               {C::ReturningTime, "Time"},
+                               {C::CounterText, "Counter"},
+                               {C::Comment, "Comment"},
+                               {C::ResourceName, "Resource Name"},
+                               {C::ResourceDescription, "Description"},
+                               {C::ResourceAvailability, "Availability"}};
+
+} // namespace
+
+void frmQVView::FormatGridHeaders()
+{
+    SpreadGrid& grid = *gridStatus;
+    grid.viewport()->unsetCursor();
+    grid.SetMaxCols(C::MaxColumns);
+    grid.SetMaxRows(0);
+    for (const Header& header : kHeaders)
+        grid.SetText(0, header.col, QString::fromLatin1(header.text));
+    for (int col = 1; col <= C::MaxColumns; ++col)
+        grid.SetHAlign(0, col,
+                       col == C::ResourceName || col == C::ResourceDescription ? Qt::AlignLeft
+                                                                               : Qt::AlignHCenter);
+    grid.SetColHidden(C::Counter, true);
+    grid.SetCellType(-1, C::MyContactCheck, SpreadGrid::CellType::CheckBox);
+    const QString icon =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/icons/Expanded.ico");
+    if (QFileInfo::exists(icon))
+        grid.SetCellType(-1, C::ExpandRow, SpreadGrid::CellType::Picture);
+    grid.SetCellType(-1, C::Comment, SpreadGrid::CellType::Edit, 255);
+}
+
+void frmQVView::FormatGridSize(bool blnDontRedraw)
+{
+    SpreadGrid& grid = *gridStatus;
+    const QVSettings& settings = QVMain::Settings();
+    if (!blnDontRedraw)
+        grid.SetReDraw(false);
+    for (int col : {1, 3, 4, 5, 6, 7, 8, 10})
+        grid.SetColWidth(col, 10000);
+    QVector<int> widths(grid.MaxCols() + 1, 0);
+    for (int col = 1; col <= grid.MaxCols(); ++col) {
+        widths[col] = grid.MaxTextColWidth(col) + 25;
+        grid.SetColWidth(col, widths[col]);
+    }
+    int rowsHeight = grid.RowHeight(0);
+    for (int row = 1; row <= grid.MaxRows(); ++row)
+        rowsHeight += grid.RowHeight(row);
+    const int gridWidth = PixelsToTwips(grid.width());
+    const int gridHeight = PixelsToTwips(grid.height());
+    const bool fullScreen = settings.FullScreenMode;
+    auto w = [&](int col) { return col < widths.size() ? widths[col] : 0; };
+
+    if (ActiveView == 1 || ActiveView == 3) {
+        const bool standard = ActiveView == 1;
+        // Hidden columns take no room.
+        auto shown = [&](int col) { return grid.ColHidden(col) ? 0 : w(col); };
+        const int fixed = standard
+                              ? 10 + shown(C::MyContactCheck) + shown(C::ContactName) +
+                                    shown(C::Ext) + shown(C::Status) + shown(C::ReturningDate) +
+                                    shown(C::ReturningTime) + shown(C::CounterText)
+                              : shown(C::MyContactCheck) + shown(C::CustomerName) +
+                                    shown(C::ContactName) + shown(C::Ext) + shown(C::Status) +
+                                    shown(C::ReturningDate) + shown(C::ReturningTime);
+        int rest = gridWidth - fixed;
+        if (!fullScreen && gridHeight - 125 < rowsHeight)
+            rest -= standard ? 260 : 250;
+        grid.SetColWidth(C::Comment, gridWidth <= fixed || w(C::ContactName) > rest
+                                         ? w(C::ContactName)
+                                         : rest - 115);
+    } else if (ActiveView == 5) {
+        grid.SetColWidth(C::ExpandRow, 500);
+        int fixed = TabGroups->currentIndex() == 0 ? 500 : 0;
+        fixed += w(C::ResourceName) + w(C::ResourceAvailability);
+        int rest = gridWidth - fixed;
+        if (!fullScreen && gridHeight - 300 < rowsHeight)
+            rest -= 250;
+        grid.SetColWidth(C::ResourceDescription,
+                         gridWidth <= fixed || rest < 4000 ? 4000 : rest - 115);
+    } else {
+        const int m = settings.MaxColumns();
+        const double each =
+            fullScreen ? PixelsToTwips(width()) / double(m) : gridWidth / double(m) - 15;
+        grid.SetColWidth(-1, int(std::nearbyint(each)));
+    }
+    ExpandGrid(!fullScreen, true);
+    if (!blnDontRedraw)
+        grid.SetReDraw(true);
+}
+
+void frmQVView::ExpandGrid(bool blnExpand, bool blnIgnoreRedraw)
+{
+    if (ActiveView != 1 && ActiveView != 3 && ActiveView != 5)
+        return;
+    SpreadGrid& grid = *gridStatus;
+    if (!blnIgnoreRedraw)
+        grid.SetReDraw(false);
+    grid.SetRowHeight(0, grid.MaxTextRowHeight(0));
+    for (int col = 1; col <= grid.MaxCols(); ++col)
+        grid.SetWordWrap(col,
+                         blnExpand && (col == C::Comment || col == C::ContactName ||
+                                       col == C::CustomerName || col == C::ResourceDescription));
+    if (blnExpand) {
+        for (int row = 1; row <= grid.MaxRows(); ++row)
+            grid.SetRowHeight(row, grid.MaxTextRowHeight(row));
+    } else {
+        grid.SetRowHeight(-1, grid.MaxTextRowHeight(0) - 35);
+    }
+    if (!blnIgnoreRedraw)
+        grid.SetReDraw(true);
+}

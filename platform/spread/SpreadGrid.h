@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QTableWidget>
+#include <QVector>
+
+class QPrinter;
+
+// A spreadsheet-style grid over QTableWidget. Rows and columns are counted as the windows
+// count them: data from 1, row 0 is the header row and column 0 the row-header column; -1
+// stands for every row or every column. Widths and heights are in twips.
+class SpreadGrid : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    enum class CellType { Text, Edit, CheckBox, Picture, StaticText };
+
+    explicit SpreadGrid(QWidget* parent = nullptr);
+
+    int MaxRows() const { return rowCount(); }
+    // Rows past the new count go; the whole-column settings stay.
+    void SetMaxRows(int rows);
+    int MaxCols() const { return columnCount(); }
+    void SetMaxCols(int cols);
+
+    // Row 0 is the header text of a column.
+    QString Text(int row, int col) const;
+    void SetText(int row, int col, const QString& text);
+    // A check box cell's state (1 checked, 0 clear); any other cell's text as a whole number.
+    int Value(int row, int col) const;
+    void SetValue(int row, int col, int value);
+
+    // maxLength limits an edit cell's text (0: no limit). With row -1 the type becomes the
+    // column's, also for the rows added later.
+    void SetCellType(int row, int col, CellType type, int maxLength = 0);
+    CellType GetCellType(int row, int col) const;
+    // The picture of a picture cell: centred, stretched to the cell, proportions kept.
+    void SetPicture(int row, int col, const QPixmap& picture);
+    void SetHAlign(int row, int col, Qt::Alignment alignment);
+    Qt::Alignment HAlign(int row, int col) const;
+    void SetBackColor(int row, int col, const QColor& color);
+    QColor BackColor(int row, int col) const;
+    // Row and col -1 (every cell) also becomes the colour of the cells written later.
+    void SetForeColor(int row, int col, const QColor& color);
+    QColor ForeColor(int row, int col) const;
+    void SetLocked(int row, int col, bool locked);
+    bool Locked(int row, int col) const;
+    void SetWordWrap(int col, bool wrap);
+    bool WordWrap(int col) const;
+    // The font size of every cell and header, in points.
+    void SetFontSize(qreal points);
+
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int twips);
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int twips);
+    // The width of the widest text of a column (header included), one line, in twips.
+    int MaxTextColWidth(int col) const;
+    // The height of a row's tallest text, wrapped in its column's width where the column
+    // wraps, in twips.
+    int MaxTextRowHeight(int row) const;
+    // The height of one line of text in the grid's font, in twips.
+    int LineHeight() const;
+
+    void SetColHidden(int col, bool hidden);
+    bool ColHidden(int col) const;
+    void SetRowHidden(int row, bool hidden);
+    bool RowHidden(int row) const;
+
+    // The redraw switch: off, the grid paints nothing until it is switched on again.
+    void SetReDraw(bool redraw);
+    bool ReDraw() const { return updatesEnabled(); }
+    void SetGridLines(bool horizontal, bool vertical);
+    void SetScrollBars(Qt::ScrollBarPolicy horizontal, Qt::ScrollBarPolicy vertical);
+
+    // Makes the cell current and scrolls it to the upper left corner.
+    void SetActiveCell(int row, int col);
+    int ActiveRow() const { return currentRow() + 1; }
+    int ActiveCol() const { return currentColumn() + 1; }
+    // The cell under a point of the grid's viewport; false where there is none.
+    bool GetCellFromScreenCoord(const QPoint& point, int* row, int* col) const;
+
+    // A 32-bit number kept with each row; it moves with the row when the rows are sorted.
+    qint32 RowItemData(int row) const;
+    void SetRowItemData(int row, qint32 value);
+
+    // Sorts the data rows on one column's text.
+    void SortRows(int col, Qt::SortOrder order);
+
+    // Prints the visible rows and columns with their colours, grid lines and column headers.
+    // The header's "/n" starts a new line and "/c" centres the line it begins; the margins
+    // are in twips. Answers false when the printer could not be started.
+    bool Print(QPrinter& printer, const QString& header, int marginTwips);
+
+private:
+    struct ColumnType {
+        CellType type = CellType::Text;
+        int maxLength = 0;
+    };
+
+    QTableWidgetItem* Cell(int row, int col) const;
+    QTableWidgetItem* EnsureCell(int row, int col);
+    void ApplyType(QTableWidgetItem* item, CellType type, int maxLength) const;
+    template <class F> void ForCells(int row, int col, F&& body);
+
+    QVector<ColumnType> m_columnTypes;
+    QVector<bool> m_wordWrap;
+    QColor m_foreColor;
+    bool m_horizontalLines = true;
+    bool m_verticalLines = true;
+
+    friend class SpreadDelegate;
+};

@@ -1,0 +1,478 @@
+#include "BoardRows.h"
+#include "ClientEvents.h"
+#include "Dialogs.h"
+#include "PanelStatusBar.h"
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVGroup.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVResource.h"
+#include "QVSettings.h"
+#include "QVSpreadColumns.h"
+#include "QVStatus.h"
+#include "QVUser.h"
+#include "RecordingGateway.h"
+#include "SpreadGrid.h"
+#include "Twips.h"
+#include "frmQVView.h"
+#include "modQVErrorManagement.h"
+#include "modQVMainLists.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QTabBar>
+#include <QTimer>
+#include <QtTest>
+
+using C = QVSpreadColumns;
+using boardrows::Person;
+
+// The board against a recording gateway: its statements, the fill of each view, the tabs, the
+// refresh countdown with its counters, and the marquee.
+class tst_Board : public QObject
+{
+    Q_OBJECT
+
+private:
+    RecordingGateway m_server;
+
+    static frmQVView& Board()
+    {
+        frmQVView& board = frmQVView::Form();
+        board.tmrRefresh->stop();
+        return board;
+    }
+    static void Tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
+    int TabIndex(QTabBar* tabs, const QString& key)
+    {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabData(i).toString() == key)
+                return i;
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ConnectClientEvents();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        QVERIFY(m_server.Start());
+        dialogs::SetAnswerer([](const dialogs::BoxRequest&) { return int(dialogs::vbOK); });
+        modQVErrorManagement::SetReportSender([](QString&) {});
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVMain::ActiveUser().SetSignedIn(45, 12, 991);
+        QVMain::ActiveContact().ContactSys = 12;
+        QVMain::ActiveContact().OrganizationSys = 3;
+        QVMain::ActiveContact().FirstName = QStringLiteral("Anna");
+        QVMain::ActiveContact().LastName = QStringLiteral("Becker");
+        QVMain::ActiveOrganization().OrganizationSys = 3;
+        QVMain::ActiveStatus().StatusText = QStringLiteral("In");
+        auto group = std::make_shared<QVGroup>();
+        group->GroupSys = 12;
+        group->Name = QStringLiteral("Sales");
+        modQVMain::colAvailableGroups().Add(group, group->Key());
+        auto type = std::make_shared<QVResource>();
+        type->ResourceType = 1;
+        type->ResourceTypeSys = 4;
+        type->ResourceName = QStringLiteral("Rooms");
+        modQVMain::colAvailableResources().Add(type, type->Key());
+    }
+
+    void init()
+    {
+        QVSettings& settings = QVMain::Settings();
+        settings.SetWebAddress(m_server.Address());
+        settings.ClientTimeZoneOffset = -5;
+        settings.SetOrganizationLocationSys(-1);
+        settings.SortByFirstName = false;
+        settings.ShowCounterCol = true;
+        settings.FullScreenMode = false;
+        settings.HideMyFriendsColumn = false;
+        settings.RefreshInterval = 30;
+        settings.SetMaxColumns(5);
+        settings.ViewChoice = 1;
+        settings.ShowCustomerSearchTab = true;
+        settings.ShowGuestLogTab = true;
+        settings.ShowResourcesTab = true;
+        settings.DisableMyCustomers = false;
+        settings.MarqueeText.clear();
+        QVDataAccess& gateway = QVMain::DataAccess();
+        gateway.ConnectionEnabled = true;
+        gateway.OnceConnected = true;
+        gateway.blnErrored = false;
+        QVMain::SetActiveGroup(nullptr);
+        QVMain::SetActiveResourceType(nullptr);
+        m_server.ClearRequests();
+        m_server.AnswerWith(boardrows::Staff(3));
+    }
+
+    void cleanup() { frmQVView::Unload(); }
+
+    void statementOfEachScreen_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("location");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("group") << 0 << 12 << -1 << ""
+                               << "EXEC qv_GetUserStatuses 12,NULL,3,45,NULL,NULL,-5";
+        QTest::newRow("all groups, location 0")
+            << 0 << 0 << 0 << ""
+            << "EXEC qv_GetUserStatuses NULL,NULL,3,45,NULL,NULL,-5";
+        QTest::newRow("negative location") << 0 << 0 << -7 << ""
+                                           << "EXEC qv_GetUserStatuses NULL,NULL,3,45,-7,NULL,-5";
+        QTest::newRow("my friends") << 1 << 0 << -1 << ""
+                                    << "EXEC qv_GetMyFriendsList 45,3, NULL,-5";
+        QTest::newRow("resources, all types") << 3 << 0 << -1 << ""
+                                              << "EXEC qv_GetResourceStatuses 3, 0";
+        QTest::newRow("handed in") << 3 << 0 << -1 << "EXEC qv_SearchContacts 'x'"
+                                   << "EXEC qv_SearchContacts 'x'";
+    }
+    void statementOfEachScreen()
+    {
+        QFETCH(int, screen);
+        QFETCH(int, group);
+        QFETCH(int, location);
+        QFETCH(QString, sent);
+        QFETCH(QString, statement);
+        QVMain::Settings().SetOrganizationLocationSys(location);
+        frmQVView& board = Board();
+        m_server.ClearRequests();
+        board.ActiveScreen = screen;
+        board.LoadGrid(45, group, 3, 0, sent);
+        QCOMPARE(m_server.Statements(), QStringList{statement});
+    }
+
+    void myCompaniesSendsNothing()
+    {
+        frmQVView& board = Board();
+        m_server.ClearRequests();
+        board.ActiveScreen = 2;
+        board.LoadGrid(45, 0, 3, 0, QString());
+        QVERIFY(m_server.Statements().isEmpty());
+        QCOMPARE(board.gridStatus->MaxRows(), 0);
+    }
+
+    void standardFillFromARecordedAnswer()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        rowset::Recordset rows(boardrows::Columns());
+        boardrows::Add(rows, {QStringLiteral("Bob"), QStringLiteral("Adams"), 21,
+                              QStringLiteral("In"), QStringLiteral("00FF00"),
+                              QStringLiteral("  <font color=blue>Back at 3</font>  "), 0, 1});
+        boardrows::Add(rows,
+                       {QStringLiteral("Ann"), QStringLiteral("Zeta"), 22, QStringLiteral("Out"),
+                        QStringLiteral("F00"), QStringLiteral("<FONT COLOR=BLUE>x"), 1, 0,
+                        now.addSecs(20), now.addSecs(-600), 1});
+        boardrows::Add(rows,
+                       {QStringLiteral(""), QStringLiteral("Smith"), 23, QStringLiteral("Lunch"),
+                        QString(), QString(), 1, 0, now.addSecs(7200), now.addSecs(-60)});
+        // A second row with a key seen before is left out; the rest still shows.
+        boardrows::Add(rows, {QStringLiteral("Dup"), QStringLiteral("Licate"), 21,
+                              QStringLiteral("In"), QStringLiteral("00FF00"), QString()});
+        m_server.AnswerWith(rows);
+        frmQVView& board = Board();
+        board.ActiveView = 1;
+        board.ActiveScreen = 0;
+        board.LoadGrid(45, 0, 3, 0, QString());
+        SpreadGrid& grid = *board.gridStatus;
+        QCOMPARE(grid.MaxRows(), 3);
+        QCOMPARE(board.colStatusRows.Count(), 3);
+        QCOMPARE(grid.Text(1, C::ContactName), QStringLiteral("Adams, Bob *"));
+        QCOMPARE(grid.Text(3, C::ContactName), QStringLiteral("Smith"));
+        QCOMPARE(grid.Text(1, C::Comment), QStringLiteral("Back at 3"));
+        QCOMPARE(grid.Text(2, C::Comment), QStringLiteral("<FONT COLOR=BLUE>x"));
+        QCOMPARE(grid.BackColor(1, C::Status), QColor(0, 255, 0));
+        QCOMPARE(grid.BackColor(2, C::Status), QColor(Qt::white));
+        QCOMPARE(grid.Text(1, C::Status), QStringLiteral("In"));
+        QCOMPARE(grid.RowItemData(2), 22);
+        QCOMPARE(board.strCellKeys[2][C::ContactName], QStringLiteral("22"));
+        QCOMPARE(grid.Value(2, C::MyContactCheck), 1);
+        QCOMPARE(grid.HAlign(1, C::Status), Qt::AlignHCenter);
+        QVERIFY(grid.HAlign(1, C::Comment) != Qt::AlignHCenter);
+        QVERIFY(grid.ColHidden(C::CustomerName));
+        QVERIFY(!grid.ColHidden(C::CounterText));
+        QVERIFY(grid.ColHidden(C::Counter) && grid.ColHidden(C::ExactReturnDateTime));
+        QCOMPARE(FormTag(&board), QStringLiteral("Quorvane Standard View"));
+        QCOMPARE(board.windowTitle(), QStringLiteral("Quorvane Standard View"));
+        // Counters: 20 s left is red, two hours of a 2-hour span is not; no counter, no text.
+        QVERIFY(grid.Text(2, C::CounterText).startsWith(QLatin1Char(' ')));
+        QCOMPARE(grid.ForeColor(2, C::CounterText), QColor(255, 0, 0));
+        QVERIFY(grid.ForeColor(3, C::CounterText) != QColor(255, 0, 0));
+        QCOMPARE(grid.Text(1, C::CounterText), QString());
+        // The comment cell takes at most 255 characters.
+        grid.SetText(1, C::Comment, QString(300, u'c'));
+        QCOMPARE(grid.Text(1, C::Comment).size(), 255);
+
+        QVMain::Settings().SortByFirstName = true;
+        board.LoadGrid(45, 0, 3, 0, QString());
+        QCOMPARE(grid.Text(1, C::ContactName), QStringLiteral(" Smith"));
+        QCOMPARE(grid.Text(2, C::ContactName), QStringLiteral("Ann Zeta"));
+        QCOMPARE(grid.Text(3, C::ContactName), QStringLiteral("Bob Adams *"));
+    }
+
+    void customersFillKeysByRepresentative()
+    {
+        frmQVView& board = Board();
+        board.SelectViewTab(QStringLiteral("ViewChoiceCustomers"));
+        QCOMPARE(board.ActiveView, 3);
+        board.ActiveScreen = 0;
+        board.LoadGrid(45, 0, 3, 0, QStringLiteral("EXEC qv_SearchContacts 'c'"));
+        SpreadGrid& grid = *board.gridStatus;
+        QCOMPARE(grid.MaxRows(), 3);
+        QCOMPARE(grid.Text(2, C::CustomerName), QStringLiteral("Customer 2"));
+        QCOMPARE(grid.RowItemData(2), 20);
+        QVERIFY(!grid.ColHidden(C::CustomerName));
+        QVERIFY(grid.ColHidden(C::MyContactCheck) && grid.ColHidden(C::CounterText));
+        QCOMPARE(FormTag(&board), QStringLiteral("Quorvane My Customers View"));
+    }
+
+    void miniPacksNamesIntoRows_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("people");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("lastColumnShown");
+        QTest::newRow("5 x 12") << 5 << 12 << 3 << 7;
+        QTest::newRow("5 x 10") << 5 << 10 << 2 << 7;
+        QTest::newRow("5 x 3") << 5 << 3 << 1 << 5;
+        QTest::newRow("1 x 4") << 1 << 4 << 4 << 3;
+        QTest::newRow("stored 0 x 6") << 0 << 6 << 2 << 7;
+    }
+    void miniPacksNamesIntoRows()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, people);
+        QFETCH(int, rows);
+        QFETCH(int, lastColumnShown);
+        QVMain::Settings().SetMaxColumns(columns);
+        m_server.AnswerWith(boardrows::Staff(people));
+        frmQVView& board = Board();
+        board.ActiveView = 2;
+        board.ActiveScreen = 0;
+        board.LoadGrid(45, 0, 3, 0, QString());
+        SpreadGrid& grid = *board.gridStatus;
+        const int m = QVMain::Settings().MaxColumns();
+        QCOMPARE(grid.MaxRows(), rows);
+        QCOMPARE(grid.MaxCols(), m + 3);
+        QVERIFY(grid.RowHidden(0));
+        QVERIFY(grid.ColHidden(2) && grid.ColHidden(m + 3));
+        QVERIFY(!grid.ColHidden(lastColumnShown));
+        QVERIFY(lastColumnShown == m + 2 || grid.ColHidden(lastColumnShown + 1));
+        QCOMPARE(grid.Text(1, 3), QStringLiteral("Last1, First1"));
+        QCOMPARE(board.strCellKeys[1][3], QStringLiteral("1"));
+        QCOMPARE(FormTag(&board), QStringLiteral("Quorvane Mini View"));
+    }
+
+    void resourcesUnderTheirTypes()
+    {
+        rowset::Recordset rows({QStringLiteral("blnResourceType"), QStringLiteral("ResourceSys"),
+                                QStringLiteral("ResourceTypeSys"), QStringLiteral("ResourceName"),
+                                QStringLiteral("ResourceDescription"),
+                                QStringLiteral("InColorCode"), QStringLiteral("OutColorCode"),
+                                QStringLiteral("Unavailable")});
+        rows.AddRow({1, 0, 4, QStringLiteral("Rooms"), QString(), QString(), QString(), 0});
+        rows.AddRow({0, 8, 4, QStringLiteral("Room 1"), QStringLiteral("Small"),
+                     QStringLiteral("00FF00"), QStringLiteral("FF0000"), 0});
+        rows.AddRow({0, 9, 4, QStringLiteral("Room 2"), QStringLiteral("Large"),
+                     QStringLiteral("00FF"), QStringLiteral("FF0000"), 1});
+        m_server.AnswerWith(rows);
+        frmQVView& board = Board();
+        board.ActiveView = 5;
+        board.ActiveScreen = 3;
+        board.LoadGrid(45, 0, 3, 0, QString());
+        SpreadGrid& grid = *board.gridStatus;
+        QCOMPARE(grid.MaxRows(), 3);
+        QCOMPARE(grid.BackColor(1, C::ResourceName), QColor(0xDA, 0xD4, 0xD0));
+        QCOMPARE(grid.Text(2, C::ResourceName), QStringLiteral("    Room 1"));
+        QCOMPARE(grid.Text(2, C::ResourceAvailability), QStringLiteral("Available"));
+        QCOMPARE(grid.BackColor(2, C::ResourceAvailability), QColor(0, 255, 0));
+        QCOMPARE(grid.Text(3, C::ResourceAvailability), QStringLiteral("In Use"));
+        QCOMPARE(grid.BackColor(3, C::ResourceAvailability), QColor(255, 0, 0));
+        QVERIFY(!grid.ColHidden(C::ExpandRow));
+        QCOMPARE(board.strCellKeys[3][C::ResourceName], QStringLiteral("9"));
+        // One type chosen: no type row and no indent.
+        board.LoadGrid(45, 4, 3, 0, QString());
+        QCOMPARE(grid.MaxRows(), 2);
+        QCOMPARE(grid.Text(1, C::ResourceName), QStringLiteral("Room 1"));
+        QVERIFY(grid.ColHidden(C::ExpandRow));
+    }
+
+    void tabsByCodeLoadOnlyThroughTheViewTab()
+    {
+        frmQVView& board = Board();
+        QStringList keys;
+        for (int i = 0; i < board.TabCategories->count(); ++i)
+            keys << board.TabCategories->tabData(i).toString();
+        QCOMPARE(keys, (QStringList{"ViewChoiceStandard", "ViewChoiceMini", "ViewChoiceCustomers",
+                                    "ViewChoiceGuestLog", "ViewChoiceResources"}));
+        // The first load of the window loads nothing; the view tab chosen then loads.
+        QVERIFY(m_server.Statements().isEmpty());
+        board.ActiveView = 1;
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
+        QCOMPARE(m_server.Statements(),
+                 QStringList{"EXEC qv_GetUserStatuses NULL,NULL,3,45,NULL,NULL,-5"});
+
+        // A rebuild selects tabs by code and loads nothing, the active group kept.
+        QVMain::SetActiveGroup(modQVMain::colAvailableGroups().Item(1));
+        m_server.ClearRequests();
+        board.FormatTabs(false, false);
+        QVERIFY(m_server.Statements().isEmpty());
+        QCOMPARE(board.TabGroups->tabData(board.TabGroups->currentIndex()).toString(),
+                 QStringLiteral("KEY12"));
+
+        // A user's click on "My Friends" loads the friends list; "All" all groups.
+        board.TabGroups->setCurrentIndex(TabIndex(board.TabGroups, QStringLiteral("MyFriends")));
+        QCOMPARE(m_server.Statements(), QStringList{"EXEC qv_GetMyFriendsList 45,3, NULL,-5"});
+        QCOMPARE(QVMain::ActiveGroup().GroupSys, -1);
+        m_server.ClearRequests();
+        board.TabGroups->setCurrentIndex(0);
+        QCOMPARE(m_server.Statements(),
+                 QStringList{"EXEC qv_GetUserStatuses NULL,NULL,3,45,NULL,NULL,-5"});
+
+        // The Resources tab rebuilds the group tabs as types and loads them once.
+        m_server.ClearRequests();
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceResources")));
+        QCOMPARE(board.ActiveView, 5);
+        QCOMPARE(board.TabCategories->property("Tag").toString(), QStringLiteral("RESOURCES"));
+        QCOMPARE(board.TabGroups->count(), 2);
+        QCOMPARE(m_server.Statements(), QStringList{"EXEC qv_GetResourceStatuses 3, 0"});
+
+        // Back to Mini: groups again, one load; selecting it again by code reloads once more.
+        m_server.ClearRequests();
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceMini")));
+        QCOMPARE(board.ActiveView, 2);
+        QCOMPARE(board.TabCategories->property("Tag").toString(), QStringLiteral("GROUPS"));
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceMini")));
+        QCOMPARE(m_server.Statements().size(), 2);
+
+        // One skipped load when asked for.
+        m_server.ClearRequests();
+        QVMain::instance().blnDoNotLoadGrid = true;
+        board.ReloadGrid(false);
+        QVERIFY(m_server.Statements().isEmpty());
+        board.ReloadGrid(false);
+        QCOMPARE(m_server.Statements().size(), 1);
+    }
+
+    void refreshReloadsOnlyWhenDue()
+    {
+        frmQVView& board = Board();
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QVMain::Settings().RefreshInterval = 30;
+        m_server.ClearRequests();
+        board.lngRefreshTimerSeconds = 0;
+        for (int i = 1; i < 30; ++i)
+            Tick(board.tmrRefresh);
+        QVERIFY(m_server.Statements().isEmpty());
+        QCOMPARE(board.StatusBarBottom->PanelText(QStringLiteral("nextrefresh")),
+                 QStringLiteral("Refresh in: 1 seconds"));
+        QVERIFY(board.tmrFlash->isActive());
+        Tick(board.tmrRefresh);
+        QCOMPARE(m_server.Statements().size(), 1);
+        QCOMPARE(board.lngRefreshTimerSeconds, 0);
+        QCOMPARE(board.StatusBarBottom->PanelText(QStringLiteral("nextrefresh")),
+                 QStringLiteral("Refresh in: 0 seconds"));
+        // The tick that reloaded runs no counters and leaves the blink off.
+        QVERIFY(!board.tmrFlash->isActive());
+
+        // A hidden board counts nothing and never reloads.
+        board.hide();
+        for (int i = 0; i < 40; ++i)
+            Tick(board.tmrRefresh);
+        QCOMPARE(m_server.Statements().size(), 1);
+        QCOMPARE(board.StatusBarBottom->PanelText(QStringLiteral("nextrefresh")),
+                 QStringLiteral("No Network Detected"));
+    }
+
+    void redCountersBlink()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        rowset::Recordset rows(boardrows::Columns());
+        boardrows::Add(rows, {QStringLiteral("A"), QStringLiteral("Soon"), 1, QStringLiteral("Out"),
+                              QStringLiteral("FF0000"), QString(), 1, 0, now.addSecs(25),
+                              now.addSecs(-600)});
+        boardrows::Add(rows, {QStringLiteral("B"), QStringLiteral("Late"), 2, QStringLiteral("Out"),
+                              QStringLiteral("FF0000"), QString(), 1, 0, now.addSecs(-90),
+                              now.addSecs(-600)});
+        m_server.AnswerWith(rows);
+        frmQVView& board = Board();
+        board.show();
+        board.ActiveView = 1;
+        board.ActiveScreen = 0;
+        board.LoadGrid(45, 0, 3, 0, QString());
+        SpreadGrid& grid = *board.gridStatus;
+        const QString shown = grid.Text(1, C::CounterText);
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(grid.Text(2, C::CounterText).startsWith(QStringLiteral(" - ")));
+        Tick(board.tmrFlash);
+        QCOMPARE(grid.Text(1, C::CounterText), QString());
+        Tick(board.tmrFlash);
+        QCOMPARE(grid.Text(1, C::CounterText), shown);
+        // An overdue counter stays visible.
+        QVERIFY(!grid.Text(2, C::CounterText).isEmpty());
+        board.hide();
+    }
+
+    void marqueeShowsTextAsTyped()
+    {
+        QVSettings& settings = QVMain::Settings();
+        settings.MarqueeText = QStringLiteral("  <b>Fire drill</b> at 3 & 4  ");
+        settings.MarqueeFontSize = 12;
+        settings.MarqueeFontColorCode = QStringLiteral("0000FF");
+        settings.MarqueeScrolling = true;
+        settings.MarqueeScrollRate = 1;
+        settings.MarqueeFullScreenOnly = 0;
+        frmQVView& board = Board();
+        board.resize(900, 500);
+        board.show();
+        board.ResizeControls();
+        QVERIFY(board.fmeMarquee->isVisible());
+        QCOMPARE(board.lblMarquee->textFormat(), Qt::PlainText);
+        QCOMPARE(board.lblMarquee->text(), QStringLiteral("<b>Fire drill</b> at 3 & 4 "));
+        QVERIFY(board.tmrMarqueeScroll->isActive());
+        const int before = board.lblMarquee->x();
+        Tick(board.tmrMarqueeScroll);
+        Tick(board.tmrMarqueeScroll);
+        Tick(board.tmrMarqueeScroll);
+        QCOMPARE(board.lblMarquee->x(), before - 2);
+        settings.MarqueeFullScreenOnly = 1;
+        board.ResizeControls();
+        QVERIFY(!board.fmeMarquee->isVisible());
+        QVERIFY(!board.tmrMarqueeScroll->isActive());
+        settings.MarqueeText.clear();
+        board.hide();
+    }
+
+    void pictureOfTheBoard()
+    {
+        m_server.AnswerWith(boardrows::Staff(24));
+        QVSettings& settings = QVMain::Settings();
+        settings.MarqueeText = QStringLiteral("Welcome to the demo organisation");
+        settings.MarqueeFontSize = 10;
+        settings.MarqueeFontColorCode = QStringLiteral("000080");
+        settings.MarqueeScrolling = false;
+        settings.MarqueeFullScreenOnly = 0;
+        frmQVView& board = Board();
+        board.UpdateStatusBar();
+        board.resize(TwipsToPixels(13110), TwipsToPixels(8280));
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        board.ActiveView = 1;
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
+        board.ResizeControls();
+        QCOMPARE(board.gridStatus->MaxRows(), 24);
+        const QString folder =
+            qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(board.grab().toImage().save(folder + QStringLiteral("/frmQVView.png")));
+        settings.MarqueeText.clear();
+    }
+};
+
+QTEST_MAIN(tst_Board)
+#include "tst_board.moc"

@@ -1,0 +1,200 @@
+#include "SpreadGrid.h"
+
+#include <QHeaderView>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The grid layer: its row and column numbering, cell kinds, twips, sorting and printing.
+class tst_SpreadGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberingMapsHeadersToRowAndColumnZero()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(3);
+        grid.SetMaxRows(2);
+        grid.SetText(0, 2, QStringLiteral("Name"));
+        grid.SetText(2, 3, QStringLiteral("last"));
+        QCOMPARE(grid.horizontalHeaderItem(1)->text(), QStringLiteral("Name"));
+        QCOMPARE(grid.item(1, 2)->text(), QStringLiteral("last"));
+        QCOMPARE(grid.Text(0, 2), QStringLiteral("Name"));
+        // Outside the grid nothing is written and nothing is read.
+        grid.SetText(3, 1, QStringLiteral("x"));
+        QCOMPARE(grid.MaxRows(), 2);
+        QCOMPARE(grid.Text(3, 1), QString());
+
+        grid.SetRowHidden(0, true);
+        grid.SetColHidden(0, true);
+        QVERIFY(grid.horizontalHeader()->isHidden());
+        QVERIFY(grid.verticalHeader()->isHidden());
+        QVERIFY(grid.RowHidden(0));
+        grid.SetColHidden(-1, true);
+        QVERIFY(grid.ColHidden(1) && grid.ColHidden(3));
+
+        // -1 writes every data row of a column.
+        grid.SetBackColor(-1, 1, Qt::green);
+        QCOMPARE(grid.BackColor(1, 1), QColor(Qt::green));
+        QCOMPARE(grid.BackColor(2, 1), QColor(Qt::green));
+        QVERIFY(grid.BackColor(1, 2) != QColor(Qt::green));
+    }
+
+    void columnTypesOutliveTheRows()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(2);
+        grid.SetCellType(-1, 2, SpreadGrid::CellType::Edit, 5);
+        grid.SetMaxRows(0);
+        grid.SetMaxRows(1);
+        grid.SetText(1, 2, QStringLiteral("abcdefgh"));
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("abcde"));
+        QCOMPARE(grid.GetCellType(1, 2), SpreadGrid::CellType::Edit);
+        QVERIFY(grid.item(0, 1)->flags() & Qt::ItemIsEditable);
+        grid.SetLocked(1, 2, true);
+        QVERIFY(!(grid.item(0, 1)->flags() & Qt::ItemIsEditable));
+        // Text cells take any length and are never edited.
+        grid.SetText(1, 1, QString(300, u'x'));
+        QCOMPARE(grid.Text(1, 1).size(), 300);
+        QVERIFY(!(grid.item(0, 0)->flags() & Qt::ItemIsEditable));
+    }
+
+    void checkBoxCellsToggleOnAClickUnlessLocked()
+    {
+        SpreadGrid grid;
+        grid.resize(400, 200);
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(2);
+        grid.SetCellType(-1, 1, SpreadGrid::CellType::CheckBox);
+        grid.SetValue(-1, 1, 0);
+        grid.SetValue(1, 1, 1);
+        QCOMPARE(grid.Value(1, 1), 1);
+        QCOMPARE(grid.Value(2, 1), 0);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QPoint centre = grid.visualItemRect(grid.item(1, 0)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(grid.Value(2, 1), 1);
+        grid.SetLocked(2, 1, true);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(grid.Value(2, 1), 1);
+        // Other cells read their text as a number.
+        grid.SetText(1, 2, QStringLiteral(" 7 "));
+        QCOMPARE(grid.Value(1, 2), 7);
+    }
+
+    void widthsAndHeightsAreTwips()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(2);
+        grid.SetColWidth(1, 1500);
+        QCOMPARE(grid.columnWidth(0), 100);
+        QCOMPARE(grid.ColWidth(1), 1500);
+        grid.SetRowHeight(2, 450);
+        QCOMPARE(grid.rowHeight(1), 30);
+        QCOMPARE(grid.RowHeight(2), 450);
+
+        grid.SetText(1, 2, QStringLiteral("short"));
+        const int narrow = grid.MaxTextColWidth(2);
+        grid.SetText(2, 2, QStringLiteral("a much longer text than the first"));
+        QVERIFY(grid.MaxTextColWidth(2) > narrow);
+        QCOMPARE(grid.MaxTextColWidth(2) % 15, 0);
+
+        // Only a wrapping column makes a row taller than one line.
+        grid.SetColWidth(2, 600);
+        const int oneLine = grid.MaxTextRowHeight(2);
+        grid.SetWordWrap(2, true);
+        QVERIFY(grid.MaxTextRowHeight(2) > oneLine * 2);
+        QCOMPARE(grid.MaxTextRowHeight(1), oneLine);
+    }
+
+    void rowItemDataMovesWithTheSortedRow()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(3);
+        const QStringList names = {QStringLiteral("Zeta"), QStringLiteral("Adams"),
+                                   QStringLiteral("Moss")};
+        for (int r = 1; r <= 3; ++r) {
+            grid.SetText(r, 2, names[r - 1]);
+            grid.SetRowItemData(r, 100 + r);
+        }
+        grid.SortRows(2, Qt::AscendingOrder);
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("Adams"));
+        QCOMPARE(grid.RowItemData(1), 102);
+        QCOMPARE(grid.Text(3, 2), QStringLiteral("Zeta"));
+        QCOMPARE(grid.RowItemData(3), 101);
+    }
+
+    void activeCellAndCellUnderAPoint()
+    {
+        SpreadGrid grid;
+        grid.resize(300, 150);
+        grid.SetMaxCols(10);
+        grid.SetMaxRows(50);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.SetActiveCell(30, 3);
+        QCOMPARE(grid.ActiveRow(), 30);
+        QCOMPARE(grid.ActiveCol(), 3);
+        int row = 0;
+        int col = 0;
+        QVERIFY(grid.GetCellFromScreenCoord(QPoint(2, 2), &row, &col));
+        QCOMPARE(row, 30);
+        QCOMPARE(col, 3);
+        grid.SetActiveCell(1, 1);
+        grid.SetText(2, 2, QStringLiteral("x"));
+        const QPoint inside = grid.visualItemRect(grid.item(1, 1)).center();
+        QVERIFY(grid.GetCellFromScreenCoord(inside, &row, &col));
+        QCOMPARE(row, 2);
+        QCOMPARE(col, 2);
+        QVERIFY(!grid.GetCellFromScreenCoord(QPoint(-5, -5), &row, &col));
+    }
+
+    void foreColourOfAllCellsReplacesSingleColours()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(1);
+        grid.SetMaxRows(2);
+        grid.SetForeColor(1, 1, Qt::red);
+        QCOMPARE(grid.ForeColor(1, 1), QColor(Qt::red));
+        grid.SetForeColor(-1, -1, Qt::blue);
+        QCOMPARE(grid.ForeColor(1, 1), QColor(Qt::blue));
+        QCOMPARE(grid.ForeColor(2, 1), QColor(Qt::blue));
+        grid.SetFontSize(14);
+        QCOMPARE(grid.font().pointSizeF(), 14.0);
+        grid.SetFontSize(0);
+        QCOMPARE(grid.font().pointSizeF(), 14.0);
+    }
+
+    void printsPagesOfRowsUnderTheHeader()
+    {
+        QTemporaryDir dir;
+        SpreadGrid grid;
+        grid.SetMaxCols(3);
+        grid.SetMaxRows(200);
+        for (int r = 1; r <= 200; ++r) {
+            grid.SetText(r, 1, QStringLiteral("Row %1").arg(r));
+            grid.SetBackColor(r, 2, Qt::yellow);
+        }
+        grid.SetColHidden(3, true);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString file = dir.filePath(QStringLiteral("grid.pdf"));
+        printer.setOutputFileName(file);
+        QVERIFY(grid.Print(printer, QStringLiteral("/cBoard/n/n/cPrinted today/n"), 750));
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray content = pdf.readAll();
+        QVERIFY(content.startsWith("%PDF"));
+        QVERIFY(content.count("/Type /Page\n") + content.count("/Type /Page ") +
+                    content.count("/Type /Page>") >=
+                2);
+        QCOMPARE(printer.pageLayout().margins(QPageLayout::Inch).left(), 750 / 1440.0);
+    }
+};
+
+QTEST_MAIN(tst_SpreadGrid)
+#include "tst_spreadgrid.moc"
