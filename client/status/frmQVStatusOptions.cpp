@@ -46,6 +46,7 @@ void frmQVStatus::LoadStatuses()
         optStatus[i]->setProperty("Tag", StatusOptionTag::Text(status));
         cboAutoReturnStatus->addItem(status.StatusText, status.StatusSys);
     }
+    cboAutoReturnStatus->setCurrentIndex(-1);
     for (QRadioButton* option : optStatus)
         connect(option, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)

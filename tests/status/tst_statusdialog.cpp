@@ -230,6 +230,7 @@ void tst_StatusDialog::timeEditSpinsAndKeepsItsValue()
 {
     frmQVStatus& dialog = Open(StatusFixture::Lunch);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_VERIFY(!dialog.tmrSetFocus->isActive()); // the opening's focus is placed
     ctDEdit* edit = dialog.returnTime;
     edit->SetText(QStringLiteral("23:15"));
     edit->setFocus();
