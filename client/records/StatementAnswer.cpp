@@ -16,8 +16,8 @@ bool SendChangeStatement(QString& g_strSQL)
 {
     try {
         qint32 lngEstimatedQueryTime = 0;
-        return StatementAccepted(QVMain::DataAccess().LoadADOFromWeb(g_strSQL,
-                                                                      lngEstimatedQueryTime));
+        return StatementAccepted(
+            QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime));
     } catch (...) {
         return false;
     }

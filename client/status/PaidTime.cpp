@@ -23,8 +23,7 @@ Totals Compute(const QVector<Entry>& entries, std::optional<qint32> previousPaid
         totals.totalMinutes += minutes;
     }
     if (paid == 1 && !entries.isEmpty() && entries.last().currentValue == 1) {
-        const QDateTime end =
-            rangeEnd.date() == now.date() && now < rangeEnd ? now : rangeEnd;
+        const QDateTime end = rangeEnd.date() == now.date() && now < rangeEnd ? now : rangeEnd;
         totals.totalMinutes += statustimes::MinutesBetween(countingStart, end) + 1;
     }
     return totals;

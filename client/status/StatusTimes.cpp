@@ -2,7 +2,6 @@
 
 #include "RegionalDateTime.h"
 
-
 namespace statustimes
 {
 

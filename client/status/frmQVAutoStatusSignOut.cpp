@@ -84,23 +84,23 @@ void frmQVAutoStatusSignOut::SetUp(bool blnSignOut)
     setWindowTitle(QStringLiteral("Change Quorvane Status to ") + kQuote +
                    (blnSignOut ? QStringLiteral("Out") : QStringLiteral("In")) + kQuote +
                    QLatin1Char('?'));
-    lblPrompt->setText(
-        QStringLiteral("Would you like Quorvane to change your") + QLatin1Char('\r') +
-        QStringLiteral("Status from ") + kQuote + QVMain::ActiveStatus().StatusText + kQuote +
-        QStringLiteral(" to ") + kQuote +
-        QVMain::Functions().GetStatusName(blnSignOut ? settings.OutStatusSys
-                                                     : settings.InStatusSys) +
-        kQuote + QLatin1Char('?'));
+    lblPrompt->setText(QStringLiteral("Would you like Quorvane to change your") +
+                       QLatin1Char('\r') + QStringLiteral("Status from ") + kQuote +
+                       QVMain::ActiveStatus().StatusText + kQuote + QStringLiteral(" to ") +
+                       kQuote +
+                       QVMain::Functions().GetStatusName(blnSignOut ? settings.OutStatusSys
+                                                                    : settings.InStatusSys) +
+                       kQuote + QLatin1Char('?'));
     m_secondsLeft = settings.AutoStatusTimeoutDuration;
     const bool countdown = settings.AutoStatusTimeout && m_secondsLeft > 0;
     QPushButton* first = settings.AutoStatusTimeoutAccept || !countdown ? cmdYes : cmdNo;
     first->setDefault(true);
     setTabOrder(first, first == cmdYes ? cmdNo : cmdYes);
     if (countdown) {
-        lblTimeout->setText(QStringLiteral("This screen will automatically select ") + kQuote +
-                            (settings.AutoStatusTimeoutAccept ? QStringLiteral("Yes")
-                                                              : QStringLiteral("No")) +
-                            kQuote + QStringLiteral(" after"));
+        lblTimeout->setText(
+            QStringLiteral("This screen will automatically select ") + kQuote +
+            (settings.AutoStatusTimeoutAccept ? QStringLiteral("Yes") : QStringLiteral("No")) +
+            kQuote + QStringLiteral(" after"));
         ShowSecondsLeft(m_secondsLeft);
         tmrTimeout->start();
     }

@@ -144,7 +144,7 @@ void frmQVStatus::BuildControls()
     setWindowTitle(QStringLiteral("Update Status"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
-    setFixedSize(TwipsToPixels(7875), TwipsToPixels(7215) - TwipsToPixels(400));
+    setFixedSize(TwipsToPixels(7875), TwipsToPixels(7215));
 
     auto* shape = new QFrame(this);
     shape->setStyleSheet(kLightBlue + QStringLiteral("; border-radius: 8px"));
@@ -239,10 +239,10 @@ void frmQVStatus::BuildControls()
     lblReturnStatus = BoldLabel(QStringLiteral("Return Status:"), frame, true);
     lblReturnStatus->setWordWrap(true);
     Place(lblReturnStatus, 3990, 3405, 900, 375);
-    chkAutoReturnStatus = BoldCheck(
-        QStringLiteral("&Auto Return Status"), frame,
-        QStringLiteral("If checked, your status will change to the status below at the "
-                       "returning time specified above."));
+    chkAutoReturnStatus =
+        BoldCheck(QStringLiteral("&Auto Return Status"), frame,
+                  QStringLiteral("If checked, your status will change to the status below at the "
+                                 "returning time specified above."));
     Place(chkAutoReturnStatus, 4920, 3405, 2535, 195);
     cboAutoReturnStatus = new QComboBox(frame);
     cboAutoReturnStatus->setEnabled(false);
@@ -274,8 +274,7 @@ void frmQVStatus::BuildControls()
     tmrSetFocus->setSingleShot(true);
 
     connect(tmrSetFocus, &QTimer::timeout, this, &frmQVStatus::tmrSetFocus_Timer);
-    connect(txtComment, &QPlainTextEdit::textChanged, this,
-            [this] { blnCommentChanged = true; });
+    connect(txtComment, &QPlainTextEdit::textChanged, this, [this] { blnCommentChanged = true; });
     connect(chkFutureStatus, &QCheckBox::stateChanged, this, &frmQVStatus::chkFutureStatus_Click);
     connect(chkAutoReturnStatus, &QCheckBox::stateChanged, this,
             &frmQVStatus::chkAutoReturnStatus_Click);
@@ -289,12 +288,15 @@ void frmQVStatus::BuildControls()
         connect(edit, &ctDEdit::Spin, this,
                 [edit](qint16 nButton) { QVMain::Functions().ctDEditSpin(edit, nButton); });
     }
-    connect(cmdOneHour, &QPushButton::clicked, this,
-            [this] { SetReturnTime(QStringLiteral("h"), 1, QVMain::Settings().RoundReturnTime()); });
-    connect(cmdTwoHour, &QPushButton::clicked, this,
-            [this] { SetReturnTime(QStringLiteral("h"), 2, QVMain::Settings().RoundReturnTime()); });
-    connect(cmdFourHour, &QPushButton::clicked, this,
-            [this] { SetReturnTime(QStringLiteral("h"), 4, QVMain::Settings().RoundReturnTime()); });
+    connect(cmdOneHour, &QPushButton::clicked, this, [this] {
+        SetReturnTime(QStringLiteral("h"), 1, QVMain::Settings().RoundReturnTime());
+    });
+    connect(cmdTwoHour, &QPushButton::clicked, this, [this] {
+        SetReturnTime(QStringLiteral("h"), 2, QVMain::Settings().RoundReturnTime());
+    });
+    connect(cmdFourHour, &QPushButton::clicked, this, [this] {
+        SetReturnTime(QStringLiteral("h"), 4, QVMain::Settings().RoundReturnTime());
+    });
     connect(cmdTomorrow, &QPushButton::clicked, this, [this] {
         SetReturnTime(QStringLiteral("d"), 1, false);
         returnTime->SetText(QStringLiteral("8:00 AM"));
@@ -356,7 +358,8 @@ void frmQVStatus::Form_Load()
                    QString::number(row.Contact().ContactSys) + QStringLiteral(",NULL,NULL,") +
                    QString::number(FutureStatusSys);
         qint32 lngEstimatedQueryTime = 0;
-        const RecordsetPtr rs = QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
+        const RecordsetPtr rs =
+            QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
         if (!rs)
             throw QVError(QVError::ObjectNotSet, QStringLiteral("No answer"));
         if (rs->Eof())
@@ -403,9 +406,8 @@ void frmQVStatus::Form_Load()
         fmeFutureStatus->show();
     });
     frame.Step([&] {
-        txtComment->setPlainText(txtComment->toPlainText()
-                                     .remove(QStringLiteral("(Auto Status Update)"))
-                                     .trimmed());
+        txtComment->setPlainText(
+            txtComment->toPlainText().remove(QStringLiteral("(Auto Status Update)")).trimmed());
     });
     frame.Step([&] {
         const bool shown = settings.ShowLocationInStatusComment || settings.ShowLocationWithStatus;
@@ -415,8 +417,7 @@ void frmQVStatus::Form_Load()
             return;
         modQVMain::LoadLocationCombo(cboLocation, true, true);
         if (settings.ShowLocationInStatusComment)
-            txtComment->setPlainText(
-                QVMain::Functions().RemoveLocation(txtComment->toPlainText()));
+            txtComment->setPlainText(QVMain::Functions().RemoveLocation(txtComment->toPlainText()));
         const qint32 location = row.LocationSys > 0 && !blnMultipleSend ? row.LocationSys
                                 : FutureStatusSys != 0
                                     ? 0
@@ -477,8 +478,8 @@ void frmQVStatus::Form_Load()
             chkSyncToMailClient->hide();
             return;
         }
-        const QString client = settings.blnGroupWiseSync ? QStringLiteral("GroupWise")
-                                                         : QStringLiteral("Outlook");
+        const QString client =
+            settings.blnGroupWiseSync ? QStringLiteral("GroupWise") : QStringLiteral("Outlook");
         chkSyncToMailClient->setText(QStringLiteral("Synchronize to ") + client);
         chkSyncToMailClient->setToolTip(
             QStringLiteral("If checked, this Future Status will also be added to your ") + client +

@@ -1,8 +1,6 @@
 // Applying a current status from the status window: OK and its checks, the change for each
 // contact, Cancel, Help and Calendar.
 
-#include "frmQVStatus.h"
-
 #include "DesktopRequests.h"
 #include "Dialogs.h"
 #include "QVBoardRequests.h"
@@ -18,6 +16,7 @@
 #include "StatusOptionTag.h"
 #include "StatusTimes.h"
 #include "ctDEdit.h"
+#include "frmQVStatus.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>

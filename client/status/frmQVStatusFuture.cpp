@@ -1,8 +1,6 @@
 // Future statuses of the status window: storing one (with the mail-client push) and the four
 // check boxes that switch between a current and a future status.
 
-#include "frmQVStatus.h"
-
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "MailCalendar.h"
@@ -19,6 +17,7 @@
 #include "StatementAnswer.h"
 #include "StatusTimes.h"
 #include "ctDEdit.h"
+#include "frmQVStatus.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>
@@ -35,17 +34,17 @@ namespace
 QString PushToMailClient(const mailclient::Appointment& appointment)
 {
     const bool groupWise = QVMain::Settings().blnGroupWiseSync;
-    const mailclient::PushResult result = mailclient::Push(
-        groupWise ? mailclient::Client::GroupWise : mailclient::Client::Outlook, appointment,
-        false);
+    const mailclient::PushResult result =
+        mailclient::Push(groupWise ? mailclient::Client::GroupWise : mailclient::Client::Outlook,
+                         appointment, false);
     if (result.outcome == mailclient::PushResult::Stored)
         return result.id;
     if (result.outcome == mailclient::PushResult::NoClient) {
         const QString client = groupWise ? QStringLiteral("GroupWise") : QStringLiteral("Outlook");
         dialogs::MsgBox(QStringLiteral("Sorry, you must have ") + client +
                             QStringLiteral(" installed to synchronize your calendars."),
-                        dialogs::vbCritical, QStringLiteral("No ") + client +
-                                                 QStringLiteral(" Client Found"));
+                        dialogs::vbCritical,
+                        QStringLiteral("No ") + client + QStringLiteral(" Client Found"));
     }
     return groupWise ? QString() : appointment.id;
 }
@@ -114,7 +113,8 @@ bool frmQVStatus::UpdateFutureStatus(int index)
             QStringLiteral("@LocationSys = ") + da.DBInNum(QString::number(location), false),
             QStringLiteral("@AccountSys = ") + da.DBInNum(QString::number(account), false),
         };
-        g_strSQL = QStringLiteral("EXEC qv_SetFutureStatus ") + arguments.join(QStringLiteral(", "));
+        g_strSQL =
+            QStringLiteral("EXEC qv_SetFutureStatus ") + arguments.join(QStringLiteral(", "));
         accepted = SendChangeStatement(g_strSQL);
     });
     if (frame.Ended())

@@ -54,8 +54,8 @@ frmQVStatusHistoryEdit::frmQVStatusHistoryEdit()
     setWindowTitle(QStringLiteral("Status History Modifications"));
     setFixedSize(TwipsToPixels(4395), TwipsToPixels(4230) - TwipsToPixels(400));
 
-    lblInstructions = new QLabel(QStringLiteral("Please update the status history for the Employee"),
-                                 this);
+    lblInstructions =
+        new QLabel(QStringLiteral("Please update the status history for the Employee"), this);
     lblInstructions->setTextFormat(Qt::PlainText);
     lblInstructions->setAlignment(Qt::AlignCenter);
     lblInstructions->setFont(QFont(QStringLiteral("MS Sans Serif"), 10));
@@ -124,8 +124,8 @@ void frmQVStatusHistoryEdit::AddStatusHistory(const QString& strContactName, qin
     editor.exec();
 }
 
-void frmQVStatusHistoryEdit::EditStatusHistory(const QString& strContactName,
-                                               qint32 lngContactSys, qint32 lngStatusHistorySys,
+void frmQVStatusHistoryEdit::EditStatusHistory(const QString& strContactName, qint32 lngContactSys,
+                                               qint32 lngStatusHistorySys,
                                                const QDateTime& datTimeStamp, qint32 lngStatusSys,
                                                const QString& strComment, qint32 lngCustomerSys,
                                                qint32 lngLocationSys)
@@ -225,13 +225,14 @@ void frmQVStatusHistoryEdit::cmdAddUpdate_Click()
         QString comment = txtComment->toPlainText();
         if (settings.ShowLocationInStatusComment && !cboLocation->currentText().isEmpty() &&
             cboLocation->currentIndex() >= 1)
-            comment = QLatin1Char('[') + cboLocation->currentText() + QStringLiteral("] ") + comment;
+            comment =
+                QLatin1Char('[') + cboLocation->currentText() + QStringLiteral("] ") + comment;
         if (settings.ShowCustomerLocationInStatusComment && !cboCustomer->currentText().isEmpty() &&
             cboCustomer->currentIndex() >= 1)
             comment += QStringLiteral(" {") + cboCustomer->currentText() + QLatin1Char('}');
         const auto key = [](const QComboBox* combo) {
             return !combo->isHidden() && combo->currentIndex() >= 1 ? combo->currentData().toInt()
-                                                                   : 0;
+                                                                    : 0;
         };
         const QStringList values = {
             QString::number(m_editMode == 0 ? 1 : 2),
@@ -244,7 +245,8 @@ void frmQVStatusHistoryEdit::cmdAddUpdate_Click()
             QString::number(key(cboCustomer)),
             QString::number(key(cboLocation)),
         };
-        g_strSQL = QStringLiteral("EXEC qv_UpdateStatusHistory ") + values.join(QStringLiteral(", "));
+        g_strSQL =
+            QStringLiteral("EXEC qv_UpdateStatusHistory ") + values.join(QStringLiteral(", "));
         accepted = SendChangeStatement(g_strSQL);
     });
     if (frame.Ended())

@@ -66,7 +66,8 @@ QString StampText(const QDateTime& t)
 // A server date-time field as a client wall-clock value.
 QDateTime ClientTime(const rowset::Field* field)
 {
-    return statustimes::FromLocal(QVMain::Functions().DateOffset(field ? field->Text() : QString()));
+    return statustimes::FromLocal(
+        QVMain::Functions().DateOffset(field ? field->Text() : QString()));
 }
 
 } // namespace
@@ -184,10 +185,10 @@ void frmQVStatusHistoryReview::LoadContacts()
     }
     RecordsetPtr rs;
     frame.Step([&] {
-        g_strSQL = QStringLiteral("EXECUTE qv_GetContactList @OrganizationSys = ") +
-                   da.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys),
-                              false) +
-                   QStringLiteral(", @Guest = ") + da.DBInNum(QString::number(m_guest), false);
+        g_strSQL =
+            QStringLiteral("EXECUTE qv_GetContactList @OrganizationSys = ") +
+            da.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys), false) +
+            QStringLiteral(", @Guest = ") + da.DBInNum(QString::number(m_guest), false);
         qint32 lngEstimatedQueryTime = 0;
         rs = QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
         if (!rs)
@@ -242,8 +243,7 @@ void frmQVStatusHistoryReview::LoadStatusHistory()
                   QStringLiteral(", @StartDateTime = ") + startLiteral +
                   QStringLiteral(", @EndDateTime = ") + endLiteral +
                   QStringLiteral(", @OrganizationSys = ") +
-                  da.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys),
-                             false) +
+                  da.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys), false) +
                   QStringLiteral(", @Guest = ") + da.DBInNum(QString::number(m_guest), false));
     });
     sprStatusHistory->setRowCount(0);
@@ -316,18 +316,16 @@ void frmQVStatusHistoryReview::LoadStatusHistory()
     const int last = sprStatusHistory->rowCount();
     sprStatusHistory->insertRow(last);
     sprStatusHistory->setItem(last, colTimeStamp, new QTableWidgetItem(QStringLiteral("Totals")));
-    sprStatusHistory->setItem(last, colTime,
-                              new QTableWidgetItem(Hours(totals.totalMinutes) +
-                                                   QStringLiteral(" hours")));
+    sprStatusHistory->setItem(
+        last, colTime, new QTableWidgetItem(Hours(totals.totalMinutes) + QStringLiteral(" hours")));
     sprStatusHistory->resizeRowsToContents();
 }
 
 void frmQVStatusHistoryReview::EnableChanges(bool blnEnable)
 {
-    for (QWidget* control :
-         {static_cast<QWidget*>(cboEmployee), static_cast<QWidget*>(cmdRefresh),
-          static_cast<QWidget*>(datStart), static_cast<QWidget*>(datEnd),
-          static_cast<QWidget*>(cmdOneWeek), static_cast<QWidget*>(cmdTwoWeeks)})
+    for (QWidget* control : {static_cast<QWidget*>(cboEmployee), static_cast<QWidget*>(cmdRefresh),
+                             static_cast<QWidget*>(datStart), static_cast<QWidget*>(datEnd),
+                             static_cast<QWidget*>(cmdOneWeek), static_cast<QWidget*>(cmdTwoWeeks)})
         control->setEnabled(blnEnable);
     const QVUser& user = QVMain::ActiveUser();
     const bool allowed = user.CheckSecurity(10000000) || user.CheckSecurity(10000019) ||
@@ -398,8 +396,7 @@ void frmQVStatusHistoryReview::cmdPrint_Click()
         printer.setDocName(title);
         printer.setColorMode(QPrinter::GrayScale);
         const qreal margin = 750.0 / 1440.0 * 25.4;
-        printer.setPageMargins(QMarginsF(margin, margin, margin, margin),
-                               QPageLayout::Millimeter);
+        printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
         QTextDocument document;
         document.setHtml(html);
         document.print(&printer);
@@ -411,8 +408,7 @@ void frmQVStatusHistoryReview::cmdAdd_Click()
     if (cboEmployee->currentIndex() == -1)
         return;
     frmQVStatusHistoryEdit::AddStatusHistory(cboEmployee->currentText(),
-                                             cboEmployee->currentData().toInt(),
-                                             datStart->date());
+                                             cboEmployee->currentData().toInt(), datStart->date());
     LoadStatusHistory();
 }
 

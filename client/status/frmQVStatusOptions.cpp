@@ -1,8 +1,6 @@
 // The status options of the status window, its header, the enabling rules that follow the chosen
 // option, the time edits and the returning times.
 
-#include "frmQVStatus.h"
-
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVFunctions.h"
@@ -14,6 +12,7 @@
 #include "StatusTimes.h"
 #include "Twips.h"
 #include "ctDEdit.h"
+#include "frmQVStatus.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>
@@ -161,8 +160,9 @@ void frmQVStatus::EnableStatusControls(bool blnApplyDefaultReturnTime)
         cboAutoReturnStatus->setEnabled(false);
     };
     if (tag.Customizable == 0 || in) {
-        for (QWidget* control : {static_cast<QWidget*>(returnDate), static_cast<QWidget*>(returnTime),
-                                 static_cast<QWidget*>(chkUnknownDateTime)})
+        for (QWidget* control :
+             {static_cast<QWidget*>(returnDate), static_cast<QWidget*>(returnTime),
+              static_cast<QWidget*>(chkUnknownDateTime)})
             control->setEnabled(false);
         for (QWidget* button : oneClick)
             button->setEnabled(false);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "RecordingGateway.h"
-
 #include "Dialogs.h"
+#include "RecordingGateway.h"
 
 #include <QDateTime>
 #include <QList>
@@ -21,8 +20,16 @@ class QWidget;
 class StatusFixture
 {
 public:
-    enum StatusKey { In = 1, Out = 2, Lunch = 3, Break = 4, Meeting = 5, Fixed = 6, Counted = 7,
-                     Visit = 8 };
+    enum StatusKey {
+        In = 1,
+        Out = 2,
+        Lunch = 3,
+        Break = 4,
+        Meeting = 5,
+        Fixed = 6,
+        Counted = 7,
+        Visit = 8
+    };
 
     StatusFixture();
     // Before each test: settings back to their defaults, no requests, no boxes, the clock at

@@ -37,7 +37,9 @@ void tst_PaidTime::compute_data()
     QTest::addColumn<qint64>("total");
 
     const QDateTime later = At(QStringLiteral("12:00"), kDay.addDays(5));
-    const QVector<E> day = {{At(QStringLiteral("08:00")), 1, 1}, {At(QStringLiteral("12:00")), 0, 1}, {At(QStringLiteral("13:00")), 1, 1},
+    const QVector<E> day = {{At(QStringLiteral("08:00")), 1, 1},
+                            {At(QStringLiteral("12:00")), 0, 1},
+                            {At(QStringLiteral("13:00")), 1, 1},
                             {At(QStringLiteral("17:00")), 0, 1}};
     QTest::newRow("in, lunch, in, out") << day << std::optional<qint32>() << later
                                         << QVector<qint64>{0, 240, 0, 240} << qint64(480);
@@ -46,21 +48,26 @@ void tst_PaidTime::compute_data()
         << qint64(960);
     QTest::newRow("unpaid before the day") << day << std::optional<qint32>(0) << later
                                            << QVector<qint64>{0, 240, 0, 240} << qint64(480);
-    const QVector<E> stillIn = {{At(QStringLiteral("08:00")), 1, 1}, {At(QStringLiteral("12:00")), 0, 1}, {At(QStringLiteral("17:00")), 1, 1}};
+    const QVector<E> stillIn = {{At(QStringLiteral("08:00")), 1, 1},
+                                {At(QStringLiteral("12:00")), 0, 1},
+                                {At(QStringLiteral("17:00")), 1, 1}};
     QTest::newRow("paid at the end of a past day: to 23:59 and a minute")
         << stillIn << std::optional<qint32>() << later << QVector<qint64>{0, 240, 0}
         << qint64(240 + 420);
     QTest::newRow("paid at the end of today: to now and a minute")
-        << stillIn << std::optional<qint32>() << At(QStringLiteral("18:30")) << QVector<qint64>{0, 240, 0}
-        << qint64(240 + 91);
-    const QVector<E> deleted = {{At(QStringLiteral("08:00")), 1, 1}, {At(QStringLiteral("09:00")), 0, 0}, {At(QStringLiteral("10:30")), 0, 1}};
+        << stillIn << std::optional<qint32>() << At(QStringLiteral("18:30"))
+        << QVector<qint64>{0, 240, 0} << qint64(240 + 91);
+    const QVector<E> deleted = {{At(QStringLiteral("08:00")), 1, 1},
+                                {At(QStringLiteral("09:00")), 0, 0},
+                                {At(QStringLiteral("10:30")), 0, 1}};
     QTest::newRow("a deleted entry neither ends nor starts an interval")
-        << deleted << std::optional<qint32>() << later << QVector<qint64>{0, 0, 150}
-        << qint64(150);
-    const QVector<E> lastDeleted = {{At(QStringLiteral("08:00")), 1, 1}, {At(QStringLiteral("09:00")), 0, 0}};
+        << deleted << std::optional<qint32>() << later << QVector<qint64>{0, 0, 150} << qint64(150);
+    const QVector<E> lastDeleted = {{At(QStringLiteral("08:00")), 1, 1},
+                                    {At(QStringLiteral("09:00")), 0, 0}};
     QTest::newRow("no closing interval after a deleted last entry")
         << lastDeleted << std::optional<qint32>() << later << QVector<qint64>{0, 0} << qint64(0);
-    const QVector<E> seconds = {{At(QStringLiteral("08:00")).addSecs(50), 1, 1}, {At(QStringLiteral("09:30")).addSecs(5), 0, 1}};
+    const QVector<E> seconds = {{At(QStringLiteral("08:00")).addSecs(50), 1, 1},
+                                {At(QStringLiteral("09:30")).addSecs(5), 0, 1}};
     QTest::newRow("minute boundaries, not seconds")
         << seconds << std::optional<qint32>() << later << QVector<qint64>{0, 90} << qint64(90);
     QTest::newRow("no entries") << QVector<E>{} << std::optional<qint32>(1) << later
@@ -75,7 +82,8 @@ void tst_PaidTime::compute()
     QFETCH(QVector<qint64>, rows);
     QFETCH(qint64, total);
     const paidtime::Totals totals =
-        paidtime::Compute(entries, previousPaid, At(QStringLiteral("00:00")), At(QStringLiteral("23:59")).addSecs(59), now);
+        paidtime::Compute(entries, previousPaid, At(QStringLiteral("00:00")),
+                          At(QStringLiteral("23:59")).addSecs(59), now);
     QCOMPARE(totals.rowMinutes, rows);
     QCOMPARE(totals.totalMinutes, total);
 }

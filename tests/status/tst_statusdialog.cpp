@@ -105,22 +105,22 @@ void tst_StatusDialog::statusChoice_data()
     QTest::addColumn<bool>("futureEnabled");
 
     // Chosen at 10:07.
-    QTest::newRow("default 5400 s") << int(StatusFixture::Break) << false << "11:37" << true
-                                    << false << true << true;
-    QTest::newRow("default not rounded") << int(StatusFixture::Break) << true << "11:37" << true
-                                         << false << true << true;
-    QTest::newRow("no default: an hour") << int(StatusFixture::Lunch) << false << "11:07" << true
-                                         << false << true << true;
-    QTest::newRow("no default, rounded") << int(StatusFixture::Lunch) << true << "10:30" << true
-                                         << false << true << true;
-    QTest::newRow("default without length") << int(StatusFixture::Meeting) << false << "unknown"
-                                            << false << false << false << true;
+    QTest::newRow("default 5400 s")
+        << int(StatusFixture::Break) << false << "11:37" << true << false << true << true;
+    QTest::newRow("default not rounded")
+        << int(StatusFixture::Break) << true << "11:37" << true << false << true << true;
+    QTest::newRow("no default: an hour")
+        << int(StatusFixture::Lunch) << false << "11:07" << true << false << true << true;
+    QTest::newRow("no default, rounded")
+        << int(StatusFixture::Lunch) << true << "10:30" << true << false << true << true;
+    QTest::newRow("default without length")
+        << int(StatusFixture::Meeting) << false << "unknown" << false << false << false << true;
     QTest::newRow("In") << int(StatusFixture::In) << false << "11:07" << false << false << false
                         << true;
-    QTest::newRow("fixed return, counter") << int(StatusFixture::Fixed) << false << "12:07"
-                                           << false << true << false << false;
-    QTest::newRow("counter by default") << int(StatusFixture::Counted) << false << "11:07" << true
-                                        << true << true << true;
+    QTest::newRow("fixed return, counter")
+        << int(StatusFixture::Fixed) << false << "12:07" << false << true << false << false;
+    QTest::newRow("counter by default")
+        << int(StatusFixture::Counted) << false << "11:07" << true << true << true << true;
 }
 
 void tst_StatusDialog::statusChoice()
@@ -137,7 +137,8 @@ void tst_StatusDialog::statusChoice()
     if (status == StatusFixture::In)
         dialog.chkCounter->SetValue(1); // the In status clears even the user's counter
 
-    const QString text = modQVMain::colAvailableStatuses().Item(QString::number(status))->StatusText;
+    const QString text =
+        modQVMain::colAvailableStatuses().Item(QString::number(status))->StatusText;
     Option(dialog, text)->click();
 
     if (returning == QLatin1String("unknown")) {
@@ -149,8 +150,8 @@ void tst_StatusDialog::statusChoice()
     }
     QCOMPARE(dialog.returnDate->isEnabled(), returnEnabled);
     QCOMPARE(dialog.returnTime->isEnabled(), returnEnabled);
-    QCOMPARE(dialog.cmdOneHour->isEnabled(), status != StatusFixture::In &&
-                                                 status != StatusFixture::Fixed);
+    QCOMPARE(dialog.cmdOneHour->isEnabled(),
+             status != StatusFixture::In && status != StatusFixture::Fixed);
     QCOMPARE(dialog.chkCounter->Value() == 1, counter);
     QCOMPARE(dialog.chkCounter->isEnabled(), counterEnabled);
     QCOMPARE(dialog.chkFutureStatus->isEnabled(), futureEnabled);
@@ -192,10 +193,10 @@ void tst_StatusDialog::returnButtons_data()
     QTest::newRow("1 hour at 9:30, rounded") << At(9, 30) << "1 Hour" << true << At(11, 0);
     QTest::newRow("1 hour at 9:31, rounded") << At(9, 31) << "1 Hour" << true << At(11, 0);
     QTest::newRow("1 hour at 9:17") << At(9, 17) << "1 Hour" << false << At(10, 17);
-    QTest::newRow("4 hours past midnight") << At(22, 10) << "4 Hours" << false
-                                           << At(2, 10, kDay.addDays(1));
-    QTest::newRow("tomorrow at 23:40") << At(23, 40) << "Tomorrow" << true
-                                       << At(8, 0, kDay.addDays(1));
+    QTest::newRow("4 hours past midnight")
+        << At(22, 10) << "4 Hours" << false << At(2, 10, kDay.addDays(1));
+    QTest::newRow("tomorrow at 23:40")
+        << At(23, 40) << "Tomorrow" << true << At(8, 0, kDay.addDays(1));
     // Opening without a stored return: the next half-hour mark, or an hour on.
     QTest::newRow("open at 10:00, rounded") << At(10, 0) << "" << true << At(10, 30);
     QTest::newRow("open at 10:01, rounded") << At(10, 1) << "" << true << At(10, 30);
@@ -260,21 +261,36 @@ void tst_StatusDialog::okChecks_data()
     QTest::addColumn<QString>("title");    // "" when the change is sent
     QTest::addColumn<QString>("prompt");
 
-    QTest::newRow("no status") << 0 << "" << "" << "No Status Selected"
+    QTest::newRow("no status") << 0 << ""
+                               << ""
+                               << "No Status Selected"
                                << "Sorry, you must select a Status before continuing.";
-    QTest::newRow("comment required") << int(StatusFixture::Visit) << "" << "" << "Comment Required"
+    QTest::newRow("comment required") << int(StatusFixture::Visit) << ""
+                                      << ""
+                                      << "Comment Required"
                                       << "Sorry, you must enter a Comment before continuing.";
     QTest::newRow("blanks are no comment")
-        << int(StatusFixture::Visit) << "   " << "L" << "Comment Required"
+        << int(StatusFixture::Visit) << "   "
+        << "L"
+        << "Comment Required"
         << "Sorry, you must enter a Comment or select a Location before continuing.";
-    QTest::newRow("customer shown") << int(StatusFixture::Visit) << "" << "C" << "Comment Required"
+    QTest::newRow("customer shown") << int(StatusFixture::Visit) << ""
+                                    << "C"
+                                    << "Comment Required"
                                     << "Sorry, you must enter a Comment or select a Customer "
                                        "before continuing.";
-    QTest::newRow("both shown") << int(StatusFixture::Visit) << "" << "LC" << "Comment Required"
+    QTest::newRow("both shown") << int(StatusFixture::Visit) << ""
+                                << "LC"
+                                << "Comment Required"
                                 << "Sorry, you must enter a Comment or select a Customer or "
                                    "Location before continuing.";
-    QTest::newRow("a customer meets it") << int(StatusFixture::Visit) << "" << "Cc" << "" << "";
-    QTest::newRow("a comment meets it") << int(StatusFixture::Visit) << "at the bank" << "" << ""
+    QTest::newRow("a customer meets it") << int(StatusFixture::Visit) << ""
+                                         << "Cc"
+                                         << ""
+                                         << "";
+    QTest::newRow("a comment meets it") << int(StatusFixture::Visit) << "at the bank"
+                                        << ""
+                                        << ""
                                         << "";
 }
 
@@ -320,28 +336,36 @@ void tst_StatusDialog::statementsSent_data()
     QTest::addColumn<QString>("statement");
 
     QTest::newRow("default return time, decorated comment")
-        << "Break" << "LC"
-        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 4, @ReturningDate = '20300314 11:37', "
+        << "Break"
+        << "LC"
+        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 4, @ReturningDate = '20300314 "
+           "11:37', "
            "@Comment = '[Office B] Visit {Customer 7}', @UserSys = 77, @NotificationsWatch = 1, "
            "@SessionSys = 4711, @LocationSys = 11, @AccountSys = 70, @Counter = 0";
     QTest::newRow("location key alone")
-        << "Lunch" << "l"
-        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 3, @ReturningDate = '20300314 11:07', "
+        << "Lunch"
+        << "l"
+        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 3, @ReturningDate = '20300314 "
+           "11:07', "
            "@Comment = 'Visit', @UserSys = 77, @NotificationsWatch = 1, @SessionSys = 4711, "
            "@LocationSys = 11, @AccountSys = NULL, @Counter = 0";
     QTest::newRow("In has no return and no counter")
-        << "In" << "K"
+        << "In"
+        << "K"
         << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 1, @ReturningDate = NULL, "
            "@Comment = 'Visit', @UserSys = 77, @NotificationsWatch = 1, @SessionSys = 4711, "
            "@LocationSys = NULL, @AccountSys = NULL, @Counter = 0";
     QTest::newRow("unknown return")
-        << "Lunch" << "U"
+        << "Lunch"
+        << "U"
         << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 3, @ReturningDate = NULL, "
            "@Comment = 'Visit', @UserSys = 77, @NotificationsWatch = 1, @SessionSys = 4711, "
            "@LocationSys = NULL, @AccountSys = NULL, @Counter = 0";
     QTest::newRow("counter")
-        << "Counted" << ""
-        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 7, @ReturningDate = '20300314 11:07', "
+        << "Counted"
+        << ""
+        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 7, @ReturningDate = '20300314 "
+           "11:07', "
            "@Comment = 'Visit', @UserSys = 77, @NotificationsWatch = 1, @SessionSys = 4711, "
            "@LocationSys = NULL, @AccountSys = NULL, @Counter = 1";
 }

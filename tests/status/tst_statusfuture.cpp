@@ -272,7 +272,8 @@ void tst_StatusFuture::statement()
     dialog->cmdOK->click();
 
     QCOMPARE(m_fixture.Statements().size(), 1);
-    QVERIFY2(m_fixture.Statements().first() == statement, qPrintable(m_fixture.Statements().first()));
+    QVERIFY2(m_fixture.Statements().first() == statement,
+             qPrintable(m_fixture.Statements().first()));
     if (box.isEmpty()) {
         QVERIFY(m_fixture.boxes.isEmpty());
     } else {
@@ -293,7 +294,8 @@ void tst_StatusFuture::editedRecordKeepsItsKeyAndMailId_data()
                                                        << "Synchronize to Outlook";
     QTest::newRow("GroupWise has none without a client") << true << 1 << "NULL"
                                                          << "Synchronize to GroupWise";
-    QTest::newRow("no push: the id goes") << false << 0 << "NULL" << "Synchronize to Outlook";
+    QTest::newRow("no push: the id goes") << false << 0 << "NULL"
+                                          << "Synchronize to Outlook";
 }
 
 void tst_StatusFuture::editedRecordKeepsItsKeyAndMailId()
@@ -319,9 +321,10 @@ void tst_StatusFuture::editedRecordKeepsItsKeyAndMailId()
     const QStringList stored = m_fixture.StatementsOf(QStringLiteral("EXEC qv_SetFutureStatus"));
     QCOMPARE(stored.size(), 1);
     QVERIFY2(stored.first().contains(QStringLiteral("@FutureStatusSys = 345, @OutlookEntryID = ") +
-                                     id + QStringLiteral(", @CompanyCalendar = 0, "
-                                                         "@AutoReturnStatus = 1, "
-                                                         "@ReturnStatusSys = 2, ")),
+                                     id +
+                                     QStringLiteral(", @CompanyCalendar = 0, "
+                                                    "@AutoReturnStatus = 1, "
+                                                    "@ReturnStatusSys = 2, ")),
              qPrintable(stored.first()));
     QTRY_VERIFY(!dialog);
 }

@@ -47,8 +47,8 @@ rowset::Recordset History()
                  "[Office B] Lunch out {Customer 7}", "Ann Lee"});
     rows.AddRow({2, 0, 1, 0, On(12, 30), "Break", 4, 0, 0, 9003, On(13, 0), "", "Bo Day"});
     rows.AddRow({1, 1, 1, 1, On(13, 0), "In", 1, 0, 0, 9004, QVariant(), "", "Bo Day"});
-    rows.AddRow({2, 0, 0, 1, On(17, 0), "Out", 2, 0, 0, 9005, On(0, 0, QDate(1901, 1, 1)),
-                 "", "Ann Lee"});
+    rows.AddRow(
+        {2, 0, 0, 1, On(17, 0), "Out", 2, 0, 0, 9005, On(0, 0, QDate(1901, 1, 1)), "", "Ann Lee"});
     return rows;
 }
 
@@ -182,10 +182,10 @@ void tst_StatusHistory::reviewShowsTheDayWithTotals()
                  (QStringList{"Y", "N", "N", "Y", "N", ""}));
         QCOMPARE(column(frmQVStatusHistoryReview::colReturn),
                  (QStringList{"", "Unknown", "6/3/2030 1:00:00 PM", "", "Unspecified", ""}));
-        QCOMPARE(column(frmQVStatusHistoryReview::colTimeStamp),
-                 (QStringList{"6/3/2030 8:00:00 AM", "6/3/2030 12:00:00 PM",
-                              "6/3/2030 12:30:00 PM*", "6/3/2030 1:00:00 PM*",
-                              "6/3/2030 5:00:00 PM", "Totals"}));
+        QCOMPARE(
+            column(frmQVStatusHistoryReview::colTimeStamp),
+            (QStringList{"6/3/2030 8:00:00 AM", "6/3/2030 12:00:00 PM", "6/3/2030 12:30:00 PM*",
+                         "6/3/2030 1:00:00 PM*", "6/3/2030 5:00:00 PM", "Totals"}));
         QCOMPARE(column(frmQVStatusHistoryReview::colStatusHistorySys).mid(0, 2),
                  (QStringList{"9001", "9002"}));
         const QTableWidgetItem* deleted = grid->item(2, frmQVStatusHistoryReview::colComment);
@@ -209,18 +209,22 @@ void tst_StatusHistory::chooser_data()
 
     QTest::newRow("others' time records: the requested one")
         << QList<qint32>{10000018} << 0 << 901
-        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 0" << "Day, Bo" << 2;
+        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 0"
+        << "Day, Bo" << 2;
     QTest::newRow("administrator, nobody requested: the user")
         << QList<qint32>{10000000} << 0 << 0
-        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 0" << "Lee, Ann" << 2;
+        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 0"
+        << "Lee, Ann" << 2;
     QTest::newRow("guests need no right")
         << QList<qint32>{} << 1 << 901
-        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 1" << "Day, Bo" << 2;
-    QTest::newRow("without rights only the user's own history")
-        << QList<qint32>{} << 0 << 901 << "" << "Lee, Ann" << 2;
+        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 1"
+        << "Day, Bo" << 2;
+    QTest::newRow("without rights only the user's own history") << QList<qint32>{} << 0 << 901 << ""
+                                                                << "Lee, Ann" << 2;
     QTest::newRow("a requested contact not in the list")
         << QList<qint32>{10000018} << 0 << 555
-        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 0" << "" << 0;
+        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 0"
+        << "" << 0;
 }
 
 void tst_StatusHistory::chooser()
@@ -254,8 +258,8 @@ void tst_StatusHistory::enabling_data()
     QTest::newRow("enabled") << true << 0 << QList<qint32>{} << true << true;
     QTest::newRow("read-only view") << false << 0 << QList<qint32>{} << false << false;
     QTest::newRow("modifications off") << true << 1 << QList<qint32>{} << true << false;
-    QTest::newRow("modifications off, editing right") << true << 1 << QList<qint32>{10000019}
-                                                      << true << true;
+    QTest::newRow("modifications off, editing right")
+        << true << 1 << QList<qint32>{10000019} << true << true;
 }
 
 void tst_StatusHistory::enabling()
@@ -268,10 +272,9 @@ void tst_StatusHistory::enabling()
     QVMain::Settings().DisableStatusHistoryModifications = disableModifications;
     QVMain::ActiveUser().SetRights(rights);
     Review(0, enable, 0, [&](frmQVStatusHistoryReview& review) {
-        for (QWidget* w : {static_cast<QWidget*>(review.cboEmployee),
-                           static_cast<QWidget*>(review.cmdRefresh),
-                           static_cast<QWidget*>(review.datStart),
-                           static_cast<QWidget*>(review.cmdOneWeek)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(review.cboEmployee), static_cast<QWidget*>(review.cmdRefresh),
+              static_cast<QWidget*>(review.datStart), static_cast<QWidget*>(review.cmdOneWeek)})
             QCOMPARE(w->isEnabled(), choosers);
         for (QPushButton* b : {review.cmdAdd, review.cmdEdit, review.cmdDelete})
             QCOMPARE(b->isEnabled(), changes);
