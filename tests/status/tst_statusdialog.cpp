@@ -54,6 +54,7 @@ private slots:
     void returnButtons_data();
     void returnButtons();
     void timeEditSpinsAndKeepsItsValue();
+    void focusAfterOpening();
     void okChecks_data();
     void okChecks();
     void statementsSent_data();
@@ -251,6 +252,23 @@ void tst_StatusDialog::timeEditSpinsAndKeepsItsValue()
     // An emptied edit holds midnight.
     edit->SetText(QString());
     QCOMPARE(edit->Time(), QTime(0, 0));
+}
+
+void tst_StatusDialog::focusAfterOpening()
+{
+    // An opening alone puts the focus on the chosen status.
+    frmQVStatus& plain = Open(StatusFixture::Lunch, QStringLiteral("note"));
+    QVERIFY(QTest::qWaitForWindowActive(&plain));
+    QTRY_VERIFY(Option(plain, QStringLiteral("Lunch"))->hasFocus());
+    frmQVStatus::Unload();
+
+    // One followed by a preselection puts it into the comment, which the new choice emptied.
+    frmQVStatus& preselected = Open(StatusFixture::Lunch, QStringLiteral("note"));
+    preselected.SelectStatus(StatusFixture::Visit);
+    QVERIFY(QTest::qWaitForWindowActive(&preselected));
+    QTRY_VERIFY(preselected.txtComment->hasFocus());
+    QVERIFY(Option(preselected, QStringLiteral("Visit"))->isChecked());
+    QCOMPARE(preselected.txtComment->toPlainText(), QString());
 }
 
 void tst_StatusDialog::okChecks_data()
