@@ -11,6 +11,7 @@
 #include "QVUser.h"
 #include "RegionalDateTime.h"
 #include "SharedStatement.h"
+#include "StatementAnswer.h"
 #include "modQVMainLists.h"
 
 namespace
@@ -102,7 +103,7 @@ std::shared_ptr<QVStatus> QVContact::GetContactStatus(qint32 lngContactSys)
     return status;
 }
 
-void QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
+bool QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
                                     QString& strDateTimeReturning, const QString& strComment,
                                     qint32 lngLocationSys, qint32 lngAccountSys,
                                     bool blnSkipReturnAndCounterVerify, bool& blnUseCounter)
@@ -113,11 +114,11 @@ void QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
         if (!blnSkipReturnAndCounterVerify && lngStatusSys != QVMain::Settings().InStatusSys)
             ApplyStatusDefaults(lngStatusSys, strDateTimeReturning, blnUseCounter);
     });
+    bool accepted = false;
     frame.Step([&] {
         g_strSQL = SetStatusStatement(lngContactSys, lngStatusSys, strDateTimeReturning, strComment,
                                       lngLocationSys, lngAccountSys, blnUseCounter);
-        qint32 lngEstimatedQueryTime = 0;
-        QVMain::DataAccess().ExecuteSQLFromWeb(g_strSQL, lngEstimatedQueryTime);
+        accepted = SendChangeStatement(g_strSQL);
     });
     const bool sent = !frame.Ended();
     std::shared_ptr<QVStatus> definition;
@@ -140,11 +141,12 @@ void QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
             QVRecordEvents::Current().StatusSent();
         });
     if (frame.Ended() || !own)
-        return;
+        return accepted;
     try {
         QVRecordEvents::Current().OwnStatusChanged(lngStatusSys, strDateTimeReturning,
                                                    blnUseCounter);
     } catch (const std::exception&) {
         // The countdown is a display only: its failures are ignored.
     }
+    return accepted;
 }

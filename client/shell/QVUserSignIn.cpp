@@ -1,7 +1,6 @@
 // The sign-in and sign-out sequences and the password reminder of QVUser, defined in the shell
 // because they drive the tray, the options window and the board.
 
-#include "AutoStatusPrompt.h"
 #include "Dialogs.h"
 #include "QVCheckBox.h"
 #include "QVCommandLine.h"
@@ -16,6 +15,7 @@
 #include "QVUser.h"
 #include "SharedStatement.h"
 #include "SocketControl.h"
+#include "frmQVAutoStatusSignOut.h"
 #include "frmQVMain.h"
 #include "frmQVSettings.h"
 #include "frmQVView.h"
@@ -142,7 +142,7 @@ std::pair<QString, qint32> autoStatusComment(const QString& prefix)
 
 void setAutoStatus(qint32 statusSys, const QString& prefix, bool blnSignOut)
 {
-    if (QVMain::Settings().PromptBeforeAutoStatus && KeepStatusAtAutoChange(blnSignOut))
+    if (QVMain::Settings().PromptBeforeAutoStatus && frmQVAutoStatusSignOut::LoadForm(blnSignOut))
         return;
     const auto [comment, locationSys] = autoStatusComment(prefix);
     QString strDateTimeReturning;

@@ -55,6 +55,11 @@ frmQVCountdown::frmQVCountdown()
     tmrFlash->setInterval(250);
     connect(tmrFlash, &QTimer::timeout, this, &frmQVCountdown::tmrFlash_Timer);
 
+    // White is see-through, so only the digits show, at opacity 240 of 255.
+    const QVFunctions& functions = QVMain::Functions();
+    functions.SetFormTransparent(this, 3, 240, 0xFFFFFF);
+    functions.ShowOnTop(this, true);
+
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.right() + 1 - width() - TwipsToPixels(125),

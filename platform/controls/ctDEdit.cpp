@@ -14,6 +14,7 @@ const QString kFormat = QStringLiteral("hh:mm AP");
 ctDEdit::ctDEdit(QWidget* parent) : QAbstractSpinBox(parent)
 {
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &ctDEdit::Changed);
 }
 
 QTime ctDEdit::ReadTime(const QString& strText)

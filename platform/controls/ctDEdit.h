@@ -35,6 +35,8 @@ public:
 signals:
     // 0 for up, 1 for down.
     void Spin(qint16 nButton);
+    // The text changed, by the user or by SetText.
+    void Changed();
 
 protected:
     void stepBy(int steps) override;

@@ -1,0 +1,132 @@
+#include "frmQVAutoStatusSignOut.h"
+
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVSettings.h"
+#include "QVStatus.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+
+namespace
+{
+
+void Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                        TwipsToPixels(height));
+}
+
+const QChar kQuote(u'"');
+
+} // namespace
+
+frmQVAutoStatusSignOut::frmQVAutoStatusSignOut()
+{
+    setObjectName(QStringLiteral("frmQVAutoStatusSignOut"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetFormTag(this, QStringLiteral("MODAL"));
+    setFixedSize(TwipsToPixels(4410), TwipsToPixels(1635));
+
+    auto* logo = new QLabel(this);
+    logo->setPixmap(QApplication::windowIcon().pixmap(TwipsToPixels(480)));
+    Place(logo, 465, 180, 480, 480);
+    lblPrompt = new QLabel(this);
+    lblPrompt->setTextFormat(Qt::PlainText);
+    Place(lblPrompt, 1050, 180, 2895, 585);
+    cmdYes = new QPushButton(QStringLiteral("&Yes"), this);
+    Place(cmdYes, 663, 870, 1250, 450);
+    cmdNo = new QPushButton(QStringLiteral("&No"), this);
+    Place(cmdNo, 2498, 870, 1250, 450);
+    lblTimeout = new QLabel(this);
+    lblTimeout->setTextFormat(Qt::PlainText);
+    Place(lblTimeout, 30, 1410, 3345, 195);
+    lblTimeoutDuration = new QLabel(this);
+    QFont bold(QStringLiteral("Arial"));
+    bold.setPointSizeF(9.75);
+    bold.setBold(true);
+    lblTimeoutDuration->setFont(bold);
+    lblTimeoutDuration->setAlignment(Qt::AlignCenter);
+    Place(lblTimeoutDuration, 3405, 1395, 315, 225);
+    lblTimeoutSeconds = new QLabel(this);
+    Place(lblTimeoutSeconds, 3750, 1410, 645, 195);
+    tmrTimeout = new QTimer(this);
+
+    connect(cmdYes, &QPushButton::clicked, this, [this] {
+        blnKeepStatus = false;
+        close();
+    });
+    connect(cmdNo, &QPushButton::clicked, this, &QDialog::close);
+    connect(tmrTimeout, &QTimer::timeout, this, &frmQVAutoStatusSignOut::tmrTimeout_Timer);
+}
+
+bool frmQVAutoStatusSignOut::LoadForm(bool blnSignOut)
+{
+    QPointer<frmQVAutoStatusSignOut> form = &Form();
+    form->SetUp(blnSignOut);
+    bool keep = true;
+    connect(form, &QDialog::finished, form, [&keep, &form] { keep = form->blnKeepStatus; });
+    form->exec();
+    return keep;
+}
+
+void frmQVAutoStatusSignOut::SetUp(bool blnSignOut)
+{
+    const QVSettings& settings = QVMain::Settings();
+    tmrTimeout->stop();
+    tmrTimeout->setInterval(1000);
+    setWindowTitle(QStringLiteral("Change Quorvane Status to ") + kQuote +
+                   (blnSignOut ? QStringLiteral("Out") : QStringLiteral("In")) + kQuote +
+                   QLatin1Char('?'));
+    lblPrompt->setText(QStringLiteral("Would you like Quorvane to change your") +
+                       QLatin1Char('\r') + QStringLiteral("Status from ") + kQuote +
+                       QVMain::ActiveStatus().StatusText + kQuote + QStringLiteral(" to ") +
+                       kQuote +
+                       QVMain::Functions().GetStatusName(blnSignOut ? settings.OutStatusSys
+                                                                    : settings.InStatusSys) +
+                       kQuote + QLatin1Char('?'));
+    m_secondsLeft = settings.AutoStatusTimeoutDuration;
+    const bool countdown = settings.AutoStatusTimeout && m_secondsLeft > 0;
+    QPushButton* first = settings.AutoStatusTimeoutAccept || !countdown ? cmdYes : cmdNo;
+    first->setDefault(true);
+    setTabOrder(first, first == cmdYes ? cmdNo : cmdYes);
+    if (countdown) {
+        lblTimeout->setText(
+            QStringLiteral("This screen will automatically select ") + kQuote +
+            (settings.AutoStatusTimeoutAccept ? QStringLiteral("Yes") : QStringLiteral("No")) +
+            kQuote + QStringLiteral(" after"));
+        ShowSecondsLeft(m_secondsLeft);
+        tmrTimeout->start();
+    }
+    lblTimeout->setVisible(countdown);
+    lblTimeoutDuration->setVisible(countdown);
+    lblTimeoutSeconds->setVisible(countdown);
+    blnKeepStatus = true;
+}
+
+void frmQVAutoStatusSignOut::tmrTimeout_Timer()
+{
+    --m_secondsLeft;
+    if (m_secondsLeft > 0) {
+        ShowSecondsLeft(m_secondsLeft);
+        return;
+    }
+    tmrTimeout->stop();
+    if (QVMain::Settings().AutoStatusTimeoutAccept)
+        cmdYes->click();
+    else
+        cmdNo->click();
+}
+
+void frmQVAutoStatusSignOut::ShowSecondsLeft(int seconds)
+{
+    lblTimeoutDuration->setText(QString::number(seconds));
+    lblTimeoutSeconds->setText(seconds == 1 ? QStringLiteral("second.")
+                                            : QStringLiteral("seconds."));
+}

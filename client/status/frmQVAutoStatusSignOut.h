@@ -1,0 +1,41 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// The question before the automatic In at sign-in or Out at sign-out: Yes changes the status,
+// No (Esc, the close box) keeps it. With the timeout option it answers by itself when its
+// countdown ends.
+class frmQVAutoStatusSignOut : public QDialog, public LoadedForm<frmQVAutoStatusSignOut>
+{
+    Q_OBJECT
+
+public:
+    frmQVAutoStatusSignOut();
+
+    // Asks, modally, and answers true when the status is to stay unchanged.
+    static bool LoadForm(bool blnSignOut);
+
+    // One second of the countdown: its timer's tick.
+    void tmrTimeout_Timer();
+
+    QLabel* lblPrompt = nullptr;
+    QPushButton* cmdYes = nullptr;
+    QPushButton* cmdNo = nullptr;
+    QLabel* lblTimeout = nullptr;
+    QLabel* lblTimeoutDuration = nullptr;
+    QLabel* lblTimeoutSeconds = nullptr;
+    QTimer* tmrTimeout = nullptr;
+
+private:
+    void SetUp(bool blnSignOut);
+    void ShowSecondsLeft(int seconds);
+
+    bool blnKeepStatus = true;
+    int m_secondsLeft = 0;
+};

@@ -1,0 +1,120 @@
+#include "frmQVStaticComment.h"
+
+#include "Dialogs.h"
+#include "ErrorFrame.h"
+#include "QVBoardRequests.h"
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVMain.h"
+#include "QVStatusRow.h"
+#include "QVUser.h"
+#include "SharedStatement.h"
+#include "StatementAnswer.h"
+#include "Twips.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace
+{
+
+void Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                        TwipsToPixels(height));
+}
+
+QLabel* RightLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+std::shared_ptr<QVStatusRow>& frmQVStaticComment::SelectedStatusRow()
+{
+    static std::shared_ptr<QVStatusRow> row;
+    if (!row)
+        row = std::make_shared<QVStatusRow>();
+    return row;
+}
+
+frmQVStaticComment::frmQVStaticComment()
+{
+    setObjectName(QStringLiteral("frmQVStaticComment"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    SetFormTag(this, QStringLiteral("MODAL"));
+    setWindowTitle(QStringLiteral("Quorvane Static Comment"));
+    setFixedSize(TwipsToPixels(6000), TwipsToPixels(2670) - TwipsToPixels(400));
+
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Box);
+    Place(frame, 180, 120, 5640, 2385 - 400);
+    auto* heading = new QLabel(QStringLiteral("Receptionist Static Comment"), frame);
+    QFont headingFont(QStringLiteral("MS Sans Serif"), 12);
+    headingFont.setBold(true);
+    headingFont.setUnderline(true);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignCenter);
+    Place(heading, 923, 120, 4155, 375);
+    Place(RightLabel(QStringLiteral("Name:"), frame), 60, 540, 990, 255);
+    lblFullName = new QLabel(frame);
+    lblFullName->setTextFormat(Qt::PlainText);
+    Place(lblFullName, 1140, 540, 3615, 255);
+    Place(RightLabel(QStringLiteral("Comment:"), frame), 60, 1005, 990, 255);
+    txtStaticComment = new QLineEdit(frame);
+    txtStaticComment->setMaxLength(100);
+    Place(txtStaticComment, 1140, 975, 4125, 285);
+    cmdSave = new QPushButton(QStringLiteral("Save"), frame);
+    cmdSave->setDefault(true);
+    Place(cmdSave, 1823, 1530, 1095, 525);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), frame);
+    Place(cmdCancel, 3083, 1530, 1095, 525);
+    lblUserSys = new QLabel(frame);
+    lblUserSys->hide();
+    lblContactSys = new QLabel(frame);
+    lblContactSys->hide();
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmQVStaticComment::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Form_Load();
+}
+
+void frmQVStaticComment::Form_Load()
+{
+    QVStatusRow& row = *SelectedStatusRow();
+    SetFormTag(lblUserSys, QString::number(row.User().UserSys()));
+    SetFormTag(lblContactSys, QString::number(row.Contact().ContactSys));
+    lblFullName->setText(row.Contact().FullName());
+    txtStaticComment->setText(row.StaticComment);
+    txtStaticComment->selectAll();
+}
+
+void frmQVStaticComment::cmdSave_Click()
+{
+    ErrorFrame frame(QStringLiteral("frmStaticComment:cmdSave_Click"));
+    bool accepted = false;
+    frame.Step([&] {
+        const QVDataAccess& da = QVMain::DataAccess();
+        g_strSQL = QStringLiteral("EXEC qv_InsertUpdateStaticComment ") +
+                   da.DBIn(FormTag(lblUserSys), false, false) + QLatin1Char(',') +
+                   da.DBIn(FormTag(lblContactSys), false, false) + QLatin1Char(',') +
+                   da.DBIn(txtStaticComment->text(), false, false);
+        accepted = SendChangeStatement(g_strSQL);
+    });
+    if (frame.Ended())
+        return;
+    if (!accepted) {
+        dialogs::MsgBox(
+            QStringLiteral("The Quorvane Server did not accept this receptionist comment."),
+            dialogs::vbCritical, QStringLiteral("Comment Not Saved"));
+        return;
+    }
+    SelectedStatusRow()->StaticComment = txtStaticComment->text();
+    QVBoardRequests::Current().ReloadGrid(false);
+    accept();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVStatusRow;
+
+// "Quorvane Static Comment": the receptionist comment of one contact, shown modally from the
+// board's row menu. Save stores it (qv_InsertUpdateStaticComment), writes it into the row and
+// reloads the board; a save the server refuses keeps the window open.
+class frmQVStaticComment : public QDialog, public LoadedForm<frmQVStaticComment>
+{
+    Q_OBJECT
+
+public:
+    frmQVStaticComment();
+
+    // The board row whose comment is edited (the board's own object, not a copy).
+    static std::shared_ptr<QVStatusRow>& SelectedStatusRow();
+
+    QLabel* lblFullName = nullptr;
+    QLineEdit* txtStaticComment = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QLabel* lblUserSys = nullptr;
+    QLabel* lblContactSys = nullptr;
+
+private:
+    void Form_Load();
+    void cmdSave_Click();
+};

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "LoadedForm.h"
+#include "QVCollection.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QVCheckBox;
+class QVContact;
+class QVStatusRow;
+class ctDEdit;
+struct StatusOptionTag;
+
+// "Update Status": sets the current status of one contact or of several, with comment, return
+// date and time, location, customer and counter, or stores a future status of one contact.
+// The opener assigns the public variables, then shows the window (modeless, or modal from the
+// calendar); constructing the window loads it. The variables live for the whole run; closing
+// the window clears those that must not reach the next opening.
+class frmQVStatus : public QDialog, public LoadedForm<frmQVStatus>
+{
+    Q_OBJECT
+
+public:
+    frmQVStatus();
+    ~frmQVStatus() override;
+
+    // The board row whose status changes (shared with the board, not copied); an empty row is
+    // created on first use.
+    static std::shared_ptr<QVStatusRow>& SelectedStatusRow();
+    static inline std::unique_ptr<QVCollection<QVContact>> colContactsSelected;
+    static inline bool blnMultipleSend = false;
+    static inline qint32 FutureStatusSys = 0;
+    static inline bool blnOpenedByCalendar = false;
+    // A new future status chosen in the calendar: its start and end; invalid when none.
+    static inline QDateTime StartDateTime;
+    static inline QDateTime EndDateTime;
+
+    // Chooses the option of lngStatusSys and puts the cursor into the comment.
+    void SelectStatus(qint32 lngStatusSys);
+
+    QLabel* lblName = nullptr;
+    QLabel* lblCurrentStatus = nullptr;
+    QLabel* lblReturningDate = nullptr;
+    QLabel* lblComment = nullptr;
+    QFrame* fmeStatusOptions = nullptr;
+    QList<QRadioButton*> optStatus;
+    QVCheckBox* chkFutureStatus = nullptr;
+    QLabel* lblOneClick = nullptr;
+    QFrame* fmeOneClick = nullptr;
+    QPushButton* cmdOneHour = nullptr;
+    QPushButton* cmdTwoHour = nullptr;
+    QPushButton* cmdFourHour = nullptr;
+    QPushButton* cmdTomorrow = nullptr;
+    QFrame* fmeFutureStatus = nullptr;
+    QVCheckBox* chkCompanyCalendar = nullptr;
+    QVCheckBox* chkSyncToMailClient = nullptr;
+    QDateEdit* startDate = nullptr;
+    ctDEdit* startTime = nullptr;
+    QLabel* lblStarting = nullptr;
+    QDateEdit* returnDate = nullptr;
+    ctDEdit* returnTime = nullptr;
+    QVCheckBox* chkUnknownDateTime = nullptr;
+    QVCheckBox* chkCounter = nullptr;
+    QPlainTextEdit* txtComment = nullptr;
+    QLabel* lblReturnStatus = nullptr;
+    QVCheckBox* chkAutoReturnStatus = nullptr;
+    QComboBox* cboAutoReturnStatus = nullptr;
+    QLabel* lblCustomerLocation = nullptr;
+    QComboBox* cboAccounts = nullptr;
+    QLabel* lblLocation = nullptr;
+    QComboBox* cboLocation = nullptr;
+    QPushButton* cmdOpenCalendar = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QTimer* tmrSetFocus = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void Form_Load();
+    void tmrSetFocus_Timer();
+    // The first option whose status is lngStatusSys, checked; nothing when none is.
+    void SelectOption(qint32 lngStatusSys);
+    // Index of the first checked option; -1 when none.
+    int CheckedOption() const;
+    StatusOptionTag CheckedTag() const;
+    bool IsInStatus(const StatusOptionTag& tag) const;
+
+    // Options and return-time controls.
+    void LoadStatuses();
+    void LoadHeaderInfo();
+    void optStatus_Click();
+    void EnableStatusControls(bool blnApplyDefaultReturnTime);
+    void TimeEdit_Change(ctDEdit* edit);
+    void TimeEdit_LostFocus(ctDEdit* edit);
+    void SetReturnTime(const QString& kind, qint32 count, bool blnRound);
+    void SetReturnTimeToNextHalfHour();
+    void ApplyDefaultReturnTime();
+    // The returning date and time shown.
+    QDateTime ReturnMoment() const;
+    QDateTime StartMoment() const;
+
+    // Applying a current status.
+    void cmdOK_Click();
+    bool ChangeStatus(int index);
+    void cmdCancel_Click();
+    void cmdHelp_Click();
+    void cmdOpenCalendar_Click();
+    void ResetOpening();
+    // The location and customer keys of the combos, and the comment decorated with their names.
+    qint32 ChosenLocationSys() const;
+    qint32 ChosenAccountSys() const;
+    QString DecoratedComment() const;
+
+    // Future statuses.
+    bool UpdateFutureStatus(int index);
+    void chkFutureStatus_Click();
+    void chkAutoReturnStatus_Click();
+    void chkUnknownDateTime_Click();
+    void chkCounter_Click();
+
+    bool blnReturnTimeChanged = false;
+    bool blnCounterChanged = false;
+    bool blnCommentChanged = false;
+    bool blnTimeSpun = false;
+    bool blnSettingControls = false;
+    QString strOutlookEntryID;
+};

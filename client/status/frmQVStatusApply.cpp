@@ -1,0 +1,210 @@
+// Applying a current status from the status window: OK and its checks, the change for each
+// contact, Cancel, Help and Calendar.
+
+#include "DesktopRequests.h"
+#include "Dialogs.h"
+#include "QVBoardRequests.h"
+#include "QVCheckBox.h"
+#include "QVContact.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVRecordEvents.h"
+#include "QVSettings.h"
+#include "QVStatus.h"
+#include "QVStatusRow.h"
+#include "QVWaitCursor.h"
+#include "StatusOptionTag.h"
+#include "StatusTimes.h"
+#include "ctDEdit.h"
+#include "frmQVStatus.h"
+#include "modQVMainLists.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace
+{
+
+void Refuse(const QString& strPrompt, const QString& strTitle)
+{
+    dialogs::MsgBox(strPrompt, dialogs::vbCritical + dialogs::vbOKOnly, strTitle);
+}
+
+QString CommentRequiredText()
+{
+    const QVSettings& settings = QVMain::Settings();
+    if (settings.ShowLocationWithStatus && settings.ShowCustomerLocationWithStatus)
+        return QStringLiteral("Sorry, you must enter a Comment or select a Customer or Location "
+                              "before continuing.");
+    if (settings.ShowLocationWithStatus)
+        return QStringLiteral("Sorry, you must enter a Comment or select a Location before "
+                              "continuing.");
+    if (settings.ShowCustomerLocationWithStatus)
+        return QStringLiteral("Sorry, you must enter a Comment or select a Customer before "
+                              "continuing.");
+    return QStringLiteral("Sorry, you must enter a Comment before continuing.");
+}
+
+} // namespace
+
+void frmQVStatus::cmdOK_Click()
+{
+    const auto fail = [this] {
+        cmdOK->setEnabled(true);
+        QVWaitCursor::RestoreDefault();
+    };
+    QVWaitCursor hourglass;
+    cmdOK->setFocus();
+    QCoreApplication::processEvents();
+    cmdOK->setEnabled(false);
+
+    const int index = CheckedOption();
+    const qint32 lngStatusSys = CheckedTag().StatusSys;
+    if (index < 0 || lngStatusSys <= 0) {
+        Refuse(QStringLiteral("Sorry, you must select a Status before continuing."),
+               QStringLiteral("No Status Selected"));
+        return fail();
+    }
+    if (QVMain::Functions().RequireComment(lngStatusSys) &&
+        txtComment->toPlainText().trimmed().isEmpty() && cboAccounts->currentIndex() < 1 &&
+        cboLocation->currentIndex() < 1) {
+        Refuse(CommentRequiredText(), QStringLiteral("Comment Required"));
+        txtComment->setFocus();
+        txtComment->selectAll();
+        return fail();
+    }
+    if (chkFutureStatus->Value() == 1) {
+        if (chkAutoReturnStatus->Value() == 1 && cboAutoReturnStatus->currentText().isEmpty()) {
+            Refuse(QStringLiteral("Sorry, you must select a returning status."),
+                   QStringLiteral("Invalid Returning Status"));
+            return fail();
+        }
+        if (statustimes::MinutesBetween(StartMoment(), ReturnMoment()) <= 0) {
+            Refuse(QStringLiteral("Sorry, the Returning Time must be after the Starting Time."),
+                   QStringLiteral("Invalid Date and Time"));
+            return fail();
+        }
+        if (!UpdateFutureStatus(index))
+            return fail();
+    } else if (!ChangeStatus(index)) {
+        return fail();
+    }
+
+    ResetOpening();
+    QVBoardRequests::Current().ReloadGrid(false);
+    QVRecordEvents::Current().StatusSent();
+    QVWaitCursor::RestoreDefault();
+    close();
+}
+
+bool frmQVStatus::ChangeStatus(int index)
+{
+    const qint32 location = ChosenLocationSys();
+    const qint32 account = ChosenAccountSys();
+    const QString comment = DecoratedComment();
+    const std::shared_ptr<QVStatus> status = modQVMain::colAvailableStatuses().Item(index + 1);
+
+    if (!blnMultipleSend) {
+        if (!colContactsSelected)
+            colContactsSelected = std::make_unique<QVCollection<QVContact>>();
+        auto contact = std::make_shared<QVContact>(SelectedStatusRow()->Contact());
+        if (!colContactsSelected->Find(contact->Key()))
+            colContactsSelected->Add(contact, contact->Key());
+    }
+    QStringList refused;
+    const int count = colContactsSelected ? colContactsSelected->Count() : 0;
+    for (int i = 1; i <= count; ++i) {
+        QVContact& contact = *colContactsSelected->Item(i);
+        QString returning;
+        bool counter = false;
+        if (status->StatusSys == QVMain::Settings().InStatusSys ||
+            chkUnknownDateTime->Value() == 1) {
+            if (!contact.UpdateContactStatus(contact.ContactSys, status->StatusSys, returning,
+                                             comment, location, account, true, counter))
+                refused.append(contact.FullName());
+            continue;
+        }
+        if (status->DefaultReturnTime == 1 && status->DefaultReturnTimeDuration >= 1 &&
+            !(status->DefaultReturnTimeCustomizable != 0 && blnReturnTimeChanged))
+            SetReturnTime(QStringLiteral("s"), status->DefaultReturnTimeDuration, false);
+        returning = statustimes::DateMinuteText(ReturnMoment());
+        counter = chkCounter->Value() == 1;
+        if (!contact.UpdateContactStatus(contact.ContactSys, status->StatusSys, returning, comment,
+                                         location, account, true, counter))
+            refused.append(contact.FullName());
+    }
+    if (refused.isEmpty())
+        return true;
+    Refuse(QStringLiteral("The Quorvane Server did not accept the status change for ") +
+               refused.join(QStringLiteral(", ")) + QLatin1Char('.'),
+           QStringLiteral("Status Not Changed"));
+    return false;
+}
+
+qint32 frmQVStatus::ChosenLocationSys() const
+{
+    const QVSettings& settings = QVMain::Settings();
+    if ((settings.ShowLocationInStatusComment || settings.ShowLocationWithStatus) &&
+        cboLocation->currentIndex() >= 1)
+        return cboLocation->currentData().toInt();
+    return 0;
+}
+
+qint32 frmQVStatus::ChosenAccountSys() const
+{
+    const QVSettings& settings = QVMain::Settings();
+    if ((settings.ShowCustomerLocationInStatusComment || settings.ShowCustomerLocationWithStatus) &&
+        cboAccounts->currentIndex() >= 1)
+        return cboAccounts->currentData().toInt();
+    return 0;
+}
+
+QString frmQVStatus::DecoratedComment() const
+{
+    const QVSettings& settings = QVMain::Settings();
+    QString comment = txtComment->toPlainText();
+    if (settings.ShowLocationInStatusComment && !cboLocation->currentText().isEmpty() &&
+        cboLocation->currentIndex() >= 1)
+        comment = QLatin1Char('[') + cboLocation->currentText() + QStringLiteral("] ") + comment;
+    if (settings.ShowCustomerLocationInStatusComment && !cboAccounts->currentText().isEmpty() &&
+        cboAccounts->currentIndex() >= 1)
+        comment += QStringLiteral(" {") + cboAccounts->currentText() + QLatin1Char('}');
+    return comment;
+}
+
+void frmQVStatus::ResetOpening()
+{
+    FutureStatusSys = 0;
+    blnMultipleSend = false;
+    colContactsSelected.reset();
+}
+
+void frmQVStatus::cmdCancel_Click()
+{
+    ResetOpening();
+    close();
+}
+
+void frmQVStatus::cmdHelp_Click()
+{
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/help/Quorvane.html");
+    if (!QFileInfo(path).isFile()) {
+        dialogs::MsgBox(QStringLiteral("The Help has not been installed on this system."),
+                        dialogs::vbOKOnly);
+        return;
+    }
+    desktop::OpenHelp(path, QStringLiteral("6"));
+}
+
+void frmQVStatus::cmdOpenCalendar_Click()
+{
+    FutureStatusSys = 0;
+    const QVContact contact = SelectedStatusRow()->Contact();
+    close();
+    QVBoardRequests::Current().OpenCalendarRequest(contact, 0);
+}

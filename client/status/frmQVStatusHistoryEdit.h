@@ -1,0 +1,53 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QDateTime>
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimeEdit;
+
+// "Status History Modifications": adds one status history entry or corrects one
+// (qv_UpdateStatusHistory), shown modally over the review. A save the server refuses keeps it
+// open.
+class frmQVStatusHistoryEdit : public QDialog, public LoadedForm<frmQVStatusHistoryEdit>
+{
+    Q_OBJECT
+
+public:
+    frmQVStatusHistoryEdit();
+
+    static void AddStatusHistory(const QString& strContactName, qint32 lngContactSys,
+                                 const QDate& datRequestedDate);
+    static void EditStatusHistory(const QString& strContactName, qint32 lngContactSys,
+                                  qint32 lngStatusHistorySys, const QDateTime& datTimeStamp,
+                                  qint32 lngStatusSys, const QString& strComment,
+                                  qint32 lngCustomerSys, qint32 lngLocationSys);
+
+    QLabel* lblInstructions = nullptr;
+    QComboBox* cboStatusOptions = nullptr;
+    QDateEdit* datActionDate = nullptr;
+    QTimeEdit* datActionTime = nullptr;
+    QPlainTextEdit* txtComment = nullptr;
+    QLabel* lblCustomer = nullptr;
+    QComboBox* cboCustomer = nullptr;
+    QLabel* lblLocation = nullptr;
+    QComboBox* cboLocation = nullptr;
+    QPushButton* cmdAddUpdate = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    void LoadStatusCombo(qint32 lngStatusSys);
+    void LoadCustomerCombo(qint32 lngCustomerSys);
+    void LoadLocationCombo(qint32 lngLocationSys);
+    void cmdAddUpdate_Click();
+
+    qint32 m_contactSys = 0;
+    qint32 m_statusHistorySys = 0;
+    qint32 m_editMode = 0; // 0 add, 1 update
+};

@@ -1,0 +1,472 @@
+#include "frmQVStatusHistoryReview.h"
+
+#include "Dialogs.h"
+#include "ErrorFrame.h"
+#include "PaidTime.h"
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVSettings.h"
+#include "QVUser.h"
+#include "QVWaitCursor.h"
+#include "RegionalDateTime.h"
+#include "SharedStatement.h"
+#include "StatementAnswer.h"
+#include "StatusTimes.h"
+#include "Twips.h"
+#include "frmQVStatusHistoryEdit.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextDocument>
+
+namespace
+{
+
+const QColor kModified(255, 255, 0);
+const QColor kDeleted(207, 205, 239);
+
+void Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                        TwipsToPixels(height));
+}
+
+QLabel* Swatch(const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFrameShape(QFrame::Box);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QString Hours(qint64 minutes)
+{
+    return QString::number(double(minutes) / 60.0, 'f', 2);
+}
+
+// The general text of a wall-clock value: short date and long time.
+QString StampText(const QDateTime& t)
+{
+    return text::RegionalDateTimeText(statustimes::ToLocal(t));
+}
+
+// A server date-time field as a client wall-clock value.
+QDateTime ClientTime(const rowset::Field* field)
+{
+    return statustimes::FromLocal(
+        QVMain::Functions().DateOffset(field ? field->Text() : QString()));
+}
+
+} // namespace
+
+frmQVStatusHistoryReview::frmQVStatusHistoryReview()
+{
+    setObjectName(QStringLiteral("frmQVStatusHistoryReview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    SetFormTag(this, QStringLiteral("MODAL"));
+    setWindowTitle(QStringLiteral("Status History Review"));
+    setFixedSize(TwipsToPixels(12660), TwipsToPixels(8565) - TwipsToPixels(400));
+
+    auto* legend = new QGroupBox(QStringLiteral("Legend"), this);
+    Place(legend, 255, 45, 2565, 870);
+    Place(new QLabel(QStringLiteral("Modified"), legend), 195, 240, 705, 240);
+    Place(Swatch(kModified, legend), 1020, 240, 1440, 240);
+    Place(new QLabel(QStringLiteral("Deleted"), legend), 195, 525, 705, 240);
+    Place(Swatch(kDeleted, legend), 1020, 525, 1440, 240);
+    Place(new QLabel(QStringLiteral("Date Range:"), this), 3000, 195, 1020, 210);
+    datStart = new QDateEdit(this);
+    datStart->setCalendarPopup(true);
+    Place(datStart, 4118, 135, 1515, 330);
+    auto* to = new QLabel(QStringLiteral("to"), this);
+    to->setAlignment(Qt::AlignCenter);
+    Place(to, 5603, 195, 315, 210);
+    datEnd = new QDateEdit(this);
+    datEnd->setCalendarPopup(true);
+    Place(datEnd, 5903, 135, 1515, 330);
+    cmdOneWeek = new QPushButton(QStringLiteral("&One Week"), this);
+    Place(cmdOneWeek, 7493, 143, 1050, 315);
+    cmdTwoWeeks = new QPushButton(QStringLiteral("&Two Weeks"), this);
+    Place(cmdTwoWeeks, 8618, 143, 1050, 315);
+    Place(new QLabel(QStringLiteral("Name:"), this), 3000, 577, 1020, 210);
+    cboEmployee = new QComboBox(this);
+    Place(cboEmployee, 4118, 525, 3285, 315);
+    cmdRefresh = new QPushButton(QStringLiteral("&Refresh"), this);
+    cmdRefresh->setDefault(true);
+    Place(cmdRefresh, 7478, 525, 1050, 315);
+
+    sprStatusHistory = new QTableWidget(0, ColumnCount, this);
+    sprStatusHistory->setHorizontalHeaderLabels(
+        {QStringLiteral("Time Stamp"), QStringLiteral("Status"), QStringLiteral("Paid"),
+         QStringLiteral("Return"), QStringLiteral("Comment"), QStringLiteral("Changed By"),
+         QStringLiteral("Time"), QStringLiteral("StatusHistorySys"), QStringLiteral("StatusSys"),
+         QStringLiteral("CustomerSys"), QStringLiteral("LocationSys")});
+    sprStatusHistory->verticalHeader()->hide();
+    sprStatusHistory->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sprStatusHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sprStatusHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sprStatusHistory->setSelectionMode(QAbstractItemView::SingleSelection);
+    sprStatusHistory->setWordWrap(true);
+    const double charWidth = sprStatusHistory->fontMetrics().averageCharWidth();
+    const double widths[ColumnCount] = {19.5, 13.75, 4, 16.5, 20.5, 13, 10.5, 0, 0, 0, 0};
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (widths[column] == 0)
+            sprStatusHistory->setColumnHidden(column, true);
+        else
+            sprStatusHistory->setColumnWidth(column, int(widths[column] * charWidth) + 8);
+    }
+    Place(sprStatusHistory, 240, 990, 12120, 6915 - 400);
+
+    cmdAdd = new QPushButton(QStringLiteral("&Add"), this);
+    Place(cmdAdd, 225, 8055 - 400, 1100, 400);
+    cmdEdit = new QPushButton(QStringLiteral("&Edit"), this);
+    Place(cmdEdit, 1455, 8055 - 400, 1100, 400);
+    cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
+    Place(cmdDelete, 2700, 8055 - 400, 1100, 400);
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    Place(cmdPrint, 3960, 8055 - 400, 1100, 400);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    Place(cmdClose, 5680, 8025 - 400, 1300, 450);
+
+    connect(cmdOneWeek, &QPushButton::clicked, this,
+            [this] { datEnd->setDate(datStart->date().addDays(6)); });
+    connect(cmdTwoWeeks, &QPushButton::clicked, this,
+            [this] { datEnd->setDate(datStart->date().addDays(13)); });
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdRefresh_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdPrint_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdDelete_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmQVStatusHistoryReview::LoadStatusHistoryReview(const QString& strContactName,
+                                                       qint32 lngContactSys,
+                                                       const QDate& datRequestedDate,
+                                                       bool blnEnable, qint16 intGuest)
+{
+    Q_UNUSED(strContactName);
+    frmQVStatusHistoryReview& review = Form();
+    review.m_requestedContact = lngContactSys;
+    review.datStart->setDate(datRequestedDate);
+    review.datEnd->setDate(datRequestedDate);
+    review.m_guest = intGuest;
+    review.LoadContacts();
+    if (review.cboEmployee->currentIndex() >= 0)
+        review.LoadStatusHistory();
+    review.EnableChanges(blnEnable);
+    QVWaitCursor::RestoreDefault();
+    review.exec();
+}
+
+void frmQVStatusHistoryReview::LoadContacts()
+{
+    ErrorFrame frame(QStringLiteral("frmQVStatusHistoryReview:LoadContacts"));
+    cboEmployee->clear();
+    const QVUser& user = QVMain::ActiveUser();
+    const QVContact& own = QVMain::ActiveContact();
+    const QVDataAccess& da = QVMain::DataAccess();
+    if (!(user.CheckSecurity(10000018) || user.CheckSecurity(10000000) || m_guest == 1)) {
+        cboEmployee->addItem(own.LastName + QStringLiteral(", ") + own.FirstName, own.ContactSys);
+        cboEmployee->setCurrentIndex(0);
+        return;
+    }
+    RecordsetPtr rs;
+    frame.Step([&] {
+        g_strSQL =
+            QStringLiteral("EXECUTE qv_GetContactList @OrganizationSys = ") +
+            da.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys), false) +
+            QStringLiteral(", @Guest = ") + da.DBInNum(QString::number(m_guest), false);
+        qint32 lngEstimatedQueryTime = 0;
+        rs = QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
+        if (!rs)
+            throw QVError(QVError::ObjectNotSet, QStringLiteral("No answer"));
+    });
+    if (frame.Ended())
+        return;
+    int selected = -1;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const qint32 contactSys = da.DBOLong(rs->Fields(QStringLiteral("ContactSys")));
+        cboEmployee->addItem(da.DBOStr(rs->Fields(QStringLiteral("LastName"))) +
+                                 QStringLiteral(", ") +
+                                 da.DBOStr(rs->Fields(QStringLiteral("FirstName"))),
+                             contactSys);
+        if ((contactSys == own.ContactSys && m_requestedContact == 0) ||
+            contactSys == m_requestedContact)
+            selected = cboEmployee->count() - 1;
+    }
+    cboEmployee->setCurrentIndex(selected);
+}
+
+void frmQVStatusHistoryReview::LoadStatusHistory()
+{
+    ErrorFrame frame(QStringLiteral("frmQVStatusHistoryReview:LoadStatusHistory"));
+    const QVDataAccess& da = QVMain::DataAccess();
+    const QString employee = QString::number(cboEmployee->currentData().toInt());
+    const QDateTime start = statustimes::At(datStart->date(), QTime(0, 0));
+    const QDateTime end = statustimes::At(datEnd->date(), QTime(23, 59, 59));
+    const QString startLiteral =
+        da.DBInDate(statustimes::DateMinuteText(start), false, false, false, false);
+    const QString endLiteral =
+        da.DBInDate(statustimes::DateMinuteText(end), false, false, false, false);
+    const auto load = [&](const QString& statement) {
+        g_strSQL = statement;
+        qint32 lngEstimatedQueryTime = 0;
+        RecordsetPtr rs = QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
+        if (!rs)
+            throw QVError(QVError::ObjectNotSet, QStringLiteral("No answer"));
+        return rs;
+    };
+
+    std::optional<qint32> previousPaid;
+    frame.Step([&] {
+        const RecordsetPtr rs = load(QStringLiteral("EXEC qv_GetPreviousStatus ") + employee +
+                                     QStringLiteral(", ") + startLiteral + QStringLiteral(", 1"));
+        if (!rs->Eof())
+            previousPaid = da.DBOLong(rs->Fields(QStringLiteral("Paid")));
+    });
+    RecordsetPtr rs;
+    frame.Step([&] {
+        rs = load(QStringLiteral("EXEC qv_GetReportTimeAndAttendance @ContactSys = ") + employee +
+                  QStringLiteral(", @StartDateTime = ") + startLiteral +
+                  QStringLiteral(", @EndDateTime = ") + endLiteral +
+                  QStringLiteral(", @OrganizationSys = ") +
+                  da.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys), false) +
+                  QStringLiteral(", @Guest = ") + da.DBInNum(QString::number(m_guest), false));
+    });
+    sprStatusHistory->setRowCount(0);
+    if (frame.Ended() || rs->Eof())
+        return;
+
+    QVector<paidtime::Entry> entries;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const auto number = [&](const char* column) {
+            return da.DBOLong(rs->Fields(QLatin1String(column)));
+        };
+        const auto textOf = [&](const char* column) {
+            return da.DBOStr(rs->Fields(QLatin1String(column)));
+        };
+        paidtime::Entry entry;
+        entry.timeStamp = ClientTime(rs->Fields(QStringLiteral("timeStamp")));
+        entry.paid = number("Paid");
+        entry.currentValue = number("CurrentValue");
+        entries.append(entry);
+        const bool modified = number("Modified") == 1;
+
+        QString returning;
+        const rowset::Field* returnField = rs->Fields(QStringLiteral("DateReturning"));
+        if (returnField && !returnField->IsNull() && !returnField->Text().isEmpty() &&
+            number("StatusTypeSys") != 1) {
+            const QDate day = returnField->Value().toDateTime().date();
+            if (day == QDate(1900, 1, 1))
+                returning = QStringLiteral("Unknown");
+            else if (day == QDate(1901, 1, 1))
+                returning = QStringLiteral("Unspecified");
+            else
+                returning = StampText(ClientTime(returnField));
+        }
+        const QStringList cells = {
+            StampText(entry.timeStamp) + (modified ? QStringLiteral("*") : QString()),
+            textOf("Status"),
+            entry.paid == 1 ? QStringLiteral("Y") : QStringLiteral("N"),
+            returning,
+            textOf("Comment"),
+            textOf("ChangedByName"),
+            QString(),
+            QString::number(number("StatusHistorySys")),
+            QString::number(number("StatusSys")),
+            QString::number(number("AccountSys")),
+            QString::number(number("LocationSys")),
+        };
+        const int row = sprStatusHistory->rowCount();
+        sprStatusHistory->insertRow(row);
+        for (int column = 0; column < ColumnCount; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column == colPaid)
+                item->setTextAlignment(Qt::AlignCenter);
+            if (entry.currentValue == 0) {
+                item->setBackground(kDeleted);
+                QFont font = item->font();
+                font.setStrikeOut(true);
+                item->setFont(font);
+            } else if (modified) {
+                item->setBackground(kModified);
+            }
+            sprStatusHistory->setItem(row, column, item);
+        }
+        sprStatusHistory->item(row, colTimeStamp)->setData(Qt::UserRole, entry.timeStamp);
+    }
+
+    const paidtime::Totals totals =
+        paidtime::Compute(entries, previousPaid, start, end, statustimes::Now());
+    for (int row = 0; row < totals.rowMinutes.size(); ++row)
+        sprStatusHistory->item(row, colTime)->setText(Hours(totals.rowMinutes[row]));
+    const int last = sprStatusHistory->rowCount();
+    sprStatusHistory->insertRow(last);
+    sprStatusHistory->setItem(last, colTimeStamp, new QTableWidgetItem(QStringLiteral("Totals")));
+    sprStatusHistory->setItem(
+        last, colTime, new QTableWidgetItem(Hours(totals.totalMinutes) + QStringLiteral(" hours")));
+    sprStatusHistory->resizeRowsToContents();
+}
+
+void frmQVStatusHistoryReview::EnableChanges(bool blnEnable)
+{
+    for (QWidget* control : {static_cast<QWidget*>(cboEmployee), static_cast<QWidget*>(cmdRefresh),
+                             static_cast<QWidget*>(datStart), static_cast<QWidget*>(datEnd),
+                             static_cast<QWidget*>(cmdOneWeek), static_cast<QWidget*>(cmdTwoWeeks)})
+        control->setEnabled(blnEnable);
+    const QVUser& user = QVMain::ActiveUser();
+    const bool allowed = user.CheckSecurity(10000000) || user.CheckSecurity(10000019) ||
+                         QVMain::Settings().DisableStatusHistoryModifications == 0;
+    for (QPushButton* button : {cmdAdd, cmdEdit, cmdDelete})
+        button->setEnabled(allowed && blnEnable);
+    cmdPrint->setEnabled(true);
+    cmdClose->setEnabled(true);
+}
+
+qint32 frmQVStatusHistoryReview::GetActiveStatusHistorySys() const
+{
+    const QTableWidgetItem* item =
+        sprStatusHistory->item(sprStatusHistory->currentRow(), colStatusHistorySys);
+    return item ? item->text().toInt() : 0;
+}
+
+bool frmQVStatusHistoryReview::EntrySelected() const
+{
+    const int row = sprStatusHistory->currentRow();
+    return row >= 0 && row < sprStatusHistory->rowCount() - 1;
+}
+
+void frmQVStatusHistoryReview::cmdRefresh_Click()
+{
+    if (cboEmployee->currentIndex() < 0) {
+        dialogs::MsgBox(QStringLiteral("Sorry, you must select a name before reviewing status "
+                                       "history information."),
+                        dialogs::vbInformation);
+        return;
+    }
+    LoadStatusHistory();
+}
+
+void frmQVStatusHistoryReview::cmdPrint_Click()
+{
+    ErrorFrame frame(QStringLiteral("frmQVStatusHistoryReview:cmdPrint_Click"));
+    frame.Step([&] {
+        const QString title = QStringLiteral("Quorvane Status History Review");
+        QString html = QStringLiteral("<h3>") + title.toHtmlEscaped() +
+                       QStringLiteral("</h3><table border=1 cellspacing=0 cellpadding=2><tr>");
+        for (int column = 0; column <= colTime; ++column)
+            html += QStringLiteral("<th>") +
+                    sprStatusHistory->horizontalHeaderItem(column)->text().toHtmlEscaped() +
+                    QStringLiteral("</th>");
+        html += QStringLiteral("</tr>");
+        for (int row = 0; row < sprStatusHistory->rowCount(); ++row) {
+            const QTableWidgetItem* first = sprStatusHistory->item(row, colTimeStamp);
+            const bool struck = first && first->font().strikeOut();
+            html += QStringLiteral("<tr>");
+            for (int column = 0; column <= colTime; ++column) {
+                const QTableWidgetItem* item = sprStatusHistory->item(row, column);
+                const QString cell = item ? item->text().toHtmlEscaped() : QString();
+                html += QStringLiteral("<td>") +
+                        (struck ? QStringLiteral("<s>") + cell + QStringLiteral("</s>") : cell) +
+                        QStringLiteral("</td>");
+            }
+            html += QStringLiteral("</tr>");
+        }
+        const QLocale locale;
+        const QDateTime now = QDateTime::currentDateTime();
+        html += QStringLiteral("</table><p>") +
+                (QStringLiteral("Printed ") + locale.toString(now.date(), QLocale::LongFormat) +
+                 QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat))
+                    .toHtmlEscaped() +
+                QStringLiteral("</p>");
+        QPrinter printer;
+        printer.setDocName(title);
+        printer.setColorMode(QPrinter::GrayScale);
+        const qreal margin = 750.0 / 1440.0 * 25.4;
+        printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
+        QTextDocument document;
+        document.setHtml(html);
+        document.print(&printer);
+    });
+}
+
+void frmQVStatusHistoryReview::cmdAdd_Click()
+{
+    if (cboEmployee->currentIndex() == -1)
+        return;
+    frmQVStatusHistoryEdit::AddStatusHistory(cboEmployee->currentText(),
+                                             cboEmployee->currentData().toInt(), datStart->date());
+    LoadStatusHistory();
+}
+
+void frmQVStatusHistoryReview::cmdEdit_Click()
+{
+    if (!EntrySelected()) {
+        dialogs::MsgBox(QStringLiteral("You currently have nothing selected.\rClick Add to enter "
+                                       "a new time record."),
+                        dialogs::vbInformation, QStringLiteral("No Current Selection"));
+        return;
+    }
+    EditStatusHistory();
+    LoadStatusHistory();
+}
+
+void frmQVStatusHistoryReview::EditStatusHistory()
+{
+    const qint32 key = GetActiveStatusHistorySys();
+    if (cboEmployee->currentIndex() < 0 || key == 0)
+        return;
+    const int row = sprStatusHistory->currentRow();
+    const auto cell = [&](int column) { return sprStatusHistory->item(row, column)->text(); };
+    frmQVStatusHistoryEdit::EditStatusHistory(
+        cboEmployee->currentText(), cboEmployee->currentData().toInt(), key,
+        sprStatusHistory->item(row, colTimeStamp)->data(Qt::UserRole).toDateTime(),
+        cell(colStatusSys).toInt(), cell(colComment), cell(colCustomerSys).toInt(),
+        cell(colLocationSys).toInt());
+}
+
+void frmQVStatusHistoryReview::cmdDelete_Click()
+{
+    if (!EntrySelected()) {
+        dialogs::MsgBox(QStringLiteral("You currently have nothing selected."),
+                        dialogs::vbInformation, QStringLiteral("No Current Selection"));
+        return;
+    }
+    const QTableWidgetItem* first = sprStatusHistory->item(sprStatusHistory->currentRow(), 0);
+    if (first && first->font().strikeOut()) {
+        dialogs::MsgBox(QStringLiteral("This event has already been deleted."),
+                        dialogs::vbInformation, QStringLiteral("Event Already Deleted"));
+        return;
+    }
+    ErrorFrame frame(QStringLiteral("frmQVStatusHistoryReview:cmdDelete_Click"));
+    bool accepted = false;
+    frame.Step([&] {
+        g_strSQL = QStringLiteral("EXEC qv_UpdateStatusHistory 3,") +
+                   QString::number(GetActiveStatusHistorySys()) +
+                   QStringLiteral(",NULL,NULL,NULL,NULL,") +
+                   QString::number(QVMain::ActiveUser().UserSys());
+        accepted = SendChangeStatement(g_strSQL);
+    });
+    if (frame.Ended())
+        return;
+    if (!accepted) {
+        dialogs::MsgBox(QStringLiteral("The Quorvane Server did not delete this status history "
+                                       "entry."),
+                        dialogs::vbCritical, QStringLiteral("Status History Not Changed"));
+        return;
+    }
+    LoadStatusHistory();
+}

@@ -1,0 +1,494 @@
+#include "QVCheckBox.h"
+#include "QVContact.h"
+#include "QVMain.h"
+#include "QVSettings.h"
+#include "QVStatus.h"
+#include "QVStatusRow.h"
+#include "StatusFixture.h"
+#include "ctDEdit.h"
+#include "frmQVStatus.h"
+#include "modQVMainLists.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace
+{
+
+const QDate kDay(2030, 3, 14);
+
+QDateTime At(int hour, int minute, QDate day = kDay)
+{
+    return QDateTime(day, QTime(hour, minute), Qt::UTC);
+}
+
+QRadioButton* Option(frmQVStatus& dialog, const QString& text)
+{
+    for (QRadioButton* option : dialog.optStatus)
+        if (option->text() == text)
+            return option;
+    return nullptr;
+}
+
+} // namespace
+
+// The status window on the current-status path: which controls each status choice sets, the
+// one-click times, the time edits, the checks of OK, and the qv_SetStatus statements it sends.
+class tst_StatusDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void statusChoice_data();
+    void statusChoice();
+    void usersOwnEditsSurviveAChoice();
+    void returnButtons_data();
+    void returnButtons();
+    void timeEditSpinsAndKeepsItsValue();
+    void focusAfterOpening();
+    void okChecks_data();
+    void okChecks();
+    void statementsSent_data();
+    void statementsSent();
+    void severalContactsOneCallEach();
+    void refusedChangeKeepsTheDialogOpen();
+    void screen();
+
+private:
+    // Opens the window for the user's own row, showing the status given.
+    frmQVStatus& Open(qint32 statusSys, const QString& originalComment = QString());
+
+    StatusFixture m_fixture;
+};
+
+void tst_StatusDialog::init()
+{
+    m_fixture.Reset(At(10, 7));
+}
+
+void tst_StatusDialog::cleanup()
+{
+    frmQVStatus::Unload();
+}
+
+frmQVStatus& tst_StatusDialog::Open(qint32 statusSys, const QString& originalComment)
+{
+    auto row = std::make_shared<QVStatusRow>();
+    row->Contact().ContactSys = 812;
+    row->Contact().FirstName = QStringLiteral("Ann");
+    row->Contact().LastName = QStringLiteral("Lee");
+    row->Status().StatusSys = statusSys;
+    row->Status().StatusText = QStringLiteral("Out");
+    row->OriginalComment = originalComment;
+    frmQVStatus::SelectedStatusRow() = row;
+    frmQVStatus& dialog = frmQVStatus::Form();
+    dialog.show();
+    return dialog;
+}
+
+void tst_StatusDialog::statusChoice_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("rounded");
+    QTest::addColumn<QString>("returning"); // "HH:mm" on the day, or "unknown"
+    QTest::addColumn<bool>("returnEnabled");
+    QTest::addColumn<bool>("counter");
+    QTest::addColumn<bool>("counterEnabled");
+    QTest::addColumn<bool>("futureEnabled");
+
+    // Chosen at 10:07.
+    QTest::newRow("default 5400 s")
+        << int(StatusFixture::Break) << false << "11:37" << true << false << true << true;
+    QTest::newRow("default not rounded")
+        << int(StatusFixture::Break) << true << "11:37" << true << false << true << true;
+    QTest::newRow("no default: an hour")
+        << int(StatusFixture::Lunch) << false << "11:07" << true << false << true << true;
+    QTest::newRow("no default, rounded")
+        << int(StatusFixture::Lunch) << true << "10:30" << true << false << true << true;
+    QTest::newRow("default without length")
+        << int(StatusFixture::Meeting) << false << "unknown" << false << false << false << true;
+    QTest::newRow("In") << int(StatusFixture::In) << false << "11:07" << false << false << false
+                        << true;
+    QTest::newRow("fixed return, counter")
+        << int(StatusFixture::Fixed) << false << "12:07" << false << true << false << false;
+    QTest::newRow("counter by default")
+        << int(StatusFixture::Counted) << false << "11:07" << true << true << true << true;
+}
+
+void tst_StatusDialog::statusChoice()
+{
+    QFETCH(int, status);
+    QFETCH(bool, rounded);
+    QFETCH(QString, returning);
+    QFETCH(bool, returnEnabled);
+    QFETCH(bool, counter);
+    QFETCH(bool, counterEnabled);
+    QFETCH(bool, futureEnabled);
+    QVMain::Settings().RoundReturnTimeDB = rounded;
+    frmQVStatus& dialog = Open(StatusFixture::Out);
+    if (status == StatusFixture::In)
+        dialog.chkCounter->SetValue(1); // the In status clears even the user's counter
+
+    const QString text =
+        modQVMain::colAvailableStatuses().Item(QString::number(status))->StatusText;
+    Option(dialog, text)->click();
+
+    if (returning == QLatin1String("unknown")) {
+        QCOMPARE(dialog.chkUnknownDateTime->Value(), 1);
+    } else {
+        QCOMPARE(dialog.chkUnknownDateTime->Value(), 0);
+        QCOMPARE(dialog.returnDate->date(), kDay);
+        QCOMPARE(dialog.returnTime->Time(), QTime::fromString(returning, QStringLiteral("HH:mm")));
+    }
+    QCOMPARE(dialog.returnDate->isEnabled(), returnEnabled);
+    QCOMPARE(dialog.returnTime->isEnabled(), returnEnabled);
+    QCOMPARE(dialog.cmdOneHour->isEnabled(),
+             status != StatusFixture::In && status != StatusFixture::Fixed);
+    QCOMPARE(dialog.chkCounter->Value() == 1, counter);
+    QCOMPARE(dialog.chkCounter->isEnabled(), counterEnabled);
+    QCOMPARE(dialog.chkFutureStatus->isEnabled(), futureEnabled);
+}
+
+void tst_StatusDialog::usersOwnEditsSurviveAChoice()
+{
+    QVSettings& settings = QVMain::Settings();
+    settings.ShowCustomerLocationWithStatus = true;
+    frmQVStatus& dialog = Open(StatusFixture::Out, QStringLiteral("old note"));
+    QCOMPARE(dialog.txtComment->toPlainText(), QStringLiteral("old note"));
+    dialog.cboAccounts->setCurrentIndex(1);
+
+    // An untouched comment and customer go with the next choice.
+    Option(dialog, QStringLiteral("Lunch"))->click();
+    QCOMPARE(dialog.txtComment->toPlainText(), QString());
+    QCOMPARE(dialog.cboAccounts->currentIndex(), 0);
+
+    // What the user typed stays through later choices: the comment and the returning time.
+    QTest::keyClicks(dialog.txtComment, QStringLiteral("typed"));
+    dialog.returnTime->SetText(QStringLiteral("3:00 PM"));
+    Option(dialog, QStringLiteral("Counted"))->click();
+    QCOMPARE(dialog.txtComment->toPlainText(), QStringLiteral("typed"));
+    QCOMPARE(dialog.returnTime->Time(), QTime(15, 0));
+    // A status whose return is not the user's to choose replaces it.
+    Option(dialog, QStringLiteral("Fixed"))->click();
+    QCOMPARE(dialog.returnTime->Time(), QTime(12, 7));
+}
+
+void tst_StatusDialog::returnButtons_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("rounded");
+    QTest::addColumn<QDateTime>("returning");
+
+    QTest::newRow("1 hour at 9:00, rounded") << At(9, 0) << "1 Hour" << true << At(10, 30);
+    QTest::newRow("1 hour at 9:29, rounded") << At(9, 29) << "1 Hour" << true << At(10, 30);
+    QTest::newRow("1 hour at 9:30, rounded") << At(9, 30) << "1 Hour" << true << At(11, 0);
+    QTest::newRow("1 hour at 9:31, rounded") << At(9, 31) << "1 Hour" << true << At(11, 0);
+    QTest::newRow("1 hour at 9:17") << At(9, 17) << "1 Hour" << false << At(10, 17);
+    QTest::newRow("4 hours past midnight")
+        << At(22, 10) << "4 Hours" << false << At(2, 10, kDay.addDays(1));
+    QTest::newRow("tomorrow at 23:40")
+        << At(23, 40) << "Tomorrow" << true << At(8, 0, kDay.addDays(1));
+    // Opening without a stored return: the next half-hour mark, or an hour on.
+    QTest::newRow("open at 10:00, rounded") << At(10, 0) << "" << true << At(10, 30);
+    QTest::newRow("open at 10:01, rounded") << At(10, 1) << "" << true << At(10, 30);
+    QTest::newRow("open at 10:30, rounded") << At(10, 30) << "" << true << At(11, 0);
+    QTest::newRow("open at 10:59, rounded") << At(10, 59) << "" << true << At(11, 0);
+    QTest::newRow("open at 23:30") << At(23, 30) << "" << false << At(0, 30, kDay.addDays(1));
+}
+
+void tst_StatusDialog::returnButtons()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, button);
+    QFETCH(bool, rounded);
+    QFETCH(QDateTime, returning);
+    m_fixture.Reset(now);
+    QVMain::Settings().RoundReturnTimeReg = rounded;
+    frmQVStatus& dialog = Open(StatusFixture::Lunch);
+    if (!button.isEmpty()) {
+        const QList<QPushButton*> buttons = {dialog.cmdOneHour, dialog.cmdTwoHour,
+                                             dialog.cmdFourHour, dialog.cmdTomorrow};
+        for (QPushButton* b : buttons)
+            if (b->text() == button)
+                b->click();
+    }
+    QCOMPARE(dialog.returnDate->date(), returning.date());
+    QCOMPARE(dialog.returnTime->Time(), returning.time());
+    if (button == QLatin1String("Tomorrow"))
+        QCOMPARE(dialog.returnTime->Text(), QStringLiteral("08:00 AM"));
+}
+
+void tst_StatusDialog::timeEditSpinsAndKeepsItsValue()
+{
+    frmQVStatus& dialog = Open(StatusFixture::Lunch);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_VERIFY(!dialog.tmrSetFocus->isActive()); // the opening's focus is placed
+    ctDEdit* edit = dialog.returnTime;
+    edit->SetText(QStringLiteral("23:15"));
+    edit->setFocus();
+    edit->SetSelection(0, 0);
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(edit->Time(), QTime(0, 15));
+    QCOMPARE(edit->Tag, QStringLiteral("0|2"));
+
+    // The first loss of focus after the key comes back with the hour selected; the next goes.
+    dialog.txtComment->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->SelStart(), 0);
+    QCOMPARE(edit->SelEnd(), 2);
+    dialog.txtComment->setFocus();
+    QTRY_VERIFY(dialog.txtComment->hasFocus());
+
+    // An emptied edit holds midnight.
+    edit->SetText(QString());
+    QCOMPARE(edit->Time(), QTime(0, 0));
+}
+
+void tst_StatusDialog::focusAfterOpening()
+{
+    // An opening alone puts the focus on the chosen status.
+    frmQVStatus& plain = Open(StatusFixture::Lunch, QStringLiteral("note"));
+    QVERIFY(QTest::qWaitForWindowActive(&plain));
+    QTRY_VERIFY(Option(plain, QStringLiteral("Lunch"))->hasFocus());
+    frmQVStatus::Unload();
+
+    // One followed by a preselection puts it into the comment, which the new choice emptied.
+    frmQVStatus& preselected = Open(StatusFixture::Lunch, QStringLiteral("note"));
+    preselected.SelectStatus(StatusFixture::Visit);
+    QVERIFY(QTest::qWaitForWindowActive(&preselected));
+    QTRY_VERIFY(preselected.txtComment->hasFocus());
+    QVERIFY(Option(preselected, QStringLiteral("Visit"))->isChecked());
+    QCOMPARE(preselected.txtComment->toPlainText(), QString());
+}
+
+void tst_StatusDialog::okChecks_data()
+{
+    QTest::addColumn<int>("status"); // 0: none chosen
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("settings"); // L location shown, C customer shown, c customer chosen
+    QTest::addColumn<QString>("title");    // "" when the change is sent
+    QTest::addColumn<QString>("prompt");
+
+    QTest::newRow("no status") << 0 << ""
+                               << ""
+                               << "No Status Selected"
+                               << "Sorry, you must select a Status before continuing.";
+    QTest::newRow("comment required") << int(StatusFixture::Visit) << ""
+                                      << ""
+                                      << "Comment Required"
+                                      << "Sorry, you must enter a Comment before continuing.";
+    QTest::newRow("blanks are no comment")
+        << int(StatusFixture::Visit) << "   "
+        << "L"
+        << "Comment Required"
+        << "Sorry, you must enter a Comment or select a Location before continuing.";
+    QTest::newRow("customer shown") << int(StatusFixture::Visit) << ""
+                                    << "C"
+                                    << "Comment Required"
+                                    << "Sorry, you must enter a Comment or select a Customer "
+                                       "before continuing.";
+    QTest::newRow("both shown") << int(StatusFixture::Visit) << ""
+                                << "LC"
+                                << "Comment Required"
+                                << "Sorry, you must enter a Comment or select a Customer or "
+                                   "Location before continuing.";
+    QTest::newRow("a customer meets it") << int(StatusFixture::Visit) << ""
+                                         << "Cc"
+                                         << ""
+                                         << "";
+    QTest::newRow("a comment meets it") << int(StatusFixture::Visit) << "at the bank"
+                                        << ""
+                                        << ""
+                                        << "";
+}
+
+void tst_StatusDialog::okChecks()
+{
+    QFETCH(int, status);
+    QFETCH(QString, comment);
+    QFETCH(QString, settings);
+    QFETCH(QString, title);
+    QFETCH(QString, prompt);
+    QVSettings& s = QVMain::Settings();
+    s.ShowLocationWithStatus = settings.contains(u'L');
+    s.ShowCustomerLocationWithStatus = settings.contains(u'C');
+    QPointer<frmQVStatus> dialog = &Open(status == 0 ? 99 : StatusFixture::Out);
+    if (status != 0)
+        dialog->SelectStatus(status);
+    dialog->txtComment->setPlainText(comment);
+    dialog->cboLocation->setCurrentIndex(0); // the user's own location would meet it
+    if (settings.contains(u'c'))
+        dialog->cboAccounts->setCurrentIndex(1);
+
+    dialog->cmdOK->click();
+
+    if (title.isEmpty()) {
+        QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_SetStatus")).size(), 1);
+        QVERIFY(m_fixture.boxes.isEmpty());
+        QTRY_VERIFY(!dialog);
+        return;
+    }
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(m_fixture.boxes.first().title, title);
+    QCOMPARE(m_fixture.boxes.first().prompt, prompt);
+    QVERIFY(m_fixture.Statements().isEmpty());
+    QVERIFY(dialog);
+    QVERIFY(dialog->cmdOK->isEnabled());
+}
+
+void tst_StatusDialog::statementsSent_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("settings"); // L location in comment, C customer in comment,
+                                           // l location shown only, U unknown return, K counter
+    QTest::addColumn<QString>("statement");
+
+    QTest::newRow("default return time, decorated comment")
+        << "Break"
+        << "LC"
+        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 4, @ReturningDate = '20300314 "
+           "11:37', "
+           "@Comment = '[Office B] Visit {Customer 7}', @UserSys = 77, @NotificationsWatch = 1, "
+           "@SessionSys = 4711, @LocationSys = 11, @AccountSys = 70, @Counter = 0";
+    QTest::newRow("location key alone")
+        << "Lunch"
+        << "l"
+        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 3, @ReturningDate = '20300314 "
+           "11:07', "
+           "@Comment = 'Visit', @UserSys = 77, @NotificationsWatch = 1, @SessionSys = 4711, "
+           "@LocationSys = 11, @AccountSys = NULL, @Counter = 0";
+    QTest::newRow("In has no return and no counter")
+        << "In"
+        << "K"
+        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 1, @ReturningDate = NULL, "
+           "@Comment = 'Visit', @UserSys = 77, @NotificationsWatch = 1, @SessionSys = 4711, "
+           "@LocationSys = NULL, @AccountSys = NULL, @Counter = 0";
+    QTest::newRow("unknown return")
+        << "Lunch"
+        << "U"
+        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 3, @ReturningDate = NULL, "
+           "@Comment = 'Visit', @UserSys = 77, @NotificationsWatch = 1, @SessionSys = 4711, "
+           "@LocationSys = NULL, @AccountSys = NULL, @Counter = 0";
+    QTest::newRow("counter")
+        << "Counted"
+        << ""
+        << "EXEC qv_SetStatus @ContactSys = 812, @StatusSys = 7, @ReturningDate = '20300314 "
+           "11:07', "
+           "@Comment = 'Visit', @UserSys = 77, @NotificationsWatch = 1, @SessionSys = 4711, "
+           "@LocationSys = NULL, @AccountSys = NULL, @Counter = 1";
+}
+
+void tst_StatusDialog::statementsSent()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, settings);
+    QFETCH(QString, statement);
+    QVSettings& s = QVMain::Settings();
+    s.ShowLocationInStatusComment = settings.contains(u'L');
+    s.ShowLocationWithStatus = settings.contains(u'l');
+    s.ShowCustomerLocationInStatusComment = settings.contains(u'C');
+    QPointer<frmQVStatus> dialog = &Open(StatusFixture::Out);
+    Option(*dialog, option)->click();
+    dialog->txtComment->setPlainText(QStringLiteral("Visit"));
+    if (!dialog->cboLocation->isHidden())
+        dialog->cboLocation->setCurrentIndex(2);
+    if (!dialog->cboAccounts->isHidden())
+        dialog->cboAccounts->setCurrentIndex(1);
+    if (settings.contains(u'U'))
+        dialog->chkUnknownDateTime->SetValue(1);
+    if (settings.contains(u'K'))
+        dialog->chkCounter->SetValue(1);
+
+    dialog->cmdOK->click();
+
+    QCOMPARE(m_fixture.Statements(), QStringList{statement});
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(frmQVStatus::FutureStatusSys, 0);
+}
+
+void tst_StatusDialog::severalContactsOneCallEach()
+{
+    QVMain::Settings().ShowLocationInStatusComment = true;
+    frmQVStatus::colContactsSelected = std::make_unique<QVCollection<QVContact>>();
+    for (const qint32 sys : {902, 901}) {
+        auto contact = std::make_shared<QVContact>();
+        contact->ContactSys = sys;
+        frmQVStatus::colContactsSelected->Add(contact, contact->Key());
+    }
+    frmQVStatus::blnMultipleSend = true;
+    QPointer<frmQVStatus> dialog = &Open(StatusFixture::Lunch, QStringLiteral("not offered"));
+    QCOMPARE(dialog->lblName->text(), QStringLiteral("Multiple Contacts"));
+    QVERIFY(dialog->lblCurrentStatus->text().isEmpty());
+    QVERIFY(Option(*dialog, QStringLiteral("In"))->isChecked());
+    QVERIFY(dialog->txtComment->toPlainText().isEmpty());
+    QCOMPARE(dialog->cboLocation->currentText(), QStringLiteral("Office A"));
+    QVERIFY(!dialog->chkFutureStatus->isEnabled());
+    QVERIFY(!dialog->cmdOpenCalendar->isEnabled());
+
+    Option(*dialog, QStringLiteral("Lunch"))->click();
+    dialog->txtComment->setPlainText(QStringLiteral("away"));
+    dialog->cmdOK->click();
+
+    const QStringList sent = m_fixture.Statements();
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(sent[0].startsWith(QLatin1String("EXEC qv_SetStatus @ContactSys = 902, @StatusSys = 3, "
+                                             "@ReturningDate = '20300314 11:07', "
+                                             "@Comment = '[Office A] away'")));
+    QVERIFY(sent[1].startsWith(QLatin1String("EXEC qv_SetStatus @ContactSys = 901, @StatusSys = 3, "
+                                             "@ReturningDate = '20300314 11:07', "
+                                             "@Comment = '[Office A] away'")));
+    QTRY_VERIFY(!dialog);
+    QVERIFY(!frmQVStatus::blnMultipleSend);
+    QVERIFY(!frmQVStatus::colContactsSelected);
+}
+
+void tst_StatusDialog::refusedChangeKeepsTheDialogOpen()
+{
+    QVMain::Settings().ShowLocationInStatusComment = true;
+    m_fixture.AnswerBy([](const QString&) { return StatusFixture::Refused(); });
+    QPointer<frmQVStatus> dialog = &Open(StatusFixture::Out);
+    Option(*dialog, QStringLiteral("Lunch"))->click();
+    dialog->txtComment->setPlainText(QStringLiteral("x"));
+    dialog->cboLocation->setCurrentIndex(2);
+
+    dialog->cmdOK->click();
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(m_fixture.boxes.first().title, QStringLiteral("Status Not Changed"));
+    QCOMPARE(m_fixture.boxes.first().prompt,
+             QStringLiteral("The Quorvane Server did not accept the status change for Ann Lee."));
+    QTest::qWait(20);
+    QVERIFY(dialog);
+    QVERIFY(dialog->cmdOK->isEnabled());
+    QCOMPARE(dialog->txtComment->toPlainText(), QStringLiteral("x"));
+
+    // Accepted on the second try, with the comment decorated once.
+    m_fixture.AnswerBy([](const QString&) { return StatusFixture::Stored(); });
+    dialog->cmdOK->click();
+    const QStringList sent = m_fixture.Statements();
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[1], sent[0]);
+    QVERIFY(sent[1].contains(QLatin1String("@Comment = '[Office B] x'")));
+    QTRY_VERIFY(!dialog);
+}
+
+void tst_StatusDialog::screen()
+{
+    QVSettings& s = QVMain::Settings();
+    s.ShowLocationWithStatus = true;
+    s.ShowCustomerLocationWithStatus = true;
+    frmQVStatus& dialog = Open(StatusFixture::Break, QStringLiteral("Back after lunch"));
+    StatusFixture::SaveScreen(dialog, QStringLiteral("frmQVStatus"));
+}
+
+QTEST_MAIN(tst_StatusDialog)
+#include "tst_statusdialog.moc"

@@ -1,0 +1,423 @@
+#include "QVBoardRequests.h"
+#include "QVContact.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVSettings.h"
+#include "QVStatusRow.h"
+#include "QVUser.h"
+#include "StatusFixture.h"
+#include "frmQVStaticComment.h"
+#include "frmQVStatusHistoryEdit.h"
+#include "frmQVStatusHistoryReview.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+
+const QDate kDay(2030, 6, 3);
+
+QDateTime On(int hour, int minute, QDate day = kDay)
+{
+    return QDateTime(day, QTime(hour, minute));
+}
+
+// One day of Ann's history, server time: In, Lunch (unknown return), a deleted Break, In again
+// (modified), Out (unspecified return).
+rowset::Recordset History()
+{
+    rowset::Recordset rows(
+        {QStringLiteral("StatusTypeSys"), QStringLiteral("Paid"), QStringLiteral("Modified"),
+         QStringLiteral("CurrentValue"), QStringLiteral("timeStamp"), QStringLiteral("Status"),
+         QStringLiteral("StatusSys"), QStringLiteral("AccountSys"), QStringLiteral("LocationSys"),
+         QStringLiteral("StatusHistorySys"), QStringLiteral("DateReturning"),
+         QStringLiteral("Comment"), QStringLiteral("ChangedByName")});
+    rows.AddRow({1, 1, 0, 1, On(8, 0), "In", 1, 0, 0, 9001, QVariant(), "", "Ann Lee"});
+    rows.AddRow({2, 0, 0, 1, On(12, 0), "Lunch", 3, 70, 11, 9002, On(0, 0, QDate(1900, 1, 1)),
+                 "[Office B] Lunch out {Customer 7}", "Ann Lee"});
+    rows.AddRow({2, 0, 1, 0, On(12, 30), "Break", 4, 0, 0, 9003, On(13, 0), "", "Bo Day"});
+    rows.AddRow({1, 1, 1, 1, On(13, 0), "In", 1, 0, 0, 9004, QVariant(), "", "Bo Day"});
+    rows.AddRow(
+        {2, 0, 0, 1, On(17, 0), "Out", 2, 0, 0, 9005, On(0, 0, QDate(1901, 1, 1)), "", "Ann Lee"});
+    return rows;
+}
+
+rowset::Recordset Contacts()
+{
+    rowset::Recordset rows(
+        {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("ContactSys")});
+    rows.AddRow({"Day", "Bo", 901});
+    rows.AddRow({"Lee", "Ann", 812});
+    return rows;
+}
+
+// Runs `during` once the modal window W is up (a gateway request before it runs events too).
+template <class W> void WhenShown(const std::function<void(W&)>& during)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, during] {
+        W* window = W::IfLoaded();
+        if (!window || !window->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        during(*window);
+    });
+    poll->start();
+}
+
+class BoardRecorder : public QVBoardRequests
+{
+public:
+    void ReloadGrid(bool) override { ++reloads; }
+    int reloads = 0;
+};
+
+} // namespace
+
+// The status history review with its paid-time totals, the history editor and the receptionist
+// comment, against canned rowsets.
+class tst_StatusHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void reviewShowsTheDayWithTotals();
+    void chooser_data();
+    void chooser();
+    void enabling_data();
+    void enabling();
+    void deleteAndEdit();
+    void addThroughTheEditor();
+    void refusedEditKeepsTheEditorOpen();
+    void receptionistComment();
+
+private:
+    // Opens the review; while it is modal, `during` acts on it, then it is closed.
+    void Review(qint32 contactSys, bool enable, qint16 guest,
+                const std::function<void(frmQVStatusHistoryReview&)>& during);
+    // Runs the action that opens the editor; while it is modal, `during` acts on it.
+    static void WithEditor(const std::function<void()>& open,
+                           const std::function<void(frmQVStatusHistoryEdit&)>& during);
+
+    StatusFixture m_fixture;
+};
+
+void tst_StatusHistory::init()
+{
+    m_fixture.Reset(QDateTime(kDay.addDays(3), QTime(9, 0), Qt::UTC));
+    QVMain::ActiveOrganization().OrganizationSys = 57;
+    m_fixture.AnswerBy([](const QString& statement) {
+        if (statement.startsWith(QLatin1String("EXEC qv_GetReportTimeAndAttendance")))
+            return History();
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetContactList")))
+            return Contacts();
+        if (statement.startsWith(QLatin1String("EXEC qv_GetPreviousStatus")))
+            return rowset::Recordset({QStringLiteral("Paid")});
+        return StatusFixture::Stored();
+    });
+}
+
+void tst_StatusHistory::Review(qint32 contactSys, bool enable, qint16 guest,
+                               const std::function<void(frmQVStatusHistoryReview&)>& during)
+{
+    bool ran = false;
+    WhenShown<frmQVStatusHistoryReview>([&](frmQVStatusHistoryReview& review) {
+        during(review);
+        ran = true;
+        review.cmdClose->click();
+    });
+    frmQVStatusHistoryReview::LoadStatusHistoryReview(QStringLiteral("unused"), contactSys, kDay,
+                                                      enable, guest);
+    QVERIFY(ran);
+}
+
+void tst_StatusHistory::WithEditor(const std::function<void()>& open,
+                                   const std::function<void(frmQVStatusHistoryEdit&)>& during)
+{
+    WhenShown<frmQVStatusHistoryEdit>([during](frmQVStatusHistoryEdit& editor) {
+        QPointer<frmQVStatusHistoryEdit> guard = &editor;
+        during(editor);
+        if (guard && guard->isVisible())
+            guard->cmdCancel->click();
+    });
+    open();
+}
+
+void tst_StatusHistory::reviewShowsTheDayWithTotals()
+{
+    Review(0, true, 0, [&](frmQVStatusHistoryReview& review) {
+        QCOMPARE(review.cboEmployee->count(), 1);
+        QCOMPARE(review.cboEmployee->currentText(), QStringLiteral("Lee, Ann"));
+        QCOMPARE(m_fixture.Statements(),
+                 (QStringList{QStringLiteral("EXEC qv_GetPreviousStatus 812, '20300603 00:00', 1"),
+                              QStringLiteral("EXEC qv_GetReportTimeAndAttendance @ContactSys = "
+                                             "812, @StartDateTime = '20300603 00:00', "
+                                             "@EndDateTime = '20300603 23:59', "
+                                             "@OrganizationSys = 57, @Guest = 0")}));
+        QTableWidget* grid = review.sprStatusHistory;
+        QCOMPARE(grid->rowCount(), 6);
+        const auto column = [grid](int c) {
+            QStringList texts;
+            for (int row = 0; row < grid->rowCount(); ++row)
+                texts.append(grid->item(row, c) ? grid->item(row, c)->text() : QString());
+            return texts;
+        };
+        QCOMPARE(column(frmQVStatusHistoryReview::colTime),
+                 (QStringList{"0.00", "4.00", "0.00", "0.00", "4.00", "8.00 hours"}));
+        QCOMPARE(column(frmQVStatusHistoryReview::colPaid),
+                 (QStringList{"Y", "N", "N", "Y", "N", ""}));
+        QCOMPARE(column(frmQVStatusHistoryReview::colReturn),
+                 (QStringList{"", "Unknown", "6/3/2030 1:00:00 PM", "", "Unspecified", ""}));
+        QCOMPARE(
+            column(frmQVStatusHistoryReview::colTimeStamp),
+            (QStringList{"6/3/2030 8:00:00 AM", "6/3/2030 12:00:00 PM", "6/3/2030 12:30:00 PM*",
+                         "6/3/2030 1:00:00 PM*", "6/3/2030 5:00:00 PM", "Totals"}));
+        QCOMPARE(column(frmQVStatusHistoryReview::colStatusHistorySys).mid(0, 2),
+                 (QStringList{"9001", "9002"}));
+        const QTableWidgetItem* deleted = grid->item(2, frmQVStatusHistoryReview::colComment);
+        QVERIFY(deleted->font().strikeOut());
+        QCOMPARE(deleted->background().color(), QColor(207, 205, 239));
+        const QTableWidgetItem* modified = grid->item(3, frmQVStatusHistoryReview::colStatus);
+        QVERIFY(!modified->font().strikeOut());
+        QCOMPARE(modified->background().color(), QColor(255, 255, 0));
+        StatusFixture::SaveScreen(review, QStringLiteral("frmQVStatusHistoryReview"));
+    });
+}
+
+void tst_StatusHistory::chooser_data()
+{
+    QTest::addColumn<QList<qint32>>("rights");
+    QTest::addColumn<int>("guest");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<QString>("listStatement"); // "" when the list is not asked for
+    QTest::addColumn<QString>("selected");      // "" when none is
+    QTest::addColumn<int>("historyRequests");
+
+    QTest::newRow("others' time records: the requested one")
+        << QList<qint32>{10000018} << 0 << 901
+        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 0"
+        << "Day, Bo" << 2;
+    QTest::newRow("administrator, nobody requested: the user")
+        << QList<qint32>{10000000} << 0 << 0
+        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 0"
+        << "Lee, Ann" << 2;
+    QTest::newRow("guests need no right")
+        << QList<qint32>{} << 1 << 901
+        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 1"
+        << "Day, Bo" << 2;
+    QTest::newRow("without rights only the user's own history") << QList<qint32>{} << 0 << 901 << ""
+                                                                << "Lee, Ann" << 2;
+    QTest::newRow("a requested contact not in the list")
+        << QList<qint32>{10000018} << 0 << 555
+        << "EXECUTE qv_GetContactList @OrganizationSys = 57, @Guest = 0"
+        << "" << 0;
+}
+
+void tst_StatusHistory::chooser()
+{
+    QFETCH(QList<qint32>, rights);
+    QFETCH(int, guest);
+    QFETCH(int, requested);
+    QFETCH(QString, listStatement);
+    QFETCH(QString, selected);
+    QFETCH(int, historyRequests);
+    QVMain::ActiveUser().SetRights(rights);
+    Review(requested, true, qint16(guest), [&](frmQVStatusHistoryReview& review) {
+        QCOMPARE(review.cboEmployee->currentText(), selected);
+        const QStringList sent = m_fixture.Statements();
+        QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXECUTE qv_GetContactList")),
+                 listStatement.isEmpty() ? QStringList() : QStringList{listStatement});
+        QCOMPARE(sent.size() - (listStatement.isEmpty() ? 0 : 1), historyRequests);
+        if (historyRequests > 0)
+            QVERIFY(sent.last().endsWith(QStringLiteral("@Guest = ") + QString::number(guest)));
+    });
+}
+
+void tst_StatusHistory::enabling_data()
+{
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<int>("disableModifications");
+    QTest::addColumn<QList<qint32>>("rights");
+    QTest::addColumn<bool>("choosers");
+    QTest::addColumn<bool>("changes");
+
+    QTest::newRow("enabled") << true << 0 << QList<qint32>{} << true << true;
+    QTest::newRow("read-only view") << false << 0 << QList<qint32>{} << false << false;
+    QTest::newRow("modifications off") << true << 1 << QList<qint32>{} << true << false;
+    QTest::newRow("modifications off, editing right")
+        << true << 1 << QList<qint32>{10000019} << true << true;
+}
+
+void tst_StatusHistory::enabling()
+{
+    QFETCH(bool, enable);
+    QFETCH(int, disableModifications);
+    QFETCH(QList<qint32>, rights);
+    QFETCH(bool, choosers);
+    QFETCH(bool, changes);
+    QVMain::Settings().DisableStatusHistoryModifications = disableModifications;
+    QVMain::ActiveUser().SetRights(rights);
+    Review(0, enable, 0, [&](frmQVStatusHistoryReview& review) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(review.cboEmployee), static_cast<QWidget*>(review.cmdRefresh),
+              static_cast<QWidget*>(review.datStart), static_cast<QWidget*>(review.cmdOneWeek)})
+            QCOMPARE(w->isEnabled(), choosers);
+        for (QPushButton* b : {review.cmdAdd, review.cmdEdit, review.cmdDelete})
+            QCOMPARE(b->isEnabled(), changes);
+        QVERIFY(review.cmdPrint->isEnabled());
+        QVERIFY(review.cmdClose->isEnabled());
+        review.cmdTwoWeeks->click();
+        QCOMPARE(review.datEnd->date(), choosers ? kDay.addDays(13) : kDay);
+    });
+}
+
+void tst_StatusHistory::deleteAndEdit()
+{
+    QVSettings& settings = QVMain::Settings();
+    settings.ShowLocationInStatusComment = true;
+    settings.ShowCustomerLocationInStatusComment = true;
+    Review(0, true, 0, [&](frmQVStatusHistoryReview& review) {
+        QTableWidget* grid = review.sprStatusHistory;
+        m_fixture.boxes.clear();
+        grid->setCurrentCell(5, 0); // the totals row
+        review.cmdDelete->click();
+        review.cmdEdit->click();
+        grid->setCurrentCell(2, 0); // already deleted
+        review.cmdDelete->click();
+        QCOMPARE(m_fixture.boxes.size(), 3);
+        QCOMPARE(m_fixture.boxes[0].prompt, QStringLiteral("You currently have nothing selected."));
+        QCOMPARE(m_fixture.boxes[1].prompt,
+                 QStringLiteral("You currently have nothing selected.\rClick Add to enter a new "
+                                "time record."));
+        QCOMPARE(m_fixture.boxes[1].title, QStringLiteral("No Current Selection"));
+        QCOMPARE(m_fixture.boxes[2].title, QStringLiteral("Event Already Deleted"));
+        QVERIFY(m_fixture.StatementsOf(QStringLiteral("EXEC qv_UpdateStatusHistory")).isEmpty());
+
+        grid->setCurrentCell(1, 0);
+        const int before = m_fixture.Statements().size();
+        review.cmdDelete->click();
+        const QStringList sent = m_fixture.Statements().mid(before);
+        QCOMPARE(sent.first(), QStringLiteral("EXEC qv_UpdateStatusHistory 3,9002,NULL,NULL,NULL,"
+                                              "NULL,77"));
+        QCOMPARE(sent.size(), 3); // and the history again
+
+        grid->setCurrentCell(1, 0);
+        WithEditor([&] { review.cmdEdit->click(); },
+                   [&](frmQVStatusHistoryEdit& editor) {
+                       QCOMPARE(editor.lblInstructions->text(),
+                                QStringLiteral("Please update the status history for\r\nLee, "
+                                               "Ann"));
+                       QCOMPARE(editor.cboStatusOptions->currentText(), QStringLiteral("Lunch"));
+                       QCOMPARE(editor.datActionDate->date(), kDay);
+                       QCOMPARE(editor.datActionTime->time(), QTime(12, 0));
+                       QCOMPARE(editor.txtComment->toPlainText(), QStringLiteral("Lunch out"));
+                       QCOMPARE(editor.cboCustomer->currentText(), QStringLiteral("Customer 7"));
+                       QCOMPARE(editor.cboLocation->currentText(), QStringLiteral("Office B"));
+                       StatusFixture::SaveScreen(editor, QStringLiteral("frmQVStatusHistoryEdit"));
+                       editor.cmdAddUpdate->click();
+                   });
+        QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_UpdateStatusHistory 2")),
+                 QStringList{QStringLiteral("EXEC qv_UpdateStatusHistory 2, 9002, 812, 3, "
+                                            "'20300603 12:00', '[Office B] Lunch out "
+                                            "{Customer 7}', 77, 70, 11")});
+    });
+}
+
+void tst_StatusHistory::addThroughTheEditor()
+{
+    QVMain::Settings().ShowLocationWithStatus = true;
+    Review(0, true, 0, [&](frmQVStatusHistoryReview& review) {
+        WithEditor([&] { review.cmdAdd->click(); },
+                   [&](frmQVStatusHistoryEdit& editor) {
+                       QCOMPARE(editor.cmdAddUpdate->text(), QStringLiteral("&Add"));
+                       QCOMPARE(editor.cboStatusOptions->currentIndex(), -1);
+                       QCOMPARE(editor.cboLocation->currentText(), QStringLiteral("Office A"));
+                       QVERIFY(editor.cboCustomer->isHidden());
+                       m_fixture.boxes.clear();
+                       editor.cmdAddUpdate->click();
+                       QCOMPARE(m_fixture.boxes.size(), 1);
+                       QCOMPARE(m_fixture.boxes.first().prompt,
+                                QStringLiteral("Sorry, you must select a status to continue."));
+                       editor.cboStatusOptions->setCurrentIndex(3);
+                       editor.datActionTime->setTime(QTime(7, 45));
+                       editor.txtComment->setPlainText(QStringLiteral(" it's early "));
+                       editor.cmdAddUpdate->click();
+                   });
+        QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_UpdateStatusHistory")),
+                 QStringList{QStringLiteral("EXEC qv_UpdateStatusHistory 1, 0, 812, 4, "
+                                            "'20300603 07:45', 'it''s early', 77, 0, 10")});
+    });
+}
+
+void tst_StatusHistory::refusedEditKeepsTheEditorOpen()
+{
+    m_fixture.AnswerBy([](const QString&) { return StatusFixture::Refused(); });
+    bool stillOpen = false;
+    WithEditor(
+        [] {
+            frmQVStatusHistoryEdit::EditStatusHistory(QStringLiteral("Lee, Ann"), 812, 9002,
+                                                      QDateTime(kDay, QTime(12, 0)), 3,
+                                                      QStringLiteral("x"), 0, 0);
+        },
+        [&](frmQVStatusHistoryEdit& editor) {
+            editor.cmdAddUpdate->click();
+            stillOpen = frmQVStatusHistoryEdit::IsLoaded() && editor.isVisible();
+        });
+    QVERIFY(stillOpen);
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(m_fixture.boxes.first().title, QStringLiteral("Status History Not Saved"));
+}
+
+void tst_StatusHistory::receptionistComment()
+{
+    BoardRecorder board;
+    QVBoardRequests::Install(&board);
+    auto row = std::make_shared<QVStatusRow>();
+    row->User().SetSignedIn(55, 901, 0);
+    row->Contact().ContactSys = 901;
+    row->Contact().FirstName = QStringLiteral("Bo");
+    row->Contact().LastName = QStringLiteral("Day");
+    row->StaticComment = QStringLiteral("Back Tuesdays");
+    frmQVStaticComment::SelectedStatusRow() = row;
+
+    // Refused: the window stays open and says so; nothing changes in the row.
+    m_fixture.AnswerBy([](const QString&) { return StatusFixture::Refused(); });
+    QPointer<frmQVStaticComment> window = &frmQVStaticComment::Form();
+    window->show();
+    QCOMPARE(window->lblFullName->text(), QStringLiteral("Bo Day"));
+    QCOMPARE(window->txtStaticComment->selectedText(), QStringLiteral("Back Tuesdays"));
+    StatusFixture::SaveScreen(*window, QStringLiteral("frmQVStaticComment"));
+    window->txtStaticComment->setText(QStringLiteral(" it's late "));
+    window->cmdSave->click();
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(m_fixture.boxes.first().title, QStringLiteral("Comment Not Saved"));
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(row->StaticComment, QStringLiteral("Back Tuesdays"));
+    QCOMPARE(board.reloads, 0);
+
+    m_fixture.AnswerBy([](const QString&) { return StatusFixture::Stored(); });
+    window->cmdSave->click();
+    QCOMPARE(m_fixture.Statements().last(),
+             QStringLiteral("EXEC qv_InsertUpdateStaticComment '55','901','it''s late'"));
+    QCOMPARE(row->StaticComment, QStringLiteral(" it's late "));
+    QCOMPARE(board.reloads, 1);
+    QTRY_VERIFY(!window);
+    QVBoardRequests::Install(nullptr);
+}
+
+QTEST_MAIN(tst_StatusHistory)
+#include "tst_statushistory.moc"
