@@ -51,11 +51,9 @@ void frmQVMain::MerrowSocket_Connect()
 {
     const QVUser& user = QVMain::ActiveUser();
     const QVContact& contact = QVMain::ActiveContact();
-    // Without the keys the request cannot be made; an unannounced connection is not kept.
-    if (user.UserSys() <= 0 || contact.ContactSys <= 0) {
-        modQVMain::ChatDisconnect();
+    // Without the keys nothing is sent; the chat service closes a connection never announced.
+    if (user.UserSys() <= 0 || contact.ContactSys <= 0)
         return;
-    }
     const QVOrganization& organization = QVMain::ActiveOrganization();
     const QVFunctions& functions = QVMain::Functions();
     functions.ChatSend(QVFunctions::ChatConnectionRequestLine(
