@@ -6,6 +6,7 @@
 #include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVSettings.h"
+#include "SocketControl.h"
 
 #include <QHostAddress>
 #include <QNetworkInformation>
@@ -55,4 +56,16 @@ bool QVSettings::NetworkConnected(bool blnSkipBuildMenuItems)
     if (gateway.OnceConnected && !events.Reconnecting())
         events.ReconnectStarted();
     return false;
+}
+
+bool QVSettings::ChatConnected() const
+{
+    const tcp::SocketControl* socket = QVGatewayEvents::Current().ChatSocket();
+    return socket && socket->State() == tcp::sckConnected;
+}
+
+bool QVSettings::ChatConnecting() const
+{
+    const tcp::SocketControl* socket = QVGatewayEvents::Current().ChatSocket();
+    return socket && socket->State() == tcp::sckConnecting;
 }

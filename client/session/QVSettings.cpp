@@ -18,17 +18,6 @@ QString QVSettings::ChatServer() const
     return m_chatServer.isEmpty() ? QVInstallation::DefaultChatServer() : m_chatServer;
 }
 
-// The main window has no chat socket yet, so it is never connected or connecting.
-bool QVSettings::ChatConnected() const
-{
-    return false;
-}
-
-bool QVSettings::ChatConnecting() const
-{
-    return false;
-}
-
 void QVSettings::MarqueeSettingsVerification()
 {
     if (MarqueeFontSize <= 0)

@@ -284,6 +284,8 @@ bool QVUser::Login(const QString& userName, const QString& password, bool window
         else
             frmQVMain::Form().ShowApplicationView(settings.ViewChoice, false, false);
     });
+    frmQVMain::Form().UpdateNoteCountFromDatabase();
+    frmQVMain::Form().tmrMouseActivity->start(1000);
 
     // 7. The server session, opened at the check, is confirmed with the host and version.
     RunWithErrorFrame(procedure, [this] { load(sessionStatement(SessionSys(), 1)); });

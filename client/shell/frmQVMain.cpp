@@ -1,10 +1,12 @@
 #include "frmQVMain.h"
 
+#include "PopupNotify.h"
 #include "PrivateLogFile.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "QVMessageBlock.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
@@ -112,10 +114,32 @@ frmQVMain::frmQVMain()
     tmrPopupMenu = makeOneShot(this, "tmrPopupMenu", 1);
     connect(tmrReconnectNetwork, &QTimer::timeout, this, &frmQVMain::tmrReconnectNetwork_Timer);
     connect(tmrPopupMenu, &QTimer::timeout, this, &frmQVMain::tmrPopupMenu_Timer);
+    connect(tmrChatReconnect, &QTimer::timeout, this, &frmQVMain::tmrChatReconnect_Timer);
+    connect(tmrMouseActivity, &QTimer::timeout, this, &frmQVMain::tmrMouseActivity_Timer);
+    connect(tmrUpdateStatus, &QTimer::timeout, this, &frmQVMain::tmrUpdateStatus_Timer);
+    connect(tmrAutoCalendarSync, &QTimer::timeout, this, &frmQVMain::tmrAutoCalendarSync_Timer);
+    connect(tmrClosePopup, &QTimer::timeout, this, [this] { NotificationsPopup->Close(); });
+
+    NotificationsPopup = new controls::PopupNotify(this);
+    connect(NotificationsPopup, &controls::PopupNotify::Clicked, this,
+            &frmQVMain::NotificationsPopup_Click);
 
     MerrowSocket = new tcp::SocketControl(this);
     MerrowSocket->setObjectName(QStringLiteral("MerrowSocket"));
+    m_chatReader = std::make_unique<QVChatFrameReader>(QVMain::Functions());
+    connect(MerrowSocket, &tcp::SocketControl::ConnectEvent, this,
+            &frmQVMain::MerrowSocket_Connect);
+    connect(MerrowSocket, &tcp::SocketControl::DataArrival, this,
+            &frmQVMain::MerrowSocket_DataArrival);
+    connect(MerrowSocket, &tcp::SocketControl::CloseEvent, this, &modQVMain::ChatDisconnect);
+    connect(MerrowSocket, &tcp::SocketControl::ErrorEvent, this, &modQVMain::ChatDisconnect);
+    ChatOutput = [](QVMessageBlock& block, qint32 lngUserNameColor, qint32 lngMessageColor) {
+        frmQVView::Form().DisplayOutput(block, lngUserNameColor, lngMessageColor);
+    };
+    ReadDesktopActivity = &sys::ReadDesktopActivity;
 }
+
+frmQVMain::~frmQVMain() = default;
 
 void frmQVMain::BuildTrayMenu()
 {
@@ -234,19 +258,31 @@ QString frmQVMain::LogDebugInfo(const QString& strData, bool blnNoTimeStamp)
     return line;
 }
 
-void frmQVMain::ShowNotificationsPopup(const QString& strMessage, const QString& strToolTip)
-{
-    m_tray->ShowMessage(strToolTip, strMessage);
-}
-
 void frmQVMain::ShowReconnectNotice()
 {
     const QString cr = QStringLiteral("\r");
-    ShowNotificationsPopup(QStringLiteral("Quorvane") + cr + QStringLiteral("Connection Lost") +
+    ShowNotificationsPopup(nullptr,
+                           QStringLiteral("Quorvane") + cr + QStringLiteral("Connection Lost") +
                                cr + QString(22, QLatin1Char('_')) + cr +
                                QStringLiteral("Reconnect in Progress. Please wait while Quorvane "
                                               "reconnects to the server."),
-                           QStringLiteral("Reconnect in Progress"));
+                           QStringLiteral("Reconnect in Progress"), QString(), 0);
+}
+
+void frmQVMain::SetTempDate(qint16 intYear, qint16 intMonth, qint16 intDay)
+{
+    // Each step is applied on its own; a date the step cannot make leaves the value as it was.
+    const auto step = [this](int year, int month, int day) {
+        const QDate date(year, month, day);
+        if (date.isValid())
+            TempDate->setDate(date);
+    };
+    const QDate before = TempDate->date();
+    step(before.year(), before.month(), 1);
+    step(TempDate->date().year(), 1, 1);
+    step(intYear, 1, 1);
+    step(intYear, intMonth, 1);
+    step(TempDate->date().year(), TempDate->date().month(), intDay);
 }
 
 void frmQVMain::ShowApplicationView(qint32 SelectedViewType, bool blnNoShow,

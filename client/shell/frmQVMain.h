@@ -1,14 +1,25 @@
 #pragma once
 
+#include "DesktopIdle.h"
 #include "LoadedForm.h"
+#include "QVDataAccess.h"
 #include "SystemTray.h"
 
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QDateTimeEdit;
 class QMenu;
 class QTimer;
+class QVChatFrameReader;
+class QVMessageBlock;
+namespace controls
+{
+class PopupNotify;
+}
 namespace tcp
 {
 class SocketControl;
@@ -22,6 +33,7 @@ class frmQVMain : public QWidget, public LoadedForm<frmQVMain>
 
 public:
     frmQVMain();
+    ~frmQVMain() override;
 
     // Puts up or changes the tray icon and its tip (cut to 64 characters).
     void ChangeSystemTray(SystemTray::Image image, const QString& strTip);
@@ -41,8 +53,15 @@ public:
     // Opens the board in the view (1 Standard, 2 Mini): nothing while reconnecting (a notice),
     // signed out or offline.
     void ShowApplicationView(qint32 SelectedViewType, bool blnNoShow, bool blnSkipWindowResize);
-    // A notice beside the tray icon: the message's lines, the tip as its title.
-    void ShowNotificationsPopup(const QString& strMessage, const QString& strToolTip);
+    // A notice of the pop-up notifier. With a message: that message, with the tool tip and its
+    // title. Without: one notice of the status changes in rstNotifications (the rows of
+    // qv_GetPendingNotifications, read to the end), which opens the board when clicked, then
+    // confirmed to the server; the board is reloaded unless minimised. lngDuration 0 gives
+    // 7500 ms, -1 until closed. A notice arriving while another shows waits for it, unless it
+    // has the same tool tip.
+    void ShowNotificationsPopup(const RecordsetPtr& rstNotifications, const QString& strMessage,
+                                const QString& strToolTipText, const QString& strTooltipTitle,
+                                qint32 lngDuration);
     // The notice that a reconnect is in progress.
     void ShowReconnectNotice();
     // The status item Index (from 0) of "Change Status": sent at once, then the menu rebuilt.
@@ -91,12 +110,47 @@ public:
     QTimer* tmrClosePopup = nullptr;
     QTimer* tmrPopupMenu = nullptr;
 
+    controls::PopupNotify* NotificationsPopup = nullptr;
+
     // The chat connection.
     tcp::SocketControl* MerrowSocket = nullptr;
 
-    // Opens the chat connection; the chat connection comes with the chat window, so for now
-    // it opens none.
-    void EstablishTarquelChatConnection() {}
+    // Opens the chat connection for the signed-in user unless it is connected: closes what is
+    // left, then connects to the chat server; the connection request follows on connect.
+    void EstablishTarquelChatConnection();
+    // Socket events: announce the user; cut what arrived into frames (a frame split across
+    // reads is kept until complete) and dispatch each line; close and error go offline.
+    void MerrowSocket_Connect();
+    void MerrowSocket_DataArrival();
+    // Every 30 s: once the server has answered and a user is signed in, reconnects the chat.
+    void tmrChatReconnect_Timer();
+    // Where received messages and server notices go (block, name colour, message colour): the
+    // board's DisplayOutput unless replaced.
+    std::function<void(QVMessageBlock&, qint32, qint32)> ChatOutput;
+
+    // Every second while signed in: idle time from the desktop; In becomes Unavailable "User is
+    // idle" after IdleTime minutes, and activity turns that back to In.
+    void tmrMouseActivity_Timer();
+    // What the idle tick reads of the desktop; the real desktop unless replaced.
+    std::function<sys::DesktopActivity()> ReadDesktopActivity;
+    // The cursor position at the last idle tick (the board hides the cursor while it stays).
+    QPoint LastCursorPosition() const { return m_lastCursor; }
+
+    // Every 30 s: the note count, marquee and notices, then the own status, the status bar,
+    // the countdown window and the tray menu.
+    void tmrUpdateStatus_Timer();
+    // The unread note count onto the own contact, the marquee settings when their date moved,
+    // and the pending watch notices to the pop-up; then the board's notes button.
+    void UpdateNoteCountFromDatabase();
+
+    // Every 60 s: counts toward the automatic calendar synchronisation.
+    void tmrAutoCalendarSync_Timer();
+    void AutoSyncCalendar();
+    qint32 lngCalSyncTimeElapsed = 0;
+
+    // Sets TempDate's date, day 1 and month 1 first so that every step is a date; the time of
+    // day stays.
+    void SetTempDate(qint16 intYear, qint16 intMonth, qint16 intDay);
 
     // Runs the reconnect probe now.
     void tmrReconnectNetwork_Timer();
@@ -111,6 +165,13 @@ private:
     void mnuSettings_Click();
     void mnuExit_Click();
     void tmrPopupMenu_Timer();
+    void DispatchChatLine(const QString& strLine);
+    void LoadMarqueeSettings(const QString& strSettingsDateUpdated);
+    void NotificationsPopup_Click();
 
     SystemTray* m_tray = nullptr;
+    std::unique_ptr<QVChatFrameReader> m_chatReader;
+    QPoint m_lastCursor;
+    std::optional<qint64> m_lastIdleMilliseconds;
+    qint64 m_idleTime = 0;
 };

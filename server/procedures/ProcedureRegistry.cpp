@@ -11,6 +11,7 @@
 #include "lookups.h"
 #include "mail.h"
 #include "messages.h"
+#include "marquee.h"
 #include "network.h"
 #include "notifications.h"
 #include "security.h"
@@ -50,6 +51,10 @@ const QVector<Entry>& Table()
         {"qv_GetNotifications", Access::AnySession(), procedures::GetNotifications},
         {"qv_InsertUpdateNotifications", Access::AnySession(),
          procedures::InsertUpdateNotifications},
+        {"qv_GetPendingNotifications", Access::AnySession(), procedures::GetPendingNotifications},
+        {"qv_ConfirmPendingNotifications", Access::AnySession(),
+         procedures::ConfirmPendingNotifications},
+        {"qv_GetMarqueeSettings", Access::AnySession(), procedures::GetMarqueeSettings},
         {"qv_GetMobileCarriers", Access::AnySession(), procedures::GetMobileCarriers},
         {"qv_GetChatTicket", Access::AnySession(), procedures::GetChatTicket},
         {"qv_GetContactGroups", Access::AnySession(), procedures::GetContactGroups},
