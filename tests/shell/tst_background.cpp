@@ -278,6 +278,7 @@ private slots:
                                           QStringLiteral("qv_GetMarqueeSettings"),
                                           QStringLiteral("qv_GetPendingNotifications"),
                                           QStringLiteral("qv_ConfirmPendingNotifications"),
+                                          QStringLiteral("qv_GetUserStatuses"),
                                           QStringLiteral("qv_GetContactStatus")}));
         QCOMPARE(Matching(gateway.Statements(), QStringLiteral("qv_GetContactNotesUnread")).first(),
                  QStringLiteral("EXEC qv_GetContactNotesUnread  7, 42, 1, 3"));
