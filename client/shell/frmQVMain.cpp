@@ -13,6 +13,7 @@
 #include "QVUser.h"
 #include "SharedStatement.h"
 #include "SocketControl.h"
+#include "SpreadGrid.h"
 #include "Twips.h"
 #include "frmQVAbout.h"
 #include "frmQVLogin.h"
@@ -21,6 +22,7 @@
 #include "frmQVView.h"
 #include "modQVErrorManagement.h"
 #include "modQVMain.h"
+#include "modQVMainLists.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -29,6 +31,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -296,11 +300,26 @@ void frmQVMain::ShowApplicationView(qint32 SelectedViewType, bool blnNoShow,
     if (!QVMain::ActiveUser().ValidUser() || !settings.NetworkConnected(false))
         return;
     frmQVView& board = frmQVView::Form();
-    if (settings.UseWindowSettings && settings.WindowQVViewWidth > 0 &&
-        settings.WindowQVViewHeight > 0)
-        board.setGeometry(
-            TwipsToPixels(settings.WindowQVViewLeft), TwipsToPixels(settings.WindowQVViewTop),
-            TwipsToPixels(settings.WindowQVViewWidth), TwipsToPixels(settings.WindowQVViewHeight));
+    if (settings.UseWindowSettings) {
+        if (settings.WindowQVViewWidth > 0 && settings.WindowQVViewHeight > 0)
+            board.setGeometry(TwipsToPixels(settings.WindowQVViewLeft),
+                              TwipsToPixels(settings.WindowQVViewTop),
+                              TwipsToPixels(settings.WindowQVViewWidth),
+                              TwipsToPixels(settings.WindowQVViewHeight));
+        const QString& key = settings.SelectedGroupKey;
+        if (key == QLatin1String("MyFriends")) {
+            board.strTabSelected = key;
+            board.ActiveScreen = 1;
+        } else if (key == QLatin1String("MyCompanies")) {
+            board.strTabSelected = key;
+            board.ActiveScreen = 2;
+        } else {
+            if (auto group = modQVMain::colAvailableGroups().Find(key))
+                QVMain::SetActiveGroup(group);
+            board.strTabSelected = key;
+            board.ActiveScreen = 0;
+        }
+    }
     board.ActiveView = SelectedViewType;
     if (!blnSkipWindowResize) {
         if (settings.WindowQVViewState == 2)
@@ -310,8 +329,26 @@ void frmQVMain::ShowApplicationView(qint32 SelectedViewType, bool blnNoShow,
         else
             board.setWindowState(Qt::WindowNoState);
     }
+    board.FormatTabs(false, false);
+    board.raise();
+    switch (SelectedViewType) {
+    case 2:
+        board.SelectViewTab(QStringLiteral("ViewChoiceMini"));
+        break;
+    case 3:
+        board.SelectViewTab(QStringLiteral("ViewChoiceCustomers"));
+        break;
+    default:
+        board.SelectViewTab(QStringLiteral("ViewChoiceStandard"));
+        break;
+    }
     if (blnNoShow)
         return;
+    if (board.ctGuestLog && board.ctGuestLog->isVisible()) {
+        board.ctGuestLog->hide();
+        board.gridStatus->show();
+        board.TabGroups->show();
+    }
     board.show();
     board.raise();
     board.activateWindow();
