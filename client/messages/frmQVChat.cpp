@@ -132,16 +132,21 @@ frmQVChat::~frmQVChat()
 void frmQVChat::Form_Load()
 {
     m_settings->setEnabled(!QVMain::Settings().HideSettings);
+    ApplyChatFontSize();
+    Form_Resize();
+}
+
+void frmQVChat::ApplyChatFontSize()
+{
     bool ok = false;
     const double size = QVMain::Settings().ChatFontSize.trimmed().toDouble(&ok);
-    if (ok && size > 0) {
-        for (QWidget* box : {static_cast<QWidget*>(txtMessage), static_cast<QWidget*>(txtChat)}) {
-            QFont font = box->font();
-            font.setPointSizeF(size);
-            box->setFont(font);
-        }
+    if (!ok || size <= 0)
+        return;
+    for (QWidget* box : {static_cast<QWidget*>(txtMessage), static_cast<QWidget*>(txtChat)}) {
+        QFont font = box->font();
+        font.setPointSizeF(size);
+        box->setFont(font);
     }
-    Form_Resize();
 }
 
 void frmQVChat::SetContactsSelected(const QVCollection<QVContact>& contacts)

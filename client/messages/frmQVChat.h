@@ -47,6 +47,8 @@ public:
     // "ServerAdmin" turns the window read-only for the rest of its life.
     void DisplayChatMessage(const QVMessageBlock& objChatMessage, qint32 lngUserNameColor,
                             qint32 lngMessageColor);
+    // Gives the transcript and the input box the chat font size, when it is a number.
+    void ApplyChatFontSize();
     // The tool bar, by button key: "save", "print", "settings", "close".
     void ToolbarTop_ButtonClick(const QString& strKey);
 

@@ -223,6 +223,8 @@ private:
     void ctlColorPicker_SelectionColor(qint32 lngColor);
     void ShowColorPicker(qint32 target);
     bool VerifyAutoSyncStatuses();
+    // Gives the open chat windows the chat font size, when it is a number.
+    void ApplyChatFontSize();
     // Applies the saved font size and colour to the board's grid.
     void ApplyToBoard(bool blnFullScreenChanged);
 

@@ -2,6 +2,7 @@
 
 #include "DesktopRequests.h"
 #include "Dialogs.h"
+#include "QVChatWindows.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
@@ -18,6 +19,7 @@
 #include "SpreadGrid.h"
 #include "Twips.h"
 #include "VbText.h"
+#include "frmQVChat.h"
 #include "frmQVSettings.h"
 #include "frmQVUpdate.h"
 #include "frmQVView.h"
@@ -167,6 +169,7 @@ void frmQVSettings::cmdOK_Click()
     const bool fullScreenChanged =
         (chkFullScreenMode->Value() != 0) != QVMain::Settings().FullScreenMode;
     modQVRegistry::RegistrySave();
+    ApplyChatFontSize();
     if (fullScreenChanged)
         QVSettingsEvents::Current().ViewOptionsChanged();
     const bool signedIn = QVMain::ActiveUser().ValidUser();
@@ -194,6 +197,12 @@ void frmQVSettings::ApplyToBoard(bool blnFullScreenChanged)
     }
     if (!settings.ViewFontColor.isEmpty())
         board->gridStatus->SetForeColor(-1, -1, ColorFromValue(settings.ViewFontColor.toInt()));
+}
+
+void frmQVSettings::ApplyChatFontSize()
+{
+    for (frmQVChat* chat : QVChatWindows::Open())
+        chat->ApplyChatFontSize();
 }
 
 bool frmQVSettings::VerifyAutoSyncStatuses()

@@ -8,6 +8,7 @@
 #include "QVFunctions.h"
 #include "QVGatewayEvents.h"
 #include "QVMain.h"
+#include "QVMessagesRequests.h"
 #include "QVRecordEvents.h"
 #include "QVSettingsEvents.h"
 #include "QVUser.h"
@@ -172,6 +173,23 @@ public:
     void SignInRequested() override { frmQVLogin::Form().Login(false); }
 };
 
+class MessagesRequests final : public QVMessagesRequests
+{
+public:
+    void ShowChatOptions() override
+    {
+        frmQVSettings& options = frmQVSettings::Form();
+        options.vstOptions->setCurrentIndex(kChatOptionsTab);
+        options.show();
+        options.raise();
+        options.activateWindow();
+    }
+    void UpdateNoteCountFromDatabase() override { frmQVMain::Form().UpdateNoteCountFromDatabase(); }
+
+private:
+    static constexpr int kChatOptionsTab = 5;
+};
+
 } // namespace
 
 void ConnectClientEvents()
@@ -179,7 +197,9 @@ void ConnectClientEvents()
     static GatewayEvents gateway;
     static RecordEvents records;
     static SettingsEvents settings;
+    static MessagesRequests messages;
     QVGatewayEvents::Install(&gateway);
     QVRecordEvents::Install(&records);
     QVSettingsEvents::Install(&settings);
+    QVMessagesRequests::Install(&messages);
 }
