@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
+#include "QVFunctions.h"
 #include "QVFunctionsCipher.h"
 #include "QVMain.h"
 #include "QVSettings.h"
@@ -67,11 +68,11 @@ private:
         return board;
     }
 
-    // The grid row of a person by the name cell's text.
+    // The grid row of a person by a part of the name cell's text.
     static int RowOf(frmQVView& board, const QString& name)
     {
         for (int row = 1; row <= board.gridStatus->MaxRows(); ++row)
-            if (board.gridStatus->Text(row, C::ContactName).startsWith(name))
+            if (board.gridStatus->Text(row, C::ContactName).contains(name))
                 return row;
         return -1;
     }
@@ -222,7 +223,7 @@ private slots:
         QCOMPARE(StatusOf(QStringLiteral("Moreau")), QStringLiteral("Out"));
 
         const QString before = StatusOf(QStringLiteral("Carter"));
-        board.gridStatus_RightClick(C::ContactName, RowOf(board, QStringLiteral("Ben")), {});
+        board.gridStatus_RightClick(C::ContactName, RowOf(board, QStringLiteral("Carter")), {});
         board.mnuStatusPopUp->hide();
         QVERIFY(!board.mnuStatusOut->isEnabled());
         board.mnuStatusOut->trigger();
@@ -239,13 +240,13 @@ private slots:
             "contacts c ON c.contact_sys = f.contact_sys WHERE u.user_name_key = "
             "'liam.moreau' AND c.last_name = 'Carter'");
         QCOMPARE(ScalarOf(count), QStringLiteral("0"));
-        board.gridStatus_RightClick(C::ContactName, RowOf(board, QStringLiteral("Ben")), {});
+        board.gridStatus_RightClick(C::ContactName, RowOf(board, QStringLiteral("Carter")), {});
         board.mnuStatusPopUp->hide();
         board.mnuAddMyFriends->trigger();
         QCOMPARE(ScalarOf(count), QStringLiteral("1"));
         QVERIFY(m_boxes.last().contains(QStringLiteral("has been added to your friends list.")));
         board.ReloadGrid(false);
-        board.gridStatus_RightClick(C::ContactName, RowOf(board, QStringLiteral("Ben")), {});
+        board.gridStatus_RightClick(C::ContactName, RowOf(board, QStringLiteral("Carter")), {});
         board.mnuStatusPopUp->hide();
         QCOMPARE(board.mnuAddMyFriends->text(), QStringLiteral("Remove from My &Friends"));
         board.mnuAddMyFriends->trigger();
