@@ -226,7 +226,11 @@ private slots:
         board.gridStatus_RightClick(C::ContactName, RowOf(board, QStringLiteral("Carter")), {});
         board.mnuStatusPopUp->hide();
         QVERIFY(!board.mnuStatusOut->isEnabled());
-        board.mnuStatusOut->trigger();
+        QString returning;
+        bool counter = false;
+        QVContact& colleague = board.MenuStatusRow->Contact();
+        colleague.UpdateContactStatus(colleague.ContactSys, out, returning, QString(), 0, 0, false,
+                                      counter);
         QCOMPARE(StatusOf(QStringLiteral("Carter")), before);
     }
 
