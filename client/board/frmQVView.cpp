@@ -7,21 +7,22 @@
 #include "QVSettings.h"
 #include "QVSpreadColumns.h"
 #include "QVStatusRow.h"
+#include "QVTooltip.h"
 #include "QVUser.h"
 #include "SpreadGrid.h"
+#include "ctDropMenu.h"
+#include "ctList.h"
 
-#include <QFormLayout>
+#include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -31,14 +32,6 @@ const QStringList kToolbarCaptions = {
     QStringLiteral("My Notes"),  QStringLiteral("Calendar"), QStringLiteral("Timecards"),
     QStringLiteral("Settings"),  QStringLiteral("Help"),     QStringLiteral("Logoff"),
     QStringLiteral("ExitSpace"), QStringLiteral("Exit")};
-
-QLineEdit* SearchBox(QWidget* parent, const QString& name, QFormLayout* form, const QString& label)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    form->addRow(label, box);
-    return box;
-}
 
 } // namespace
 
@@ -54,6 +47,7 @@ frmQVView::frmQVView()
 
 frmQVView::~frmQVView()
 {
+    delete GridTooltip;
     QVBoardRequests::Install(nullptr);
 }
 
@@ -72,11 +66,9 @@ void frmQVView::BuildControls()
     }
     ToolbarButtons[2]->setCheckable(true);
     ToolbarButtons[9]->setEnabled(false);
-    connect(ToolbarButtons[1], &QToolButton::clicked, this, [this] { ReloadGrid(false); });
-    connect(ToolbarButtons[2], &QToolButton::clicked, this, [this](bool pressed) {
-        blnShowSearch = pressed;
-        ResizeControls();
-    });
+    for (int i = 0; i < ToolbarButtons.size(); ++i)
+        connect(ToolbarButtons[i], &QToolButton::clicked, this,
+                [this, i] { ToolbarTop_ButtonClick(i + 1); });
     addToolBar(Qt::TopToolBarArea, ToolbarTop);
 
     StatusBarBottom = new PanelStatusBar(this);
@@ -99,35 +91,7 @@ void frmQVView::BuildControls()
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    fmeSearch = new QFrame(central);
-    fmeSearch->setObjectName(QStringLiteral("fmeSearch"));
-    fmeSearchControls = new QFrame(fmeSearch);
-    auto* searchForm = new QFormLayout(fmeSearchControls);
-    txtName = SearchBox(fmeSearchControls, QStringLiteral("txtName"), searchForm,
-                        QStringLiteral("Name:"));
-    txtExtension = SearchBox(fmeSearchControls, QStringLiteral("txtExtension"), searchForm,
-                             QStringLiteral("Ext:"));
-    txtOrganization = SearchBox(fmeSearchControls, QStringLiteral("txtOrganization"), searchForm,
-                                QStringLiteral("Customer:"));
-    cmdAction[0] = new QPushButton(QStringLiteral("&Search"), fmeSearchControls);
-    cmdAction[1] = new QPushButton(QStringLiteral("&Close"), fmeSearchControls);
-    searchForm->addRow(cmdAction[0]);
-    searchForm->addRow(cmdAction[1]);
-    connect(cmdAction[0], &QPushButton::clicked, this, [this] { SearchContacts(false); });
-    connect(cmdAction[1], &QPushButton::clicked, this, [this] {
-        ToolbarButtons[2]->setChecked(false);
-        blnShowSearch = false;
-        ResizeControls();
-    });
-    fmeSearchGuests = new QFrame(fmeSearch);
-    auto* guestForm = new QFormLayout(fmeSearchGuests);
-    txtGuestName = SearchBox(fmeSearchGuests, QStringLiteral("txtGuestName"), guestForm,
-                             QStringLiteral("Guest:"));
-    fmeSearchGuests->hide();
-    auto* searchLayout = new QVBoxLayout(fmeSearch);
-    searchLayout->addWidget(fmeSearchControls);
-    searchLayout->addWidget(fmeSearchGuests);
-    searchLayout->addStretch();
+    BuildSearchPanel(central);
 
     fmeMain = new QFrame(central);
     fmeMain->setObjectName(QStringLiteral("fmeMain"));
@@ -141,9 +105,14 @@ void frmQVView::BuildControls()
     gridStatus = new SpreadGrid(fmeMain);
     gridStatus->setObjectName(QStringLiteral("gridStatus"));
     gridStatus->viewport()->setMouseTracking(true);
-    ctGuestLog = new QTreeWidget(fmeMain);
+    ctGuestLog = new ctList(fmeMain);
     ctGuestLog->setObjectName(QStringLiteral("ctGuestLog"));
     ctGuestLog->hide();
+    connect(ctGuestLog, &ctList::FirstDraw, this, [this] { ctGuestLog_FirstDraw(); });
+    connect(ctGuestLog, &ctList::RowMenu, this, [this](int row) { ctGuestLog_RowMenu(row); });
+    ctGuestLogMenu = new ctDropMenu(this);
+    connect(ctGuestLogMenu, &ctDropMenu::ItemClick, this,
+            [this](qint16 entry) { ctGuestLogMenu_ItemClick(entry); });
     fmeMarquee = new QFrame(fmeMain);
     fmeMarquee->setObjectName(QStringLiteral("fmeMarquee"));
     fmeMarquee->setAutoFillBackground(true);
@@ -153,8 +122,13 @@ void frmQVView::BuildControls()
     lblMarquee->setTextFormat(Qt::PlainText);
     lblMarquee->setAutoFillBackground(true);
     lblMarquee->setFont(QFont(QStringLiteral("Arial"), 8));
-    fmeTopBar = new QFrame(central);
-    fmeTopBar->setObjectName(QStringLiteral("fmeTopBar"));
+    BuildGuestPanel();
+    BuildTopBar(central);
+    BuildStatusPopUp();
+    gridStatus->viewport()->installEventFilter(this);
+    GridTooltip = new QVTooltip;
+    GridTooltip->SetStyle(1);
+    GridTooltip->SetIcon(1);
 
     connect(TabCategories, &QTabBar::currentChanged, this, [this] { TabCategories_Click(); });
     connect(TabGroups, &QTabBar::currentChanged, this, [this] { TabGroups_Click(); });
@@ -230,14 +204,17 @@ void frmQVView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F5:
         ReloadGrid(false);
         break;
+    case Qt::Key_F1:
+        LoadHelp();
+        break;
+    case Qt::Key_P:
+        if (event->modifiers() == Qt::ControlModifier)
+            cmdPrintGrid_Click();
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (event->modifiers() == Qt::AltModifier) {
-            QVSettings& settings = QVMain::Settings();
-            settings.FullScreenMode = !settings.FullScreenMode;
-            ShowTitleBar(!settings.FullScreenMode);
-            ResizeControls();
-        }
+        if (event->modifiers() == Qt::AltModifier)
+            ToggleFullScreenMode();
         break;
     default:
         break;
@@ -252,42 +229,54 @@ void frmQVView::resizeEvent(QResizeEvent* event)
         ResizeControls();
 }
 
+void frmQVView::ToggleFullScreenMode()
+{
+    QVSettings& settings = QVMain::Settings();
+    settings.FullScreenMode = !settings.FullScreenMode;
+    ShowTitleBar(!settings.FullScreenMode);
+    ResizeControls();
+}
+
 bool frmQVView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == gridStatus->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        int row = 0;
+        int col = 0;
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            gridStatus_MouseMove(mouse->position().toPoint());
+            break;
+        case QEvent::MouseButtonPress:
+            if (!gridStatus->GetCellFromScreenCoord(mouse->position().toPoint(), &row, &col))
+                break;
+            if (mouse->button() == Qt::LeftButton)
+                gridStatus_Click(col, row);
+            else if (mouse->button() == Qt::RightButton)
+                gridStatus_RightClick(col, row, mouse->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            break;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn && (watched == txtName || watched == txtExtension)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    if (event->type() == QEvent::KeyPress && (watched == dtGuestStart || watched == dtGuestEnd)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            BuildGuestLog();
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && LegendClicked(watched))
+        return true;
     if (event->type() == QEvent::MouseButtonDblClick)
         if (auto* panel = qobject_cast<QLabel*>(watched))
             StatusBarBottom_PanelDblClick(panel->objectName());
     return QMainWindow::eventFilter(watched, event);
-}
-
-void frmQVView::LoadLegendColors()
-{
-    // The board has no legend yet: nothing to colour.
-}
-
-void frmQVView::UpdateChatStatus(qint32 ContactSys, bool blnSignedIn)
-{
-    if (blnSignedIn)
-        m_chatContacts.insert(ContactSys);
-    else
-        m_chatContacts.remove(ContactSys);
-    const QString key = QString::number(ContactSys);
-    auto mark = [&](int row, int col) {
-        const QString text = gridStatus->Text(row, col);
-        if (blnSignedIn && !text.endsWith(u'*'))
-            gridStatus->SetText(row, col, text + QStringLiteral(" *"));
-        else if (!blnSignedIn && text.endsWith(u'*'))
-            gridStatus->SetText(row, col, text.chopped(2));
-    };
-    for (int row = 1; row < strCellKeys.size() && row <= gridStatus->MaxRows(); ++row) {
-        for (int col = 0; col < strCellKeys[row].size() && col <= gridStatus->MaxCols(); ++col) {
-            if (strCellKeys[row][col] != key || (ActiveView == 5))
-                continue;
-            mark(row, col);
-            if (const auto found = colStatusRows.Find(key))
-                if (const auto* person = std::get_if<std::shared_ptr<QVStatusRow>>(found.get());
-                    person && blnSignedIn)
-                    (*person)->User().ChatStatus = 1;
-        }
-    }
 }

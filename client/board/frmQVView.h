@@ -8,13 +8,21 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
+#include <QPoint>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+#include <memory>
 #include <variant>
 
 class PanelStatusBar;
+class QCheckBox;
+class QDateEdit;
 class QFrame;
+class QMenu;
+class QPrinter;
+class QRadioButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,7 +35,10 @@ class QVContact;
 class QVMessageBlock;
 class QVResource;
 class QVStatusRow;
+class QVTooltip;
 class SpreadGrid;
+class ctDropMenu;
+class ctList;
 
 // The status board.
 class frmQVView : public QMainWindow, public LoadedForm<frmQVView>, public QVBoardRequests
@@ -35,6 +46,37 @@ class frmQVView : public QMainWindow, public LoadedForm<frmQVView>, public QVBoa
     Q_OBJECT
 
 public:
+    // What the board asks of the windows and handlers above it (the shell, the options and
+    // administration windows); the shell answers ShellRequested.
+    enum class ShellRequest {
+        OpenSettings,
+        Logoff,
+        ExitProgram,
+        Timecards,
+        ReadNotes,
+        HelpDesk,
+        // The one-time notice that the board went to the tray (unless "DontShowMinimize").
+        TrayNotice,
+        // The status of that index (from 0) of the organisation's list, as the tray sets it.
+        ChangeStatus,
+        ChangeMultipleStatuses,
+        MyCalendar,
+        CalendarSync,
+        ResourceCalendar,
+        ResourceSchedulingWizard,
+        LeaveNote,
+        SendInstantMessage,
+        BrowserInterface,
+        NotificationManagement,
+        // The administration window on one user: the argument is the contact's ContactSys.
+        AdministerUser,
+        Administrator,
+        CustomerNoteManager,
+        MasterAdmin,
+        CustomerManagement,
+    };
+    Q_ENUM(ShellRequest)
+
     frmQVView();
     ~frmQVView() override;
 
@@ -71,7 +113,34 @@ public:
                        qint32 lngMessageColor);
     // Runs the contact or customer search of the search panel.
     void SearchContacts(bool blnDontChangeContact);
+    // Reloads the guest list with the guest panel's criteria.
     void BuildGuestLog();
+
+    // The tool bar's button at that position (1 to 11).
+    void ToolbarTop_ButtonClick(int position);
+    void LoadHelp();
+    // Opens (or shows again) the chat window of that identity.
+    void Chat(const QString& strTargetUser, const QString& strFullName);
+    // Sets the own status at once, or opens the status dialog on it when it needs a comment.
+    void ChangeOwnStatusQuick(qint32 lngStatusSys);
+    // The grid's clicks; rows and columns count from 1, headers at 0.
+    void gridStatus_Click(int col, int row);
+    void gridStatus_RightClick(int col, int row, const QPoint& globalPos);
+    void gridStatus_MouseMove(const QPoint& viewportPos);
+    // True when a group key of the user's list ("12| 15| ") is a whole key of the contact's.
+    static bool GroupStringCompare(const QString& strUserGroups, const QString& strContactGroups);
+    // The row menu of the guest list's row (-1: no row) and the four guest actions.
+    void ctGuestLog_RowMenu(int row);
+    void GuestAssignID();
+    void GuestClearID();
+    void OpenGuestStatusHistory();
+    void GuestMarkOut();
+    void cmdMoreOptions_Click();
+    void ctMoreOptions_ItemClick(int entry);
+    void cmdCustomerManagement_Click();
+    // Prints the current view on the program's current printer.
+    void cmdPrintGrid_Click();
+    void PrintGrid(QPrinter& printer);
 
     // Colours the legend from the status list.
     void LoadLegendColors();
@@ -94,6 +163,9 @@ public:
     // The group tab key the shell restores: "MyFriends", "MyCompanies" or a group key.
     QString strTabSelected;
     bool blnShowSearch = false;
+    // The cursor's screen position at the idle detection's latest tick; the shell's idle tick
+    // keeps it.
+    QPoint IdleCursorPosition;
     bool blnTitleBarHidden = false;
     // The view tab strip; each tab's data holds its key, "ViewChoiceCustomers" marking the
     // customers view. Its "Tag" property holds the kind of group tabs built last.
@@ -113,8 +185,50 @@ public:
     QLineEdit* txtExtension = nullptr;
     QLineEdit* txtOrganization = nullptr;
     QLineEdit* txtGuestName = nullptr;
+    QCheckBox* chkSearchAll = nullptr;
+    // How many contacts the last search found.
+    QLabel* lblSearchResult = nullptr;
     QPushButton* cmdAction[2] = {nullptr, nullptr};
-    QTreeWidget* ctGuestLog = nullptr;
+    QPushButton* cmdCustomerManagement = nullptr;
+    QDateEdit* dtGuestStart = nullptr;
+    QDateEdit* dtGuestEnd = nullptr;
+    QRadioButton* optGuestShowAll = nullptr;
+    QRadioButton* optGuestShowIn = nullptr;
+    QRadioButton* optGuestShowOut = nullptr;
+    QPushButton* cmdGuestSearch = nullptr;
+    QPushButton* cmdGuestClose = nullptr;
+    ctList* ctGuestLog = nullptr;
+    ctDropMenu* ctGuestLogMenu = nullptr;
+    ctDropMenu* ctMoreOptions = nullptr;
+    // The top bar: row height buttons, print, the legend with its click areas, help desk, more.
+    QPushButton* cmdExpand = nullptr;
+    QPushButton* cmdRetract = nullptr;
+    QPushButton* cmdPrintGrid = nullptr;
+    QPushButton* cmdSupport = nullptr;
+    QPushButton* cmdMoreOptions = nullptr;
+    QFrame* frmLegend = nullptr;
+    QLabel* StatusInCircle = nullptr;
+    QLabel* StatusOutCircle = nullptr;
+    QLabel* StatusUnavailableCircle = nullptr;
+    QLabel* lblStatusTransIn = nullptr;
+    QLabel* lblStatusTransOut = nullptr;
+    QLabel* lblStatusTransUnavailable = nullptr;
+    // The grid's pop-up menu; each item runs its own command.
+    QMenu* mnuStatusPopUp = nullptr;
+    QAction* mnuStatusIn = nullptr;
+    QAction* mnuStatusOut = nullptr;
+    QAction* mnuStatusUnavailable = nullptr;
+    QAction* mnuStatusOther = nullptr;
+    QAction* mnuCalendar = nullptr;
+    QAction* mnuChat = nullptr;
+    QAction* mnuLeaveNote = nullptr;
+    QAction* mnuViewContactDetails = nullptr;
+    QAction* mnuAddMyFriends = nullptr;
+    QAction* mnuNotificationsWatch = nullptr;
+    QAction* mnuAdmin = nullptr;
+    QAction* mnuReceptionistComment = nullptr;
+    // The row the pop-up menu acts on: the one under the mouse at the last right click.
+    std::shared_ptr<QVStatusRow> MenuStatusRow;
 
     // The rows of the last load: QVStatusRow on the person screens, QVResource on resources.
     using BoardRow = std::variant<std::shared_ptr<QVStatusRow>, std::shared_ptr<QVResource>>;
@@ -128,14 +242,49 @@ public:
 signals:
     // A double-click on a status bar panel that the board does not handle itself.
     void StatusPanelDoubleClicked(const QString& key);
+    void ShellRequested(frmQVView::ShellRequest request, qint32 argument);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();
+    void BuildSearchPanel(QWidget* central);
+    void BuildGuestPanel();
+    void BuildTopBar(QWidget* central);
+    void BuildStatusPopUp();
+    void ToggleFullScreenMode();
+    // A click on a legend click area sets the own status; false for any other object.
+    bool LegendClicked(QObject* watched);
+    // The status row of a grid cell by the view's keys, nullptr where there is none.
+    std::shared_ptr<QVStatusRow> RowAt(int row, int col) const;
+    std::shared_ptr<QVStatusRow> RowOfKey(const QString& key) const;
+    // Whether the user may change the status of that row's person.
+    bool MayChangeStatus(QVStatusRow& row) const;
+    // The quick change of row's person to lngStatusSys from the pop-up menu.
+    void MenuStatusQuick(qint32 lngStatusSys);
+    void SendStatus(QVStatusRow* row, qint32 lngStatusSys);
+    void ToggleMyFriend(int row, int col, QVStatusRow& statusRow);
+    void mnuChat_Click();
+    void mnuAddMyFriends_Click();
+    void mnuNotificationsWatch_Click();
+    void BuildGuestLogMenu();
+    void ctGuestLogMenu_ItemClick(int entry);
+    void FormatGuestLogColumns();
+    void ctGuestLog_FirstDraw();
+    void cmdGuestClose_Click();
+    QString GuestField(int field) const;
+    void BuildMoreOptionsMenu();
+    void ShowSearchResult();
+    // The status windows: the status dialog (preselected unless 0), the receptionist comment,
+    // the status history review.
+    void ShowStatusDialog(const std::shared_ptr<QVStatusRow>& row, qint32 lngPreselectStatusSys);
+    void ShowStaticComment(const std::shared_ptr<QVStatusRow>& row);
+    void ShowStatusHistoryReview(const QString& strName, qint32 lngContactSys, const QDate& dateIn);
     void Form_Load();
     void FormatGridHeaders();
     void FillPeople();
@@ -155,6 +304,14 @@ private:
     QDateTime CounterTime(const QString& text) const;
     QString NameText(QVStatusRow& row) const;
 
+    QVTooltip* GridTooltip = nullptr;
+    // The contact whose tip is up, 0 when none.
+    qint32 m_tipContactSys = 0;
+    // Each More Options entry's command by its number, as the last build numbered them.
+    QHash<int, std::function<void()>> m_moreOptionsCommands;
+    // Each guest menu entry's command by its number.
+    QHash<int, std::function<void()>> m_guestMenuCommands;
+    bool m_buildingGuestLog = false;
     QSet<qint32> m_chatContacts;
     QStringList m_savedCounterTexts;
     mutable QHash<QString, QDateTime> m_counterTimes;

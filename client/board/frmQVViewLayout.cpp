@@ -7,6 +7,7 @@
 #include "QVSettings.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
+#include "ctList.h"
 #include "frmQVView.h"
 
 #include <QFrame>

@@ -10,10 +10,13 @@
 #include "QVUser.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
+#include "ctList.h"
 #include "frmQVView.h"
 #include "modQVMainLists.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
@@ -150,7 +153,7 @@ void frmQVView::ReloadGrid(bool blnGuestFirstLoad)
         return;
     }
     if (key == kGuestLog && ActiveView == 4) {
-        if (!blnGuestFirstLoad && FormTag(ctGuestLog) == QLatin1String("DRAWN")) {
+        if (!blnGuestFirstLoad && ctGuestLog->Tag == QLatin1String("DRAWN")) {
             BuildGuestLog();
         } else {
             txtGuestName->setFocus();
@@ -238,7 +241,14 @@ void frmQVView::TabCategories_Click()
                 ReloadGrid(false);
             } else {
                 txtGuestName->clear();
-                if (FormTag(ctGuestLog) == QLatin1String("DRAWN"))
+                {
+                    const QSignalBlocker start(dtGuestStart);
+                    const QSignalBlocker end(dtGuestEnd);
+                    dtGuestStart->setDate(QDate::currentDate());
+                    dtGuestEnd->setDate(QDate::currentDate());
+                }
+                optGuestShowAll->setChecked(true);
+                if (ctGuestLog->Tag == QLatin1String("DRAWN"))
                     BuildGuestLog();
                 ctGuestLog->show();
                 gridStatus->hide();

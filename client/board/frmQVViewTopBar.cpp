@@ -1,0 +1,194 @@
+// The top bar: the row height buttons, printing, the legend with its quick status, the help
+// desk and More Options buttons.
+
+#include "Dialogs.h"
+#include "PrinterChoice.h"
+#include "QVColorValue.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVSettings.h"
+#include "QVStatus.h"
+#include "QVUser.h"
+#include "SpreadGrid.h"
+#include "Twips.h"
+#include "frmQVView.h"
+#include "modQVErrorManagement.h"
+#include "modQVMainLists.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace
+{
+
+QPushButton* TopButton(QWidget* parent, const QString& name, const QString& caption,
+                       const QString& tip)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    return button;
+}
+
+QLabel* Circle(QWidget* parent, const QString& name, const QColor& color)
+{
+    auto* circle = new QLabel(parent);
+    circle->setObjectName(name);
+    circle->setFixedSize(TwipsToPixels(180), TwipsToPixels(180));
+    circle->setAutoFillBackground(true);
+    circle->setStyleSheet(QStringLiteral("border-radius: %1px; background-color: %2;")
+                              .arg(TwipsToPixels(90))
+                              .arg(color.name()));
+    circle->setProperty("FillColor", color);
+    return circle;
+}
+
+void SetFillColor(QLabel* circle, const QColor& color)
+{
+    circle->setProperty("FillColor", color);
+    circle->setStyleSheet(QStringLiteral("border-radius: %1px; background-color: %2;")
+                              .arg(TwipsToPixels(90))
+                              .arg(color.name()));
+}
+
+} // namespace
+
+void frmQVView::BuildTopBar(QWidget* central)
+{
+    fmeTopBar = new QFrame(central);
+    fmeTopBar->setObjectName(QStringLiteral("fmeTopBar"));
+    auto* bar = new QGridLayout(fmeTopBar);
+    bar->setContentsMargins(2, 2, 2, 2);
+    cmdExpand = TopButton(fmeTopBar, QStringLiteral("cmdExpand"), QStringLiteral("+"),
+                          QStringLiteral("Expand the current selection to fit all of the text"));
+    cmdRetract = TopButton(fmeTopBar, QStringLiteral("cmdRetract"), QStringLiteral("-"),
+                           QStringLiteral("Retract the current selection to show more contacts"));
+    cmdPrintGrid = TopButton(fmeTopBar, QStringLiteral("cmdPrintGrid"), QStringLiteral("P"),
+                             QStringLiteral("Print Current Status View"));
+    for (QPushButton* small : {cmdExpand, cmdRetract, cmdPrintGrid})
+        small->setFixedSize(TwipsToPixels(240), TwipsToPixels(240));
+    bar->addWidget(cmdExpand, 0, 0);
+    bar->addWidget(cmdRetract, 1, 0);
+    bar->addWidget(cmdPrintGrid, 2, 0);
+
+    frmLegend = new QFrame(fmeTopBar);
+    frmLegend->setObjectName(QStringLiteral("frmLegend"));
+    frmLegend->setFrameShape(QFrame::StyledPanel);
+    auto* legend = new QGridLayout(frmLegend);
+    legend->addWidget(new QLabel(QStringLiteral("Legend / Quick Status"), frmLegend), 0, 0, 1, 4);
+    auto* chatKey = new QLabel(QStringLiteral("* Chat Active"), frmLegend);
+    chatKey->setObjectName(QStringLiteral("lblChatAvailable"));
+    legend->addWidget(chatKey, 0, 4, 1, 2);
+    StatusInCircle = Circle(frmLegend, QStringLiteral("StatusInCircle"), QColor(0, 255, 0));
+    StatusOutCircle = Circle(frmLegend, QStringLiteral("StatusOutCircle"), QColor(255, 0, 0));
+    StatusUnavailableCircle =
+        Circle(frmLegend, QStringLiteral("StatusUnavailableCircle"), QColor(255, 255, 0));
+    // Each click area is the circle's caption: a click on it sets the own status.
+    const auto area = [this, legend](QLabel* circle, const QString& name, const QString& caption,
+                                     const QString& tip, int column) {
+        legend->addWidget(circle, 1, column);
+        auto* label = new QLabel(caption, frmLegend);
+        label->setObjectName(name);
+        label->setToolTip(tip);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+        legend->addWidget(label, 1, column + 1);
+        return label;
+    };
+    lblStatusTransIn =
+        area(StatusInCircle, QStringLiteral("lblStatusTransIn"), QStringLiteral("In"),
+             QStringLiteral("Click here to set your status to In"), 0);
+    lblStatusTransOut =
+        area(StatusOutCircle, QStringLiteral("lblStatusTransOut"), QStringLiteral("Out"),
+             QStringLiteral("Click here to set your status to Out"), 2);
+    lblStatusTransUnavailable =
+        area(StatusUnavailableCircle, QStringLiteral("lblStatusTransUnavailable"),
+             QStringLiteral("Unavailable"),
+             QStringLiteral("Click here to set your status to Unavailable"), 4);
+    bar->addWidget(frmLegend, 0, 1, 3, 1);
+
+    cmdSupport =
+        TopButton(fmeTopBar, QStringLiteral("cmdSupport"), QStringLiteral("&Help Desk"), QString());
+    cmdMoreOptions = TopButton(fmeTopBar, QStringLiteral("cmdMoreOptions"),
+                               QStringLiteral("&More >>"), QString());
+    bar->addWidget(cmdSupport, 0, 2);
+    bar->addWidget(cmdMoreOptions, 1, 2);
+
+    connect(cmdExpand, &QPushButton::clicked, this, [this] { ExpandGrid(true, false); });
+    connect(cmdRetract, &QPushButton::clicked, this, [this] { ExpandGrid(false, false); });
+    connect(cmdPrintGrid, &QPushButton::clicked, this, [this] { cmdPrintGrid_Click(); });
+    connect(cmdSupport, &QPushButton::clicked, this,
+            [this] { emit ShellRequested(ShellRequest::HelpDesk, 0); });
+    connect(cmdMoreOptions, &QPushButton::clicked, this, [this] { cmdMoreOptions_Click(); });
+}
+
+bool frmQVView::LegendClicked(QObject* watched)
+{
+    const QVSettings& settings = QVMain::Settings();
+    if (watched == lblStatusTransIn)
+        ChangeOwnStatusQuick(settings.InStatusSys);
+    else if (watched == lblStatusTransOut)
+        ChangeOwnStatusQuick(settings.OutStatusSys);
+    else if (watched == lblStatusTransUnavailable)
+        ChangeOwnStatusQuick(settings.UnavailableStatusSys);
+    else
+        return false;
+    return true;
+}
+
+void frmQVView::LoadLegendColors()
+{
+    RunWithErrorFrame(QStringLiteral("frmQVMain:LoadLegendColors"), [this] {
+        const QVFunctions& functions = QVMain::Functions();
+        for (const auto& status : modQVMain::colAvailableStatuses()) {
+            if (status->ColumnLocked != 1)
+                continue;
+            const QColor color = ColorFromValue(functions.GetBackColorValue(status->ColorCode));
+            if (status->StatusTypeSys == 1)
+                SetFillColor(StatusInCircle, color);
+            else if (status->StatusTypeSys == 2)
+                SetFillColor(StatusOutCircle, color);
+            else if (status->StatusTypeSys == 3)
+                SetFillColor(StatusUnavailableCircle, color);
+        }
+    });
+}
+
+void frmQVView::cmdCustomerManagement_Click()
+{
+    const QVUser& user = QVMain::ActiveUser();
+    if (user.CheckSecurity(10000000) || user.CheckSecurity(10000020)) {
+        emit ShellRequested(ShellRequest::CustomerManagement, 0);
+        return;
+    }
+    dialogs::MsgBox(QStringLiteral("Sorry, you do not have the right privileges to access the "
+                                   "Customer Management.  You must be an administrator or a "
+                                   "customer manager.  Please see your Quorvane administrator to "
+                                   "have yourself added to this group."),
+                    dialogs::vbOKOnly + dialogs::vbCritical);
+}
+
+void frmQVView::cmdPrintGrid_Click()
+{
+    PrintGrid(desktop::CurrentPrinter());
+}
+
+void frmQVView::PrintGrid(QPrinter& printer)
+{
+    const QString view = ActiveView == 2   ? QStringLiteral("Mini Status")
+                         : ActiveView == 1 ? QStringLiteral("Standard Status")
+                         : ActiveView == 3 ? QStringLiteral("My Customers")
+                                           : QString();
+    const QString header =
+        QStringLiteral("/cQuorvane - Current ") + view + QStringLiteral(" View/n/n/cPrinted on ") +
+        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
+        QStringLiteral("/n");
+    printer.setDocName(QStringLiteral("Quorvane ") + view + QStringLiteral(" View"));
+    printer.setColorMode(QPrinter::Color);
+    gridStatus->Print(printer, header, 750);
+}
