@@ -496,13 +496,14 @@ void frmQVReadNotes::UpdateNoteCount()
 void frmQVReadNotes::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !m_closing)
         UpdateNoteCount();
 }
 
 // Closing unloads the window once control returns to the event loop.
 void frmQVReadNotes::closeEvent(QCloseEvent* event)
 {
+    m_closing = true;
     UpdateNoteCount();
     event->accept();
     deleteLater();

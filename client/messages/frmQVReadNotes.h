@@ -86,6 +86,7 @@ private:
 
     QVCollection<QVNotes> colNotes;
     bool m_loaded = false;
+    bool m_closing = false; // the closing window's lost focus counts no notes again
     // The link pointer of column 3, once read; nothing when the file cannot be read.
     std::optional<std::optional<QCursor>> m_linkCursor;
 };
