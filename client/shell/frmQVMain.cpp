@@ -15,6 +15,7 @@
 #include "SocketControl.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
+#include "ctList.h"
 #include "frmQVAbout.h"
 #include "frmQVLogin.h"
 #include "frmQVNotificationManagement.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
-#include <QTreeWidget>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
