@@ -33,7 +33,18 @@ const QStringList kToolbarCaptions = {
     QStringLiteral("Settings"),  QStringLiteral("Help"),     QStringLiteral("Logoff"),
     QStringLiteral("ExitSpace"), QStringLiteral("Exit")};
 
+std::function<void(frmQVView&)>& onCreated()
+{
+    static std::function<void(frmQVView&)> callback;
+    return callback;
+}
+
 } // namespace
+
+void frmQVView::SetOnCreated(std::function<void(frmQVView&)> callback)
+{
+    onCreated() = std::move(callback);
+}
 
 frmQVView::frmQVView()
 {
@@ -42,6 +53,8 @@ frmQVView::frmQVView()
     setWindowTitle(QStringLiteral("Quorvane"));
     BuildControls();
     QVBoardRequests::Install(this);
+    if (onCreated())
+        onCreated()(*this);
     Form_Load();
 }
 

@@ -79,6 +79,8 @@ public:
 
     frmQVView();
     ~frmQVView() override;
+    // Run on every new board once it is built: the shell connects its signals here.
+    static void SetOnCreated(std::function<void(frmQVView&)> onCreated);
 
     // The one load of the grid: the statement of ActiveScreen (or strSentSQL when not
     // empty), the row collection, then the fill of ActiveView.
