@@ -1,5 +1,6 @@
 #include "ClientEvents.h"
 
+#include "BoardRequests.h"
 #include "Dialogs.h"
 #include "LoadedForm.h"
 #include "PanelStatusBar.h"
@@ -18,6 +19,7 @@
 #include "frmQVLogin.h"
 #include "frmQVMain.h"
 #include "frmQVSettings.h"
+#include "frmQVStatus.h"
 #include "frmQVView.h"
 #include "modQVMain.h"
 
@@ -185,6 +187,17 @@ public:
         options.activateWindow();
     }
     void UpdateNoteCountFromDatabase() override { frmQVMain::Form().UpdateNoteCountFromDatabase(); }
+    void ChangeMultipleStatuses(const QVCollection<QVContact>& contacts) override
+    {
+        // A dialog open on one person is closed first: its state must not carry over.
+        frmQVStatus::Unload();
+        frmQVStatus::colContactsSelected = std::make_unique<QVCollection<QVContact>>(contacts);
+        frmQVStatus::blnMultipleSend = true;
+        frmQVStatus& dialog = frmQVStatus::Form();
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    }
 
 private:
     static constexpr int kChatOptionsTab = 5;
@@ -202,4 +215,5 @@ void ConnectClientEvents()
     QVRecordEvents::Install(&records);
     QVSettingsEvents::Install(&settings);
     QVMessagesRequests::Install(&messages);
+    ConnectBoardRequests();
 }

@@ -20,6 +20,7 @@
 #include "frmQVLogin.h"
 #include "frmQVNotificationManagement.h"
 #include "frmQVSettings.h"
+#include "frmQVStatus.h"
 #include "frmQVView.h"
 #include "modQVErrorManagement.h"
 #include "modQVMain.h"
@@ -199,6 +200,13 @@ void frmQVMain::BuildTrayMenu()
 
     // Entries whose windows do not exist yet stay without a handler and are shown disabled
     // by the rights and sign-in rules like the rest.
+    connect(mnuMyStatus, &QAction::triggered, this, &frmQVMain::mnuMyStatus_Click);
+    connect(mnuChangeMultipleStatuses, &QAction::triggered, this,
+            &frmQVMain::mnuChangeMultipleStatuses_Click);
+    connect(mnuLeaveMessage, &QAction::triggered, this, &frmQVMain::mnuLeaveMessage_Click);
+    connect(mnuReadNotes, &QAction::triggered, this, &frmQVMain::mnuReadNotes_Click);
+    connect(mnuSendInstantMessage, &QAction::triggered, this,
+            &frmQVMain::mnuSendInstantMessage_Click);
     connect(mnuNotificationManagement, &QAction::triggered, this,
             [] { frmQVNotificationManagement::Form().show(); });
     connect(mnuMiniView, &QAction::triggered, this,
@@ -361,9 +369,13 @@ void frmQVMain::mnuPopOptions_Click(int Index)
     if (Index < 0 || Index + 1 > statuses.Count())
         return;
     const auto status = statuses.Item(Index + 1);
-    // A status that asks for a comment needs the status dialog, which is not part of the tray.
-    if (QVMain::Functions().RequireComment(status->StatusSys))
+    if (QVMain::Functions().RequireComment(status->StatusSys)) {
+        frmQVStatus::ShowForRow(
+            std::shared_ptr<QVStatusRow>(&QVMain::ActiveStatusRow(), [](QVStatusRow*) {}),
+            status->StatusSys);
+        modQVMain::BuildMenuItems(false);
         return;
+    }
     const QVUser& user = QVMain::ActiveUser();
     const bool withLocation =
         QVMain::Settings().ShowLocationInStatusComment && !user.OrganizationLocation.isEmpty();

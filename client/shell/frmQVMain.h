@@ -64,8 +64,18 @@ public:
                                 qint32 lngDuration);
     // The notice that a reconnect is in progress.
     void ShowReconnectNotice();
-    // The status item Index (from 0) of "Change Status": sent at once, then the menu rebuilt.
+    // The status item Index (from 0) of "Change Status": sent at once, or the status dialog
+    // on the user's own row when the status asks for a comment; then the menu rebuilt.
     void mnuPopOptions_Click(int Index);
+    // The tray's commands, also asked for by the board.
+    void mnuMyStatus_Click();
+    void mnuChangeMultipleStatuses_Click();
+    void mnuLeaveMessage_Click();
+    void mnuSendInstantMessage_Click();
+    void mnuReadNotes_Click();
+    void mnuSignOut_Click();
+    void mnuSettings_Click();
+    void mnuExit_Click();
 
     // The tray menu and its "Change Status" sub-menu.
     QMenu* mnuPopupSys = nullptr;
@@ -161,9 +171,6 @@ protected:
 private:
     void BuildTrayMenu();
     void Tray_Activated(int reason);
-    void mnuSignOut_Click();
-    void mnuSettings_Click();
-    void mnuExit_Click();
     void tmrPopupMenu_Timer();
     void DispatchChatLine(const QString& strLine);
     void LoadMarqueeSettings(const QString& strSettingsDateUpdated);

@@ -8,6 +8,7 @@
 #include "QVStatusRow.h"
 #include "QVUser.h"
 #include "frmQVMain.h"
+#include "frmQVView.h"
 #include "modQVErrorManagement.h"
 
 #include <QTimer>
@@ -93,6 +94,8 @@ void frmQVMain::tmrMouseActivity_Timer()
             m_idleTime = 0;
         }
         m_lastCursor = reading.cursor;
+        if (frmQVView* board = frmQVView::IfLoaded())
+            board->IdleCursorPosition = reading.cursor;
 
         const double idleMinutes = double(m_idleTime) / 1000.0 / 60.0;
         if (idleMinutes >= settings.IdleTime && settings.AutoDetectActivity &&

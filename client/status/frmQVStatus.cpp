@@ -503,6 +503,19 @@ void frmQVStatus::SelectStatus(qint32 lngStatusSys)
     tmrSetFocus->start();
 }
 
+void frmQVStatus::ShowForRow(const std::shared_ptr<QVStatusRow>& row, qint32 lngPreselectStatusSys)
+{
+    if (IfLoaded() && (SelectedStatusRow() != row || blnMultipleSend))
+        Unload();
+    SelectedStatusRow() = row;
+    frmQVStatus& dialog = Form();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    if (lngPreselectStatusSys != 0)
+        dialog.SelectStatus(lngPreselectStatusSys);
+}
+
 void frmQVStatus::tmrSetFocus_Timer()
 {
     if (tmrSetFocus->property("Tag").toString() == QLatin1String("COMMENT")) {

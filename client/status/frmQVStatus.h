@@ -48,6 +48,9 @@ public:
 
     // Chooses the option of lngStatusSys and puts the cursor into the comment.
     void SelectStatus(qint32 lngStatusSys);
+    // Shows the dialog modeless on row, with lngPreselectStatusSys chosen unless it is 0. An
+    // open dialog on another row is closed first, so that it cannot apply to this one.
+    static void ShowForRow(const std::shared_ptr<QVStatusRow>& row, qint32 lngPreselectStatusSys);
 
     QLabel* lblName = nullptr;
     QLabel* lblCurrentStatus = nullptr;

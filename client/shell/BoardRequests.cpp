@@ -1,0 +1,110 @@
+#include "BoardRequests.h"
+
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVSettings.h"
+#include "SharedStatement.h"
+#include "frmQVHelpDesk.h"
+#include "frmQVMain.h"
+#include "frmQVNotificationManagement.h"
+#include "frmQVView.h"
+#include "frmQVWarningSysTray.h"
+#include "modQVMain.h"
+#include "modQVRegistry.h"
+
+namespace
+{
+
+void ShowTrayNotice()
+{
+    if (modQVRegistry::GetRegistryString(modQVRegistry::GetRegistryPath(),
+                                         QStringLiteral("DontShowMinimize")) == QLatin1String("1"))
+        return;
+    frmQVWarningSysTray& notice = frmQVWarningSysTray::Form();
+    notice.SetWarningMessageType(0);
+    notice.ShowNotice();
+}
+
+template <class Window> void ShowModeless()
+{
+    Window& window = Window::Form();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void Answer(frmQVView::ShellRequest request, qint32 argument)
+{
+    using Request = frmQVView::ShellRequest;
+    frmQVMain& main = frmQVMain::Form();
+    switch (request) {
+    case Request::OpenSettings:
+        main.mnuSettings_Click();
+        break;
+    case Request::Logoff:
+        main.mnuSignOut_Click();
+        break;
+    case Request::ExitProgram:
+        main.mnuExit_Click();
+        break;
+    case Request::ReadNotes:
+        main.mnuReadNotes_Click();
+        break;
+    case Request::HelpDesk:
+        ShowModeless<frmQVHelpDesk>();
+        break;
+    case Request::TrayNotice:
+        ShowTrayNotice();
+        break;
+    case Request::ChangeStatus:
+        main.mnuPopOptions_Click(argument);
+        break;
+    case Request::ChangeMultipleStatuses:
+        main.mnuChangeMultipleStatuses_Click();
+        break;
+    case Request::LeaveNote:
+        main.mnuLeaveMessage_Click();
+        break;
+    case Request::SendInstantMessage:
+        main.mnuSendInstantMessage_Click();
+        break;
+    case Request::NotificationManagement:
+        ShowModeless<frmQVNotificationManagement>();
+        break;
+    // The calendars, the wizard, time cards, administration, the browser interface and the
+    // customer windows are not part of the program yet.
+    default:
+        break;
+    }
+}
+
+void PanelDoubleClicked(const QString& key)
+{
+    if (key == QLatin1String("chatstatus")) {
+        if (QVMain::ActiveOrganization().ChatDisabled || !QVMain::Settings().EnableChat)
+            return;
+        modQVMain::ChatDisconnect();
+        modQVMain::ChatConnect(false);
+        return;
+    }
+    if (key != QLatin1String("fullname"))
+        return;
+    g_strSQL = QStringLiteral("EXEC qv_GetPendingNotifications ") +
+               QString::number(QVMain::ActiveContact().ContactSys);
+    qint32 lngEstimatedQueryTime = 0;
+    const RecordsetPtr rsPending =
+        QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);
+    frmQVMain::Form().ShowNotificationsPopup(rsPending, QString(), QString(), QString(), 0);
+}
+
+} // namespace
+
+void ConnectBoardRequests()
+{
+    frmQVView::SetOnCreated([](frmQVView& board) {
+        QObject::connect(&board, &frmQVView::ShellRequested, &board, &Answer);
+        QObject::connect(&board, &frmQVView::StatusPanelDoubleClicked, &board, &PanelDoubleClicked);
+    });
+}

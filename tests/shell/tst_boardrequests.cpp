@@ -1,0 +1,167 @@
+#include "ClientEvents.h"
+#include "QVContact.h"
+#include "QVMain.h"
+#include "QVMessagesRequests.h"
+#include "QVStatusRow.h"
+#include "StatusFixture.h"
+#include "frmQVContactSelection.h"
+#include "frmQVHelpDesk.h"
+#include "frmQVNotificationManagement.h"
+#include "frmQVReadNotes.h"
+#include "frmQVStatus.h"
+#include "frmQVView.h"
+#include "frmQVWarningSysTray.h"
+#include "modQVRegistry.h"
+
+#include <QDateTime>
+#include <QRadioButton>
+#include <QtTest>
+
+// What the shell does with each request of the board: the window it opens, and in which mode.
+class tst_BoardRequests : public QObject
+{
+    Q_OBJECT
+
+private:
+    using Request = frmQVView::ShellRequest;
+    StatusFixture* fixture = nullptr;
+
+    static void unloadAll()
+    {
+        frmQVContactSelection::Unload();
+        frmQVReadNotes::Unload();
+        frmQVHelpDesk::Unload();
+        frmQVNotificationManagement::Unload();
+        frmQVWarningSysTray::Unload();
+        frmQVStatus::Unload();
+    }
+
+    static void setDontShowMinimize(const QString& value)
+    {
+        modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER,
+                                         modQVRegistry::GetRegistryPath(),
+                                         QStringLiteral("DontShowMinimize"), value);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fixture = new StatusFixture;
+        ConnectClientEvents();
+    }
+
+    void init()
+    {
+        fixture->Reset(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        setDontShowMinimize(QString());
+        unloadAll();
+    }
+
+    void cleanupTestCase()
+    {
+        unloadAll();
+        frmQVView::Unload();
+        delete fixture;
+    }
+
+    void windowsOpened_data()
+    {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("contactFunction");
+        QTest::newRow("leave a note")
+            << int(Request::LeaveNote) << QStringLiteral("frmQVContactSelection") << 1;
+        QTest::newRow("several statuses")
+            << int(Request::ChangeMultipleStatuses) << QStringLiteral("frmQVContactSelection") << 2;
+        QTest::newRow("read notes")
+            << int(Request::ReadNotes) << QStringLiteral("frmQVReadNotes") << -1;
+        QTest::newRow("help desk")
+            << int(Request::HelpDesk) << QStringLiteral("frmQVHelpDesk") << -1;
+        QTest::newRow("watch list") << int(Request::NotificationManagement)
+                                    << QStringLiteral("frmQVNotificationManagement") << -1;
+        QTest::newRow("tray notice")
+            << int(Request::TrayNotice) << QStringLiteral("frmQVWarningSysTray") << -1;
+    }
+
+    void windowsOpened()
+    {
+        QFETCH(int, request);
+        QFETCH(QString, window);
+        QFETCH(int, contactFunction);
+        emit frmQVView::Form().ShellRequested(Request(request), 0);
+        QWidget* shown = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == window && widget->isVisible())
+                shown = widget;
+        QVERIFY2(shown, qPrintable(window));
+        if (contactFunction >= 0)
+            QCOMPARE(frmQVContactSelection::Form().ContactFunction, contactFunction);
+        if (window == QLatin1String("frmQVReadNotes"))
+            QCOMPARE(frmQVReadNotes::Form().SelectedContact->ContactSys,
+                     QVMain::ActiveContact().ContactSys);
+        if (window == QLatin1String("frmQVWarningSysTray"))
+            QCOMPARE(frmQVWarningSysTray::Form().WarningMessageType(), 0);
+    }
+
+    void trayNoticeNotShownAgain()
+    {
+        setDontShowMinimize(QStringLiteral("1"));
+        emit frmQVView::Form().ShellRequested(Request::TrayNotice, 0);
+        QVERIFY(!frmQVWarningSysTray::IsLoaded());
+    }
+
+    void instantMessageNeedsChat()
+    {
+        emit frmQVView::Form().ShellRequested(Request::SendInstantMessage, 0);
+        QVERIFY(!frmQVContactSelection::IsLoaded());
+        QCOMPARE(fixture->boxes.size(), 1);
+        QCOMPARE(fixture->boxes.first().title, QStringLiteral("Chat Disconnected"));
+        QCOMPARE(fixture->boxes.first().prompt,
+                 QStringLiteral("Sorry, chat is not connected.  Please verify your settings are "
+                                "correct or contact your system administrator."));
+    }
+
+    // A status that asks for a comment opens the dialog on the user's own row with it chosen;
+    // any other is sent at once.
+    void changeStatus()
+    {
+        emit frmQVView::Form().ShellRequested(Request::ChangeStatus, StatusFixture::Visit - 1);
+        QVERIFY(frmQVStatus::IsLoaded());
+        QCOMPARE(frmQVStatus::SelectedStatusRow().get(), &QVMain::ActiveStatusRow());
+        const auto& options = frmQVStatus::Form().optStatus;
+        const auto checked = std::find_if(options.begin(), options.end(),
+                                          [](QRadioButton* option) { return option->isChecked(); });
+        QVERIFY(checked != options.end());
+        QCOMPARE((*checked)->text().remove(u'&'), QStringLiteral("Visit"));
+        QVERIFY(fixture->StatementsOf(QStringLiteral("EXEC qv_SetStatus")).isEmpty());
+        frmQVStatus::Unload();
+
+        emit frmQVView::Form().ShellRequested(Request::ChangeStatus, StatusFixture::Out - 1);
+        QVERIFY(!frmQVStatus::IsLoaded());
+        QVERIFY(!fixture->StatementsOf(QStringLiteral("EXEC qv_SetStatus")).isEmpty());
+    }
+
+    // The picker's change-statuses OK: the dialog writes to every picked contact, and a later
+    // opening on one person is a fresh dialog.
+    void statusesOfPickedContacts()
+    {
+        QVCollection<QVContact> picked;
+        for (const qint32 sys : {31, 32}) {
+            auto contact = std::make_shared<QVContact>();
+            contact->ContactSys = sys;
+            picked.Add(contact, contact->Key());
+        }
+        QVMessagesRequests::Current().ChangeMultipleStatuses(picked);
+        QVERIFY(frmQVStatus::IsLoaded());
+        QVERIFY(frmQVStatus::blnMultipleSend);
+        QCOMPARE(frmQVStatus::colContactsSelected->Count(), 2);
+
+        emit frmQVView::Form().ShellRequested(Request::ChangeStatus, StatusFixture::Visit - 1);
+        QVERIFY(frmQVStatus::IsLoaded());
+        QVERIFY(!frmQVStatus::blnMultipleSend);
+        QVERIFY(!frmQVStatus::colContactsSelected);
+    }
+};
+
+QTEST_MAIN(tst_BoardRequests)
+#include "tst_boardrequests.moc"
