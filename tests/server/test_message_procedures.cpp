@@ -136,6 +136,8 @@ private slots:
     void selectionListStartsWithTheSessionUsersFriends();
     void aNoteIsLeftCountedListedReadOnceAndDeleted_data() { AddBackendRows(); }
     void aNoteIsLeftCountedListedReadOnceAndDeleted();
+    void aNoteAnswersItsResultOnEveryPath_data() { AddBackendRows(); }
+    void aNoteAnswersItsResultOnEveryPath();
     void notesOfOthersAreRefused_data() { AddBackendRows(); }
     void notesOfOthersAreRefused();
     void anEventRequestIsAnsweredOnce_data() { AddBackendRows(); }
@@ -328,6 +330,45 @@ void MessageProceduresTest::aNoteIsLeftCountedListedReadOnceAndDeleted()
                  annToken)),
              QStringLiteral("1"));
     QCOMPARE(list().RecordCount(), 0);
+}
+
+void MessageProceduresTest::aNoteAnswersItsResultOnEveryPath()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    TestDispatcher server(db);
+    const QString token = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
+    const QString note = QStringLiteral("EXEC qv_AddContactNote %1,%2,%3,0");
+    const QString text = QStringLiteral("'Hi'");
+    const struct {
+        const char* name;
+        QString statement;
+        const char* result;
+    } cases[] = {
+        {"a colleague", note.arg(people.bob.contactSys).arg(text).arg(people.ann.userSys), "1"},
+        {"another organisation's contact",
+         note.arg(people.eve.contactSys).arg(text).arg(people.ann.userSys), "0"},
+        {"no such contact", note.arg(people.eve.contactSys + 100).arg(text).arg(people.ann.userSys),
+         "0"},
+        {"no recipient", note.arg(QStringLiteral("NULL")).arg(text).arg(people.ann.userSys), "0"},
+        {"as another organisation's user",
+         note.arg(people.bob.contactSys).arg(text).arg(people.eve.userSys), "0"},
+        {"a text beyond the column",
+         note.arg(people.bob.contactSys)
+             .arg(u'\'' + QString(4001, u'x') + u'\'')
+             .arg(people.ann.userSys),
+         "0"},
+    };
+    for (const auto& call : cases) {
+        const Outcome outcome = server.Call(call.statement, token);
+        QVERIFY2(outcome.kind == Outcome::Kind::Rowset, call.name);
+        QVERIFY2(outcome.rowset.RecordCount() == 1, call.name);
+        QVERIFY2(Result(outcome) == QLatin1String(call.result), call.name);
+    }
+    // Only the colleague's note is stored.
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM contact_notes")).toInt(), 1);
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT contact_sys FROM contact_notes")).toInt(),
+             people.bob.contactSys);
 }
 
 void MessageProceduresTest::notesOfOthersAreRefused()
