@@ -16,6 +16,8 @@ QVariant KeyOrNull(const Arguments& arguments, const QString& name)
 void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change)
 {
     const int counter = change.counter ? 1 : 0;
+    // A null text would bind as NULL, and both comment columns are NOT NULL.
+    const QString comment = change.comment.isNull() ? QStringLiteral("") : change.comment;
     Sql(db,
         QStringLiteral("INSERT INTO contact_statuses (contact_sys, organization_sys, status_sys, "
                        "comment, date_returning, organization_location_sys, account_sys, "
@@ -31,7 +33,7 @@ void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change)
         .Bind(QStringLiteral("contact"), change.contactSys)
         .Bind(QStringLiteral("org"), change.organizationSys)
         .Bind(QStringLiteral("status"), change.statusSys)
-        .Bind(QStringLiteral("comment"), change.comment)
+        .Bind(QStringLiteral("comment"), comment)
         .Bind(QStringLiteral("returning"), change.returning)
         .Bind(QStringLiteral("location"), change.locationSys)
         .Bind(QStringLiteral("account"), change.accountSys)
@@ -47,7 +49,7 @@ void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change)
                            "FROM statuses s WHERE s.status_sys = :status"))
         .Bind(QStringLiteral("contact"), change.contactSys)
         .Bind(QStringLiteral("now"), change.now)
-        .Bind(QStringLiteral("comment"), change.comment)
+        .Bind(QStringLiteral("comment"), comment)
         .Bind(QStringLiteral("returning"), change.returning)
         .Bind(QStringLiteral("location"), change.locationSys)
         .Bind(QStringLiteral("account"), change.accountSys)

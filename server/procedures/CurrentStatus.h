@@ -17,7 +17,7 @@ struct StatusChange {
     qint32 contactSys = 0;
     qint32 organizationSys = 0;
     qint32 statusSys = 0;
-    QString comment;
+    QString comment;    // unset: written as an empty text
     QVariant returning; // ISO text of the server's zone, or null
     QVariant locationSys;
     QVariant accountSys;

@@ -66,4 +66,13 @@ void AddOrganizationSettingsColumns(const QSqlDatabase& db, qint32 organizationS
     throw Refusal(QStringLiteral("organisation %1 has no settings").arg(organizationSys));
 }
 
+QString MarqueeDateUpdated(const QSqlDatabase& db, qint32 organizationSys)
+{
+    return Sql(db, QStringLiteral("SELECT marquee_date_updated FROM organization_settings "
+                                  "WHERE organization_sys = :org"))
+        .Bind(QStringLiteral("org"), organizationSys)
+        .Scalar()
+        .toString();
+}
+
 } // namespace qvserver::procedures

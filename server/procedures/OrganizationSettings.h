@@ -17,4 +17,8 @@ QString SwitchColumn(const QString& name);
 // gets its row of defaults first.
 void AddOrganizationSettingsColumns(const QSqlDatabase& db, qint32 organizationSys, AnswerRow& row);
 
+// When the organisation's marquee settings were last saved ("YYYY-MM-DD HH:MM:SS"); empty when
+// never.
+QString MarqueeDateUpdated(const QSqlDatabase& db, qint32 organizationSys);
+
 } // namespace qvserver::procedures

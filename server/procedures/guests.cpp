@@ -1,6 +1,7 @@
 #include "guests.h"
 
 #include "Arguments.h"
+#include "CurrentStatus.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "SecurityObjects.h"
@@ -170,31 +171,14 @@ rowset::Recordset ExecGuestLogin(ProcedureContext& context, const Arguments& arg
     if (out.isNull())
         throw Refusal(
             QStringLiteral("organisation %1 has no Out status").arg(context.OrganizationSys()));
-    Sql(context.Db(),
-        QStringLiteral("INSERT INTO contact_statuses (contact_sys, organization_sys, status_sys, "
-                       "comment, date_updated, updated_by_user_sys) VALUES (:contact, :org, "
-                       ":status, '', :now, :user) ON CONFLICT (contact_sys) DO UPDATE SET "
-                       "status_sys = excluded.status_sys, comment = '', date_returning = NULL, "
-                       "organization_location_sys = NULL, account_sys = NULL, counter = 0, "
-                       "date_updated = excluded.date_updated, "
-                       "updated_by_user_sys = excluded.updated_by_user_sys"))
-        .Bind(QStringLiteral("contact"), contactSys)
-        .Bind(QStringLiteral("org"), context.OrganizationSys())
-        .Bind(QStringLiteral("status"), out)
-        .Bind(QStringLiteral("now"), now)
-        .Bind(QStringLiteral("user"), context.UserSys())
-        .Exec();
-    Sql(context.Db(),
-        QStringLiteral("INSERT INTO status_history (contact_sys, organization_sys, status_sys, "
-                       "time_stamp, paid, changed_by_user_sys, session_sys) "
-                       "SELECT :contact, s.organization_sys, s.status_sys, :now, s.paid, :user, "
-                       ":session FROM statuses s WHERE s.status_sys = :status"))
-        .Bind(QStringLiteral("contact"), contactSys)
-        .Bind(QStringLiteral("now"), now)
-        .Bind(QStringLiteral("user"), context.UserSys())
-        .Bind(QStringLiteral("session"), context.SessionSys())
-        .Bind(QStringLiteral("status"), out)
-        .Exec();
+    StatusChange change;
+    change.contactSys = contactSys;
+    change.organizationSys = context.OrganizationSys();
+    change.statusSys = out.toInt();
+    change.userSys = context.UserSys();
+    change.sessionSys = context.SessionSys();
+    change.now = now;
+    WriteCurrentStatus(context.Db(), change);
     return OneRow({QStringLiteral("Result")}, {1});
 }
 

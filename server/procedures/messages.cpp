@@ -1,10 +1,12 @@
 #include "messages.h"
 
 #include "Arguments.h"
+#include "OrganizationSettings.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "Sql.h"
 #include "contacts.h"
+#include "notifications.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -25,6 +27,10 @@ const QStringList kNoteColumns = {
     QStringLiteral("EnteredByName"), QStringLiteral("NoteText"),    QStringLiteral("DateRead"),
     QStringLiteral("EventRequest"),  QStringLiteral("EventStatus"), QStringLiteral("EventSys")};
 
+const QStringList kUnreadColumns = {QStringLiteral("NoteCount"),
+                                    QStringLiteral("SettingsDateUpdated"),
+                                    QStringLiteral("PendingNotifications")};
+
 const QStringList kResult = {QStringLiteral("Result")};
 
 rowset::Recordset Result(int value)
@@ -32,38 +38,48 @@ rowset::Recordset Result(int value)
     return OneRow(kResult, {value});
 }
 
+// The caption of the board's friends tab, which the picker shows as the group of GroupSys 0.
+const QString kMyFriendsName = QStringLiteral("My Friends");
+constexpr qint32 kMyFriendsSys = 0;
+
+// A member row's columns.
+const QString kMemberColumns =
+    QStringLiteral("c.contact_sys AS \"ContactSys\", u.user_sys AS \"UserSys\", "
+                   "c.first_name AS \"FirstName\", c.last_name AS \"LastName\", "
+                   "u.user_name AS \"UserName\", u.chat_status AS \"ChatStatus\", "
+                   "c.email_address AS \"EmailAddress\" ");
+// Whom the picker lists of the memberships in table %1: contacts of the organisation with an
+// enabled user that is no guest.
+const QString kListedMembers =
+    QStringLiteral("JOIN contacts c ON c.contact_sys = %1.contact_sys "
+                   "AND c.organization_sys = %1.organization_sys "
+                   "JOIN users u ON u.contact_sys = c.contact_sys "
+                   "WHERE %1.organization_sys = :org AND c.current_value = 1 "
+                   "AND u.current_value = 1 AND u.guest = 0 ");
+
 rowset::Recordset ExecGetContactSelectionList(ProcedureContext& context, const Arguments&)
 {
-    Sql members(
-        context.Db(),
-        QStringLiteral("SELECT m.group_sys AS \"GroupSys\", c.contact_sys AS \"ContactSys\", "
-                       "u.user_sys AS \"UserSys\", c.first_name AS \"FirstName\", "
-                       "c.last_name AS \"LastName\", u.user_name AS \"UserName\", "
-                       "u.chat_status AS \"ChatStatus\", "
-                       "c.email_address AS \"EmailAddress\" "
-                       "FROM group_members m "
-                       "JOIN contacts c ON c.contact_sys = m.contact_sys "
-                       "JOIN users u ON u.contact_sys = c.contact_sys "
-                       "WHERE m.organization_sys = :org AND c.current_value = 1 "
-                       "AND u.current_value = 1 AND u.guest = 0 "
-                       "ORDER BY m.group_sys, lower(c.last_name), lower(c.first_name), "
-                       "c.contact_sys"));
-    members.Bind(QStringLiteral("org"), context.OrganizationSys()).Exec();
+    // The session user's friends under GroupSys 0, then every group's members; by name.
+    Sql members(context.Db(),
+                QStringLiteral("SELECT * FROM (SELECT 0 AS \"GroupSys\", ") + kMemberColumns +
+                    QStringLiteral("FROM friends f ") + kListedMembers.arg(QStringLiteral("f")) +
+                    QStringLiteral("AND f.user_sys = :user UNION ALL "
+                                   "SELECT m.group_sys AS \"GroupSys\", ") +
+                    kMemberColumns + QStringLiteral("FROM group_members m ") +
+                    kListedMembers.arg(QStringLiteral("m")) +
+                    QStringLiteral(") listed ORDER BY \"GroupSys\", lower(\"LastName\"), "
+                                   "lower(\"FirstName\"), \"ContactSys\""));
+    members.Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("user"), context.UserSys())
+        .Exec();
     QHash<qint32, QVector<QSqlRecord>> byGroup;
     while (members.Next()) {
         const QSqlRecord record = members.Query().record();
         byGroup[record.value(QStringLiteral("GroupSys")).toInt()].append(record);
     }
 
-    Sql groups(context.Db(),
-               QStringLiteral("SELECT group_sys AS \"GroupSys\", name AS \"GroupName\" "
-                              "FROM organization_groups WHERE organization_sys = :org "
-                              "ORDER BY lower(name), group_sys"));
-    groups.Bind(QStringLiteral("org"), context.OrganizationSys()).Exec();
     rowset::Recordset answer(kSelectionColumns);
-    while (groups.Next()) {
-        const qint32 groupSys = groups.Query().value(QStringLiteral("GroupSys")).toInt();
-        const QString groupName = groups.Query().value(QStringLiteral("GroupName")).toString();
+    const auto addGroup = [&](qint32 groupSys, const QString& groupName) {
         answer.AddRow(
             {1, groupSys, groupName, 0, 0, QString(), QString(), QString(), 0, QString()});
         for (const QSqlRecord& member : byGroup.value(groupSys)) {
@@ -74,7 +90,17 @@ rowset::Recordset ExecGetContactSelectionList(ProcedureContext& context, const A
                            value("FirstName"), value("LastName"), value("UserName"),
                            value("ChatStatus").toInt() == 1 ? 1 : 0, value("EmailAddress")});
         }
-    }
+    };
+    if (byGroup.contains(kMyFriendsSys))
+        addGroup(kMyFriendsSys, kMyFriendsName);
+    Sql groups(context.Db(),
+               QStringLiteral("SELECT group_sys AS \"GroupSys\", name AS \"GroupName\" "
+                              "FROM organization_groups WHERE organization_sys = :org "
+                              "ORDER BY lower(name), group_sys"));
+    groups.Bind(QStringLiteral("org"), context.OrganizationSys()).Exec();
+    while (groups.Next())
+        addGroup(groups.Query().value(QStringLiteral("GroupSys")).toInt(),
+                 groups.Query().value(QStringLiteral("GroupName")).toString());
     return answer;
 }
 
@@ -127,11 +153,9 @@ rowset::Recordset ExecGetContactNotesUnread(ProcedureContext& context, const Arg
                                          "WHERE contact_sys = :contact AND date_read IS NULL"))
             .Bind(QStringLiteral("contact"), context.ContactSys())
             .Scalar();
-    // The organisation's settings keep no change stamp, and no watch notification waits: never
-    // changed, none waiting.
-    return OneRow({QStringLiteral("NoteCount"), QStringLiteral("SettingsDateUpdated"),
-                   QStringLiteral("PendingNotifications")},
-                  {count.toInt(), QString(), 0});
+    return OneRow(kUnreadColumns,
+                  {count.toInt(), MarqueeDateUpdated(context.Db(), context.OrganizationSys()),
+                   PendingNotificationCount(context, context.ContactSys())});
 }
 
 // Refuses a note that was not left for the session's contact.
@@ -175,6 +199,8 @@ rowset::Recordset ExecDeleteNote(ProcedureContext& context, const Arguments& arg
     return Result(1);
 }
 
+// Accepting lets the future-status processor apply the session contact's future status of the
+// event, which waited unaccepted (processed 2); rejecting removes it.
 rowset::Recordset ExecEventAcceptStatus(ProcedureContext& context, const Arguments& arguments)
 {
     const qint32 noteSys = arguments.Int(QStringLiteral("NoteSys"));
@@ -184,13 +210,30 @@ rowset::Recordset ExecEventAcceptStatus(ProcedureContext& context, const Argumen
     RequireOwnNote(context, noteSys);
     Sql answer(context.Db(), QStringLiteral("UPDATE contact_notes SET event_status = :status "
                                             "WHERE note_sys = :note AND contact_sys = :contact "
-                                            "AND event_request = 1 AND event_status = 0"));
+                                            "AND event_request = 1 AND event_status = 0 "
+                                            "RETURNING event_sys"));
     answer.Bind(QStringLiteral("status"), status)
         .Bind(QStringLiteral("note"), noteSys)
         .Bind(QStringLiteral("contact"), context.ContactSys())
         .Exec();
-    if (answer.RowsAffected() != 1)
+    if (!answer.Next())
         throw Refusal(QStringLiteral("note %1 is no unanswered event request").arg(noteSys));
+    const QVariant eventSys = answer.Value(0);
+    answer.Query().finish();
+    if (eventSys.isNull())
+        return Result(1);
+    Sql(context.Db(), status == 1 ? QStringLiteral("UPDATE future_statuses SET processed = 0 "
+                                                   "WHERE contact_sys = :contact "
+                                                   "AND organization_sys = :org "
+                                                   "AND event_sys = :event AND processed = 2")
+                                  : QStringLiteral("DELETE FROM future_statuses "
+                                                   "WHERE contact_sys = :contact "
+                                                   "AND organization_sys = :org "
+                                                   "AND event_sys = :event AND processed = 2"))
+        .Bind(QStringLiteral("contact"), context.ContactSys())
+        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("event"), eventSys)
+        .Exec();
     return Result(1);
 }
 
@@ -264,10 +307,10 @@ Procedure GetContactNotesUnread()
         // The client always sends 1.
         Parameter::Int(QStringLiteral("Kind")).Optional(1),
         Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization).Optional()};
-    procedure.storage = Storage::Autocommit;
+    // Counting the pending notifications collects them first.
+    procedure.storage = Storage::Transaction;
     procedure.handler = ExecGetContactNotesUnread;
-    procedure.refusalColumns = {QStringLiteral("NoteCount"), QStringLiteral("SettingsDateUpdated"),
-                                QStringLiteral("PendingNotifications")};
+    procedure.refusalColumns = kUnreadColumns;
     return procedure;
 }
 

@@ -651,9 +651,34 @@ void BoardProceduresTest::guestSignsOutOnlyWithTheRight()
                         .arg(b.guest.contactSys),
                     sam),
              QStringLiteral("0"));
+    // The status the guest signed in with, with a comment and a place, gives way to Out.
+    Run(db, QStringLiteral("INSERT INTO contact_statuses (contact_sys, organization_sys, "
+                           "status_sys, comment, organization_location_sys, date_updated) "
+                           "SELECT %1, %2, MIN(status_sys), 'Visiting ann', %3, "
+                           "'2024-03-05 09:30:00' FROM statuses WHERE organization_sys = %2")
+                .arg(b.guest.contactSys)
+                .arg(b.harbour)
+                .arg(b.riverside));
     // By the user alone (ContactSys sent as 0).
     QCOMPARE(result(markOut.arg(b.harbour).arg(b.guest.userSys).arg(0), sam), QStringLiteral("1"));
     QCOMPARE(stillIn(), 0);
+    Sql current(db.Db(), QStringLiteral("SELECT comment, organization_location_sys, "
+                                        "updated_by_user_sys FROM contact_statuses "
+                                        "WHERE contact_sys = %1")
+                             .arg(b.guest.contactSys));
+    current.Exec();
+    QVERIFY(current.Next());
+    QCOMPARE(current.Value(0).toString(), QString());
+    QVERIFY(current.Value(1).isNull());
+    QCOMPARE(current.Value(2).toInt(), b.sam.userSys);
+    Sql history(db.Db(), QStringLiteral("SELECT comment, changed_by_user_sys, session_sys "
+                                        "FROM status_history WHERE contact_sys = %1")
+                             .arg(b.guest.contactSys));
+    history.Exec();
+    QVERIFY(history.Next());
+    QCOMPARE(history.Value(0).toString(), QString());
+    QCOMPARE(history.Value(1).toInt(), b.sam.userSys);
+    QVERIFY(!history.Value(2).isNull());
     const Outcome log = server.Call(
         QStringLiteral("EXEC qv_SearchGuests '%%', %1, '20240301 00:00', '20990101 00:00', 3")
             .arg(b.harbour),

@@ -40,7 +40,8 @@ int Group(TestDatabase& db, int org, const QString& name, const QList<SeededUser
     return group;
 }
 
-int Note(TestDatabase& db, const SeededUser& to, const SeededUser& from, bool eventRequest)
+int Note(TestDatabase& db, const SeededUser& to, const SeededUser& from, bool eventRequest,
+         int eventSys = 318)
 {
     return Sql(db.Db(), QStringLiteral("INSERT INTO contact_notes (organization_sys, contact_sys, "
                                        "entered_by_contact_sys, note_text, date_entered, "
@@ -51,7 +52,34 @@ int Note(TestDatabase& db, const SeededUser& to, const SeededUser& from, bool ev
         .Bind(QStringLiteral("to"), to.contactSys)
         .Bind(QStringLiteral("from"), from.contactSys)
         .Bind(QStringLiteral("event"), eventRequest ? 1 : 0)
-        .Bind(QStringLiteral("eventSys"), eventRequest ? QVariant(318) : QVariant())
+        .Bind(QStringLiteral("eventSys"), eventRequest ? QVariant(eventSys) : QVariant())
+        .Scalar()
+        .toInt();
+}
+
+void Friend(TestDatabase& db, const SeededUser& of, const SeededUser& friendUser)
+{
+    Exec(db, QStringLiteral("INSERT INTO friends (user_sys, contact_sys, organization_sys) "
+                            "VALUES (%1, %2, %3)")
+                 .arg(of.userSys)
+                 .arg(friendUser.contactSys)
+                 .arg(of.organizationSys));
+}
+
+// A future status of the contact, written for an event as the event's editor writes it.
+int FutureStatus(TestDatabase& db, const SeededUser& of, int eventSys, int processed)
+{
+    return Sql(db.Db(), QStringLiteral("INSERT INTO future_statuses (contact_sys, "
+                                       "organization_sys, status_sys, start_date, "
+                                       "date_returning, event_sys, processed, date_updated) "
+                                       "SELECT :c, :o, MIN(status_sys), '2030-05-02 09:00:00', "
+                                       "'2030-05-02 10:00:00', :e, :p, '2024-05-01 09:00:00' "
+                                       "FROM statuses WHERE organization_sys = :o "
+                                       "RETURNING future_status_sys"))
+        .Bind(QStringLiteral("c"), of.contactSys)
+        .Bind(QStringLiteral("o"), of.organizationSys)
+        .Bind(QStringLiteral("e"), eventSys)
+        .Bind(QStringLiteral("p"), processed)
         .Scalar()
         .toInt();
 }
@@ -104,12 +132,20 @@ class MessageProceduresTest : public QObject
 private slots:
     void selectionListIsTheOrganisationsGroupsWithTheirMembers_data() { AddBackendRows(); }
     void selectionListIsTheOrganisationsGroupsWithTheirMembers();
+    void selectionListStartsWithTheSessionUsersFriends_data() { AddBackendRows(); }
+    void selectionListStartsWithTheSessionUsersFriends();
     void aNoteIsLeftCountedListedReadOnceAndDeleted_data() { AddBackendRows(); }
     void aNoteIsLeftCountedListedReadOnceAndDeleted();
+    void aNoteAnswersItsResultOnEveryPath_data() { AddBackendRows(); }
+    void aNoteAnswersItsResultOnEveryPath();
     void notesOfOthersAreRefused_data() { AddBackendRows(); }
     void notesOfOthersAreRefused();
     void anEventRequestIsAnsweredOnce_data() { AddBackendRows(); }
     void anEventRequestIsAnsweredOnce();
+    void anEventAnswerReleasesOrRemovesTheAttendeesFutureStatus_data();
+    void anEventAnswerReleasesOrRemovesTheAttendeesFutureStatus();
+    void unreadCountAnswersTheMarqueeDate_data() { AddBackendRows(); }
+    void unreadCountAnswersTheMarqueeDate();
     void anAlertGoesThroughTheOutboxToTheRelay_data() { AddBackendRows(); }
     void anAlertGoesThroughTheOutboxToTheRelay();
     void withoutARelayTheAlertIsKept();
@@ -177,6 +213,60 @@ void MessageProceduresTest::selectionListIsTheOrganisationsGroupsWithTheirMember
     QVERIFY(ColumnNames(foreign.rowset).contains(QStringLiteral("blnGroup")));
 }
 
+void MessageProceduresTest::selectionListStartsWithTheSessionUsersFriends()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    const SeededUser carl = SeedUser(db.Db(), people.org, QStringLiteral("carl"),
+                                     QString::fromLatin1(kPassword), {}, QStringLiteral("Aston"));
+    const SeededUser gone = SeedUser(db.Db(), people.org, QStringLiteral("gone"),
+                                     QString::fromLatin1(kPassword), {}, QStringLiteral("Aaron"));
+    const SeededUser guest = SeedUser(db.Db(), people.org, QStringLiteral("guest"),
+                                      QString::fromLatin1(kPassword), {}, QStringLiteral("Aaron"));
+    Exec(
+        db,
+        QStringLiteral("UPDATE users SET current_value = 0 WHERE user_sys = %1").arg(gone.userSys));
+    Exec(db, QStringLiteral("UPDATE users SET guest = 1 WHERE user_sys = %1").arg(guest.userSys));
+    Exec(db,
+         QStringLiteral("UPDATE users SET chat_status = 1 WHERE user_sys = %1").arg(carl.userSys));
+    for (const SeededUser& friendUser : {people.bob, gone, guest, carl})
+        Friend(db, people.ann, friendUser);
+    Friend(db, people.bob, people.ann);
+    const int alpha = Group(db, people.org, QStringLiteral("Alpha"), {people.bob});
+
+    TestDispatcher server(db);
+    const QString ann = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
+    const QString bob = server.SignIn(QStringLiteral("bob"), QString::fromLatin1(kPassword));
+    const auto list = [&](const QString& token, const SeededUser& named) {
+        return server
+            .Call(QStringLiteral("EXECUTE qv_GetContactSelectionList %1, %2, 1")
+                      .arg(people.org)
+                      .arg(named.userSys),
+                  token)
+            .rowset;
+    };
+    // The session's user's friends, whichever user the statement names; no disabled user and
+    // no guest among them.
+    const rowset::Recordset annsList = list(ann, people.bob);
+    QCOMPARE(ColumnValues(annsList, QStringLiteral("blnGroup")), QString("1 0 0 1 0").split(u' '));
+    QCOMPARE(ColumnValues(annsList, QStringLiteral("GroupSys")),
+             QStringList({"0", "0", "0", QString::number(alpha), QString::number(alpha)}));
+    QCOMPARE(ColumnValues(annsList, QStringLiteral("GroupName")),
+             QStringList({"My Friends", "My Friends", "My Friends", "Alpha", "Alpha"}));
+    QCOMPARE(
+        ColumnValues(annsList, QStringLiteral("ContactSys")).mid(1, 2),
+        QStringList({QString::number(carl.contactSys), QString::number(people.bob.contactSys)}));
+    QCOMPARE(ColumnValues(annsList, QStringLiteral("ChatStatus")).mid(1, 2),
+             QStringList({"1", "0"}));
+    QCOMPARE(ColumnValues(annsList, QStringLiteral("EmailAddress")).value(2),
+             QStringLiteral("bob@harbour.test"));
+
+    const rowset::Recordset bobsList = list(bob, people.ann);
+    QCOMPARE(ColumnValues(bobsList, QStringLiteral("GroupSys")).mid(0, 2), QStringList({"0", "0"}));
+    QCOMPARE(ColumnValues(bobsList, QStringLiteral("UserName")).value(1), QStringLiteral("ann"));
+    QCOMPARE(bobsList.RecordCount(), 4);
+}
+
 void MessageProceduresTest::aNoteIsLeftCountedListedReadOnceAndDeleted()
 {
     QV_FETCH_BACKEND(db);
@@ -240,6 +330,45 @@ void MessageProceduresTest::aNoteIsLeftCountedListedReadOnceAndDeleted()
                  annToken)),
              QStringLiteral("1"));
     QCOMPARE(list().RecordCount(), 0);
+}
+
+void MessageProceduresTest::aNoteAnswersItsResultOnEveryPath()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    TestDispatcher server(db);
+    const QString token = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
+    const QString note = QStringLiteral("EXEC qv_AddContactNote %1,%2,%3,0");
+    const QString text = QStringLiteral("'Hi'");
+    const struct {
+        const char* name;
+        QString statement;
+        const char* result;
+    } cases[] = {
+        {"a colleague", note.arg(people.bob.contactSys).arg(text).arg(people.ann.userSys), "1"},
+        {"another organisation's contact",
+         note.arg(people.eve.contactSys).arg(text).arg(people.ann.userSys), "0"},
+        {"no such contact", note.arg(people.eve.contactSys + 100).arg(text).arg(people.ann.userSys),
+         "0"},
+        {"no recipient", note.arg(QStringLiteral("NULL")).arg(text).arg(people.ann.userSys), "0"},
+        {"as another organisation's user",
+         note.arg(people.bob.contactSys).arg(text).arg(people.eve.userSys), "0"},
+        {"a text beyond the column",
+         note.arg(people.bob.contactSys)
+             .arg(u'\'' + QString(4001, u'x') + u'\'')
+             .arg(people.ann.userSys),
+         "0"},
+    };
+    for (const auto& call : cases) {
+        const Outcome outcome = server.Call(call.statement, token);
+        QVERIFY2(outcome.kind == Outcome::Kind::Rowset, call.name);
+        QVERIFY2(outcome.rowset.RecordCount() == 1, call.name);
+        QVERIFY2(Result(outcome) == QLatin1String(call.result), call.name);
+    }
+    // Only the colleague's note is stored.
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM contact_notes")).toInt(), 1);
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT contact_sys FROM contact_notes")).toInt(),
+             people.bob.contactSys);
 }
 
 void MessageProceduresTest::notesOfOthersAreRefused()
@@ -335,6 +464,106 @@ void MessageProceduresTest::anEventRequestIsAnsweredOnce()
             .rowset;
     QCOMPARE(ColumnValues(notes, QStringLiteral("EventRequest")).count(QStringLiteral("1")), 1);
     QVERIFY(ColumnValues(notes, QStringLiteral("EventSys")).contains(QStringLiteral("318")));
+}
+
+void MessageProceduresTest::anEventAnswerReleasesOrRemovesTheAttendeesFutureStatus_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QVariant>("attendeesStatus"); // processed afterwards; null: removed
+    for (const QString& backend : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        QTest::addRow("%s accept", qPrintable(backend)) << backend << 1 << QVariant(0);
+        QTest::addRow("%s reject", qPrintable(backend)) << backend << 2 << QVariant();
+    }
+}
+
+void MessageProceduresTest::anEventAnswerReleasesOrRemovesTheAttendeesFutureStatus()
+{
+    QV_FETCH_BACKEND(db);
+    QFETCH(int, answer);
+    QFETCH(QVariant, attendeesStatus);
+    const People people = SeedPeople(db);
+    const SeededUser mallory = SeedUser(db.Db(), people.eve.organizationSys,
+                                        QStringLiteral("mallory"), QString::fromLatin1(kPassword));
+    constexpr int kEvent = 41;
+    const int request = Note(db, people.ann, people.bob, true, kEvent);
+    const int annsStatus = FutureStatus(db, people.ann, kEvent, 2);
+    // Untouched: a colleague's status of the event, the attendee's of another event and one
+    // already released, and another organisation's of the same event key.
+    const int bobsStatus = FutureStatus(db, people.bob, kEvent, 2);
+    const int otherEvent = FutureStatus(db, people.ann, kEvent + 1, 2);
+    const int released = FutureStatus(db, people.ann, kEvent, 1);
+    const int foreign = FutureStatus(db, people.eve, kEvent, 2);
+    const int evesRequest = Note(db, people.eve, mallory, true, kEvent);
+    TestDispatcher server(db);
+    const QString token = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
+    const auto processed = [&](int futureStatusSys) {
+        return Scalar(db, QStringLiteral("SELECT processed FROM future_statuses "
+                                         "WHERE future_status_sys = %1")
+                              .arg(futureStatusSys));
+    };
+    const auto call = [&](int note, int status) {
+        return Result(server.Call(
+            QStringLiteral("EXEC qv_EventAcceptStatus %1, %2").arg(note).arg(status), token));
+    };
+
+    QCOMPARE(call(evesRequest, answer), QStringLiteral("0"));
+    QCOMPARE(processed(foreign).toInt(), 2);
+    QCOMPARE(call(request, answer), QStringLiteral("1"));
+    QCOMPARE(processed(annsStatus), attendeesStatus.isNull() ? QVariant() : attendeesStatus);
+    // A second answer is refused and changes nothing more.
+    QCOMPARE(call(request, 3 - answer), QStringLiteral("0"));
+    QCOMPARE(processed(annsStatus).isNull(), attendeesStatus.isNull());
+    if (!attendeesStatus.isNull())
+        QCOMPARE(processed(annsStatus).toInt(), attendeesStatus.toInt());
+    QCOMPARE(processed(bobsStatus).toInt(), 2);
+    QCOMPARE(processed(otherEvent).toInt(), 2);
+    QCOMPARE(processed(released).toInt(), 1);
+    QCOMPARE(processed(foreign).toInt(), 2);
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT event_status FROM contact_notes WHERE note_sys = %1")
+                            .arg(request))
+                 .toInt(),
+             answer);
+}
+
+void MessageProceduresTest::unreadCountAnswersTheMarqueeDate()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    TestDispatcher server(db);
+    const QString ann = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
+    const auto unread = [&] {
+        return server
+            .Call(QStringLiteral("EXEC qv_GetContactNotesUnread  %1, %2, 1, %3")
+                      .arg(people.ann.contactSys)
+                      .arg(people.ann.userSys)
+                      .arg(people.org),
+                  ann)
+            .rowset;
+    };
+    const auto settingsDate = [&] {
+        return FirstValue(unread(), QStringLiteral("SettingsDateUpdated"));
+    };
+    const auto saved = [&](int organizationSys, const char* date) {
+        Exec(db, QStringLiteral("INSERT INTO organization_settings (organization_sys, "
+                                "marquee_date_updated) VALUES (%1, '%2') "
+                                "ON CONFLICT (organization_sys) DO UPDATE "
+                                "SET marquee_date_updated = excluded.marquee_date_updated")
+                     .arg(organizationSys)
+                     .arg(QString::fromLatin1(date)));
+    };
+    const rowset::Recordset first = unread();
+    QCOMPARE(ColumnNames(first),
+             QStringList({QStringLiteral("NoteCount"), QStringLiteral("SettingsDateUpdated"),
+                          QStringLiteral("PendingNotifications")}));
+    QCOMPARE(FirstValue(first, QStringLiteral("NoteCount")), QStringLiteral("0"));
+    QCOMPARE(FirstValue(first, QStringLiteral("PendingNotifications")), QStringLiteral("0"));
+    // Never saved; another organisation's date is not the session's.
+    QCOMPARE(FirstValue(first, QStringLiteral("SettingsDateUpdated")), QString());
+    saved(people.eve.organizationSys, "2030-01-01 00:00:00");
+    QCOMPARE(settingsDate(), QString());
+    saved(people.org, "2024-05-03 14:15:16");
+    QCOMPARE(settingsDate(), QStringLiteral("2024-05-03 14:15:16"));
 }
 
 void MessageProceduresTest::anAlertGoesThroughTheOutboxToTheRelay()

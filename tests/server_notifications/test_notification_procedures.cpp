@@ -60,6 +60,19 @@ struct Fixture {
         QCOMPARE(FirstValue(outcome.rowset, QStringLiteral("Result")), QStringLiteral("1"));
     }
 
+    // PendingNotifications of the poll's unread count, as the session sees it.
+    QString PendingCount(const QString& token)
+    {
+        return FirstValue(calls
+                              .Call(QStringLiteral("EXEC qv_GetContactNotesUnread  %1, %2, 1, %3")
+                                        .arg(ann.contactSys)
+                                        .arg(ann.userSys)
+                                        .arg(org),
+                                    token)
+                              .rowset,
+                          QStringLiteral("PendingNotifications"));
+    }
+
     rowset::Recordset Pending(const QString& token)
     {
         return calls
@@ -107,6 +120,8 @@ private slots:
     void aNoticeGoesToOneSessionAndStaysUntilConfirmed();
     void anUnconfirmedClaimIsHandedOutAgainAfterItsLease_data() { AddBackendRows(); }
     void anUnconfirmedClaimIsHandedOutAgainAfterItsLease();
+    void theUnreadCountCountsTheNoticesTheSessionMayTake_data() { AddBackendRows(); }
+    void theUnreadCountCountsTheNoticesTheSessionMayTake();
     void marqueeSettingsOfTheOwnOrganisationOnly_data() { AddBackendRows(); }
     void marqueeSettingsOfTheOwnOrganisationOnly();
 };
@@ -173,6 +188,40 @@ void NotificationProceduresTest::anUnconfirmedClaimIsHandedOutAgainAfterItsLease
     QCOMPARE(ColumnValues(laptop, QStringLiteral("ContactName")).size(), 1);
     f.Confirm(f.annLaptop, laptop);
     QCOMPARE(ColumnValues(f.Pending(f.annDesk), QStringLiteral("ContactName")).size(), 0);
+}
+
+void NotificationProceduresTest::theUnreadCountCountsTheNoticesTheSessionMayTake()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    QCOMPARE(f.PendingCount(f.annDesk), QStringLiteral("0"));
+    // Counted before anyone asked for them; an unwatched change is none.
+    f.SetStatus(f.bob, f.bobToken, 3);
+    f.SetStatus(f.bob, f.bobToken, 2);
+    f.SetStatus(f.carl, f.carlToken, 1);
+    QCOMPARE(f.PendingCount(f.annDesk), QStringLiteral("2"));
+    QCOMPARE(f.PendingCount(f.annLaptop), QStringLiteral("2"));
+
+    // Taken by the desk: still the desk's until it confirms them, none for the laptop until
+    // the desk's lease has run out.
+    const rowset::Recordset taken = f.Pending(f.annDesk);
+    QCOMPARE(f.PendingCount(f.annDesk), QStringLiteral("2"));
+    QCOMPARE(f.PendingCount(f.annLaptop), QStringLiteral("0"));
+    Sql(db.Db(), QStringLiteral("UPDATE watch_notices SET claimed_at = claimed_at - 180")).Exec();
+    QCOMPARE(f.PendingCount(f.annLaptop), QStringLiteral("2"));
+    f.Confirm(f.annDesk, taken);
+    QCOMPARE(f.PendingCount(f.annDesk), QStringLiteral("0"));
+    QCOMPARE(f.PendingCount(f.annLaptop), QStringLiteral("0"));
+    // The watched contact's own count is his.
+    QCOMPARE(FirstValue(f.calls
+                            .Call(QStringLiteral("EXEC qv_GetContactNotesUnread  %1, %2, 1, %3")
+                                      .arg(f.bob.contactSys)
+                                      .arg(f.bob.userSys)
+                                      .arg(f.org),
+                                  f.bobToken)
+                            .rowset,
+                        QStringLiteral("PendingNotifications")),
+             QStringLiteral("0"));
 }
 
 void NotificationProceduresTest::marqueeSettingsOfTheOwnOrganisationOnly()
