@@ -136,7 +136,7 @@ void frmQVView::BuildControls()
     lblMarquee->setAutoFillBackground(true);
     lblMarquee->setFont(QFont(QStringLiteral("Arial"), 8));
     BuildGuestPanel();
-    BuildTopBar(central);
+    BuildTopBar(ToolbarTop);
     BuildStatusPopUp();
     gridStatus->viewport()->installEventFilter(this);
     GridTooltip = new QVTooltip;

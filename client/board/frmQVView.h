@@ -257,7 +257,7 @@ private:
     void BuildControls();
     void BuildSearchPanel(QWidget* central);
     void BuildGuestPanel();
-    void BuildTopBar(QWidget* central);
+    void BuildTopBar(QToolBar* toolbar);
     void BuildStatusPopUp();
     void ToggleFullScreenMode();
     // A click on a legend click area sets the own status; false for any other object.

@@ -12,7 +12,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -45,8 +47,14 @@ void frmQVView::ResizeControls()
 {
     const QVSettings& settings = QVMain::Settings();
     QToolButton* spacer = nullptr;
-    int allWidth = 0;
-    int leftWidth = 0;
+    // Widths with the tool bar's own spacing and margins, which its layout adds.
+    const int spacing = ToolbarTop->layout() ? ToolbarTop->layout()->spacing() : 0;
+    const QMargins margins = ToolbarTop->layout() ? ToolbarTop->layout()->contentsMargins()
+                                                  : ToolbarTop->contentsMargins();
+    const int frame =
+        ToolbarTop->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, ToolbarTop);
+    int allWidth = Twips(margins.left() + margins.right() + 2 * frame + spacing);
+    int leftWidth = Twips(margins.left() + frame);
     for (int i = 0; i < ToolbarButtons.size(); ++i) {
         QToolButton* button = ToolbarButtons[i];
         if (button->property("Caption").toString() == QLatin1String("ExitSpace")) {
@@ -55,7 +63,7 @@ void frmQVView::ResizeControls()
         }
         if (button->isHidden())
             continue;
-        const int w = Twips(button->sizeHint().width());
+        const int w = Twips(button->sizeHint().width() + spacing);
         allWidth += w;
         if (i < 9)
             leftWidth += w;
@@ -111,7 +119,10 @@ void frmQVView::ResizeControls()
         Move(gridStatus, gridLeft, clientTop + 100, gridWidth, m_tabGroupsHeight - clientTop);
         Move(ctGuestLog, gridLeft, 200, gridWidth, m_tabGroupsHeight - 200);
     }
-    fmeTopBar->move(TwipsToPixels(leftWidth), 0);
+    // On the tool bar after the ninth button, where the spacer leaves room for it.
+    fmeTopBar->move(TwipsToPixels(leftWidth),
+                    std::max((ToolbarTop->height() - fmeTopBar->height()) / 2, 0));
+    fmeTopBar->raise();
     LoadMarquee();
     FormatGridSize(false);
     gridStatus->SetReDraw(false);
@@ -120,8 +131,12 @@ void frmQVView::ResizeControls()
         ExpandGrid(true, true);
     gridStatus->SetReDraw(true);
     if (spacer) {
-        const int w = Twips(width()) - allWidth - 200;
-        spacer->setFixedWidth(TwipsToPixels(std::max(w, 4600)));
+        // Room for the extension button, which the tool bar keeps even when all fits.
+        const int extension = ToolbarTop->style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent,
+                                                               nullptr, ToolbarTop);
+        const int w = Twips(width() - 2 * extension) - allWidth - 200;
+        spacer->setFixedWidth(
+            TwipsToPixels(std::max({w, 4600, Twips(fmeTopBar->width() + spacing)})));
     }
 }
 

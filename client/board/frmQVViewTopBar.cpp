@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
+#include <QToolBar>
 
 namespace
 {
@@ -58,9 +59,10 @@ void SetFillColor(QLabel* circle, const QColor& color)
 
 } // namespace
 
-void frmQVView::BuildTopBar(QWidget* central)
+void frmQVView::BuildTopBar(QToolBar* toolbar)
 {
-    fmeTopBar = new QFrame(central);
+    // Over the tool bar's spacer, not in its layout: the tool bar is made tall enough for it.
+    fmeTopBar = new QFrame(toolbar);
     fmeTopBar->setObjectName(QStringLiteral("fmeTopBar"));
     auto* bar = new QGridLayout(fmeTopBar);
     bar->setContentsMargins(2, 2, 2, 2);
@@ -118,6 +120,9 @@ void frmQVView::BuildTopBar(QWidget* central)
                                QStringLiteral("&More >>"), QString());
     bar->addWidget(cmdSupport, 0, 2);
     bar->addWidget(cmdMoreOptions, 1, 2);
+
+    fmeTopBar->resize(fmeTopBar->sizeHint());
+    toolbar->setMinimumHeight(fmeTopBar->height() + TwipsToPixels(60));
 
     connect(cmdExpand, &QPushButton::clicked, this, [this] { ExpandGrid(true, false); });
     connect(cmdRetract, &QPushButton::clicked, this, [this] { ExpandGrid(false, false); });

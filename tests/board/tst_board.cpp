@@ -459,12 +459,13 @@ private slots:
         settings.MarqueeFullScreenOnly = 0;
         frmQVView& board = Board();
         board.UpdateStatusBar();
-        board.resize(TwipsToPixels(13110), TwipsToPixels(8280));
+        board.resize(TwipsToPixels(17000), TwipsToPixels(8280));
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         board.ActiveView = 1;
         QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
         board.ResizeControls();
+        QCoreApplication::processEvents();
         QCOMPARE(board.gridStatus->MaxRows(), 24);
         const QString folder =
             qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
