@@ -20,6 +20,9 @@ constexpr int kItemDataRole = Qt::UserRole + 4;
 // The horizontal room a cell's text leaves at its edges, in pixels.
 constexpr int kTextPadding = 6;
 
+// Past this many kept text widths they are all forgotten.
+constexpr qsizetype kMaxKeptWidths = 50000;
+
 } // namespace
 
 SpreadGrid::SpreadGrid(QWidget* parent) : QTableWidget(parent)
@@ -318,13 +321,13 @@ int SpreadGrid::MaxTextColWidth(int col) const
 {
     if (col < 1 || col > columnCount())
         return 0;
-    const QFontMetrics metrics = fontMetrics();
     int widest = 0;
     if (const QTableWidgetItem* header = horizontalHeaderItem(col - 1))
         widest = horizontalHeader()->fontMetrics().horizontalAdvance(header->text());
     for (int r = 0; r < rowCount(); ++r)
-        if (const QTableWidgetItem* cell = item(r, col - 1); cell && !cell->text().isEmpty())
-            widest = std::max(widest, metrics.horizontalAdvance(cell->text()));
+        if (const QTableWidgetItem* cell = item(r, col - 1))
+            if (const QString text = cell->text(); !text.isEmpty())
+                widest = std::max(widest, CellTextWidth(text));
     return PixelsToTwips(widest + kTextPadding);
 }
 
@@ -338,17 +341,34 @@ int SpreadGrid::MaxTextRowHeight(int row) const
     int tallest = metrics.height();
     for (int c = 0; c < columnCount(); ++c) {
         const QTableWidgetItem* cell = item(row - 1, c);
-        if (!cell || isColumnHidden(c) || !m_wordWrap[c] || cell->text().isEmpty())
+        if (!cell || isColumnHidden(c) || !m_wordWrap[c])
+            continue;
+        const QString text = cell->text();
+        if (text.isEmpty())
             continue;
         const int width = std::max(columnWidth(c) - kTextPadding, 1);
-        if (metrics.horizontalAdvance(cell->text()) <= width && !cell->text().contains(u'\n'))
+        if (CellTextWidth(text) <= width && !text.contains(u'\n'))
             continue;
         tallest = std::max(
             tallest,
-            metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, cell->text())
-                .height());
+            metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height());
     }
     return PixelsToTwips(tallest + 4);
+}
+
+int SpreadGrid::CellTextWidth(const QString& text) const
+{
+    const int dpi = logicalDpiX();
+    if (m_textWidthsDpi != dpi || m_textWidthsFont != font() ||
+        m_textWidths.size() >= kMaxKeptWidths) {
+        m_textWidths.clear();
+        m_textWidthsFont = font();
+        m_textWidthsDpi = dpi;
+    }
+    auto kept = m_textWidths.constFind(text);
+    if (kept == m_textWidths.constEnd())
+        kept = m_textWidths.insert(text, fontMetrics().horizontalAdvance(text));
+    return *kept;
 }
 
 int SpreadGrid::LineHeight() const

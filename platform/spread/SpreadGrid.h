@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QPixmap>
 #include <QTableWidget>
 #include <QVector>
@@ -104,12 +106,17 @@ private:
     QTableWidgetItem* EnsureCell(int row, int col);
     void ApplyType(QTableWidgetItem* item, CellType type, int maxLength) const;
     template <class F> void ForCells(int row, int col, F&& body);
+    int CellTextWidth(const QString& text) const;
 
     QVector<ColumnType> m_columnTypes;
     QVector<bool> m_wordWrap;
     QColor m_foreColor;
     bool m_horizontalLines = true;
     bool m_verticalLines = true;
+    // One-line widths of cell texts in pixels, for the font and resolution they were taken in.
+    mutable QHash<QString, int> m_textWidths;
+    mutable QFont m_textWidthsFont;
+    mutable int m_textWidthsDpi = 0;
 
     friend class SpreadDelegate;
 };

@@ -1,4 +1,5 @@
 #include "SpreadGrid.h"
+#include "Twips.h"
 
 #include <QHeaderView>
 #include <QPrinter>
@@ -108,6 +109,28 @@ private slots:
         grid.SetWordWrap(2, true);
         QVERIFY(grid.MaxTextRowHeight(2) > oneLine * 2);
         QCOMPARE(grid.MaxTextRowHeight(1), oneLine);
+    }
+
+    // Widths are measured once per text, and again in a new font.
+    void textWidthsFollowTheFont()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(1);
+        grid.SetMaxRows(2);
+        const QString text = QStringLiteral("Back after the meeting");
+        grid.SetText(1, 1, text);
+        grid.SetText(2, 1, text);
+        const int measured = PixelsToTwips(grid.fontMetrics().horizontalAdvance(text) + 6);
+        QCOMPARE(grid.MaxTextColWidth(1), measured);
+        grid.SetColWidth(1, measured / 2);
+        grid.SetWordWrap(1, true);
+        const int wrapped = grid.MaxTextRowHeight(1);
+
+        grid.SetFontSize(grid.font().pointSizeF() * 2);
+        QCOMPARE(grid.MaxTextColWidth(1),
+                 PixelsToTwips(grid.fontMetrics().horizontalAdvance(text) + 6));
+        QVERIFY(grid.MaxTextColWidth(1) > measured);
+        QVERIFY(grid.MaxTextRowHeight(1) > wrapped);
     }
 
     void rowItemDataMovesWithTheSortedRow()
