@@ -66,21 +66,25 @@ QTableWidgetItem* SpreadGrid::Cell(int row, int col) const
     return item(row - 1, col - 1);
 }
 
-QTableWidgetItem* SpreadGrid::EnsureCell(int row, int col)
+template <class F> void SpreadGrid::WithCell(int row, int col, F&& body)
 {
-    if (QTableWidgetItem* existing = Cell(row, col))
-        return existing;
+    if (QTableWidgetItem* existing = Cell(row, col)) {
+        body(existing);
+        return;
+    }
     if (col < 1 || col > columnCount() || row < 0 || row > rowCount())
-        return nullptr;
+        return;
+    // A new cell is written before it enters the grid, so the grid hears of it once.
     auto* created = new QTableWidgetItem;
     if (row == 0) {
+        body(created);
         setHorizontalHeaderItem(col - 1, created);
-        return created;
+        return;
     }
     const ColumnType& type = m_columnTypes[col - 1];
     ApplyType(created, type.type, type.maxLength);
+    body(created);
     setItem(row - 1, col - 1, created);
-    return created;
 }
 
 void SpreadGrid::ApplyType(QTableWidgetItem* item, CellType type, int maxLength) const
@@ -105,8 +109,7 @@ template <class F> void SpreadGrid::ForCells(int row, int col, F&& body)
     const int lastCol = col < 0 ? columnCount() : col;
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstCol; c <= lastCol; ++c)
-            if (QTableWidgetItem* cell = EnsureCell(r, c))
-                body(cell);
+            WithCell(r, c, body);
 }
 
 QString SpreadGrid::Text(int row, int col) const
@@ -462,8 +465,7 @@ void SpreadGrid::SetRowItemData(int row, qint32 value)
 {
     if (row < 1 || columnCount() < 1)
         return;
-    if (QTableWidgetItem* first = EnsureCell(row, 1))
-        first->setData(kItemDataRole, value);
+    WithCell(row, 1, [value](QTableWidgetItem* first) { first->setData(kItemDataRole, value); });
 }
 
 void SpreadGrid::SortRows(int col, Qt::SortOrder order)

@@ -103,7 +103,7 @@ private:
     };
 
     QTableWidgetItem* Cell(int row, int col) const;
-    QTableWidgetItem* EnsureCell(int row, int col);
+    template <class F> void WithCell(int row, int col, F&& body);
     void ApplyType(QTableWidgetItem* item, CellType type, int maxLength) const;
     template <class F> void ForCells(int row, int col, F&& body);
     int CellTextWidth(const QString& text) const;

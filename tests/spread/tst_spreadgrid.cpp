@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -109,6 +110,28 @@ private slots:
         grid.SetWordWrap(2, true);
         QVERIFY(grid.MaxTextRowHeight(2) > oneLine * 2);
         QCOMPARE(grid.MaxTextRowHeight(1), oneLine);
+    }
+
+    // A cell not there yet enters the grid written, as one change; its column's kind holds.
+    void newCellIsOneChange()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(2);
+        grid.SetCellType(-1, 2, SpreadGrid::CellType::Edit, 3);
+        QSignalSpy changes(grid.model(), &QAbstractItemModel::dataChanged);
+        grid.SetText(1, 2, QStringLiteral("abcdef"));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("abc"));
+        grid.SetHAlign(-1, 1, Qt::AlignHCenter);
+        QCOMPARE(changes.count(), 3);
+        QCOMPARE(grid.HAlign(2, 1), Qt::AlignHCenter);
+        grid.SetLocked(2, 2, true);
+        QCOMPARE(changes.count(), 4);
+        QVERIFY(grid.Locked(2, 2));
+        QVERIFY(!(grid.item(1, 1)->flags() & Qt::ItemIsEditable));
+        grid.SetRowItemData(1, 77);
+        QCOMPARE(grid.RowItemData(1), 77);
     }
 
     // Widths are measured once per text, and again in a new font.
