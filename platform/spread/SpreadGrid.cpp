@@ -20,6 +20,19 @@ constexpr int kItemDataRole = Qt::UserRole + 4;
 // The horizontal room a cell's text leaves at its edges, in pixels.
 constexpr int kTextPadding = 6;
 
+void WriteText(QTableWidgetItem* cell, const QString& text)
+{
+    const int maxLength = cell->data(kMaxLengthRole).toInt();
+    const bool limited =
+        cell->data(kTypeRole).toInt() == int(SpreadGrid::CellType::Edit) && maxLength > 0;
+    cell->setText(limited ? text.left(maxLength) : text);
+}
+
+void WriteHAlign(QTableWidgetItem* cell, Qt::Alignment alignment)
+{
+    cell->setTextAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+}
+
 // Past this many kept text widths they are all forgotten.
 constexpr qsizetype kMaxKeptWidths = 50000;
 
@@ -124,10 +137,24 @@ QString SpreadGrid::Text(int row, int col) const
 
 void SpreadGrid::SetText(int row, int col, const QString& text)
 {
-    ForCells(row, col, [&](QTableWidgetItem* cell) {
-        const int maxLength = cell->data(kMaxLengthRole).toInt();
-        const bool limited = cell->data(kTypeRole).toInt() == int(CellType::Edit) && maxLength > 0;
-        cell->setText(limited ? text.left(maxLength) : text);
+    ForCells(row, col, [&](QTableWidgetItem* cell) { WriteText(cell, text); });
+}
+
+void SpreadGrid::SetCell(int row, int col, const CellWrite& write)
+{
+    if (row < 0 || col < 0)
+        return;
+    WithCell(row, col, [&](QTableWidgetItem* cell) {
+        if (write.locked)
+            WriteLocked(cell, *write.locked);
+        if (write.text)
+            WriteText(cell, *write.text);
+        if (write.hAlign)
+            WriteHAlign(cell, *write.hAlign);
+        if (write.backColor)
+            cell->setBackground(*write.backColor);
+        if (write.foreColor)
+            cell->setForeground(*write.foreColor);
     });
 }
 
@@ -187,9 +214,7 @@ void SpreadGrid::SetPicture(int row, int col, const QPixmap& picture)
 
 void SpreadGrid::SetHAlign(int row, int col, Qt::Alignment alignment)
 {
-    ForCells(row, col, [&](QTableWidgetItem* cell) {
-        cell->setTextAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
-    });
+    ForCells(row, col, [&](QTableWidgetItem* cell) { WriteHAlign(cell, alignment); });
 }
 
 Qt::Alignment SpreadGrid::HAlign(int row, int col) const
@@ -236,11 +261,13 @@ QColor SpreadGrid::ForeColor(int row, int col) const
 
 void SpreadGrid::SetLocked(int row, int col, bool locked)
 {
-    ForCells(row, col, [&](QTableWidgetItem* cell) {
-        cell->setData(kLockedRole, locked);
-        ApplyType(cell, CellType(cell->data(kTypeRole).toInt()),
-                  cell->data(kMaxLengthRole).toInt());
-    });
+    ForCells(row, col, [&](QTableWidgetItem* cell) { WriteLocked(cell, locked); });
+}
+
+void SpreadGrid::WriteLocked(QTableWidgetItem* cell, bool locked) const
+{
+    cell->setData(kLockedRole, locked);
+    ApplyType(cell, CellType(cell->data(kTypeRole).toInt()), cell->data(kMaxLengthRole).toInt());
 }
 
 bool SpreadGrid::Locked(int row, int col) const

@@ -134,6 +134,37 @@ private slots:
         QCOMPARE(grid.RowItemData(1), 77);
     }
 
+    void cellWrittenAtOnce()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(1);
+        grid.SetCellType(-1, 2, SpreadGrid::CellType::Edit, 4);
+        QSignalSpy changes(grid.model(), &QAbstractItemModel::dataChanged);
+        grid.SetCell(1, 2,
+                     {.text = QStringLiteral("Meeting"),
+                      .hAlign = Qt::AlignHCenter,
+                      .backColor = QColor(Qt::yellow),
+                      .foreColor = QColor(Qt::red),
+                      .locked = true});
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("Meet"));
+        QCOMPARE(grid.HAlign(1, 2), Qt::AlignHCenter);
+        QCOMPARE(grid.BackColor(1, 2), QColor(Qt::yellow));
+        QCOMPARE(grid.ForeColor(1, 2), QColor(Qt::red));
+        QVERIFY(grid.Locked(1, 2));
+        QVERIFY(!(grid.item(0, 1)->flags() & Qt::ItemIsEditable));
+        // On a cell that is there, what is left out stays.
+        grid.SetCell(1, 2, {.text = QStringLiteral("In")});
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("In"));
+        QCOMPARE(grid.BackColor(1, 2), QColor(Qt::yellow));
+        QVERIFY(grid.Locked(1, 2));
+        // Outside the grid nothing is written.
+        grid.SetCell(2, 1, {.text = QStringLiteral("x")});
+        grid.SetCell(-1, 1, {.text = QStringLiteral("x")});
+        QCOMPARE(grid.Text(1, 1), QString());
+    }
+
     // Widths are measured once per text, and again in a new font.
     void textWidthsFollowTheFont()
     {
