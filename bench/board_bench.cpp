@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <QNetworkProxy>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -31,6 +32,19 @@ double ResidentMegabytes()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
 }
 
+frmQVView& ShownBoard()
+{
+    frmQVView& board = frmQVView::Form();
+    board.tmrRefresh->stop();
+    board.resize(1000, 700);
+    board.show();
+    board.ActiveView = 1;
+    board.ActiveScreen = 0;
+    return board;
+}
+
+// refresh:0 fills a board just opened; refresh:1 fills it again over the rows of the last load,
+// as the refresh timer does.
 void BM_BoardFill1000(benchmark::State& state)
 {
     RecordingGateway gateway;
@@ -46,21 +60,30 @@ void BM_BoardFill1000(benchmark::State& state)
     QVDataAccess& da = QVMain::DataAccess();
     da.ConnectionEnabled = true;
     da.OnceConnected = true;
-    frmQVView& board = frmQVView::Form();
-    board.tmrRefresh->stop();
-    board.resize(1000, 700);
-    board.show();
-    board.ActiveView = 1;
-    board.ActiveScreen = 0;
+    const bool refresh = state.range(0) != 0;
+    if (refresh)
+        ShownBoard().LoadGrid(45, 0, 3, 0, QString());
     for (auto _ : state) {
+        if (!refresh) {
+            state.PauseTiming();
+            frmQVView::Unload();
+            ShownBoard();
+            state.ResumeTiming();
+        }
+        frmQVView& board = frmQVView::Form();
         board.LoadGrid(45, 0, 3, 0, QString());
         benchmark::DoNotOptimize(board.gridStatus->MaxRows());
     }
-    state.counters["rows"] = board.gridStatus->MaxRows();
+    state.counters["rows"] = frmQVView::Form().gridStatus->MaxRows();
     state.counters["rss_mb"] = ResidentMegabytes();
     frmQVView::Unload();
 }
-BENCHMARK(BM_BoardFill1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BoardFill1000)
+    ->ArgName("refresh")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The answer alone: the request, its deciphering and the rowset, without the grid.
 void BM_BoardAnswer1000(benchmark::State& state)
@@ -85,6 +108,8 @@ BENCHMARK(BM_BoardAnswer1000)->Unit(benchmark::kMillisecond)->Iterations(20);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The answer's dates are in the US form the fixture writes.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     ConnectClientEvents();

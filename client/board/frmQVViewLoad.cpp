@@ -204,34 +204,47 @@ void frmQVView::FillPeople()
 
     const int n = colStatusRows.Count();
     strCellKeys = QVector<QStringList>(n + 1, QStringList(grid.MaxCols() + 1, QString()));
+    // The columns right of the name are centred, but for the counter and the comment; each
+    // cell written here gets its alignment with its text.
+    auto centred = [](int col) {
+        return col > C::ContactName && col != C::CounterText && col != C::Comment;
+    };
+    auto write = [&](int i, int col, const QString& text) {
+        grid.SetCell(i, col,
+                     {.text = text,
+                      .hAlign = centred(col) ? std::optional<Qt::Alignment>(Qt::AlignHCenter)
+                                             : std::nullopt});
+    };
     grid.SetMaxRows(n);
     for (int i = 1; i <= n; ++i) {
         QVStatusRow& row = *std::get<std::shared_ptr<QVStatusRow>>(*colStatusRows.Item(i));
         const QString key = row.Key();
-        grid.SetBackColor(i, C::Status, StatusColour(row.Status().ColorCode));
-        grid.SetLocked(i, C::Status, true);
+        grid.SetCell(i, C::Status,
+                     {.text = row.Status().StatusText,
+                      .hAlign = Qt::AlignHCenter,
+                      .backColor = StatusColour(row.Status().ColorCode),
+                      .locked = true});
         grid.SetRowItemData(i, standard ? row.KeyValue() : LeadingNumber(key));
         strCellKeys[i][C::ContactName] = key;
         grid.SetValue(i, C::MyContactCheck, row.MyContact ? 1 : 0);
         if (!standard)
-            grid.SetText(i, C::CustomerName, row.Contact().CustomerAccountName);
-        grid.SetText(i, C::ContactName, NameText(row));
+            write(i, C::CustomerName, row.Contact().CustomerAccountName);
+        write(i, C::ContactName, NameText(row));
         grid.SetText(i, C::Comment, row.Comment);
-        grid.SetText(i, C::Ext, row.Contact().Extension);
-        grid.SetText(i, C::ReturningDate, row.ReturningDate());
-        grid.SetText(i, C::ReturningTime, row.ReturningTime());
-        grid.SetText(i, C::Status, row.Status().StatusText);
+        write(i, C::Ext, row.Contact().Extension);
+        write(i, C::ReturningDate, row.ReturningDate());
+        write(i, C::ReturningTime, row.ReturningTime());
         if (!standard)
             continue;
-        grid.SetText(i, C::ExactReturnDateTime, row.ExactReturnDateTime);
-        grid.SetText(i, C::ExactUpdatedDateTime, row.ExactUpdatedDateTime);
+        write(i, C::ExactReturnDateTime, row.ExactReturnDateTime);
+        write(i, C::ExactUpdatedDateTime, row.ExactUpdatedDateTime);
         if (settings.ShowCounterCol) {
-            grid.SetText(i, C::Counter, QString::number(row.Status().Counter));
+            write(i, C::Counter, QString::number(row.Status().Counter));
             UpdateCounterCell(i);
         }
     }
     for (int col = C::ContactName + 1; col <= C::MaxColumns; ++col)
-        if (col != C::CounterText && col != C::Comment)
+        if (centred(col))
             grid.SetHAlign(-1, col, Qt::AlignHCenter);
 }
 

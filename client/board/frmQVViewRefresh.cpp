@@ -85,7 +85,8 @@ bool frmQVView::CounterTimes(int row, double* span, double* remaining) const
     if (!returning.isValid() || !updated.isValid())
         return false;
     *span = double(updated.secsTo(returning));
-    *remaining = double(QDateTime::currentDateTime().secsTo(returning));
+    // Seconds between instants: the same from UTC, without a local-time conversion per row.
+    *remaining = double(QDateTime::currentDateTimeUtc().secsTo(returning));
     return true;
 }
 

@@ -20,6 +20,22 @@ constexpr int kItemDataRole = Qt::UserRole + 4;
 // The horizontal room a cell's text leaves at its edges, in pixels.
 constexpr int kTextPadding = 6;
 
+void WriteText(QTableWidgetItem* cell, const QString& text)
+{
+    const int maxLength = cell->data(kMaxLengthRole).toInt();
+    const bool limited =
+        cell->data(kTypeRole).toInt() == int(SpreadGrid::CellType::Edit) && maxLength > 0;
+    cell->setText(limited ? text.left(maxLength) : text);
+}
+
+void WriteHAlign(QTableWidgetItem* cell, Qt::Alignment alignment)
+{
+    cell->setTextAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+}
+
+// Past this many kept text widths they are all forgotten.
+constexpr qsizetype kMaxKeptWidths = 50000;
+
 } // namespace
 
 SpreadGrid::SpreadGrid(QWidget* parent) : QTableWidget(parent)
@@ -63,21 +79,25 @@ QTableWidgetItem* SpreadGrid::Cell(int row, int col) const
     return item(row - 1, col - 1);
 }
 
-QTableWidgetItem* SpreadGrid::EnsureCell(int row, int col)
+template <class F> void SpreadGrid::WithCell(int row, int col, F&& body)
 {
-    if (QTableWidgetItem* existing = Cell(row, col))
-        return existing;
+    if (QTableWidgetItem* existing = Cell(row, col)) {
+        body(existing);
+        return;
+    }
     if (col < 1 || col > columnCount() || row < 0 || row > rowCount())
-        return nullptr;
+        return;
+    // A new cell is written before it enters the grid, so the grid hears of it once.
     auto* created = new QTableWidgetItem;
     if (row == 0) {
+        body(created);
         setHorizontalHeaderItem(col - 1, created);
-        return created;
+        return;
     }
     const ColumnType& type = m_columnTypes[col - 1];
     ApplyType(created, type.type, type.maxLength);
+    body(created);
     setItem(row - 1, col - 1, created);
-    return created;
 }
 
 void SpreadGrid::ApplyType(QTableWidgetItem* item, CellType type, int maxLength) const
@@ -102,8 +122,7 @@ template <class F> void SpreadGrid::ForCells(int row, int col, F&& body)
     const int lastCol = col < 0 ? columnCount() : col;
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstCol; c <= lastCol; ++c)
-            if (QTableWidgetItem* cell = EnsureCell(r, c))
-                body(cell);
+            WithCell(r, c, body);
 }
 
 QString SpreadGrid::Text(int row, int col) const
@@ -118,10 +137,24 @@ QString SpreadGrid::Text(int row, int col) const
 
 void SpreadGrid::SetText(int row, int col, const QString& text)
 {
-    ForCells(row, col, [&](QTableWidgetItem* cell) {
-        const int maxLength = cell->data(kMaxLengthRole).toInt();
-        const bool limited = cell->data(kTypeRole).toInt() == int(CellType::Edit) && maxLength > 0;
-        cell->setText(limited ? text.left(maxLength) : text);
+    ForCells(row, col, [&](QTableWidgetItem* cell) { WriteText(cell, text); });
+}
+
+void SpreadGrid::SetCell(int row, int col, const CellWrite& write)
+{
+    if (row < 0 || col < 0)
+        return;
+    WithCell(row, col, [&](QTableWidgetItem* cell) {
+        if (write.locked)
+            WriteLocked(cell, *write.locked);
+        if (write.text)
+            WriteText(cell, *write.text);
+        if (write.hAlign)
+            WriteHAlign(cell, *write.hAlign);
+        if (write.backColor)
+            cell->setBackground(*write.backColor);
+        if (write.foreColor)
+            cell->setForeground(*write.foreColor);
     });
 }
 
@@ -181,9 +214,7 @@ void SpreadGrid::SetPicture(int row, int col, const QPixmap& picture)
 
 void SpreadGrid::SetHAlign(int row, int col, Qt::Alignment alignment)
 {
-    ForCells(row, col, [&](QTableWidgetItem* cell) {
-        cell->setTextAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
-    });
+    ForCells(row, col, [&](QTableWidgetItem* cell) { WriteHAlign(cell, alignment); });
 }
 
 Qt::Alignment SpreadGrid::HAlign(int row, int col) const
@@ -230,11 +261,13 @@ QColor SpreadGrid::ForeColor(int row, int col) const
 
 void SpreadGrid::SetLocked(int row, int col, bool locked)
 {
-    ForCells(row, col, [&](QTableWidgetItem* cell) {
-        cell->setData(kLockedRole, locked);
-        ApplyType(cell, CellType(cell->data(kTypeRole).toInt()),
-                  cell->data(kMaxLengthRole).toInt());
-    });
+    ForCells(row, col, [&](QTableWidgetItem* cell) { WriteLocked(cell, locked); });
+}
+
+void SpreadGrid::WriteLocked(QTableWidgetItem* cell, bool locked) const
+{
+    cell->setData(kLockedRole, locked);
+    ApplyType(cell, CellType(cell->data(kTypeRole).toInt()), cell->data(kMaxLengthRole).toInt());
 }
 
 bool SpreadGrid::Locked(int row, int col) const
@@ -318,13 +351,13 @@ int SpreadGrid::MaxTextColWidth(int col) const
 {
     if (col < 1 || col > columnCount())
         return 0;
-    const QFontMetrics metrics = fontMetrics();
     int widest = 0;
     if (const QTableWidgetItem* header = horizontalHeaderItem(col - 1))
         widest = horizontalHeader()->fontMetrics().horizontalAdvance(header->text());
     for (int r = 0; r < rowCount(); ++r)
-        if (const QTableWidgetItem* cell = item(r, col - 1); cell && !cell->text().isEmpty())
-            widest = std::max(widest, metrics.horizontalAdvance(cell->text()));
+        if (const QTableWidgetItem* cell = item(r, col - 1))
+            if (const QString text = cell->text(); !text.isEmpty())
+                widest = std::max(widest, CellTextWidth(text));
     return PixelsToTwips(widest + kTextPadding);
 }
 
@@ -338,17 +371,34 @@ int SpreadGrid::MaxTextRowHeight(int row) const
     int tallest = metrics.height();
     for (int c = 0; c < columnCount(); ++c) {
         const QTableWidgetItem* cell = item(row - 1, c);
-        if (!cell || isColumnHidden(c) || !m_wordWrap[c] || cell->text().isEmpty())
+        if (!cell || isColumnHidden(c) || !m_wordWrap[c])
+            continue;
+        const QString text = cell->text();
+        if (text.isEmpty())
             continue;
         const int width = std::max(columnWidth(c) - kTextPadding, 1);
-        if (metrics.horizontalAdvance(cell->text()) <= width && !cell->text().contains(u'\n'))
+        if (CellTextWidth(text) <= width && !text.contains(u'\n'))
             continue;
         tallest = std::max(
             tallest,
-            metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, cell->text())
-                .height());
+            metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height());
     }
     return PixelsToTwips(tallest + 4);
+}
+
+int SpreadGrid::CellTextWidth(const QString& text) const
+{
+    const int dpi = logicalDpiX();
+    if (m_textWidthsDpi != dpi || m_textWidthsFont != font() ||
+        m_textWidths.size() >= kMaxKeptWidths) {
+        m_textWidths.clear();
+        m_textWidthsFont = font();
+        m_textWidthsDpi = dpi;
+    }
+    auto kept = m_textWidths.constFind(text);
+    if (kept == m_textWidths.constEnd())
+        kept = m_textWidths.insert(text, fontMetrics().horizontalAdvance(text));
+    return *kept;
 }
 
 int SpreadGrid::LineHeight() const
@@ -442,8 +492,7 @@ void SpreadGrid::SetRowItemData(int row, qint32 value)
 {
     if (row < 1 || columnCount() < 1)
         return;
-    if (QTableWidgetItem* first = EnsureCell(row, 1))
-        first->setData(kItemDataRole, value);
+    WithCell(row, 1, [value](QTableWidgetItem* first) { first->setData(kItemDataRole, value); });
 }
 
 void SpreadGrid::SortRows(int col, Qt::SortOrder order)

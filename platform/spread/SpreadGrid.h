@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QPixmap>
 #include <QTableWidget>
 #include <QVector>
+#include <optional>
 
 class QPrinter;
 
@@ -28,6 +31,16 @@ public:
     // Row 0 is the header text of a column.
     QString Text(int row, int col) const;
     void SetText(int row, int col, const QString& text);
+    // The parts of one cell written at once; what is left out stays as it is. A cell not there
+    // yet enters the grid with all of them as one change.
+    struct CellWrite {
+        std::optional<QString> text = {};
+        std::optional<Qt::Alignment> hAlign = {};
+        std::optional<QColor> backColor = {};
+        std::optional<QColor> foreColor = {};
+        std::optional<bool> locked = {};
+    };
+    void SetCell(int row, int col, const CellWrite& write);
     // A check box cell's state (1 checked, 0 clear); any other cell's text as a whole number.
     int Value(int row, int col) const;
     void SetValue(int row, int col, int value);
@@ -101,15 +114,21 @@ private:
     };
 
     QTableWidgetItem* Cell(int row, int col) const;
-    QTableWidgetItem* EnsureCell(int row, int col);
+    template <class F> void WithCell(int row, int col, F&& body);
     void ApplyType(QTableWidgetItem* item, CellType type, int maxLength) const;
+    void WriteLocked(QTableWidgetItem* cell, bool locked) const;
     template <class F> void ForCells(int row, int col, F&& body);
+    int CellTextWidth(const QString& text) const;
 
     QVector<ColumnType> m_columnTypes;
     QVector<bool> m_wordWrap;
     QColor m_foreColor;
     bool m_horizontalLines = true;
     bool m_verticalLines = true;
+    // One-line widths of cell texts in pixels, for the font and resolution they were taken in.
+    mutable QHash<QString, int> m_textWidths;
+    mutable QFont m_textWidthsFont;
+    mutable int m_textWidthsDpi = 0;
 
     friend class SpreadDelegate;
 };

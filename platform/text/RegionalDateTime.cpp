@@ -1,115 +1,25 @@
 #include "RegionalDateTime.h"
 
+#include "DateFormatReader.h"
+#include "RegionalFormats.h"
+
 #include <QLocale>
-#include <QStringList>
-#include <functional>
+#include <optional>
 
 namespace text
 {
 namespace
 {
 
-// Rewrites each run of one pattern letter outside quoted literals of a QLocale format.
-QString MapRuns(const QString& format, const std::function<QString(QChar, qsizetype)>& map)
-{
-    QString result;
-    result.reserve(format.size() + 4);
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size();) {
-        QChar c = format.at(i);
-        if (c == u'\'') {
-            quoted = !quoted;
-            result += c;
-            ++i;
-            continue;
-        }
-        if (quoted || !c.isLetter()) {
-            result += c;
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < format.size() && format.at(end) == c)
-            ++end;
-        result += map(c, end - i);
-        i = end;
-    }
-    return result;
-}
-
-QString Run(QChar c, qsizetype count)
-{
-    return QString(count, c);
-}
-
-// A two-digit year is written with four digits, so that the text reads back to the same year.
-QString WithFourDigitYear(const QString& format)
-{
-    return MapRuns(format, [](QChar c, qsizetype n) {
-        return c == u'y' && n == 2 ? QStringLiteral("yyyy") : Run(c, n);
-    });
-}
-
-// The long time without the zone name that QLocale adds and Windows does not.
-QString WithoutZone(const QString& format)
-{
-    QString result =
-        MapRuns(format, [](QChar c, qsizetype n) { return c == u't' ? QString() : Run(c, n); });
-    while (result.contains(QLatin1String("  ")))
-        result.replace(QLatin1String("  "), QLatin1String(" "));
-    return result.trimmed();
-}
-
-// Day, month and hour of one or two digits, for reading.
-QString Relaxed(const QString& format)
-{
-    return MapRuns(format, [](QChar c, qsizetype n) {
-        bool shortened = n == 2 && (c == u'd' || c == u'M' || c == u'H' || c == u'h');
-        return Run(c, shortened ? 1 : n);
-    });
-}
-
-bool HasTwoDigitYear(const QString& format)
-{
-    bool found = false;
-    MapRuns(format, [&found](QChar c, qsizetype n) {
-        found = found || (c == u'y' && n == 2);
-        return QString();
-    });
-    return found;
-}
-
-QString ShortDateFormat(const QLocale& locale)
-{
-    return WithFourDigitYear(locale.dateFormat(QLocale::ShortFormat));
-}
-
-QString LongTimeFormat(const QLocale& locale)
-{
-    return WithoutZone(locale.timeFormat(QLocale::LongFormat));
-}
-
-void AddUnique(QStringList& list, const QString& format)
-{
-    if (!list.contains(format))
-        list.append(format);
-}
-
 QDate ReadDate(const QLocale& locale, const QString& text)
 {
-    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    QStringList formats;
-    AddUnique(formats, Relaxed(WithFourDigitYear(shortFormat)));
-    AddUnique(formats, Relaxed(locale.dateFormat(QLocale::LongFormat)));
-    AddUnique(formats, QStringLiteral("yyyy-M-d"));
-    AddUnique(formats, QStringLiteral("yyyyMMdd"));
-    for (const QString& format : formats) {
+    for (const QString& format : DateReadFormats(locale)) {
         QDate date = locale.toDate(text, format);
         if (date.isValid())
             return date;
     }
-    if (HasTwoDigitYear(shortFormat)) {
-        QDate date = locale.toDate(text, Relaxed(shortFormat));
+    if (const QString twoDigit = TwoDigitYearReadFormat(locale); !twoDigit.isEmpty()) {
+        QDate date = locale.toDate(text, twoDigit);
         if (date.isValid() && date.year() < 1930)
             date = date.addYears(100);
         return date;
@@ -119,18 +29,55 @@ QDate ReadDate(const QLocale& locale, const QString& text)
 
 QTime ReadTime(const QLocale& locale, const QString& text)
 {
-    QStringList formats;
-    AddUnique(formats, Relaxed(LongTimeFormat(locale)));
-    AddUnique(formats, Relaxed(locale.timeFormat(QLocale::ShortFormat)));
-    for (const char* format :
-         {"H:mm:ss", "H:mm", "h:mm:ss AP", "h:mm AP", "h:mm:ssAP", "h:mmAP", "H:mm:ss.zzz"})
-        AddUnique(formats, QString::fromLatin1(format));
-    for (const QString& format : formats) {
+    for (const QString& format : TimeReadFormats(locale)) {
         QTime time = locale.toTime(text, format);
         if (time.isValid())
             return time;
     }
     return {};
+}
+
+// The order a text is read in: the whole as a date, the whole as a time, then a date and a
+// time split at each blank from the last (the date part may hold blanks itself, as long dates
+// do). readDate and readTime give an invalid value for no match and nothing where they
+// decline, and so does this.
+template <class DateOf, class TimeOf>
+std::optional<QDateTime> ReadInOrder(const QString& text, DateOf readDate, TimeOf readTime)
+{
+    const std::optional<QDate> whole = readDate(QStringView(text));
+    if (!whole)
+        return std::nullopt;
+    if (whole->isValid())
+        return LocalDateTime(*whole, QTime(0, 0));
+    const std::optional<QTime> wholeTime = readTime(QStringView(text));
+    if (!wholeTime)
+        return std::nullopt;
+    if (wholeTime->isValid())
+        return LocalDateTime(DayZero(), *wholeTime);
+    for (qsizetype blank = text.lastIndexOf(u' '); blank > 0;
+         blank = text.lastIndexOf(u' ', blank - 1)) {
+        const std::optional<QTime> time = readTime(QStringView(text).mid(blank + 1));
+        if (!time)
+            return std::nullopt;
+        if (!time->isValid())
+            continue;
+        const std::optional<QDate> date = readDate(QStringView(text).left(blank));
+        if (!date)
+            return std::nullopt;
+        if (date->isValid())
+            return LocalDateTime(*date, *time);
+    }
+    return QDateTime();
+}
+
+// The reader of the default locale, made again when the default changes.
+const DateFormatReader& ReaderOfDefaultLocale()
+{
+    thread_local std::optional<DateFormatReader> reader;
+    const QLocale locale;
+    if (!reader || reader->Locale() != locale)
+        reader.emplace(locale);
+    return *reader;
 }
 
 QDateTime Read(const QString& raw)
@@ -142,21 +89,21 @@ QDateTime Read(const QString& raw)
     if (text.size() > 10 && text.at(10) == u'T' && text.at(4) == u'-')
         text[10] = u' ';
 
-    const QLocale locale;
-    if (QDate date = ReadDate(locale, text); date.isValid())
-        return LocalDateTime(date, QTime(0, 0));
-    if (QTime time = ReadTime(locale, text); time.isValid())
-        return LocalDateTime(DayZero(), time);
-    // A date, a blank and a time; the date part may hold blanks itself (long dates).
-    for (qsizetype blank = text.lastIndexOf(u' '); blank > 0;
-         blank = text.lastIndexOf(u' ', blank - 1)) {
-        QTime time = ReadTime(locale, text.mid(blank + 1));
-        if (!time.isValid())
-            continue;
-        if (QDate date = ReadDate(locale, text.left(blank)); date.isValid())
-            return LocalDateTime(date, time);
-    }
-    return {};
+    const DateFormatReader& reader = ReaderOfDefaultLocale();
+    const std::optional<QDateTime> quick = ReadInOrder(
+        text, [&reader](QStringView part) { return reader.ReadDate(part); },
+        [&reader](QStringView part) { return reader.ReadTime(part); });
+    if (quick)
+        return *quick;
+    const QLocale& locale = reader.Locale();
+    return *ReadInOrder(
+        text,
+        [&locale](QStringView part) {
+            return std::optional<QDate>(ReadDate(locale, part.toString()));
+        },
+        [&locale](QStringView part) {
+            return std::optional<QTime>(ReadTime(locale, part.toString()));
+        });
 }
 
 } // namespace

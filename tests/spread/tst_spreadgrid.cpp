@@ -1,7 +1,9 @@
 #include "SpreadGrid.h"
+#include "Twips.h"
 
 #include <QHeaderView>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,6 +110,81 @@ private slots:
         grid.SetWordWrap(2, true);
         QVERIFY(grid.MaxTextRowHeight(2) > oneLine * 2);
         QCOMPARE(grid.MaxTextRowHeight(1), oneLine);
+    }
+
+    // A cell not there yet enters the grid written, as one change; its column's kind holds.
+    void newCellIsOneChange()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(2);
+        grid.SetCellType(-1, 2, SpreadGrid::CellType::Edit, 3);
+        QSignalSpy changes(grid.model(), &QAbstractItemModel::dataChanged);
+        grid.SetText(1, 2, QStringLiteral("abcdef"));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("abc"));
+        grid.SetHAlign(-1, 1, Qt::AlignHCenter);
+        QCOMPARE(changes.count(), 3);
+        QCOMPARE(grid.HAlign(2, 1), Qt::AlignHCenter);
+        grid.SetLocked(2, 2, true);
+        QCOMPARE(changes.count(), 4);
+        QVERIFY(grid.Locked(2, 2));
+        QVERIFY(!(grid.item(1, 1)->flags() & Qt::ItemIsEditable));
+        grid.SetRowItemData(1, 77);
+        QCOMPARE(grid.RowItemData(1), 77);
+    }
+
+    void cellWrittenAtOnce()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(1);
+        grid.SetCellType(-1, 2, SpreadGrid::CellType::Edit, 4);
+        QSignalSpy changes(grid.model(), &QAbstractItemModel::dataChanged);
+        grid.SetCell(1, 2,
+                     {.text = QStringLiteral("Meeting"),
+                      .hAlign = Qt::AlignHCenter,
+                      .backColor = QColor(Qt::yellow),
+                      .foreColor = QColor(Qt::red),
+                      .locked = true});
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("Meet"));
+        QCOMPARE(grid.HAlign(1, 2), Qt::AlignHCenter);
+        QCOMPARE(grid.BackColor(1, 2), QColor(Qt::yellow));
+        QCOMPARE(grid.ForeColor(1, 2), QColor(Qt::red));
+        QVERIFY(grid.Locked(1, 2));
+        QVERIFY(!(grid.item(0, 1)->flags() & Qt::ItemIsEditable));
+        // On a cell that is there, what is left out stays.
+        grid.SetCell(1, 2, {.text = QStringLiteral("In")});
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("In"));
+        QCOMPARE(grid.BackColor(1, 2), QColor(Qt::yellow));
+        QVERIFY(grid.Locked(1, 2));
+        // Outside the grid nothing is written.
+        grid.SetCell(2, 1, {.text = QStringLiteral("x")});
+        grid.SetCell(-1, 1, {.text = QStringLiteral("x")});
+        QCOMPARE(grid.Text(1, 1), QString());
+    }
+
+    // Widths are measured once per text, and again in a new font.
+    void textWidthsFollowTheFont()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(1);
+        grid.SetMaxRows(2);
+        const QString text = QStringLiteral("Back after the meeting");
+        grid.SetText(1, 1, text);
+        grid.SetText(2, 1, text);
+        const int measured = PixelsToTwips(grid.fontMetrics().horizontalAdvance(text) + 6);
+        QCOMPARE(grid.MaxTextColWidth(1), measured);
+        grid.SetColWidth(1, measured / 2);
+        grid.SetWordWrap(1, true);
+        const int wrapped = grid.MaxTextRowHeight(1);
+
+        grid.SetFontSize(grid.font().pointSizeF() * 2);
+        QCOMPARE(grid.MaxTextColWidth(1),
+                 PixelsToTwips(grid.fontMetrics().horizontalAdvance(text) + 6));
+        QVERIFY(grid.MaxTextColWidth(1) > measured);
+        QVERIFY(grid.MaxTextRowHeight(1) > wrapped);
     }
 
     void rowItemDataMovesWithTheSortedRow()

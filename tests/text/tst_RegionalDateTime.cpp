@@ -129,6 +129,37 @@ void tst_RegionalDateTime::parse_data()
                                    << "07:05" << DayZeroAt(7, 5);
     QTest::newRow("de 12-hour time") << "de_DE"
                                      << "24.04.2026 7:01 PM" << evening;
+    QTest::newRow("en 12 AM is midnight") << "en_US"
+                                          << "4/24/2026 12:30 AM" << Local(2026, 4, 24, 0, 30);
+    QTest::newRow("en 12 PM is noon") << "en_US"
+                                      << "4/24/2026 12:30:05 PM" << Local(2026, 4, 24, 12, 30, 5);
+    QTest::newRow("en hour 0 with AM") << "en_US"
+                                       << "4/24/2026 0:30 AM" << Local(2026, 4, 24, 0, 30);
+    QTest::newRow("en leap day") << "en_US"
+                                 << "2/29/2024 7:01 PM" << Local(2024, 2, 29, 19, 1);
+    QTest::newRow("gb general date") << "en_GB"
+                                     << "24/04/2026 19:01:02" << Local(2026, 4, 24, 19, 1, 2);
+    QTest::newRow("gb lower-case am") << "en_GB"
+                                      << "24/04/2026 7:01 am" << Local(2026, 4, 24, 7, 1);
+    QTest::newRow("fr general date") << "fr_FR"
+                                     << "24/04/2026 19:01:02" << Local(2026, 4, 24, 19, 1, 2);
+    QTest::newRow("sv iso short date") << "sv_SE"
+                                       << "2026-04-24 19:01:02" << Local(2026, 4, 24, 19, 1, 2);
+    QTest::newRow("fi dotted time") << "fi_FI"
+                                    << "24.4.2026 19.01.02" << Local(2026, 4, 24, 19, 1, 2);
+    QTest::newRow("hu blanks inside the date") << "hu_HU"
+                                               << "2026. 04. 24. 19:01" << evening;
+    QTest::newRow("sk blanks inside the date") << "sk_SK"
+                                               << "24. 4. 2026 7:05" << Local(2026, 4, 24, 7, 5);
+    QTest::newRow("fr_CA quoted hour mark") << "fr_CA"
+                                            << "2026-04-24 19 h 01" << evening;
+    QTest::newRow("lt long pm glued") << "lt_LT"
+                                      << "2026-04-24 7:01popiet" << evening;
+    QTest::newRow("ko am/pm before the time") << "ko_KR"
+                                              << "26. 4. 24. 오후 7:01" << evening;
+    QTest::newRow("time with fraction")
+        << "en_US"
+        << "2026-04-24 19:01:02.500" << QDateTime(QDate(2026, 4, 24), QTime(19, 1, 2, 500));
 }
 
 void tst_RegionalDateTime::parse()
@@ -154,6 +185,10 @@ void tst_RegionalDateTime::invalidText_data()
     QTest::newRow("trailing text") << "4/24/2026 7:01 PM tomorrow";
     QTest::newRow("iso no such day") << "2026-02-30 10:00";
     QTest::newRow("number") << "12";
+    QTest::newRow("no leap day") << "2/29/2023";
+    QTest::newRow("13 PM") << "4/24/2026 13:01 PM";
+    QTest::newRow("one-digit minute") << "4/24/2026 7:5";
+    QTest::newRow("year 0") << "4/24/0000";
 }
 
 void tst_RegionalDateTime::invalidText()
