@@ -104,6 +104,17 @@ void Recordset::AddRow(const QVector<QVariant>& values)
 
 int Recordset::ColumnIndex(const QString& name) const
 {
+    // Callers almost always spell the name as the server does: an exact match is cheap, and
+    // only an earlier column of the same length can still match it in another case.
+    const qsizetype exact = m_columns.indexOf(name);
+    if (exact >= 0) {
+        for (qsizetype i = 0; i < exact; ++i) {
+            const QString& column = m_columns.at(i);
+            if (column.size() == name.size() && column.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        return int(exact);
+    }
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
