@@ -126,9 +126,11 @@ struct Level {
 };
 
 // Posts the body over `connections` keep-alive connections until `requests` were sent or
-// `seconds` passed.
+// `seconds` passed. An answer counts when it deciphers; one equal to `known` (an answer that
+// did) is not deciphered again, so that the client's own work does not set the pace.
 Level Run(int port, const std::string& body, const httplib::Headers& headers,
-          const Encryption& cipher, int connections, int requests, double seconds)
+          const Encryption& cipher, const std::string& known, int connections, int requests,
+          double seconds)
 {
     std::atomic<int> next{0};
     std::atomic<int> failures{0};
@@ -151,7 +153,8 @@ Level Run(int port, const std::string& body, const httplib::Headers& headers,
                     client.Post("/XMLGW2.asp", headers, body, "application/x-www-form-urlencoded");
                 const auto end = std::chrono::steady_clock::now();
                 if (!result || result->status != 200 ||
-                    cipher.DecryptSQLData(QString::fromStdString(result->body)).isEmpty())
+                    (result->body != known &&
+                     cipher.DecryptSQLData(QString::fromStdString(result->body)).isEmpty()))
                     ++failures;
                 mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
             }
@@ -384,12 +387,16 @@ int main(int argc, char** argv)
 
     const QString statement = parser.value(statementOption);
     const std::string body = bodyOf(statement);
+    std::string known;
     {
         httplib::Client client("127.0.0.1", port);
         const auto answer =
             client.Post("/XMLGW2.asp", headers, body, "application/x-www-form-urlencoded");
         const QString rowset =
             answer ? cipher.DecryptSQLData(QString::fromStdString(answer->body)) : QString();
+        if (!rowset.isEmpty())
+            known = answer->body;
+        std::printf("answer bytes  %zu\n", answer ? answer->body.size() : size_t(0));
         std::printf("server pid    %lld\n", server.processId());
         std::printf("statement     %s\n", qPrintable(statement));
         std::printf("first answer  %s\n", qPrintable(rowset.simplified().left(300)));
@@ -401,7 +408,7 @@ int main(int argc, char** argv)
                 "p50 ms", "p99 ms", "max ms");
     int failures = 0;
     for (int connections : counts) {
-        const Level level = Run(port, body, headers, cipher, connections, requests, seconds);
+        const Level level = Run(port, body, headers, cipher, known, connections, requests, seconds);
         failures += level.failures;
         std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f\n", level.connections, level.requests,
                     level.failures, level.requests / level.seconds, level.Percentile(0.50),

@@ -10,7 +10,30 @@ struct BoardCache::Slot {
     quint64 lastUse = 0;
     std::shared_ptr<const SharedAnswer> answer; // null while it is built
     bool failed = false;
+    bool renewing = false; // past its age, being built anew by one caller
 };
+
+namespace
+{
+
+bool SameRows(const rowset::Recordset& a, const rowset::Recordset& b)
+{
+    if (a.ColumnCount() != b.ColumnCount() || a.RecordCount() != b.RecordCount())
+        return false;
+    for (int column = 0; column < a.ColumnCount(); ++column) {
+        if (a.ColumnName(column) != b.ColumnName(column))
+            return false;
+    }
+    for (int row = 0; row < a.RecordCount(); ++row) {
+        for (int column = 0; column < a.ColumnCount(); ++column) {
+            if (a.FieldAt(row, column)->Value() != b.FieldAt(row, column)->Value())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 size_t qHash(const BoardKey& key, size_t seed)
 {
@@ -23,24 +46,35 @@ BoardCache::BoardCache(Clock clock) : m_clock(std::move(clock))
         m_clock = [] { return std::chrono::steady_clock::now(); };
 }
 
-bool BoardCache::Serves(const Slot& slot, quint64 generation) const
+bool BoardCache::Young(const Slot& slot) const
 {
-    return slot.generation >= generation && m_clock() - slot.built < kMaxAge;
+    return m_clock() - slot.built < kMaxAge;
 }
 
 std::shared_ptr<const SharedAnswer> BoardCache::Answer(const BoardKey& key, quint64 generation,
                                                        const Build& build)
 {
     std::unique_lock lock(m_mutex);
+    std::shared_ptr<Slot> renewed; // the kept answer past its age that this call builds anew
     for (;;) {
         const auto found = m_slots.constFind(key);
-        if (found == m_slots.constEnd() || !Serves(**found, generation))
+        if (found == m_slots.constEnd() || (*found)->generation < generation)
             break;
         const std::shared_ptr<Slot> slot = *found;
         slot->lastUse = ++m_uses;
-        m_built.wait(lock, [&] { return slot->answer || slot->failed; });
-        if (slot->answer)
+        if (Young(*slot)) {
+            m_built.wait(lock, [&] { return slot->answer || slot->failed; });
+            if (slot->answer)
+                return slot->answer;
+            continue;
+        }
+        if (slot->answer && slot->renewing)
             return slot->answer;
+        if (slot->answer) {
+            slot->renewing = true;
+            renewed = slot;
+        }
+        break;
     }
 
     auto slot = std::make_shared<Slot>();
@@ -48,13 +82,20 @@ std::shared_ptr<const SharedAnswer> BoardCache::Answer(const BoardKey& key, quin
     slot->generation = generation;
     slot->built = m_clock();
     slot->lastUse = ++m_uses;
-    Keep(slot);
+    if (!renewed)
+        Keep(slot);
     lock.unlock();
     std::shared_ptr<const SharedAnswer> answer;
     try {
-        answer = std::make_shared<const SharedAnswer>(build());
+        rowset::Recordset rows = build();
+        // A renewal that finds the same rows keeps the old answer, enciphered already.
+        answer = renewed && SameRows(renewed->answer->Rows(), rows)
+                     ? renewed->answer
+                     : std::make_shared<const SharedAnswer>(std::move(rows));
     } catch (...) {
         lock.lock();
+        if (renewed)
+            renewed->renewing = false;
         slot->failed = true;
         if (m_slots.value(key) == slot)
             m_slots.remove(key);
@@ -63,6 +104,9 @@ std::shared_ptr<const SharedAnswer> BoardCache::Answer(const BoardKey& key, quin
     }
     lock.lock();
     slot->answer = answer;
+    // A renewal takes the old answer's place unless a newer one took it meanwhile.
+    if (renewed && m_slots.value(key) == renewed)
+        m_slots.insert(key, slot);
     m_built.notify_all();
     return answer;
 }

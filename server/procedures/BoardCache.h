@@ -27,8 +27,10 @@ struct BoardKey {
 size_t qHash(const BoardKey& key, size_t seed = 0);
 
 // Board answers kept in memory. An answer serves while its organisation's generation (see
-// Database::Generation) has not moved on since it was built and for at most kMaxAge (which
-// bounds what writes of another server on the same database leave unseen). At most
+// Database::Generation) has not moved on since it was built, for kMaxAge (which bounds what
+// writes of another server on the same database leave unseen); past that age one caller builds
+// it anew while the others still take the old one until the new one is there (the old one
+// stays when the rows came out the same, with its enciphered text). At most
 // kPerOrganization answers of one organisation and kTotal in all; beyond, the one unused longest
 // goes. A missing answer is built by one caller; others asking for the same key meanwhile wait
 // for it rather than build it too.
@@ -57,7 +59,7 @@ public:
 
 private:
     struct Slot;
-    bool Serves(const Slot& slot, quint64 generation) const;
+    bool Young(const Slot& slot) const;
     void Keep(const std::shared_ptr<Slot>& slot);
     void Evict(qint32 organizationSys);
 

@@ -126,11 +126,10 @@ Outcome Dispatcher::Run(const Request& request)
         Outcome outcome;
         if (definition.sharedAnswer) {
             const qint32 organization = context.OrganizationSys();
-            outcome.shared = m_board.Answer(
-                {organization, context.UserSys(), context.ContactSys(),
-                 CallKey(*procedure, arguments)},
-                m_database.Generation(organization),
-                [&] { return definition.handler(context, arguments); });
+            outcome.shared = m_board.Answer({organization, context.UserSys(), context.ContactSys(),
+                                             CallKey(*procedure, arguments)},
+                                            m_database.Generation(organization),
+                                            [&] { return definition.handler(context, arguments); });
             outcome.rowset = outcome.shared->Rows();
         } else if (definition.storage == Storage::Transaction) {
             WriteTransaction transaction(context.Db(), context.dialect());

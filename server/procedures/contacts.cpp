@@ -117,13 +117,26 @@ rowset::Recordset ExecGetContactInformation(ProcedureContext& context, const Arg
 
 QDateTime WallClockTime(const QVariant& text)
 {
-    // Read as date and time apart: a local date-time would cost a look-up of the process's zone
-    // under a lock that every worker shares.
+    // Read digit by digit, as date and time apart: the board reads thousands at a time, and a
+    // local date-time would cost a look-up of the process's zone under a lock that every
+    // worker shares.
     const QString trimmed = text.toString().trimmed();
-    if (trimmed.size() != 19 || trimmed[10] != u' ')
+    static constexpr char kPattern[] = "dddd-dd-dd dd:dd:dd";
+    if (trimmed.size() != qsizetype(sizeof(kPattern) - 1))
         return {};
-    const QDate date = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(trimmed.mid(11), QStringLiteral("HH:mm:ss"));
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const bool digit = trimmed[i] >= u'0' && trimmed[i] <= u'9';
+        if (kPattern[i] == 'd' ? !digit : trimmed[i] != QLatin1Char(kPattern[i]))
+            return {};
+    }
+    const auto number = [&](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i)
+            value = value * 10 + (trimmed[i].unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time, Qt::UTC);
