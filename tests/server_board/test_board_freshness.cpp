@@ -175,10 +175,7 @@ private slots:
     }
 
     // A write in one organisation leaves the other's kept answer in place.
-    void otherOrganizationKeepsItsAnswer_data()
-    {
-        AddBackendRows();
-    }
+    void otherOrganizationKeepsItsAnswer_data() { AddBackendRows(); }
 
     void otherOrganizationKeepsItsAnswer()
     {
