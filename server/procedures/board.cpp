@@ -261,12 +261,12 @@ Procedure GetUserStatuses()
 
 Procedure GetMyFriendsList()
 {
-    return Shared(Define(
-        ExecGetMyFriendsList,
-        {Parameter::Int(QStringLiteral("UserSys")).Owned(OwnedKey::User),
-         Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
-         Parameter::Int(QStringLiteral("Reserved")).Nullable().Optional(), Offset()},
-        kBoardRefusal));
+    return Shared(
+        Define(ExecGetMyFriendsList,
+               {Parameter::Int(QStringLiteral("UserSys")).Owned(OwnedKey::User),
+                Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
+                Parameter::Int(QStringLiteral("Reserved")).Nullable().Optional(), Offset()},
+               kBoardRefusal));
 }
 
 Procedure GetResourceStatuses()
