@@ -56,6 +56,8 @@ ChatCallbacks MakeChatCallbacks(Database& database, const SessionStore& sessions
                 .Bind(QStringLiteral("online"), online ? 1 : 0)
                 .Bind(QStringLiteral("user"), user.userSys)
                 .Exec();
+            // The board shows who is in the chat.
+            database.Changed(user.organizationSys);
         } catch (const StorageError& error) {
             qCWarning(serverLog).noquote()
                 << "chat presence of" << user.userSys << "not recorded:" << error.Text();

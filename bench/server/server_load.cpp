@@ -33,10 +33,15 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <httplib.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -125,10 +130,126 @@ struct Level {
     }
 };
 
-// Posts the body over `connections` keep-alive connections until `requests` were sent or
-// `seconds` passed.
-Level Run(int port, const std::string& body, const httplib::Headers& headers,
-          const Encryption& cipher, int connections, int requests, double seconds)
+// One keep-alive connection that posts a prepared request and reads each answer into a buffer
+// it reuses, in large reads: next to the server's work on an answer of a megabyte, the
+// client's must stay small. It opens the connection again when the server ends it.
+class LoadConnection
+{
+public:
+    LoadConnection(int port, std::string request) : m_port(port), m_request(std::move(request)) {}
+    ~LoadConnection() { Close(); }
+    LoadConnection(const LoadConnection&) = delete;
+    LoadConnection& operator=(const LoadConnection&) = delete;
+
+    // Posts the request and reads the answer; false when the connection failed.
+    bool Exchange()
+    {
+        if (m_socket < 0 && !Open())
+            return false;
+        if (!SendAll()) {
+            Close();
+            return false;
+        }
+        m_buffer.clear();
+        std::size_t headerEnd = std::string::npos;
+        while ((headerEnd = m_buffer.find("\r\n\r\n")) == std::string::npos) {
+            if (!ReadSome())
+                return false;
+        }
+        const std::string header = m_buffer.substr(0, headerEnd);
+        m_status = header.size() > 12 ? std::atoi(header.c_str() + 9) : 0;
+        const std::size_t length =
+            std::size_t(std::atoll(HeaderValue(header, "content-length").c_str()));
+        m_bodyStart = headerEnd + 4;
+        while (m_buffer.size() < m_bodyStart + length) {
+            if (!ReadSome())
+                return false;
+        }
+        if (HeaderValue(header, "connection") == std::string_view("close"))
+            Close();
+        return true;
+    }
+
+    int Status() const { return m_status; }
+    std::string_view Body() const { return std::string_view(m_buffer).substr(m_bodyStart); }
+
+private:
+    bool Open()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(m_port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int one = 1;
+        if (m_socket < 0 ||
+            ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            Close();
+            return false;
+        }
+        ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        return true;
+    }
+
+    void Close()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = -1;
+    }
+
+    bool SendAll()
+    {
+        for (std::size_t sent = 0; sent < m_request.size();) {
+            const ssize_t n =
+                ::send(m_socket, m_request.data() + sent, m_request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += std::size_t(n);
+        }
+        return true;
+    }
+
+    bool ReadSome()
+    {
+        constexpr std::size_t kChunk = 256 * 1024;
+        const std::size_t had = m_buffer.size();
+        m_buffer.resize(had + kChunk);
+        const ssize_t n = ::recv(m_socket, m_buffer.data() + had, kChunk, 0);
+        m_buffer.resize(had + std::size_t(std::max<ssize_t>(n, 0)));
+        if (n <= 0)
+            Close();
+        return n > 0;
+    }
+
+    // The value of a header line (the name in lower case), or "" without it.
+    static std::string HeaderValue(const std::string& header, const char* name)
+    {
+        std::string lower = header;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        const std::size_t at = lower.find("\r\n" + std::string(name) + ":");
+        if (at == std::string::npos)
+            return {};
+        std::size_t from = at + 3 + std::strlen(name);
+        while (from < lower.size() && lower[from] == ' ')
+            ++from;
+        return lower.substr(from, lower.find("\r\n", from) - from);
+    }
+
+    const int m_port;
+    const std::string m_request;
+    int m_socket = -1;
+    std::string m_buffer;
+    std::size_t m_bodyStart = 0;
+    int m_status = 0;
+};
+
+// Posts the request over `connections` keep-alive connections until `requests` were sent or
+// `seconds` passed. An answer counts when it deciphers; one equal to `known` (an answer that
+// did) is not deciphered again, so that the client's own work does not set the pace.
+Level Run(int port, const std::string& request, const Encryption& cipher, const std::string& known,
+          int connections, int requests, double seconds)
 {
     std::atomic<int> next{0};
     std::atomic<int> failures{0};
@@ -141,17 +262,18 @@ Level Run(int port, const std::string& body, const httplib::Headers& headers,
     std::vector<std::thread> clients;
     for (int c = 0; c < connections; ++c) {
         clients.emplace_back([&] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_keep_alive(true);
-            client.set_tcp_nodelay(true);
+            LoadConnection connection(port, request);
             std::vector<double> mine;
             while (next.fetch_add(1) < requests && wall.nsecsElapsed() < deadline) {
                 const auto start = std::chrono::steady_clock::now();
-                const auto result =
-                    client.Post("/XMLGW2.asp", headers, body, "application/x-www-form-urlencoded");
+                const bool answered = connection.Exchange();
                 const auto end = std::chrono::steady_clock::now();
-                if (!result || result->status != 200 ||
-                    cipher.DecryptSQLData(QString::fromStdString(result->body)).isEmpty())
+                if (!answered || connection.Status() != 200 ||
+                    (connection.Body() != known &&
+                     cipher
+                         .DecryptSQLData(QString::fromLatin1(connection.Body().data(),
+                                                             qsizetype(connection.Body().size())))
+                         .isEmpty()))
                     ++failures;
                 mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
             }
@@ -384,24 +506,36 @@ int main(int argc, char** argv)
 
     const QString statement = parser.value(statementOption);
     const std::string body = bodyOf(statement);
+    std::string known;
     {
         httplib::Client client("127.0.0.1", port);
         const auto answer =
             client.Post("/XMLGW2.asp", headers, body, "application/x-www-form-urlencoded");
         const QString rowset =
             answer ? cipher.DecryptSQLData(QString::fromStdString(answer->body)) : QString();
+        if (!rowset.isEmpty())
+            known = answer->body;
+        std::printf("answer bytes  %zu\n", answer ? answer->body.size() : size_t(0));
         std::printf("server pid    %lld\n", server.processId());
         std::printf("statement     %s\n", qPrintable(statement));
         std::printf("first answer  %s\n", qPrintable(rowset.simplified().left(300)));
         std::fflush(stdout);
     }
 
+    std::string request = "POST /XMLGW2.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\n"
+                          "Content-Length: " +
+                          std::to_string(body.size()) + "\r\n";
+    for (const auto& [name, value] : headers)
+        request += name + ": " + value + "\r\n";
+    request += "\r\n" + body;
+
     const double rssBefore = ResidentMiB(server.processId());
     std::printf("%11s %10s %9s %11s %9s %9s %9s\n", "connections", "requests", "failed", "req/s",
                 "p50 ms", "p99 ms", "max ms");
     int failures = 0;
     for (int connections : counts) {
-        const Level level = Run(port, body, headers, cipher, connections, requests, seconds);
+        const Level level = Run(port, request, cipher, known, connections, requests, seconds);
         failures += level.failures;
         std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f\n", level.connections, level.requests,
                     level.failures, level.requests / level.seconds, level.Percentile(0.50),

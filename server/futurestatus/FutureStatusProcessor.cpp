@@ -126,6 +126,7 @@ bool FutureStatusProcessor::Apply(const Step& step, const QString& now)
             procedures::WriteCurrentStatus(db, change);
         }
         transaction.Commit();
+        m_database.Changed(change.organizationSys);
         return true;
     } catch (const StorageError& error) {
         if (error.ConnectionLost())

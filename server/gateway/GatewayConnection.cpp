@@ -19,7 +19,8 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using Request = http::request<http::string_body>;
-using Response = http::response<http::string_body>;
+// The body points into the answer's bytes, which the connection holds until it is written.
+using Response = http::response<http::span_body<const char>>;
 using std::chrono::seconds;
 
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
@@ -201,7 +202,8 @@ private:
         if (!answer.setCookie.isEmpty())
             m_response->set(http::field::set_cookie, answer.setCookie.toStdString());
         m_response->set(http::field::content_type, answer.contentType.toStdString());
-        m_response->body() = answer.body.toStdString();
+        m_body = std::move(answer.body);
+        m_response->body() = {m_body.constData(), std::size_t(m_body.size())};
         m_response->keep_alive(keepAlive);
         m_response->prepare_payload();
         Lowest().expires_after(seconds(Settings().writeTimeoutSeconds));
@@ -240,6 +242,7 @@ private:
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::shared_ptr<Response> m_response;
+    QByteArray m_body; // of m_response
     std::array<char, kReadChunk> m_drain;
     unsigned m_version = 11;
     int m_served = 0;

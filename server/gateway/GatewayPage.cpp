@@ -4,6 +4,8 @@
 #include "RowsetWriter.h"
 #include "ServerLog.h"
 
+#include <QCryptographicHash>
+
 namespace qvserver
 {
 namespace
@@ -14,7 +16,27 @@ GatewayPage::Answer Plain(int status, const char* text)
     return {status, QByteArray(text), QByteArrayLiteral("text/plain; charset=us-ascii"), {}};
 }
 
+// A digest of a fixed text enciphered with the key: the same for the same key, and no way back
+// to the key.
+QByteArray KeyFingerprint(const Encryption& cipher)
+{
+    return QCryptographicHash::hash(
+        cipher.EncryptSQLData(QStringLiteral("Quorvane key fingerprint")).toLatin1(),
+        QCryptographicHash::Sha256);
+}
+
 } // namespace
+
+GatewayPage::GatewayPage(Dispatcher& dispatcher, const Encryption& cipher, bool secureCookie)
+    : m_dispatcher(dispatcher), m_cipher(cipher), m_keyFingerprint(KeyFingerprint(cipher)),
+      m_secureCookie(secureCookie)
+{
+}
+
+QByteArray GatewayPage::Encipher(const rowset::Recordset& rows) const
+{
+    return m_cipher.EncryptSQLData(rowset::WriteRowset(rows)).toLatin1();
+}
 
 QString GatewayPage::SessionToken(QByteArrayView cookieHeader)
 {
@@ -55,7 +77,11 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
         return Plain(503, "Service unavailable\n");
 
     Answer answer;
-    answer.body = m_cipher.EncryptSQLData(rowset::WriteRowset(outcome.rowset)).toLatin1();
+    answer.body = outcome.shared
+                      ? outcome.shared->Enciphered(
+                            m_keyFingerprint,
+                            [this](const rowset::Recordset& rows) { return Encipher(rows); })
+                      : Encipher(outcome.rowset);
     answer.contentType = QByteArrayLiteral("text/plain; charset=windows-1252");
     if (outcome.sessionCookie) {
         answer.setCookie = QByteArray(kCookieName) + '=' + outcome.sessionCookie->toLatin1() +

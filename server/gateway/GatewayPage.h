@@ -13,17 +13,15 @@ namespace qvserver
 // The gateway page /XMLGW2.asp without its HTTP: the form field strSQL, deciphered, run by the
 // dispatcher, answered as the enciphered rowset text (never compressed). Only a request that
 // cannot be read or deciphered, a statement of no known procedure, or a database that cannot be
-// reached gets an answer that is not a rowset.
+// reached gets an answer that is not a rowset. A shared answer is enciphered once and its bytes
+// reused.
 class GatewayPage
 {
 public:
     static constexpr const char* kCookieName = "QVSession";
 
     // secureCookie: the page is served over HTTPS, and the session cookie says so.
-    GatewayPage(Dispatcher& dispatcher, const Encryption& cipher, bool secureCookie = false)
-        : m_dispatcher(dispatcher), m_cipher(cipher), m_secureCookie(secureCookie)
-    {
-    }
+    GatewayPage(Dispatcher& dispatcher, const Encryption& cipher, bool secureCookie = false);
 
     struct Answer {
         int status = 200;
@@ -42,8 +40,11 @@ public:
     static QString SessionToken(QByteArrayView cookieHeader);
 
 private:
+    QByteArray Encipher(const rowset::Recordset& rows) const;
+
     Dispatcher& m_dispatcher;
     const Encryption& m_cipher;
+    const QByteArray m_keyFingerprint; // tells the cipher's key apart without holding it
     const bool m_secureCookie;
 };
 

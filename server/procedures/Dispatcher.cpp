@@ -38,6 +38,25 @@ void RequireOwnedKeys(ProcedureContext& context, const Procedure& definition,
     }
 }
 
+// The call as a key of the board cache: the procedure and each parameter's value, each text
+// after its length, so that no two calls read alike.
+QString CallKey(const RegisteredProcedure& procedure, const Arguments& arguments)
+{
+    QString key = procedure.name;
+    for (const Parameter& parameter : procedure.definition.parameters) {
+        const QVariant value = arguments.Value(parameter.name);
+        if (value.isNull()) {
+            key += QStringLiteral("|N");
+            continue;
+        }
+        const QString text = value.metaType().id() == QMetaType::QDateTime
+                                 ? Sql::DateTimeText(value.toDateTime())
+                                 : value.toString();
+        key += u'|' + QString::number(text.size()) + u':' + text;
+    }
+    return key;
+}
+
 } // namespace
 
 Dispatcher::Dispatcher(Database& database, const SessionStore& sessions,
@@ -66,19 +85,19 @@ Outcome Dispatcher::Run(const Request& request)
         qCWarning(serverLog).noquote()
             << "refused statement from" << request.clientAddress << "-" << LogText(reason) << "-"
             << LogText(StatementHead(request.statement));
-        return {Outcome::Kind::Unparsable, {}, {}};
+        return {Outcome::Kind::Unparsable, {}, {}, {}};
     }
 
     const Procedure& definition = procedure->definition;
     const auto refuse = [&](const QString& reason) {
         qCWarning(serverLog).noquote() << "refused" << procedure->name << "from"
                                        << request.clientAddress << "-" << LogText(reason);
-        return Outcome{Outcome::Kind::Rowset, definition.RefusalRowset(), {}};
+        return Outcome{Outcome::Kind::Rowset, definition.RefusalRowset(), {}, {}};
     };
     if (!parsed.statement)
         return refuse(parsed.error);
     if (request.onConnectionLoop && definition.hashesPassword)
-        return {Outcome::Kind::Deferred, {}, {}};
+        return {Outcome::Kind::Deferred, {}, {}, {}};
 
     try {
         std::optional<Session> session;
@@ -105,10 +124,21 @@ Outcome Dispatcher::Run(const Request& request)
         RequireOwnedKeys(context, definition, arguments);
 
         Outcome outcome;
-        if (definition.storage == Storage::Transaction) {
+        if (definition.sharedAnswer) {
+            const qint32 organization = context.OrganizationSys();
+            outcome.shared = m_board.Answer({organization, context.UserSys(), context.ContactSys(),
+                                             CallKey(*procedure, arguments)},
+                                            m_database.Generation(organization),
+                                            [&] { return definition.handler(context, arguments); });
+            outcome.rowset = outcome.shared->Rows();
+        } else if (definition.storage == Storage::Transaction) {
             WriteTransaction transaction(context.Db(), context.dialect());
             outcome.rowset = definition.handler(context, arguments);
             transaction.Commit();
+            if (context.HasSession())
+                m_database.Changed(context.OrganizationSys());
+            else
+                m_database.ChangedAll();
             // What it wrote may have changed a user, a right or a session.
             m_sessions.Invalidate();
         } else {
@@ -123,7 +153,7 @@ Outcome Dispatcher::Run(const Request& request)
             m_database.DropConnection();
             qCCritical(serverLog).noquote()
                 << "database unavailable running" << procedure->name << "-" << failure.Text();
-            return {Outcome::Kind::Unavailable, {}, {}};
+            return {Outcome::Kind::Unavailable, {}, {}, {}};
         }
         return refuse(failure.Text());
     } catch (const std::exception& failure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardCache.h"
 #include "Database.h"
 #include "MailSender.h"
 #include "ProcedureContext.h"
@@ -12,6 +13,7 @@
 #include "Statement.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace qvserver
@@ -37,11 +39,15 @@ struct Outcome {
     Kind kind = Kind::Rowset;
     rowset::Recordset rowset;
     std::optional<QString> sessionCookie; // set (a token) or cleared (empty) by the answer
+    // A kept answer that other requests share (rowset is its rows): enciphered once per key.
+    std::shared_ptr<const SharedAnswer> shared;
 };
 
 // Parses a statement, finds its procedure in the registry, checks the caller's session and
 // rights, binds the arguments, refuses keys of other organisations that the parameters declare,
-// and runs the procedure, in a transaction where it writes.
+// and runs the procedure, in a transaction where it writes; after each committed write the
+// organisation's generation moves on (Database::Changed). A procedure with a shared answer is
+// answered from the board cache while its organisation is unchanged.
 // A refusal of a known procedure (arguments, access, a key, a constraint) answers that procedure's
 // refusal rowset; every refusal is logged.
 class Dispatcher
@@ -71,6 +77,7 @@ private:
     RateLimiter m_remindersPerName;
     RateLimiter m_remindersTotal;
     RateLimiter m_mailPerUser;
+    BoardCache m_board;
 };
 
 } // namespace qvserver

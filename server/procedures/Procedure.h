@@ -88,6 +88,10 @@ struct Procedure {
     // It checks a password (slow, memory-hungry): the gateway runs it on its hashing threads
     // instead of a connection's event loop.
     bool hashesPassword = false;
+    // Its answer depends only on its arguments, the caller's user and contact and the data of
+    // the caller's organisation: the dispatcher answers it from its BoardCache. Such a procedure
+    // only reads.
+    bool sharedAnswer = false;
     // The answer to a refused call: these columns, with this one row when it is not empty.
     QStringList refusalColumns;
     QVector<QVariant> refusalRow;

@@ -42,4 +42,21 @@ rowset::Recordset OneRow(const QStringList& columns, const QVector<QVariant>& va
     return rows;
 }
 
+ColumnPositions::ColumnPositions(const QSqlRecord& header, const QStringList& columns)
+{
+    m_positions.reserve(columns.size());
+    for (const QString& column : columns) {
+        const int position = header.indexOf(column);
+        if (position < 0)
+            throw StorageError(QStringLiteral("the result has no column %1").arg(column));
+        m_positions << position;
+    }
+}
+
+void ColumnPositions::AppendTo(const Sql& query, QVector<QVariant>& values) const
+{
+    for (const int position : m_positions)
+        values << query.Value(position);
+}
+
 } // namespace qvserver

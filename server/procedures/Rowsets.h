@@ -17,6 +17,22 @@ rowset::Recordset RowsetOf(Sql& query);
 // A rowset of one row.
 rowset::Recordset OneRow(const QStringList& columns, const QVector<QVariant>& values);
 
+// The positions of named columns in a query's result, found once from its header (the record
+// of Sql::Query() after Exec), so that each row is read by position rather than by name.
+class ColumnPositions
+{
+public:
+    ColumnPositions(const QSqlRecord& header, const QStringList& columns);
+    int size() const { return int(m_positions.size()); }
+    // The current row's value of the i-th column.
+    QVariant Value(const Sql& query, int i) const { return query.Value(m_positions[i]); }
+    // Appends the current row's values of every column, in their order.
+    void AppendTo(const Sql& query, QVector<QVariant>& values) const;
+
+private:
+    QVector<int> m_positions;
+};
+
 // One answer row, built column by column.
 class AnswerRow
 {

@@ -59,6 +59,17 @@ const QStringList kRowColumns = {QStringLiteral("LocationSys"),
                                  QStringLiteral("AccountRepresentativeSys"),
                                  QStringLiteral("MyFriend")};
 
+// The answer's columns, in their order.
+const QStringList& AnswerColumns()
+{
+    static const QStringList columns =
+        ContactColumns::Names() + kStatusColumns +
+        QStringList{QStringLiteral("OriginalComment"), QStringLiteral("StaticComment"),
+                    QStringLiteral("DateReturning")} +
+        kRowColumns + QStringList{QStringLiteral("DateUpdated"), QStringLiteral("UserID")};
+    return columns;
+}
+
 // A wall-clock time of the server's zone as the wall-clock time of a client whose bias
 // (universal time = local time + bias) is given in minutes.
 QVariant InClientZone(ProcedureContext& context, const QVariant& text, const QVariant& bias)
@@ -140,27 +151,33 @@ rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScop
                   QStringLiteral(" ORDER BY ") + scope.orderBy);
     BindAll(query, context, scope).Exec();
 
-    // The columns, named from the result's header, then one row per record.
-    const auto answerRow = [&](const QSqlRecord& record) {
-        AnswerRow row;
-        const qint32 contactSys = record.value(QStringLiteral("ContactSys")).toInt();
-        AddContactColumnsFrom(record, ShowsHomeTo(context, record), groups.value(contactSys), row);
-        row.AddFrom(record, kStatusColumns);
-        row.Add(QStringLiteral("OriginalComment"), record.value(QStringLiteral("Comment")));
-        row.AddFrom(record, {QStringLiteral("StaticComment")});
-        row.Add(QStringLiteral("DateReturning"),
-                InClientZone(context, record.value(QStringLiteral("DateReturning")), scope.bias));
-        row.AddFrom(record, kRowColumns);
-        const QVariant updated = record.value(QStringLiteral("DateUpdated"));
-        row.Add(QStringLiteral("DateUpdated"), scope.updatedInClientZone
-                                                   ? InClientZone(context, updated, scope.bias)
-                                                   : WallClock(updated));
-        row.AddFrom(record, {QStringLiteral("UserID")});
-        return row;
-    };
-    rowset::Recordset rows(answerRow(query.Query().record()).Columns());
-    while (query.Next())
-        rows.AddRow(answerRow(query.Query().record()).Values());
+    // Positions from the result's header, then each row read by position.
+    const QSqlRecord header = query.Query().record();
+    const ContactColumns contact(header);
+    const ColumnPositions status(header, kStatusColumns);
+    const ColumnPositions comment(header,
+                                  {QStringLiteral("Comment"), QStringLiteral("StaticComment"),
+                                   QStringLiteral("DateReturning")});
+    const ColumnPositions row(header, kRowColumns);
+    const ColumnPositions last(header, {QStringLiteral("DateUpdated"), QStringLiteral("UserID")});
+    rowset::Recordset rows(AnswerColumns());
+    const qint32 viewer = context.ContactSys();
+    QVector<QVariant> values;
+    while (query.Next()) {
+        values.clear();
+        values.reserve(AnswerColumns().size());
+        contact.AppendTo(query, contact.ShowsHomeTo(query, viewer),
+                         groups.value(contact.ContactSys(query)), values);
+        status.AppendTo(query, values);
+        values << comment.Value(query, 0) << comment.Value(query, 1)
+               << InClientZone(context, comment.Value(query, 2), scope.bias);
+        row.AppendTo(query, values);
+        const QVariant updated = last.Value(query, 0);
+        values << (scope.updatedInClientZone ? InClientZone(context, updated, scope.bias)
+                                             : WallClock(updated))
+               << last.Value(query, 1);
+        rows.AddRow(values);
+    }
     return rows;
 }
 

@@ -224,6 +224,14 @@ Procedure Define(Handler handler, QVector<Parameter> parameters, QStringList ref
     return procedure;
 }
 
+// The board's views that the refresh timer reads again and again: answered from the board
+// cache while the organisation is unchanged.
+Procedure Shared(Procedure procedure)
+{
+    procedure.sharedAnswer = true;
+    return procedure;
+}
+
 Parameter Offset()
 {
     return Parameter::Int(QStringLiteral("ClientTimeZoneOffset")).Nullable().Optional();
@@ -240,7 +248,7 @@ const QStringList kBoardRefusal = {QStringLiteral("ContactSys"), QStringLiteral(
 
 Procedure GetUserStatuses()
 {
-    return Define(
+    return Shared(Define(
         ExecGetUserStatuses,
         {Parameter::Int(QStringLiteral("GroupSys")).Nullable().OwnedOrNone(OwnedKey::Group),
          Parameter::Int(QStringLiteral("ContactSys")).Nullable().OwnedOrNone(OwnedKey::Contact),
@@ -248,16 +256,17 @@ Procedure GetUserStatuses()
          Parameter::Int(QStringLiteral("UserSys")).Nullable().OwnedOrNone(OwnedKey::User),
          Parameter::Int(QStringLiteral("LocationSys")).Nullable().OwnedOrNone(OwnedKey::Location),
          Parameter::Int(QStringLiteral("Reserved")).Nullable().Optional(), Offset()},
-        kBoardRefusal);
+        kBoardRefusal));
 }
 
 Procedure GetMyFriendsList()
 {
-    return Define(ExecGetMyFriendsList,
-                  {Parameter::Int(QStringLiteral("UserSys")).Owned(OwnedKey::User),
-                   Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
-                   Parameter::Int(QStringLiteral("Reserved")).Nullable().Optional(), Offset()},
-                  kBoardRefusal);
+    return Shared(
+        Define(ExecGetMyFriendsList,
+               {Parameter::Int(QStringLiteral("UserSys")).Owned(OwnedKey::User),
+                Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
+                Parameter::Int(QStringLiteral("Reserved")).Nullable().Optional(), Offset()},
+               kBoardRefusal));
 }
 
 Procedure GetResourceStatuses()

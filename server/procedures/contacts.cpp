@@ -77,24 +77,28 @@ QString GroupSysList(ProcedureContext& context, qint32 contactSys)
     return list;
 }
 
+// The columns the tool tip is made of, in the order ToolTip reads them.
+const QStringList kTipColumns = {
+    QStringLiteral("Position"), QStringLiteral("Ext"), QStringLiteral("DateUpdated"),
+    QStringLiteral("UpdatedByFirstName"), QStringLiteral("UpdatedByLastName")};
+
+const int kDateAdded = int(kContactColumns.indexOf(QStringLiteral("DateAdded")));
+
 // The board's tip for a person: position, extension, and who last changed the status when.
 // "<BR>" separates the lines; the position is set off in blue.
-QString ToolTip(const QSqlRecord& contact)
+QString ToolTip(const Sql& query, const ColumnPositions& tip)
 {
-    const auto text = [&](const char* column) {
-        return contact.value(QString::fromLatin1(column)).toString().trimmed();
-    };
+    const auto text = [&](int i) { return tip.Value(query, i).toString().trimmed(); };
     QStringList lines;
-    const QString position = text("Position");
+    const QString position = text(0);
     if (!position.isEmpty())
         lines << QStringLiteral("<font color=blue>") + position + QStringLiteral("</font>");
-    const QString ext = text("Ext");
+    const QString ext = text(1);
     if (!ext.isEmpty())
         lines << QStringLiteral("Ext. ") + ext;
-    const QDateTime updated = WallClockTime(contact.value(QStringLiteral("DateUpdated")));
+    const QDateTime updated = WallClockTime(tip.Value(query, 2));
     if (updated.isValid()) {
-        const QString by =
-            (text("UpdatedByFirstName") + u' ' + text("UpdatedByLastName")).trimmed();
+        const QString by = (text(3) + u' ' + text(4)).trimmed();
         lines << QStringLiteral("Last Updated: ") +
                      updated.toString(QStringLiteral("M/d/yyyy h:mm AP")) +
                      (by.isEmpty() ? QString() : QStringLiteral(" by ") + by);
@@ -113,13 +117,26 @@ rowset::Recordset ExecGetContactInformation(ProcedureContext& context, const Arg
 
 QDateTime WallClockTime(const QVariant& text)
 {
-    // Read as date and time apart: a local date-time would cost a look-up of the process's zone
-    // under a lock that every worker shares.
+    // Read digit by digit, as date and time apart: the board reads thousands at a time, and a
+    // local date-time would cost a look-up of the process's zone under a lock that every
+    // worker shares.
     const QString trimmed = text.toString().trimmed();
-    if (trimmed.size() != 19 || trimmed[10] != u' ')
+    static constexpr char kPattern[] = "dddd-dd-dd dd:dd:dd";
+    if (trimmed.size() != qsizetype(sizeof(kPattern) - 1))
         return {};
-    const QDate date = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(trimmed.mid(11), QStringLiteral("HH:mm:ss"));
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const bool digit = trimmed[i] >= u'0' && trimmed[i] <= u'9';
+        if (kPattern[i] == 'd' ? !digit : trimmed[i] != QLatin1Char(kPattern[i]))
+            return {};
+    }
+    const auto number = [&](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i)
+            value = value * 10 + (trimmed[i].unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time, Qt::UTC);
@@ -141,23 +158,42 @@ const QString& ContactJoins()
     return kContactJoins;
 }
 
-void AddContactColumnsFrom(const QSqlRecord& contact, bool showHome, const QString& groupSysList,
-                           AnswerRow& row)
+ContactColumns::ContactColumns(const QSqlRecord& header)
+    : m_contact(header, kContactColumns), m_home(header, kHomeColumns), m_tip(header, kTipColumns),
+      m_contactSys(header.indexOf(QStringLiteral("ContactSys"))),
+      m_showHome(header.indexOf(QStringLiteral("ShowHomeInfo")))
 {
-    for (const QString& column : kContactColumns) {
-        const QVariant value = contact.value(column);
-        row.Add(column, column == u"DateAdded" ? WallClock(value) : value);
-    }
-    for (const QString& column : kHomeColumns)
-        row.Add(column, showHome ? contact.value(column) : QVariant());
-    row.Add(QStringLiteral("GroupSysList"), groupSysList);
-    row.Add(QStringLiteral("ToolTip"), ToolTip(contact));
 }
 
-bool ShowsHomeTo(ProcedureContext& context, const QSqlRecord& contact)
+const QStringList& ContactColumns::Names()
 {
-    return contact.value(QStringLiteral("ShowHomeInfo")).toInt() == 1 ||
-           contact.value(QStringLiteral("ContactSys")).toInt() == context.ContactSys();
+    static const QStringList names =
+        kContactColumns + kHomeColumns +
+        QStringList{QStringLiteral("GroupSysList"), QStringLiteral("ToolTip")};
+    return names;
+}
+
+qint32 ContactColumns::ContactSys(const Sql& query) const
+{
+    return query.Value(m_contactSys).toInt();
+}
+
+bool ContactColumns::ShowsHomeTo(const Sql& query, qint32 viewerContactSys) const
+{
+    return query.Value(m_showHome).toInt() == 1 || ContactSys(query) == viewerContactSys;
+}
+
+void ContactColumns::AppendTo(const Sql& query, bool showHome, const QString& groupSysList,
+                              QVector<QVariant>& values) const
+{
+    const qsizetype first = values.size();
+    m_contact.AppendTo(query, values);
+    values[first + kDateAdded] = WallClock(values[first + kDateAdded]);
+    if (showHome)
+        m_home.AppendTo(query, values);
+    else
+        values.resize(values.size() + m_home.size());
+    values << groupSysList << ToolTip(query, m_tip);
 }
 
 void AddContactColumns(ProcedureContext& context, qint32 contactSys, AnswerRow& row)
@@ -170,9 +206,12 @@ void AddContactColumns(ProcedureContext& context, qint32 contactSys, AnswerRow& 
         throw Refusal(QStringLiteral("contact %1 is not of organisation %2")
                           .arg(contactSys)
                           .arg(context.OrganizationSys()));
-    const QSqlRecord contact = query.Query().record();
-    AddContactColumnsFrom(contact, ShowsHomeTo(context, contact), GroupSysList(context, contactSys),
-                          row);
+    const ContactColumns columns(query.Query().record());
+    QVector<QVariant> values;
+    columns.AppendTo(query, columns.ShowsHomeTo(query, context.ContactSys()),
+                     GroupSysList(context, contactSys), values);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        row.Add(ContactColumns::Names()[i], values[i]);
 }
 
 Procedure GetContactInformation()

@@ -2,6 +2,7 @@
 
 #include "Procedure.h"
 #include "Rowsets.h"
+#include "Sql.h"
 
 #include <QDateTime>
 #include <QSqlRecord>
@@ -29,14 +30,33 @@ Procedure GetContactInformation();
 void AddContactColumns(ProcedureContext& context, qint32 contactSys, AnswerRow& row);
 
 // The same columns for queries of many contacts: the select expressions over the joins (aliases
-// c the contact, o its organisation, u its user, cs its current status), and the row columns
-// from one result record with the contact's groups ("<key>| " each).
+// c the contact, o its organisation, u its user, cs its current status).
 const QString& ContactSelect();
 const QString& ContactJoins();
-void AddContactColumnsFrom(const QSqlRecord& contact, bool showHome, const QString& groupSysList,
-                           AnswerRow& row);
-// Whether the caller sees the home details of the contact of the record: its own, or shown.
-bool ShowsHomeTo(ProcedureContext& context, const QSqlRecord& contact);
+
+// The contact record's columns of a query over ContactSelect(), read by position (found once per
+// query from its header) from the query's current row.
+class ContactColumns
+{
+public:
+    explicit ContactColumns(const QSqlRecord& header);
+    // The names of the values AppendTo gives, in their order.
+    static const QStringList& Names();
+    qint32 ContactSys(const Sql& query) const;
+    // Whether the viewer (by its contact) sees the home details of the row: its own, or shown.
+    bool ShowsHomeTo(const Sql& query, qint32 viewerContactSys) const;
+    // Appends the row's values: home details only when showHome, and the contact's groups
+    // ("<key>| " each).
+    void AppendTo(const Sql& query, bool showHome, const QString& groupSysList,
+                  QVector<QVariant>& values) const;
+
+private:
+    ColumnPositions m_contact;
+    ColumnPositions m_home;
+    ColumnPositions m_tip;
+    int m_contactSys;
+    int m_showHome;
+};
 
 // A date-time text as the database holds it ("YYYY-MM-DD HH:MM:SS", a wall-clock time), as a
 // value the rowset writes unchanged; NULL for an empty or unreadable text.

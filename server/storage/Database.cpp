@@ -134,4 +134,22 @@ std::shared_ptr<StatementCache> Database::StatementsOf(const QSqlDatabase& db)
     return {};
 }
 
+void Database::Changed(qint32 organizationSys)
+{
+    const std::lock_guard lock(m_generationsMutex);
+    ++m_generations[organizationSys];
+}
+
+void Database::ChangedAll()
+{
+    const std::lock_guard lock(m_generationsMutex);
+    ++m_allGeneration;
+}
+
+quint64 Database::Generation(qint32 organizationSys) const
+{
+    const std::lock_guard lock(m_generationsMutex);
+    return m_allGeneration + m_generations.value(organizationSys);
+}
+
 } // namespace qvserver

@@ -3,9 +3,11 @@
 #include "DatabaseUrl.h"
 #include "Dialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 namespace qvserver
 {
@@ -33,12 +35,23 @@ public:
     // for any other connection.
     static std::shared_ptr<StatementCache> StatementsOf(const QSqlDatabase& db);
 
+    // A counter of the committed changes of one organisation's data, for answers kept in
+    // memory: whoever commits a write of an organisation calls Changed(organisation) once it is
+    // committed, ChangedAll() when it cannot tell which. Generation(organisation) moves on with
+    // each. Writes of other processes on the same database are not counted.
+    void Changed(qint32 organizationSys);
+    void ChangedAll();
+    quint64 Generation(qint32 organizationSys) const;
+
 private:
     QString ConnectionName() const;
 
     DatabaseUrl m_url;
     Dialect m_dialect;
     quint64 m_id;
+    mutable std::mutex m_generationsMutex;
+    QHash<qint32, quint64> m_generations; // by organisation
+    quint64 m_allGeneration = 0;
 };
 
 } // namespace qvserver

@@ -1,0 +1,287 @@
+#include "BoardCache.h"
+#include "StatusFixture.h"
+
+#include <QTest>
+#include <atomic>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+using namespace qvserver;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+rowset::Recordset RowsOf(const QString& text)
+{
+    rowset::Recordset rows({QStringLiteral("Text")});
+    rows.AddRow({text});
+    return rows;
+}
+
+QString TextOf(const std::shared_ptr<const SharedAnswer>& answer)
+{
+    return answer->Rows().FieldAt(0, 0)->Value().toString();
+}
+
+BoardKey Key(qint32 organization, int call = 0)
+{
+    return {organization, 10, 20, QStringLiteral("qv_GetUserStatuses|%1").arg(call)};
+}
+
+// A cache on a clock the test moves, and a builder that counts its calls.
+struct Counted {
+    std::chrono::steady_clock::time_point now{};
+    BoardCache cache{[this] { return now; }};
+    std::atomic<int> builds{0};
+
+    std::shared_ptr<const SharedAnswer> Ask(const BoardKey& key, quint64 generation = 0,
+                                            const QString& text = QStringLiteral("rows"))
+    {
+        return cache.Answer(key, generation, [&] {
+            ++builds;
+            return RowsOf(text);
+        });
+    }
+};
+
+// Blocks a builder until the test opens it.
+struct Gate {
+    std::promise<void> opened;
+    std::shared_future<void> open = opened.get_future().share();
+    std::promise<void> reachedPromise;
+    std::future<void> reached = reachedPromise.get_future();
+};
+
+} // namespace
+
+class BoardCacheTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each part of the key tells answers apart; the same key is built once.
+    void keys_data()
+    {
+        QTest::addColumn<int>("organization");
+        QTest::addColumn<int>("user");
+        QTest::addColumn<int>("contact");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("builds");
+        const QString call = Key(1).call;
+        QTest::newRow("same key") << 1 << 10 << 20 << call << 1;
+        QTest::newRow("other organisation") << 2 << 10 << 20 << call << 2;
+        QTest::newRow("other user") << 1 << 11 << 20 << call << 2;
+        QTest::newRow("other contact") << 1 << 10 << 21 << call << 2;
+        QTest::newRow("other call") << 1 << 10 << 20 << Key(1, 1).call << 2;
+    }
+
+    void keys()
+    {
+        QFETCH(int, organization);
+        QFETCH(int, user);
+        QFETCH(int, contact);
+        QFETCH(QString, call);
+        QFETCH(int, builds);
+        Counted c;
+        const auto first = c.Ask(Key(1), 0, QStringLiteral("first"));
+        const auto second = c.Ask({organization, user, contact, call}, 0, QStringLiteral("second"));
+        QCOMPARE(c.builds.load(), builds);
+        QCOMPARE(TextOf(second), builds == 1 ? QStringLiteral("first") : QStringLiteral("second"));
+        QCOMPARE(TextOf(c.Ask(Key(1))), QStringLiteral("first"));
+    }
+
+    // A newer generation builds anew; a caller that read an older one takes the newer answer.
+    void generations()
+    {
+        Counted c;
+        c.Ask(Key(1), 3, QStringLiteral("at 3"));
+        QCOMPARE(TextOf(c.Ask(Key(1), 2)), QStringLiteral("at 3"));
+        QCOMPARE(TextOf(c.Ask(Key(1), 4, QStringLiteral("at 4"))), QStringLiteral("at 4"));
+        QCOMPARE(c.builds.load(), 2);
+        QCOMPARE(c.cache.Size(), 1);
+    }
+
+    // Past its age an answer is built again; the same rows keep the old answer (enciphered
+    // already), other rows replace it.
+    void age()
+    {
+        Counted c;
+        const auto first = c.Ask(Key(1));
+        c.now += BoardCache::kMaxAge - 1ms;
+        QCOMPARE(c.Ask(Key(1)), first);
+        QCOMPARE(c.builds.load(), 1);
+        c.now += 1ms;
+        QCOMPARE(c.Ask(Key(1)), first);
+        QCOMPARE(c.builds.load(), 2);
+        c.now += BoardCache::kMaxAge;
+        const auto changed = c.Ask(Key(1), 0, QStringLiteral("written elsewhere"));
+        QCOMPARE(TextOf(changed), QStringLiteral("written elsewhere"));
+        QCOMPARE(c.Ask(Key(1)), changed);
+        QCOMPARE(c.builds.load(), 3);
+    }
+
+    // While one caller renews an answer past its age, the others take the old one at once.
+    void renewalServesTheOldAnswer()
+    {
+        Counted c;
+        const auto old = c.Ask(Key(1), 0, QStringLiteral("old"));
+        c.now += BoardCache::kMaxAge;
+        Gate gate;
+        auto renewing = std::async(std::launch::async, [&] {
+            return c.cache.Answer(Key(1), 0, [&] {
+                gate.reachedPromise.set_value();
+                gate.open.wait();
+                return RowsOf(QStringLiteral("new"));
+            });
+        });
+        gate.reached.wait();
+        QCOMPARE(c.Ask(Key(1)), old);
+        gate.opened.set_value();
+        QCOMPARE(TextOf(renewing.get()), QStringLiteral("new"));
+        QCOMPARE(TextOf(c.Ask(Key(1))), QStringLiteral("new"));
+        QCOMPARE(c.builds.load(), 1);
+    }
+
+    // At most kPerOrganization answers of one organisation and kTotal in all: the one unused
+    // longest goes.
+    void eviction()
+    {
+        Counted c;
+        for (int call = 0; call < BoardCache::kPerOrganization; ++call)
+            c.Ask(Key(1, call));
+        c.Ask(Key(1, 0)); // used again: call 1 is now the oldest
+        c.Ask(Key(1, BoardCache::kPerOrganization));
+        QCOMPARE(c.cache.Size(), BoardCache::kPerOrganization);
+        const int built = c.builds.load();
+        c.Ask(Key(1, 0));
+        QCOMPARE(c.builds.load(), built);
+        c.Ask(Key(1, 1));
+        QCOMPARE(c.builds.load(), built + 1);
+
+        Counted all;
+        const int organizations = BoardCache::kTotal / BoardCache::kPerOrganization;
+        for (int organization = 1; organization <= organizations; ++organization) {
+            for (int call = 0; call < BoardCache::kPerOrganization; ++call)
+                all.Ask(Key(organization, call));
+        }
+        QCOMPARE(all.cache.Size(), BoardCache::kTotal);
+        all.Ask(Key(organizations + 1));
+        QCOMPARE(all.cache.Size(), BoardCache::kTotal);
+        const int before = all.builds.load();
+        all.Ask(Key(1, 1));
+        QCOMPARE(all.builds.load(), before);
+        all.Ask(Key(1, 0));
+        QCOMPARE(all.builds.load(), before + 1);
+    }
+
+    // Callers of a key being built wait for that one build.
+    void waitingBuilder()
+    {
+        Counted c;
+        Gate gate;
+        auto builder = std::async(std::launch::async, [&] {
+            return c.cache.Answer(Key(1), 0, [&] {
+                ++c.builds;
+                gate.reachedPromise.set_value();
+                gate.open.wait();
+                return RowsOf(QStringLiteral("built once"));
+            });
+        });
+        gate.reached.wait();
+        std::vector<std::future<std::shared_ptr<const SharedAnswer>>> waiting;
+        for (int i = 0; i < 4; ++i)
+            waiting.push_back(std::async(std::launch::async, [&] { return c.Ask(Key(1)); }));
+        QVERIFY(waiting[0].wait_for(50ms) == std::future_status::timeout);
+        gate.opened.set_value();
+        const auto built = builder.get();
+        for (auto& answer : waiting)
+            QCOMPARE(answer.get(), built);
+        QCOMPARE(c.builds.load(), 1);
+    }
+
+    // A build that fails goes to its caller; a caller that waited for it builds itself.
+    void failedBuild()
+    {
+        Counted c;
+        Gate gate;
+        auto failing = std::async(std::launch::async, [&] {
+            return c.cache.Answer(Key(1), 0, [&]() -> rowset::Recordset {
+                gate.reachedPromise.set_value();
+                gate.open.wait();
+                throw std::runtime_error("database gone");
+            });
+        });
+        gate.reached.wait();
+        auto waiter = std::async(std::launch::async, [&] { return c.Ask(Key(1)); });
+        QVERIFY(waiter.wait_for(50ms) == std::future_status::timeout);
+        gate.opened.set_value();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, failing.get());
+        QCOMPARE(TextOf(waiter.get()), QStringLiteral("rows"));
+        QCOMPARE(c.builds.load(), 1);
+    }
+
+    // The enciphered text is made once per key fingerprint.
+    void encipheredOncePerKey()
+    {
+        const SharedAnswer answer(RowsOf(QStringLiteral("rows")));
+        int made = 0;
+        const auto encipher = [&](const rowset::Recordset&) {
+            ++made;
+            return QByteArray::number(made);
+        };
+        QCOMPARE(answer.Enciphered("key A", encipher), QByteArray("1"));
+        QCOMPARE(answer.Enciphered("key A", encipher), QByteArray("1"));
+        QCOMPARE(answer.Enciphered("key B", encipher), QByteArray("2"));
+        QCOMPARE(made, 2);
+    }
+
+    // Through the dispatcher: viewers whose friends differ each get their own rows, and one
+    // organisation's board is never another's.
+    void viewersAndOrganizations_data() { AddBackendRows(); }
+
+    void viewersAndOrganizations()
+    {
+        QV_FETCH_BACKEND(db);
+        Fixture f(db);
+        QCOMPARE(Fixture::Value(f.Call(QStringLiteral("EXEC qv_MyFriendsAdd %1,%2")
+                                           .arg(f.boss.user.userSys)
+                                           .arg(f.ann.user.contactSys),
+                                       f.boss.token)
+                                    .rowset,
+                                QStringLiteral("Result")),
+                 QVariant(1));
+        const auto board = [&](const SignedIn& viewer, int organization) {
+            return f.Call(QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0")
+                              .arg(organization)
+                              .arg(viewer.user.userSys),
+                          viewer.token);
+        };
+        const auto annShows = [&](const Outcome& outcome) {
+            const rowset::Recordset& rows = outcome.rowset;
+            for (int row = 0; row < rows.RecordCount(); ++row) {
+                if (rows.FieldAt(row, rows.ColumnIndex(QStringLiteral("ContactSys")))
+                        ->Value()
+                        .toInt() == f.ann.user.contactSys)
+                    return rows.FieldAt(row, rows.ColumnIndex(QStringLiteral("MyFriend")))->Value();
+            }
+            return QVariant();
+        };
+        const Outcome boss = board(f.boss, f.org);
+        const Outcome ann = board(f.ann, f.org);
+        QCOMPARE(annShows(boss), QVariant(1));
+        QCOMPARE(annShows(ann), QVariant(0));
+        QVERIFY(boss.shared != ann.shared);
+        QCOMPARE(board(f.boss, f.org).shared, boss.shared);
+
+        const Outcome bob = board(f.bob, f.otherOrg);
+        QVERIFY(bob.shared && bob.shared != boss.shared);
+        QCOMPARE(bob.rowset.RecordCount(), 1);
+        QCOMPARE(Fixture::Value(bob.rowset, QStringLiteral("OrganizationSys")),
+                 QVariant(qint64(f.otherOrg)));
+    }
+};
+
+QTEST_GUILESS_MAIN(BoardCacheTest)
+#include "test_board_cache.moc"
