@@ -135,12 +135,14 @@ Outcome Dispatcher::Run(const Request& request)
             WriteTransaction transaction(context.Db(), context.dialect());
             outcome.rowset = definition.handler(context, arguments);
             transaction.Commit();
-            if (context.HasSession())
-                m_database.Changed(context.OrganizationSys());
-            else
-                m_database.ChangedAll();
-            // What it wrote may have changed a user, a right or a session.
-            m_sessions.Invalidate();
+            if (!definition.keepsBoard) {
+                if (context.HasSession())
+                    m_database.Changed(context.OrganizationSys());
+                else
+                    m_database.ChangedAll();
+                // What it wrote may have changed a user, a right or a session.
+                m_sessions.Invalidate();
+            }
         } else {
             outcome.rowset = definition.handler(context, arguments);
         }

@@ -92,6 +92,10 @@ struct Procedure {
     // the caller's organisation: the dispatcher answers it from its BoardCache. Such a procedure
     // only reads.
     bool sharedAnswer = false;
+    // Its writes touch neither what the board shows nor a user, a right or a session (notes,
+    // notices): its commit keeps the organisation's board answers and the session cache, so
+    // that every client's poll does not throw them away.
+    bool keepsBoard = false;
     // The answer to a refused call: these columns, with this one row when it is not empty.
     QStringList refusalColumns;
     QVector<QVariant> refusalRow;

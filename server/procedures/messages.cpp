@@ -260,11 +260,13 @@ Parameter ActingUser()
     return Parameter::Int(QStringLiteral("UserSys")).OwnedOrNone(OwnedKey::User);
 }
 
-Procedure Writing(QVector<Parameter> parameters, Handler handler)
+// A write of notes only, unless keepsBoard is false (an event answer changes a future status).
+Procedure Writing(QVector<Parameter> parameters, Handler handler, bool keepsBoard = true)
 {
     Procedure procedure;
     procedure.parameters = std::move(parameters);
     procedure.storage = Storage::Transaction;
+    procedure.keepsBoard = keepsBoard;
     procedure.handler = handler;
     procedure.refusalColumns = kResult;
     procedure.refusalRow = {0};
@@ -309,6 +311,7 @@ Procedure GetContactNotesUnread()
         Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization).Optional()};
     // Counting the pending notifications collects them first.
     procedure.storage = Storage::Transaction;
+    procedure.keepsBoard = true;
     procedure.handler = ExecGetContactNotesUnread;
     procedure.refusalColumns = kUnreadColumns;
     return procedure;
@@ -328,7 +331,7 @@ Procedure EventAcceptStatus()
 {
     return Writing(
         {Parameter::Int(QStringLiteral("NoteSys")), Parameter::Int(QStringLiteral("EventStatus"))},
-        ExecEventAcceptStatus);
+        ExecEventAcceptStatus, false);
 }
 
 Procedure AddContactNote()

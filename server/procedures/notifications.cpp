@@ -242,6 +242,7 @@ Procedure GetPendingNotifications()
         Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
     };
     procedure.storage = Storage::Transaction;
+    procedure.keepsBoard = true;
     procedure.handler = ExecGetPendingNotifications;
     procedure.refusalColumns = {QStringLiteral("ContactName"), QStringLiteral("Status"),
                                 QStringLiteral("TimeStamp"), QStringLiteral("NotificationSys")};

@@ -174,6 +174,31 @@ private slots:
         QVERIFY(next.shared != first.shared);
     }
 
+    // The client's background poll writes notes and notices only: the kept answer stays.
+    void pollKeepsTheAnswer_data() { AddBackendRows(); }
+
+    void pollKeepsTheAnswer()
+    {
+        QV_FETCH_BACKEND(db);
+        Fixture f(db);
+        const QString board = QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0")
+                                  .arg(f.org)
+                                  .arg(f.boss.user.userSys);
+        const Outcome first = f.Call(board, f.boss.token);
+        QVERIFY(first.shared);
+        const Outcome unread = f.Call(QStringLiteral("EXEC qv_GetContactNotesUnread %1, %2, 1, %3")
+                                          .arg(f.ann.user.contactSys)
+                                          .arg(f.ann.user.userSys)
+                                          .arg(f.org),
+                                      f.ann.token);
+        QCOMPARE(unread.rowset.RecordCount(), 1);
+        const Outcome pending =
+            f.Call(QStringLiteral("EXEC qv_GetPendingNotifications %1").arg(f.ann.user.contactSys),
+                   f.ann.token);
+        QCOMPARE(pending.kind, Outcome::Kind::Rowset);
+        QCOMPARE(f.Call(board, f.boss.token).shared, first.shared);
+    }
+
     // A write in one organisation leaves the other's kept answer in place.
     void otherOrganizationKeepsItsAnswer_data() { AddBackendRows(); }
 
