@@ -12,6 +12,7 @@
 #include "QVSpreadColumns.h"
 #include "QVStatus.h"
 #include "QVUser.h"
+#include "Recordset.h"
 #include "Registry.h"
 #include "SpreadGrid.h"
 #include "frmQVChat.h"
@@ -71,6 +72,8 @@ void ClientAgainstServer::Attach(quint16 port)
     QVMain::Settings().SetWebAddress(address);
     // As at start-up: the options window reads the user's settings before the first sign-in.
     frmQVSettings::Form();
+    // The board opens in its standard view, whose grid the actions below read.
+    QVMain::Settings().ViewChoice = 1;
 }
 
 bool ClientAgainstServer::SignIn(const QString& userName, int timeoutMs)
@@ -132,6 +135,50 @@ QVariant ClientAgainstServer::Scalar(const QString& sql) const
     }
     QSqlDatabase::removeDatabase(connection);
     return value;
+}
+
+qint32 ClientAgainstServer::ContactSys(const QString& lastName) const
+{
+    return Scalar(QStringLiteral("SELECT contact_sys FROM contacts WHERE last_name = '%1'")
+                      .arg(lastName))
+        .toInt();
+}
+
+qint32 ClientAgainstServer::StatusSys(const QString& status) const
+{
+    return Scalar(QStringLiteral("SELECT status_sys FROM statuses WHERE status = '%1'").arg(status))
+        .toInt();
+}
+
+bool ClientAgainstServer::SignInAside(const QString& userName)
+{
+    m_server.ForgetSession();
+    const ServerProcess::Reply reply =
+        m_server.Send(QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2', "
+                                     "@WindowsAuthentication = 0")
+                          .arg(userName, QString::fromLatin1(ServerProcess::kDemoPassword)));
+    const auto login = rowset::Recordset::Open(reply.deciphered);
+    if (!login || login->Eof())
+        return false;
+    m_asideUserSys = login->Fields(QStringLiteral("UserSys"))->Value().toInt();
+    m_asideSessionSys = login->Fields(QStringLiteral("SessionSys"))->Value().toInt();
+    return m_asideSessionSys > 0;
+}
+
+bool ClientAgainstServer::SetStatusAside(qint32 contactSys, const QString& status,
+                                         const QString& comment)
+{
+    const ServerProcess::Reply reply = m_server.Send(
+        QStringLiteral("EXEC qv_SetStatus @ContactSys = %1, @StatusSys = %2, @ReturningDate = "
+                       "NULL, @Comment = '%3', @UserSys = %4, @NotificationsWatch = 0, "
+                       "@SessionSys = %5, @LocationSys = NULL, @AccountSys = NULL, @Counter = 0")
+            .arg(contactSys)
+            .arg(StatusSys(status))
+            .arg(comment)
+            .arg(m_asideUserSys)
+            .arg(m_asideSessionSys));
+    const auto rows = rowset::Recordset::Open(reply.deciphered);
+    return rows && !rows->Eof() && rows->Fields(QStringLiteral("Result"))->Value().toInt() == 1;
 }
 
 bool ClientAgainstServer::SetOwnStatus(const QString& statusName)

@@ -34,6 +34,14 @@ public:
 
     // The first column of the first row of a query on the server's database.
     QVariant Scalar(const QString& sql) const;
+    // Keys from the demo data: a contact by last name, a status by name.
+    qint32 ContactSys(const QString& lastName) const;
+    qint32 StatusSys(const QString& status) const;
+
+    // A session of the test's own beside the client's, as a second client would hold it:
+    // signs in (false when refused), then sets a contact's status through it.
+    bool SignInAside(const QString& userName);
+    bool SetStatusAside(qint32 contactSys, const QString& status, const QString& comment);
 
     // The own status set from the tray menu's status entries; false when none has the name.
     static bool SetOwnStatus(const QString& statusName);
@@ -59,4 +67,6 @@ private:
     QStringList m_boxes;
     QStringList m_reports;
     bool m_reconnectSeen = false;
+    qint32 m_asideUserSys = 0;
+    qint32 m_asideSessionSys = 0;
 };
