@@ -44,7 +44,7 @@ bool ClientAgainstServer::Start(const QStringList& serverArguments)
     // The client keeps the chat port in a 16-bit setting.
     QVSettings& settings = QVMain::Settings();
     if (m_server.ChatPort() < 32768)
-        settings.SetChatServerPort(qint16(m_server.ChatPort()));
+        PointChatAt(m_server.ChatPort());
     else
         settings.EnableChat = false;
     return true;
@@ -210,18 +210,29 @@ QString ClientAgainstServer::BoardRow(const QString& name)
     return QString();
 }
 
-bool ClientAgainstServer::ConnectChat(quint16 chatPort, int timeoutMs)
+void ClientAgainstServer::PointChatAt(quint16 chatPort)
 {
     QVSettings& settings = QVMain::Settings();
-    settings.SetChatServer(QStringLiteral("127.0.0.1"));
+    // The server runs as an intranet installation, where the default chat host means no chat:
+    // the host is named as an installation names its own.
+    settings.SetChatServer(QStringLiteral("localhost"));
     settings.SetChatServerPort(qint16(chatPort));
     settings.EnableChat = true;
+}
+
+bool ClientAgainstServer::ConnectChat(quint16 chatPort, int timeoutMs)
+{
+    PointChatAt(chatPort);
+    QVSettings& settings = QVMain::Settings();
     modQVMain::ChatConnect(false);
     return QTest::qWaitFor([&] { return settings.ChatConnected(); }, timeoutMs);
 }
 
 bool ClientAgainstServer::ReconnectChat(int timeoutMs)
 {
+    const QVSettings& settings = QVMain::Settings();
+    if (!QTest::qWaitFor([&] { return !settings.ChatConnected(); }, timeoutMs))
+        return false;
     frmQVMain::Form().tmrChatReconnect_Timer();
     return QTest::qWaitFor([] { return QVMain::Settings().ChatConnected(); }, timeoutMs);
 }

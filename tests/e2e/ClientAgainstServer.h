@@ -49,9 +49,12 @@ public:
     static void RefreshBoard();
     // "status|comment" of the first board row whose name holds the text; empty when none does.
     static QString BoardRow(const QString& name);
+    // The chat settings for the chat service on this port (on this computer), chat enabled.
+    static void PointChatAt(quint16 chatPort);
     // Connects the chat to the chat service on this port and waits for its acceptance.
     static bool ConnectChat(quint16 chatPort, int timeoutMs = 10000);
-    // One tick of the chat reconnect timer, then the wait for the acceptance.
+    // Once the closed chat connection is noticed, one tick of the chat reconnect timer, then
+    // the wait for the acceptance.
     static bool ReconnectChat(int timeoutMs = 10000);
     // The own chat identity, as others address it.
     static QString ChatIdentity();
