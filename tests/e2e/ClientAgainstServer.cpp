@@ -23,6 +23,7 @@
 #include "modQVMain.h"
 #include "modQVMainLists.h"
 
+#include <QAction>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLocale>
@@ -223,9 +224,8 @@ void ClientAgainstServer::PointChatAt(quint16 chatPort)
 bool ClientAgainstServer::ConnectChat(quint16 chatPort, int timeoutMs)
 {
     PointChatAt(chatPort);
-    QVSettings& settings = QVMain::Settings();
     modQVMain::ChatConnect(false);
-    return QTest::qWaitFor([&] { return settings.ChatConnected(); }, timeoutMs);
+    return QTest::qWaitFor(ChatOnline, timeoutMs);
 }
 
 bool ClientAgainstServer::ReconnectChat(int timeoutMs)
@@ -234,7 +234,13 @@ bool ClientAgainstServer::ReconnectChat(int timeoutMs)
     if (!QTest::qWaitFor([&] { return !settings.ChatConnected(); }, timeoutMs))
         return false;
     frmQVMain::Form().tmrChatReconnect_Timer();
-    return QTest::qWaitFor([] { return QVMain::Settings().ChatConnected(); }, timeoutMs);
+    return QTest::qWaitFor(ChatOnline, timeoutMs);
+}
+
+bool ClientAgainstServer::ChatOnline()
+{
+    return QVMain::Settings().ChatConnected() &&
+           frmQVMain::Form().mnuSendInstantMessage->isEnabled();
 }
 
 QString ClientAgainstServer::ChatIdentity()

@@ -56,6 +56,9 @@ public:
     // Once the closed chat connection is noticed, one tick of the chat reconnect timer, then
     // the wait for the acceptance.
     static bool ReconnectChat(int timeoutMs = 10000);
+    // The chat service accepted the connection (the tray's chat entry is on), not only the
+    // socket connected.
+    static bool ChatOnline();
     // The own chat identity, as others address it.
     static QString ChatIdentity();
     // Types the text into the chat window with that identity (opened as the board opens it)

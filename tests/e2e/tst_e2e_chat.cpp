@@ -59,7 +59,7 @@ private slots:
         QVERIFY(QVMain::Settings().EnableChat);
         // The sign-in connects the chat, set up by Start.
         QVERIFY(m_client.SignIn(QStringLiteral("anna.becker")));
-        QTRY_VERIFY_WITH_TIMEOUT(QVMain::Settings().ChatConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ClientAgainstServer::ChatOnline(), 10000);
         QVERIFY(m_peer.Start());
         QCOMPARE(m_peer.Ask(QStringLiteral("signin %1 liam.moreau").arg(m_client.Server().Port())),
                  QStringLiteral("ok"));
