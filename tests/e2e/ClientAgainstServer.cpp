@@ -24,6 +24,7 @@
 #include "modQVMainLists.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLocale>
@@ -75,13 +76,14 @@ void ClientAgainstServer::Attach(quint16 port)
     frmQVSettings::Form();
     // The board opens in its standard view, whose grid the actions below read.
     QVMain::Settings().ViewChoice = 1;
+    // Start-up asks for the versions before it signs in: the first answer of the run.
+    QVMain::instance().LatestVersionReleased = QVMain::DataAccess().CheckLatestVersion();
 }
 
 bool ClientAgainstServer::SignIn(const QString& userName, int timeoutMs)
 {
     SignOut();
     QVDataAccess& gateway = QVMain::DataAccess();
-    gateway.ConnectionEnabled = true;
 
     frmQVMain& main = frmQVMain::Form();
     QTimer watch;
@@ -94,6 +96,8 @@ bool ClientAgainstServer::SignIn(const QString& userName, int timeoutMs)
         if (deadline.hasExpired() && !gateway.ExitingProgram) {
             timedOut = true;
             gateway.ExitingProgram = true;
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
         }
     });
     watch.start();

@@ -15,11 +15,12 @@ class ClientAgainstServer
 public:
     // Starts the server (extra arguments after the test's own) and attaches to it.
     bool Start(const QStringList& serverArguments = {});
-    // Points the client at a server already running on the gateway port.
+    // Points the client at a server already running on the gateway port, and asks it for the
+    // versions as start-up does.
     void Attach(quint16 port);
     // Signs the active user out, then in as userName with the demo password; false when the
-    // server refused or the sign-in did not come back within timeoutMs (the wait is then
-    // ended as a closing program would end it).
+    // server refused or the sign-in did not come back within timeoutMs (a wait is then ended
+    // as a closing program would end it, and a modal window closed).
     bool SignIn(const QString& userName, int timeoutMs = 20000);
     // Signs out and closes the board.
     void SignOut();
