@@ -14,6 +14,8 @@ PeerClient::~PeerClient()
 
 bool PeerClient::Start()
 {
+    // Its warnings go into the test's log.
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(
         qEnvironmentVariable("QV_BINARY_DIR") + QStringLiteral("/tests/e2e/qv_e2e_peer"), {});
     return m_process.waitForStarted(5000);
@@ -29,9 +31,4 @@ QString PeerClient::Ask(const QString& command, int timeoutMs)
         m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
     }
     return QString::fromUtf8(m_process.readLine()).trimmed();
-}
-
-QString PeerClient::Errors()
-{
-    return QString::fromLocal8Bit(m_process.readAllStandardError());
 }

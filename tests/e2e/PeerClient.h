@@ -15,8 +15,6 @@ public:
     bool Start();
     // The answer line; "timeout" when none came within timeoutMs.
     QString Ask(const QString& command, int timeoutMs = 25000);
-    // What the peer wrote to its error output so far.
-    QString Errors();
 
 private:
     QProcess m_process;
