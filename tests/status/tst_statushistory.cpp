@@ -6,6 +6,7 @@
 #include "QVStatusRow.h"
 #include "QVUser.h"
 #include "StatusFixture.h"
+#include "WhenShown.h"
 #include "frmQVStaticComment.h"
 #include "frmQVStatusHistoryEdit.h"
 #include "frmQVStatusHistoryReview.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QtTest>
 
 namespace
@@ -59,22 +59,6 @@ rowset::Recordset Contacts()
     rows.AddRow({"Day", "Bo", 901});
     rows.AddRow({"Lee", "Ann", 812});
     return rows;
-}
-
-// Runs `during` once the modal window W is up (a gateway request before it runs events too).
-template <class W> void WhenShown(const std::function<void(W&)>& during)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, during] {
-        W* window = W::IfLoaded();
-        if (!window || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        during(*window);
-    });
-    poll->start();
 }
 
 class BoardRecorder : public QVBoardRequests

@@ -1,0 +1,94 @@
+#include "ClientAgainstServer.h"
+#include "PeerClient.h"
+#include "QVMain.h"
+#include "QVSettings.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+namespace
+{
+
+// A free port below 32768: the client keeps the chat port in a 16-bit setting.
+quint16 FreeChatPort()
+{
+    QTcpServer probe;
+    for (quint16 port = 20000 + quint16(QCoreApplication::applicationPid() % 9000); port < 32767;
+         port += 13) {
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Two clients chatting through the real chat service, each from its chat windows: one here,
+// one in a process of its own; then the server (and with it the chat service) restarts and
+// both reconnect at their reconnect tick and chat again.
+class tst_E2EChat : public QObject
+{
+    Q_OBJECT
+
+private:
+    ClientAgainstServer m_client;
+    PeerClient m_peer;
+    quint16 m_chatPort = 0;
+    QString m_peerIdentity;
+
+    void Exchange(const QString& round)
+    {
+        const QString out = QStringLiteral("Lunch at noon? ") + round;
+        QVERIFY(ClientAgainstServer::SendChat(m_peerIdentity, out));
+        QCOMPARE(m_peer.Ask(QStringLiteral("wait-chat ") + out), QStringLiteral("ok"));
+        const QString back = QStringLiteral("Yes, see you there ") + round;
+        QCOMPARE(
+            m_peer.Ask(QStringLiteral("chat %1 %2").arg(ClientAgainstServer::ChatIdentity(), back)),
+            QStringLiteral("ok"));
+        QVERIFY(ClientAgainstServer::WaitForChat(back));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_chatPort = FreeChatPort();
+        QVERIFY(m_chatPort != 0);
+        QVERIFY2(m_client.Start({QStringLiteral("--chat-port"), QString::number(m_chatPort)}),
+                 qPrintable(m_client.Server().Output()));
+        QVMain::Settings().AutoStatusIn = false;
+        QVERIFY(QVMain::Settings().EnableChat);
+        // The sign-in connects the chat, set up by Start.
+        QVERIFY(m_client.SignIn(QStringLiteral("anna.becker")));
+        QTRY_VERIFY_WITH_TIMEOUT(ClientAgainstServer::ChatOnline(), 10000);
+        QVERIFY(m_peer.Start());
+        QCOMPARE(m_peer.Ask(QStringLiteral("signin %1 liam.moreau").arg(m_client.Server().Port())),
+                 QStringLiteral("ok"));
+        QCOMPARE(m_peer.Ask(QStringLiteral("chat-connect %1").arg(m_chatPort)),
+                 QStringLiteral("ok"));
+        m_peerIdentity = m_peer.Ask(QStringLiteral("identity"));
+        QVERIFY(!m_peerIdentity.isEmpty());
+    }
+
+    void cleanupTestCase() { m_client.SignOut(); }
+
+    void twoClientsChat() { Exchange(QStringLiteral("(1)")); }
+
+    void bothReconnectAfterTheChatServiceRestarts()
+    {
+        ServerProcess& server = m_client.Server();
+        const quint16 port = server.Port();
+        server.Terminate();
+        QTRY_VERIFY_WITH_TIMEOUT(!QVMain::Settings().ChatConnected(), 10000);
+        QVERIFY2(server.Start(true, {QStringLiteral("--port"), QString::number(port),
+                                     QStringLiteral("--chat-port"), QString::number(m_chatPort)}),
+                 qPrintable(server.Output()));
+
+        QVERIFY(ClientAgainstServer::ReconnectChat());
+        QCOMPARE(m_peer.Ask(QStringLiteral("chat-reconnect")), QStringLiteral("ok"));
+        Exchange(QStringLiteral("(2)"));
+        QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(tst_E2EChat)
+#include "tst_e2e_chat.moc"
