@@ -1,7 +1,7 @@
 // The board's tool bar, its help, the notes button's count and the calendar request.
 
-#include "DesktopRequests.h"
 #include "Dialogs.h"
+#include "ProgramHelp.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -13,7 +13,6 @@
 #include "frmQVView.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
@@ -91,14 +90,7 @@ void frmQVView::ToolbarTop_ButtonClick(int position)
 // The help is an HTML file in the program folder, opened at its contents.
 void frmQVView::LoadHelp()
 {
-    const QString path =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/help/Quorvane.html");
-    if (!QFileInfo(path).isFile()) {
-        dialogs::MsgBox(QStringLiteral("The Help has not been installed on this system."),
-                        dialogs::vbOKOnly);
-        return;
-    }
-    desktop::OpenHelp(path, QString());
+    ShowProgramHelp(QString());
 }
 
 void frmQVView::UpdateNoteCount()

@@ -2,6 +2,7 @@
 
 #include "DesktopRequests.h"
 #include "Dialogs.h"
+#include "ProgramHelp.h"
 #include "QVChatWindows.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
@@ -26,8 +27,6 @@
 #include "modQVRegistry.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,14 +258,7 @@ void frmQVSettings::cmdCheckForUpgrade_Click()
 // The help is an HTML file in the program folder; its topic for this window is anchored "10".
 void frmQVSettings::cmdHelp_Click()
 {
-    const QString path =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/help/Quorvane.html");
-    if (!QFileInfo(path).isFile()) {
-        dialogs::MsgBox(QStringLiteral("The Help has not been installed on this system."),
-                        dialogs::vbOKOnly);
-        return;
-    }
-    desktop::OpenHelp(path, QStringLiteral("10"));
+    ShowProgramHelp(QStringLiteral("10"));
 }
 
 void frmQVSettings::cmdDefaultColumns_Click()

@@ -1,8 +1,8 @@
 // Applying a current status from the status window: OK and its checks, the change for each
 // contact, Cancel, Help and Calendar.
 
-#include "DesktopRequests.h"
 #include "Dialogs.h"
+#include "ProgramHelp.h"
 #include "QVBoardRequests.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
@@ -21,7 +21,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -191,14 +190,7 @@ void frmQVStatus::cmdCancel_Click()
 
 void frmQVStatus::cmdHelp_Click()
 {
-    const QString path =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/help/Quorvane.html");
-    if (!QFileInfo(path).isFile()) {
-        dialogs::MsgBox(QStringLiteral("The Help has not been installed on this system."),
-                        dialogs::vbOKOnly);
-        return;
-    }
-    desktop::OpenHelp(path, QStringLiteral("6"));
+    ShowProgramHelp(QStringLiteral("6"));
 }
 
 void frmQVStatus::cmdOpenCalendar_Click()

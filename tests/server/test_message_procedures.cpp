@@ -123,6 +123,33 @@ People SeedPeople(TestDatabase& db)
     return people;
 }
 
+// The people and three more: carl, in chat, with the given last name, whom the contact picker
+// lists; gone, disabled, and guest, a guest, whom it leaves out.
+struct PickerPeople {
+    People people;
+    SeededUser carl;
+    SeededUser gone;
+    SeededUser guest;
+};
+
+PickerPeople SeedPickerPeople(TestDatabase& db, const QString& carlLastName)
+{
+    PickerPeople p{SeedPeople(db), {}, {}, {}};
+    p.carl = SeedUser(db.Db(), p.people.org, QStringLiteral("carl"), QString::fromLatin1(kPassword),
+                      {}, carlLastName);
+    p.gone = SeedUser(db.Db(), p.people.org, QStringLiteral("gone"), QString::fromLatin1(kPassword),
+                      {}, QStringLiteral("Aaron"));
+    p.guest = SeedUser(db.Db(), p.people.org, QStringLiteral("guest"),
+                       QString::fromLatin1(kPassword), {}, QStringLiteral("Aaron"));
+    Exec(db, QStringLiteral("UPDATE users SET current_value = 0 WHERE user_sys = %1")
+                 .arg(p.gone.userSys));
+    Exec(db, QStringLiteral("UPDATE users SET guest = 1 WHERE user_sys = %1").arg(p.guest.userSys));
+    Exec(
+        db,
+        QStringLiteral("UPDATE users SET chat_status = 1 WHERE user_sys = %1").arg(p.carl.userSys));
+    return p;
+}
+
 } // namespace
 
 class MessageProceduresTest : public QObject
@@ -154,19 +181,11 @@ private slots:
 void MessageProceduresTest::selectionListIsTheOrganisationsGroupsWithTheirMembers()
 {
     QV_FETCH_BACKEND(db);
-    const People people = SeedPeople(db);
-    const SeededUser carl = SeedUser(db.Db(), people.org, QStringLiteral("carl"),
-                                     QString::fromLatin1(kPassword), {}, QStringLiteral("Cole"));
-    const SeededUser gone = SeedUser(db.Db(), people.org, QStringLiteral("gone"),
-                                     QString::fromLatin1(kPassword), {}, QStringLiteral("Aaron"));
-    const SeededUser guest = SeedUser(db.Db(), people.org, QStringLiteral("guest"),
-                                      QString::fromLatin1(kPassword), {}, QStringLiteral("Aaron"));
-    Exec(
-        db,
-        QStringLiteral("UPDATE users SET current_value = 0 WHERE user_sys = %1").arg(gone.userSys));
-    Exec(db, QStringLiteral("UPDATE users SET guest = 1 WHERE user_sys = %1").arg(guest.userSys));
-    Exec(db,
-         QStringLiteral("UPDATE users SET chat_status = 1 WHERE user_sys = %1").arg(carl.userSys));
+    const PickerPeople picker = SeedPickerPeople(db, QStringLiteral("Cole"));
+    const People& people = picker.people;
+    const SeededUser& carl = picker.carl;
+    const SeededUser& gone = picker.gone;
+    const SeededUser& guest = picker.guest;
     // Bob in both groups; the names sort the groups and, by last name, their members.
     const int beta = Group(db, people.org, QStringLiteral("beta"), {carl, people.bob});
     const int alpha =
@@ -216,19 +235,11 @@ void MessageProceduresTest::selectionListIsTheOrganisationsGroupsWithTheirMember
 void MessageProceduresTest::selectionListStartsWithTheSessionUsersFriends()
 {
     QV_FETCH_BACKEND(db);
-    const People people = SeedPeople(db);
-    const SeededUser carl = SeedUser(db.Db(), people.org, QStringLiteral("carl"),
-                                     QString::fromLatin1(kPassword), {}, QStringLiteral("Aston"));
-    const SeededUser gone = SeedUser(db.Db(), people.org, QStringLiteral("gone"),
-                                     QString::fromLatin1(kPassword), {}, QStringLiteral("Aaron"));
-    const SeededUser guest = SeedUser(db.Db(), people.org, QStringLiteral("guest"),
-                                      QString::fromLatin1(kPassword), {}, QStringLiteral("Aaron"));
-    Exec(
-        db,
-        QStringLiteral("UPDATE users SET current_value = 0 WHERE user_sys = %1").arg(gone.userSys));
-    Exec(db, QStringLiteral("UPDATE users SET guest = 1 WHERE user_sys = %1").arg(guest.userSys));
-    Exec(db,
-         QStringLiteral("UPDATE users SET chat_status = 1 WHERE user_sys = %1").arg(carl.userSys));
+    const PickerPeople picker = SeedPickerPeople(db, QStringLiteral("Aston"));
+    const People& people = picker.people;
+    const SeededUser& carl = picker.carl;
+    const SeededUser& gone = picker.gone;
+    const SeededUser& guest = picker.guest;
     for (const SeededUser& friendUser : {people.bob, gone, guest, carl})
         Friend(db, people.ann, friendUser);
     Friend(db, people.bob, people.ann);
