@@ -13,6 +13,7 @@
 #include "QVStatus.h"
 #include "QVUser.h"
 #include "RecordingGateway.h"
+#include "Screens.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
 #include "frmQVView.h"
@@ -467,10 +468,7 @@ private slots:
         board.ResizeControls();
         QCoreApplication::processEvents();
         QCOMPARE(board.gridStatus->MaxRows(), 24);
-        const QString folder =
-            qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(board.grab().toImage().save(folder + QStringLiteral("/frmQVView.png")));
+        QVERIFY(SaveScreen(board, QStringLiteral("frmQVView")));
         settings.MarqueeText.clear();
     }
 };

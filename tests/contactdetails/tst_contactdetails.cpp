@@ -8,6 +8,7 @@
 #include "RecordingGateway.h"
 #include "Recordset.h"
 #include "RowsetWriter.h"
+#include "Screens.h"
 #include "Twips.h"
 #include "frmQVContactDetails.h"
 
@@ -302,15 +303,12 @@ private slots:
         answerWith(demoContact("1", QStringLiteral("pictures/12.png")));
         frmQVContactDetails& form = showContact(12);
         QVERIFY(waitForPicture(form));
-        const QString folder =
-            qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-        QVERIFY(QDir().mkpath(folder));
         const QImage image = form.grab().toImage();
         QVERIFY(!image.isNull());
         // The picture is drawn in its frame.
         const QPoint inPicture = form.fmeUserPicture->geometry().topLeft() + QPoint(20, 20);
         QCOMPARE(image.pixelColor(inPicture), QColor(90, 140, 200));
-        QVERIFY(image.save(folder + QStringLiteral("/frmQVContactDetails.png")));
+        QVERIFY(SaveScreen(form, QStringLiteral("frmQVContactDetails")));
     }
 };
 

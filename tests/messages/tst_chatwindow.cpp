@@ -12,6 +12,7 @@
 #include "QVSettings.h"
 #include "QVUser.h"
 #include "RtfReader.h"
+#include "Screens.h"
 #include "SocketControl.h"
 #include "Twips.h"
 #include "Windows1252.h"
@@ -521,10 +522,7 @@ void tst_ChatWindow::screenshot()
     window->DisplayChatMessage(Block(QStringLiteral("Ann Lee"), QStringLiteral("Yes, see you.")),
                                frmQVChat::AppWorkspaceColor, 0);
     window->txtChat->setPlainText(QStringLiteral("Bring the slides"));
-    const QString folder =
-        qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(window->grab().save(folder + QStringLiteral("/frmQVChat.png")));
+    QVERIFY(SaveScreen(*window, QStringLiteral("frmQVChat")));
 }
 
 QTEST_MAIN(tst_ChatWindow)

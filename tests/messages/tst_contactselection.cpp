@@ -10,6 +10,7 @@
 #include "QVWizardRequests.h"
 #include "RecordingGateway.h"
 #include "RowsetWriter.h"
+#include "Screens.h"
 #include "ctTree.h"
 #include "frmQVChat.h"
 #include "frmQVContactSelection.h"
@@ -534,10 +535,7 @@ void tst_ContactSelection::screenshot()
     picker.ucContactSelection->ContactTree()->SetExpanded(2, true);
     picker.ucContactSelection->ContactTree()->SetExpanded(6, true);
     QTRY_VERIFY(picker.ucContactSelection->ContactTree()->Redraw());
-    const QString folder =
-        qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(picker.grab().save(folder + QStringLiteral("/frmQVContactSelection.png")));
+    QVERIFY(SaveScreen(picker, QStringLiteral("frmQVContactSelection")));
 }
 
 QTEST_MAIN(tst_ContactSelection)

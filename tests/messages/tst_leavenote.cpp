@@ -11,6 +11,7 @@
 #include "QVWizardRequests.h"
 #include "RecordingGateway.h"
 #include "RowsetWriter.h"
+#include "Screens.h"
 #include "frmQVLeaveNote.h"
 #include "modQVErrorManagement.h"
 
@@ -421,10 +422,7 @@ void tst_LeaveNote::screenshot()
              true);
     form.txtNoteText->setPlainText(QStringLiteral("The printer on floor 2 is fixed."));
     form.chkEmailAlert->SetValue(1);
-    const QString folder =
-        qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(form.grab().save(folder + QStringLiteral("/frmQVLeaveNote.png")));
+    QVERIFY(SaveScreen(form, QStringLiteral("frmQVLeaveNote")));
 }
 
 QTEST_MAIN(tst_LeaveNote)

@@ -7,6 +7,7 @@
 #include "QVUser.h"
 #include "RecordingGateway.h"
 #include "RowsetWriter.h"
+#include "Screens.h"
 #include "SpreadGrid.h"
 #include "frmQVLeaveNote.h"
 #include "frmQVReadNotes.h"
@@ -353,10 +354,7 @@ void tst_ReadNotes::screenshot()
     frmQVReadNotes& window = Open(kNotes);
     window.gridNotes->setCurrentCell(2, 1);
     window.gridNotes_Click(NotesCol::DateAdded, 3);
-    const QString folder =
-        qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(window.grab().save(folder + QStringLiteral("/frmQVReadNotes.png")));
+    QVERIFY(SaveScreen(window, QStringLiteral("frmQVReadNotes")));
 }
 
 QTEST_MAIN(tst_ReadNotes)

@@ -4,6 +4,7 @@
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
+#include "Screens.h"
 #include "frmQVAbout.h"
 #include "frmQVHelpDesk.h"
 #include "frmQVLogin.h"
@@ -29,12 +30,7 @@ private:
     static void save(QWidget& window, const QString& name)
     {
         window.adjustSize();
-        const QString folder =
-            qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-        QVERIFY(QDir().mkpath(folder));
-        const QImage image = window.grab().toImage();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        QVERIFY(SaveScreen(window, name));
     }
 
 private slots:

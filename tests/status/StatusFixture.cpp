@@ -13,11 +13,8 @@
 #include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
-#include <QDir>
-#include <QImage>
 #include <QLocale>
 #include <QNetworkProxy>
-#include <QWidget>
 #include <QtTest>
 
 namespace
@@ -142,14 +139,4 @@ QStringList StatusFixture::StatementsOf(const QString& start) const
         if (statement.startsWith(start))
             found.append(statement);
     return found;
-}
-
-void StatusFixture::SaveScreen(QWidget& window, const QString& name)
-{
-    const QString folder =
-        qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-    QVERIFY(QDir().mkpath(folder));
-    const QImage image = window.grab().toImage();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }

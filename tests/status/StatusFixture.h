@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <functional>
 
-class QWidget;
-
 // The organisation the status window tests share, a recording gateway on 127.0.0.1 and the
 // message boxes they collect. Statuses (tag fields after the key: default return, seconds,
 // customisable, counter, counter customisable):
@@ -44,9 +42,6 @@ public:
     QStringList Statements() const { return m_server.Statements(); }
     // The statements sent that begin with the text.
     QStringList StatementsOf(const QString& start) const;
-
-    // Renders the window offscreen into screens/<name>.png of the build folder.
-    static void SaveScreen(QWidget& window, const QString& name);
 
     QList<dialogs::BoxRequest> boxes;
 

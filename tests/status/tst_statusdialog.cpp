@@ -4,6 +4,7 @@
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
+#include "Screens.h"
 #include "StatusFixture.h"
 #include "ctDEdit.h"
 #include "frmQVStatus.h"
@@ -487,7 +488,7 @@ void tst_StatusDialog::screen()
     s.ShowLocationWithStatus = true;
     s.ShowCustomerLocationWithStatus = true;
     frmQVStatus& dialog = Open(StatusFixture::Break, QStringLiteral("Back after lunch"));
-    StatusFixture::SaveScreen(dialog, QStringLiteral("frmQVStatus"));
+    QVERIFY(SaveScreen(dialog, QStringLiteral("frmQVStatus")));
 }
 
 QTEST_MAIN(tst_StatusDialog)

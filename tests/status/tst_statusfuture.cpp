@@ -4,6 +4,7 @@
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
+#include "Screens.h"
 #include "StatusFixture.h"
 #include "ctDEdit.h"
 #include "frmQVStatus.h"
@@ -358,7 +359,7 @@ void tst_StatusFuture::screen()
 {
     frmQVStatus& dialog = Open();
     dialog.chkAutoReturnStatus->SetValue(1);
-    StatusFixture::SaveScreen(dialog, QStringLiteral("frmQVStatus-future"));
+    QVERIFY(SaveScreen(dialog, QStringLiteral("frmQVStatus-future")));
 }
 
 QTEST_MAIN(tst_StatusFuture)

@@ -5,6 +5,7 @@
 #include "QVSettings.h"
 #include "QVStatusRow.h"
 #include "QVUser.h"
+#include "Screens.h"
 #include "StatusFixture.h"
 #include "WhenShown.h"
 #include "frmQVStaticComment.h"
@@ -178,7 +179,7 @@ void tst_StatusHistory::reviewShowsTheDayWithTotals()
         const QTableWidgetItem* modified = grid->item(3, frmQVStatusHistoryReview::colStatus);
         QVERIFY(!modified->font().strikeOut());
         QCOMPARE(modified->background().color(), QColor(255, 255, 0));
-        StatusFixture::SaveScreen(review, QStringLiteral("frmQVStatusHistoryReview"));
+        QVERIFY(SaveScreen(review, QStringLiteral("frmQVStatusHistoryReview")));
     });
 }
 
@@ -311,7 +312,7 @@ void tst_StatusHistory::deleteAndEdit()
                        QCOMPARE(editor.txtComment->toPlainText(), QStringLiteral("Lunch out"));
                        QCOMPARE(editor.cboCustomer->currentText(), QStringLiteral("Customer 7"));
                        QCOMPARE(editor.cboLocation->currentText(), QStringLiteral("Office B"));
-                       StatusFixture::SaveScreen(editor, QStringLiteral("frmQVStatusHistoryEdit"));
+                       QVERIFY(SaveScreen(editor, QStringLiteral("frmQVStatusHistoryEdit")));
                        editor.cmdAddUpdate->click();
                    });
         QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_UpdateStatusHistory 2")),
@@ -384,7 +385,7 @@ void tst_StatusHistory::receptionistComment()
     window->show();
     QCOMPARE(window->lblFullName->text(), QStringLiteral("Bo Day"));
     QCOMPARE(window->txtStaticComment->selectedText(), QStringLiteral("Back Tuesdays"));
-    StatusFixture::SaveScreen(*window, QStringLiteral("frmQVStaticComment"));
+    QVERIFY(SaveScreen(*window, QStringLiteral("frmQVStaticComment")));
     window->txtStaticComment->setText(QStringLiteral(" it's late "));
     window->cmdSave->click();
     QCOMPARE(m_fixture.boxes.size(), 1);

@@ -1,6 +1,7 @@
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
+#include "Screens.h"
 #include "StatusFixture.h"
 #include "frmQVAutoStatusSignOut.h"
 #include "frmQVCountdown.h"
@@ -90,7 +91,7 @@ void tst_StatusPrompt::promptTexts()
         shownCaption = form.windowTitle();
         shownPrompt = form.lblPrompt->text();
         countdownShown = form.lblTimeout->isVisible() || form.tmrTimeout->isActive();
-        StatusFixture::SaveScreen(form, QStringLiteral("frmQVAutoStatusSignOut"));
+        QVERIFY(SaveScreen(form, QStringLiteral("frmQVAutoStatusSignOut")));
         form.cmdNo->click();
     });
     QVERIFY(keep);
@@ -207,7 +208,7 @@ void tst_StatusPrompt::countdownColours()
     QCOMPARE(countdown.tmrFlash->isActive(), blinking);
     QVERIFY(countdown.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     if (remaining == 600)
-        StatusFixture::SaveScreen(countdown, QStringLiteral("frmQVCountdown"));
+        QVERIFY(SaveScreen(countdown, QStringLiteral("frmQVCountdown")));
     frmQVCountdown::Unload();
 }
 

@@ -5,6 +5,7 @@
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVVersion.h"
+#include "Screens.h"
 #include "SettingsFixture.h"
 #include "SettingsUpdateEvents.h"
 #include "StartUpUpdateOffer.h"
@@ -268,14 +269,8 @@ void TestUpdate::windowRendered()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    const QDir screens(
-        qEnvironmentVariable("QV_BINARY_DIR", QCoreApplication::applicationDirPath()) +
-        QStringLiteral("/screens"));
-    QVERIFY(screens.mkpath(QStringLiteral(".")));
-    const QString file = screens.filePath(
-        QStringLiteral("frmQVUpdate-%1.png").arg(required ? "required" : "recommended"));
-    QVERIFY(window.grab().save(file));
-    QVERIFY(QFileInfo(file).size() > 0);
+    QVERIFY(SaveScreen(
+        window, QStringLiteral("frmQVUpdate-%1").arg(required ? "required" : "recommended")));
 }
 
 void TestUpdate::updateUrl_data()
