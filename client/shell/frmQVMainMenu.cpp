@@ -22,10 +22,17 @@ void SelectContacts(qint32 contactFunction)
 
 } // namespace
 
+// The dialog on a fresh row of the user's own status as the server has it.
 void frmQVMain::mnuMyStatus_Click()
 {
-    frmQVStatus::ShowForRow(
-        std::shared_ptr<QVStatusRow>(&QVMain::ActiveStatusRow(), [](QVStatusRow*) {}), 0);
+    try {
+        auto row = std::make_shared<QVStatusRow>();
+        row->GetContactStatus(QVMain::ActiveContact().ContactSys);
+        frmQVStatus::ShowForRow(row, 0);
+    } catch (const std::exception&) {
+        dialogs::MsgBox(QStringLiteral("Cannot connect to the Quorvane Server."),
+                        dialogs::vbCritical);
+    }
 }
 
 void frmQVMain::mnuChangeMultipleStatuses_Click()

@@ -6,6 +6,7 @@
 #include "StatusFixture.h"
 #include "frmQVContactSelection.h"
 #include "frmQVHelpDesk.h"
+#include "frmQVMain.h"
 #include "frmQVNotificationManagement.h"
 #include "frmQVReadNotes.h"
 #include "frmQVStatus.h"
@@ -139,6 +140,17 @@ private slots:
         emit frmQVView::Form().ShellRequested(Request::ChangeStatus, StatusFixture::Out - 1);
         QVERIFY(!frmQVStatus::IsLoaded());
         QVERIFY(!fixture->StatementsOf(QStringLiteral("EXEC qv_SetStatus")).isEmpty());
+    }
+
+    // My Status: the dialog on a new row that holds the user's own status as the server has it.
+    void myStatus()
+    {
+        frmQVMain::Form().mnuMyStatus_Click();
+        QVERIFY(frmQVStatus::IsLoaded());
+        QVERIFY(frmQVStatus::SelectedStatusRow().get() != &QVMain::ActiveStatusRow());
+        QCOMPARE(frmQVStatus::SelectedStatusRow()->Contact().ContactSys,
+                 QVMain::ActiveContact().ContactSys);
+        QCOMPARE(fixture->StatementsOf(QStringLiteral("EXECUTE qv_GetContactStatus ")).size(), 1);
     }
 
     // The picker's change-statuses OK: the dialog writes to every picked contact, and a later
