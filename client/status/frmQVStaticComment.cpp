@@ -11,6 +11,7 @@
 #include "SharedStatement.h"
 #include "StatementAnswer.h"
 #include "Twips.h"
+#include "TypedText.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -96,6 +97,10 @@ void frmQVStaticComment::Form_Load()
 
 void frmQVStaticComment::cmdSave_Click()
 {
+    if (!TypedTextCanBeSent(txtStaticComment->text())) {
+        txtStaticComment->setFocus();
+        return;
+    }
     ErrorFrame frame(QStringLiteral("frmStaticComment:cmdSave_Click"));
     bool accepted = false;
     frame.Step([&] {

@@ -8,6 +8,7 @@
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
@@ -26,7 +27,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -232,8 +232,9 @@ void frmQVStatus::BuildControls()
     Place(chkCounter, 4920, 2245, 2445, 210);
     chkCounter->hide();
     Place(BoldLabel(QStringLiteral("Comment:"), frame, true), 3990, 2505, 900, 255);
-    txtComment = new QPlainTextEdit(frame);
+    txtComment = new QVMultiLineTextBox(frame);
     txtComment->setTabChangesFocus(true);
+    txtComment->SetMaxLength(MaxCommentLength);
     Place(txtComment, 4920, 2505, 2475, 810);
     lblReturnStatus = BoldLabel(QStringLiteral("Return Status:"), frame, true);
     lblReturnStatus->setWordWrap(true);
@@ -273,33 +274,25 @@ void frmQVStatus::BuildControls()
     tmrSetFocus->setSingleShot(true);
 
     connect(tmrSetFocus, &QTimer::timeout, this, &frmQVStatus::tmrSetFocus_Timer);
-    connect(txtComment, &QPlainTextEdit::textChanged, this, [this] { blnCommentChanged = true; });
+    connect(txtComment, &QPlainTextEdit::textChanged, this, &frmQVStatus::txtComment_Change);
     connect(chkFutureStatus, &QCheckBox::stateChanged, this, &frmQVStatus::chkFutureStatus_Click);
     connect(chkAutoReturnStatus, &QCheckBox::stateChanged, this,
             &frmQVStatus::chkAutoReturnStatus_Click);
     connect(chkUnknownDateTime, &QCheckBox::stateChanged, this,
             &frmQVStatus::chkUnknownDateTime_Click);
     connect(chkCounter, &QCheckBox::stateChanged, this, &frmQVStatus::chkCounter_Click);
-    connect(returnDate, &QDateEdit::dateChanged, this, [this] { blnReturnTimeChanged = true; });
+    connect(returnDate, &QDateEdit::dateChanged, this, &frmQVStatus::returnDate_Change);
+    connect(returnTime, &ctDEdit::Changed, this, &frmQVStatus::returnTime_Change);
+    connect(startTime, &ctDEdit::Changed, this, &frmQVStatus::startTime_Change);
     for (ctDEdit* edit : {returnTime, startTime}) {
         edit->installEventFilter(this);
-        connect(edit, &ctDEdit::Changed, this, [this, edit] { TimeEdit_Change(edit); });
         connect(edit, &ctDEdit::Spin, this,
                 [edit](qint16 nButton) { QVMain::Functions().ctDEditSpin(edit, nButton); });
     }
-    connect(cmdOneHour, &QPushButton::clicked, this, [this] {
-        SetReturnTime(QStringLiteral("h"), 1, QVMain::Settings().RoundReturnTime());
-    });
-    connect(cmdTwoHour, &QPushButton::clicked, this, [this] {
-        SetReturnTime(QStringLiteral("h"), 2, QVMain::Settings().RoundReturnTime());
-    });
-    connect(cmdFourHour, &QPushButton::clicked, this, [this] {
-        SetReturnTime(QStringLiteral("h"), 4, QVMain::Settings().RoundReturnTime());
-    });
-    connect(cmdTomorrow, &QPushButton::clicked, this, [this] {
-        SetReturnTime(QStringLiteral("d"), 1, false);
-        returnTime->SetText(QStringLiteral("8:00 AM"));
-    });
+    connect(cmdOneHour, &QPushButton::clicked, this, &frmQVStatus::cmdOneHour_Click);
+    connect(cmdTwoHour, &QPushButton::clicked, this, &frmQVStatus::cmdTwoHour_Click);
+    connect(cmdFourHour, &QPushButton::clicked, this, &frmQVStatus::cmdFourHour_Click);
+    connect(cmdTomorrow, &QPushButton::clicked, this, &frmQVStatus::cmdTomorrow_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmQVStatus::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQVStatus::cmdCancel_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmQVStatus::cmdHelp_Click);
@@ -527,6 +520,11 @@ void frmQVStatus::tmrSetFocus_Timer()
     const int index = CheckedOption();
     if (index >= 0)
         optStatus[index]->setFocus();
+}
+
+void frmQVStatus::txtComment_Change()
+{
+    blnCommentChanged = true;
 }
 
 void frmQVStatus::SelectOption(qint32 lngStatusSys)

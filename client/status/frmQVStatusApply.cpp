@@ -8,6 +8,7 @@
 #include "QVContact.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVRecordEvents.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
@@ -15,13 +16,13 @@
 #include "QVWaitCursor.h"
 #include "StatusOptionTag.h"
 #include "StatusTimes.h"
+#include "TypedText.h"
 #include "ctDEdit.h"
 #include "frmQVStatus.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -66,6 +67,10 @@ void frmQVStatus::cmdOK_Click()
     if (index < 0 || lngStatusSys <= 0) {
         Refuse(QStringLiteral("Sorry, you must select a Status before continuing."),
                QStringLiteral("No Status Selected"));
+        return fail();
+    }
+    if (!TypedTextCanBeSent(txtComment->toPlainText())) {
+        txtComment->setFocus();
         return fail();
     }
     if (QVMain::Functions().RequireComment(lngStatusSys) &&
@@ -173,6 +178,27 @@ QString frmQVStatus::DecoratedComment() const
         cboAccounts->currentIndex() >= 1)
         comment += QStringLiteral(" {") + cboAccounts->currentText() + QLatin1Char('}');
     return comment;
+}
+
+void frmQVStatus::cmdOneHour_Click()
+{
+    SetReturnTime(QStringLiteral("h"), 1, QVMain::Settings().RoundReturnTime());
+}
+
+void frmQVStatus::cmdTwoHour_Click()
+{
+    SetReturnTime(QStringLiteral("h"), 2, QVMain::Settings().RoundReturnTime());
+}
+
+void frmQVStatus::cmdFourHour_Click()
+{
+    SetReturnTime(QStringLiteral("h"), 4, QVMain::Settings().RoundReturnTime());
+}
+
+void frmQVStatus::cmdTomorrow_Click()
+{
+    SetReturnTime(QStringLiteral("d"), 1, false);
+    returnTime->SetText(QStringLiteral("8:00 AM"));
 }
 
 void frmQVStatus::ResetOpening()

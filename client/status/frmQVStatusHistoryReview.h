@@ -62,6 +62,8 @@ public:
     QPushButton* cmdClose = nullptr;
 
 private:
+    void cmdOneWeek_Click();
+    void cmdTwoWeeks_Click();
     void cmdRefresh_Click();
     void cmdPrint_Click();
     void cmdAdd_Click();

@@ -5,6 +5,7 @@
 #include "QVContact.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -210,6 +210,21 @@ void frmQVStatus::EnableStatusControls(bool blnApplyDefaultReturnTime)
         }
     }
     blnSettingControls = false;
+}
+
+void frmQVStatus::returnDate_Change()
+{
+    blnReturnTimeChanged = true;
+}
+
+void frmQVStatus::returnTime_Change()
+{
+    TimeEdit_Change(returnTime);
+}
+
+void frmQVStatus::startTime_Change()
+{
+    TimeEdit_Change(startTime);
 }
 
 void frmQVStatus::TimeEdit_Change(ctDEdit* edit)

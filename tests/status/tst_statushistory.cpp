@@ -1,6 +1,7 @@
 #include "QVBoardRequests.h"
 #include "QVContact.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVStatusRow.h"
