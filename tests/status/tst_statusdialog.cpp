@@ -304,6 +304,11 @@ void tst_StatusDialog::okChecks_data()
                                 << "Comment Required"
                                 << "Sorry, you must enter a Comment or select a Customer or "
                                    "Location before continuing.";
+    QTest::newRow("characters the wire cannot carry")
+        << int(StatusFixture::Lunch) << QStringLiteral("back \U0001F600 \u05e9\u05e9") << ""
+        << "Characters Not Supported"
+        << QStringLiteral("Sorry, the text holds characters that cannot be sent: \"\U0001F600\", "
+                          "\"\u05e9\".\r\rPlease remove them and try again.");
     QTest::newRow("a customer meets it") << int(StatusFixture::Visit) << ""
                                          << "Cc"
                                          << ""
@@ -346,6 +351,7 @@ void tst_StatusDialog::okChecks()
     QVERIFY(m_fixture.Statements().isEmpty());
     QVERIFY(dialog);
     QVERIFY(dialog->cmdOK->isEnabled());
+    QCOMPARE(dialog->txtComment->toPlainText(), comment);
 }
 
 void tst_StatusDialog::statementsSent_data()
