@@ -34,6 +34,16 @@ void Refuse(const QString& strPrompt, const QString& strTitle)
     dialogs::MsgBox(strPrompt, dialogs::vbCritical + dialogs::vbOKOnly, strTitle);
 }
 
+// A time edit whose text reads as no time, as the refusal names it; "" when it holds a time or
+// is not in use.
+QString UnreadableTime(const ctDEdit* edit, const QString& strName)
+{
+    if (!edit->isEnabled() || edit->Time().isValid())
+        return {};
+    return QStringLiteral("Sorry, \"") + edit->Text() + QStringLiteral("\" is not a ") + strName +
+           QStringLiteral(".\r\rPlease enter it as hh:mm, for example 09:30 or 2:30 PM.");
+}
+
 QString CommentRequiredText()
 {
     const QVSettings& settings = QVMain::Settings();
@@ -79,6 +89,13 @@ void frmQVStatus::cmdOK_Click()
         Refuse(CommentRequiredText(), QStringLiteral("Comment Required"));
         txtComment->setFocus();
         txtComment->selectAll();
+        return fail();
+    }
+    QString badTime = UnreadableTime(returnTime, QStringLiteral("returning time"));
+    if (badTime.isEmpty() && chkFutureStatus->Value() == 1)
+        badTime = UnreadableTime(startTime, QStringLiteral("starting time"));
+    if (!badTime.isEmpty()) {
+        Refuse(badTime, QStringLiteral("Invalid Date and Time"));
         return fail();
     }
     if (chkFutureStatus->Value() == 1) {

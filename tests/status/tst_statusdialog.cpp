@@ -56,6 +56,8 @@ private slots:
     void returnButtons_data();
     void returnButtons();
     void timeEditSpinsAndKeepsItsValue();
+    void typedReturnTime_data();
+    void typedReturnTime();
     void focusAfterOpening();
     void okChecks_data();
     void okChecks();
@@ -254,6 +256,77 @@ void tst_StatusDialog::timeEditSpinsAndKeepsItsValue()
     // An emptied edit holds midnight.
     edit->SetText(QString());
     QCOMPARE(edit->Time(), QTime(0, 0));
+}
+
+void tst_StatusDialog::typedReturnTime_data()
+{
+    QTest::addColumn<bool>("selectAll"); // typed over the whole text, else at the caret at 0
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");   // after the focus left
+    QTest::addColumn<QString>("refusal"); // "" when OK sends the time
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("digits overwrite the form") << false << "0930"
+                                               << "09:30 PM"
+                                               << ""
+                                               << "'20300314 21:30'";
+    QTest::newRow("marker typed") << false << "1145a"
+                                  << "11:45 AM"
+                                  << ""
+                                  << "'20300314 11:45'";
+    QTest::newRow("24-hour time typed whole") << true << "16:05"
+                                              << "04:05 PM"
+                                              << ""
+                                              << "'20300314 16:05'";
+    QTest::newRow("digits alone are no time")
+        << true << "0900"
+        << "0900"
+        << "Sorry, \"0900\" is not a returning time.\r\rPlease enter it as hh:mm, for example "
+           "09:30 or 2:30 PM."
+        << "";
+    QTest::newRow("letters are not taken") << true << "9:3x0 soon"
+                                           << "09:30 AM"
+                                           << ""
+                                           << "'20300314 09:30'";
+}
+
+// What is typed into the returning time is read as a time of the control's form, or refused by
+// OK with nothing sent.
+void tst_StatusDialog::typedReturnTime()
+{
+    QFETCH(bool, selectAll);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    QFETCH(QString, sent);
+    QPointer<frmQVStatus> dialog = &Open(StatusFixture::Lunch);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_VERIFY(!dialog->tmrSetFocus->isActive());
+    ctDEdit* edit = dialog->returnTime;
+    edit->SetText(QStringLiteral("20:07"));
+    edit->setFocus();
+    if (selectAll)
+        edit->SetSelection(0, edit->Text().size());
+    else
+        edit->SetSelection(0, 0);
+    QTest::keyClicks(edit, keys);
+    dialog->txtComment->setFocus();
+    QTRY_VERIFY(dialog->txtComment->hasFocus());
+    QCOMPARE(edit->Text(), shown);
+
+    dialog->cmdOK->click();
+    if (refusal.isEmpty()) {
+        const QStringList statements = m_fixture.StatementsOf(QStringLiteral("EXEC qv_SetStatus"));
+        QCOMPARE(statements.size(), 1);
+        QVERIFY2(statements.first().contains(QStringLiteral("@ReturningDate = ") + sent),
+                 qPrintable(statements.first()));
+        return;
+    }
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(m_fixture.boxes.first().title, QStringLiteral("Invalid Date and Time"));
+    QCOMPARE(m_fixture.boxes.first().prompt, refusal);
+    QVERIFY(m_fixture.Statements().isEmpty());
+    QVERIFY(dialog && dialog->cmdOK->isEnabled());
 }
 
 void tst_StatusDialog::focusAfterOpening()
