@@ -223,8 +223,11 @@ void frmQVReadNotes::FormatGridSize()
     SpreadGrid& grid = *gridNotes;
     grid.SetReDraw(false);
     const int widths[] = {400, 2200, 1500, 3000, 2200};
+    // A column is never narrower than its header's text in the header's font.
+    const QHeaderView* header = grid.horizontalHeader();
     for (int col = 1; col <= NotesCol::MaxColumns; ++col)
-        grid.SetColWidth(col, widths[col - 1]);
+        grid.SetColWidth(
+            col, std::max(widths[col - 1], PixelsToTwips(header->sectionSizeHint(col - 1))));
     int sum = 0;
     for (int col = 1; col <= NotesCol::MaxColumns; ++col)
         sum += grid.ColWidth(col);

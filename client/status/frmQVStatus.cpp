@@ -14,6 +14,7 @@
 #include "QVStatusRow.h"
 #include "QVUser.h"
 #include "RegionalDateTime.h"
+#include "RegionalFormats.h"
 #include "SharedStatement.h"
 #include "StatusOptionTag.h"
 #include "StatusTimes.h"
@@ -100,6 +101,21 @@ QString WithoutHighlight(const QString& strComment)
     if (close < 0)
         return strComment.left(open);
     return strComment.left(open) + strComment.mid(close + kCloseHighlight.size());
+}
+
+// A date picker as wide as its date needs in its font, with its time edit moved along beside it
+// (they need not share a parent); the time edit's parent grows to hold it where it must.
+void FitDateAndTime(QDateEdit* date, ctDEdit* time)
+{
+    date->setDisplayFormat(text::ShortDateFormat(QLocale()));
+    const int wanted = std::max(date->width(), date->sizeHint().width());
+    if (wanted == date->width())
+        return;
+    time->move(time->x() + wanted - date->width(), time->y());
+    date->resize(wanted, date->height());
+    QWidget* parent = time->parentWidget();
+    if (parent && parent != time->window() && time->geometry().right() >= parent->width())
+        parent->resize(time->geometry().right() + 1, parent->height());
 }
 
 void SelectItemData(QComboBox* combo, qint32 value)
@@ -213,6 +229,7 @@ void frmQVStatus::BuildControls()
     Place(startDate, 0, 870, 1335, 315);
     startTime = new ctDEdit(fmeFutureStatus);
     Place(startTime, 1380, 870, 1080, 315);
+    FitDateAndTime(startDate, startTime);
     lblStarting = BoldLabel(QStringLiteral("Starting:"), frame, true);
     Place(lblStarting, 3930, 1290, 960, 255);
     lblStarting->hide();
@@ -223,6 +240,7 @@ void frmQVStatus::BuildControls()
     Place(returnDate, 4920, 1635, 1335, 315);
     returnTime = new ctDEdit(this);
     Place(returnTime, 6420, 3560, 1080, 315);
+    FitDateAndTime(returnDate, returnTime);
     chkUnknownDateTime = BoldCheck(QStringLiteral("&Unknown Date / Time"), frame);
     Place(chkUnknownDateTime, 4920, 1985, 2445, 210);
     chkCounter = BoldCheck(

@@ -109,6 +109,7 @@ private:
 
     // Options and return-time controls.
     void LoadStatuses();
+    void FitOptionWidths(bool blnTwoColumns);
     void LoadHeaderInfo();
     void optStatus_Click();
     void EnableStatusControls(bool blnApplyDefaultReturnTime);

@@ -65,6 +65,8 @@ private slots:
     void statementsSent();
     void severalContactsOneCallEach();
     void refusedChangeKeepsTheDialogOpen();
+    void textsFitTheirControls_data();
+    void textsFitTheirControls();
     void screen();
 
 private:
@@ -560,6 +562,43 @@ void tst_StatusDialog::refusedChangeKeepsTheDialogOpen()
     QCOMPARE(sent[1], sent[0]);
     QVERIFY(sent[1].contains(QLatin1String("@Comment = '[Office B] x'")));
     QTRY_VERIFY(!dialog);
+}
+
+void tst_StatusDialog::textsFitTheirControls_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("en_US") << "en_US";
+    QTest::newRow("C, whose short date names the month") << "C";
+    QTest::newRow("de_DE") << "de_DE";
+}
+
+// A long status name and the date of the returning time show whole at the default font, and
+// the time edit stays beside the date.
+void tst_StatusDialog::textsFitTheirControls()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    auto status = std::make_shared<QVStatus>();
+    status->StatusSys = 9;
+    status->StatusText = QStringLiteral("Working from Home");
+    modQVMain::colAvailableStatuses().Add(status, status->Key());
+    frmQVStatus& dialog = Open(StatusFixture::Out);
+    dialog.returnDate->setDate(QDate(2026, 12, 15));
+    const QRadioButton* option = Option(dialog, status->StatusText);
+    QVERIFY(option);
+    QVERIFY(option->width() >= option->sizeHint().width());
+    QVERIFY(dialog.returnDate->width() >= dialog.returnDate->sizeHint().width());
+    const QRect date(dialog.returnDate->mapTo(&dialog, QPoint()), dialog.returnDate->size());
+    const QRect time(dialog.returnTime->mapTo(&dialog, QPoint()), dialog.returnTime->size());
+    QVERIFY(!date.intersects(time));
+    QVERIFY(dialog.fmeStatusOptions->geometry().contains(time));
+    QVERIFY(dialog.startDate->width() >= dialog.startDate->sizeHint().width());
+    QVERIFY(dialog.fmeFutureStatus->rect().contains(dialog.startTime->geometry()));
+    if (locale == QLatin1String("C"))
+        QVERIFY(SaveScreen(dialog, QStringLiteral("frmQVStatus-long-texts")));
+    frmQVStatus::Unload();
+    modQVMain::colAvailableStatuses().Remove(status->Key());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void tst_StatusDialog::screen()
