@@ -103,19 +103,27 @@ QString WithoutHighlight(const QString& strComment)
     return strComment.left(open) + strComment.mid(close + kCloseHighlight.size());
 }
 
-// A date picker as wide as its date needs in its font, with its time edit moved along beside it
-// (they need not share a parent); the time edit's parent grows to hold it where it must.
-void FitDateAndTime(QDateEdit* date, ctDEdit* time)
+// A date picker and its time edit as wide as their texts need in their fonts, the time edit
+// beside the date as designed (they need not share a parent) and ending at the latest at the
+// right edge of bound; the time edit's own frame grows to hold it.
+void FitDateAndTime(QDateEdit* date, ctDEdit* time, const QWidget* bound)
 {
     date->setDisplayFormat(text::ShortDateFormat(QLocale()));
-    const int wanted = std::max(date->width(), date->sizeHint().width());
-    if (wanted == date->width())
-        return;
-    time->move(time->x() + wanted - date->width(), time->y());
-    date->resize(wanted, date->height());
-    QWidget* parent = time->parentWidget();
-    if (parent && parent != time->window() && time->geometry().right() >= parent->width())
-        parent->resize(time->geometry().right() + 1, parent->height());
+    const QWidget* window = date->window();
+    const auto left = [window](const QWidget* widget) {
+        return widget->mapTo(window, QPoint()).x();
+    };
+    const int gap = left(time) - left(date) - date->width();
+    date->resize(std::max(date->width(), date->sizeHint().width()), date->height());
+    const int timeLeft = left(date) + date->width() + gap;
+    const int right = left(bound) + bound->width() - TwipsToPixels(60);
+    const int wanted = std::max(time->width(), time->sizeHint().width());
+    time->setGeometry(time->parentWidget()->mapFrom(window, QPoint(timeLeft, 0)).x(), time->y(),
+                      std::max(TwipsToPixels(1080), std::min(wanted, right - timeLeft)),
+                      time->height());
+    QWidget* holder = time->parentWidget();
+    if (holder != window && time->geometry().right() >= holder->width())
+        holder->resize(time->geometry().right() + 1, holder->height());
 }
 
 void SelectItemData(QComboBox* combo, qint32 value)
@@ -229,7 +237,7 @@ void frmQVStatus::BuildControls()
     Place(startDate, 0, 870, 1335, 315);
     startTime = new ctDEdit(fmeFutureStatus);
     Place(startTime, 1380, 870, 1080, 315);
-    FitDateAndTime(startDate, startTime);
+    FitDateAndTime(startDate, startTime, fmeStatusOptions);
     lblStarting = BoldLabel(QStringLiteral("Starting:"), frame, true);
     Place(lblStarting, 3930, 1290, 960, 255);
     lblStarting->hide();
@@ -240,7 +248,7 @@ void frmQVStatus::BuildControls()
     Place(returnDate, 4920, 1635, 1335, 315);
     returnTime = new ctDEdit(this);
     Place(returnTime, 6420, 3560, 1080, 315);
-    FitDateAndTime(returnDate, returnTime);
+    FitDateAndTime(returnDate, returnTime, fmeStatusOptions);
     chkUnknownDateTime = BoldCheck(QStringLiteral("&Unknown Date / Time"), frame);
     Place(chkUnknownDateTime, 4920, 1985, 2445, 210);
     chkCounter = BoldCheck(

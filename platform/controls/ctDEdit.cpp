@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 namespace
 {
@@ -91,6 +93,19 @@ void ctDEdit::stepBy(int steps)
 QAbstractSpinBox::StepEnabled ctDEdit::stepEnabled() const
 {
     return StepUpEnabled | StepDownEnabled;
+}
+
+QSize ctDEdit::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& sample : {QStringLiteral("00:00 AM"), QStringLiteral("00:00 PM")})
+        widest = std::max(widest, metrics.horizontalAdvance(sample));
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize text(widest + 4, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
 }
 
 QValidator::State ctDEdit::validate(QString& input, int& pos) const

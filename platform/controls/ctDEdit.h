@@ -30,6 +30,9 @@ public:
     static QTime ReadTime(const QString& strText);
     static constexpr int kMaxTextLength = 11;
 
+    // Wide enough for the widest time of its form in its font, with the spin buttons.
+    QSize sizeHint() const override;
+
     // The selection: its start (the caret where nothing is selected) and its end.
     int SelStart() const;
     int SelEnd() const;

@@ -325,9 +325,10 @@ void tst_LeaveNote::textTheWireCannotCarryIsKept()
     QCOMPARE(Statements(), QStringList());
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].title, QStringLiteral("Characters Not Supported"));
-    QVERIFY2(m_boxes[0].prompt.contains(QStringLiteral("\"\u0645\", \"\u0631\", \"\u062d\", "
-                                                       "\"\u0628\", \"\u0627\", "
-                                                       "\"\U0001F44B\"")),
+    QVERIFY2(m_boxes[0].prompt.contains(
+                 QStringLiteral("U+0645 \"\u0645\", U+0631 \"\u0631\", U+062D \"\u062d\", "
+                                "U+0628 \"\u0628\", U+0627 \"\u0627\", U+1F44B "
+                                "\"\U0001F44B\"")),
              qPrintable(m_boxes[0].prompt));
     QVERIFY(form.isVisible());
     QVERIFY(form.cmdOK->isEnabled());

@@ -382,8 +382,9 @@ void tst_StatusDialog::okChecks_data()
     QTest::newRow("characters the wire cannot carry")
         << int(StatusFixture::Lunch) << QStringLiteral("back \U0001F600 \u05e9\u05e9") << ""
         << "Characters Not Supported"
-        << QStringLiteral("Sorry, the text holds characters that cannot be sent: \"\U0001F600\", "
-                          "\"\u05e9\".\r\rPlease remove them and try again.");
+        << QStringLiteral("Sorry, the text holds characters that cannot be sent: U+1F600 "
+                          "\"\U0001F600\", U+05E9 \"\u05e9\".\r\rPlease remove them and try "
+                          "again.");
     QTest::newRow("a customer meets it") << int(StatusFixture::Visit) << ""
                                          << "Cc"
                                          << ""
