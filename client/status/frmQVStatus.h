@@ -32,8 +32,10 @@ class frmQVStatus : public QDialog, public LoadedForm<frmQVStatus>
     Q_OBJECT
 
 public:
-    // The longest comment the box holds.
+    // The longest comment the box holds, and the longest the server keeps with its location and
+    // customer.
     static constexpr int MaxCommentLength = 200;
+    static constexpr int MaxStoredCommentLength = 1000;
 
     frmQVStatus();
     ~frmQVStatus() override;

@@ -83,6 +83,16 @@ void frmQVStatus::cmdOK_Click()
         txtComment->setFocus();
         return fail();
     }
+    if (const qsizetype length = DecoratedComment().trimmed().size();
+        length > MaxStoredCommentLength) {
+        Refuse(QStringLiteral("Sorry, the comment with its location and customer is %1 characters "
+                              "long; a status keeps at most %2.\r\rPlease shorten the comment.")
+                   .arg(length)
+                   .arg(MaxStoredCommentLength),
+               QStringLiteral("Comment Too Long"));
+        txtComment->setFocus();
+        return fail();
+    }
     if (QVMain::Functions().RequireComment(lngStatusSys) &&
         txtComment->toPlainText().trimmed().isEmpty() && cboAccounts->currentIndex() < 1 &&
         cboLocation->currentIndex() < 1) {

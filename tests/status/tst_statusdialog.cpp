@@ -1,5 +1,6 @@
 #include "QVCheckBox.h"
 #include "QVContact.h"
+#include "QVLocation.h"
 #include "QVMain.h"
 #include "QVMultiLineTextBox.h"
 #include "QVSettings.h"
@@ -64,6 +65,7 @@ private slots:
     void statementsSent_data();
     void statementsSent();
     void severalContactsOneCallEach();
+    void commentHoldsWhatIsKept();
     void refusedChangeKeepsTheDialogOpen();
     void textsFitTheirControls_data();
     void textsFitTheirControls();
@@ -534,6 +536,34 @@ void tst_StatusDialog::severalContactsOneCallEach()
     QTRY_VERIFY(!dialog);
     QVERIFY(!frmQVStatus::blnMultipleSend);
     QVERIFY(!frmQVStatus::colContactsSelected);
+}
+
+// The box takes at most 200 characters; a comment that its location and customer make longer
+// than the server keeps is refused with the reason, nothing sent.
+void tst_StatusDialog::commentHoldsWhatIsKept()
+{
+    QVSettings& s = QVMain::Settings();
+    s.ShowLocationInStatusComment = true;
+    auto location = std::make_shared<QVLocation>();
+    location->OrganizationLocationSys = 12;
+    location->LocationName = QString(900, u'L');
+    modQVMain::colAvailableLocations().Add(location, QStringLiteral("12"));
+    QPointer<frmQVStatus> dialog = &Open(StatusFixture::Out);
+    Option(*dialog, QStringLiteral("Lunch"))->click();
+    dialog->txtComment->setPlainText(QString(250, u'c'));
+    QCOMPARE(dialog->txtComment->toPlainText(), QString(frmQVStatus::MaxCommentLength, u'c'));
+    dialog->cboLocation->setCurrentIndex(dialog->cboLocation->findData(12));
+
+    dialog->cmdOK->click();
+    modQVMain::colAvailableLocations().Remove(QStringLiteral("12"));
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(m_fixture.boxes.first().title, QStringLiteral("Comment Too Long"));
+    QCOMPARE(m_fixture.boxes.first().prompt,
+             QStringLiteral("Sorry, the comment with its location and customer is 1103 characters "
+                            "long; a status keeps at most 1000.\r\rPlease shorten the comment."));
+    QVERIFY(m_fixture.Statements().isEmpty());
+    QVERIFY(dialog && dialog->cmdOK->isEnabled());
+    QCOMPARE(dialog->txtComment->toPlainText(), QString(frmQVStatus::MaxCommentLength, u'c'));
 }
 
 void tst_StatusDialog::refusedChangeKeepsTheDialogOpen()
