@@ -280,11 +280,21 @@ bool frmQVLeaveNote::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtNoteText) {
         if (event->type() == QEvent::FocusIn)
-            cmdOK->setDefault(false);
+            txtNoteText_GotFocus();
         else if (event->type() == QEvent::FocusOut)
-            cmdOK->setDefault(true);
+            txtNoteText_LostFocus();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmQVLeaveNote::txtNoteText_GotFocus()
+{
+    cmdOK->setDefault(false);
+}
+
+void frmQVLeaveNote::txtNoteText_LostFocus()
+{
+    cmdOK->setDefault(true);
 }
 
 // Closing unloads the form once control returns to the event loop.

@@ -81,7 +81,7 @@ frmQVStaticComment::frmQVStaticComment()
     lblContactSys->hide();
 
     connect(cmdSave, &QPushButton::clicked, this, &frmQVStaticComment::cmdSave_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmQVStaticComment::cmdCancel_Click);
     Form_Load();
 }
 
@@ -122,4 +122,9 @@ void frmQVStaticComment::cmdSave_Click()
     SelectedStatusRow()->StaticComment = txtStaticComment->text();
     QVBoardRequests::Current().ReloadGrid(false);
     accept();
+}
+
+void frmQVStaticComment::cmdCancel_Click()
+{
+    reject();
 }

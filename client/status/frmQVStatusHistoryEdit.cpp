@@ -96,7 +96,7 @@ frmQVStatusHistoryEdit::frmQVStatusHistoryEdit()
     Place(cmdCancel, 2302, 3690, 1050, 405);
 
     connect(cmdAddUpdate, &QPushButton::clicked, this, &frmQVStatusHistoryEdit::cmdAddUpdate_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmQVStatusHistoryEdit::cmdCancel_Click);
 }
 
 void frmQVStatusHistoryEdit::AddStatusHistory(const QString& strContactName, qint32 lngContactSys,
@@ -266,4 +266,9 @@ void frmQVStatusHistoryEdit::cmdAddUpdate_Click()
         return;
     }
     accept();
+}
+
+void frmQVStatusHistoryEdit::cmdCancel_Click()
+{
+    reject();
 }

@@ -49,6 +49,7 @@ private:
     void LoadCustomerCombo(qint32 lngCustomerSys);
     void LoadLocationCombo(qint32 lngLocationSys);
     void cmdAddUpdate_Click();
+    void cmdCancel_Click();
     // The comment with the chosen location in front and the chosen customer behind, as the
     // settings ask.
     QString DecoratedComment() const;

@@ -147,7 +147,7 @@ frmQVStatusHistoryReview::frmQVStatusHistoryReview()
     connect(cmdAdd, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdAdd_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdDelete_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdClose, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdClose_Click);
 }
 
 void frmQVStatusHistoryReview::LoadStatusHistoryReview(const QString& strContactName,
@@ -399,6 +399,11 @@ void frmQVStatusHistoryReview::cmdPrint_Click()
         document.setHtml(html);
         document.print(&printer);
     });
+}
+
+void frmQVStatusHistoryReview::cmdClose_Click()
+{
+    reject();
 }
 
 void frmQVStatusHistoryReview::cmdOneWeek_Click()

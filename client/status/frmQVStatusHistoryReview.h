@@ -69,6 +69,7 @@ private:
     void cmdAdd_Click();
     void cmdEdit_Click();
     void cmdDelete_Click();
+    void cmdClose_Click();
     void EditStatusHistory();
     // The active row is an entry (not the totals row, not none).
     bool EntrySelected() const;
