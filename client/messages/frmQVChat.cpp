@@ -16,6 +16,7 @@
 #include "RtfWriter.h"
 #include "SocketControl.h"
 #include "Twips.h"
+#include "TypedText.h"
 #include "VbText.h"
 #include "modQVErrorManagement.h"
 
@@ -163,6 +164,10 @@ void frmQVChat::cmdSend_Click()
     const QString strMessage = vb::Trim(txtChat->toPlainText());
     if (strMessage.isEmpty()) {
         txtChat->clear();
+        txtChat->setFocus();
+        return;
+    }
+    if (!TypedTextCanBeSent(strMessage)) {
         txtChat->setFocus();
         return;
     }

@@ -1,6 +1,7 @@
 #include "frmQVLeaveNote.h"
 
 #include "Dialogs.h"
+#include "ErrorFrame.h"
 #include "QVCheckBox.h"
 #include "QVDataAccess.h"
 #include "QVEvent.h"
@@ -11,6 +12,7 @@
 #include "QVUser.h"
 #include "QVWizardRequests.h"
 #include "Twips.h"
+#include "TypedText.h"
 #include "VbText.h"
 #include "WindowFlags.h"
 
@@ -138,6 +140,11 @@ void frmQVLeaveNote::cmdOK_Click()
 {
     cmdOK->setEnabled(false);
     const QString strText = txtNoteText->toPlainText();
+    if (!TypedTextCanBeSent(strText)) {
+        cmdOK->setEnabled(true);
+        txtNoteText->setFocus();
+        return;
+    }
 
     if (blnResourceMode) {
         if (QVEvent* event = QVWizardRequests::Current().EventInfo()) {
@@ -167,16 +174,42 @@ void frmQVLeaveNote::cmdOK_Click()
     const bool blnPrivate = chkMarkPrivate->Value() == 1;
     const bool blnEmail = chkEmailAlert->Value() == 1;
     const QString strNoteText = blnPrivate ? QStringLiteral("(Private) ") + strText : strText;
+    // A failing statement enables OK again before it is reported; when the report ends the
+    // click, the form stays open for the recipients not yet served.
+    ErrorFrame frame(QStringLiteral("frmQVLeaveNote::cmdOK_Click"));
+    const auto step = [&](auto&& body) {
+        return frame.Step([&] {
+            try {
+                body();
+            } catch (...) {
+                cmdOK->setEnabled(true);
+                throw;
+            }
+        });
+    };
     QList<std::shared_ptr<QVContact>> unserved;
-    for (const auto& recipient : std::as_const(m_unserved)) {
-        SelectedContact = recipient;
-        if (!AddContactNote(*recipient, strNoteText, blnPrivate)) {
+    for (qsizetype i = 0; i < m_unserved.size(); ++i) {
+        const std::shared_ptr<QVContact> recipient = m_unserved.at(i);
+        bool added = false;
+        if (!step([&] {
+                SelectedContact = recipient;
+                added = AddContactNote(*recipient, strNoteText, blnPrivate);
+            })) {
+            m_unserved = unserved + m_unserved.mid(i);
+            return;
+        }
+        if (!added) {
             unserved.append(recipient);
             continue;
         }
-        if (blnEmail)
-            SendEmailAlert(*recipient, strText);
-        QVMessagesRequests::Current().UpdateNoteCountFromDatabase();
+        if (!step([&] {
+                if (blnEmail)
+                    SendEmailAlert(*recipient, strText);
+                QVMessagesRequests::Current().UpdateNoteCountFromDatabase();
+            })) {
+            m_unserved = unserved + m_unserved.mid(i + 1);
+            return;
+        }
     }
     m_unserved = unserved;
     if (m_unserved.isEmpty()) {
@@ -247,11 +280,21 @@ bool frmQVLeaveNote::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtNoteText) {
         if (event->type() == QEvent::FocusIn)
-            cmdOK->setDefault(false);
+            txtNoteText_GotFocus();
         else if (event->type() == QEvent::FocusOut)
-            cmdOK->setDefault(true);
+            txtNoteText_LostFocus();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmQVLeaveNote::txtNoteText_GotFocus()
+{
+    cmdOK->setDefault(false);
+}
+
+void frmQVLeaveNote::txtNoteText_LostFocus()
+{
+    cmdOK->setDefault(true);
 }
 
 // Closing unloads the form once control returns to the event loop.

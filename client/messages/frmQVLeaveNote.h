@@ -38,6 +38,8 @@ public:
 
     void cmdOK_Click();
     void cmdCancel_Click();
+    void txtNoteText_GotFocus();
+    void txtNoteText_LostFocus();
 
     // The recipients whose note is not left yet, in sending order.
     const QList<std::shared_ptr<QVContact>>& Unserved() const { return m_unserved; }

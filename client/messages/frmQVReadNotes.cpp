@@ -120,13 +120,13 @@ frmQVReadNotes::frmQVReadNotes()
     connect(cmdAccept, &QPushButton::clicked, this, &frmQVReadNotes::cmdAccept_Click);
     picAccept = Picture(QStyle::SP_DialogApplyButton, cmdAccept);
     picAccept->setObjectName(QStringLiteral("picAccept"));
-    connect(picAccept, &QToolButton::clicked, this, &frmQVReadNotes::cmdAccept_Click);
+    connect(picAccept, &QToolButton::clicked, this, &frmQVReadNotes::picAccept_Click);
     cmdReject = new QPushButton(QStringLiteral("      &Reject"), this);
     cmdReject->setObjectName(QStringLiteral("cmdReject"));
     connect(cmdReject, &QPushButton::clicked, this, &frmQVReadNotes::cmdReject_Click);
     picReject = Picture(QStyle::SP_DialogCancelButton, cmdReject);
     picReject->setObjectName(QStringLiteral("picReject"));
-    connect(picReject, &QToolButton::clicked, this, &frmQVReadNotes::cmdReject_Click);
+    connect(picReject, &QToolButton::clicked, this, &frmQVReadNotes::picReject_Click);
     cmdAccept->hide();
     cmdReject->hide();
 
@@ -223,8 +223,11 @@ void frmQVReadNotes::FormatGridSize()
     SpreadGrid& grid = *gridNotes;
     grid.SetReDraw(false);
     const int widths[] = {400, 2200, 1500, 3000, 2200};
+    // A column is never narrower than its header's text in the header's font.
+    const QHeaderView* header = grid.horizontalHeader();
     for (int col = 1; col <= NotesCol::MaxColumns; ++col)
-        grid.SetColWidth(col, widths[col - 1]);
+        grid.SetColWidth(
+            col, std::max(widths[col - 1], PixelsToTwips(header->sectionSizeHint(col - 1))));
     int sum = 0;
     for (int col = 1; col <= NotesCol::MaxColumns; ++col)
         sum += grid.ColWidth(col);
@@ -450,6 +453,16 @@ void frmQVReadNotes::cmdReject_Click()
         return;
     AcceptRejectNote(2);
     gridNotes->SetBackColor(gridNotes->ActiveRow(), -1, RejectedColor);
+}
+
+void frmQVReadNotes::picAccept_Click()
+{
+    cmdAccept_Click();
+}
+
+void frmQVReadNotes::picReject_Click()
+{
+    cmdReject_Click();
 }
 
 void frmQVReadNotes::cmdClose_Click()

@@ -43,6 +43,8 @@ public:
     // column 3 starts a reply.
     void gridNotes_Click(qint32 Col, qint32 Row);
     void cmdAccept_Click();
+    void picAccept_Click();
+    void picReject_Click();
     void cmdReject_Click();
     void cmdClose_Click();
 

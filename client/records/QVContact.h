@@ -71,11 +71,11 @@ public:
     std::shared_ptr<QVStatus> GetContactStatus(qint32 lngContactSys);
 
     // Sets the contact's current status on the server (qv_SetStatus), then rebuilds the tray
-    // menu and, for the user's own contact, the active status, the status bar and the countdown
-    // window. Unless blnSkipReturnAndCounterVerify, a status other than In takes its default
-    // return time and counter flag from its definition; the return time and counter flag used
-    // are written back into strDateTimeReturning and blnUseCounter. Answers whether the server
-    // stored the status (false when it refused it or gave no answer).
+    // menu and, for the user's own contact once the server stored it, the active status, the
+    // status bar and the countdown window. Unless blnSkipReturnAndCounterVerify, a status other
+    // than In takes its default return time and counter flag from its definition; the return time
+    // and counter flag used are written back into strDateTimeReturning and blnUseCounter. Answers
+    // whether the server stored the status (false when it refused it or gave no answer).
     bool UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
                              QString& strDateTimeReturning, const QString& strComment,
                              qint32 lngLocationSys, qint32 lngAccountSys,

@@ -126,7 +126,8 @@ bool QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
         definition = modQVMain::colAvailableStatuses().Item(QString::number(lngStatusSys));
     });
     const QVUser& user = QVMain::ActiveUser();
-    const bool own = ContactSys == user.ContactSys();
+    // Only a change the server stored becomes the user's shown status.
+    const bool own = accepted && ContactSys == user.ContactSys();
     frame.Step([&] {
         if (!user.ValidUser() || !own)
             return;
@@ -135,7 +136,8 @@ bool QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
         QVRecordEvents::Current().OwnStatusShown(definition->StatusText);
     });
     // The tray tip names the active status, so the menu is rebuilt once that is up to date;
-    // it is rebuilt whenever the statement went out, even for a status without a definition.
+    // it is rebuilt whenever the statement went out, even for a status without a definition
+    // and for one the server refused (the tip then keeps the status it had).
     if (sent)
         ErrorFrame(QStringLiteral("QVContact:UpdateContactStatus")).Step([] {
             QVRecordEvents::Current().StatusSent();

@@ -58,12 +58,20 @@ frmQVAutoStatusSignOut::frmQVAutoStatusSignOut()
     Place(lblTimeoutSeconds, 3750, 1410, 645, 195);
     tmrTimeout = new QTimer(this);
 
-    connect(cmdYes, &QPushButton::clicked, this, [this] {
-        blnKeepStatus = false;
-        close();
-    });
-    connect(cmdNo, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdYes, &QPushButton::clicked, this, &frmQVAutoStatusSignOut::cmdYes_Click);
+    connect(cmdNo, &QPushButton::clicked, this, &frmQVAutoStatusSignOut::cmdNo_Click);
     connect(tmrTimeout, &QTimer::timeout, this, &frmQVAutoStatusSignOut::tmrTimeout_Timer);
+}
+
+void frmQVAutoStatusSignOut::cmdYes_Click()
+{
+    blnKeepStatus = false;
+    close();
+}
+
+void frmQVAutoStatusSignOut::cmdNo_Click()
+{
+    close();
 }
 
 bool frmQVAutoStatusSignOut::LoadForm(bool blnSignOut)

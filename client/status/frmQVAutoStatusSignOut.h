@@ -33,6 +33,8 @@ public:
     QTimer* tmrTimeout = nullptr;
 
 private:
+    void cmdYes_Click();
+    void cmdNo_Click();
     void SetUp(bool blnSignOut);
     void ShowSecondsLeft(int seconds);
 

@@ -11,6 +11,7 @@
 #include "SharedStatement.h"
 #include "StatementAnswer.h"
 #include "Twips.h"
+#include "TypedText.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -80,7 +81,7 @@ frmQVStaticComment::frmQVStaticComment()
     lblContactSys->hide();
 
     connect(cmdSave, &QPushButton::clicked, this, &frmQVStaticComment::cmdSave_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmQVStaticComment::cmdCancel_Click);
     Form_Load();
 }
 
@@ -96,6 +97,10 @@ void frmQVStaticComment::Form_Load()
 
 void frmQVStaticComment::cmdSave_Click()
 {
+    if (!TypedTextCanBeSent(txtStaticComment->text())) {
+        txtStaticComment->setFocus();
+        return;
+    }
     ErrorFrame frame(QStringLiteral("frmStaticComment:cmdSave_Click"));
     bool accepted = false;
     frame.Step([&] {
@@ -117,4 +122,9 @@ void frmQVStaticComment::cmdSave_Click()
     SelectedStatusRow()->StaticComment = txtStaticComment->text();
     QVBoardRequests::Current().ReloadGrid(false);
     accept();
+}
+
+void frmQVStaticComment::cmdCancel_Click()
+{
+    reject();
 }

@@ -33,4 +33,5 @@ public:
 private:
     void Form_Load();
     void cmdSave_Click();
+    void cmdCancel_Click();
 };

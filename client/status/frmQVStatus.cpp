@@ -8,11 +8,13 @@
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
 #include "QVUser.h"
 #include "RegionalDateTime.h"
+#include "RegionalFormats.h"
 #include "SharedStatement.h"
 #include "StatusOptionTag.h"
 #include "StatusTimes.h"
@@ -26,7 +28,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -100,6 +101,29 @@ QString WithoutHighlight(const QString& strComment)
     if (close < 0)
         return strComment.left(open);
     return strComment.left(open) + strComment.mid(close + kCloseHighlight.size());
+}
+
+// A date picker and its time edit as wide as their texts need in their fonts, the time edit
+// beside the date as designed (they need not share a parent) and ending at the latest at the
+// right edge of bound; the time edit's own frame grows to hold it.
+void FitDateAndTime(QDateEdit* date, ctDEdit* time, const QWidget* bound)
+{
+    date->setDisplayFormat(text::ShortDateFormat(QLocale()));
+    const QWidget* window = date->window();
+    const auto left = [window](const QWidget* widget) {
+        return widget->mapTo(window, QPoint()).x();
+    };
+    const int gap = left(time) - left(date) - date->width();
+    date->resize(std::max(date->width(), date->sizeHint().width()), date->height());
+    const int timeLeft = left(date) + date->width() + gap;
+    const int right = left(bound) + bound->width() - TwipsToPixels(60);
+    const int wanted = std::max(time->width(), time->sizeHint().width());
+    time->setGeometry(time->parentWidget()->mapFrom(window, QPoint(timeLeft, 0)).x(), time->y(),
+                      std::max(TwipsToPixels(1080), std::min(wanted, right - timeLeft)),
+                      time->height());
+    QWidget* holder = time->parentWidget();
+    if (holder != window && time->geometry().right() >= holder->width())
+        holder->resize(time->geometry().right() + 1, holder->height());
 }
 
 void SelectItemData(QComboBox* combo, qint32 value)
@@ -213,6 +237,7 @@ void frmQVStatus::BuildControls()
     Place(startDate, 0, 870, 1335, 315);
     startTime = new ctDEdit(fmeFutureStatus);
     Place(startTime, 1380, 870, 1080, 315);
+    FitDateAndTime(startDate, startTime, fmeStatusOptions);
     lblStarting = BoldLabel(QStringLiteral("Starting:"), frame, true);
     Place(lblStarting, 3930, 1290, 960, 255);
     lblStarting->hide();
@@ -223,6 +248,7 @@ void frmQVStatus::BuildControls()
     Place(returnDate, 4920, 1635, 1335, 315);
     returnTime = new ctDEdit(this);
     Place(returnTime, 6420, 3560, 1080, 315);
+    FitDateAndTime(returnDate, returnTime, fmeStatusOptions);
     chkUnknownDateTime = BoldCheck(QStringLiteral("&Unknown Date / Time"), frame);
     Place(chkUnknownDateTime, 4920, 1985, 2445, 210);
     chkCounter = BoldCheck(
@@ -232,8 +258,9 @@ void frmQVStatus::BuildControls()
     Place(chkCounter, 4920, 2245, 2445, 210);
     chkCounter->hide();
     Place(BoldLabel(QStringLiteral("Comment:"), frame, true), 3990, 2505, 900, 255);
-    txtComment = new QPlainTextEdit(frame);
+    txtComment = new QVMultiLineTextBox(frame);
     txtComment->setTabChangesFocus(true);
+    txtComment->SetMaxLength(MaxCommentLength);
     Place(txtComment, 4920, 2505, 2475, 810);
     lblReturnStatus = BoldLabel(QStringLiteral("Return Status:"), frame, true);
     lblReturnStatus->setWordWrap(true);
@@ -273,33 +300,25 @@ void frmQVStatus::BuildControls()
     tmrSetFocus->setSingleShot(true);
 
     connect(tmrSetFocus, &QTimer::timeout, this, &frmQVStatus::tmrSetFocus_Timer);
-    connect(txtComment, &QPlainTextEdit::textChanged, this, [this] { blnCommentChanged = true; });
+    connect(txtComment, &QPlainTextEdit::textChanged, this, &frmQVStatus::txtComment_Change);
     connect(chkFutureStatus, &QCheckBox::stateChanged, this, &frmQVStatus::chkFutureStatus_Click);
     connect(chkAutoReturnStatus, &QCheckBox::stateChanged, this,
             &frmQVStatus::chkAutoReturnStatus_Click);
     connect(chkUnknownDateTime, &QCheckBox::stateChanged, this,
             &frmQVStatus::chkUnknownDateTime_Click);
     connect(chkCounter, &QCheckBox::stateChanged, this, &frmQVStatus::chkCounter_Click);
-    connect(returnDate, &QDateEdit::dateChanged, this, [this] { blnReturnTimeChanged = true; });
+    connect(returnDate, &QDateEdit::dateChanged, this, &frmQVStatus::returnDate_Change);
+    connect(returnTime, &ctDEdit::Changed, this, &frmQVStatus::returnTime_Change);
+    connect(startTime, &ctDEdit::Changed, this, &frmQVStatus::startTime_Change);
     for (ctDEdit* edit : {returnTime, startTime}) {
         edit->installEventFilter(this);
-        connect(edit, &ctDEdit::Changed, this, [this, edit] { TimeEdit_Change(edit); });
         connect(edit, &ctDEdit::Spin, this,
                 [edit](qint16 nButton) { QVMain::Functions().ctDEditSpin(edit, nButton); });
     }
-    connect(cmdOneHour, &QPushButton::clicked, this, [this] {
-        SetReturnTime(QStringLiteral("h"), 1, QVMain::Settings().RoundReturnTime());
-    });
-    connect(cmdTwoHour, &QPushButton::clicked, this, [this] {
-        SetReturnTime(QStringLiteral("h"), 2, QVMain::Settings().RoundReturnTime());
-    });
-    connect(cmdFourHour, &QPushButton::clicked, this, [this] {
-        SetReturnTime(QStringLiteral("h"), 4, QVMain::Settings().RoundReturnTime());
-    });
-    connect(cmdTomorrow, &QPushButton::clicked, this, [this] {
-        SetReturnTime(QStringLiteral("d"), 1, false);
-        returnTime->SetText(QStringLiteral("8:00 AM"));
-    });
+    connect(cmdOneHour, &QPushButton::clicked, this, &frmQVStatus::cmdOneHour_Click);
+    connect(cmdTwoHour, &QPushButton::clicked, this, &frmQVStatus::cmdTwoHour_Click);
+    connect(cmdFourHour, &QPushButton::clicked, this, &frmQVStatus::cmdFourHour_Click);
+    connect(cmdTomorrow, &QPushButton::clicked, this, &frmQVStatus::cmdTomorrow_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmQVStatus::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQVStatus::cmdCancel_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmQVStatus::cmdHelp_Click);
@@ -527,6 +546,11 @@ void frmQVStatus::tmrSetFocus_Timer()
     const int index = CheckedOption();
     if (index >= 0)
         optStatus[index]->setFocus();
+}
+
+void frmQVStatus::txtComment_Change()
+{
+    blnCommentChanged = true;
 }
 
 void frmQVStatus::SelectOption(qint32 lngStatusSys)

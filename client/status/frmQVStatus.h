@@ -12,12 +12,12 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
 class QVCheckBox;
 class QVContact;
+class QVMultiLineTextBox;
 class QVStatusRow;
 class ctDEdit;
 struct StatusOptionTag;
@@ -32,6 +32,11 @@ class frmQVStatus : public QDialog, public LoadedForm<frmQVStatus>
     Q_OBJECT
 
 public:
+    // The longest comment the box holds, and the longest the server keeps with its location and
+    // customer.
+    static constexpr int MaxCommentLength = 200;
+    static constexpr int MaxStoredCommentLength = 1000;
+
     frmQVStatus();
     ~frmQVStatus() override;
 
@@ -75,7 +80,7 @@ public:
     ctDEdit* returnTime = nullptr;
     QVCheckBox* chkUnknownDateTime = nullptr;
     QVCheckBox* chkCounter = nullptr;
-    QPlainTextEdit* txtComment = nullptr;
+    QVMultiLineTextBox* txtComment = nullptr;
     QLabel* lblReturnStatus = nullptr;
     QVCheckBox* chkAutoReturnStatus = nullptr;
     QComboBox* cboAutoReturnStatus = nullptr;
@@ -96,6 +101,7 @@ private:
     void BuildControls();
     void Form_Load();
     void tmrSetFocus_Timer();
+    void txtComment_Change();
     // The first option whose status is lngStatusSys, checked; nothing when none is.
     void SelectOption(qint32 lngStatusSys);
     // Index of the first checked option; -1 when none.
@@ -105,9 +111,13 @@ private:
 
     // Options and return-time controls.
     void LoadStatuses();
+    void FitOptionWidths(bool blnTwoColumns);
     void LoadHeaderInfo();
     void optStatus_Click();
     void EnableStatusControls(bool blnApplyDefaultReturnTime);
+    void returnDate_Change();
+    void returnTime_Change();
+    void startTime_Change();
     void TimeEdit_Change(ctDEdit* edit);
     void TimeEdit_LostFocus(ctDEdit* edit);
     void SetReturnTime(const QString& kind, qint32 count, bool blnRound);
@@ -119,6 +129,10 @@ private:
 
     // Applying a current status.
     void cmdOK_Click();
+    void cmdOneHour_Click();
+    void cmdTwoHour_Click();
+    void cmdFourHour_Click();
+    void cmdTomorrow_Click();
     bool ChangeStatus(int index);
     void cmdCancel_Click();
     void cmdHelp_Click();

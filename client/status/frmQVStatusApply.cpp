@@ -8,6 +8,7 @@
 #include "QVContact.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVRecordEvents.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
@@ -15,13 +16,13 @@
 #include "QVWaitCursor.h"
 #include "StatusOptionTag.h"
 #include "StatusTimes.h"
+#include "TypedText.h"
 #include "ctDEdit.h"
 #include "frmQVStatus.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -31,6 +32,16 @@ namespace
 void Refuse(const QString& strPrompt, const QString& strTitle)
 {
     dialogs::MsgBox(strPrompt, dialogs::vbCritical + dialogs::vbOKOnly, strTitle);
+}
+
+// A time edit whose text reads as no time, as the refusal names it; "" when it holds a time or
+// is not in use.
+QString UnreadableTime(const ctDEdit* edit, const QString& strName)
+{
+    if (!edit->isEnabled() || edit->Time().isValid())
+        return {};
+    return QStringLiteral("Sorry, \"") + edit->Text() + QStringLiteral("\" is not a ") + strName +
+           QStringLiteral(".\r\rPlease enter it as hh:mm, for example 09:30 or 2:30 PM.");
 }
 
 QString CommentRequiredText()
@@ -68,12 +79,33 @@ void frmQVStatus::cmdOK_Click()
                QStringLiteral("No Status Selected"));
         return fail();
     }
+    if (!TypedTextCanBeSent(txtComment->toPlainText())) {
+        txtComment->setFocus();
+        return fail();
+    }
+    if (const qsizetype length = DecoratedComment().trimmed().size();
+        length > MaxStoredCommentLength) {
+        Refuse(QStringLiteral("Sorry, the comment with its location and customer is %1 characters "
+                              "long; a status keeps at most %2.\r\rPlease shorten the comment.")
+                   .arg(length)
+                   .arg(MaxStoredCommentLength),
+               QStringLiteral("Comment Too Long"));
+        txtComment->setFocus();
+        return fail();
+    }
     if (QVMain::Functions().RequireComment(lngStatusSys) &&
         txtComment->toPlainText().trimmed().isEmpty() && cboAccounts->currentIndex() < 1 &&
         cboLocation->currentIndex() < 1) {
         Refuse(CommentRequiredText(), QStringLiteral("Comment Required"));
         txtComment->setFocus();
         txtComment->selectAll();
+        return fail();
+    }
+    QString badTime = UnreadableTime(returnTime, QStringLiteral("returning time"));
+    if (badTime.isEmpty() && chkFutureStatus->Value() == 1)
+        badTime = UnreadableTime(startTime, QStringLiteral("starting time"));
+    if (!badTime.isEmpty()) {
+        Refuse(badTime, QStringLiteral("Invalid Date and Time"));
         return fail();
     }
     if (chkFutureStatus->Value() == 1) {
@@ -173,6 +205,27 @@ QString frmQVStatus::DecoratedComment() const
         cboAccounts->currentIndex() >= 1)
         comment += QStringLiteral(" {") + cboAccounts->currentText() + QLatin1Char('}');
     return comment;
+}
+
+void frmQVStatus::cmdOneHour_Click()
+{
+    SetReturnTime(QStringLiteral("h"), 1, QVMain::Settings().RoundReturnTime());
+}
+
+void frmQVStatus::cmdTwoHour_Click()
+{
+    SetReturnTime(QStringLiteral("h"), 2, QVMain::Settings().RoundReturnTime());
+}
+
+void frmQVStatus::cmdFourHour_Click()
+{
+    SetReturnTime(QStringLiteral("h"), 4, QVMain::Settings().RoundReturnTime());
+}
+
+void frmQVStatus::cmdTomorrow_Click()
+{
+    SetReturnTime(QStringLiteral("d"), 1, false);
+    returnTime->SetText(QStringLiteral("8:00 AM"));
 }
 
 void frmQVStatus::ResetOpening()

@@ -9,6 +9,7 @@
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
@@ -24,7 +25,6 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
-#include <QPlainTextEdit>
 
 namespace
 {

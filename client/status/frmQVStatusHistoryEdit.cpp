@@ -7,6 +7,7 @@
 #include "QVFunctions.h"
 #include "QVLocation.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVUser.h"
@@ -14,13 +15,13 @@
 #include "StatementAnswer.h"
 #include "StatusTimes.h"
 #include "Twips.h"
+#include "TypedText.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimeEdit>
 
@@ -73,8 +74,9 @@ frmQVStatusHistoryEdit::frmQVStatusHistoryEdit()
     datActionTime->setDisplayFormat(QStringLiteral("hh:mm AP"));
     Place(datActionTime, 2985, 1072, 1080, 315);
     Place(new QLabel(QStringLiteral("Comment:"), this), 240, 1515, 765, 195);
-    txtComment = new QPlainTextEdit(this);
+    txtComment = new QVMultiLineTextBox(this);
     txtComment->setTabChangesFocus(true);
+    txtComment->SetMaxLength(MaxCommentLength);
     Place(txtComment, 1320, 1515, 2745, 1110);
     lblCustomer = new QLabel(QStringLiteral("Customer:"), this);
     Place(lblCustomer, 240, 2820, 810, 195);
@@ -93,14 +95,8 @@ frmQVStatusHistoryEdit::frmQVStatusHistoryEdit()
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Place(cmdCancel, 2302, 3690, 1050, 405);
 
-    // Comments are at most 255 characters, however they are typed or pasted.
-    connect(txtComment, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = txtComment->toPlainText();
-        if (text.size() > 255)
-            txtComment->setPlainText(text.left(255));
-    });
     connect(cmdAddUpdate, &QPushButton::clicked, this, &frmQVStatusHistoryEdit::cmdAddUpdate_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmQVStatusHistoryEdit::cmdCancel_Click);
 }
 
 void frmQVStatusHistoryEdit::AddStatusHistory(const QString& strContactName, qint32 lngContactSys,
@@ -130,7 +126,6 @@ void frmQVStatusHistoryEdit::EditStatusHistory(const QString& strContactName, qi
                                                const QString& strComment, qint32 lngCustomerSys,
                                                qint32 lngLocationSys)
 {
-    const QVSettings& settings = QVMain::Settings();
     const QVFunctions& functions = QVMain::Functions();
     frmQVStatusHistoryEdit& editor = Form();
     editor.m_contactSys = lngContactSys;
@@ -143,18 +138,14 @@ void frmQVStatusHistoryEdit::EditStatusHistory(const QString& strContactName, qi
                                     strContactName);
     editor.cmdAddUpdate->setText(QStringLiteral("&Update"));
     editor.LoadStatusCombo(lngStatusSys);
-    // A decoration is taken out only where Save writes it back in.
     if (CustomerShown()) {
         editor.LoadCustomerCombo(lngCustomerSys);
-        if (settings.ShowCustomerLocationInStatusComment)
-            editor.txtComment->setPlainText(
-                functions.RemoveAccountName(editor.txtComment->toPlainText()));
+        editor.txtComment->setPlainText(
+            functions.RemoveAccountName(editor.txtComment->toPlainText()));
     }
     if (LocationShown()) {
         editor.LoadLocationCombo(lngLocationSys);
-        if (settings.ShowLocationInStatusComment)
-            editor.txtComment->setPlainText(
-                functions.RemoveLocation(editor.txtComment->toPlainText()));
+        editor.txtComment->setPlainText(functions.RemoveLocation(editor.txtComment->toPlainText()));
     }
     editor.exec();
 }
@@ -207,6 +198,19 @@ void frmQVStatusHistoryEdit::LoadLocationCombo(qint32 lngLocationSys)
     cboLocation->setCurrentIndex(selected);
 }
 
+QString frmQVStatusHistoryEdit::DecoratedComment() const
+{
+    const QVSettings& settings = QVMain::Settings();
+    QString comment = txtComment->toPlainText();
+    if (settings.ShowLocationInStatusComment && !cboLocation->currentText().isEmpty() &&
+        cboLocation->currentIndex() >= 1)
+        comment = QLatin1Char('[') + cboLocation->currentText() + QStringLiteral("] ") + comment;
+    if (settings.ShowCustomerLocationInStatusComment && !cboCustomer->currentText().isEmpty() &&
+        cboCustomer->currentIndex() >= 1)
+        comment += QStringLiteral(" {") + cboCustomer->currentText() + QLatin1Char('}');
+    return comment;
+}
+
 void frmQVStatusHistoryEdit::cmdAddUpdate_Click()
 {
     cmdAddUpdate->setFocus();
@@ -216,20 +220,24 @@ void frmQVStatusHistoryEdit::cmdAddUpdate_Click()
                         dialogs::vbInformation);
         return;
     }
-    const QVSettings& settings = QVMain::Settings();
+    if (!TypedTextCanBeSent(txtComment->toPlainText()))
+        return;
+    if (const qsizetype length = DecoratedComment().trimmed().size(); length > MaxCommentLength) {
+        dialogs::MsgBox(QStringLiteral("Sorry, the comment with its location and customer is %1 "
+                                       "characters long; a status history entry keeps at most "
+                                       "%2.\r\rPlease shorten the comment.")
+                            .arg(length)
+                            .arg(MaxCommentLength),
+                        dialogs::vbExclamation, QStringLiteral("Comment Too Long"));
+        return;
+    }
     ErrorFrame frame(QStringLiteral("frmQVStatusHistoryEdit:cmdAddUpdate_Click"));
     bool accepted = false;
     frame.Step([&] {
         const QVDataAccess& da = QVMain::DataAccess();
         const QDateTime action = statustimes::At(datActionDate->date(), datActionTime->time());
-        QString comment = txtComment->toPlainText();
-        if (settings.ShowLocationInStatusComment && !cboLocation->currentText().isEmpty() &&
-            cboLocation->currentIndex() >= 1)
-            comment =
-                QLatin1Char('[') + cboLocation->currentText() + QStringLiteral("] ") + comment;
-        if (settings.ShowCustomerLocationInStatusComment && !cboCustomer->currentText().isEmpty() &&
-            cboCustomer->currentIndex() >= 1)
-            comment += QStringLiteral(" {") + cboCustomer->currentText() + QLatin1Char('}');
+        // The decoration goes into the box itself, as the statement reads it from there.
+        txtComment->setPlainText(DecoratedComment());
         const auto key = [](const QComboBox* combo) {
             return !combo->isHidden() && combo->currentIndex() >= 1 ? combo->currentData().toInt()
                                                                     : 0;
@@ -240,7 +248,7 @@ void frmQVStatusHistoryEdit::cmdAddUpdate_Click()
             QString::number(m_contactSys),
             QString::number(cboStatusOptions->currentData().toInt()),
             da.DBInDate(statustimes::DateMinuteText(action), false, false, false, false),
-            da.DBIn(comment.trimmed(), false, false),
+            da.DBIn(txtComment->toPlainText().trimmed(), false, false),
             QString::number(QVMain::ActiveUser().UserSys()),
             QString::number(key(cboCustomer)),
             QString::number(key(cboLocation)),
@@ -258,4 +266,9 @@ void frmQVStatusHistoryEdit::cmdAddUpdate_Click()
         return;
     }
     accept();
+}
+
+void frmQVStatusHistoryEdit::cmdCancel_Click()
+{
+    reject();
 }

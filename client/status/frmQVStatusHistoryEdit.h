@@ -8,9 +8,9 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
+class QVMultiLineTextBox;
 
 // "Status History Modifications": adds one status history entry or corrects one
 // (qv_UpdateStatusHistory), shown modally over the review. A save the server refuses keeps it
@@ -21,6 +21,9 @@ class frmQVStatusHistoryEdit : public QDialog, public LoadedForm<frmQVStatusHist
 
 public:
     frmQVStatusHistoryEdit();
+
+    // The longest comment the box and the server's history keep, decoration included.
+    static constexpr int MaxCommentLength = 255;
 
     static void AddStatusHistory(const QString& strContactName, qint32 lngContactSys,
                                  const QDate& datRequestedDate);
@@ -33,7 +36,7 @@ public:
     QComboBox* cboStatusOptions = nullptr;
     QDateEdit* datActionDate = nullptr;
     QTimeEdit* datActionTime = nullptr;
-    QPlainTextEdit* txtComment = nullptr;
+    QVMultiLineTextBox* txtComment = nullptr;
     QLabel* lblCustomer = nullptr;
     QComboBox* cboCustomer = nullptr;
     QLabel* lblLocation = nullptr;
@@ -46,6 +49,10 @@ private:
     void LoadCustomerCombo(qint32 lngCustomerSys);
     void LoadLocationCombo(qint32 lngLocationSys);
     void cmdAddUpdate_Click();
+    void cmdCancel_Click();
+    // The comment with the chosen location in front and the chosen customer behind, as the
+    // settings ask.
+    QString DecoratedComment() const;
 
     qint32 m_contactSys = 0;
     qint32 m_statusHistorySys = 0;

@@ -140,16 +140,14 @@ frmQVStatusHistoryReview::frmQVStatusHistoryReview()
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     Place(cmdClose, 5680, 8025 - 400, 1300, 450);
 
-    connect(cmdOneWeek, &QPushButton::clicked, this,
-            [this] { datEnd->setDate(datStart->date().addDays(6)); });
-    connect(cmdTwoWeeks, &QPushButton::clicked, this,
-            [this] { datEnd->setDate(datStart->date().addDays(13)); });
+    connect(cmdOneWeek, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdOneWeek_Click);
+    connect(cmdTwoWeeks, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdTwoWeeks_Click);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdRefresh_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdPrint_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdAdd_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdDelete_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdClose, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdClose_Click);
 }
 
 void frmQVStatusHistoryReview::LoadStatusHistoryReview(const QString& strContactName,
@@ -403,6 +401,21 @@ void frmQVStatusHistoryReview::cmdPrint_Click()
     });
 }
 
+void frmQVStatusHistoryReview::cmdClose_Click()
+{
+    reject();
+}
+
+void frmQVStatusHistoryReview::cmdOneWeek_Click()
+{
+    datEnd->setDate(datStart->date().addDays(6));
+}
+
+void frmQVStatusHistoryReview::cmdTwoWeeks_Click()
+{
+    datEnd->setDate(datStart->date().addDays(13));
+}
+
 void frmQVStatusHistoryReview::cmdAdd_Click()
 {
     if (cboEmployee->currentIndex() == -1)
@@ -429,13 +442,30 @@ void frmQVStatusHistoryReview::EditStatusHistory()
     const qint32 key = GetActiveStatusHistorySys();
     if (cboEmployee->currentIndex() < 0 || key == 0)
         return;
+    ErrorFrame frame(QStringLiteral("frmQVStatusHistoryReview:EditStatusHistory"));
     const int row = sprStatusHistory->currentRow();
-    const auto cell = [&](int column) { return sprStatusHistory->item(row, column)->text(); };
-    frmQVStatusHistoryEdit::EditStatusHistory(
-        cboEmployee->currentText(), cboEmployee->currentData().toInt(), key,
-        sprStatusHistory->item(row, colTimeStamp)->data(Qt::UserRole).toDateTime(),
-        cell(colStatusSys).toInt(), cell(colComment), cell(colCustomerSys).toInt(),
-        cell(colLocationSys).toInt());
+    const auto item = [&](int column) {
+        const QTableWidgetItem* cell = sprStatusHistory->item(row, column);
+        if (!cell)
+            throw QVError(QVError::Internal,
+                          QStringLiteral("The history row has no cell %1.").arg(column));
+        return cell;
+    };
+    QDateTime timeStamp;
+    qint32 statusSys = 0;
+    QString comment;
+    qint32 customerSys = 0;
+    qint32 locationSys = 0;
+    frame.Step([&] { timeStamp = item(colTimeStamp)->data(Qt::UserRole).toDateTime(); });
+    frame.Step([&] { statusSys = item(colStatusSys)->text().toInt(); });
+    frame.Step([&] { comment = item(colComment)->text(); });
+    frame.Step([&] { customerSys = item(colCustomerSys)->text().toInt(); });
+    frame.Step([&] { locationSys = item(colLocationSys)->text().toInt(); });
+    if (frame.Ended())
+        return;
+    frmQVStatusHistoryEdit::EditStatusHistory(cboEmployee->currentText(),
+                                              cboEmployee->currentData().toInt(), key, timeStamp,
+                                              statusSys, comment, customerSys, locationSys);
 }
 
 void frmQVStatusHistoryReview::cmdDelete_Click()

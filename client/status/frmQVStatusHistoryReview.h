@@ -62,11 +62,14 @@ public:
     QPushButton* cmdClose = nullptr;
 
 private:
+    void cmdOneWeek_Click();
+    void cmdTwoWeeks_Click();
     void cmdRefresh_Click();
     void cmdPrint_Click();
     void cmdAdd_Click();
     void cmdEdit_Click();
     void cmdDelete_Click();
+    void cmdClose_Click();
     void EditStatusHistory();
     // The active row is an entry (not the totals row, not none).
     bool EntrySelected() const;

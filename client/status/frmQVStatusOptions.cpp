@@ -5,6 +5,7 @@
 #include "QVContact.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -45,12 +45,29 @@ void frmQVStatus::LoadStatuses()
         optStatus[i]->setProperty("Tag", StatusOptionTag::Text(status));
         cboAutoReturnStatus->addItem(status.StatusText, status.StatusSys);
     }
+    FitOptionWidths(statuses.Count() > 12);
     cboAutoReturnStatus->setCurrentIndex(-1);
     for (QRadioButton* option : optStatus)
         connect(option, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
                 optStatus_Click();
         });
+}
+
+void frmQVStatus::FitOptionWidths(bool blnTwoColumns)
+{
+    // An option is as wide as its caption needs, up to the next column or, in the last column,
+    // up to the labels of the return-time controls; a caption cut there shows whole as its tip.
+    const int secondColumn = optStatus[0]->x() + TwipsToPixels(1800);
+    const int rightEdge = lblOneClick->x() - TwipsToPixels(60);
+    for (int i = 0; i < optStatus.size(); ++i) {
+        QRadioButton* option = optStatus[i];
+        const int limit =
+            (blnTwoColumns && i < 12 ? secondColumn - TwipsToPixels(45) : rightEdge) - option->x();
+        const int wanted = std::max(TwipsToPixels(1750), option->sizeHint().width());
+        option->resize(std::min(wanted, limit), option->height());
+        option->setToolTip(wanted > limit ? option->text() : QString());
+    }
 }
 
 void frmQVStatus::LoadHeaderInfo()
@@ -210,6 +227,21 @@ void frmQVStatus::EnableStatusControls(bool blnApplyDefaultReturnTime)
         }
     }
     blnSettingControls = false;
+}
+
+void frmQVStatus::returnDate_Change()
+{
+    blnReturnTimeChanged = true;
+}
+
+void frmQVStatus::returnTime_Change()
+{
+    TimeEdit_Change(returnTime);
+}
+
+void frmQVStatus::startTime_Change()
+{
+    TimeEdit_Change(startTime);
 }
 
 void frmQVStatus::TimeEdit_Change(ctDEdit* edit)

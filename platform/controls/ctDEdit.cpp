@@ -1,13 +1,22 @@
 #include "ctDEdit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 namespace
 {
 
 const QString kFormat = QStringLiteral("hh:mm AP");
+constexpr int kMarkerAt = 6;
+
+bool IsSeparator(QChar c)
+{
+    return c == u':' || c == u' ';
+}
 
 } // namespace
 
@@ -84,4 +93,66 @@ void ctDEdit::stepBy(int steps)
 QAbstractSpinBox::StepEnabled ctDEdit::stepEnabled() const
 {
     return StepUpEnabled | StepDownEnabled;
+}
+
+QSize ctDEdit::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& sample : {QStringLiteral("00:00 AM"), QStringLiteral("00:00 PM")})
+        widest = std::max(widest, metrics.horizontalAdvance(sample));
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize text(widest + 4, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+}
+
+QValidator::State ctDEdit::validate(QString& input, int& pos) const
+{
+    Q_UNUSED(pos);
+    static const QRegularExpression allowed(QStringLiteral(R"(^[0-9: AaPpMm]*$)"));
+    if (input.size() > kMaxTextLength || !allowed.match(input).hasMatch())
+        return QValidator::Invalid;
+    return ReadTime(input).isValid() ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+void ctDEdit::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit* edit = lineEdit();
+    const QString typed = event->text();
+    if (typed.size() != 1 || edit->hasSelectedText() || event->modifiers() & Qt::ControlModifier) {
+        QAbstractSpinBox::keyPressEvent(event);
+        return;
+    }
+    const QChar c = typed.at(0);
+    QString text = edit->text();
+    if ((c.toUpper() == u'A' || c.toUpper() == u'P') && text.size() > kMarkerAt + 1 &&
+        (text.at(kMarkerAt) == u'A' || text.at(kMarkerAt) == u'P')) {
+        text[kMarkerAt] = c.toUpper();
+        edit->setText(text);
+        edit->setCursorPosition(text.size());
+        return;
+    }
+    int at = edit->cursorPosition();
+    while (at < text.size() && IsSeparator(text.at(at)))
+        ++at;
+    if (!c.isDigit() || at >= text.size() || !text.at(at).isDigit()) {
+        QAbstractSpinBox::keyPressEvent(event);
+        return;
+    }
+    text[at] = c;
+    edit->setText(text);
+    ++at;
+    while (at < text.size() && IsSeparator(text.at(at)))
+        ++at;
+    edit->setCursorPosition(at);
+}
+
+void ctDEdit::focusOutEvent(QFocusEvent* event)
+{
+    const QTime time = Time();
+    if (time.isValid() && Text() != QLocale::c().toString(time, kFormat))
+        SetText(Text());
+    QAbstractSpinBox::focusOutEvent(event);
 }

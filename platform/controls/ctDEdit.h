@@ -8,6 +8,12 @@
 // minutes at 3 to 5, the marker from 6), with spin buttons. The buttons, the Up and Down keys
 // and the mouse wheel do not change the time themselves: they raise Spin, and the host steps
 // the part of the time the selection stands in.
+//
+// Typing follows the form shown: a digit typed where nothing is selected overwrites the digit
+// at the caret (stepping over ":" and the blank), and A or P sets the marker; typed over a
+// selection, text is taken as it comes, limited to digits, ":", blanks and the marker, at most
+// kMaxTextLength characters. Text that reads as a time is shown in the control's form when the
+// focus leaves; other text stays, and Time() gives no time for it.
 class ctDEdit : public QAbstractSpinBox
 {
     Q_OBJECT
@@ -22,6 +28,10 @@ public:
     // The time shown; an invalid QTime while the control is empty or its text is no time.
     QTime Time() const;
     static QTime ReadTime(const QString& strText);
+    static constexpr int kMaxTextLength = 11;
+
+    // Wide enough for the widest time of its form in its font, with the spin buttons.
+    QSize sizeHint() const override;
 
     // The selection: its start (the caret where nothing is selected) and its end.
     int SelStart() const;
@@ -41,4 +51,7 @@ signals:
 protected:
     void stepBy(int steps) override;
     StepEnabled stepEnabled() const override;
+    QValidator::State validate(QString& input, int& pos) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };

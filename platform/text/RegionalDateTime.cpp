@@ -80,9 +80,17 @@ const DateFormatReader& ReaderOfDefaultLocale()
     return *reader;
 }
 
+// Longer than any date-time text of any locale: such a text is no date, and it is never handed
+// to the locale's parser, whose time grows with the text's length.
+constexpr qsizetype kLongestText = 100;
+
 QDateTime Read(const QString& raw)
 {
+    if (raw.size() > kLongestText * 2)
+        return {};
     QString text = raw.simplified();
+    if (text.size() > kLongestText)
+        return {};
     if (text.isEmpty())
         return {};
     // ISO "yyyy-MM-ddTHH:mm:ss": the same as with a blank between date and time.

@@ -28,7 +28,8 @@ QString RegionalDateTimeText(const QDateTime& value);
 // alone or followed by a time with or without seconds, in 12-hour ("7:05 PM", "12:00AM") or
 // 24-hour form; a time alone (on day zero); and the ISO forms "yyyy-MM-dd HH:mm[:ss]",
 // "yyyy-MM-ddTHH:mm:ss" and "yyyyMMdd HH:mm". Two-digit years read as 1930 to 2029.
-// Text that is none of these gives an invalid QDateTime and *ok = false.
+// Text that is none of these, or longer than 100 characters once its blanks are simplified,
+// gives an invalid QDateTime and *ok = false.
 QDateTime ParseRegionalDateTime(const QString& text, bool* ok = nullptr);
 
 } // namespace text

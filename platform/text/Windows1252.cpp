@@ -1,6 +1,7 @@
 #include "Windows1252.h"
 
 #include <array>
+#include <optional>
 
 namespace text
 {
@@ -15,7 +16,8 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char EncodeUnit(char16_t unit)
+// The byte of a UTF-16 unit; nothing when Windows-1252 has no byte for it.
+std::optional<char> EncodeUnit(char16_t unit)
 {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
         return char(unit);
@@ -23,7 +25,28 @@ char EncodeUnit(char16_t unit)
         if (kHighControls[i] == unit)
             return char(0x80 + i);
     }
-    return '?';
+    return std::nullopt;
+}
+
+// Calls put(byte) for each character of text that fits and misfit(character) for each that
+// does not; a surrogate pair is one character.
+template <class Put, class Misfit> void Encode(const QString& text, Put put, Misfit misfit)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* end = p + text.size();
+    while (p < end) {
+        const char16_t* start = p;
+        const char16_t unit = *p++;
+        if (QChar::isHighSurrogate(unit) && p < end && QChar::isLowSurrogate(*p)) {
+            ++p;
+            misfit(QStringView(start, p));
+            continue;
+        }
+        if (const std::optional<char> byte = EncodeUnit(unit))
+            put(*byte);
+        else
+            misfit(QStringView(start, p));
+    }
 }
 
 } // namespace
@@ -32,19 +55,22 @@ QByteArray ToWindows1252(const QString& text)
 {
     QByteArray result(text.size(), Qt::Uninitialized);
     char* out = result.data();
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const char16_t* end = p + text.size();
-    while (p < end) {
-        char16_t unit = *p++;
-        if (QChar::isHighSurrogate(unit) && p < end && QChar::isLowSurrogate(*p)) {
-            ++p;
-            *out++ = '?';
-            continue;
-        }
-        *out++ = EncodeUnit(unit);
-    }
+    Encode(
+        text, [&out](char byte) { *out++ = byte; }, [&out](QStringView) { *out++ = '?'; });
     result.truncate(out - result.data());
     return result;
+}
+
+QStringList Windows1252Misfits(const QString& text)
+{
+    QStringList misfits;
+    Encode(
+        text, [](char) {},
+        [&misfits](QStringView character) {
+            if (!misfits.contains(character))
+                misfits.append(character.toString());
+        });
+    return misfits;
 }
 
 QString FromWindows1252(const QByteArray& bytes)

@@ -308,6 +308,8 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
         addPerson(QStringLiteral("Demo"), QStringLiteral("Administrator"),
                   QStringLiteral("Administrator"), 0, result.adminUserName);
     setStatus(adminContact, QStringLiteral("In"), QString(), 0, 1);
+    // In a group, so that staff find the administrator in the contact picker.
+    addToGroup(0, adminContact);
     for (int person : kAdminFriends)
         Sql(db, QStringLiteral("INSERT INTO friends (user_sys, contact_sys, organization_sys) "
                                "VALUES (:user, :contact, :org)"))

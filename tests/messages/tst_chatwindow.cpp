@@ -124,6 +124,7 @@ private slots:
     void enterSendsAndShows();
     void offlineKeepsTheText();
     void blankIsNotSent();
+    void textTheWireCannotCarryIsKept();
     void lengthLimit();
     void displayedMessages_data();
     void displayedMessages();
@@ -289,6 +290,20 @@ void tst_ChatWindow::blankIsNotSent()
     QTest::qWait(50);
     QCOMPARE(m_link.lines, QStringList());
     QCOMPARE(window->txtChat->toPlainText(), QString());
+    QCOMPARE(window->txtMessage->toPlainText(), QString());
+}
+
+void tst_ChatWindow::textTheWireCannotCarryIsKept()
+{
+    frmQVChat* window = Open();
+    const QString text = QStringLiteral("see you \U0001F600");
+    window->txtChat->setPlainText(text);
+    QTest::mouseClick(window->cmdSend, Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(m_link.lines, QStringList());
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().title, QStringLiteral("Characters Not Supported"));
+    QCOMPARE(window->txtChat->toPlainText(), text);
     QCOMPARE(window->txtMessage->toPlainText(), QString());
 }
 

@@ -85,6 +85,7 @@ private slots:
     void titles_data();
     void titles();
     void partialFailureKeepsTheUnserved();
+    void textTheWireCannotCarryIsKept();
     void blankNote_data();
     void blankNote();
     void resourceMode_data();
@@ -311,6 +312,27 @@ void tst_LeaveNote::partialFailureKeepsTheUnserved()
              (QStringList{add(24), mail(QStringLiteral("di@x.org"), QStringLiteral("Di Eve"))}));
     QCOMPARE(m_requests.noteCounts, 4);
     QTRY_VERIFY(!guard);
+}
+
+void tst_LeaveNote::textTheWireCannotCarryIsKept()
+{
+    frmQVLeaveNote& form =
+        Open({Contact(21, QStringLiteral("Al"), QStringLiteral("Ames"), QString())}, false);
+    const QString text = QStringLiteral("\u0645\u0631\u062d\u0628\u0627 Al \U0001F44B");
+    form.txtNoteText->setPlainText(text);
+
+    QTest::mouseClick(form.cmdOK, Qt::LeftButton);
+    QCOMPARE(Statements(), QStringList());
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Characters Not Supported"));
+    QVERIFY2(m_boxes[0].prompt.contains(
+                 QStringLiteral("U+0645 \"\u0645\", U+0631 \"\u0631\", U+062D \"\u062d\", "
+                                "U+0628 \"\u0628\", U+0627 \"\u0627\", U+1F44B "
+                                "\"\U0001F44B\"")),
+             qPrintable(m_boxes[0].prompt));
+    QVERIFY(form.isVisible());
+    QVERIFY(form.cmdOK->isEnabled());
+    QCOMPARE(form.txtNoteText->toPlainText(), text);
 }
 
 void tst_LeaveNote::blankNote_data()

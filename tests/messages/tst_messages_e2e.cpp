@@ -127,24 +127,45 @@ QVariant tst_MessagesEndToEnd::Scalar(const QString& sql)
     return value;
 }
 
+namespace
+{
+
+// The picker's node of a contact; -1 when the tree does not hold it.
+int NodeOf(const ctTree& tree, qint32 contactSys)
+{
+    for (int node = 0; node < tree.NodeCount(); ++node) {
+        if (tree.ItemData(node) == -1 &&
+            tree.DataText(node).section(u'|', 2, 2) == QString::number(contactSys))
+            return node;
+    }
+    return -1;
+}
+
+} // namespace
+
 void tst_MessagesEndToEnd::pickNoteReadAcceptDelete()
 {
-    const SignedIn anna = SignIn(QStringLiteral("anna.becker"));
-    QVERIFY(anna.contactSys > 0);
     const SignedIn admin = SignIn(QStringLiteral("admin"));
     QVERIFY(admin.contactSys > 0);
+    const SignedIn anna = SignIn(QStringLiteral("anna.becker"));
+    QVERIFY(anna.contactSys > 0);
+
+    // Staff find the administrator in the picker.
+    {
+        frmQVContactSelection& staffPicker = frmQVContactSelection::Form();
+        staffPicker.ContactFunction = 1;
+        staffPicker.LoadForm();
+        QVERIFY(NodeOf(*staffPicker.ucContactSelection->ContactTree(), admin.contactSys) >= 0);
+        frmQVContactSelection::Unload();
+    }
 
     // The admin picks Anna for a note.
+    SignIn(QStringLiteral("admin"));
     frmQVContactSelection& picker = frmQVContactSelection::Form();
     picker.ContactFunction = 1;
     picker.LoadForm();
     ctTree& tree = *picker.ucContactSelection->ContactTree();
-    int annasNode = -1;
-    for (int node = 0; node < tree.NodeCount() && annasNode < 0; ++node) {
-        if (tree.ItemData(node) == -1 &&
-            tree.DataText(node).section(u'|', 2, 2) == QString::number(anna.contactSys))
-            annasNode = node;
-    }
+    const int annasNode = NodeOf(tree, anna.contactSys);
     QVERIFY(annasNode >= 0);
     emit tree.NodeClicked(annasNode, QVContactSelectionTree::SelectColumn);
     picker.cmdOK_Click();

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QPlainTextEdit>
@@ -354,6 +355,11 @@ void tst_ReadNotes::screenshot()
     frmQVReadNotes& window = Open(kNotes);
     window.gridNotes->setCurrentCell(2, 1);
     window.gridNotes_Click(NotesCol::DateAdded, 3);
+    // Every header shows whole at the default font.
+    const QHeaderView* header = window.gridNotes->horizontalHeader();
+    for (int col = 0; col < header->count(); ++col)
+        QVERIFY2(header->sectionSize(col) >= header->sectionSizeHint(col),
+                 qPrintable(QString::number(col)));
     QVERIFY(SaveScreen(window, QStringLiteral("frmQVReadNotes")));
 }
 

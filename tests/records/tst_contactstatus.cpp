@@ -78,6 +78,8 @@ private slots:
     void ownStatusFollowUp();
     void colleaguesStatusLeavesOwnDisplays();
     void statusWithoutDefinitionIsSentThenReported();
+    void refusedStatusIsNotShown_data();
+    void refusedStatusIsNotShown();
     void readStatements();
 
 private:
@@ -133,7 +135,9 @@ void tst_ContactStatus::init()
     gateway.OnceConnected = true;
     gateway.blnErrored = false;
     m_server.ClearRequests();
-    m_server.AnswerWith(rowset::Recordset({QStringLiteral("Result")}));
+    rowset::Recordset stored({QStringLiteral("Result")});
+    stored.AddRow({1});
+    m_server.AnswerWith(stored);
     m_boxes.clear();
     m_reports.clear();
 }
@@ -332,6 +336,47 @@ void tst_ContactStatus::statusWithoutDefinitionIsSentThenReported()
     QCOMPARE(m_reports.size(), 1);
     QCOMPARE(QVMain::ActiveStatus().StatusSys, qint32(In));
     QCOMPARE(frmQVMain::Form().TrayTip(), QStringLiteral("Ann Lee\rStatus set to In"));
+}
+
+void tst_ContactStatus::refusedStatusIsNotShown_data()
+{
+    QTest::addColumn<QString>("answer"); // "0": a Result of 0; "": no row
+    QTest::newRow("refused") << "0";
+    QTest::newRow("no row") << "";
+}
+
+// A change the server did not store leaves the user's status, comment, status bar, tray tip and
+// countdown as they were.
+void tst_ContactStatus::refusedStatusIsNotShown()
+{
+    QFETCH(QString, answer);
+    frmQVView& view = frmQVView::Form();
+    QString returning;
+    bool counter = false;
+    Change(12, Break, returning, QStringLiteral("Back soon"), false, counter);
+    QCOMPARE(QVMain::ActiveStatus().StatusSys, qint32(Break));
+    const QStringList tag = FormTag(frmQVCountdown::IfLoaded()).split(u'|');
+
+    rowset::Recordset refusal({QStringLiteral("Result")});
+    if (!answer.isEmpty())
+        refusal.AddRow({answer.toInt()});
+    m_server.AnswerWith(refusal);
+    QString lunchReturning;
+    bool lunchCounter = false;
+    QVContact record;
+    QVERIFY(!record.UpdateContactStatus(12, Lunch, lunchReturning, QStringLiteral("lunch"), 0, 0,
+                                        false, lunchCounter));
+
+    QCOMPARE(m_server.Statements().size(), 2);
+    QCOMPARE(QVMain::ActiveStatus().StatusSys, qint32(Break));
+    QCOMPARE(QVMain::ActiveStatusRow().Comment, QStringLiteral("Back soon"));
+    QCOMPARE(view.StatusBarBottom->PanelText(QStringLiteral("status")),
+             QStringLiteral("Status: Break"));
+    QCOMPARE(frmQVMain::Form().TrayTip(), QStringLiteral("Ann Lee\rStatus set to Break"));
+    QVERIFY(frmQVCountdown::IsLoaded());
+    QCOMPARE(FormTag(frmQVCountdown::IfLoaded()).split(u'|'), tag);
+    frmQVCountdown::Unload();
+    frmQVView::Unload();
 }
 
 void tst_ContactStatus::readStatements()

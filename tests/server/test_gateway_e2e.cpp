@@ -426,7 +426,7 @@ void GatewayEndToEndTest::demoSignInLoadsEveryListAndMailsTheHelpDesk()
         {QStringLiteral("EXEC qv_GetUserSecurityObjects %1, %2").arg(user, org), 6},
         {QStringLiteral("EXECUTE qv_GetContactGroups %1")
              .arg(Field(signedIn, QStringLiteral("ContactSys"))),
-         0},
+         1},
         {QStringLiteral("EXEC qv_GetAvailableStatuses %1").arg(org), 9},
         {QStringLiteral("EXECUTE qv_GetAvailableStatusTypes %1").arg(org), 3},
         {QStringLiteral("EXEC qv_GetOrganizationGroups %1").arg(org), 5},

@@ -29,6 +29,7 @@ void SignInAnswers::Demo()
         {{21, "Head Office"}, {22, "Warehouse"}});
     Set(QStringLiteral("qv_GetUserSecurityObjects"), {"SecurityObjectSys"}, {{10000016}});
     Set(QStringLiteral("SetSession"), {"Result"}, {{1}});
+    Set(QStringLiteral("qv_SetStatus"), {"Result"}, {{1}});
 }
 
 void SignInAnswers::Install(RecordingGateway& gateway) const

@@ -1,6 +1,8 @@
 #include "QVCheckBox.h"
 #include "QVContact.h"
+#include "QVLocation.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
@@ -55,13 +57,18 @@ private slots:
     void returnButtons_data();
     void returnButtons();
     void timeEditSpinsAndKeepsItsValue();
+    void typedReturnTime_data();
+    void typedReturnTime();
     void focusAfterOpening();
     void okChecks_data();
     void okChecks();
     void statementsSent_data();
     void statementsSent();
     void severalContactsOneCallEach();
+    void commentHoldsWhatIsKept();
     void refusedChangeKeepsTheDialogOpen();
+    void textsFitTheirControls_data();
+    void textsFitTheirControls();
     void screen();
 
 private:
@@ -255,6 +262,77 @@ void tst_StatusDialog::timeEditSpinsAndKeepsItsValue()
     QCOMPARE(edit->Time(), QTime(0, 0));
 }
 
+void tst_StatusDialog::typedReturnTime_data()
+{
+    QTest::addColumn<bool>("selectAll"); // typed over the whole text, else at the caret at 0
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");   // after the focus left
+    QTest::addColumn<QString>("refusal"); // "" when OK sends the time
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("digits overwrite the form") << false << "0930"
+                                               << "09:30 PM"
+                                               << ""
+                                               << "'20300314 21:30'";
+    QTest::newRow("marker typed") << false << "1145a"
+                                  << "11:45 AM"
+                                  << ""
+                                  << "'20300314 11:45'";
+    QTest::newRow("24-hour time typed whole") << true << "16:05"
+                                              << "04:05 PM"
+                                              << ""
+                                              << "'20300314 16:05'";
+    QTest::newRow("digits alone are no time")
+        << true << "0900"
+        << "0900"
+        << "Sorry, \"0900\" is not a returning time.\r\rPlease enter it as hh:mm, for example "
+           "09:30 or 2:30 PM."
+        << "";
+    QTest::newRow("letters are not taken") << true << "9:3x0 soon"
+                                           << "09:30 AM"
+                                           << ""
+                                           << "'20300314 09:30'";
+}
+
+// What is typed into the returning time is read as a time of the control's form, or refused by
+// OK with nothing sent.
+void tst_StatusDialog::typedReturnTime()
+{
+    QFETCH(bool, selectAll);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    QFETCH(QString, sent);
+    QPointer<frmQVStatus> dialog = &Open(StatusFixture::Lunch);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_VERIFY(!dialog->tmrSetFocus->isActive());
+    ctDEdit* edit = dialog->returnTime;
+    edit->SetText(QStringLiteral("20:07"));
+    edit->setFocus();
+    if (selectAll)
+        edit->SetSelection(0, edit->Text().size());
+    else
+        edit->SetSelection(0, 0);
+    QTest::keyClicks(edit, keys);
+    dialog->txtComment->setFocus();
+    QTRY_VERIFY(dialog->txtComment->hasFocus());
+    QCOMPARE(edit->Text(), shown);
+
+    dialog->cmdOK->click();
+    if (refusal.isEmpty()) {
+        const QStringList statements = m_fixture.StatementsOf(QStringLiteral("EXEC qv_SetStatus"));
+        QCOMPARE(statements.size(), 1);
+        QVERIFY2(statements.first().contains(QStringLiteral("@ReturningDate = ") + sent),
+                 qPrintable(statements.first()));
+        return;
+    }
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(m_fixture.boxes.first().title, QStringLiteral("Invalid Date and Time"));
+    QCOMPARE(m_fixture.boxes.first().prompt, refusal);
+    QVERIFY(m_fixture.Statements().isEmpty());
+    QVERIFY(dialog && dialog->cmdOK->isEnabled());
+}
+
 void tst_StatusDialog::focusAfterOpening()
 {
     // An opening alone puts the focus on the chosen status.
@@ -303,6 +381,12 @@ void tst_StatusDialog::okChecks_data()
                                 << "Comment Required"
                                 << "Sorry, you must enter a Comment or select a Customer or "
                                    "Location before continuing.";
+    QTest::newRow("characters the wire cannot carry")
+        << int(StatusFixture::Lunch) << QStringLiteral("back \U0001F600 \u05e9\u05e9") << ""
+        << "Characters Not Supported"
+        << QStringLiteral("Sorry, the text holds characters that cannot be sent: U+1F600 "
+                          "\"\U0001F600\", U+05E9 \"\u05e9\".\r\rPlease remove them and try "
+                          "again.");
     QTest::newRow("a customer meets it") << int(StatusFixture::Visit) << ""
                                          << "Cc"
                                          << ""
@@ -345,6 +429,7 @@ void tst_StatusDialog::okChecks()
     QVERIFY(m_fixture.Statements().isEmpty());
     QVERIFY(dialog);
     QVERIFY(dialog->cmdOK->isEnabled());
+    QCOMPARE(dialog->txtComment->toPlainText(), comment);
 }
 
 void tst_StatusDialog::statementsSent_data()
@@ -453,6 +538,34 @@ void tst_StatusDialog::severalContactsOneCallEach()
     QVERIFY(!frmQVStatus::colContactsSelected);
 }
 
+// The box takes at most 200 characters; a comment that its location and customer make longer
+// than the server keeps is refused with the reason, nothing sent.
+void tst_StatusDialog::commentHoldsWhatIsKept()
+{
+    QVSettings& s = QVMain::Settings();
+    s.ShowLocationInStatusComment = true;
+    auto location = std::make_shared<QVLocation>();
+    location->OrganizationLocationSys = 12;
+    location->LocationName = QString(900, u'L');
+    modQVMain::colAvailableLocations().Add(location, QStringLiteral("12"));
+    QPointer<frmQVStatus> dialog = &Open(StatusFixture::Out);
+    Option(*dialog, QStringLiteral("Lunch"))->click();
+    dialog->txtComment->setPlainText(QString(250, u'c'));
+    QCOMPARE(dialog->txtComment->toPlainText(), QString(frmQVStatus::MaxCommentLength, u'c'));
+    dialog->cboLocation->setCurrentIndex(dialog->cboLocation->findData(12));
+
+    dialog->cmdOK->click();
+    modQVMain::colAvailableLocations().Remove(QStringLiteral("12"));
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(m_fixture.boxes.first().title, QStringLiteral("Comment Too Long"));
+    QCOMPARE(m_fixture.boxes.first().prompt,
+             QStringLiteral("Sorry, the comment with its location and customer is 1103 characters "
+                            "long; a status keeps at most 1000.\r\rPlease shorten the comment."));
+    QVERIFY(m_fixture.Statements().isEmpty());
+    QVERIFY(dialog && dialog->cmdOK->isEnabled());
+    QCOMPARE(dialog->txtComment->toPlainText(), QString(frmQVStatus::MaxCommentLength, u'c'));
+}
+
 void tst_StatusDialog::refusedChangeKeepsTheDialogOpen()
 {
     QVMain::Settings().ShowLocationInStatusComment = true;
@@ -480,6 +593,43 @@ void tst_StatusDialog::refusedChangeKeepsTheDialogOpen()
     QCOMPARE(sent[1], sent[0]);
     QVERIFY(sent[1].contains(QLatin1String("@Comment = '[Office B] x'")));
     QTRY_VERIFY(!dialog);
+}
+
+void tst_StatusDialog::textsFitTheirControls_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("en_US") << "en_US";
+    QTest::newRow("C, whose short date names the month") << "C";
+    QTest::newRow("de_DE") << "de_DE";
+}
+
+// A long status name and the date of the returning time show whole at the default font, and
+// the time edit stays beside the date.
+void tst_StatusDialog::textsFitTheirControls()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    auto status = std::make_shared<QVStatus>();
+    status->StatusSys = 9;
+    status->StatusText = QStringLiteral("Working from Home");
+    modQVMain::colAvailableStatuses().Add(status, status->Key());
+    frmQVStatus& dialog = Open(StatusFixture::Out);
+    dialog.returnDate->setDate(QDate(2026, 12, 15));
+    const QRadioButton* option = Option(dialog, status->StatusText);
+    QVERIFY(option);
+    QVERIFY(option->width() >= option->sizeHint().width());
+    QVERIFY(dialog.returnDate->width() >= dialog.returnDate->sizeHint().width());
+    const QRect date(dialog.returnDate->mapTo(&dialog, QPoint()), dialog.returnDate->size());
+    const QRect time(dialog.returnTime->mapTo(&dialog, QPoint()), dialog.returnTime->size());
+    QVERIFY(!date.intersects(time));
+    QVERIFY(dialog.fmeStatusOptions->geometry().contains(time));
+    QVERIFY(dialog.startDate->width() >= dialog.startDate->sizeHint().width());
+    QVERIFY(dialog.fmeFutureStatus->rect().contains(dialog.startTime->geometry()));
+    if (locale == QLatin1String("C"))
+        QVERIFY(SaveScreen(dialog, QStringLiteral("frmQVStatus-long-texts")));
+    frmQVStatus::Unload();
+    modQVMain::colAvailableStatuses().Remove(status->Key());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void tst_StatusDialog::screen()

@@ -1,6 +1,7 @@
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"

@@ -1,6 +1,7 @@
 #include "QVBoardRequests.h"
 #include "QVContact.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVStatusRow.h"
@@ -88,6 +89,9 @@ private slots:
     void deleteAndEdit();
     void addThroughTheEditor();
     void refusedEditKeepsTheEditorOpen();
+    void editorChecksTheComment_data();
+    void editorChecksTheComment();
+    void shownChoosersTakeTheirPartsOut();
     void receptionistComment();
 
 private:
@@ -346,6 +350,63 @@ void tst_StatusHistory::addThroughTheEditor()
                  QStringList{QStringLiteral("EXEC qv_UpdateStatusHistory 1, 0, 812, 4, "
                                             "'20300603 07:45', 'it''s early', 77, 0, 10")});
     });
+}
+
+void tst_StatusHistory::editorChecksTheComment_data()
+{
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("characters the wire cannot carry")
+        << QStringLiteral("\u05e9 ok") << QStringLiteral("Characters Not Supported");
+    QTest::newRow("longer than kept with its location")
+        << QString(frmQVStatusHistoryEdit::MaxCommentLength - 5, u'c')
+        << QStringLiteral("Comment Too Long");
+}
+
+// A comment that cannot be stored as it is stays in the box, undecorated, and nothing is sent.
+void tst_StatusHistory::editorChecksTheComment()
+{
+    QFETCH(QString, comment);
+    QFETCH(QString, title);
+    QVMain::Settings().ShowLocationInStatusComment = true;
+    QString kept;
+    WithEditor(
+        [] {
+            frmQVStatusHistoryEdit::EditStatusHistory(QStringLiteral("Lee, Ann"), 812, 9002,
+                                                      QDateTime(kDay, QTime(12, 0)), 3,
+                                                      QStringLiteral("x"), 0, 11);
+        },
+        [&](frmQVStatusHistoryEdit& editor) {
+            editor.txtComment->setPlainText(comment);
+            editor.cmdAddUpdate->click();
+            kept = editor.txtComment->toPlainText();
+        });
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(m_fixture.boxes.first().title, title);
+    QCOMPARE(kept, comment);
+    QVERIFY(m_fixture.StatementsOf(QStringLiteral("EXEC qv_UpdateStatusHistory")).isEmpty());
+}
+
+// With a chooser shown, its part comes out of the comment for editing, whether or not the
+// comment carries it; Save writes the parts back only where the comment carries them.
+void tst_StatusHistory::shownChoosersTakeTheirPartsOut()
+{
+    QVSettings& settings = QVMain::Settings();
+    settings.ShowCustomerLocationWithStatus = true;
+    settings.ShowLocationWithStatus = true;
+    WithEditor(
+        [] {
+            frmQVStatusHistoryEdit::EditStatusHistory(
+                QStringLiteral("Lee, Ann"), 812, 9002, QDateTime(kDay, QTime(12, 0)), 3,
+                QStringLiteral("[Office B] Lunch out {Customer 7}"), 70, 11);
+        },
+        [&](frmQVStatusHistoryEdit& editor) {
+            QCOMPARE(editor.txtComment->toPlainText(), QStringLiteral("Lunch out"));
+            editor.cmdAddUpdate->click();
+        });
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_UpdateStatusHistory")),
+             QStringList{QStringLiteral("EXEC qv_UpdateStatusHistory 2, 9002, 812, 3, "
+                                        "'20300603 12:00', 'Lunch out', 77, 70, 11")});
 }
 
 void tst_StatusHistory::refusedEditKeepsTheEditorOpen()

@@ -32,6 +32,7 @@ private slots:
     void parse();
     void invalidText_data();
     void invalidText();
+    void longTextIsNoDate();
     void roundTrip_data();
     void roundTrip();
     void skippedHourMovesForward();
@@ -198,6 +199,26 @@ void tst_RegionalDateTime::invalidText()
     bool ok = true;
     QVERIFY(!text::ParseRegionalDateTime(text, &ok).isValid());
     QVERIFY(!ok);
+}
+
+// In a locale whose digits are not ASCII every text goes to the locale's parser; a long one is
+// no date and is refused before it gets there (the parser would take minutes over it).
+void tst_RegionalDateTime::longTextIsNoDate()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+    const QLocale locale;
+    const QDateTime day(QDate(2026, 4, 24), QTime(0, 0));
+    const QString date = text::RegionalDateTimeText(day);
+    QCOMPARE(text::ParseRegionalDateTime(date), day);
+    // Each blank is a place where the text might split into a date and a time.
+    QStringList words;
+    for (int i = 0; i < 20000; ++i)
+        words.append(locale.toString(i % 10));
+    bool ok = true;
+    QVERIFY(
+        !text::ParseRegionalDateTime(words.join(u' ') + QLatin1Char(' ') + date, &ok).isValid());
+    QVERIFY(!ok);
+    QVERIFY(!text::ParseRegionalDateTime(date + QString(200, u' ') + QLatin1Char('x')).isValid());
 }
 
 void tst_RegionalDateTime::roundTrip_data()

@@ -10,6 +10,8 @@ private slots:
     void toWindows1252_data();
     void toWindows1252();
     void everyByteRoundTrips();
+    void misfits_data();
+    void misfits();
     void fromWindows1252_data();
     void fromWindows1252();
 };
@@ -51,6 +53,36 @@ void tst_Windows1252::everyByteRoundTrips()
     const QString text = text::FromWindows1252(all);
     QCOMPARE(text.size(), 256);
     QCOMPARE(text::ToWindows1252(text), all);
+}
+
+void tst_Windows1252::misfits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("misfits");
+
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("all of 1252 fits")
+        << QStringLiteral("caf\u00e9 \u20ac5 \u201cok\u201d\r\n\u0081") << QStringList();
+    QTest::newRow("emoji is one character")
+        << QStringLiteral("ok \U0001F600!") << QStringList{QStringLiteral("\U0001F600")};
+    QTest::newRow("each once, in order")
+        << QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e9 \u0633\u0644\u0627\u0645")
+        << QStringList{QStringLiteral("\u05e9"), QStringLiteral("\u05dc"), QStringLiteral("\u05d5"),
+                       QStringLiteral("\u05dd"), QStringLiteral("\u0633"), QStringLiteral("\u0644"),
+                       QStringLiteral("\u0627"), QStringLiteral("\u0645")};
+    QTest::newRow("C1 control without a byte")
+        << QStringLiteral("a\u0080") << QStringList{QStringLiteral("\u0080")};
+    QTest::newRow("lone surrogate")
+        << QString(QChar(0xD800)) + u'a' << QStringList{QString(QChar(0xD800))};
+}
+
+// What Windows1252Misfits names is exactly what ToWindows1252 would turn into '?'.
+void tst_Windows1252::misfits()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, misfits);
+    QCOMPARE(text::Windows1252Misfits(text), misfits);
+    QCOMPARE(text::FromWindows1252(text::ToWindows1252(text)) == text, misfits.isEmpty());
 }
 
 void tst_Windows1252::fromWindows1252_data()
