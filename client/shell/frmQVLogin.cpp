@@ -65,8 +65,10 @@ void frmQVLogin::Login(bool blnSignInAs)
 {
     frmQVMain& main = frmQVMain::Form();
     if (main.tmrReconnectNetwork->isActive()) {
+        // The probe runs at once from the event loop (its tick sets the 10 s back); the
+        // sign-in returns without waiting for the server.
         main.ShowReconnectNotice();
-        main.tmrReconnectNetwork_Timer();
+        main.tmrReconnectNetwork->start(0);
         return;
     }
     if (blnSignInAs) {

@@ -5,7 +5,6 @@
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
-#include "QVInstallation.h"
 #include "QVMain.h"
 #include "QVMessageBlock.h"
 #include "QVOrganization.h"
@@ -37,8 +36,9 @@ void frmQVMain::EstablishTarquelChatConnection()
     modQVMain::ChatDisconnect();
     m_chatReader->Clear();
     const QString strChatServer = settings.ChatServer();
-    if (settings.Intranet && strChatServer == QVInstallation::DefaultChatServer()) {
+    if (settings.ChatServerIsHostedDefault()) {
         settings.EnableChat = false;
+        SetChatPanel(QStringLiteral("Chat: Offline (no chat server in Settings)"));
         return;
     }
     SetChatPanel(QStringLiteral("Chat: Connecting"));

@@ -73,13 +73,8 @@ int Main()
     main.ChangeSystemTray(SystemTray::Normal, QStringLiteral("Quorvane - Not Logged In"));
     main.EnableMenu(false);
     if (!SystemTray::Available())
-        main.show();
-    QObject::connect(&instance, &SingleInstance::HandedOver, &main, [] {
-        if (QVMain::ActiveUser().ValidUser())
-            frmQVMain::Form().ShowApplicationView(QVMain::Settings().ViewChoice, false, false);
-        else
-            frmQVLogin::Form().Login(false);
-    });
+        main.Tray_AvailabilityChanged(false);
+    QObject::connect(&instance, &SingleInstance::HandedOver, &main, &frmQVMain::SecondStart);
 
     frmQVSettings& options = frmQVSettings::Form();
     options.txtWebAddress->setText(QString());

@@ -1,7 +1,9 @@
 #include "ClientEvents.h"
+#include "PopupNotify.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
+#include "QVFunctionsOpenForms.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
@@ -10,15 +12,21 @@
 #include "RecordingGateway.h"
 #include "SettingsFixture.h"
 #include "SignInAnswers.h"
+#include "frmQVChat.h"
+#include "frmQVContactSelection.h"
+#include "frmQVLeaveNote.h"
 #include "frmQVLogin.h"
 #include "frmQVMain.h"
+#include "frmQVReadNotes.h"
 #include "frmQVSettings.h"
+#include "frmQVStatusHistoryReview.h"
 #include "modQVErrorManagement.h"
 #include "modQVMain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -154,6 +162,34 @@ private slots:
         QVERIFY(!frmQVMain::Form().tmrMouseActivity->isActive());
     }
 
+    // Every window holding the signed-out user's data goes: those the rights check closes, a
+    // chat window it keeps and a modal window it only hides.
+    void signOutLeavesNoWindowOfThePreviousUser()
+    {
+        QVUser& user = QVMain::ActiveUser();
+        QVERIFY(user.Login(QStringLiteral("ann"), QStringLiteral("pw"), false));
+        frmQVReadNotes::Form().show();
+        frmQVLeaveNote::Form().show();
+        frmQVContactSelection::Form().show();
+        frmQVStatusHistoryReview& history = frmQVStatusHistoryReview::Form();
+        SetFormTag(&history, QStringLiteral("MODAL"));
+        history.show();
+        auto* chat = new frmQVChat;
+        chat->show();
+        QPointer<frmQVChat> chatGuard(chat);
+
+        user.Logout();
+        QStringList left;
+        for (QWidget* form : QVFunctionsOpenForms::LoadedForms()) {
+            const QString name = form->objectName();
+            if (name != QLatin1String("frmQVMain") && name != QLatin1String("frmQVSettings") &&
+                name != QLatin1String("frmQVLogin") && name != QLatin1String("frmQVView"))
+                left << name;
+        }
+        QCOMPARE(left, QStringList());
+        QTRY_VERIFY(!chatGuard);
+    }
+
     void refusedSignIn_data()
     {
         QTest::addColumn<QStringList>("columns");
@@ -252,14 +288,24 @@ private slots:
         frmQVLogin::Unload();
     }
 
-    void reconnectInProgressOnlyProbes()
+    // While reconnecting, the sign-in shows the notice and returns without a request; the
+    // probe then runs at once from the event loop, not 10 s later.
+    void reconnectInProgressShowsTheNoticeAndReturns()
     {
-        QTimer* reconnect = frmQVMain::Form().tmrReconnectNetwork;
+        frmQVMain& main = frmQVMain::Form();
+        QTimer* reconnect = main.tmrReconnectNetwork;
         reconnect->start();
         frmQVLogin::Form().Login(false);
-        QCOMPARE(procedures(), QStringList{QStringLiteral("qv_CheckNetwork")});
+        QVERIFY(procedures().isEmpty());
+        QVERIFY(main.NotificationsPopup->OnScreen());
+        QCOMPARE(main.NotificationsPopup->Current().toolTipText,
+                 QStringLiteral("Reconnect in Progress"));
         QVERIFY(frmQVLogin::Form().isHidden());
-        reconnect->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(procedures(), QStringList{QStringLiteral("qv_CheckNetwork")},
+                                  3000);
+        QTRY_VERIFY(!reconnect->isActive());
+        QCOMPARE(reconnect->interval(), 10000);
+        main.NotificationsPopup->Close();
         frmQVLogin::Unload();
     }
 
