@@ -307,6 +307,7 @@ bool QVUser::Login(const QString& userName, const QString& password, bool window
             frmQVMain::Form().ShowApplicationView(settings.ViewChoice, false, false);
     });
     frmQVMain::Form().UpdateNoteCountFromDatabase();
+    modQVMain::ShowChatOfflineReason();
     frmQVMain::Form().tmrMouseActivity->start(1000);
 
     // 7. The server session, opened at the check, is confirmed with the host and version.

@@ -38,7 +38,7 @@ void frmQVMain::EstablishTarquelChatConnection()
     const QString strChatServer = settings.ChatServer();
     if (settings.ChatServerIsHostedDefault()) {
         settings.EnableChat = false;
-        SetChatPanel(QStringLiteral("Chat: Offline (no chat server in Settings)"));
+        SetChatPanel(modQVMain::ChatOfflineText());
         return;
     }
     SetChatPanel(QStringLiteral("Chat: Connecting"));

@@ -181,9 +181,26 @@ void ChatDisconnect()
         if (!view)
             return;
         view->UpdateChatStatus(QVMain::ActiveContact().ContactSys, false);
-        view->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"),
-                                            QStringLiteral("Chat: Offline"));
+        view->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"), ChatOfflineText());
     });
+}
+
+QString ChatOfflineText()
+{
+    if (QVMain::ActiveOrganization().ChatDisabled)
+        return QStringLiteral("Chat: Offline (disabled for your organization)");
+    if (QVMain::Settings().ChatServerIsHostedDefault())
+        return QStringLiteral("Chat: Offline (no chat server in Settings)");
+    return QStringLiteral("Chat: Offline");
+}
+
+void ShowChatOfflineReason()
+{
+    const QVSettings& settings = QVMain::Settings();
+    frmQVView* view = frmQVView::IfLoaded();
+    if (!view || settings.ChatConnected() || settings.ChatConnecting())
+        return;
+    view->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"), ChatOfflineText());
 }
 
 void FlashWindow(QWidget* window, int count)
