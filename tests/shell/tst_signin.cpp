@@ -20,6 +20,7 @@
 #include "frmQVReadNotes.h"
 #include "frmQVSettings.h"
 #include "frmQVStatusHistoryReview.h"
+#include "frmQVView.h"
 #include "modQVErrorManagement.h"
 #include "modQVMain.h"
 
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QtTest>
 
 // The sign-in and sign-out sequences against the recording gateway: the statements sent, in
@@ -40,6 +42,11 @@ private:
     RecordingGateway server;
     SettingsFixture fx;
     SignInAnswers answers;
+
+    static QString viewKey(const frmQVView& board)
+    {
+        return board.TabCategories->tabData(board.TabCategories->currentIndex()).toString();
+    }
 
     QStringList procedures() const
     {
@@ -188,6 +195,37 @@ private slots:
         }
         QCOMPARE(left, QStringList());
         QTRY_VERIFY(!chatGuard);
+    }
+
+    // Started minimised, the board stays hidden with its view tab chosen and no grid loaded;
+    // opened later it loads. A later start of the program brings it up as it is.
+    void startMinimizedChoosesTheViewWithoutLoading()
+    {
+        fx.SetUser(QStringLiteral("StartMinimized"), QStringLiteral("1"));
+        fx.SetUser(QStringLiteral("ViewChoice"), QStringLiteral("2"));
+        frmQVSettings::Unload();
+        frmQVView::Unload();
+        QVERIFY(QVMain::ActiveUser().Login(QStringLiteral("ann"), QStringLiteral("pw"), false));
+        frmQVView& board = frmQVView::Form();
+        QVERIFY(!board.isVisible());
+        QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceMini"));
+        QVERIFY(!QVMain::instance().blnDoNotLoadGrid);
+        QVERIFY(server.Statements().filter(QStringLiteral("qv_GetUserStatuses")).isEmpty());
+
+        frmQVMain& main = frmQVMain::Form();
+        main.ShowApplicationView(1, false, false);
+        QVERIFY(board.isVisible());
+        QVERIFY(!server.Statements().filter(QStringLiteral("qv_GetUserStatuses")).isEmpty());
+        QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceStandard"));
+        board.showMinimized();
+        server.ClearRequests();
+        main.SecondStart();
+        QVERIFY(board.isVisible() && !board.isMinimized());
+        QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceStandard"));
+        QCOMPARE(board.ActiveView, 1);
+
+        QVMain::ActiveUser().Logout();
+        frmQVView::Unload();
     }
 
     void refusedSignIn_data()
