@@ -41,7 +41,7 @@ QString QVSettings::ChatOffReason(bool blnOrganizationChatDisabled,
         return QStringLiteral("Chat is disabled for your organization.");
     if (Intranet && chatHost(strChatServer) == QVInstallation::DefaultChatServer())
         return QStringLiteral("Chat is off: no chat server is named. Enter the chat server and "
-                              "its port on the General tab.");
+                              "its port above.");
     return QString();
 }
 

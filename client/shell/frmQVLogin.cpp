@@ -57,7 +57,7 @@ frmQVLogin::frmQVLogin()
     setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 
     connect(cmdOK, &QPushButton::clicked, this, &frmQVLogin::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::hide);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmQVLogin::cmdCancel_Click);
     connect(cmdForgotPassword, &QPushButton::clicked, this, &frmQVLogin::cmdForgotPassword_Click);
 }
 
@@ -135,6 +135,12 @@ void frmQVLogin::SignIn(const QString& userName, const QString& password,
     frmQVMain& main = frmQVMain::Form();
     main.tmrMouseActivity->setInterval(1000);
     main.tmrMouseActivity->start();
+    hide();
+}
+
+void frmQVLogin::cmdCancel_Click()
+{
+    // The program stays in the tray, signed out.
     hide();
 }
 

@@ -125,8 +125,8 @@ frmQVMain::frmQVMain()
             &frmQVMain::MerrowSocket_Connect);
     connect(MerrowSocket, &tcp::SocketControl::DataArrival, this,
             &frmQVMain::MerrowSocket_DataArrival);
-    connect(MerrowSocket, &tcp::SocketControl::CloseEvent, this, &modQVMain::ChatDisconnect);
-    connect(MerrowSocket, &tcp::SocketControl::ErrorEvent, this, &modQVMain::ChatDisconnect);
+    connect(MerrowSocket, &tcp::SocketControl::CloseEvent, this, &frmQVMain::MerrowSocket_Close);
+    connect(MerrowSocket, &tcp::SocketControl::ErrorEvent, this, &frmQVMain::MerrowSocket_Error);
     ChatOutput = [](QVMessageBlock& block, qint32 lngUserNameColor, qint32 lngMessageColor) {
         frmQVView::Form().DisplayOutput(block, lngUserNameColor, lngMessageColor);
     };

@@ -147,6 +147,8 @@ public:
     // reads is kept until complete) and dispatch each line; close and error go offline.
     void MerrowSocket_Connect();
     void MerrowSocket_DataArrival();
+    void MerrowSocket_Close();
+    void MerrowSocket_Error();
     // Every 30 s: once the server has answered and a user is signed in, reconnects the chat.
     void tmrChatReconnect_Timer();
     // Where received messages and server notices go (block, name colour, message colour): the

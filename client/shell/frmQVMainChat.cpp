@@ -78,6 +78,16 @@ void frmQVMain::MerrowSocket_DataArrival()
         DispatchChatLine(line);
 }
 
+void frmQVMain::MerrowSocket_Close()
+{
+    modQVMain::ChatDisconnect();
+}
+
+void frmQVMain::MerrowSocket_Error()
+{
+    modQVMain::ChatDisconnect();
+}
+
 void frmQVMain::DispatchChatLine(const QString& strLine)
 {
     QVMessageBlock block;
