@@ -262,7 +262,10 @@ void frmQVMain::SecondStart()
     }
     frmQVView* board = frmQVView::IfLoaded();
     if (!board || (!board->isVisible() && !board->isMinimized())) {
-        ShowApplicationView(QVMain::Settings().ViewChoice, false, false);
+        // Off the screen (in the tray, or never shown): opened in the view it has.
+        const bool known = board && board->ActiveView >= 1 && board->ActiveView <= 3;
+        ShowApplicationView(known ? board->ActiveView : QVMain::Settings().ViewChoice, false,
+                            false);
         return;
     }
     board->setWindowState(board->windowState() & ~Qt::WindowMinimized);

@@ -217,10 +217,14 @@ private slots:
         QVERIFY(board.isVisible());
         QVERIFY(!server.Statements().filter(QStringLiteral("qv_GetUserStatuses")).isEmpty());
         QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceStandard"));
+        // Minimised, or gone to the tray: it comes back in the view it had, not the chosen one.
         board.showMinimized();
-        server.ClearRequests();
         main.SecondStart();
         QVERIFY(board.isVisible() && !board.isMinimized());
+        QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceStandard"));
+        board.hide();
+        main.SecondStart();
+        QVERIFY(board.isVisible());
         QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceStandard"));
         QCOMPARE(board.ActiveView, 1);
 
