@@ -227,8 +227,7 @@ void ClientAgainstServer::PointChatAt(quint16 chatPort)
     settings.EnableChat = true;
 }
 
-bool ClientAgainstServer::SetUpChatInOptions(const QString& host, quint16 chatPort,
-                                             int timeoutMs)
+bool ClientAgainstServer::SetUpChatInOptions(const QString& host, quint16 chatPort, int timeoutMs)
 {
     frmQVSettings& options = frmQVSettings::Form();
     options.show();

@@ -43,8 +43,8 @@ int main(int argc, char** argv)
         } else if (command == QLatin1String("chat-connect")) {
             answer = Answer(ClientAgainstServer::ConnectChat(quint16(first.toUInt())));
         } else if (command == QLatin1String("chat-options")) {
-            answer = Answer(ClientAgainstServer::SetUpChatInOptions(
-                QStringLiteral("127.0.0.1"), quint16(first.toUInt())));
+            answer = Answer(ClientAgainstServer::SetUpChatInOptions(QStringLiteral("127.0.0.1"),
+                                                                    quint16(first.toUInt())));
         } else if (command == QLatin1String("chat-reconnect")) {
             answer = Answer(ClientAgainstServer::ReconnectChat());
         } else if (command == QLatin1String("identity")) {

@@ -24,8 +24,8 @@ quint16 FreeChatPort()
 } // namespace
 
 // Two clients chatting through the real chat service, each set up in its options window and
-// chatting from its chat windows: one here, one in a process of its own; then the server (and with it the chat service) restarts and
-// both reconnect at their reconnect tick and chat again.
+// chatting from its chat windows: one here, one in a process of its own; then the server (and with
+// it the chat service) restarts and both reconnect at their reconnect tick and chat again.
 class tst_E2EChat : public QObject
 {
     Q_OBJECT
