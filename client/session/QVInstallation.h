@@ -13,10 +13,12 @@ inline QString DefaultWebAddress()
     return QStringLiteral("http://127.0.0.1:8080");
 }
 
-// The chat host when the user has set none.
+// The hosted service's chat host, used when the user has named none. This installation
+// belongs to no hosted service, so there is none: chat needs a chat server named in Settings
+// (127.0.0.1 for one on this computer).
 inline QString DefaultChatServer()
 {
-    return QStringLiteral("127.0.0.1");
+    return QString();
 }
 
 // The hosting (vendor) organisation's key; 0 for none.

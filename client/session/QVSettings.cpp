@@ -13,9 +13,36 @@ QString QVSettings::WebAddress() const
     return address;
 }
 
+namespace
+{
+
+QString chatHost(const QString& stored)
+{
+    const QString server = stored.trimmed();
+    return server.isEmpty() ? QVInstallation::DefaultChatServer() : server;
+}
+
+} // namespace
+
 QString QVSettings::ChatServer() const
 {
-    return m_chatServer.isEmpty() ? QVInstallation::DefaultChatServer() : m_chatServer;
+    return chatHost(m_chatServer);
+}
+
+bool QVSettings::ChatServerIsHostedDefault() const
+{
+    return Intranet && ChatServer() == QVInstallation::DefaultChatServer();
+}
+
+QString QVSettings::ChatOffReason(bool blnOrganizationChatDisabled,
+                                  const QString& strChatServer) const
+{
+    if (blnOrganizationChatDisabled)
+        return QStringLiteral("Chat is disabled for your organization.");
+    if (Intranet && chatHost(strChatServer) == QVInstallation::DefaultChatServer())
+        return QStringLiteral("Chat is off: no chat server is named. Enter the chat server and "
+                              "its port above.");
+    return QString();
 }
 
 void QVSettings::MarqueeSettingsVerification()

@@ -12,7 +12,14 @@ public:
     QString WebAddress() const;
     void SetWebAddress(const QString& value) { m_webAddress = value; }
     // The chat host; the built-in default when none is set.
+    // The chat host, trimmed; the hosted service's when none is set.
     QString ChatServer() const;
+    // An intranet installation whose chat server is the hosted service's (or none): chat stays
+    // off there.
+    bool ChatServerIsHostedDefault() const;
+    // Why chat cannot run with this chat server whatever the user ticks (the organisation's
+    // switch, no chat server), or empty.
+    QString ChatOffReason(bool blnOrganizationChatDisabled, const QString& strChatServer) const;
     void SetChatServer(const QString& value) { m_chatServer = value; }
     // 5222 while the stored port is 0 or less.
     qint16 ChatServerPort() const { return m_chatServerPort > 0 ? m_chatServerPort : 5222; }

@@ -98,9 +98,9 @@ frmQVNotificationManagement::frmQVNotificationManagement()
     note->setWordWrap(true);
     note->setGeometry(twipsRect(855, 4620, 5370, 435));
 
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, &frmQVNotificationManagement::cmdSave_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmQVNotificationManagement::cmdRemove_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmQVNotificationManagement::cmdCancel_Click);
     connect(ctlNotifications, &QTreeWidget::itemSelectionChanged, this,
             [this] { ctlNotifications_Change(); });
     connect(ctlWatchList, &QTreeWidget::itemClicked, this,

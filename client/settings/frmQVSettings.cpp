@@ -172,9 +172,11 @@ void frmQVSettings::BuildGeneralTab()
                               tab);
     txtWebAddress =
         textBox(QStringLiteral("txtWebAddress"), 100, QVInstallation::DefaultWebAddress(), tab);
+    const QString defaultChatServer = QVInstallation::DefaultChatServer();
     lblChatServer =
         new QLabel(QStringLiteral("Enter the Chat Server Name or IP Address: (Default: ") +
-                       QVInstallation::DefaultChatServer() + QStringLiteral(")"),
+                       (defaultChatServer.isEmpty() ? QStringLiteral("none") : defaultChatServer) +
+                       QStringLiteral(")"),
                    tab);
     txtChatServer =
         textBox(QStringLiteral("txtChatServer"), 100, QVInstallation::DefaultChatServer(), tab);
@@ -191,6 +193,12 @@ void frmQVSettings::BuildGeneralTab()
         QStringLiteral("If checked, Quorvane will change your status to Idle after the minutes "
                        "specified below"),
         tab);
+    lblIdleOff = new QLabel(QStringLiteral("Idle detection is off: this desktop does not tell "
+                                           "how long its user has been inactive."),
+                            tab);
+    lblIdleOff->setObjectName(QStringLiteral("lblIdleOff"));
+    lblIdleOff->setWordWrap(true);
+    lblIdleOff->setVisible(false);
     lblIdleTime = new QLabel(QStringLiteral("Mark My Status to Idle When I am Inactive for"), tab);
     txtIdleTime = textBox(QStringLiteral("txtIdleTime"), 3, QStringLiteral("15"), tab);
     txtIdleTime->setToolTip(
@@ -238,7 +246,13 @@ void frmQVSettings::BuildGeneralTab()
     layout->addWidget(lblChatServerPort);
     layout->addWidget(txtChatServerPort);
     layout->addWidget(chkEnableChat);
+    lblChatOff = new QLabel(tab);
+    lblChatOff->setObjectName(QStringLiteral("lblChatOff"));
+    lblChatOff->setWordWrap(true);
+    lblChatOff->setVisible(false);
+    layout->addWidget(lblChatOff);
     layout->addWidget(chkAutoDetectActivity);
+    layout->addWidget(lblIdleOff);
     auto* idle = new QHBoxLayout;
     idle->addWidget(lblIdleTime);
     idle->addWidget(txtIdleTime);

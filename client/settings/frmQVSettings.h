@@ -3,6 +3,7 @@
 #include "LoadedForm.h"
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -51,6 +52,10 @@ public:
 
     // Steps run when the window becomes active and when a tab is entered.
     void Form_Activate();
+    // Shows why chat stays off with the chat server in its box, or hides the notice.
+    void ShowChatOffReason();
+    // Where the idle time comes from; the options window asks it at activation.
+    static std::function<bool()> DesktopIdleAvailable;
     void vstOptions_Switch(int index);
 
     // Buttons.
@@ -77,10 +82,14 @@ public:
     QLabel* lblChatServer = nullptr;
     QLineEdit* txtChatServer = nullptr;
     QLabel* lblChatServerPort = nullptr;
+    // Why chat stays off whatever is ticked; hidden while nothing keeps it off.
+    QLabel* lblChatOff = nullptr;
     QLineEdit* txtChatServerPort = nullptr;
     QVCheckBox* chkEnableChat = nullptr;
     QVCheckBox* chkAutoDetectActivity = nullptr;
     QLabel* lblIdleTime = nullptr;
+    // Shown where the desktop does not tell its idle time.
+    QLabel* lblIdleOff = nullptr;
     QLineEdit* txtIdleTime = nullptr;
     QLabel* lblIdleTimeMinutes = nullptr;
     QVCheckBox* chkRoundReturnTime = nullptr;

@@ -1,5 +1,6 @@
 // The options window's activation, tab switch, OK procedure and buttons.
 
+#include "DesktopIdle.h"
 #include "DesktopRequests.h"
 #include "Dialogs.h"
 #include "ProgramHelp.h"
@@ -59,10 +60,22 @@ void focusIfPossible(QWidget* widget)
 
 } // namespace
 
+std::function<bool()> frmQVSettings::DesktopIdleAvailable = &sys::DesktopIdleAvailable;
+
+void frmQVSettings::ShowChatOffReason()
+{
+    const QString reason = QVMain::Settings().ChatOffReason(
+        QVMain::ActiveOrganization().ChatDisabled, txtChatServer->text());
+    lblChatOff->setText(reason);
+    lblChatOff->setVisible(!reason.isEmpty());
+}
+
 void frmQVSettings::Form_Activate()
 {
     const QVSettings& settings = QVMain::Settings();
     const bool signedIn = QVMain::ActiveUser().ValidUser();
+    ShowChatOffReason();
+    lblIdleOff->setVisible(!DesktopIdleAvailable());
     if (settings.Intranet && signedIn) {
         chkWindowsAuthentication->setEnabled(true);
     } else {

@@ -118,25 +118,27 @@ void frmQVSettings::ConnectRules()
         if (on)
             optOutlook_Click();
     });
-    connect(vstOptions, &QTabWidget::currentChanged, this, [this](int i) { vstOptions_Switch(i); });
+    connect(vstOptions, &QTabWidget::currentChanged, this, &frmQVSettings::vstOptions_Switch);
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmQVSettings::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmQVSettings::cmdCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmQVSettings::cmdHelp_Click);
     connect(cmdCheckForUpgrade, &QPushButton::clicked, this,
-            [this] { cmdCheckForUpgrade_Click(); });
-    connect(cmdDefaultColumns, &QPushButton::clicked, this, [this] { cmdDefaultColumns_Click(); });
-    connect(cmdDefaultRefresh, &QPushButton::clicked, this, [this] { cmdDefaultRefresh_Click(); });
+            &frmQVSettings::cmdCheckForUpgrade_Click);
+    connect(cmdDefaultColumns, &QPushButton::clicked, this,
+            &frmQVSettings::cmdDefaultColumns_Click);
+    connect(cmdDefaultRefresh, &QPushButton::clicked, this,
+            &frmQVSettings::cmdDefaultRefresh_Click);
     connect(cmdSaveCurrentWindow, &QPushButton::clicked, this,
-            [this] { cmdSaveCurrentWindow_Click(); });
+            &frmQVSettings::cmdSaveCurrentWindow_Click);
     connect(cmdLoadDefaultWindow, &QPushButton::clicked, this,
-            [this] { cmdLoadDefaultWindow_Click(); });
-    connect(cmdViewFontColor, &QPushButton::clicked, this, [this] { cmdViewFontColor_Click(); });
-    connect(cmdChatFontColor, &QPushButton::clicked, this, [this] { cmdChatFontColor_Click(); });
+            &frmQVSettings::cmdLoadDefaultWindow_Click);
+    connect(cmdViewFontColor, &QPushButton::clicked, this, &frmQVSettings::cmdViewFontColor_Click);
+    connect(cmdChatFontColor, &QPushButton::clicked, this, &frmQVSettings::cmdChatFontColor_Click);
     connect(cmdChatSoundFileSearch, &QPushButton::clicked, this,
-            [this] { cmdChatSoundFileSearch_Click(); });
+            &frmQVSettings::cmdChatSoundFileSearch_Click);
     connect(ctlColorPicker, &QVColorPicker::SelectionColor, this,
-            [this](qint32 color) { ctlColorPicker_SelectionColor(color); });
+            &frmQVSettings::ctlColorPicker_SelectionColor);
     connect(ctlColorPicker, &QVColorPicker::SelectionCancel, this,
             [this] { ctlColorPicker->setVisible(false); });
 }
@@ -155,6 +157,7 @@ void frmQVSettings::ConnectTextBoxRules()
     for (QLineEdit* box :
          {txtMaxColumns, txtRefreshInterval, txtViewFontSize, txtUserName, txtPassword})
         selectAllOnFocus(box);
+    connect(txtChatServer, &QLineEdit::textChanged, this, &frmQVSettings::ShowChatOffReason);
     // Typing a new address clears both suppress boxes; the program's own writes do not.
     connect(txtWebAddress, &QLineEdit::textEdited, this, [this] {
         chkSuppressAllErrors->SetValue(0);

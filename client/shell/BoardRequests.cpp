@@ -19,6 +19,11 @@ namespace
 
 void ShowTrayNotice()
 {
+    // Without a tray the board stays minimised and this window carries the menu.
+    if (!SystemTray::Available()) {
+        frmQVMain::Form().Tray_AvailabilityChanged(false);
+        return;
+    }
     if (modQVRegistry::GetRegistryString(modQVRegistry::GetRegistryPath(),
                                          QStringLiteral("DontShowMinimize")) == QLatin1String("1"))
         return;

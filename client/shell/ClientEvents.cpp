@@ -105,7 +105,14 @@ public:
         main.tmrCheckNetwork->start();
         main.tmrMouseActivity->start();
         main.tmrUpdateStatus->start();
-        frmQVView::Form().tmrRefresh->start();
+        frmQVView& board = frmQVView::Form();
+        board.tmrRefresh->start();
+        // The board shows the server's rows again at once, once the answer that ended the
+        // outage has been handled.
+        QTimer::singleShot(0, &board, [] {
+            if (frmQVView* view = frmQVView::IfLoaded(); view && QVMain::ActiveUser().ValidUser())
+                view->ReloadGrid(false);
+        });
     }
 
     void DateRead(const QDateTime& value) override

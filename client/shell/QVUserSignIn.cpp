@@ -152,6 +152,20 @@ void setAutoStatus(qint32 statusSys, const QString& prefix, bool blnSignOut)
                                                 false, blnUseCounter);
 }
 
+// Every window that holds the user's data goes at sign-out: those the rights check closes, and
+// the ones it keeps or only hides (the chats, hidden modal windows). The main, sign-in and
+// options windows stay, and the board is its caller's.
+void closeSessionWindows()
+{
+    static const QStringList kept = {QStringLiteral("frmqvmain"), QStringLiteral("frmqvlogin"),
+                                     QStringLiteral("frmqvsettings"), QStringLiteral("frmqvview")};
+    const auto forms = QVFunctionsOpenForms::LoadedForms();
+    for (QWidget* form : forms) {
+        if (!kept.contains(form->objectName().toLower()))
+            QVFunctionsOpenForms::UnloadForm(form);
+    }
+}
+
 QString sessionStatement(qint32 sessionSys, int action)
 {
     QString statement = QStringLiteral("EXEC SetSession @SessionSys = %1, @Action = %2")
@@ -279,12 +293,21 @@ bool QVUser::Login(const QString& userName, const QString& password, bool window
     RunWithErrorFrame(procedure, [] {
         const QVSettings& settings = QVMain::Settings();
         frmQVView::Form().LoadLegendColors();
-        if (settings.StartMinimized)
-            frmQVView::Form().ActiveView = settings.ViewChoice;
-        else
+        if (settings.StartMinimized) {
+            // The board stays hidden with its view tab chosen; the grid loads when it opens.
+            QVMain& root = QVMain::instance();
+            root.blnDoNotLoadGrid = true;
+            frmQVView& board = frmQVView::Form();
+            board.ActiveView = settings.ViewChoice;
+            if (!board.SelectViewTab(settings.ViewChoice == 2
+                                         ? QStringLiteral("ViewChoiceMini")
+                                         : QStringLiteral("ViewChoiceStandard")))
+                root.blnDoNotLoadGrid = false;
+        } else
             frmQVMain::Form().ShowApplicationView(settings.ViewChoice, false, false);
     });
     frmQVMain::Form().UpdateNoteCountFromDatabase();
+    modQVMain::ShowChatOfflineReason();
     frmQVMain::Form().tmrMouseActivity->start(1000);
 
     // 7. The server session, opened at the check, is confirmed with the host and version.
@@ -303,6 +326,7 @@ void QVUser::Logout()
                 setAutoStatus(settings.OutStatusSys, QStringLiteral("Quorvane Shut Down"), true);
         });
         modQVMain::ManageApplicationSecurity(true);
+        closeSessionWindows();
         // Offline the server ends the session on its own; a request would only start a wait.
         RunWithErrorFrame(QStringLiteral("QVUser:Logout"), [this] {
             if (!QVMain::Settings().NetworkConnected(true))

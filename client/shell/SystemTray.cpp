@@ -86,3 +86,13 @@ bool SystemTray::Available()
 {
     return desktop::TrayIcon::Available();
 }
+
+void SystemTray::SetAvailabilityHandler(std::function<void(bool blnAvailable)> handler)
+{
+    m_icon->SetAvailabilityHandler(std::move(handler));
+}
+
+QRect SystemTray::Geometry() const
+{
+    return m_icon->Geometry();
+}

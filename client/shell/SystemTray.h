@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -36,6 +37,10 @@ public:
     void SetClickHandler(std::function<void(bool blnDouble)> handler);
     // Whether the desktop has a tray; without one the main window carries the menu.
     static bool Available();
+    // Called when the desktop's tray comes (true) or goes (false).
+    void SetAvailabilityHandler(std::function<void(bool blnAvailable)> handler);
+    // Where the icon is on the screen; empty where that is not known.
+    QRect Geometry() const;
 
     QString Tip() const;
     Image CurrentImage() const { return m_image; }

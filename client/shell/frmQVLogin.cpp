@@ -57,7 +57,7 @@ frmQVLogin::frmQVLogin()
     setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 
     connect(cmdOK, &QPushButton::clicked, this, &frmQVLogin::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::hide);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmQVLogin::cmdCancel_Click);
     connect(cmdForgotPassword, &QPushButton::clicked, this, &frmQVLogin::cmdForgotPassword_Click);
 }
 
@@ -65,8 +65,10 @@ void frmQVLogin::Login(bool blnSignInAs)
 {
     frmQVMain& main = frmQVMain::Form();
     if (main.tmrReconnectNetwork->isActive()) {
+        // The probe runs at once from the event loop (its tick sets the 10 s back); the
+        // sign-in returns without waiting for the server.
         main.ShowReconnectNotice();
-        main.tmrReconnectNetwork_Timer();
+        main.tmrReconnectNetwork->start(0);
         return;
     }
     if (blnSignInAs) {
@@ -133,6 +135,12 @@ void frmQVLogin::SignIn(const QString& userName, const QString& password,
     frmQVMain& main = frmQVMain::Form();
     main.tmrMouseActivity->setInterval(1000);
     main.tmrMouseActivity->start();
+    hide();
+}
+
+void frmQVLogin::cmdCancel_Click()
+{
+    // The program stays in the tray, signed out.
     hide();
 }
 

@@ -23,6 +23,7 @@ public:
 
     // OK: signs in with the typed name and password.
     void cmdOK_Click();
+    void cmdCancel_Click();
     void cmdForgotPassword_Click();
 
     QLineEdit* txtUserName = nullptr;

@@ -1,5 +1,6 @@
 #include "frmQVMain.h"
 
+#include "DesktopRequests.h"
 #include "PopupNotify.h"
 #include "PrivateLogFile.h"
 #include "QVContact.h"
@@ -30,12 +31,14 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTime>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace
@@ -85,24 +88,10 @@ frmQVMain::frmQVMain()
     BuildTrayMenu();
     m_tray = new SystemTray(this);
     m_tray->SetMenu(mnuPopupSys);
-    m_tray->SetClickHandler([this](bool blnDouble) {
-        if (blnDouble) {
-            if (QVMain::ActiveUser().ValidUser())
-                ShowApplicationView(QVMain::Settings().ViewChoice, false, false);
-            return;
-        }
-        if (!QVMain::Settings().LeftClickShowMenu && QVMain::ActiveUser().ValidUser() &&
-            QVMain::Settings().NetworkConnected(true) && mnuMyStatus->isEnabled())
-            mnuMyStatus->trigger();
-        else
-            tmrPopupMenu->start();
-    });
-
-    // Where the desktop has no tray, the window itself is shown and carries the menu.
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QMenuBar(this);
-    bar->addMenu(mnuPopupSys)->setText(QStringLiteral("&Quorvane"));
-    layout->setMenuBar(bar);
+    m_tray->SetClickHandler([this](bool blnDouble) { Form_MouseMove(blnDouble); });
+    m_tray->SetAvailabilityHandler(
+        [this](bool blnAvailable) { Tray_AvailabilityChanged(blnAvailable); });
+    BuildNoTrayWindow();
 
     TempDate = new QDateTimeEdit(this);
     TempDate->setObjectName(QStringLiteral("TempDate"));
@@ -123,7 +112,7 @@ frmQVMain::frmQVMain()
     connect(tmrMouseActivity, &QTimer::timeout, this, &frmQVMain::tmrMouseActivity_Timer);
     connect(tmrUpdateStatus, &QTimer::timeout, this, &frmQVMain::tmrUpdateStatus_Timer);
     connect(tmrAutoCalendarSync, &QTimer::timeout, this, &frmQVMain::tmrAutoCalendarSync_Timer);
-    connect(tmrClosePopup, &QTimer::timeout, this, [this] { NotificationsPopup->Close(); });
+    connect(tmrClosePopup, &QTimer::timeout, this, &frmQVMain::tmrClosePopup_Timer);
 
     NotificationsPopup = new controls::PopupNotify(this);
     connect(NotificationsPopup, &controls::PopupNotify::Clicked, this,
@@ -136,8 +125,8 @@ frmQVMain::frmQVMain()
             &frmQVMain::MerrowSocket_Connect);
     connect(MerrowSocket, &tcp::SocketControl::DataArrival, this,
             &frmQVMain::MerrowSocket_DataArrival);
-    connect(MerrowSocket, &tcp::SocketControl::CloseEvent, this, &modQVMain::ChatDisconnect);
-    connect(MerrowSocket, &tcp::SocketControl::ErrorEvent, this, &modQVMain::ChatDisconnect);
+    connect(MerrowSocket, &tcp::SocketControl::CloseEvent, this, &frmQVMain::MerrowSocket_Close);
+    connect(MerrowSocket, &tcp::SocketControl::ErrorEvent, this, &frmQVMain::MerrowSocket_Error);
     ChatOutput = [](QVMessageBlock& block, qint32 lngUserNameColor, qint32 lngMessageColor) {
         frmQVView::Form().DisplayOutput(block, lngUserNameColor, lngMessageColor);
     };
@@ -208,21 +197,81 @@ void frmQVMain::BuildTrayMenu()
     connect(mnuSendInstantMessage, &QAction::triggered, this,
             &frmQVMain::mnuSendInstantMessage_Click);
     connect(mnuNotificationManagement, &QAction::triggered, this,
-            [] { frmQVNotificationManagement::Form().show(); });
-    connect(mnuMiniView, &QAction::triggered, this,
-            [this] { ShowApplicationView(2, false, false); });
-    connect(mnuStandardView, &QAction::triggered, this,
-            [this] { ShowApplicationView(1, false, false); });
+            &frmQVMain::mnuNotificationManagement_Click);
+    connect(mnuMiniView, &QAction::triggered, this, &frmQVMain::mnuMiniView_Click);
+    connect(mnuStandardView, &QAction::triggered, this, &frmQVMain::mnuStandardView_Click);
+    connect(mnuPopRestore, &QAction::triggered, this, &frmQVMain::mnuPopRestore_Click);
     connect(mnuSettings, &QAction::triggered, this, &frmQVMain::mnuSettings_Click);
-    connect(mnuAbout, &QAction::triggered, this, [] { frmQVAbout().exec(); });
-    connect(mnuSignIn, &QAction::triggered, this, [] { frmQVLogin::Form().Login(false); });
-    connect(mnuSignInAs, &QAction::triggered, this, [] { frmQVLogin::Form().Login(true); });
+    connect(mnuAbout, &QAction::triggered, this, &frmQVMain::mnuAbout_Click);
+    connect(mnuSignIn, &QAction::triggered, this, &frmQVMain::mnuSignIn_Click);
+    connect(mnuSignInAs, &QAction::triggered, this, &frmQVMain::mnuSignInAs_Click);
     connect(mnuSignOut, &QAction::triggered, this, &frmQVMain::mnuSignOut_Click);
     connect(mnuExit, &QAction::triggered, this, &frmQVMain::mnuExit_Click);
     connect(mnuPopStatus, &QMenu::triggered, this, [this](QAction* item) {
         if (item->objectName() == QLatin1String("mnuPopOptions"))
             mnuPopOptions_Click(item->property("Index").toInt());
     });
+}
+
+void frmQVMain::BuildNoTrayWindow()
+{
+    // Where the desktop has no tray, this window is shown and carries the menu.
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("mnuBar"));
+    bar->addMenu(mnuPopupSys)->setText(QStringLiteral("&Quorvane"));
+    layout->setMenuBar(bar);
+    auto* notice = new QLabel(QStringLiteral("Quorvane is running. This desktop has no system "
+                                             "tray, so its menu is here:\nopen \"Quorvane\" "
+                                             "above. Closing this window ends Quorvane."),
+                              this);
+    notice->setObjectName(QStringLiteral("lblNoTray"));
+    layout->addWidget(notice);
+    setMinimumSize(layout->sizeHint());
+}
+
+void frmQVMain::Tray_AvailabilityChanged(bool blnAvailable)
+{
+    if (blnAvailable) {
+        hide();
+        return;
+    }
+    show();
+    raise();
+}
+
+void frmQVMain::Form_MouseMove(bool blnDouble)
+{
+    if (blnDouble) {
+        if (QVMain::ActiveUser().ValidUser())
+            ShowApplicationView(QVMain::Settings().ViewChoice, false, false);
+        return;
+    }
+    if (!QVMain::Settings().LeftClickShowMenu && QVMain::ActiveUser().ValidUser() &&
+        QVMain::Settings().NetworkConnected(true) && mnuMyStatus->isEnabled())
+        mnuMyStatus->trigger();
+    else
+        tmrPopupMenu->start();
+}
+
+void frmQVMain::SecondStart()
+{
+    if (!QVMain::ActiveUser().ValidUser()) {
+        frmQVLogin::Form().Login(false);
+        return;
+    }
+    frmQVView* board = frmQVView::IfLoaded();
+    if (!board || (!board->isVisible() && !board->isMinimized())) {
+        // Off the screen (in the tray, or never shown): opened in the view it has.
+        const bool known = board && board->ActiveView >= 1 && board->ActiveView <= 3;
+        ShowApplicationView(known ? board->ActiveView : QVMain::Settings().ViewChoice, false,
+                            false);
+        return;
+    }
+    board->setWindowState(board->windowState() & ~Qt::WindowMinimized);
+    board->show();
+    board->raise();
+    board->activateWindow();
 }
 
 void frmQVMain::ChangeSystemTray(SystemTray::Image image, const QString& strTip)
@@ -365,6 +414,11 @@ void frmQVMain::ShowApplicationView(qint32 SelectedViewType, bool blnNoShow,
 
 void frmQVMain::mnuPopOptions_Click(int Index)
 {
+    // While the server is away nothing is sent: the notice says why.
+    if (tmrReconnectNetwork->isActive()) {
+        ShowReconnectNotice();
+        return;
+    }
     const auto& statuses = modQVMain::colAvailableStatuses();
     if (Index < 0 || Index + 1 > statuses.Count())
         return;
@@ -386,6 +440,52 @@ void frmQVMain::mnuPopOptions_Click(int Index)
         withLocation ? QLatin1Char('[') + user.OrganizationLocation + QLatin1Char(']') : QString(),
         withLocation ? user.OrganizationLocationSys() : 0, 0, false, blnUseCounter);
     modQVMain::BuildMenuItems(false);
+}
+
+void frmQVMain::mnuNotificationManagement_Click()
+{
+    frmQVNotificationManagement& window = frmQVNotificationManagement::Form();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void frmQVMain::mnuMiniView_Click()
+{
+    ShowApplicationView(2, false, false);
+}
+
+void frmQVMain::mnuStandardView_Click()
+{
+    ShowApplicationView(1, false, false);
+}
+
+void frmQVMain::mnuPopRestore_Click()
+{
+    // The user's name only: the password never goes into a link.
+    desktop::OpenDocument(QUrl(QVMain::Settings().WebAddress() +
+                               QStringLiteral("/browse?UserName=") +
+                               QVMain::Functions().URLEncode(QVMain::ActiveUser().UserName)));
+}
+
+void frmQVMain::mnuAbout_Click()
+{
+    frmQVAbout().exec();
+}
+
+void frmQVMain::mnuSignIn_Click()
+{
+    frmQVLogin::Form().Login(false);
+}
+
+void frmQVMain::mnuSignInAs_Click()
+{
+    frmQVLogin::Form().Login(true);
+}
+
+void frmQVMain::tmrClosePopup_Timer()
+{
+    NotificationsPopup->Close();
 }
 
 void frmQVMain::mnuSignOut_Click()

@@ -76,6 +76,21 @@ public:
     void mnuSignOut_Click();
     void mnuSettings_Click();
     void mnuExit_Click();
+    void mnuNotificationManagement_Click();
+    void mnuMiniView_Click();
+    void mnuStandardView_Click();
+    void mnuPopRestore_Click();
+    void mnuAbout_Click();
+    void mnuSignIn_Click();
+    void mnuSignInAs_Click();
+    // A click on the tray icon: a left click (the menu, or My Status) or a double click (the
+    // board).
+    void Form_MouseMove(bool blnDouble);
+    // A later start of the program for the same user: the board comes up as it is (or opens
+    // in the chosen view, or the sign-in window appears).
+    void SecondStart();
+    // The tray came or went: without one this window is shown and carries the menu.
+    void Tray_AvailabilityChanged(bool blnAvailable);
 
     // The tray menu and its "Change Status" sub-menu.
     QMenu* mnuPopupSys = nullptr;
@@ -132,6 +147,8 @@ public:
     // reads is kept until complete) and dispatch each line; close and error go offline.
     void MerrowSocket_Connect();
     void MerrowSocket_DataArrival();
+    void MerrowSocket_Close();
+    void MerrowSocket_Error();
     // Every 30 s: once the server has answered and a user is signed in, reconnects the chat.
     void tmrChatReconnect_Timer();
     // Where received messages and server notices go (block, name colour, message colour): the
@@ -162,15 +179,16 @@ public:
     // day stays.
     void SetTempDate(qint16 intYear, qint16 intMonth, qint16 intDay);
 
-    // Runs the reconnect probe now.
+    // The reconnect probe.
     void tmrReconnectNetwork_Timer();
+    void tmrClosePopup_Timer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildTrayMenu();
-    void Tray_Activated(int reason);
+    void BuildNoTrayWindow();
     void tmrPopupMenu_Timer();
     void DispatchChatLine(const QString& strLine);
     void LoadMarqueeSettings(const QString& strSettingsDateUpdated);

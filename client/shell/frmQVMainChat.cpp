@@ -5,7 +5,6 @@
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
-#include "QVInstallation.h"
 #include "QVMain.h"
 #include "QVMessageBlock.h"
 #include "QVOrganization.h"
@@ -37,8 +36,9 @@ void frmQVMain::EstablishTarquelChatConnection()
     modQVMain::ChatDisconnect();
     m_chatReader->Clear();
     const QString strChatServer = settings.ChatServer();
-    if (settings.Intranet && strChatServer == QVInstallation::DefaultChatServer()) {
+    if (settings.ChatServerIsHostedDefault()) {
         settings.EnableChat = false;
+        SetChatPanel(modQVMain::ChatOfflineText());
         return;
     }
     SetChatPanel(QStringLiteral("Chat: Connecting"));
@@ -76,6 +76,16 @@ void frmQVMain::MerrowSocket_DataArrival()
     const QStringList lines = m_chatReader->Read(strData);
     for (const QString& line : lines)
         DispatchChatLine(line);
+}
+
+void frmQVMain::MerrowSocket_Close()
+{
+    modQVMain::ChatDisconnect();
+}
+
+void frmQVMain::MerrowSocket_Error()
+{
+    modQVMain::ChatDisconnect();
 }
 
 void frmQVMain::DispatchChatLine(const QString& strLine)

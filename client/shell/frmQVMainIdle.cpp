@@ -73,14 +73,21 @@ void frmQVMain::tmrMouseActivity_Timer()
         const bool withLocation = settings.ShowLocationInStatusComment;
         const qint64 interval = tmrMouseActivity->interval();
 
-        // Input anywhere on the desktop since the last tick: its idle time has started again.
-        bool activity = reading.cursor != m_lastCursor;
-        if (reading.idleMilliseconds) {
-            activity =
-                activity || *reading.idleMilliseconds < interval ||
-                (m_lastIdleMilliseconds && *reading.idleMilliseconds < *m_lastIdleMilliseconds);
-            m_lastIdleMilliseconds = reading.idleMilliseconds;
+        // Where the desktop does not tell its idle time, the cursor alone would mark a typing
+        // user idle: idle detection is off (the options window says so).
+        if (!reading.idleMilliseconds) {
+            m_lastCursor = reading.cursor;
+            if (frmQVView* board = frmQVView::IfLoaded())
+                board->IdleCursorPosition = reading.cursor;
+            m_idleTime = 0;
+            m_lastIdleMilliseconds.reset();
+            return;
         }
+        // Input anywhere on the desktop since the last tick: its idle time has started again.
+        const bool activity =
+            reading.cursor != m_lastCursor || *reading.idleMilliseconds < interval ||
+            (m_lastIdleMilliseconds && *reading.idleMilliseconds < *m_lastIdleMilliseconds);
+        m_lastIdleMilliseconds = reading.idleMilliseconds;
         if (!activity) {
             m_idleTime += interval;
         } else {

@@ -102,8 +102,10 @@ void frmQVMain::tmrUpdateStatus_Timer()
                          gateway.DBInNum(QString::number(settings.ClientTimeZoneOffset), false));
                 QVMain::ActiveStatus().FillObjectWithRecordSet(rsStatus);
                 QVMain::ActiveStatusRow().FillObjectWithRecordSet(rsStatus);
-                if (frmQVView* view = frmQVView::IfLoaded())
+                if (frmQVView* view = frmQVView::IfLoaded()) {
                     view->UpdateStatusBar();
+                    modQVMain::ShowChatOfflineReason();
+                }
                 if (rsStatus)
                     FollowCountdown(gateway.DBOStr(Column(rsStatus, "DateReturning")),
                                     QVMain::Functions().DateOffset(

@@ -1,10 +1,13 @@
 #include "frmQVWarningSysTray.h"
 
+#include "frmQVMain.h"
 #include "modQVRegistry.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 frmQVWarningSysTray::frmQVWarningSysTray()
@@ -36,10 +39,21 @@ void frmQVWarningSysTray::SetWarningMessageType(qint32 type)
         return;
     }
     setWindowTitle(QStringLiteral("Quorvane Minimize Action"));
-    lblMessage->setText(
-        QStringLiteral("Quorvane has been minimized to your system tray.\nTo re-open Quorvane, "
-                       "please click on the Quorvane\nicon in the lower right-hand corner of your "
-                       "screen."));
+    const QRect icon = frmQVMain::Form().Tray().Geometry();
+    const QScreen* screen = icon.isEmpty() ? nullptr : QGuiApplication::screenAt(icon.center());
+    lblMessage->setText(QStringLiteral("Quorvane has been minimized to your system tray.\nTo "
+                                       "re-open Quorvane, please click on the Quorvane\nicon ") +
+                        TrayPlace(icon, screen ? screen->geometry() : QRect()));
+}
+
+QString frmQVWarningSysTray::TrayPlace(const QRect& icon, const QRect& screen)
+{
+    if (icon.isEmpty() || !screen.contains(icon.center()))
+        return QStringLiteral("in your system tray.");
+    const QPoint middle = screen.center();
+    return QStringLiteral("in the %1 %2-hand corner of your screen.")
+        .arg(icon.center().y() < middle.y() ? QStringLiteral("upper") : QStringLiteral("lower"),
+             icon.center().x() < middle.x() ? QStringLiteral("left") : QStringLiteral("right"));
 }
 
 void frmQVWarningSysTray::ShowNotice()

@@ -22,6 +22,9 @@ public:
     // Shows it modal when its Tag is "MODAL", modeless otherwise.
     void ShowNotice();
     void cmdOK_Click();
+    // The notice's last words, where the tray icon is: the screen corner nearest to the icon,
+    // or the tray alone where its place is not known.
+    static QString TrayPlace(const QRect& icon, const QRect& screen);
 
     QLabel* lblMessage = nullptr;
     QCheckBox* chkDoNotShow = nullptr;

@@ -56,6 +56,16 @@ void fillStatusItems(QMenu* menu)
     }
 }
 
+// The tray entries that follow the user's rights (loaded at sign-in) rather than the
+// connection: offline they are disabled with the rest, and back online they follow the
+// rights again.
+void applyTrayRights(frmQVMain& main, const QVUser& user)
+{
+    main.mnuChangeMultipleStatuses->setEnabled(
+        user.CheckSecurity(rights::OrganizationStatusAndCalendar));
+    main.mnuNotificationManagement->setEnabled(QVMain::Settings().NotificationsDisabled == 0);
+}
+
 bool vendorOrganization()
 {
     const qint32 vendor = QVInstallation::VendorOrganizationSys();
@@ -82,6 +92,7 @@ void BuildMenuItems(bool blnServerUnavailable)
     }
     fillStatusItems(main.mnuPopStatus);
     main.EnableMenu(true);
+    applyTrayRights(main, user);
     if (QVMain::Settings().HideMyStatus)
         main.mnuPopStatus->setEnabled(false);
     const QVStatus& status = QVMain::ActiveStatus();
@@ -106,9 +117,7 @@ void ManageApplicationSecurity(bool blnSignedOff)
             ApplyViewOptions();
             return;
         }
-        main.mnuChangeMultipleStatuses->setEnabled(
-            user.CheckSecurity(rights::OrganizationStatusAndCalendar));
-        main.mnuNotificationManagement->setEnabled(QVMain::Settings().NotificationsDisabled == 0);
+        applyTrayRights(main, user);
         main.mnuPopAdmin->setVisible(user.CheckSecurity(rights::Administrator));
         main.mnuPopCustomerNoteManager->setVisible(vendorOrganization());
         main.mnuPopTarquelAdmin->setVisible(user.CheckSecurity(rights::MasterAdministrator));
@@ -172,9 +181,26 @@ void ChatDisconnect()
         if (!view)
             return;
         view->UpdateChatStatus(QVMain::ActiveContact().ContactSys, false);
-        view->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"),
-                                            QStringLiteral("Chat: Offline"));
+        view->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"), ChatOfflineText());
     });
+}
+
+QString ChatOfflineText()
+{
+    if (QVMain::ActiveOrganization().ChatDisabled)
+        return QStringLiteral("Chat: Offline (disabled for your organization)");
+    if (QVMain::Settings().ChatServerIsHostedDefault())
+        return QStringLiteral("Chat: Offline (no chat server in Settings)");
+    return QStringLiteral("Chat: Offline");
+}
+
+void ShowChatOfflineReason()
+{
+    const QVSettings& settings = QVMain::Settings();
+    frmQVView* view = frmQVView::IfLoaded();
+    if (!view || settings.ChatConnected() || settings.ChatConnecting())
+        return;
+    view->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"), ChatOfflineText());
 }
 
 void FlashWindow(QWidget* window, int count)

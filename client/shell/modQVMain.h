@@ -41,6 +41,11 @@ void SetChatConnected();
 // Closes the chat connection; unless the program is exiting, shows the user offline on the
 // board.
 void ChatDisconnect();
+// "Chat: Offline", with the rule that keeps chat off where one does (the organisation's
+// switch, no chat server named).
+QString ChatOfflineText();
+// The board's chat panel after its status bar was refreshed: the offline text says why.
+void ShowChatOfflineReason();
 
 // Flashes the window's caption and task-bar entry where the desktop offers it.
 void FlashWindow(QWidget* window, int count);

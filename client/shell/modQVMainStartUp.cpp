@@ -3,6 +3,7 @@
 #include "ClientEvents.h"
 #include "Dialogs.h"
 #include "QVDataAccess.h"
+#include "QVFunctionsOpenForms.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVUser.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
-#include <memory>
 
 namespace modQVMain
 {
@@ -73,21 +73,19 @@ int Main()
     main.ChangeSystemTray(SystemTray::Normal, QStringLiteral("Quorvane - Not Logged In"));
     main.EnableMenu(false);
     if (!SystemTray::Available())
-        main.show();
-    QObject::connect(&instance, &SingleInstance::HandedOver, &main, [] {
-        if (QVMain::ActiveUser().ValidUser())
-            frmQVMain::Form().ShowApplicationView(QVMain::Settings().ViewChoice, false, false);
-        else
-            frmQVLogin::Form().Login(false);
-    });
+        main.Tray_AvailabilityChanged(false);
+    QObject::connect(&instance, &SingleInstance::HandedOver, &main, &frmQVMain::SecondStart);
 
     frmQVSettings& options = frmQVSettings::Form();
     options.txtWebAddress->setText(QString());
     options.txtWebAddress->setText(QVMain::Settings().WebAddress());
 
-    std::unique_ptr<frmQVSplash> splash;
+    // The splash is a window like the others: the first failure's CloseForms may unload it
+    // while the version check still runs.
+    QPointer<frmQVSplash> splash;
     if (QVMain::Settings().SplashScreenSkip == 0) {
-        splash = std::make_unique<frmQVSplash>();
+        splash = new frmQVSplash;
+        splash->setAttribute(Qt::WA_DeleteOnClose);
         splash->SetStatus(QStringLiteral("Checking for updates..."));
         splash->show();
     }
@@ -96,7 +94,7 @@ int Main()
 
     QVDataAccess& gateway = QVMain::DataAccess();
     OfferUpdateAtStartUp();
-    splash.reset();
+    QVFunctionsOpenForms::UnloadForm(splash);
     if (!gateway.blnErrored)
         frmQVLogin::Form().Login(false);
     if (!frmQVMain::IfLoaded())

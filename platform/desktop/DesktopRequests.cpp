@@ -59,6 +59,11 @@ void OpenHelp(const QString& file, const QString& topic)
 {
     QUrl url = QUrl::fromLocalFile(file);
     url.setFragment(topic);
+    OpenDocument(url);
+}
+
+void OpenDocument(const QUrl& url)
+{
     if (answerer()) {
         answerer()({DesktopRequest::Document, nullptr, QString(), QString(), url, QString()});
         return;

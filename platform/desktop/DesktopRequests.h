@@ -44,6 +44,9 @@ QString BrowseForSaveFile(QWidget* owner, const QString& title, const QString& f
 
 // Shows the help file `file` at its anchor `topic` in the desktop's viewer.
 void OpenHelp(const QString& file, const QString& topic);
+// Shows a document or web page in the desktop's viewer for it (the web browser for a web
+// address).
+void OpenDocument(const QUrl& url);
 
 // Opens the package file with the desktop's handler for it, the system's package installer.
 // True when the desktop accepted it; false where there is no screen.

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace desktop
 {
@@ -33,6 +34,34 @@ bool TrayIcon::Available()
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+void TrayIcon::SetAvailabilityHandler(std::function<void(bool)> handler)
+{
+    const bool first = !m_availabilityChanged;
+    m_availabilityChanged = std::move(handler);
+    m_available = Available();
+    if (!first)
+        return;
+    auto* watch = new QTimer(this);
+    watch->setInterval(2000);
+    connect(watch, &QTimer::timeout, this, [this] {
+        const bool available = Available();
+        if (available == m_available)
+            return;
+        m_available = available;
+        // A tray that came (back) gets the icon.
+        if (available && m_shown)
+            Show(m_image, m_tip);
+        if (m_availabilityChanged)
+            m_availabilityChanged(available);
+    });
+    watch->start();
+}
+
+QRect TrayIcon::Geometry() const
+{
+    return m_icon && m_shown ? m_icon->geometry() : QRect();
+}
+
 void TrayIcon::ShowMessage(const QString& title, const QString& text)
 {
     if (m_icon && m_shown)
@@ -49,6 +78,7 @@ void TrayIcon::SetMenu(QMenu* menu)
 void TrayIcon::Show(const QIcon& image, const QString& tip)
 {
     m_shown = true;
+    m_image = image;
     ensureIcon();
     if (m_icon) {
         m_icon->setIcon(image);

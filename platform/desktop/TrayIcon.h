@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -33,6 +34,11 @@ public:
     void SetClickHandler(std::function<void(Click)> handler) { m_clicked = std::move(handler); }
     // Whether the desktop has a tray to put the icon in.
     static bool Available();
+    // Called with the new answer of Available() when the desktop's tray comes or goes (looked
+    // at every two seconds; Qt announces neither).
+    void SetAvailabilityHandler(std::function<void(bool)> handler);
+    // Where the icon is on the screen; empty where that is not known.
+    QRect Geometry() const;
 
     QString Tip() const { return m_tip; }
     bool IsShown() const { return m_shown; }
@@ -43,8 +49,11 @@ private:
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu = nullptr;
     QString m_tip;
+    QIcon m_image;
     bool m_shown = false;
     std::function<void(Click)> m_clicked;
+    std::function<void(bool)> m_availabilityChanged;
+    bool m_available = false;
 };
 
 } // namespace desktop

@@ -2,7 +2,9 @@
 
 #include "ClientEvents.h"
 #include "Dialogs.h"
+#include "PanelStatusBar.h"
 #include "QVChatWindows.h"
+#include "QVCheckBox.h"
 #include "QVDataAccess.h"
 #include "QVFunctionsChat.h"
 #include "QVFunctionsCipher.h"
@@ -27,11 +29,13 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QNetworkProxy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -218,11 +222,29 @@ QString ClientAgainstServer::BoardRow(const QString& name)
 void ClientAgainstServer::PointChatAt(quint16 chatPort)
 {
     QVSettings& settings = QVMain::Settings();
-    // The server runs as an intranet installation, where the default chat host means no chat:
-    // the host is named as an installation names its own.
-    settings.SetChatServer(QStringLiteral("localhost"));
+    settings.SetChatServer(QStringLiteral("127.0.0.1"));
     settings.SetChatServerPort(qint16(chatPort));
     settings.EnableChat = true;
+}
+
+bool ClientAgainstServer::SetUpChatInOptions(const QString& host, quint16 chatPort, int timeoutMs)
+{
+    frmQVSettings& options = frmQVSettings::Form();
+    options.show();
+    options.vstOptions->setCurrentIndex(0);
+    options.txtChatServer->setText(host);
+    options.txtChatServerPort->setText(QString::number(chatPort));
+    options.chkEnableChat->SetValue(1);
+    options.cmdOK_Click();
+    // The chat reconnect timer's next tick connects.
+    frmQVMain::Form().tmrChatReconnect_Timer();
+    return QTest::qWaitFor(ChatOnline, timeoutMs);
+}
+
+QString ClientAgainstServer::ChatPanel()
+{
+    const frmQVView* view = frmQVView::IfLoaded();
+    return view ? view->StatusBarBottom->PanelText(QStringLiteral("chatstatus")) : QString();
 }
 
 bool ClientAgainstServer::ConnectChat(quint16 chatPort, int timeoutMs)

@@ -52,6 +52,12 @@ public:
     static QString BoardRow(const QString& name);
     // The chat settings for the chat service on this port (on this computer), chat enabled.
     static void PointChatAt(quint16 chatPort);
+    // Names the chat server and port in the options window's General tab, ticks Enable Chat
+    // and presses OK, as a user does; then the chat reconnect timer's tick and the wait for
+    // the chat service's acceptance.
+    static bool SetUpChatInOptions(const QString& host, quint16 chatPort, int timeoutMs = 10000);
+    // The board's chat panel.
+    static QString ChatPanel();
     // Connects the chat to the chat service on this port and waits for its acceptance.
     static bool ConnectChat(quint16 chatPort, int timeoutMs = 10000);
     // Once the closed chat connection is noticed, one tick of the chat reconnect timer, then

@@ -6,7 +6,8 @@
 // A second client in a process of its own (qv_e2e_peer): its own client objects, settings and
 // session, driven one command at a time over its standard input, each answered with one line.
 // Commands: signin <gateway port> <user>; status <name>; refresh; row <name>;
-// chat-connect <chat port>; chat-reconnect; identity; chat <identity> <text>;
+// chat-connect <chat port>; chat-options <chat port> (set up in the options window);
+// chat-reconnect; identity; chat <identity> <text>;
 // wait-chat <text>; quit.
 class PeerClient
 {

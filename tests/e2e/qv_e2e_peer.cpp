@@ -42,6 +42,9 @@ int main(int argc, char** argv)
             answer = ClientAgainstServer::BoardRow(rest);
         } else if (command == QLatin1String("chat-connect")) {
             answer = Answer(ClientAgainstServer::ConnectChat(quint16(first.toUInt())));
+        } else if (command == QLatin1String("chat-options")) {
+            answer = Answer(ClientAgainstServer::SetUpChatInOptions(QStringLiteral("127.0.0.1"),
+                                                                    quint16(first.toUInt())));
         } else if (command == QLatin1String("chat-reconnect")) {
             answer = Answer(ClientAgainstServer::ReconnectChat());
         } else if (command == QLatin1String("identity")) {

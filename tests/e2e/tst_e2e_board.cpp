@@ -1,11 +1,14 @@
 #include "ClientAgainstServer.h"
 #include "PanelStatusBar.h"
 #include "PeerClient.h"
+#include "PopupNotify.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
+#include "ServerProcess.h"
 #include "frmQVMain.h"
 #include "frmQVView.h"
+#include "modQVMainLists.h"
 
 #include <QtTest>
 
@@ -80,6 +83,54 @@ private slots:
         QCOMPARE(m_peer.Ask(QStringLiteral("row Becker")).section(u'|', 0, 0),
                  QStringLiteral("Out"));
         QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join(u'\n')));
+    }
+
+    // The server goes away and comes back: the client probes on its reconnect timer, a status
+    // change asked for meanwhile is not sent (the notice says why), and once a probe gets an
+    // answer the board shows the server's rows without a Refresh.
+    void serverAwayAndBack()
+    {
+        ServerProcess& server = m_client.Server();
+        const quint16 port = server.Port();
+        frmQVMain& main = frmQVMain::Form();
+        const QString before = QVMain::ActiveStatus().StatusText;
+        qsizetype lunch = -1;
+        const auto& statuses = modQVMain::colAvailableStatuses();
+        for (int i = 1; i <= statuses.Count(); ++i) {
+            if (statuses.Item(i)->StatusText == QLatin1String("Lunch"))
+                lunch = i - 1;
+        }
+        QVERIFY(lunch >= 0);
+        server.Terminate();
+
+        bool changeAsked = false;
+        bool restarted = false;
+        // While the gateway waits for the server: first the change, then the server back with
+        // a colleague's change made through a session of its own.
+        QTimer::singleShot(1500, &main, [&] {
+            QVERIFY(main.tmrReconnectNetwork->isActive());
+            main.mnuPopOptions_Click(int(lunch));
+            changeAsked = true;
+            QCOMPARE(main.NotificationsPopup->Current().toolTipText,
+                     QStringLiteral("Reconnect in Progress"));
+            QVERIFY2(server.Start(true, {QStringLiteral("--port"), QString::number(port)}),
+                     qPrintable(server.Output()));
+            QVERIFY(m_client.SignInAside(QStringLiteral("admin")));
+            QVERIFY(m_client.SetStatusAside(m_client.ContactSys(QStringLiteral("Jensen")),
+                                            QStringLiteral("Meeting"),
+                                            QStringLiteral("Back after the outage")));
+            restarted = true;
+        });
+        // The status poll finds the server gone and waits for it.
+        main.tmrUpdateStatus_Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(restarted, 30000);
+        QVERIFY(changeAsked);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.tmrReconnectNetwork->isActive(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClientAgainstServer::BoardRow(QStringLiteral("Jensen")),
+                                  QStringLiteral("Meeting|Back after the outage"), 10000);
+        QCOMPARE(QVMain::ActiveStatus().StatusText, before);
+        frmQVMain::Form().tmrUpdateStatus_Timer();
+        QCOMPARE(QVMain::ActiveStatus().StatusText, before);
     }
 };
 

@@ -23,9 +23,9 @@ quint16 FreeChatPort()
 
 } // namespace
 
-// Two clients chatting through the real chat service, each from its chat windows: one here,
-// one in a process of its own; then the server (and with it the chat service) restarts and
-// both reconnect at their reconnect tick and chat again.
+// Two clients chatting through the real chat service, each set up in its options window and
+// chatting from its chat windows: one here, one in a process of its own; then the server (and with
+// it the chat service) restarts and both reconnect at their reconnect tick and chat again.
 class tst_E2EChat : public QObject
 {
     Q_OBJECT
@@ -55,15 +55,23 @@ private slots:
         QVERIFY(m_chatPort != 0);
         QVERIFY2(m_client.Start({QStringLiteral("--chat-port"), QString::number(m_chatPort)}),
                  qPrintable(m_client.Server().Output()));
-        QVMain::Settings().AutoStatusIn = false;
-        QVERIFY(QVMain::Settings().EnableChat);
-        // The sign-in connects the chat, set up by Start.
+        QVSettings& settings = QVMain::Settings();
+        settings.AutoStatusIn = false;
+        // A new user: chat ticked, no chat server named yet. The demo is an intranet
+        // installation, and without a chat server its chat stays off and says why.
+        settings.SetChatServer(QString());
         QVERIFY(m_client.SignIn(QStringLiteral("anna.becker")));
-        QTRY_VERIFY_WITH_TIMEOUT(ClientAgainstServer::ChatOnline(), 10000);
+        QVERIFY(!settings.ChatConnected());
+        QCOMPARE(ClientAgainstServer::ChatPanel(),
+                 QStringLiteral("Chat: Offline (no chat server in Settings)"));
+
+        // Both name the chat service on this computer in the options window, as a user does.
+        QVERIFY(ClientAgainstServer::SetUpChatInOptions(QStringLiteral("127.0.0.1"), m_chatPort));
+        QCOMPARE(ClientAgainstServer::ChatPanel(), QStringLiteral("Chat: Online"));
         QVERIFY(m_peer.Start());
         QCOMPARE(m_peer.Ask(QStringLiteral("signin %1 liam.moreau").arg(m_client.Server().Port())),
                  QStringLiteral("ok"));
-        QCOMPARE(m_peer.Ask(QStringLiteral("chat-connect %1").arg(m_chatPort)),
+        QCOMPARE(m_peer.Ask(QStringLiteral("chat-options %1").arg(m_chatPort)),
                  QStringLiteral("ok"));
         m_peerIdentity = m_peer.Ask(QStringLiteral("identity"));
         QVERIFY(!m_peerIdentity.isEmpty());

@@ -9,6 +9,7 @@
 #include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
+#include "Screens.h"
 #include "SettingsFixture.h"
 #include "frmQVSettings.h"
 #include "frmQVUpdate.h"
@@ -506,6 +507,38 @@ private slots:
                  QStringList{"Sorry, chat is currently disabled for your organization."});
         QCOMPARE(fx.User("EnableChat"), QStringLiteral("0"));
         QVERIFY(!QVMain::Settings().EnableChat);
+    }
+
+    // What keeps chat or idle detection off whatever is ticked is said beside the boxes: an
+    // intranet installation without a chat server, the organisation's switch, a desktop that
+    // does not tell its idle time. A chat server named (127.0.0.1 too) lifts the chat notice.
+    void noticesSayWhyChatOrIdleDetectionIsOff()
+    {
+        QVSettings& settings = QVMain::Settings();
+        settings.Intranet = true;
+        const auto restore = qScopeGuard([&] {
+            settings.Intranet = false;
+            frmQVSettings::DesktopIdleAvailable = [] { return true; };
+        });
+        frmQVSettings::DesktopIdleAvailable = [] { return false; };
+        frmQVSettings& f = frmQVSettings::Form();
+        f.show();
+        f.txtChatServer->clear();
+        f.Form_Activate();
+        QVERIFY(f.lblChatOff->isVisible());
+        QVERIFY(f.lblChatOff->text().contains(QStringLiteral("no chat server is named")));
+        QVERIFY(f.lblIdleOff->isVisible());
+        QVERIFY(SaveScreen(f, QStringLiteral("frmQVSettings-notices")));
+
+        f.txtChatServer->setText(QStringLiteral("127.0.0.1"));
+        QVERIFY(!f.lblChatOff->isVisible());
+        QVMain::ActiveOrganization().ChatDisabled = true;
+        f.ShowChatOffReason();
+        QCOMPARE(f.lblChatOff->text(), QStringLiteral("Chat is disabled for your organization."));
+        frmQVSettings::DesktopIdleAvailable = [] { return true; };
+        f.Form_Activate();
+        QVERIFY(!f.lblIdleOff->isVisible());
+        f.close();
     }
 
     void autoSyncStatusesAreVerified_data()

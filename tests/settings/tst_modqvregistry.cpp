@@ -219,7 +219,7 @@ private slots:
         row("ChatServer www.", "ChatServer", "www.chat.example", "chat.example", "chat.example");
         row("ChatServer WWW.", "ChatServer", "WWW.chat.example", "WWW.chat.example",
             "WWW.chat.example");
-        row("ChatServer absent", "ChatServer", kAbsent, "127.0.0.1", "127.0.0.1");
+        row("ChatServer absent", "ChatServer", kAbsent, "", "");
         row("ChatServerPort", "ChatServerPort", "6000", "6000", "6000");
         row("ChatServerPort leading number", "ChatServerPort", "12ab", "12", "12");
         row("ChatServerPort absent", "ChatServerPort", kAbsent, "5222", "5222");

@@ -165,7 +165,7 @@ private slots:
     void idleTick_data()
     {
         QTest::addColumn<bool>("idleSource");
-        QTest::newRow("cursor only") << false;
+        QTest::newRow("no idle time from the desktop: detection off") << false;
         QTest::newRow("desktop idle time") << true;
     }
     void idleTick()
@@ -192,12 +192,19 @@ private slots:
         main.tmrMouseActivity_Timer(); // the first reading
         gateway.ClearRequests();
 
-        // 119 quiet seconds change nothing, the 120th sets the idle status.
+        // 119 quiet seconds change nothing, the 120th sets the idle status. Where the desktop
+        // does not tell its idle time, a still cursor says nothing of the keyboard: never idle.
         for (int second = 1; second <= 120; ++second) {
             idle += 1000;
             main.tmrMouseActivity_Timer();
-            if (second == 119)
+            if (second == 119 || !idleSource)
                 QVERIFY(Matching(gateway.Statements(), QStringLiteral("qv_SetStatus")).isEmpty());
+        }
+        if (!idleSource) {
+            QCOMPARE(QVMain::ActiveStatus().StatusSys, 11);
+            QVMain::ActiveUser().OrganizationLocation.clear();
+            settings.ShowLocationInStatusComment = false;
+            return;
         }
         QStringList sent = Matching(gateway.Statements(), QStringLiteral("qv_SetStatus"));
         QCOMPARE(sent.size(), 1);
@@ -206,13 +213,9 @@ private slots:
                  qPrintable(sent[0]));
         QCOMPARE(QVMain::ActiveStatus().StatusSys, 13);
 
-        // Activity: a key press (the desktop's idle time restarts) or, without that source, a
-        // move of the cursor.
+        // Activity: a key press (the desktop's idle time restarts).
         QVMain::ActiveStatusRow().Comment = QStringLiteral("User is idle <font color=blue>[HQ]");
-        if (idleSource)
-            idle = 200;
-        else
-            desktop.cursor = QPoint(6, 5);
+        idle = 200;
         gateway.ClearRequests();
         main.tmrMouseActivity_Timer();
         sent = Matching(gateway.Statements(), QStringLiteral("qv_SetStatus"));

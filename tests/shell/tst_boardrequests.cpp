@@ -4,6 +4,7 @@
 #include "QVMessagesRequests.h"
 #include "QVStatusRow.h"
 #include "StatusFixture.h"
+#include "SystemTray.h"
 #include "frmQVContactSelection.h"
 #include "frmQVHelpDesk.h"
 #include "frmQVMain.h"
@@ -80,8 +81,12 @@ private slots:
             << int(Request::HelpDesk) << QStringLiteral("frmQVHelpDesk") << -1;
         QTest::newRow("watch list") << int(Request::NotificationManagement)
                                     << QStringLiteral("frmQVNotificationManagement") << -1;
+        // Without a tray there is no tray to point at: the main window carries the menu.
         QTest::newRow("tray notice")
-            << int(Request::TrayNotice) << QStringLiteral("frmQVWarningSysTray") << -1;
+            << int(Request::TrayNotice)
+            << (SystemTray::Available() ? QStringLiteral("frmQVWarningSysTray")
+                                        : QStringLiteral("frmQVMain"))
+            << -1;
     }
 
     void windowsOpened()

@@ -132,8 +132,9 @@ private slots:
     void propertyDefaults()
     {
         QVSettings settings;
-        QCOMPARE(settings.ChatServer(), QStringLiteral("127.0.0.1"));
-        settings.SetChatServer(QStringLiteral("chat.example.org"));
+        // No hosted chat service: no chat host until one is named.
+        QCOMPARE(settings.ChatServer(), QString());
+        settings.SetChatServer(QStringLiteral(" chat.example.org "));
         QCOMPARE(settings.ChatServer(), QStringLiteral("chat.example.org"));
         QCOMPARE(settings.ChatServerPort(), qint16(5222));
         settings.SetChatServerPort(-3);

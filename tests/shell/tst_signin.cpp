@@ -1,7 +1,9 @@
 #include "ClientEvents.h"
+#include "PopupNotify.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
+#include "QVFunctionsOpenForms.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
@@ -10,16 +12,24 @@
 #include "RecordingGateway.h"
 #include "SettingsFixture.h"
 #include "SignInAnswers.h"
+#include "frmQVChat.h"
+#include "frmQVContactSelection.h"
+#include "frmQVLeaveNote.h"
 #include "frmQVLogin.h"
 #include "frmQVMain.h"
+#include "frmQVReadNotes.h"
 #include "frmQVSettings.h"
+#include "frmQVStatusHistoryReview.h"
+#include "frmQVView.h"
 #include "modQVErrorManagement.h"
 #include "modQVMain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QtTest>
 
 // The sign-in and sign-out sequences against the recording gateway: the statements sent, in
@@ -32,6 +42,11 @@ private:
     RecordingGateway server;
     SettingsFixture fx;
     SignInAnswers answers;
+
+    static QString viewKey(const frmQVView& board)
+    {
+        return board.TabCategories->tabData(board.TabCategories->currentIndex()).toString();
+    }
 
     QStringList procedures() const
     {
@@ -154,6 +169,69 @@ private slots:
         QVERIFY(!frmQVMain::Form().tmrMouseActivity->isActive());
     }
 
+    // Every window holding the signed-out user's data goes: those the rights check closes, a
+    // chat window it keeps and a modal window it only hides.
+    void signOutLeavesNoWindowOfThePreviousUser()
+    {
+        QVUser& user = QVMain::ActiveUser();
+        QVERIFY(user.Login(QStringLiteral("ann"), QStringLiteral("pw"), false));
+        frmQVReadNotes::Form().show();
+        frmQVLeaveNote::Form().show();
+        frmQVContactSelection::Form().show();
+        frmQVStatusHistoryReview& history = frmQVStatusHistoryReview::Form();
+        SetFormTag(&history, QStringLiteral("MODAL"));
+        history.show();
+        auto* chat = new frmQVChat;
+        chat->show();
+        QPointer<frmQVChat> chatGuard(chat);
+
+        user.Logout();
+        QStringList left;
+        for (QWidget* form : QVFunctionsOpenForms::LoadedForms()) {
+            const QString name = form->objectName();
+            if (name != QLatin1String("frmQVMain") && name != QLatin1String("frmQVSettings") &&
+                name != QLatin1String("frmQVLogin") && name != QLatin1String("frmQVView"))
+                left << name;
+        }
+        QCOMPARE(left, QStringList());
+        QTRY_VERIFY(!chatGuard);
+    }
+
+    // Started minimised, the board stays hidden with its view tab chosen and no grid loaded;
+    // opened later it loads. A later start of the program brings it up as it is.
+    void startMinimizedChoosesTheViewWithoutLoading()
+    {
+        fx.SetUser(QStringLiteral("StartMinimized"), QStringLiteral("1"));
+        fx.SetUser(QStringLiteral("ViewChoice"), QStringLiteral("2"));
+        frmQVSettings::Unload();
+        frmQVView::Unload();
+        QVERIFY(QVMain::ActiveUser().Login(QStringLiteral("ann"), QStringLiteral("pw"), false));
+        frmQVView& board = frmQVView::Form();
+        QVERIFY(!board.isVisible());
+        QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceMini"));
+        QVERIFY(!QVMain::instance().blnDoNotLoadGrid);
+        QVERIFY(server.Statements().filter(QStringLiteral("qv_GetUserStatuses")).isEmpty());
+
+        frmQVMain& main = frmQVMain::Form();
+        main.ShowApplicationView(1, false, false);
+        QVERIFY(board.isVisible());
+        QVERIFY(!server.Statements().filter(QStringLiteral("qv_GetUserStatuses")).isEmpty());
+        QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceStandard"));
+        // Minimised, or gone to the tray: it comes back in the view it had, not the chosen one.
+        board.showMinimized();
+        main.SecondStart();
+        QVERIFY(board.isVisible() && !board.isMinimized());
+        QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceStandard"));
+        board.hide();
+        main.SecondStart();
+        QVERIFY(board.isVisible());
+        QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceStandard"));
+        QCOMPARE(board.ActiveView, 1);
+
+        QVMain::ActiveUser().Logout();
+        frmQVView::Unload();
+    }
+
     void refusedSignIn_data()
     {
         QTest::addColumn<QStringList>("columns");
@@ -252,14 +330,24 @@ private slots:
         frmQVLogin::Unload();
     }
 
-    void reconnectInProgressOnlyProbes()
+    // While reconnecting, the sign-in shows the notice and returns without a request; the
+    // probe then runs at once from the event loop, not 10 s later.
+    void reconnectInProgressShowsTheNoticeAndReturns()
     {
-        QTimer* reconnect = frmQVMain::Form().tmrReconnectNetwork;
+        frmQVMain& main = frmQVMain::Form();
+        QTimer* reconnect = main.tmrReconnectNetwork;
         reconnect->start();
         frmQVLogin::Form().Login(false);
-        QCOMPARE(procedures(), QStringList{QStringLiteral("qv_CheckNetwork")});
+        QVERIFY(procedures().isEmpty());
+        QVERIFY(main.NotificationsPopup->OnScreen());
+        QCOMPARE(main.NotificationsPopup->Current().toolTipText,
+                 QStringLiteral("Reconnect in Progress"));
         QVERIFY(frmQVLogin::Form().isHidden());
-        reconnect->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(procedures(), QStringList{QStringLiteral("qv_CheckNetwork")},
+                                  3000);
+        QTRY_VERIFY(!reconnect->isActive());
+        QCOMPARE(reconnect->interval(), 10000);
+        main.NotificationsPopup->Close();
         frmQVLogin::Unload();
     }
 

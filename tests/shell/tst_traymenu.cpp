@@ -95,30 +95,34 @@ private slots:
                                                              "mnuSignInAs",
                                                              "mnuSignOut",
                                                              "mnuExit"};
-        QTest::newRow("signed in, administrator")
-            << 1 << QList<qint32>{rights::Administrator, rights::OrganizationStatusAndCalendar}
-            << QStringList{"mnuMyStatus",
-                           "mnuPopStatus",
-                           "mnuChangeMultipleStatuses",
-                           "mnuMyCalendar",
-                           "mnuResourceCalendar",
-                           "mnuResourceSchedulingWizard",
-                           "mnuFindContact",
-                           "mnuLeaveMessage",
-                           "mnuReadNotes",
-                           "-mnuSendInstantMessage",
-                           "mnuNotificationManagement",
-                           "mnuMiniView",
-                           "mnuStandardView",
-                           "mnuPopRestore",
-                           "mnuPopAdmin",
-                           "mnuSettings",
-                           "mnuHelp",
-                           "mnuAbout",
-                           "mnuSignIn",
-                           "mnuSignInAs",
-                           "mnuSignOut",
-                           "mnuExit"};
+        const QStringList administrator{"mnuMyStatus",
+                                        "mnuPopStatus",
+                                        "mnuChangeMultipleStatuses",
+                                        "mnuMyCalendar",
+                                        "mnuResourceCalendar",
+                                        "mnuResourceSchedulingWizard",
+                                        "mnuFindContact",
+                                        "mnuLeaveMessage",
+                                        "mnuReadNotes",
+                                        "-mnuSendInstantMessage",
+                                        "mnuNotificationManagement",
+                                        "mnuMiniView",
+                                        "mnuStandardView",
+                                        "mnuPopRestore",
+                                        "mnuPopAdmin",
+                                        "mnuSettings",
+                                        "mnuHelp",
+                                        "mnuAbout",
+                                        "mnuSignIn",
+                                        "mnuSignInAs",
+                                        "mnuSignOut",
+                                        "mnuExit"};
+        const QList<qint32> administratorRights{rights::Administrator,
+                                                rights::OrganizationStatusAndCalendar};
+        QTest::newRow("signed in, administrator") << 1 << administratorRights << administrator;
+        // The rights come from the sign-in and outlast an outage of the server.
+        QTest::newRow("administrator, server back after an outage")
+            << 3 << administratorRights << administrator;
     }
     void menu()
     {
@@ -134,12 +138,14 @@ private slots:
         modQVMain::BuildMenuItems(false);
 
         user.SetSignedOut();
-        if (state == 1) {
+        if (state == 1 || state == 3) {
             user.SetSignedIn(42, 7, 900);
             user.SetRights(rights);
         }
         const bool unavailable = state == 2;
         modQVMain::ManageApplicationSecurity(state == 0);
+        if (state == 3)
+            modQVMain::BuildMenuItems(true);
         modQVMain::BuildMenuItems(unavailable);
         QCOMPARE(entries(), expected);
         QCOMPARE(frmQVMain::Form().TrayTip().startsWith(QStringLiteral("Quorvane Server")),

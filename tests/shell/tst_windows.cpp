@@ -8,6 +8,7 @@
 #include "frmQVAbout.h"
 #include "frmQVHelpDesk.h"
 #include "frmQVLogin.h"
+#include "frmQVMain.h"
 #include "frmQVSplash.h"
 #include "frmQVWarningSysTray.h"
 
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -76,6 +79,48 @@ private slots:
         notice.SetWarningMessageType(1);
         QCOMPARE(notice.windowTitle(), QStringLiteral("Quorvane Resource Scheduling"));
         frmQVWarningSysTray::Unload();
+    }
+
+    // The notice names the corner of the screen where the tray icon is, or the tray alone.
+    void trayNoticeNamesWhereTheTrayIs_data()
+    {
+        QTest::addColumn<QRect>("icon");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("top right")
+            << QRect(1570, 2, 24, 24) << "in the upper right-hand corner of your screen.";
+        QTest::newRow("bottom left")
+            << QRect(4, 975, 24, 24) << "in the lower left-hand corner of your screen.";
+        QTest::newRow("not known") << QRect() << "in your system tray.";
+        QTest::newRow("off this screen") << QRect(3000, 10, 24, 24) << "in your system tray.";
+    }
+    void trayNoticeNamesWhereTheTrayIs()
+    {
+        QFETCH(QRect, icon);
+        QFETCH(QString, place);
+        QCOMPARE(frmQVWarningSysTray::TrayPlace(icon, QRect(0, 0, 1600, 1000)), place);
+        // Offscreen there is no tray: the notice does not send the user to a corner.
+        frmQVWarningSysTray& notice = frmQVWarningSysTray::Form();
+        QVERIFY(notice.lblMessage->text().endsWith(QStringLiteral("icon in your system tray.")));
+        frmQVWarningSysTray::Unload();
+    }
+
+    // Without a tray the main window is the program's only place on screen: it says so and
+    // its menu can be read and reached.
+    void mainWindowWithoutATray()
+    {
+        frmQVMain& main = frmQVMain::Form();
+        main.Tray_AvailabilityChanged(false);
+        QVERIFY(main.isVisible());
+        auto* bar = main.findChild<QMenuBar*>(QStringLiteral("mnuBar"));
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->actions().value(0)->menu(), main.mnuPopupSys);
+        auto* notice = main.findChild<QLabel*>(QStringLiteral("lblNoTray"));
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(main.width() >= notice->fontMetrics().horizontalAdvance(QStringLiteral(
+                                    "Quorvane is running. This desktop has no system tray,")));
+        save(main, QStringLiteral("frmQVMain-notray"));
+        main.Tray_AvailabilityChanged(true);
+        QVERIFY(main.isHidden());
     }
 
     void helpDeskChecksBeforeSending_data()
