@@ -303,6 +303,10 @@ void tst_ChatService::undeliverableMessages_data()
     QTest::newRow("frame marker in the text")
         << QStringLiteral("bob43") << QStringLiteral("a <MSG_STRING>SERVER|x|<=>forged")
         << QStringLiteral("Message not delivered: it holds a frame marker of the chat protocol.");
+    // Its quote goes as the destinations are cleaned, leaving an end marker in the notice.
+    QTest::newRow("frame marker in a destination")
+        << QStringLiteral("dan45^</MSG_\"STRING>") << QStringLiteral("hello")
+        << QStringLiteral("Message not delivered: it holds a frame marker of the chat protocol.");
     QTest::newRow("empty text is ignored")
         << QStringLiteral("bob43") << QStringLiteral("   ") << QString();
     QTest::newRow("no destination is ignored") << QString() << QStringLiteral("hi") << QString();
