@@ -542,11 +542,18 @@ void tst_ChatService::disconnectUserAndShutdown()
     QTRY_VERIFY_WITH_TIMEOUT(
         m_backend->presence().contains(ChatTestBackend::PresenceEvent{42, false}), Wait);
 
+    QVERIFY(m_backend->threadEnds().isEmpty());
     m_service->stop();
     QVERIFY(!m_service->isRunning());
     const QList<ChatTestBackend::PresenceEvent> presence = m_backend->presence();
     QVERIFY(presence.contains(ChatTestBackend::PresenceEvent{43, false}));
     QVERIFY(presence.contains(ChatTestBackend::PresenceEvent{50, false}));
+    // The service's thread let go of what the callbacks hold there, after the last of them and
+    // before stop() returned.
+    const QList<ChatTestBackend::ThreadEnd> ends = m_backend->threadEnds();
+    QCOMPARE(ends.size(), 1);
+    QVERIFY(ends.first().thread != QThread::currentThread());
+    QCOMPARE(ends.first().presenceEvents, presence.size());
     QTRY_VERIFY_WITH_TIMEOUT(bob->wasDisconnected() && eve->wasDisconnected(), Wait);
 }
 
