@@ -147,6 +147,7 @@ private slots:
     void refusesAnOversizedBody_data();
     void refusesAnOversizedBody();
     void answersPipelinedRequestsInOrder();
+    void closesAConnectionAfterItsKeepAliveRequests();
     void refusesMultipartWith400();
     void failedSignInsKeepMemoryAndTheLoopsFree();
     void servesHttpsWithASecureCookie();
@@ -307,6 +308,21 @@ void GatewayFrontTest::refusesAnOversizedBody()
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers[0].status, status);
     QVERIFY(ProbeMilliseconds(server) >= 0);
+}
+
+// The configured number of answers on one connection, the last of them closing it.
+void GatewayFrontTest::closesAConnectionAfterItsKeepAliveRequests()
+{
+    ServerProcess server;
+    server.AppendConfig("[server]\nkeep_alive_requests=3\n");
+    QVERIFY2(server.Start(), qPrintable(server.Output()));
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), server.Port());
+    QVERIFY(socket.waitForConnected(5000));
+    for (int i = 0; i < 5; ++i)
+        socket.write(PostText(Statement(server)));
+    QCOMPARE(ReadAnswers(socket, 5, 3000).size(), 3);
+    QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
 }
 
 void GatewayFrontTest::answersPipelinedRequestsInOrder()
