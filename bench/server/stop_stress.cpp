@@ -17,7 +17,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -45,19 +45,20 @@ struct Ports {
     int chat = 0;
 };
 
-// Waits for the line that says the server listens; no ports when it ended or took too long.
-Ports WaitListening(const QProcess& server, const QString& logPath, QString* log)
+// Reads the server's output until the line that says it listens (at once, to stop it on that
+// line); no ports when it ended or took too long.
+Ports WaitListening(QProcess& server, QString* log)
 {
     static const QRegularExpression listening(
         QStringLiteral("listening on http://[^:]+:(\\d+)/[^,]*, chat on port (\\d+)"));
-    for (int waited = 0; waited < 30000 && server.state() != QProcess::NotRunning; waited += 2) {
-        QFile file(logPath);
-        if (file.open(QIODevice::ReadOnly))
-            *log = QString::fromLocal8Bit(file.readAll());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && server.state() != QProcess::NotRunning) {
+        server.waitForReadyRead(100);
+        *log += QString::fromLocal8Bit(server.readAll());
         const auto match = listening.match(*log);
         if (match.hasMatch())
             return {match.captured(1).toInt(), match.captured(2).toInt()};
-        QThread::msleep(2);
     }
     return {};
 }
@@ -191,7 +192,6 @@ int main(int argc, char** argv)
                                    configFile.fileName(),
                                    QStringLiteral("--demo")};
     const Encryption cipher(kPhrase);
-    const QString logPath = dir.filePath(QStringLiteral("server.log"));
 
     int clean = 0;
     int failed = 0;
@@ -201,10 +201,9 @@ int main(int argc, char** argv)
     for (int cycle = 0; cycle < cycles; ++cycle) {
         QProcess server;
         server.setProcessChannelMode(QProcess::MergedChannels);
-        server.setStandardOutputFile(logPath);
         server.start(parser.value(serverOption), arguments);
         QString log;
-        const Ports ports = WaitListening(server, logPath, &log);
+        const Ports ports = WaitListening(server, &log);
         const bool atOnce = cycle % 4 == 3;
         {
             std::unique_ptr<Traffic> traffic;
@@ -242,9 +241,7 @@ int main(int argc, char** argv)
             if (chat >= 0)
                 ::close(chat);
         }
-        QFile file(logPath);
-        if (file.open(QIODevice::ReadOnly))
-            log = QString::fromLocal8Bit(file.readAll());
+        log += QString::fromLocal8Bit(server.readAll());
         if (ports.gateway != 0 && server.state() == QProcess::NotRunning &&
             server.exitStatus() == QProcess::NormalExit && server.exitCode() == 0) {
             ++clean;
