@@ -63,6 +63,7 @@ ChatCallbacks MakeChatCallbacks(Database& database, const SessionStore& sessions
                 << "chat presence of" << user.userSys << "not recorded:" << error.Text();
         }
     };
+    callbacks.threadEnding = [] { Database::CloseThreadConnections(); };
     return callbacks;
 }
 

@@ -79,6 +79,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION_TEXT));
     qSetMessagePattern(
         QStringLiteral("%{time yyyy-MM-dd HH:mm:ss.zzz} %{type} %{category}: %{message}"));
+    // From here a stop asked for while the server starts waits for the event loop.
+    QuitOnSignals(app);
 
     ServerConfig config;
     QString message;
@@ -164,7 +166,6 @@ int main(int argc, char** argv)
               .arg(config.gateway.address)
               .arg(gateway.Port())
               .arg(chat.port()));
-    QuitOnSignals(app);
     const int result = app.exec();
     gateway.Stop();
     chat.stop();

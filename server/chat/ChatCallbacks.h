@@ -22,4 +22,8 @@ struct ChatCallbacks {
     // Optional: the UserSys of every user of the organisation with this identity. When empty,
     // a destination is matched against the identities of the connected users.
     std::function<QList<qint32>(qint32 organizationSys, const QString& identity)> resolveIdentity;
+
+    // Optional: called on the service's thread as it ends, after the last of the others, to
+    // release what they hold on that thread (its database connection).
+    std::function<void()> threadEnding;
 };

@@ -174,16 +174,21 @@ void ChatServer::handleMessage(ChatConnection* connection, const QString& line, 
     const ChatLine message = ChatLine::parse(line);
     if (message.fieldCount() < 7 || !message.hasTextMarker() || message.text().trimmed().isEmpty())
         return;
-    if (chatwire::HoldsMarker(line)) {
+    const ChatUser& sender = connection->user();
+    const QStringList destinations = message.destinations();
+    const QString delivered =
+        ChatLine::message(message.field(2), message.field(3), sender, destinations, message.text());
+    // Checked on what goes out, after the destinations are cleaned: the relayed line, and the
+    // notice that may name them.
+    if (chatwire::HoldsMarker(delivered) ||
+        chatwire::HoldsMarker(NotDeliveredOffline.arg(destinations.join(QStringLiteral(", "))))) {
         notice(connection, NotDeliveredMarker);
         return;
     }
-    const ChatUser& sender = connection->user();
     if (m_rateLimiter.Take(QString::number(sender.userSys)) != RateLimiter::Verdict::Allowed) {
         notice(connection, NotDeliveredRate);
         return;
     }
-    const QStringList destinations = message.destinations();
     if (destinations.isEmpty())
         return;
 
@@ -196,8 +201,6 @@ void ChatServer::handleMessage(ChatConnection* connection, const QString& line, 
             offline.append(destination);
         targets.unite(found);
     }
-    const QString delivered =
-        ChatLine::message(message.field(2), message.field(3), sender, destinations, message.text());
     for (ChatConnection* target : std::as_const(targets))
         target->send(delivered, enciphered);
     if (!offline.isEmpty())

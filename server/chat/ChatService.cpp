@@ -7,6 +7,9 @@ ChatService::ChatService(const ChatSettings& settings, const ChatCallbacks& call
     : QObject(parent), m_settings(settings), m_callbacks(callbacks)
 {
     m_thread.setObjectName(QStringLiteral("chat"));
+    if (m_callbacks.threadEnding)
+        connect(&m_thread, &QThread::finished, this, m_callbacks.threadEnding,
+                Qt::DirectConnection);
 }
 
 ChatService::~ChatService()

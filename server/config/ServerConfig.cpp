@@ -161,6 +161,8 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
                       message) ||
         !ReadPositive(ini, QStringLiteral("server/max_connections"), &gateway.maxConnections,
                       message) ||
+        !ReadPositive(ini, QStringLiteral("server/keep_alive_requests"), &gateway.keepAliveRequests,
+                      message) ||
         !ReadPositive(ini, QStringLiteral("server/connections_per_address"),
                       &gateway.connectionsPerAddress, message) ||
         !ReadPositive(ini, QStringLiteral("sessions/idle_minutes"), &config->sessionIdleMinutes,

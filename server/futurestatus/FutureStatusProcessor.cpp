@@ -177,6 +177,10 @@ void FutureStatusTimer::Start()
         Run();
         m_timer->start();
     });
+    // On the thread, before wait() returns: its connection must not outlive the server.
+    QObject::connect(
+        &m_thread, &QThread::finished, m_timer, [] { Database::CloseThreadConnections(); },
+        Qt::DirectConnection);
     QObject::connect(&m_thread, &QThread::finished, m_timer, &QObject::deleteLater);
     m_thread.start();
 }

@@ -1,5 +1,6 @@
 #include "GatewayServer.h"
 
+#include "Database.h"
 #include "GatewayConnection.h"
 #include "PasswordHash.h"
 #include "ServerLog.h"
@@ -89,11 +90,20 @@ public:
     {
         asio::post(m_acceptor.get_executor(), [this] { Accept(); });
         for (const auto& loop : m_loops)
-            m_threads.emplace_back([&loop = *loop] { loop.run(); });
+            m_threads.emplace_back([&loop = *loop] {
+                loop.run();
+                Database::CloseThreadConnections();
+            });
     }
 
     void Stop()
     {
+        {
+            // Connections that end from here on (the last as the loops are destroyed) no
+            // longer wake the acceptor.
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
         if (m_threads.empty())
             return;
         m_hashing.stop();
@@ -225,7 +235,7 @@ private:
         const auto count = m_perAddress.find(address);
         if (count != m_perAddress.end() && --*count == 0)
             m_perAddress.erase(count);
-        if (m_paused && m_open < m_maxConnections) {
+        if (m_paused && !m_stopped && m_open < m_maxConnections) {
             m_paused = false;
             asio::post(m_acceptor.get_executor(), [this] { Accept(); });
         }
@@ -239,6 +249,7 @@ private:
     QHash<QString, int> m_perAddress;
     int m_open = 0;
     bool m_paused = false;
+    bool m_stopped = false;
     std::optional<asio::ssl::context> m_tls;
     ConnectionContext m_context;
     std::vector<std::unique_ptr<asio::io_context>> m_loops;

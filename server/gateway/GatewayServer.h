@@ -15,8 +15,8 @@ struct GatewaySettings {
     qsizetype maxRequestBytes = 1024 * 1024;
     int readTimeoutSeconds = 10; // from a request's first byte to the end of its body
     int writeTimeoutSeconds = 10;
-    int keepAliveSeconds = 5; // idle between two requests of one connection
-    int keepAliveRequests = 100;
+    int keepAliveSeconds = 5;        // idle between two requests of one connection
+    int keepAliveRequests = 1000;    // answers per connection; the last one closes it
     int maxConnections = 10000;      // beyond it, new connections wait in the listen backlog
     int connectionsPerAddress = 256; // beyond it, a new connection is closed at once
     QString tlsCertificateFile;      // PEM chain; with tlsKeyFile, the server speaks HTTPS

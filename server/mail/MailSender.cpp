@@ -1,5 +1,7 @@
 #include "MailSender.h"
 
+#include "Database.h"
+
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
@@ -114,6 +116,8 @@ void MailSender::Post(const MailMessage& message, std::function<void(const Outco
         const Outcome outcome = Send(message);
         m_waiting.fetch_sub(1);
         done(outcome);
+        // The pool's threads end on their own time, perhaps after main() has returned.
+        Database::CloseThreadConnections();
     });
 }
 

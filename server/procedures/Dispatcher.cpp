@@ -69,7 +69,8 @@ Dispatcher::Dispatcher(Database& database, const SessionStore& sessions,
       // One reminder per user name a quarter of an hour, twenty an hour in all; a user's
       // mails ten at once, then one a minute.
       m_remindersPerName(1, 1, 15 * 60 * 1000), m_remindersTotal(20, 20, 60 * 60 * 1000),
-      m_mailPerUser(10, 1, 60 * 1000)
+      m_mailPerUser(10, 1, 60 * 1000),
+      m_notesPerUser(std::max(settings.noteBurst, 1), 1, std::max(settings.noteRefillMs, 1))
 {
 }
 
@@ -107,7 +108,7 @@ Outcome Dispatcher::Run(const Request& request)
             session = m_sessions.Find(m_database.Connection(), request.sessionToken);
         ProcedureContext context({m_database, m_sessions, m_settings, m_anomaliesPerAddress,
                                   m_anomaliesTotal, m_signInBackoff, m_mail, m_remindersPerName,
-                                  m_remindersTotal, m_mailPerUser},
+                                  m_remindersTotal, m_mailPerUser, m_notesPerUser},
                                  request.clientAddress, session);
         if (needsSession && !session)
             return refuse(QStringLiteral("no live session"));

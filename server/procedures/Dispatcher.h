@@ -77,6 +77,7 @@ private:
     RateLimiter m_remindersPerName;
     RateLimiter m_remindersTotal;
     RateLimiter m_mailPerUser;
+    RateLimiter m_notesPerUser;
     BoardCache m_board;
 };
 

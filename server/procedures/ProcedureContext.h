@@ -33,7 +33,8 @@ public:
         MailSender& mail;
         RateLimiter& remindersPerName; // password reminders, by case-folded user name
         RateLimiter& remindersTotal;
-        RateLimiter& mailPerUser; // qv_SendEmail, by user
+        RateLimiter& mailPerUser;  // qv_SendEmail, by user
+        RateLimiter& notesPerUser; // qv_AddContactNote, by user
     };
 
     ProcedureContext(Services services, QString clientAddress, std::optional<Session> session);

@@ -30,6 +30,11 @@ struct ProcedureSettings {
     double anomaliesPerSecondTotal = 1;
     int anomalyRowCap = 50000;
 
+    // Notes (qv_AddContactNote) per user: a burst, enough for one note to a large group, then
+    // one more each interval.
+    int noteBurst = 100;
+    int noteRefillMs = 1000;
+
     // The relay of the password reminder's notice and of qv_SendEmail; none: nothing is sent.
     MailSettings mail;
 };

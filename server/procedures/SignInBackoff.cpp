@@ -18,6 +18,11 @@ QString AddressKey(const QString& address)
     return QStringLiteral("a:") + address;
 }
 
+QString UserKey(const QString& userName)
+{
+    return QStringLiteral("u:") + userName.trimmed().toCaseFolded();
+}
+
 qint64 SteadyMs()
 {
     return QDeadlineTimer::current().deadline();
@@ -37,12 +42,19 @@ bool SignInBackoff::MustWait(const QString& userName, const QString& address)
 {
     const std::lock_guard lock(m_mutex);
     const qint64 now = m_clock();
-    for (const QString& key : {PairKey(userName, address), AddressKey(address)}) {
+    const QString pair = PairKey(userName, address);
+    const auto waiting = [&](const QString& key) {
         const auto found = m_failures.constFind(key);
-        if (found != m_failures.cend() && found->waitUntil > now)
-            return true;
-    }
-    return false;
+        return found != m_failures.cend() && found->waitUntil > now;
+    };
+    return waiting(pair) || waiting(AddressKey(address)) ||
+           (waiting(UserKey(userName)) && !Known(pair, now));
+}
+
+bool SignInBackoff::Known(const QString& pairKey, qint64 now) const
+{
+    const auto found = m_known.constFind(pairKey);
+    return found != m_known.cend() && now - *found <= kKnownForMs;
 }
 
 void SignInBackoff::Failed(const QString& userName, const QString& address)
@@ -51,17 +63,26 @@ void SignInBackoff::Failed(const QString& userName, const QString& address)
     const qint64 now = m_clock();
     if (m_failures.size() >= kMostKeys)
         Prune(now);
-    Count(PairKey(userName, address), kFreePerPair, now);
-    Count(AddressKey(address), kFreePerAddress, now);
+    Count(PairKey(userName, address), kFreePerPair, kLongestWaitMs, now);
+    Count(AddressKey(address), kFreePerAddress, kLongestWaitMs, now);
+    Count(UserKey(userName), kFreePerUser, kLongestUserWaitMs, now);
 }
 
 void SignInBackoff::Succeeded(const QString& userName, const QString& address)
 {
     const std::lock_guard lock(m_mutex);
-    m_failures.remove(PairKey(userName, address));
+    const qint64 now = m_clock();
+    const QString pair = PairKey(userName, address);
+    m_failures.remove(pair);
+    if (m_known.size() >= kMostKeys && !m_known.contains(pair)) {
+        m_known.removeIf([&](const auto& known) { return now - known.value() > kKnownForMs; });
+        if (m_known.size() >= kMostKeys)
+            m_known.erase(std::min_element(m_known.begin(), m_known.end()));
+    }
+    m_known.insert(pair, now);
 }
 
-void SignInBackoff::Count(const QString& key, int free, qint64 now)
+void SignInBackoff::Count(const QString& key, int free, qint64 longest, qint64 now)
 {
     Failures& failures = m_failures[key];
     if (failures.count > 0 && now - std::max(failures.last, failures.waitUntil) > kForgetAfterMs)
@@ -71,7 +92,7 @@ void SignInBackoff::Count(const QString& key, int free, qint64 now)
     const int beyond = failures.count - free;
     if (beyond > 0) {
         const int doublings = std::min(beyond - 1, 30);
-        const qint64 wait = std::min(kFirstWaitMs << doublings, kLongestWaitMs);
+        const qint64 wait = std::min(kFirstWaitMs << doublings, longest);
         failures.waitUntil = now + wait;
     }
 }

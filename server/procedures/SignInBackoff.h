@@ -8,12 +8,14 @@
 namespace qvserver
 {
 
-// Failed sign-ins, counted in memory per (user name, client address) and per client address.
-// Past a few free failures each further one doubles a waiting time (from one second, capped)
-// during which a sign-in of that pair, or from that address, is refused at once without a
-// password check. Another address is never held back by them, so no one can keep a user out
-// from elsewhere. A quiet key is forgotten; the table is pruned before it grows past its cap.
-// Safe to share between threads.
+// Failed sign-ins, counted in memory per (user name, client address), per client address and
+// per user name across addresses. Past a few free failures each further one doubles a waiting
+// time (from one second, capped) during which a sign-in of that pair, from that address, or of
+// that name is refused at once without a password check. The name's wait is shorter and never
+// holds back an address the user signed in from before, so guessing one user from many
+// addresses slows down while the user still gets in; an address is never held back by another
+// address's failures of its own. A quiet key is forgotten; the table is pruned before it grows
+// past its cap. Safe to share between threads.
 class SignInBackoff
 {
 public:
@@ -21,8 +23,12 @@ public:
 
     static constexpr int kFreePerPair = 3;
     static constexpr int kFreePerAddress = 20;
+    static constexpr int kFreePerUser = 10;
     static constexpr qint64 kFirstWaitMs = 1000;
     static constexpr qint64 kLongestWaitMs = 15 * 60 * 1000;
+    static constexpr qint64 kLongestUserWaitMs = 5 * 60 * 1000;
+    // An address the user signed in from is known to that user this long after.
+    static constexpr qint64 kKnownForMs = 30LL * 24 * 60 * 60 * 1000;
     static constexpr qint64 kForgetAfterMs = 60 * 60 * 1000; // after the last failure and wait
     // Beyond this many keys, those that hold nobody back are pruned.
     static constexpr int kMostKeys = 100000;
@@ -35,7 +41,8 @@ public:
     // True while a sign-in of this user name from this address must wait.
     bool MustWait(const QString& userName, const QString& address);
     void Failed(const QString& userName, const QString& address);
-    // A sign-in succeeded: the pair's failures are forgotten (the address's stay).
+    // A sign-in succeeded: the pair's failures are forgotten (the address's and the name's
+    // stay) and the address is known to the user.
     void Succeeded(const QString& userName, const QString& address);
 
 private:
@@ -45,12 +52,14 @@ private:
         qint64 waitUntil = 0;
     };
 
-    void Count(const QString& key, int free, qint64 now);
+    void Count(const QString& key, int free, qint64 longest, qint64 now);
     void Prune(qint64 now);
+    bool Known(const QString& pairKey, qint64 now) const;
 
     Clock m_clock;
     std::mutex m_mutex;
     QHash<QString, Failures> m_failures;
+    QHash<QString, qint64> m_known; // by pair: the last success
 };
 
 } // namespace qvserver

@@ -83,7 +83,15 @@ void RequireMayReviewHistory(ProcedureContext& context, qint32 contactSys)
 
 void RequireMayEditHistory(ProcedureContext& context, qint32 contactSys)
 {
-    RequireMayReviewHistory(context, contactSys);
+    // A guest's history is changed from the guest log, whose actions belong to administrators
+    // and managers of the organisation's statuses.
+    if (contactSys != context.ContactSys() && IsGuest(context, contactSys)) {
+        if (!context.HasRight(rights::Administrator) &&
+            !context.HasRight(rights::OrganizationStatusAndCalendar))
+            Refuse(context, "change the status history", contactSys);
+    } else {
+        RequireMayReviewHistory(context, contactSys);
+    }
     if (!context.HasRight(rights::Administrator) &&
         !context.HasRight(rights::StatusHistoryAndTimeCards) &&
         OrganizationSwitch(context.Db(), context.OrganizationSys(),

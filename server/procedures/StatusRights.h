@@ -21,8 +21,9 @@ void RequireMayChangeFutureStatus(ProcedureContext& context, qint32 contactSys);
 // A contact's status history: one's own, a guest's, or anyone's with the administrator, time
 // record or history right.
 void RequireMayReviewHistory(ProcedureContext& context, qint32 contactSys);
-// Changing it: as reviewing, and while the organisation has switched history modifications off
-// only with the administrator or history right.
+// Changing it: as reviewing, but a guest's (not one's own) only with the administrator or
+// organisation-wide status right; and while the organisation has switched history modifications
+// off only with the administrator or history right.
 void RequireMayEditHistory(ProcedureContext& context, qint32 contactSys);
 
 // An organisation switch by its client name (AllowAutoFutureStatusUpdate); off for an

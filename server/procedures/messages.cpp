@@ -4,6 +4,7 @@
 #include "OrganizationSettings.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
+#include "ServerLog.h"
 #include "Sql.h"
 #include "contacts.h"
 #include "notifications.h"
@@ -239,6 +240,15 @@ rowset::Recordset ExecEventAcceptStatus(ProcedureContext& context, const Argumen
 
 rowset::Recordset ExecAddContactNote(ProcedureContext& context, const Arguments& arguments)
 {
+    const RateLimiter::Verdict verdict =
+        context.services().notesPerUser.Take(QString::number(context.UserSys()));
+    if (verdict != RateLimiter::Verdict::Allowed) {
+        if (verdict == RateLimiter::Verdict::FirstDenied)
+            qCWarning(serverLog).noquote()
+                << "notes of user" << context.UserSys()
+                << "refused: too many in a short time; the next ones wait a moment";
+        return Result(0);
+    }
     // The recipient is of the organisation: the dispatcher has checked it.
     Sql(context.Db(),
         QStringLiteral("INSERT INTO contact_notes (organization_sys, contact_sys, "

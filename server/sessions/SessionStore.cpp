@@ -46,6 +46,9 @@ SessionStore::Opened SessionStore::Open(const QSqlDatabase& db, qint32 userSys,
     opened.session.userSys = userSys;
     opened.session.contactSys = user.Value(0).toInt();
     opened.session.organizationSys = user.Value(1).toInt();
+    // A read left open would make the insert below upgrade it, and SQLite refuses that at once
+    // ("database is locked") while another connection writes, rather than waiting its turn.
+    user.Query().finish();
     opened.session.clientAddress = clientAddress;
     opened.token = QString::fromLatin1(
         RandomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));

@@ -22,7 +22,7 @@ struct OpenConnection {
     std::shared_ptr<StatementCache> statements;
 };
 
-// The connections this thread opened, removed when the thread ends.
+// The connections this thread opened.
 struct ThreadConnections {
     QHash<quint64, OpenConnection> open;
 
@@ -38,11 +38,13 @@ struct ThreadConnections {
         QSqlDatabase::removeDatabase(name);
     }
 
-    ~ThreadConnections()
+    void RemoveAll()
     {
         while (!open.isEmpty())
             Remove(open.begin().key());
     }
+
+    ~ThreadConnections() { RemoveAll(); }
 };
 
 // SQLite's memory statistics take one process-wide mutex on every allocation, which serialises
@@ -122,6 +124,11 @@ QSqlDatabase Database::Connection()
 void Database::DropConnection()
 {
     ThisThread().Remove(m_id);
+}
+
+void Database::CloseThreadConnections()
+{
+    ThisThread().RemoveAll();
 }
 
 std::shared_ptr<StatementCache> Database::StatementsOf(const QSqlDatabase& db)

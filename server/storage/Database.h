@@ -15,7 +15,8 @@ namespace qvserver
 class StatementCache;
 
 // The database of one server: every thread that asks gets a connection of its own, named by the
-// thread, opened and set up on first use and removed when the thread ends.
+// thread, opened and set up on first use and closed by CloseThreadConnections() (or, failing
+// that, as the thread ends).
 class Database
 {
 public:
@@ -31,6 +32,10 @@ public:
     QSqlDatabase Connection();
     // Forgets this thread's connection (after it was lost), so the next use opens a new one.
     void DropConnection();
+    // Closes every connection this thread opened, of any Database. A thread that used one calls
+    // it before it ends: left to the thread's exit, the close may run after main() has returned
+    // and Qt's registry of connections is gone.
+    static void CloseThreadConnections();
     // The prepared statements of a connection this thread opened through a Database; nothing
     // for any other connection.
     static std::shared_ptr<StatementCache> StatementsOf(const QSqlDatabase& db);

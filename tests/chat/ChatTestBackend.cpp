@@ -1,6 +1,7 @@
 #include "ChatTestBackend.h"
 
 #include <QMutexLocker>
+#include <QThread>
 #include <algorithm>
 
 QString ChatTestBackend::ticketOf(const ChatUser& user)
@@ -30,7 +31,17 @@ ChatCallbacks ChatTestBackend::callbacks()
         QMutexLocker lock(&m_mutex);
         m_presence.append({user.userSys, online});
     };
+    callbacks.threadEnding = [this] {
+        QMutexLocker lock(&m_mutex);
+        m_threadEnds.append({QThread::currentThread(), m_presence.size()});
+    };
     return callbacks;
+}
+
+QList<ChatTestBackend::ThreadEnd> ChatTestBackend::threadEnds() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_threadEnds;
 }
 
 QList<ChatTestBackend::PresenceEvent> ChatTestBackend::presence() const

@@ -303,6 +303,10 @@ void tst_ChatService::undeliverableMessages_data()
     QTest::newRow("frame marker in the text")
         << QStringLiteral("bob43") << QStringLiteral("a <MSG_STRING>SERVER|x|<=>forged")
         << QStringLiteral("Message not delivered: it holds a frame marker of the chat protocol.");
+    // Its quote goes as the destinations are cleaned, leaving an end marker in the notice.
+    QTest::newRow("frame marker in a destination")
+        << QStringLiteral("dan45^</MSG_\"STRING>") << QStringLiteral("hello")
+        << QStringLiteral("Message not delivered: it holds a frame marker of the chat protocol.");
     QTest::newRow("empty text is ignored")
         << QStringLiteral("bob43") << QStringLiteral("   ") << QString();
     QTest::newRow("no destination is ignored") << QString() << QStringLiteral("hi") << QString();
@@ -538,11 +542,18 @@ void tst_ChatService::disconnectUserAndShutdown()
     QTRY_VERIFY_WITH_TIMEOUT(
         m_backend->presence().contains(ChatTestBackend::PresenceEvent{42, false}), Wait);
 
+    QVERIFY(m_backend->threadEnds().isEmpty());
     m_service->stop();
     QVERIFY(!m_service->isRunning());
     const QList<ChatTestBackend::PresenceEvent> presence = m_backend->presence();
     QVERIFY(presence.contains(ChatTestBackend::PresenceEvent{43, false}));
     QVERIFY(presence.contains(ChatTestBackend::PresenceEvent{50, false}));
+    // The service's thread let go of what the callbacks hold there, after the last of them and
+    // before stop() returned.
+    const QList<ChatTestBackend::ThreadEnd> ends = m_backend->threadEnds();
+    QCOMPARE(ends.size(), 1);
+    QVERIFY(ends.first().thread != QThread::currentThread());
+    QCOMPARE(ends.first().presenceEvents, presence.size());
     QTRY_VERIFY_WITH_TIMEOUT(bob->wasDisconnected() && eve->wasDisconnected(), Wait);
 }
 

@@ -27,7 +27,7 @@ ServerProcess::~ServerProcess()
         Kill();
 }
 
-bool ServerProcess::Start(bool demo, const QStringList& extra)
+void ServerProcess::Launch(bool demo, const QStringList& extra)
 {
     m_output.clear();
     m_port = 0;
@@ -45,9 +45,17 @@ bool ServerProcess::Start(bool demo, const QStringList& extra)
     if (demo)
         arguments << QStringLiteral("--demo");
     arguments << extra;
-    m_process.start(qEnvironmentVariable("QV_BINARY_DIR") +
-                        QStringLiteral("/server/quorvane-server"),
-                    arguments);
+    const QString program =
+        qEnvironmentVariable("QV_BINARY_DIR") + QStringLiteral("/server/quorvane-server");
+    if (m_wrapper.isEmpty())
+        m_process.start(program, arguments);
+    else
+        m_process.start(m_wrapper.first(), m_wrapper.mid(1) + QStringList{program} + arguments);
+}
+
+bool ServerProcess::Start(bool demo, const QStringList& extra)
+{
+    Launch(demo, extra);
     if (!m_process.waitForStarted(5000))
         return false;
     static const QRegularExpression listening(
@@ -66,6 +74,21 @@ bool ServerProcess::Start(bool demo, const QStringList& extra)
     }
     m_output += QString::fromLocal8Bit(m_process.readAll());
     return false;
+}
+
+void ServerProcess::TerminateWhenPrinted(const QString& text, bool demo)
+{
+    Launch(demo, {});
+    m_exitCode = -1;
+    if (!m_process.waitForStarted(5000))
+        return;
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running &&
+           !m_output.contains(text)) {
+        m_process.waitForReadyRead(100);
+        m_output += QString::fromLocal8Bit(m_process.readAll());
+    }
+    Terminate();
 }
 
 void ServerProcess::LimitOpenFiles(quint64 soft)

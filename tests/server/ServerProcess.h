@@ -25,10 +25,15 @@ public:
     void AppendConfig(const QByteArray& lines);
     // The server starts with this soft open-file limit (it must raise it itself).
     void LimitOpenFiles(quint64 soft);
+    // Runs the server through a wrapper (a program and its arguments, such as memcheck).
+    void RunUnder(const QStringList& wrapper) { m_wrapper = wrapper; }
     // Trusted for HTTPS, when the server serves it.
     void SetTlsConfiguration(const QSslConfiguration& tls) { m_tls = tls; }
     // Starts the server (with --demo when asked) and waits until it listens.
     bool Start(bool demo = false, const QStringList& extra = {});
+    // Starts the server as Start() does and sends SIGTERM as soon as its output holds `text`
+    // (before it listens), then waits for the exit.
+    void TerminateWhenPrinted(const QString& text, bool demo = false);
     void Kill();      // SIGKILL, no clean-up
     void Terminate(); // SIGTERM, waits for the exit
     int ExitCode() const { return m_exitCode; }
@@ -56,8 +61,11 @@ public:
     void ForgetSession();
 
 private:
+    void Launch(bool demo, const QStringList& extra);
+
     QTemporaryDir m_dir;
     QProcess m_process;
+    QStringList m_wrapper;
     QString m_output;
     quint16 m_port = 0;
     quint16 m_chatPort = 0;

@@ -118,6 +118,7 @@ private slots:
     void chatAcceptsARequestWithATicketOfItsSession();
     void demoSignInLoadsEveryListAndMailsTheHelpDesk();
     void signOutEndsTheSessionAndItsChatConnection();
+    void stopsCleanlyWithEveryThreadConnected();
 
 private:
     ServerProcess m_server;
@@ -540,6 +541,47 @@ void GatewayEndToEndTest::signOutEndsTheSessionAndItsChatConnection()
     QTRY_COMPARE(leaving.chat->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(ticketRows(kept.cookie), 1);
     QCOMPARE(kept.chat->state(), QAbstractSocket::ConnectedState);
+}
+
+void GatewayEndToEndTest::stopsCleanlyWithEveryThreadConnected()
+{
+    ServerProcess server;
+    // A stop asked for while the server starts (creating the demo data) waits for it.
+    server.TerminateWhenPrinted(QStringLiteral("at schema version"), true);
+    QVERIFY2(server.ExitCode() == 0, qPrintable(server.Output()));
+
+    server.AppendConfig("[server]\nworkers=3\n");
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY2(server.Start(true), qPrintable(server.Output()));
+        // A connection to each worker (they take new connections in turn), the sign-in on a
+        // hashing thread, the chat service's thread; the future statuses' ran at the start.
+        for (int i = 0; i < 4; ++i) {
+            server.ForgetSession();
+            QVERIFY(
+                server.Send(QStringLiteral("EXECUTE LogAnomaly 'stop',1,'p','v',0,'s','h'")).ok());
+        }
+        const ServerProcess::Reply admin =
+            server.Send(QStringLiteral("EXEC LoginCheck 'admin', '%1'")
+                            .arg(QLatin1StringView(ServerProcess::kDemoPassword)));
+        const QString ticket = Field(server.Send(QStringLiteral("EXEC qv_GetChatTicket")),
+                                     QStringLiteral("ChatTicket"));
+        QTcpSocket chat;
+        QVERIFY(RequestChat(chat, server.ChatPort(), QStringLiteral("admin"),
+                            Field(admin, QStringLiteral("UserSys")),
+                            Field(admin, QStringLiteral("ContactSys")),
+                            Field(admin, QStringLiteral("OrganizationSys")), ticket)
+                    .contains(QStringLiteral("Connection Accepted.")));
+        {
+            DatabaseFile db(server.DatabasePath());
+            QTRY_COMPARE(db.Column(QStringLiteral("SELECT chat_status FROM users "
+                                                  "WHERE user_name = 'admin'")),
+                         QStringList{QStringLiteral("1")});
+        }
+        server.Terminate();
+        QVERIFY2(server.ExitCode() == 0, qPrintable(server.Output()));
+        QVERIFY2(!server.Output().contains(QStringLiteral("QSqlDatabase")),
+                 qPrintable(server.Output()));
+    }
 }
 
 QTEST_GUILESS_MAIN(GatewayEndToEndTest)

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSslCertificate>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,9 +143,11 @@ private slots:
     void initTestCase();
     void idleAndSlowConnectionsHoldNoWorker();
     void capsConnectionsPerAddressAndInAll();
+    void stopsAtTheCapWithConnectionsOpen();
     void refusesAnOversizedBody_data();
     void refusesAnOversizedBody();
     void answersPipelinedRequestsInOrder();
+    void closesAConnectionAfterItsKeepAliveRequests();
     void refusesMultipartWith400();
     void failedSignInsKeepMemoryAndTheLoopsFree();
     void servesHttpsWithASecureCookie();
@@ -244,6 +247,29 @@ void GatewayFrontTest::capsConnectionsPerAddressAndInAll()
     }
 }
 
+// Stopped while it waits at the cap, with every connection open: their ends, the last ones as
+// the server tears its loops down, must not wake the acceptor, gone by then. Under memcheck,
+// where it is installed, a touch of freed memory fails the exit code.
+void GatewayFrontTest::stopsAtTheCapWithConnectionsOpen()
+{
+    ServerProcess server;
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (!valgrind.isEmpty())
+        server.RunUnder({valgrind, QStringLiteral("-q"), QStringLiteral("--error-exitcode=9")});
+    server.AppendConfig("[server]\nmax_connections=3\n");
+    QVERIFY2(server.Start(), qPrintable(server.Output()));
+    Sockets held = Connect(server.Port(), 3);
+    for (auto& socket : held) {
+        socket->write(PostText(Statement(server)));
+        QCOMPARE(ReadAnswers(*socket, 1, 20000).size(), 1);
+    }
+    QTcpSocket waiting;
+    waiting.connectToHost(QStringLiteral("127.0.0.1"), server.Port());
+    QVERIFY(waiting.waitForConnected(5000));
+    server.Terminate();
+    QVERIFY2(server.ExitCode() == 0, qPrintable(server.Output()));
+}
+
 void GatewayFrontTest::refusesAnOversizedBody_data()
 {
     QTest::addColumn<QByteArray>("request");
@@ -282,6 +308,21 @@ void GatewayFrontTest::refusesAnOversizedBody()
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers[0].status, status);
     QVERIFY(ProbeMilliseconds(server) >= 0);
+}
+
+// The configured number of answers on one connection, the last of them closing it.
+void GatewayFrontTest::closesAConnectionAfterItsKeepAliveRequests()
+{
+    ServerProcess server;
+    server.AppendConfig("[server]\nkeep_alive_requests=3\n");
+    QVERIFY2(server.Start(), qPrintable(server.Output()));
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), server.Port());
+    QVERIFY(socket.waitForConnected(5000));
+    for (int i = 0; i < 5; ++i)
+        socket.write(PostText(Statement(server)));
+    QCOMPARE(ReadAnswers(socket, 5, 3000).size(), 3);
+    QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
 }
 
 void GatewayFrontTest::answersPipelinedRequestsInOrder()

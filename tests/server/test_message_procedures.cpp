@@ -3,6 +3,7 @@
 #include "TestDispatcher.h"
 #include "TestSeed.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qvserver;
@@ -165,6 +166,8 @@ private slots:
     void aNoteIsLeftCountedListedReadOnceAndDeleted();
     void aNoteAnswersItsResultOnEveryPath_data() { AddBackendRows(); }
     void aNoteAnswersItsResultOnEveryPath();
+    void notesArePacedPerUser_data() { AddBackendRows(); }
+    void notesArePacedPerUser();
     void notesOfOthersAreRefused_data() { AddBackendRows(); }
     void notesOfOthersAreRefused();
     void anEventRequestIsAnsweredOnce_data() { AddBackendRows(); }
@@ -380,6 +383,40 @@ void MessageProceduresTest::aNoteAnswersItsResultOnEveryPath()
     QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM contact_notes")).toInt(), 1);
     QCOMPARE(Scalar(db, QStringLiteral("SELECT contact_sys FROM contact_notes")).toInt(),
              people.bob.contactSys);
+}
+
+// A burst of notes, then one more each interval, per user: beyond it a note is refused (Result
+// 0, nothing stored) and the first refusal is logged; another user has a budget of its own.
+void MessageProceduresTest::notesArePacedPerUser()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    ProcedureSettings settings;
+    settings.noteBurst = 3;
+    settings.noteRefillMs = 3600 * 1000;
+    TestDispatcher server(db, settings);
+    const QString ann = server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword));
+    const QString bob = server.SignIn(QStringLiteral("bob"), QString::fromLatin1(kPassword));
+    const auto note = [&](const SeededUser& from, const SeededUser& to, const QString& token) {
+        return Result(server.Call(QStringLiteral("EXEC qv_AddContactNote %1,'%2',%3,0")
+                                      .arg(to.contactSys)
+                                      .arg(QString(4000, u'x'))
+                                      .arg(from.userSys),
+                                  token));
+    };
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(note(people.ann, people.bob, ann), QStringLiteral("1"));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("^notes of user %1 refused: too many").arg(people.ann.userSys)));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(note(people.ann, people.bob, ann), QStringLiteral("0"));
+    QCOMPARE(note(people.bob, people.ann, bob), QStringLiteral("1"));
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM contact_notes WHERE contact_sys = %1")
+                            .arg(people.bob.contactSys))
+                 .toInt(),
+             3);
 }
 
 void MessageProceduresTest::notesOfOthersAreRefused()

@@ -8,7 +8,9 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTest>
+#include <thread>
 
 using namespace qvserver;
 
@@ -22,6 +24,8 @@ private slots:
     void refusesDamagedHashes();
     void opensFindsAndCloses_data() { AddBackendRows(); }
     void opensFindsAndCloses();
+    void opensWhileAnotherConnectionWrites_data() { AddBackendRows(); }
+    void opensWhileAnotherConnectionWrites();
     void endsWithItsUserOrOrganisation_data() { AddBackendRows(); }
     void endsWithItsUserOrOrganisation();
     void chatTicketProvesItsSessionOnce_data() { AddBackendRows(); }
@@ -122,6 +126,43 @@ void SessionsTest::opensFindsAndCloses()
 
     store.Close(db.Db(), opened.session.sessionSys);
     QVERIFY(!store.Find(db.Db(), opened.token));
+}
+
+// A sign-in while another thread (the chat recording who is online) holds the write lock waits
+// for it instead of failing with "database is locked".
+void SessionsTest::opensWhileAnotherConnectionWrites()
+{
+    QV_FETCH_BACKEND(db);
+    const int org = SeedOrganization(db.Db(), QStringLiteral("Org"));
+    const SeededUser ann = SeedUser(db.Db(), org, QStringLiteral("ann"), QStringLiteral("pw"));
+    const SeededUser bob = SeedUser(db.Db(), org, QStringLiteral("bob"), QStringLiteral("pw"));
+    const SessionStore store(3600);
+    QSemaphore writing;
+    std::thread writer([&] {
+        Database& database = db.database();
+        {
+            const QSqlDatabase other = database.Connection();
+            WriteTransaction transaction(other, database.dialect());
+            Sql(other, QStringLiteral("UPDATE users SET chat_status = 1 WHERE user_sys = :u"))
+                .Bind(QStringLiteral("u"), bob.userSys)
+                .Exec();
+            writing.release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            transaction.Commit();
+        }
+        database.DropConnection();
+    });
+    writing.acquire();
+    std::optional<SessionStore::Opened> opened;
+    QString failure;
+    try {
+        opened = store.Open(db.Db(), ann.userSys, QStringLiteral("10.0.0.5"));
+    } catch (const StorageError& error) {
+        failure = error.Text();
+    }
+    writer.join();
+    QVERIFY2(opened, qPrintable(failure));
+    QVERIFY(store.Find(db.Db(), opened->token));
 }
 
 void SessionsTest::endsWithItsUserOrOrganisation()

@@ -86,6 +86,8 @@ private slots:
     void failuresFromOneAddressHoldOnlyThatAddress_data() { AddBackendRows(); }
     void failuresFromOneAddressHoldOnlyThatAddress();
     void pruningKeepsThoseHeldBack();
+    void guessingOneUserFromManyAddressesWaits_data() { AddBackendRows(); }
+    void guessingOneUserFromManyAddressesWaits();
     void rightsOfTheSessionsOwnUserOnly_data() { AddBackendRows(); }
     void rightsOfTheSessionsOwnUserOnly();
     void reminderMailsTheSupportAddressAndNeverAPassword_data() { AddBackendRows(); }
@@ -351,6 +353,61 @@ void SignInTest::failuresFromOneAddressHoldOnlyThatAddress()
                     attacker);
     QVERIFY(
         !server.SignIn(QStringLiteral("ann"), QString::fromLatin1(kPassword), attacker).isEmpty());
+}
+
+// Guesses of one name from ever new addresses: past the name's free failures a sign-in of it
+// waits, from any address but those the user signed in from; each further failure doubles the
+// wait, up to its cap, and once it is over the name signs in from anywhere.
+void SignInTest::guessingOneUserFromManyAddressesWaits()
+{
+    QV_FETCH_BACKEND(db);
+    SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")), QStringLiteral("ann"),
+             QString::fromLatin1(kPassword));
+    TestDispatcher server(db);
+    qint64 now = 2000000;
+    server.dispatcher.signInBackoff().SetClock([&now] { return now; });
+    const QString home = QStringLiteral("10.0.0.1");
+    const auto signIn = [&](const QString& name, const QString& password, const QString& address) {
+        return server.Call(LoginStatement(name, password), {}, address).rowset.RecordCount() == 1;
+    };
+    const QString password = QString::fromLatin1(kPassword);
+    QVERIFY(signIn(QStringLiteral("ann"), password, home));
+
+    int next = 0;
+    const auto elsewhere = [&] {
+        ++next;
+        return QStringLiteral("10.8.%1.%2").arg(next / 250).arg(next % 250);
+    };
+    for (int i = 0; i < SignInBackoff::kFreePerUser; ++i)
+        QVERIFY(!signIn(QStringLiteral("ann"), QStringLiteral("guess"), elsewhere()));
+    QVERIFY(signIn(QStringLiteral("ann"), password, elsewhere())); // the free failures
+    QVERIFY(!signIn(QStringLiteral("Ann"), QStringLiteral("guess"), elsewhere()));
+    {
+        // Now the name waits at any new address, the right password too, with no hash check.
+        LogCapture log;
+        QVERIFY(!signIn(QStringLiteral("ANN"), password, elsewhere()));
+        QVERIFY(log.Has(QStringLiteral("waits after repeated failures")));
+    }
+    // The user's own address, and other names, are not held back.
+    QVERIFY(signIn(QStringLiteral("ann"), password, home));
+    QVERIFY(!signIn(QStringLiteral("bob"), QStringLiteral("guess"), elsewhere()));
+    QVERIFY(server.dispatcher.signInBackoff().MustWait(QStringLiteral("ann"), elsewhere()));
+    QVERIFY(!server.dispatcher.signInBackoff().MustWait(QStringLiteral("bob"), elsewhere()));
+
+    qint64 wait = SignInBackoff::kFirstWaitMs;
+    for (int round = 0; round < 12; ++round) {
+        now += wait - 1;
+        QVERIFY(!signIn(QStringLiteral("ann"), password, elsewhere()));
+        now += 1;
+        QVERIFY(!signIn(QStringLiteral("ann"), QStringLiteral("guess"), elsewhere()));
+        wait = std::min(wait * 2, SignInBackoff::kLongestUserWaitMs);
+    }
+    QCOMPARE(wait, SignInBackoff::kLongestUserWaitMs);
+    QVERIFY(signIn(QStringLiteral("ann"), password, home));
+    now += wait - 1;
+    QVERIFY(!signIn(QStringLiteral("ann"), password, elsewhere()));
+    now += 1;
+    QVERIFY(signIn(QStringLiteral("ann"), password, elsewhere()));
 }
 
 void SignInTest::pruningKeepsThoseHeldBack()

@@ -105,6 +105,8 @@ private slots:
     void aRestartNeitherLosesNorRepeatsAStep();
     void twoServersApplyEachStepOnce_data() { AddBackendRows(); }
     void twoServersApplyEachStepOnce();
+    void timerClosesItsConnectionAsItStops_data() { AddBackendRows(); }
+    void timerClosesItsConnectionAsItStops();
 };
 
 void FutureStatusProcessorTest::startAndReturnBecomeCurrentAtTheirTimes()
@@ -297,6 +299,23 @@ void FutureStatusProcessorTest::twoServersApplyEachStepOnce()
     QCOMPARE(twice.Scalar().toInt(), 0);
     QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM status_history")).Scalar().toInt(),
              kStatuses + kStatuses / 2);
+}
+
+// The timer's thread closes its connection before the timer is gone: left to the thread's exit,
+// the close could come after main() has returned, with Qt's connection registry destroyed.
+void FutureStatusProcessorTest::timerClosesItsConnectionAsItStops()
+{
+    QV_FETCH_BACKEND(db);
+    db.Db();
+    const QStringList before = QSqlDatabase::connectionNames();
+    for (int run = 0; run < 20; ++run) {
+        {
+            FutureStatusTimer timer(db.database(), QTimeZone::utc(), std::chrono::hours(1));
+            timer.Start();
+            QTRY_COMPARE(QSqlDatabase::connectionNames().size(), before.size() + 1);
+        }
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(FutureStatusProcessorTest)

@@ -251,6 +251,19 @@ void StatusHistoryTest::editingNeedsTheRightsTheOrganisationAsks_data()
                                             << "ann" << false << false;
         *row("another organisation's") << "editor"
                                        << "bob" << false << false;
+        // A guest's history is changed from the guest log, by its managers only.
+        *row("a guest's, no right") << "ann"
+                                    << "guest" << false << false;
+        *row("a guest's, history right") << "editor"
+                                         << "guest" << false << false;
+        *row("a guest's, time records viewer") << "viewer"
+                                               << "guest" << false << false;
+        *row("a guest's, status manager") << "boss"
+                                          << "guest" << false << true;
+        *row("a guest's, status manager, locked") << "boss"
+                                                  << "guest" << true << false;
+        *row("a guest's, administrator, locked") << "admin"
+                                                 << "guest" << true << true;
     }
 }
 
@@ -262,9 +275,13 @@ void StatusHistoryTest::editingNeedsTheRightsTheOrganisationAsks()
     QFETCH(bool, allowed);
     QV_FETCH_BACKEND(db);
     Fixture f(db);
-    const QHash<QString, SignedIn*> people = {{"ann", &f.ann},       {"boss", &f.boss},
-                                              {"editor", &f.editor}, {"admin", &f.admin},
-                                              {"viewer", &f.viewer}, {"bob", &f.bob}};
+    // The guest: a user of the organisation without rights that any of the others need.
+    Sql(db.Db(), QStringLiteral("UPDATE users SET guest = 1 WHERE user_sys = :u"))
+        .Bind(QStringLiteral("u"), f.loner.user.userSys)
+        .Exec();
+    const QHash<QString, SignedIn*> people = {
+        {"ann", &f.ann},       {"boss", &f.boss}, {"editor", &f.editor}, {"admin", &f.admin},
+        {"viewer", &f.viewer}, {"bob", &f.bob},   {"guest", &f.loner}};
     f.SetSwitch(QStringLiteral("disable_status_history_modifications"), locked);
     const SignedIn& who = *people.value(actor);
     const int contactSys = people.value(contact)->user.contactSys;
