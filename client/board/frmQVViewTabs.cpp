@@ -265,8 +265,9 @@ void frmQVView::TabGroups_Click()
     if (SelectedViewCaption() != QLatin1String("Resources") && ActiveView == 3)
         TabCategories_Click();
     const QString key = TabGroups->tabData(TabGroups->currentIndex()).toString();
-    const bool byCode = blnGroupTabSetByCode;
+    const bool byCode = blnGroupTabSetByCode || blnSkipGroupTabReload;
     blnGroupTabSetByCode = false;
+    blnSkipGroupTabReload = false;
     if (SelectedViewCaption() == QLatin1String("Resources")) {
         ActiveScreen = 3;
         if (byCode)
