@@ -52,6 +52,7 @@ frmQVView::frmQVView()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quorvane"));
     BuildControls();
+    PlaceWindow();
     QVBoardRequests::Install(this);
     if (onCreated())
         onCreated()(*this);
@@ -79,6 +80,8 @@ void frmQVView::BuildControls()
     }
     ToolbarButtons[2]->setCheckable(true);
     ToolbarButtons[9]->setEnabled(false);
+    ToolbarButtons[9]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolbarButtons[9]->setMinimumWidth(0);
     for (int i = 0; i < ToolbarButtons.size(); ++i)
         connect(ToolbarButtons[i], &QToolButton::clicked, this,
                 [this, i] { ToolbarTop_ButtonClick(i + 1); });
@@ -111,6 +114,7 @@ void frmQVView::BuildControls()
     TabCategories = new QTabBar(fmeMain);
     TabCategories->setObjectName(QStringLiteral("TabCategories"));
     TabCategories->setShape(QTabBar::RoundedWest);
+    TabCategories->setElideMode(Qt::ElideNone);
     TabCategories->setProperty("Tag", QString());
     TabGroups = new QTabBar(fmeMain);
     TabGroups->setObjectName(QStringLiteral("TabGroups"));

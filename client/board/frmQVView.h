@@ -251,6 +251,8 @@ public:
     // Per grid row and column, the key of the row a cell stands for.
     QVector<QStringList> strCellKeys;
 
+    // The smallest size at which no control covers another.
+    QSize SmallestSize() const;
     // The group tab's height in twips, as the layout placed it.
     int TabGroupsHeight() const { return m_tabGroupsHeight; }
 
@@ -262,6 +264,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -335,6 +338,10 @@ private:
     void Form_QueryUnload(int& Cancel, int UnloadMode);
     // Any size change; minimised, the board goes to the tray.
     void Form_Resize();
+    // The first place and size of a board: the one the user gave the last board of this run,
+    // else the default size centred on the screen; never smaller than SmallestSize.
+    void PlaceWindow();
+    void KeepGeometry();
     // One load as it was asked for: its arguments, the screen and view of that moment, and
     // what runs once its rows are shown.
     struct LoadRequest {

@@ -61,7 +61,7 @@ void SetFillColor(QLabel* circle, const QColor& color)
 
 void frmQVView::BuildTopBar(QToolBar* toolbar)
 {
-    // Over the tool bar's spacer, not in its layout: the tool bar is made tall enough for it.
+    // In the tool bar after the ninth button, before the spacer that keeps Exit at the right.
     fmeTopBar = new QFrame(toolbar);
     fmeTopBar->setObjectName(QStringLiteral("fmeTopBar"));
     auto* bar = new QGridLayout(fmeTopBar);
@@ -121,8 +121,7 @@ void frmQVView::BuildTopBar(QToolBar* toolbar)
     bar->addWidget(cmdSupport, 0, 2);
     bar->addWidget(cmdMoreOptions, 1, 2);
 
-    fmeTopBar->resize(fmeTopBar->sizeHint());
-    toolbar->setMinimumHeight(fmeTopBar->height() + TwipsToPixels(60));
+    toolbar->insertWidget(toolbar->actions().at(9), fmeTopBar);
 
     connect(cmdExpand, &QPushButton::clicked, this, &frmQVView::cmdExpand_Click);
     connect(cmdRetract, &QPushButton::clicked, this, &frmQVView::cmdRetract_Click);

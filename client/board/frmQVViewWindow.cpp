@@ -1,14 +1,70 @@
 // The board window's close and minimise: both take it off the screen while the program runs
 // on in the tray; in full-screen mode a close only leaves full-screen mode.
 
+#include "PanelStatusBar.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVUser.h"
+#include "Twips.h"
 #include "frmQVView.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolBar>
+
+namespace
+{
+
+// The board's last place and size in its normal state, kept for the next board of this run.
+QRect& LastGeometry()
+{
+    static QRect geometry;
+    return geometry;
+}
+
+} // namespace
+
+QSize frmQVView::SmallestSize() const
+{
+    // The tool bar shows every button and the top bar, and the grid has room for a few rows.
+    const int width = ToolbarTop->sizeHint().width() + 2 * ToolbarTop->layout()->spacing();
+    const int height = ToolbarTop->sizeHint().height() + StatusBarBottom->sizeHint().height() +
+                       TwipsToPixels(2400);
+    return {width, height};
+}
+
+void frmQVView::PlaceWindow()
+{
+    setMinimumSize(SmallestSize());
+    if (LastGeometry().isValid()) {
+        setGeometry(LastGeometry());
+        return;
+    }
+    // 13110 x 8280 twips, centred on the screen, unless the tool bar needs more.
+    const QSize size = QSize(TwipsToPixels(13110), TwipsToPixels(8280)).expandedTo(minimumSize());
+    resize(size);
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size);
+        frame.moveCenter(primary->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void frmQVView::KeepGeometry()
+{
+    if (isVisible() && windowState() == Qt::WindowNoState && !QVMain::Settings().FullScreenMode)
+        LastGeometry() = geometry();
+}
+
+void frmQVView::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    KeepGeometry();
+}
 
 void frmQVView::closeEvent(QCloseEvent* event)
 {
@@ -43,6 +99,7 @@ void frmQVView::changeEvent(QEvent* event)
 void frmQVView::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    KeepGeometry();
     // Minimising is a state change; it comes through changeEvent once.
     if (!isMinimized())
         Form_Resize();
