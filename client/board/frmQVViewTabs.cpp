@@ -226,9 +226,14 @@ void frmQVView::TabCategories_Click()
         if (!txtOrganization->text().isEmpty()) {
             SearchContacts(false);
         } else {
+            // An empty grid with the Customers view's columns, header and title.
             QVMain::Functions().ClearCollection(colStatusRows);
-            gridStatus->SetMaxRows(0);
+            m_counterTimes.clear();
+            gridStatus->SetReDraw(false);
+            FormatGridHeaders();
+            FillPeople();
             gridStatus->SetGridLines(true, false);
+            FormatGridSize(false);
         }
         txtOrganization->setFocus();
     } else if (key == kGuestLog) {
