@@ -79,7 +79,9 @@ void frmQVView::BuildSearchPanel(QWidget* central)
     searchForm->addRow(actions);
     lblSearchResult = new QLabel(fmeSearchControls);
     lblSearchResult->setObjectName(QStringLiteral("lblSearchResult"));
-    lblSearchResult->setWordWrap(true);
+    // As wide as its longest answer.
+    lblSearchResult->setMinimumWidth(
+        lblSearchResult->fontMetrics().horizontalAdvance(QStringLiteral("No contacts match the search.")));
     searchForm->addRow(lblSearchResult);
     cmdCustomerManagement =
         new QPushButton(QStringLiteral("&Customer Management"), fmeSearchControls);

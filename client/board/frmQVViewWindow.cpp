@@ -9,6 +9,7 @@
 #include "frmQVView.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -30,10 +31,15 @@ QRect& LastGeometry()
 
 QSize frmQVView::SmallestSize() const
 {
-    // The tool bar shows every button and the top bar, and the grid has room for a few rows.
+    // The tool bar shows every button and the top bar, the search panel all its controls, and
+    // the grid has room for a few rows.
     const int width = ToolbarTop->sizeHint().width() + 2 * ToolbarTop->layout()->spacing();
-    const int height = ToolbarTop->sizeHint().height() + StatusBarBottom->sizeHint().height() +
-                       TwipsToPixels(2400);
+    const int content = std::max({TwipsToPixels(2400), fmeSearchControls->sizeHint().height(),
+                                  fmeSearchGuests->sizeHint().height()}) +
+                        fmeSearch->layout()->contentsMargins().top() +
+                        fmeSearch->layout()->contentsMargins().bottom();
+    const int height =
+        ToolbarTop->sizeHint().height() + StatusBarBottom->sizeHint().height() + content;
     return {width, height};
 }
 
