@@ -88,6 +88,9 @@ public:
     void LoadGrid(qint32 lngUserSys, qint32 lngGroupSys, qint32 lngOrganizationSys,
                   qint32 lngContactSys, const QString& strSentSQL);
     void ReloadGrid(bool blnGuestFirstLoad) override;
+    // Shows the user's own status as accepted (the active status and the own row's comment) on
+    // the own rows of the grid, until the next load brings the server's rows.
+    void ShowOwnStatus();
     void OpenCalendarRequest(const QVContact& SelectedContact, qint32 CalendarType) override;
     // Builds the group tabs (and unless blnGroupsOnly the view tabs) and restores the
     // selected group tab; with blnFirstLoad also the one saved in the options.

@@ -196,6 +196,37 @@ void frmQVView::LoadOnce(const LoadRequest& request)
         request.whenFilled();
 }
 
+void frmQVView::ShowOwnStatus()
+{
+    const qint32 own = QVMain::ActiveContact().ContactSys;
+    const QVStatus& status = QVMain::ActiveStatus();
+    const QColor colour = StatusColour(status.ColorCode);
+    const QString comment = CleanComment(QVMain::ActiveStatusRow().Comment);
+    for (int i = 1; i <= colStatusRows.Count(); ++i) {
+        const auto* person = std::get_if<std::shared_ptr<QVStatusRow>>(colStatusRows.Item(i).get());
+        if (!person || (*person)->Contact().ContactSys != own)
+            continue;
+        QVStatusRow& row = **person;
+        row.Status().CopyStatusObject(status);
+        row.Comment = comment;
+        const QString key = row.Key();
+        if (ActiveView == 1 || ActiveView == 3) {
+            for (int r = 1; r <= gridStatus->MaxRows(); ++r) {
+                if (RowOfKey(QString::number(gridStatus->RowItemData(r))).get() != &row)
+                    continue;
+                gridStatus->SetText(r, C::Status, status.StatusText);
+                gridStatus->SetBackColor(r, C::Status, colour);
+                gridStatus->SetText(r, C::Comment, comment);
+            }
+        } else if (ActiveView == 2) {
+            for (int r = 1; r < strCellKeys.size(); ++r)
+                for (int c = 1; c < strCellKeys[r].size(); ++c)
+                    if (strCellKeys[r][c] == key)
+                        gridStatus->SetBackColor(r, c, colour);
+        }
+    }
+}
+
 QString frmQVView::NameText(QVStatusRow& row) const
 {
     QVContact& contact = row.Contact();

@@ -80,8 +80,8 @@ void frmQVView::BuildSearchPanel(QWidget* central)
     lblSearchResult = new QLabel(fmeSearchControls);
     lblSearchResult->setObjectName(QStringLiteral("lblSearchResult"));
     // As wide as its longest answer.
-    lblSearchResult->setMinimumWidth(
-        lblSearchResult->fontMetrics().horizontalAdvance(QStringLiteral("No contacts match the search.")));
+    lblSearchResult->setMinimumWidth(lblSearchResult->fontMetrics().horizontalAdvance(
+        QStringLiteral("No contacts match the search.")));
     searchForm->addRow(lblSearchResult);
     cmdCustomerManagement =
         new QPushButton(QStringLiteral("&Customer Management"), fmeSearchControls);

@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 #include "PanelStatusBar.h"
 #include "QVSpreadColumns.h"
+#include "QVStatusRow.h"
 #include "Screens.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
@@ -110,7 +111,8 @@ private slots:
         const QSize smallest = board.SmallestSize();
         QVERIFY(smallest.width() >= board.ToolbarTop->sizeHint().width());
         QCOMPARE(board.minimumSize(), smallest);
-        QCOMPARE(board.size(), QSize(TwipsToPixels(13110), TwipsToPixels(8280)).expandedTo(smallest));
+        QCOMPARE(board.size(),
+                 QSize(TwipsToPixels(13110), TwipsToPixels(8280)).expandedTo(smallest));
         const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY(qAbs(board.geometry().center().x() - centre.x()) <= 1);
         QVERIFY(qAbs(board.geometry().center().y() - centre.y()) <= 1);
@@ -168,8 +170,9 @@ private slots:
         QVERIFY2(LieApart(Children(board.fmeTopBar), &clash), qPrintable(clash));
         QVERIFY2(LieApart(Children(board.frmLegend), &clash), qPrintable(clash));
         QVERIFY2(LieApart(Children(board.centralWidget()), &clash), qPrintable(clash));
-        QVERIFY2(LieApart(QList<QWidget*>{board.TabGroups, board.gridStatus, board.ctGuestLog}, &clash),
-                 qPrintable(clash));
+        QVERIFY2(
+            LieApart(QList<QWidget*>{board.TabGroups, board.gridStatus, board.ctGuestLog}, &clash),
+            qPrintable(clash));
         QVERIFY2(LieApart(Children(board.fmeSearchControls), &clash), qPrintable(clash));
         QVERIFY2(LieApart(Children(board.fmeSearchGuests), &clash), qPrintable(clash));
 
@@ -186,9 +189,9 @@ private slots:
         for (QWidget* control : clickable) {
             QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
             const QPoint middle = control->mapTo(&board, control->rect().center());
-            QVERIFY2(board.childAt(middle) == control,
-                     qPrintable(control->objectName() + u'/' +
-                                control->property("Caption").toString()));
+            QVERIFY2(
+                board.childAt(middle) == control,
+                qPrintable(control->objectName() + u'/' + control->property("Caption").toString()));
         }
 
         // The view tabs stand beside the grid and show their whole captions.
@@ -223,6 +226,54 @@ private slots:
         QVERIFY(!board.gridStatus->ColHidden(C::CustomerName));
         QCOMPARE(board.gridStatus->Text(0, C::CustomerName), QStringLiteral("Customer"));
         QCOMPARE(board.windowTitle(), QStringLiteral("Quorvane My Customers View"));
+    }
+
+    // The accepted own status shows on the own row at once; the next load shows the server's.
+    void ownRowShowsTheAcceptedStatus_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::newRow("standard") << 1;
+        QTest::newRow("mini") << 2;
+    }
+    void ownRowShowsTheAcceptedStatus()
+    {
+        QFETCH(int, view);
+        m_server.AnswerWith(boardrows::Staff(12));
+        frmQVView& board = Board();
+        board.ActiveView = view;
+        QVERIFY(board.SelectViewTab(view == 1 ? QStringLiteral("ViewChoiceStandard")
+                                              : QStringLiteral("ViewChoiceMini")));
+        SpreadGrid& grid = *board.gridStatus;
+        // Contact 12, the user's own, stands last; contact 11 before it.
+        const auto cellOf = [&](int contactSys) {
+            for (int r = 1; r < board.strCellKeys.size(); ++r)
+                for (int c = 1; c < board.strCellKeys[r].size(); ++c)
+                    if (board.strCellKeys[r][c] == QString::number(contactSys))
+                        return QPoint(view == 1 ? C::Status : c, r);
+            return QPoint();
+        };
+        const QPoint own = cellOf(12);
+        const QPoint other = cellOf(11);
+        QVERIFY(!own.isNull() && !other.isNull());
+        const QColor before = grid.BackColor(own.y(), own.x());
+        const QColor otherBefore = grid.BackColor(other.y(), other.x());
+
+        QVStatus& status = QVMain::ActiveStatus();
+        status.StatusText = QStringLiteral("Training");
+        status.ColorCode = QStringLiteral("0000FF");
+        QVMain::ActiveStatusRow().Comment = QStringLiteral("Room 4");
+        board.ShowOwnStatus();
+        QCOMPARE(grid.BackColor(own.y(), own.x()), QColor(0, 0, 255));
+        QCOMPARE(grid.BackColor(other.y(), other.x()), otherBefore);
+        if (view == 1) {
+            QCOMPARE(grid.Text(own.y(), C::Status), QStringLiteral("Training"));
+            QCOMPARE(grid.Text(own.y(), C::Comment), QStringLiteral("Room 4"));
+        }
+        board.ReloadGrid(false);
+        QCOMPARE(grid.BackColor(own.y(), own.x()), before);
+        status.StatusText = QStringLiteral("In");
+        status.ColorCode.clear();
+        QVMain::ActiveStatusRow().Comment.clear();
     }
 
     // "Search All of Quorvane" shows only to those who may search all organisations; hidden,

@@ -78,8 +78,8 @@ private:
     {
         int people = 0;
         for (int i = 1; i <= board.colStatusRows.Count(); ++i)
-            people += std::holds_alternative<std::shared_ptr<QVStatusRow>>(
-                *board.colStatusRows.Item(i));
+            people +=
+                std::holds_alternative<std::shared_ptr<QVStatusRow>>(*board.colStatusRows.Item(i));
         return people;
     }
 
@@ -166,7 +166,8 @@ private slots:
         });
         board.ReloadGrid(false);
         QCOMPARE(m_server.Statements().size(), 2);
-        QVERIFY(m_server.Statements().at(1).startsWith(QStringLiteral("EXECUTE qv_SearchContacts")));
+        QVERIFY(
+            m_server.Statements().at(1).startsWith(QStringLiteral("EXECUTE qv_SearchContacts")));
         QCOMPARE(board.lblSearchResult->text(), QStringLiteral("2 contacts found."));
         QCOMPARE(board.gridStatus->MaxRows(), 2);
     }
@@ -214,8 +215,8 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, updated);
         QFETCH(QString, title);
-        rowset::Recordset answer({QStringLiteral("UserCount"), QStringLiteral("UserUpdated"),
-                                  QStringLiteral("Result")});
+        rowset::Recordset answer(
+            {QStringLiteral("UserCount"), QStringLiteral("UserUpdated"), QStringLiteral("Result")});
         if (rows == 1)
             answer.AddRow({0, updated, 1});
         m_server.AnswerWith(answer);
