@@ -52,11 +52,12 @@ frmQVView::frmQVView()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quorvane"));
     BuildControls();
-    PlaceWindow();
     QVBoardRequests::Install(this);
     if (onCreated())
         onCreated()(*this);
     Form_Load();
+    // Once the tabs are built, which the smallest size allows for.
+    PlaceWindow();
 }
 
 frmQVView::~frmQVView()

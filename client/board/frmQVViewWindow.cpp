@@ -11,9 +11,11 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -34,10 +36,14 @@ QSize frmQVView::SmallestSize() const
     // The tool bar shows every button and the top bar, the search panel all its controls, and
     // the grid has room for a few rows.
     const int width = ToolbarTop->sizeHint().width() + 2 * ToolbarTop->layout()->spacing();
-    const int content = std::max({TwipsToPixels(2400), fmeSearchControls->sizeHint().height(),
-                                  fmeSearchGuests->sizeHint().height()}) +
-                        fmeSearch->layout()->contentsMargins().top() +
-                        fmeSearch->layout()->contentsMargins().bottom();
+    const QMargins margins = fmeSearch->layout()->contentsMargins();
+    // The view tabs stand in one column beside the grid, above the marquee line.
+    const int viewTabs =
+        TabCategories->sizeHint().height() + TwipsToPixels(200) + lblMarquee->sizeHint().height();
+    const int content =
+        std::max({TwipsToPixels(2400), viewTabs,
+                  fmeSearchControls->sizeHint().height() + margins.top() + margins.bottom(),
+                  fmeSearchGuests->sizeHint().height() + margins.top() + margins.bottom()});
     const int height =
         ToolbarTop->sizeHint().height() + StatusBarBottom->sizeHint().height() + content;
     return {width, height};

@@ -201,6 +201,7 @@ private slots:
         for (int i = 0; i < tabs->count(); ++i) {
             const QRect tab(tabs->mapTo(board.fmeMain, tabs->tabRect(i).topLeft()),
                             tabs->tabRect(i).size());
+            QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
             QVERIFY2(!tab.intersects(grid), qPrintable(tabs->tabText(i)));
             QVERIFY2(tab.height() >= tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)),
                      qPrintable(tabs->tabText(i)));
@@ -208,6 +209,10 @@ private slots:
         QString clipped;
         QVERIFY2(ShowsWholeText(board.fmeSearch, &clipped), qPrintable(clipped));
         QVERIFY2(ShowsWholeText(board.fmeTopBar, &clipped), qPrintable(clipped));
+        QVERIFY(SaveScreen(board, QStringLiteral("frmQVView %1")
+                                      .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                      .replace(QStringLiteral(", "), QStringLiteral(" "))
+                                      .replace(u' ', u'-')));
     }
 
     // The Customers view without a customer text shows its empty grid under its own header
