@@ -468,7 +468,11 @@ void frmQVView::GuestMarkOut()
             data.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys)) +
             QStringLiteral(", @UserSys = ") + data.DBInNum(userSys) +
             QStringLiteral(", @ContactSys = ") + data.DBInNum(contactSys);
-        if (!SendGuestAction(statement, [](QVDataAccess&, const RecordsetPtr&) { return true; }))
+        const auto done = [](QVDataAccess& data, const RecordsetPtr& rows) {
+            rows->MoveFirst();
+            return data.DBOLong(rows->Fields(QStringLiteral("Result"))) == 1;
+        };
+        if (!SendGuestAction(statement, done))
             return;
         BuildGuestLog();
         dialogs::MsgBox(QStringLiteral("The Status for ") + Quoted(name) + kCR +

@@ -208,6 +208,7 @@ private slots:
         QTest::newRow("clear, not updated") << false << 1 << 0 << "Try Again?";
         QTest::newRow("out, done") << true << 1 << 1 << "Guest Marked Out Successfully";
         QTest::newRow("out, refused") << true << 0 << 0 << "Try Again?";
+        QTest::newRow("out, refusal row") << true << 1 << 0 << "Try Again?";
     }
     void guestActionsConfirmOnlyTheServersRow()
     {
@@ -218,7 +219,7 @@ private slots:
         rowset::Recordset answer(
             {QStringLiteral("UserCount"), QStringLiteral("UserUpdated"), QStringLiteral("Result")});
         if (rows == 1)
-            answer.AddRow({0, updated, 1});
+            answer.AddRow({0, updated, updated});
         m_server.AnswerWith(answer);
         frmQVView& board = Board();
         const int row = board.ctGuestLog->AddRow(QStringLiteral("Gina Guest|Acme|Anna||||"));
