@@ -84,7 +84,8 @@ public:
     static void SetOnCreated(std::function<void(frmQVView&)> onCreated);
 
     // The one load of the grid: the statement of ActiveScreen (or strSentSQL when not
-    // empty), the row collection, then the fill of ActiveView.
+    // empty), the row collection, then the fill of ActiveView, as they are at this call. Asked
+    // for while another load waits, it runs when that wait ends, unless a later one replaces it.
     void LoadGrid(qint32 lngUserSys, qint32 lngGroupSys, qint32 lngOrganizationSys,
                   qint32 lngContactSys, const QString& strSentSQL);
     void ReloadGrid(bool blnGuestFirstLoad) override;
