@@ -7,6 +7,7 @@
 #include "WindowFlags.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -139,7 +140,41 @@ frmQVContactDetails::frmQVContactDetails()
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setAutoDefault(false);
     place(cmdClose, 0, 0, kCloseWidth, kCloseHeight);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdClose, &QPushButton::clicked, this, &frmQVContactDetails::cmdClose_Click);
+    lblEmail->installEventFilter(this);
+    lblHomeEmail->installEventFilter(this);
+}
+
+bool frmQVContactDetails::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == lblEmail)
+            lblEmail_Click();
+        else if (watched == lblHomeEmail)
+            lblHomeEmail_Click();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmQVContactDetails::cmdClose_Click()
+{
+    close();
+}
+
+void frmQVContactDetails::lblEmail_Click()
+{
+    MailTo(lblEmail->text());
+}
+
+void frmQVContactDetails::lblHomeEmail_Click()
+{
+    MailTo(lblHomeEmail->text());
+}
+
+void frmQVContactDetails::MailTo(const QString& strAddress)
+{
+    // A click on an address starts nothing.
+    Q_UNUSED(strAddress);
 }
 
 QLabel* frmQVContactDetails::addLabel(QWidget* parent, const QString& name, int left, int top,

@@ -33,6 +33,11 @@ public:
     // The one line of the picture page for a picture location (empty: none).
     static QString PicturePageLine(const QString& webAddress, const QString& pictureLocation);
 
+    void cmdClose_Click();
+    // The clicks on the two e-mail values.
+    void lblEmail_Click();
+    void lblHomeEmail_Click();
+
     QVContact SelectedContact;
 
     QFrame* fmeUserPicture = nullptr;
@@ -54,8 +59,13 @@ public:
     QLabel* lblHomeEmail = nullptr;
     QPushButton* cmdClose = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Form_Load();
+    // Takes an e-mail value of the window; it starts nothing.
+    static void MailTo(const QString& strAddress);
     QLabel* addLabel(QWidget* parent, const QString& name, int left, int top, int width,
                      bool heading = false);
 

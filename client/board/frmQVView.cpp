@@ -56,6 +56,8 @@ frmQVView::frmQVView()
     if (onCreated())
         onCreated()(*this);
     Form_Load();
+    // Once the tabs are built, which the smallest size allows for.
+    PlaceWindow();
 }
 
 frmQVView::~frmQVView()
@@ -79,6 +81,8 @@ void frmQVView::BuildControls()
     }
     ToolbarButtons[2]->setCheckable(true);
     ToolbarButtons[9]->setEnabled(false);
+    ToolbarButtons[9]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolbarButtons[9]->setMinimumWidth(0);
     for (int i = 0; i < ToolbarButtons.size(); ++i)
         connect(ToolbarButtons[i], &QToolButton::clicked, this,
                 [this, i] { ToolbarTop_ButtonClick(i + 1); });
@@ -111,6 +115,7 @@ void frmQVView::BuildControls()
     TabCategories = new QTabBar(fmeMain);
     TabCategories->setObjectName(QStringLiteral("TabCategories"));
     TabCategories->setShape(QTabBar::RoundedWest);
+    TabCategories->setElideMode(Qt::ElideNone);
     TabCategories->setProperty("Tag", QString());
     TabGroups = new QTabBar(fmeMain);
     TabGroups->setObjectName(QStringLiteral("TabGroups"));
@@ -181,6 +186,7 @@ void frmQVView::Form_Load()
     FormatTabs(false, true);
     FormatGridHeaders();
     ResizeControls();
+    ResetSearchButtons();
     if (blnShowSearch)
         ToolbarButtons[2]->setChecked(true);
     if (QVMain::ActiveUser().ValidUser() && settings.NetworkConnected(false)) {
@@ -192,6 +198,7 @@ void frmQVView::Form_Load()
     }
     UpdateStatusBar();
     UpdateNoteCount();
+    ApplySearchAllRight(false);
 }
 
 void frmQVView::ToggleSearch()
@@ -210,36 +217,51 @@ void frmQVView::ToggleSearch()
 
 void frmQVView::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_F3:
-        ToggleSearch();
-        break;
-    case Qt::Key_F5:
-        ReloadGrid(false);
-        break;
-    case Qt::Key_F1:
+    int shift = 0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        shift |= 1;
+    if (event->modifiers() & Qt::ControlModifier)
+        shift |= 2;
+    if (event->modifiers() & Qt::AltModifier)
+        shift |= 4;
+    Form_KeyDown(KeyCode(event->key()), shift);
+    QMainWindow::keyPressEvent(event);
+}
+
+int frmQVView::KeyCode(int qtKey)
+{
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return 112 + (qtKey - Qt::Key_F1);
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+        return 13;
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return qtKey;
+    return 0;
+}
+
+void frmQVView::Form_KeyDown(int KeyCode, int Shift)
+{
+    switch (KeyCode) {
+    case 112:
         LoadHelp();
         break;
-    case Qt::Key_P:
-        if (event->modifiers() == Qt::ControlModifier)
+    case 114:
+        ToggleSearch();
+        break;
+    case 116:
+        ReloadGrid(false);
+        break;
+    case 80:
+        if (Shift == 2)
             cmdPrintGrid_Click();
         break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (event->modifiers() == Qt::AltModifier)
+    case 13:
+        if (Shift == 4)
             ToggleFullScreenMode();
         break;
     default:
         break;
     }
-    QMainWindow::keyPressEvent(event);
-}
-
-void frmQVView::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (!isMinimized())
-        ResizeControls();
 }
 
 void frmQVView::ToggleFullScreenMode()
@@ -280,10 +302,14 @@ bool frmQVView::eventFilter(QObject* watched, QEvent* event)
         auto* box = static_cast<QLineEdit*>(watched);
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
     }
-    if (event->type() == QEvent::KeyPress && (watched == dtGuestStart || watched == dtGuestEnd)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            BuildGuestLog();
+    if (event->type() == QEvent::KeyPress) {
+        const int key = KeyCode(static_cast<QKeyEvent*>(event)->key());
+        if (watched == dtGuestStart)
+            dtGuestStart_KeyDown(key);
+        else if (watched == dtGuestEnd)
+            dtGuestEnd_KeyDown(key);
+        else if (watched == txtGuestName)
+            txtGuestName_KeyPress(key);
     }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && LegendClicked(watched))

@@ -14,6 +14,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 class PanelStatusBar;
@@ -83,10 +84,14 @@ public:
     static void SetOnCreated(std::function<void(frmQVView&)> onCreated);
 
     // The one load of the grid: the statement of ActiveScreen (or strSentSQL when not
-    // empty), the row collection, then the fill of ActiveView.
+    // empty), the row collection, then the fill of ActiveView, as they are at this call. Asked
+    // for while another load waits, it runs when that wait ends, unless a later one replaces it.
     void LoadGrid(qint32 lngUserSys, qint32 lngGroupSys, qint32 lngOrganizationSys,
                   qint32 lngContactSys, const QString& strSentSQL);
     void ReloadGrid(bool blnGuestFirstLoad) override;
+    // Shows the user's own status as accepted (the active status and the own row's comment) on
+    // the own rows of the grid, until the next load brings the server's rows.
+    void ShowOwnStatus();
     void OpenCalendarRequest(const QVContact& SelectedContact, qint32 CalendarType) override;
     // Builds the group tabs (and unless blnGroupsOnly the view tabs) and restores the
     // selected group tab; with blnFirstLoad also the one saved in the options.
@@ -113,8 +118,12 @@ public:
     // Routes an incoming chat message to its chat window.
     void DisplayOutput(QVMessageBlock& objChatMessage, qint32 lngUserNameColor,
                        qint32 lngMessageColor);
+    // Shows "Search All of Quorvane" to a signed-in user of the hosting organisation, or on an
+    // intranet to an administrator or where searching all organisations is allowed; for all
+    // others it clears and hides it.
+    void ApplySearchAllRight(bool blnSignedOff);
     // Runs the contact or customer search of the search panel.
-    void SearchContacts(bool blnDontChangeContact);
+    void SearchContacts(bool blnDontChangeContactFocus);
     // Reloads the guest list with the guest panel's criteria.
     void BuildGuestLog();
 
@@ -125,6 +134,14 @@ public:
     void Chat(const QString& strTargetUser, const QString& strFullName);
     // Sets the own status at once, or opens the status dialog on it when it needs a comment.
     void ChangeOwnStatusQuick(qint32 lngStatusSys);
+    // The legend's click areas: the own status to In, Out or Unavailable.
+    void lblStatusTransIn_Click();
+    void lblStatusTransOut_Click();
+    void lblStatusTransUnavailable_Click();
+    // The top bar's row height and help desk buttons.
+    void cmdExpand_Click();
+    void cmdRetract_Click();
+    void cmdSupport_Click();
     // The grid's clicks; rows and columns count from 1, headers at 0.
     void gridStatus_Click(int col, int row);
     void gridStatus_RightClick(int col, int row, const QPoint& globalPos);
@@ -238,6 +255,8 @@ public:
     // Per grid row and column, the key of the row a cell stands for.
     QVector<QStringList> strCellKeys;
 
+    // The smallest size at which no control covers another.
+    QSize SmallestSize() const;
     // The group tab's height in twips, as the layout placed it.
     int TabGroupsHeight() const { return m_tabGroupsHeight; }
 
@@ -249,6 +268,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -260,6 +280,13 @@ private:
     void BuildTopBar(QToolBar* toolbar);
     void BuildStatusPopUp();
     void ToggleFullScreenMode();
+    // The window's keys by key code (112 F1, 114 F3, 116 F5, 80 P, 13 Enter) and modifier
+    // mask (1 Shift, 2 Ctrl, 4 Alt); the window sees each key before its controls do.
+    void Form_KeyDown(int KeyCode, int Shift);
+    static int KeyCode(int qtKey);
+    // The search panel's buttons: 0 searches, 1 closes the panel.
+    void cmdAction_Click(int Index);
+    void ResetSearchButtons();
     // A click on a legend click area sets the own status; false for any other object.
     bool LegendClicked(QObject* watched);
     // The status row of a grid cell by the view's keys, nullptr where there is none.
@@ -271,15 +298,38 @@ private:
     void MenuStatusQuick(qint32 lngStatusSys);
     void SendStatus(QVStatusRow* row, qint32 lngStatusSys);
     void ToggleMyFriend(int row, int col, QVStatusRow& statusRow);
+    void mnuStatusIn_Click();
+    void mnuStatusOut_Click();
+    void mnuStatusUnavailable_Click();
+    void mnuStatusOther_Click();
+    void mnuCalendar_Click();
     void mnuChat_Click();
+    void mnuLeaveNote_Click();
+    void mnuViewContactDetails_Click();
     void mnuAddMyFriends_Click();
     void mnuNotificationsWatch_Click();
+    void mnuAdmin_Click();
+    void mnuReceptionistComment_Click();
     void BuildGuestLogMenu();
     void ctGuestLogMenu_ItemClick(int entry);
     void FormatGuestLogColumns();
     void ctGuestLog_FirstDraw();
     void cmdGuestClose_Click();
+    void cmdGuestSearch_Click();
+    void dtGuestStart_Change();
+    void dtGuestEnd_Change();
+    // Key codes as the window's keys give them (13 Enter).
+    void dtGuestStart_KeyDown(int KeyCode);
+    void dtGuestEnd_KeyDown(int KeyCode);
+    void txtGuestName_KeyPress(int KeyAscii);
+    void optGuestShowAll_Click();
+    void optGuestShowIn_Click();
+    void optGuestShowOut_Click();
     QString GuestField(int field) const;
+    // Sends a guest action until the server confirms it with its row (true) or the user gives
+    // up after a refusal (false).
+    bool SendGuestAction(const QString& statement,
+                         const std::function<bool(QVDataAccess&, const RecordsetPtr&)>& confirmed);
     void BuildMoreOptionsMenu();
     void ShowSearchResult();
     // The status windows: the status dialog (preselected unless 0), the receptionist comment,
@@ -288,6 +338,28 @@ private:
     void ShowStaticComment(const std::shared_ptr<QVStatusRow>& row);
     void ShowStatusHistoryReview(const QString& strName, qint32 lngContactSys, const QDate& dateIn);
     void Form_Load();
+    // A close request: Cancel 1 keeps the window (full-screen mode only ends).
+    void Form_QueryUnload(int& Cancel, int UnloadMode);
+    // Any size change; minimised, the board goes to the tray.
+    void Form_Resize();
+    // The first place and size of a board: the one the user gave the last board of this run,
+    // else the default size centred on the screen; never smaller than SmallestSize.
+    void PlaceWindow();
+    void KeepGeometry();
+    // One load as it was asked for: its arguments, the screen and view of that moment, and
+    // what runs once its rows are shown.
+    struct LoadRequest {
+        qint32 user = 0;
+        qint32 group = 0;
+        qint32 organization = 0;
+        qint32 contact = 0;
+        QString sql;
+        qint32 screen = 0;
+        qint32 view = 0;
+        std::function<void()> whenFilled;
+    };
+    void QueueLoad(LoadRequest request);
+    void LoadOnce(const LoadRequest& request);
     void FormatGridHeaders();
     void FillPeople();
     void FillMini();
@@ -319,7 +391,11 @@ private:
     mutable QHash<QString, QDateTime> m_counterTimes;
     bool blnSkipViewTabReload = false;
     bool blnGroupTabSetByCode = false;
+    // Set by a contact search that leaves its view: the next group tab click skips its group
+    // change and reload.
+    bool blnSkipGroupTabReload = false;
     bool m_loading = false;
+    std::optional<LoadRequest> m_pendingLoad;
     bool m_inRefreshTick = false;
     int m_tabGroupsHeight = 0;
     int m_marqueeLeft = 0;

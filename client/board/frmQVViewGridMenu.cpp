@@ -34,63 +34,102 @@ void frmQVView::BuildStatusPopUp()
 {
     mnuStatusPopUp = new QMenu(this);
     mnuStatusPopUp->setObjectName(QStringLiteral("mnuStatusPopUp"));
-    const auto item = [this](const QString& name, const QString& caption, auto command) {
+    const auto item = [this](const QString& name, const QString& caption,
+                             void (frmQVView::*command)()) {
         QAction* action = mnuStatusPopUp->addAction(caption);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, command);
         return action;
     };
-    const QVSettings& settings = QVMain::Settings();
-    mnuStatusIn = item(QStringLiteral("mnuStatusIn"), QStringLiteral("&In"),
-                       [this, &settings] { MenuStatusQuick(settings.InStatusSys); });
+    mnuStatusIn =
+        item(QStringLiteral("mnuStatusIn"), QStringLiteral("&In"), &frmQVView::mnuStatusIn_Click);
     mnuStatusOut = item(QStringLiteral("mnuStatusOut"), QStringLiteral("&Out"),
-                        [this, &settings] { MenuStatusQuick(settings.OutStatusSys); });
+                        &frmQVView::mnuStatusOut_Click);
     mnuStatusUnavailable =
         item(QStringLiteral("mnuStatusUnavailable"), QStringLiteral("&Unavailable"),
-             [this, &settings] { MenuStatusQuick(settings.UnavailableStatusSys); });
-    mnuStatusOther = item(QStringLiteral("mnuStatusOther"), QStringLiteral("O&ther"), [this] {
-        if (MenuStatusRow)
-            ShowStatusDialog(MenuStatusRow, 0);
-    });
+             &frmQVView::mnuStatusUnavailable_Click);
+    mnuStatusOther = item(QStringLiteral("mnuStatusOther"), QStringLiteral("O&ther"),
+                          &frmQVView::mnuStatusOther_Click);
     mnuStatusPopUp->addSeparator();
-    mnuCalendar = item(QStringLiteral("mnuCalendar"), QStringLiteral("&Calendar"), [this] {
-        if (MenuStatusRow)
-            OpenCalendarRequest(MenuStatusRow->Contact(), 0);
-    });
+    mnuCalendar = item(QStringLiteral("mnuCalendar"), QStringLiteral("&Calendar"),
+                       &frmQVView::mnuCalendar_Click);
     mnuStatusPopUp->addSeparator();
-    mnuChat = item(QStringLiteral("mnuChat"), QStringLiteral("C&hat"), [this] { mnuChat_Click(); });
-    mnuLeaveNote = item(QStringLiteral("mnuLeaveNote"), QStringLiteral("Leave &Note"), [this] {
-        if (!MenuStatusRow)
-            return;
-        frmQVLeaveNote& note = frmQVLeaveNote::Form();
-        *note.SelectedContact = MenuStatusRow->Contact();
-        note.show();
-        note.txtNoteText->setFocus();
-    });
-    mnuViewContactDetails = item(QStringLiteral("mnuViewContactDetails"),
-                                 QStringLiteral("&View Contact Details"), [this] {
-                                     if (MenuStatusRow)
-                                         frmQVContactDetails::ShowContact(MenuStatusRow->Contact());
-                                 });
+    mnuChat = item(QStringLiteral("mnuChat"), QStringLiteral("C&hat"), &frmQVView::mnuChat_Click);
+    mnuLeaveNote = item(QStringLiteral("mnuLeaveNote"), QStringLiteral("Leave &Note"),
+                        &frmQVView::mnuLeaveNote_Click);
+    mnuViewContactDetails =
+        item(QStringLiteral("mnuViewContactDetails"), QStringLiteral("&View Contact Details"),
+             &frmQVView::mnuViewContactDetails_Click);
     mnuStatusPopUp->addSeparator();
     mnuAddMyFriends = item(QStringLiteral("mnuAddMyFriends"), QStringLiteral("Add to My &Friends"),
-                           [this] { mnuAddMyFriends_Click(); });
+                           &frmQVView::mnuAddMyFriends_Click);
     mnuNotificationsWatch =
         item(QStringLiteral("mnuNotificationsWatch"), QStringLiteral("Add to Notifications &Watch"),
-             [this] { mnuNotificationsWatch_Click(); });
+             &frmQVView::mnuNotificationsWatch_Click);
     mnuStatusPopUp->addSeparator();
-    mnuAdmin = item(QStringLiteral("mnuAdmin"), QStringLiteral("&Administer User"), [this] {
-        if (MenuStatusRow)
-            emit ShellRequested(ShellRequest::AdministerUser, MenuStatusRow->Contact().ContactSys);
-    });
-    mnuReceptionistComment = item(QStringLiteral("mnuReceptionistComment"),
-                                  QStringLiteral("&Receptionist Comment"), [this] {
-                                      if (MenuStatusRow)
-                                          ShowStaticComment(MenuStatusRow);
-                                  });
+    mnuAdmin = item(QStringLiteral("mnuAdmin"), QStringLiteral("&Administer User"),
+                    &frmQVView::mnuAdmin_Click);
+    mnuReceptionistComment =
+        item(QStringLiteral("mnuReceptionistComment"), QStringLiteral("&Receptionist Comment"),
+             &frmQVView::mnuReceptionistComment_Click);
     mnuChat->setEnabled(false);
     mnuAdmin->setEnabled(false);
     mnuReceptionistComment->setEnabled(false);
+}
+
+void frmQVView::mnuStatusIn_Click()
+{
+    MenuStatusQuick(QVMain::Settings().InStatusSys);
+}
+
+void frmQVView::mnuStatusOut_Click()
+{
+    MenuStatusQuick(QVMain::Settings().OutStatusSys);
+}
+
+void frmQVView::mnuStatusUnavailable_Click()
+{
+    MenuStatusQuick(QVMain::Settings().UnavailableStatusSys);
+}
+
+void frmQVView::mnuStatusOther_Click()
+{
+    if (MenuStatusRow)
+        ShowStatusDialog(MenuStatusRow, 0);
+}
+
+void frmQVView::mnuCalendar_Click()
+{
+    if (MenuStatusRow)
+        OpenCalendarRequest(MenuStatusRow->Contact(), 0);
+}
+
+void frmQVView::mnuLeaveNote_Click()
+{
+    if (!MenuStatusRow)
+        return;
+    frmQVLeaveNote& note = frmQVLeaveNote::Form();
+    *note.SelectedContact = MenuStatusRow->Contact();
+    note.show();
+    note.txtNoteText->setFocus();
+}
+
+void frmQVView::mnuViewContactDetails_Click()
+{
+    if (MenuStatusRow)
+        frmQVContactDetails::ShowContact(MenuStatusRow->Contact());
+}
+
+void frmQVView::mnuAdmin_Click()
+{
+    if (MenuStatusRow)
+        emit ShellRequested(ShellRequest::AdministerUser, MenuStatusRow->Contact().ContactSys);
+}
+
+void frmQVView::mnuReceptionistComment_Click()
+{
+    if (MenuStatusRow)
+        ShowStaticComment(MenuStatusRow);
 }
 
 std::shared_ptr<QVStatusRow> frmQVView::RowOfKey(const QString& key) const

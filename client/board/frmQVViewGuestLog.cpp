@@ -82,7 +82,6 @@ void frmQVView::BuildGuestPanel()
         date->setCalendarPopup(true);
         date->installEventFilter(this);
         form->addRow(date);
-        connect(date, &QDateEdit::dateChanged, this, [this] { BuildGuestLog(); });
         return date;
     };
     dtGuestStart =
@@ -99,15 +98,63 @@ void frmQVView::BuildGuestPanel()
     cmdGuestClose = new QPushButton(QStringLiteral("&Close"), fmeSearchGuests);
     form->addRow(cmdGuestSearch, cmdGuestClose);
 
-    connect(txtGuestName, &QLineEdit::returnPressed, this, [this] { BuildGuestLog(); });
-    connect(cmdGuestSearch, &QPushButton::clicked, this, [this] { BuildGuestLog(); });
-    connect(cmdGuestClose, &QPushButton::clicked, this, [this] { cmdGuestClose_Click(); });
-    connect(optGuestShowAll, &QRadioButton::clicked, this, [this] {
-        if (ctGuestLog->isVisible())
-            BuildGuestLog();
-    });
-    connect(optGuestShowIn, &QRadioButton::clicked, this, [this] { BuildGuestLog(); });
-    connect(optGuestShowOut, &QRadioButton::clicked, this, [this] { BuildGuestLog(); });
+    txtGuestName->installEventFilter(this);
+    connect(dtGuestStart, &QDateEdit::dateChanged, this, &frmQVView::dtGuestStart_Change);
+    connect(dtGuestEnd, &QDateEdit::dateChanged, this, &frmQVView::dtGuestEnd_Change);
+    connect(cmdGuestSearch, &QPushButton::clicked, this, &frmQVView::cmdGuestSearch_Click);
+    connect(cmdGuestClose, &QPushButton::clicked, this, &frmQVView::cmdGuestClose_Click);
+    connect(optGuestShowAll, &QRadioButton::clicked, this, &frmQVView::optGuestShowAll_Click);
+    connect(optGuestShowIn, &QRadioButton::clicked, this, &frmQVView::optGuestShowIn_Click);
+    connect(optGuestShowOut, &QRadioButton::clicked, this, &frmQVView::optGuestShowOut_Click);
+}
+
+void frmQVView::cmdGuestSearch_Click()
+{
+    BuildGuestLog();
+}
+
+void frmQVView::dtGuestStart_Change()
+{
+    BuildGuestLog();
+}
+
+void frmQVView::dtGuestEnd_Change()
+{
+    BuildGuestLog();
+}
+
+void frmQVView::dtGuestStart_KeyDown(int KeyCode)
+{
+    if (KeyCode == 13)
+        BuildGuestLog();
+}
+
+void frmQVView::dtGuestEnd_KeyDown(int KeyCode)
+{
+    if (KeyCode == 13)
+        BuildGuestLog();
+}
+
+void frmQVView::txtGuestName_KeyPress(int KeyAscii)
+{
+    if (KeyAscii == 13)
+        BuildGuestLog();
+}
+
+void frmQVView::optGuestShowAll_Click()
+{
+    if (ctGuestLog->isVisible())
+        BuildGuestLog();
+}
+
+void frmQVView::optGuestShowIn_Click()
+{
+    BuildGuestLog();
+}
+
+void frmQVView::optGuestShowOut_Click()
+{
+    BuildGuestLog();
 }
 
 void frmQVView::FormatGuestLogColumns()
@@ -362,17 +409,43 @@ void frmQVView::GuestClearID()
     const QString name = GuestField(4);
     const QString userSys = GuestField(1);
     RunWithErrorFrame(QStringLiteral("frmQVView:GuestClearID"), [&] {
-        const QVWaitCursor wait;
-        lngRefreshTimerSeconds = 0;
         QString statement = QStringLiteral("EXEC qv_UpdateUserID @UserSys = ") + userSys +
                             QStringLiteral(", @ResetID = 1");
-        qint32 estimated = 0;
-        QVMain::DataAccess().ExecuteSQLFromWeb(statement, estimated);
+        const auto done = [](QVDataAccess& data, const RecordsetPtr& rows) {
+            rows->MoveFirst();
+            return data.DBOLong(rows->Fields(QStringLiteral("UserUpdated"))) == 1;
+        };
+        if (!SendGuestAction(statement, done))
+            return;
         BuildGuestLog();
         dialogs::MsgBox(QStringLiteral("The UserID for ") + Quoted(name) + kCR +
                             QStringLiteral("has been successfully cleared."),
                         dialogs::vbOKOnly, QStringLiteral("UserID Reset Successful!"));
     });
+}
+
+bool frmQVView::SendGuestAction(
+    const QString& statement,
+    const std::function<bool(QVDataAccess&, const RecordsetPtr&)>& confirmed)
+{
+    QVDataAccess& data = QVMain::DataAccess();
+    // Done only when the server answers with its row; a refusal can be sent again at once.
+    for (;;) {
+        RecordsetPtr rows;
+        {
+            const QVWaitCursor wait;
+            lngRefreshTimerSeconds = 0;
+            QString sent = statement;
+            qint32 estimated = 0;
+            rows = data.LoadADOFromWeb(sent, estimated);
+        }
+        if (rows && rows->RecordCount() > 0 && confirmed(data, rows))
+            return true;
+        if (dialogs::MsgBox(QStringLiteral("An error occurred.  Would you like to try again?"),
+                            dialogs::vbYesNo + dialogs::vbCritical,
+                            QStringLiteral("Try Again?")) != dialogs::vbYes)
+            return false;
+    }
 }
 
 void frmQVView::OpenGuestStatusHistory()
@@ -389,15 +462,18 @@ void frmQVView::GuestMarkOut()
     const QString userSys = GuestField(1);
     const QString contactSys = GuestField(2);
     RunWithErrorFrame(QStringLiteral("frmQVView:GuestMarkOut"), [&] {
-        lngRefreshTimerSeconds = 0;
         QVDataAccess& data = QVMain::DataAccess();
-        QString statement =
+        const QString statement =
             QStringLiteral("EXEC qv_GuestLogin  @Action = 'OUT', @OrganizationSys = ") +
             data.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys)) +
             QStringLiteral(", @UserSys = ") + data.DBInNum(userSys) +
             QStringLiteral(", @ContactSys = ") + data.DBInNum(contactSys);
-        qint32 estimated = 0;
-        data.ExecuteSQLFromWeb(statement, estimated);
+        const auto done = [](QVDataAccess& data, const RecordsetPtr& rows) {
+            rows->MoveFirst();
+            return data.DBOLong(rows->Fields(QStringLiteral("Result"))) == 1;
+        };
+        if (!SendGuestAction(statement, done))
+            return;
         BuildGuestLog();
         dialogs::MsgBox(QStringLiteral("The Status for ") + Quoted(name) + kCR +
                             QStringLiteral("has been successfully changed to ") +

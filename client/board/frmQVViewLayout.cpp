@@ -14,11 +14,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
-#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -46,30 +44,9 @@ void Shorten(QWidget* widget, int twips)
 void frmQVView::ResizeControls()
 {
     const QVSettings& settings = QVMain::Settings();
-    QToolButton* spacer = nullptr;
-    // Widths with the tool bar's own spacing and margins, which its layout adds.
-    const int spacing = ToolbarTop->layout() ? ToolbarTop->layout()->spacing() : 0;
-    const QMargins margins = ToolbarTop->layout() ? ToolbarTop->layout()->contentsMargins()
-                                                  : ToolbarTop->contentsMargins();
-    const int frame =
-        ToolbarTop->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, ToolbarTop);
-    int allWidth = Twips(margins.left() + margins.right() + 2 * frame + spacing);
-    int leftWidth = Twips(margins.left() + frame);
-    for (int i = 0; i < ToolbarButtons.size(); ++i) {
-        QToolButton* button = ToolbarButtons[i];
-        if (button->property("Caption").toString() == QLatin1String("ExitSpace")) {
-            spacer = button;
-            continue;
-        }
-        if (button->isHidden())
-            continue;
-        const int w = Twips(button->sizeHint().width() + spacing);
-        allWidth += w;
-        if (i < 9)
-            leftWidth += w;
-    }
-
-    const int searchWidth = blnShowSearch ? 3000 : 0;
+    // The search panel is as wide as its widest text in the panel's font, at least 3000.
+    const int searchWidth =
+        blnShowSearch ? std::max(3000, Twips(fmeSearch->layout()->sizeHint().width())) : 0;
     fmeSearch->setVisible(blnShowSearch);
     if (blnShowSearch) {
         fmeSearchGuests->setVisible(ActiveView == 4);
@@ -92,37 +69,38 @@ void frmQVView::ResizeControls()
         m_tabGroupsHeight = Twips(screenRect.height());
         gridStatus->SetActiveCell(1, 1);
     } else {
+        // The view tab strip follows the main frame's new size at once.
+        Move(fmeSearch, 0, top, searchWidth, height);
+        Move(fmeMain, searchWidth, top, contentWidth, height);
         Move(TabCategories, 0, 100, Twips(fmeMain->width()), Twips(fmeMain->height()) - 200);
-        int tabsHeight = 0;
-        for (int i = 0; i < TabCategories->count(); ++i)
-            tabsHeight += Twips(TabCategories->tabRect(i).height());
+        // Standing down the strip's edge, the tabs' hint is their summed height and the width
+        // of the widest one in the strip's font.
+        const QSize tabs = TabCategories->count() > 0 ? TabCategories->sizeHint() : QSize();
+        const int tabsHeight = Twips(tabs.height());
+        const int tabsWidth = Twips(tabs.width());
         const int stripHeight = Twips(TabCategories->height());
         int n = 1;
         if (stripHeight > 0 && stripHeight < tabsHeight)
             n = int(std::nearbyint(double(tabsHeight) / stripHeight));
+        // One column of view tabs is 400 twips, or as wide as its tabs in their font.
+        const int column = std::max(400, tabsWidth + 70);
         gridStatus->SetScrollBars(ActiveView == 2 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded,
                                   Qt::ScrollBarAsNeeded);
-        Move(fmeSearch, 0, top, searchWidth, height);
-        Move(fmeMain, searchWidth, top, contentWidth, height);
         const int mainWidth = Twips(fmeMain->width());
         const int mainHeight = Twips(fmeMain->height());
         const bool hideViewTabs = settings.HideViewTabs;
-        const int groupsLeft = hideViewTabs ? 0 : n * 330;
-        const int groupsWidth = hideViewTabs ? mainWidth - 100 : mainWidth - 450;
+        const int groupsLeft = hideViewTabs ? 0 : n * (column - 70);
+        const int groupsWidth = hideViewTabs ? mainWidth - 100 : mainWidth - groupsLeft - 120;
         m_tabGroupsHeight = mainHeight - 200;
         Move(TabGroups, groupsLeft, 100, groupsWidth, Twips(TabGroups->sizeHint().height()));
         TabCategories->setVisible(!hideViewTabs);
         TabGroups->setVisible(!settings.HideGroupTabs && ActiveView != 4);
         const int clientTop = settings.HideGroupTabs ? 0 : Twips(TabGroups->height());
-        const int gridLeft = hideViewTabs ? 50 : n * 400;
-        const int gridWidth = hideViewTabs ? mainWidth - 250 : mainWidth - (n * 375 + 250);
+        const int gridLeft = hideViewTabs ? 50 : n * column;
+        const int gridWidth = hideViewTabs ? mainWidth - 250 : mainWidth - gridLeft - 250 + n * 25;
         Move(gridStatus, gridLeft, clientTop + 100, gridWidth, m_tabGroupsHeight - clientTop);
         Move(ctGuestLog, gridLeft, 200, gridWidth, m_tabGroupsHeight - 200);
     }
-    // On the tool bar after the ninth button, where the spacer leaves room for it.
-    fmeTopBar->move(TwipsToPixels(leftWidth),
-                    std::max((ToolbarTop->height() - fmeTopBar->height()) / 2, 0));
-    fmeTopBar->raise();
     LoadMarquee();
     FormatGridSize(false);
     gridStatus->SetReDraw(false);
@@ -130,14 +108,6 @@ void frmQVView::ResizeControls()
     if (!settings.FullScreenMode)
         ExpandGrid(true, true);
     gridStatus->SetReDraw(true);
-    if (spacer) {
-        // Room for the extension button, which the tool bar keeps even when all fits.
-        const int extension = ToolbarTop->style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent,
-                                                               nullptr, ToolbarTop);
-        const int w = Twips(width() - 2 * extension) - allWidth - 200;
-        spacer->setFixedWidth(
-            TwipsToPixels(std::max({w, 4600, Twips(fmeTopBar->width() + spacing)})));
-    }
 }
 
 void frmQVView::LoadMarquee()

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTabBar>
 #include <algorithm>
 #include <cmath>
@@ -64,59 +65,90 @@ QString ExpandedIconPath()
 void frmQVView::LoadGrid(qint32 lngUserSys, qint32 lngGroupSys, qint32 lngOrganizationSys,
                          qint32 lngContactSys, const QString& strSentSQL)
 {
-    // One load at a time: a second one asked for while the first waits is dropped.
+    QueueLoad({lngUserSys, lngGroupSys, lngOrganizationSys, lngContactSys, strSentSQL, ActiveScreen,
+               ActiveView, nullptr});
+}
+
+void frmQVView::QueueLoad(LoadRequest request)
+{
+    // The latest request wins: one asked for while another waits for its answer runs when
+    // that wait ends, and only the last of them.
+    m_pendingLoad = std::move(request);
     if (m_loading)
         return;
     m_loading = true;
+    const QPointer<frmQVView> alive(this);
+    while (m_pendingLoad) {
+        const LoadRequest current = std::move(*m_pendingLoad);
+        m_pendingLoad.reset();
+        LoadOnce(current);
+        if (!alive)
+            return;
+    }
+    m_loading = false;
+}
+
+void frmQVView::LoadOnce(const LoadRequest& request)
+{
     lngRefreshTimerSeconds = 0;
     QVWaitCursor wait;
     const QVSettings& settings = QVMain::Settings();
     ErrorFrame frame(QStringLiteral("frmQVView:LoadGrid"));
 
-    QString strSQL;
-    switch (ActiveScreen) {
-    case 0: {
-        const qint32 location = settings.OrganizationLocationSys();
-        strSQL = QStringLiteral("EXEC qv_GetUserStatuses ") + NumberOrNull(lngGroupSys) +
-                 QLatin1Char(',') + NumberOrNull(lngContactSys) + QLatin1Char(',') +
-                 NumberOrNull(lngOrganizationSys) + QLatin1Char(',') + NumberOrNull(lngUserSys) +
-                 QLatin1Char(',') +
-                 (location == -1 ? QStringLiteral("NULL") : NumberOrNull(location)) +
-                 QStringLiteral(",NULL,") + QString::number(settings.ClientTimeZoneOffset);
-        break;
+    QString strSQL = request.sql;
+    if (strSQL.isEmpty()) {
+        switch (request.screen) {
+        case 0: {
+            const qint32 location = settings.OrganizationLocationSys();
+            strSQL = QStringLiteral("EXEC qv_GetUserStatuses ") + NumberOrNull(request.group) +
+                     QLatin1Char(',') + NumberOrNull(request.contact) + QLatin1Char(',') +
+                     NumberOrNull(request.organization) + QLatin1Char(',') +
+                     NumberOrNull(request.user) + QLatin1Char(',') +
+                     (location == -1 ? QStringLiteral("NULL") : NumberOrNull(location)) +
+                     QStringLiteral(",NULL,") + QString::number(settings.ClientTimeZoneOffset);
+            break;
+        }
+        case 1:
+            strSQL = QStringLiteral("EXEC qv_GetMyFriendsList ") + QString::number(request.user) +
+                     QLatin1Char(',') + QString::number(QVMain::ActiveContact().OrganizationSys) +
+                     QStringLiteral(", NULL,") + QString::number(settings.ClientTimeZoneOffset);
+            break;
+        case 3:
+            strSQL = QStringLiteral("EXEC qv_GetResourceStatuses ") +
+                     QString::number(QVMain::ActiveContact().OrganizationSys) +
+                     QStringLiteral(", ") + QString::number(request.group);
+            break;
+        default:
+            break;
+        }
     }
-    case 1:
-        strSQL = QStringLiteral("EXEC qv_GetMyFriendsList ") + QString::number(lngUserSys) +
-                 QLatin1Char(',') + QString::number(QVMain::ActiveContact().OrganizationSys) +
-                 QStringLiteral(", NULL,") + QString::number(settings.ClientTimeZoneOffset);
-        break;
-    case 3:
-        strSQL = QStringLiteral("EXEC qv_GetResourceStatuses ") +
-                 QString::number(QVMain::ActiveContact().OrganizationSys) + QStringLiteral(", ") +
-                 QString::number(lngGroupSys);
-        break;
-    default:
-        break;
-    }
-    QVMain::Functions().ClearCollection(colStatusRows);
-    m_counterTimes.clear();
-    if (!strSentSQL.isEmpty())
-        strSQL = strSentSQL;
 
     RecordsetPtr rsData;
-    if (!strSQL.isEmpty())
+    if (!strSQL.isEmpty()) {
+        const QPointer<frmQVView> alive(this);
         frame.Step([&] {
             qint32 lngEstimatedQueryTime = 0;
             rsData = QVMain::DataAccess().LoadADOFromWeb(strSQL, lngEstimatedQueryTime);
         });
+        if (!alive)
+            return;
+        // No answer (the server away, a refusal): the board keeps the rows it has.
+        if (!rsData)
+            return;
+    }
+    // A newer request waits, or the view this was asked for is gone: the answer is not shown.
+    if (m_pendingLoad || ActiveView != request.view)
+        return;
 
+    QVMain::Functions().ClearCollection(colStatusRows);
+    m_counterTimes.clear();
     gridStatus->SetReDraw(false);
     gridStatus->SetMaxRows(0);
     gridStatus->SetGridLines(true, false);
     FormatGridHeaders();
 
-    if (rsData && ActiveScreen == 3) {
-        frame.Step([&] { FillResources(rsData, lngGroupSys); });
+    if (rsData && request.screen == 3) {
+        frame.Step([&] { FillResources(rsData, request.group); });
     } else if (rsData) {
         for (int col : {C::ExpandRow, C::ResourceType, C::ResourceName, C::ResourceDescription,
                         C::ResourceAvailability})
@@ -160,7 +192,39 @@ void frmQVView::LoadGrid(qint32 lngUserSys, qint32 lngGroupSys, qint32 lngOrgani
     }
     FormatGridSize(false);
     gridStatus->SetReDraw(true);
-    m_loading = false;
+    if (request.whenFilled)
+        request.whenFilled();
+}
+
+void frmQVView::ShowOwnStatus()
+{
+    const qint32 own = QVMain::ActiveContact().ContactSys;
+    const QVStatus& status = QVMain::ActiveStatus();
+    const QColor colour = StatusColour(status.ColorCode);
+    const QString comment = CleanComment(QVMain::ActiveStatusRow().Comment);
+    for (int i = 1; i <= colStatusRows.Count(); ++i) {
+        const auto* person = std::get_if<std::shared_ptr<QVStatusRow>>(colStatusRows.Item(i).get());
+        if (!person || (*person)->Contact().ContactSys != own)
+            continue;
+        QVStatusRow& row = **person;
+        row.Status().CopyStatusObject(status);
+        row.Comment = comment;
+        const QString key = row.Key();
+        if (ActiveView == 1 || ActiveView == 3) {
+            for (int r = 1; r <= gridStatus->MaxRows(); ++r) {
+                if (RowOfKey(QString::number(gridStatus->RowItemData(r))).get() != &row)
+                    continue;
+                gridStatus->SetText(r, C::Status, status.StatusText);
+                gridStatus->SetBackColor(r, C::Status, colour);
+                gridStatus->SetText(r, C::Comment, comment);
+            }
+        } else if (ActiveView == 2) {
+            for (int r = 1; r < strCellKeys.size(); ++r)
+                for (int c = 1; c < strCellKeys[r].size(); ++c)
+                    if (strCellKeys[r][c] == key)
+                        gridStatus->SetBackColor(r, c, colour);
+        }
+    }
 }
 
 QString frmQVView::NameText(QVStatusRow& row) const

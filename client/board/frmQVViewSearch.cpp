@@ -1,7 +1,9 @@
 // The board's search panel: the contact and customer search.
 
+#include "ErrorFrame.h"
 #include "QVDataAccess.h"
 #include "QVGroup.h"
+#include "QVInstallation.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
@@ -77,18 +79,17 @@ void frmQVView::BuildSearchPanel(QWidget* central)
     searchForm->addRow(actions);
     lblSearchResult = new QLabel(fmeSearchControls);
     lblSearchResult->setObjectName(QStringLiteral("lblSearchResult"));
-    lblSearchResult->setWordWrap(true);
+    // As wide as its longest answer.
+    lblSearchResult->setMinimumWidth(lblSearchResult->fontMetrics().horizontalAdvance(
+        QStringLiteral("No contacts match the search.")));
     searchForm->addRow(lblSearchResult);
     cmdCustomerManagement =
         new QPushButton(QStringLiteral("&Customer Management"), fmeSearchControls);
     cmdCustomerManagement->setObjectName(QStringLiteral("cmdCustomerManagement"));
     searchForm->addRow(cmdCustomerManagement);
-    connect(cmdAction[0], &QPushButton::clicked, this, [this] { SearchContacts(false); });
-    connect(cmdAction[1], &QPushButton::clicked, this, [this] {
-        ToolbarButtons[2]->setChecked(false);
-        blnShowSearch = false;
-        ResizeControls();
-    });
+    for (int index : {0, 1})
+        connect(cmdAction[index], &QPushButton::clicked, this,
+                [this, index] { cmdAction_Click(index); });
     connect(cmdCustomerManagement, &QPushButton::clicked, this,
             [this] { cmdCustomerManagement_Click(); });
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -102,7 +103,7 @@ void frmQVView::BuildSearchPanel(QWidget* central)
         txtExtension->clear();
     });
     for (QLineEdit* box : {txtName, txtExtension, txtOrganization})
-        connect(box, &QLineEdit::returnPressed, this, [this] { SearchContacts(false); });
+        connect(box, &QLineEdit::returnPressed, this, [this] { cmdAction_Click(0); });
     txtName->installEventFilter(this);
     txtExtension->installEventFilter(this);
 
@@ -115,36 +116,76 @@ void frmQVView::BuildSearchPanel(QWidget* central)
     searchLayout->addStretch();
 }
 
-void frmQVView::SearchContacts(bool blnDontChangeContact)
+void frmQVView::ApplySearchAllRight(bool blnSignedOff)
+{
+    const QVUser& user = QVMain::ActiveUser();
+    const QVSettings& settings = QVMain::Settings();
+    const qint32 hosting = QVInstallation::VendorOrganizationSys();
+    const bool may = !blnSignedOff && user.ValidUser() &&
+                     ((hosting > 0 && QVMain::ActiveOrganization().OrganizationSys == hosting) ||
+                      (settings.Intranet && (user.CheckSecurity(rights::Administrator) ||
+                                             settings.SearchAllOrganizations)));
+    if (!may)
+        chkSearchAll->setChecked(false);
+    chkSearchAll->setVisible(may);
+}
+
+void frmQVView::ResetSearchButtons()
+{
+    cmdAction[1]->setText(QStringLiteral("&Close"));
+    cmdAction[1]->show();
+    cmdAction[0]->setText(QStringLiteral("&Search"));
+    cmdAction[0]->show();
+}
+
+void frmQVView::cmdAction_Click(int Index)
+{
+    if (Index == 0) {
+        SearchContacts(false);
+        return;
+    }
+    ToolbarButtons[2]->setChecked(false);
+    blnShowSearch = false;
+    ResizeControls();
+}
+
+void frmQVView::SearchContacts(bool blnDontChangeContactFocus)
 {
     const QString customer = CleanSearchText(txtOrganization->text());
     const QString name = CleanSearchText(txtName->text());
     const QString extension = CleanSearchText(txtExtension->text());
     if (customer.isEmpty() && name.isEmpty() && extension.isEmpty())
         return;
+    ErrorFrame frame(QStringLiteral("frmQVView:errblnDontChangeContactFocus"));
     const QVSettings& settings = QVMain::Settings();
     QVDataAccess& data = QVMain::DataAccess();
     const qint32 user = QVMain::ActiveUser().UserSys();
     const qint32 group = QVMain::ActiveGroup().GroupSys;
     const qint32 organization = QVMain::ActiveOrganization().OrganizationSys;
     const QString offset = QString::number(settings.ClientTimeZoneOffset);
+    const auto load = [&](const QString& statement) {
+        QueueLoad({user, group, organization, 0, statement, ActiveScreen, ActiveView,
+                   [this] { ShowSearchResult(); }});
+    };
 
     if (!customer.isEmpty() && !settings.DisableMyCustomers) {
-        const bool customersSelected =
-            TabCategories->tabData(2).toString() == QLatin1String("ViewChoiceCustomers") &&
-            TabCategories->currentIndex() == 2;
-        if (!customersSelected) {
-            // The tab's click runs this search itself with the customer text present.
-            if (SelectViewTab(QStringLiteral("ViewChoiceCustomers")))
-                return;
-        }
-        ActiveView = 3;
+        const auto customersSelected = [this] {
+            return TabCategories->tabData(2).toString() == QLatin1String("ViewChoiceCustomers") &&
+                   TabCategories->currentIndex() == 2;
+        };
+        // The tab's click runs this search once itself, with the customer text present.
+        if (!frame.Step([&] {
+                if (!customersSelected())
+                    SelectViewTab(QStringLiteral("ViewChoiceCustomers"));
+                ActiveView = 3;
+            }))
+            return;
         const QString statement = QStringLiteral("EXECUTE qv_SearchMyCustomers ") +
                                   data.DBIn(customer) + u',' + data.DBIn(name) + u',' +
                                   QString::number(organization) + u',' + data.DBIn(extension) +
                                   u',' + QString::number(user) + u',' + offset;
-        LoadGrid(user, group, organization, 0, statement);
-        ShowSearchResult();
+        if (!frame.Step([&] { load(statement); }))
+            return;
         txtOrganization->selectAll();
         txtOrganization->setFocus();
         return;
@@ -156,25 +197,30 @@ void frmQVView::SearchContacts(bool blnDontChangeContact)
     if ((key == QLatin1String("ViewChoiceCustomers") && ActiveView == 3) ||
         (key == QLatin1String("ViewChoiceGuestLog") && ActiveView == 4) ||
         (key == QLatin1String("ViewChoiceResources") && ActiveView == 5)) {
-        blnSkipViewTabReload = true;
-        blnGroupTabSetByCode = true;
-        if (settings.ViewChoice == 2)
-            SelectViewTab(QStringLiteral("ViewChoiceMini"));
-        else if (settings.ViewChoice == 1)
-            SelectViewTab(QStringLiteral("ViewChoiceStandard"));
-        fmeSearchControls->show();
-        fmeSearchGuests->hide();
+        if (!frame.Step([&] {
+                blnSkipViewTabReload = true;
+                blnSkipGroupTabReload = true;
+                if (settings.ViewChoice == 2)
+                    SelectViewTab(QStringLiteral("ViewChoiceMini"));
+                else if (settings.ViewChoice == 1)
+                    SelectViewTab(QStringLiteral("ViewChoiceStandard"));
+                fmeSearchControls->show();
+                fmeSearchGuests->hide();
+            }))
+            return;
     }
     const QString statement =
         QStringLiteral("EXECUTE qv_SearchContacts ") + data.DBIn(name) + u',' +
         QString::number(organization) + u',' + data.DBIn(extension) + u',' + QString::number(user) +
         u',' + offset + (chkSearchAll->isChecked() ? QStringLiteral(", 1") : QStringLiteral(", 0"));
-    LoadGrid(user, group, organization, 0, statement);
-    ShowSearchResult();
+    if (!frame.Step([&] { load(statement); }))
+        return;
     QLineEdit* searched = name.isEmpty() ? txtExtension : txtName;
-    searched->selectAll();
-    if (!blnDontChangeContact)
-        searched->setFocus();
+    frame.Step([&] {
+        searched->selectAll();
+        if (!blnDontChangeContactFocus)
+            searched->setFocus();
+    });
 }
 
 void frmQVView::ShowSearchResult()

@@ -226,9 +226,14 @@ void frmQVView::TabCategories_Click()
         if (!txtOrganization->text().isEmpty()) {
             SearchContacts(false);
         } else {
+            // An empty grid with the Customers view's columns, header and title.
             QVMain::Functions().ClearCollection(colStatusRows);
-            gridStatus->SetMaxRows(0);
+            m_counterTimes.clear();
+            gridStatus->SetReDraw(false);
+            FormatGridHeaders();
+            FillPeople();
             gridStatus->SetGridLines(true, false);
+            FormatGridSize(false);
         }
         txtOrganization->setFocus();
     } else if (key == kGuestLog) {
@@ -265,8 +270,9 @@ void frmQVView::TabGroups_Click()
     if (SelectedViewCaption() != QLatin1String("Resources") && ActiveView == 3)
         TabCategories_Click();
     const QString key = TabGroups->tabData(TabGroups->currentIndex()).toString();
-    const bool byCode = blnGroupTabSetByCode;
+    const bool byCode = blnGroupTabSetByCode || blnSkipGroupTabReload;
     blnGroupTabSetByCode = false;
+    blnSkipGroupTabReload = false;
     if (SelectedViewCaption() == QLatin1String("Resources")) {
         ActiveScreen = 3;
         if (byCode)

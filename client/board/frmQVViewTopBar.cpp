@@ -61,7 +61,7 @@ void SetFillColor(QLabel* circle, const QColor& color)
 
 void frmQVView::BuildTopBar(QToolBar* toolbar)
 {
-    // Over the tool bar's spacer, not in its layout: the tool bar is made tall enough for it.
+    // In the tool bar after the ninth button, before the spacer that keeps Exit at the right.
     fmeTopBar = new QFrame(toolbar);
     fmeTopBar->setObjectName(QStringLiteral("fmeTopBar"));
     auto* bar = new QGridLayout(fmeTopBar);
@@ -121,26 +121,53 @@ void frmQVView::BuildTopBar(QToolBar* toolbar)
     bar->addWidget(cmdSupport, 0, 2);
     bar->addWidget(cmdMoreOptions, 1, 2);
 
-    fmeTopBar->resize(fmeTopBar->sizeHint());
-    toolbar->setMinimumHeight(fmeTopBar->height() + TwipsToPixels(60));
+    toolbar->insertWidget(toolbar->actions().at(9), fmeTopBar);
 
-    connect(cmdExpand, &QPushButton::clicked, this, [this] { ExpandGrid(true, false); });
-    connect(cmdRetract, &QPushButton::clicked, this, [this] { ExpandGrid(false, false); });
-    connect(cmdPrintGrid, &QPushButton::clicked, this, [this] { cmdPrintGrid_Click(); });
-    connect(cmdSupport, &QPushButton::clicked, this,
-            [this] { emit ShellRequested(ShellRequest::HelpDesk, 0); });
-    connect(cmdMoreOptions, &QPushButton::clicked, this, [this] { cmdMoreOptions_Click(); });
+    connect(cmdExpand, &QPushButton::clicked, this, &frmQVView::cmdExpand_Click);
+    connect(cmdRetract, &QPushButton::clicked, this, &frmQVView::cmdRetract_Click);
+    connect(cmdPrintGrid, &QPushButton::clicked, this, &frmQVView::cmdPrintGrid_Click);
+    connect(cmdSupport, &QPushButton::clicked, this, &frmQVView::cmdSupport_Click);
+    connect(cmdMoreOptions, &QPushButton::clicked, this, &frmQVView::cmdMoreOptions_Click);
+}
+
+void frmQVView::cmdExpand_Click()
+{
+    ExpandGrid(true, false);
+}
+
+void frmQVView::cmdRetract_Click()
+{
+    ExpandGrid(false, false);
+}
+
+void frmQVView::cmdSupport_Click()
+{
+    emit ShellRequested(ShellRequest::HelpDesk, 0);
+}
+
+void frmQVView::lblStatusTransIn_Click()
+{
+    ChangeOwnStatusQuick(QVMain::Settings().InStatusSys);
+}
+
+void frmQVView::lblStatusTransOut_Click()
+{
+    ChangeOwnStatusQuick(QVMain::Settings().OutStatusSys);
+}
+
+void frmQVView::lblStatusTransUnavailable_Click()
+{
+    ChangeOwnStatusQuick(QVMain::Settings().UnavailableStatusSys);
 }
 
 bool frmQVView::LegendClicked(QObject* watched)
 {
-    const QVSettings& settings = QVMain::Settings();
     if (watched == lblStatusTransIn)
-        ChangeOwnStatusQuick(settings.InStatusSys);
+        lblStatusTransIn_Click();
     else if (watched == lblStatusTransOut)
-        ChangeOwnStatusQuick(settings.OutStatusSys);
+        lblStatusTransOut_Click();
     else if (watched == lblStatusTransUnavailable)
-        ChangeOwnStatusQuick(settings.UnavailableStatusSys);
+        lblStatusTransUnavailable_Click();
     else
         return false;
     return true;

@@ -1,32 +1,128 @@
 // The board window's close and minimise: both take it off the screen while the program runs
 // on in the tray; in full-screen mode a close only leaves full-screen mode.
 
+#include "PanelStatusBar.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVUser.h"
+#include "Twips.h"
 #include "frmQVView.h"
 
 #include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
+
+namespace
+{
+
+// The board's last place and size in its normal state, kept for the next board of this run.
+QRect& LastGeometry()
+{
+    static QRect geometry;
+    return geometry;
+}
+
+} // namespace
+
+QSize frmQVView::SmallestSize() const
+{
+    // The tool bar shows every button and the top bar, the search panel all its controls, and
+    // the grid has room for a few rows.
+    const int width = ToolbarTop->sizeHint().width() + 2 * ToolbarTop->layout()->spacing();
+    const QMargins margins = fmeSearch->layout()->contentsMargins();
+    // The view tabs stand in one column beside the grid, above the marquee line.
+    const int viewTabs =
+        TabCategories->sizeHint().height() + TwipsToPixels(200) + lblMarquee->sizeHint().height();
+    const int content =
+        std::max({TwipsToPixels(2400), viewTabs,
+                  fmeSearchControls->sizeHint().height() + margins.top() + margins.bottom(),
+                  fmeSearchGuests->sizeHint().height() + margins.top() + margins.bottom()});
+    const int height =
+        ToolbarTop->sizeHint().height() + StatusBarBottom->sizeHint().height() + content;
+    return {width, height};
+}
+
+void frmQVView::PlaceWindow()
+{
+    setMinimumSize(SmallestSize());
+    if (LastGeometry().isValid()) {
+        setGeometry(LastGeometry());
+        return;
+    }
+    // 13110 x 8280 twips, centred on the screen, unless the tool bar needs more.
+    const QSize size = QSize(TwipsToPixels(13110), TwipsToPixels(8280)).expandedTo(minimumSize());
+    resize(size);
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size);
+        frame.moveCenter(primary->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void frmQVView::KeepGeometry()
+{
+    if (isVisible() && windowState() == Qt::WindowNoState && !QVMain::Settings().FullScreenMode)
+        LastGeometry() = geometry();
+}
+
+void frmQVView::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    KeepGeometry();
+}
 
 void frmQVView::closeEvent(QCloseEvent* event)
 {
+    int cancel = 0;
+    Form_QueryUnload(cancel, 0);
+    if (cancel != 0) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void frmQVView::Form_QueryUnload(int& Cancel, int UnloadMode)
+{
+    Q_UNUSED(UnloadMode);
     if (QVMain::Settings().FullScreenMode) {
         ToggleFullScreenMode();
-        event->ignore();
+        Cancel = 1;
         return;
     }
     if (QVMain::ActiveUser().ValidUser())
         emit ShellRequested(ShellRequest::TrayNotice, 0);
-    QMainWindow::closeEvent(event);
 }
 
 void frmQVView::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        Form_Resize();
+}
+
+void frmQVView::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    KeepGeometry();
+    // Minimising is a state change; it comes through changeEvent once.
+    if (!isMinimized())
+        Form_Resize();
+}
+
+void frmQVView::Form_Resize()
+{
+    if (!isMinimized()) {
+        ResizeControls();
         return;
+    }
     emit ShellRequested(ShellRequest::TrayNotice, 0);
     // Hidden to the tray once the window manager has done minimising; without a tray the
     // board stays minimised.

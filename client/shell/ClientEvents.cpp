@@ -148,9 +148,11 @@ public:
 
     void OwnStatusShown(const QString& strStatusText) override
     {
-        if (frmQVView* view = frmQVView::IfLoaded())
+        if (frmQVView* view = frmQVView::IfLoaded()) {
             view->StatusBarBottom->SetPanelText(QStringLiteral("status"),
                                                 QStringLiteral("Status: ") + strStatusText);
+            view->ShowOwnStatus();
+        }
     }
 
     // The countdown window follows the counter flag of the user's own new status.

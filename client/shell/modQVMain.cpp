@@ -106,6 +106,8 @@ void ManageApplicationSecurity(bool blnSignedOff)
     RunWithErrorFrame(QStringLiteral("modQVMain:ManageApplicationSecurity"), [blnSignedOff] {
         frmQVMain& main = frmQVMain::Form();
         const QVUser& user = QVMain::ActiveUser();
+        if (frmQVView* view = frmQVView::IfLoaded())
+            view->ApplySearchAllRight(blnSignedOff);
         if (blnSignedOff || !user.ValidUser() || !QVMain::Settings().NetworkConnected(true)) {
             QVMain::Functions().CloseForms(false);
             main.mnuChangeMultipleStatuses->setEnabled(false);

@@ -1,30 +1,23 @@
-#include "BoardRows.h"
-#include "ClientEvents.h"
-#include "Dialogs.h"
+#include "BoardFixture.h"
 #include "PanelStatusBar.h"
-#include "QVContact.h"
-#include "QVDataAccess.h"
-#include "QVGroup.h"
-#include "QVMain.h"
-#include "QVOrganization.h"
-#include "QVResource.h"
-#include "QVSettings.h"
 #include "QVSpreadColumns.h"
-#include "QVStatus.h"
-#include "QVUser.h"
-#include "RecordingGateway.h"
+#include "QVStatusRow.h"
 #include "Screens.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
-#include "frmQVView.h"
-#include "modQVErrorManagement.h"
-#include "modQVMainLists.h"
+#include "ctList.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
-#include <QNetworkProxy>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using C = QVSpreadColumns;
@@ -53,63 +46,277 @@ private:
                 return i;
         return -1;
     }
+    // The visible ones among these widgets of one parent lie apart.
+    static bool LieApart(const QList<QWidget*>& widgets, QString* clash)
+    {
+        for (int i = 0; i < widgets.size(); ++i)
+            for (int j = i + 1; j < widgets.size(); ++j) {
+                QWidget* a = widgets[i];
+                QWidget* b = widgets[j];
+                if (a->isVisible() && b->isVisible() && a->geometry().intersects(b->geometry())) {
+                    *clash = a->objectName() + u'/' + a->property("Caption").toString() +
+                             QStringLiteral(" covers ") + b->objectName() + u'/' +
+                             b->property("Caption").toString();
+                    return false;
+                }
+            }
+        return true;
+    }
+    static QList<QWidget*> Children(QWidget* parent)
+    {
+        return parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    }
+    // A visible label or button of the panel shows its whole text in the board's font.
+    static bool ShowsWholeText(QWidget* panel, QString* clipped)
+    {
+        for (QLabel* label : panel->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const bool fits = label->wordWrap()
+                                  ? label->heightForWidth(label->width()) <= label->height()
+                                  : label->fontMetrics().horizontalAdvance(label->text()) <=
+                                        label->contentsRect().width();
+            if (!fits) {
+                *clipped = label->text();
+                return false;
+            }
+        }
+        for (QAbstractButton* button : panel->findChildren<QAbstractButton*>())
+            if (button->isVisible() &&
+                button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&')) >
+                    button->contentsRect().width()) {
+                *clipped = button->text();
+                return false;
+            }
+        return true;
+    }
 
 private slots:
     void initTestCase()
     {
-        ConnectClientEvents();
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        boardfixture::SignIn();
         QVERIFY(m_server.Start());
         dialogs::SetAnswerer([](const dialogs::BoxRequest&) { return int(dialogs::vbOK); });
-        modQVErrorManagement::SetReportSender([](QString&) {});
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QVMain::ActiveUser().SetSignedIn(45, 12, 991);
-        QVMain::ActiveContact().ContactSys = 12;
-        QVMain::ActiveContact().OrganizationSys = 3;
-        QVMain::ActiveContact().FirstName = QStringLiteral("Anna");
-        QVMain::ActiveContact().LastName = QStringLiteral("Becker");
-        QVMain::ActiveOrganization().OrganizationSys = 3;
-        QVMain::ActiveStatus().StatusText = QStringLiteral("In");
-        auto group = std::make_shared<QVGroup>();
-        group->GroupSys = 12;
-        group->Name = QStringLiteral("Sales");
-        modQVMain::colAvailableGroups().Add(group, group->Key());
-        auto type = std::make_shared<QVResource>();
-        type->ResourceType = 1;
-        type->ResourceTypeSys = 4;
-        type->ResourceName = QStringLiteral("Rooms");
-        modQVMain::colAvailableResources().Add(type, type->Key());
     }
 
-    void init()
-    {
-        QVSettings& settings = QVMain::Settings();
-        settings.SetWebAddress(m_server.Address());
-        settings.ClientTimeZoneOffset = -5;
-        settings.SetOrganizationLocationSys(-1);
-        settings.SortByFirstName = false;
-        settings.ShowCounterCol = true;
-        settings.FullScreenMode = false;
-        settings.HideMyFriendsColumn = false;
-        settings.RefreshInterval = 30;
-        settings.SetMaxColumns(5);
-        settings.ViewChoice = 1;
-        settings.ShowCustomerSearchTab = true;
-        settings.ShowGuestLogTab = true;
-        settings.ShowResourcesTab = true;
-        settings.DisableMyCustomers = false;
-        settings.MarqueeText.clear();
-        QVDataAccess& gateway = QVMain::DataAccess();
-        gateway.ConnectionEnabled = true;
-        gateway.OnceConnected = true;
-        gateway.blnErrored = false;
-        QVMain::SetActiveGroup(nullptr);
-        QVMain::SetActiveResourceType(nullptr);
-        m_server.ClearRequests();
-        m_server.AnswerWith(boardrows::Staff(3));
-    }
+    void init() { boardfixture::Reset(m_server); }
 
     void cleanup() { frmQVView::Unload(); }
+
+    // The first board of a run opens at its default size, centred, or larger where its tool
+    // bar needs it; the next board of the run opens where the user left the last one.
+    void firstSizeAndPlace()
+    {
+        frmQVView& board = Board();
+        const QSize smallest = board.SmallestSize();
+        QVERIFY(smallest.width() >= board.ToolbarTop->sizeHint().width());
+        QCOMPARE(board.minimumSize(), smallest);
+        QCOMPARE(board.size(),
+                 QSize(TwipsToPixels(13110), TwipsToPixels(8280)).expandedTo(smallest));
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY(qAbs(board.geometry().center().x() - centre.x()) <= 1);
+        QVERIFY(qAbs(board.geometry().center().y() - centre.y()) <= 1);
+
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        const QRect given(board.pos() + QPoint(30, 20), board.size() + QSize(120, 80));
+        board.setGeometry(given);
+        QCoreApplication::processEvents();
+        frmQVView::Unload();
+        const QRect next = Board().geometry();
+        QCOMPARE(next.size(), given.size());
+        QVERIFY((next.topLeft() - given.topLeft()).manhattanLength() <= 4);
+    }
+
+    // At the smallest size the window allows and at its default size, in each view, no
+    // control covers another, each button and label of the tool bar takes the clicks on it,
+    // and the search panel, the view tabs and the legend show their whole texts.
+    void noControlCoversAnother_data()
+    {
+        QTest::addColumn<bool>("smallest");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("search");
+        for (bool smallest : {true, false}) {
+            const char* size = smallest ? "smallest" : "default";
+            QTest::addRow("%s, standard", size) << smallest << "ViewChoiceStandard" << false;
+            QTest::addRow("%s, mini, search", size) << smallest << "ViewChoiceMini" << true;
+            QTest::addRow("%s, customers", size) << smallest << "ViewChoiceCustomers" << true;
+            QTest::addRow("%s, guest log", size) << smallest << "ViewChoiceGuestLog" << true;
+        }
+    }
+    void noControlCoversAnother()
+    {
+        QFETCH(bool, smallest);
+        QFETCH(QString, view);
+        QFETCH(bool, search);
+        m_server.AnswerWith(boardrows::Staff(12));
+        frmQVView& board = Board();
+        board.resize(smallest ? board.minimumSize()
+                              : QSize(TwipsToPixels(13110), TwipsToPixels(8280)));
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        board.ActiveView = 1;
+        QVERIFY(board.SelectViewTab(view));
+        if (search && !board.blnShowSearch) {
+            board.blnShowSearch = true;
+            board.ResizeControls();
+        }
+        board.lblSearchResult->setText(QStringLiteral("No contacts match the search."));
+        board.ResizeControls();
+        QCoreApplication::processEvents();
+
+        QString clash;
+        QVERIFY2(LieApart(Children(board.ToolbarTop), &clash), qPrintable(clash));
+        QVERIFY2(LieApart(Children(board.fmeTopBar), &clash), qPrintable(clash));
+        QVERIFY2(LieApart(Children(board.frmLegend), &clash), qPrintable(clash));
+        QVERIFY2(LieApart(Children(board.centralWidget()), &clash), qPrintable(clash));
+        QVERIFY2(
+            LieApart(QList<QWidget*>{board.TabGroups, board.gridStatus, board.ctGuestLog}, &clash),
+            qPrintable(clash));
+        QVERIFY2(LieApart(Children(board.fmeSearchControls), &clash), qPrintable(clash));
+        QVERIFY2(LieApart(Children(board.fmeSearchGuests), &clash), qPrintable(clash));
+
+        // Each control of the tool bar is the one a click on its middle reaches.
+        QList<QWidget*> clickable;
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 board.cmdExpand, board.cmdRetract, board.cmdPrintGrid, board.cmdSupport,
+                 board.cmdMoreOptions, board.lblStatusTransIn, board.lblStatusTransOut,
+                 board.lblStatusTransUnavailable})
+            clickable << control;
+        for (int i = 0; i < board.ToolbarButtons.size(); ++i)
+            if (i != 9)
+                clickable << board.ToolbarButtons[i];
+        for (QWidget* control : clickable) {
+            QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
+            const QPoint middle = control->mapTo(&board, control->rect().center());
+            QVERIFY2(
+                board.childAt(middle) == control,
+                qPrintable(control->objectName() + u'/' + control->property("Caption").toString()));
+        }
+
+        // The view tabs stand beside the grid and show their whole captions.
+        QTabBar* tabs = board.TabCategories;
+        const QRect grid(board.gridStatus->mapTo(board.fmeMain, QPoint()),
+                         board.gridStatus->size());
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect tab(tabs->mapTo(board.fmeMain, tabs->tabRect(i).topLeft()),
+                            tabs->tabRect(i).size());
+            QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+            QVERIFY2(!tab.intersects(grid), qPrintable(tabs->tabText(i)));
+            QVERIFY2(tab.height() >= tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)),
+                     qPrintable(tabs->tabText(i)));
+        }
+        QString clipped;
+        QVERIFY2(ShowsWholeText(board.fmeSearch, &clipped), qPrintable(clipped));
+        QVERIFY2(ShowsWholeText(board.fmeTopBar, &clipped), qPrintable(clipped));
+        QVERIFY(SaveScreen(board, QStringLiteral("frmQVView %1")
+                                      .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                      .replace(QStringLiteral(", "), QStringLiteral(" "))
+                                      .replace(u' ', u'-')));
+    }
+
+    // The Customers view without a customer text shows its empty grid under its own header
+    // and title.
+    void emptyCustomersViewShowsItsHeader()
+    {
+        frmQVView& board = Board();
+        board.ActiveView = 2;
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceMini")));
+        QVERIFY(board.gridStatus->RowHidden(0));
+        m_server.ClearRequests();
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceCustomers")));
+        QVERIFY(m_server.Statements().isEmpty());
+        QCOMPARE(board.gridStatus->MaxRows(), 0);
+        QVERIFY(!board.gridStatus->RowHidden(0));
+        QVERIFY(!board.gridStatus->ColHidden(C::CustomerName));
+        QCOMPARE(board.gridStatus->Text(0, C::CustomerName), QStringLiteral("Customer"));
+        QCOMPARE(board.windowTitle(), QStringLiteral("Quorvane My Customers View"));
+    }
+
+    // The accepted own status shows on the own row at once; the next load shows the server's.
+    void ownRowShowsTheAcceptedStatus_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::newRow("standard") << 1;
+        QTest::newRow("mini") << 2;
+    }
+    void ownRowShowsTheAcceptedStatus()
+    {
+        QFETCH(int, view);
+        m_server.AnswerWith(boardrows::Staff(12));
+        frmQVView& board = Board();
+        board.ActiveView = view;
+        QVERIFY(board.SelectViewTab(view == 1 ? QStringLiteral("ViewChoiceStandard")
+                                              : QStringLiteral("ViewChoiceMini")));
+        SpreadGrid& grid = *board.gridStatus;
+        // Contact 12, the user's own, stands last; contact 11 before it.
+        const auto cellOf = [&](int contactSys) {
+            for (int r = 1; r < board.strCellKeys.size(); ++r)
+                for (int c = 1; c < board.strCellKeys[r].size(); ++c)
+                    if (board.strCellKeys[r][c] == QString::number(contactSys))
+                        return QPoint(view == 1 ? C::Status : c, r);
+            return QPoint();
+        };
+        const QPoint own = cellOf(12);
+        const QPoint other = cellOf(11);
+        QVERIFY(!own.isNull() && !other.isNull());
+        const QColor before = grid.BackColor(own.y(), own.x());
+        const QColor otherBefore = grid.BackColor(other.y(), other.x());
+
+        QVStatus& status = QVMain::ActiveStatus();
+        status.StatusText = QStringLiteral("Training");
+        status.ColorCode = QStringLiteral("0000FF");
+        QVMain::ActiveStatusRow().Comment = QStringLiteral("Room 4");
+        board.ShowOwnStatus();
+        QCOMPARE(grid.BackColor(own.y(), own.x()), QColor(0, 0, 255));
+        QCOMPARE(grid.BackColor(other.y(), other.x()), otherBefore);
+        if (view == 1) {
+            QCOMPARE(grid.Text(own.y(), C::Status), QStringLiteral("Training"));
+            QCOMPARE(grid.Text(own.y(), C::Comment), QStringLiteral("Room 4"));
+        }
+        board.ReloadGrid(false);
+        QCOMPARE(grid.BackColor(own.y(), own.x()), before);
+        status.StatusText = QStringLiteral("In");
+        status.ColorCode.clear();
+        QVMain::ActiveStatusRow().Comment.clear();
+    }
+
+    // "Search All of Quorvane" shows only to those who may search all organisations; hidden,
+    // it is cleared.
+    void searchAllShownByRight_data()
+    {
+        QTest::addColumn<bool>("intranet");
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<bool>("searchAll");
+        QTest::addColumn<bool>("signedOff");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("intranet administrator") << true << true << false << false << true;
+        QTest::newRow("intranet, all allowed") << true << false << true << false << true;
+        QTest::newRow("intranet staff") << true << false << false << false << false;
+        QTest::newRow("hosted administrator") << false << true << true << false << false;
+        QTest::newRow("signed off") << true << true << true << true << false;
+    }
+    void searchAllShownByRight()
+    {
+        QFETCH(bool, intranet);
+        QFETCH(bool, administrator);
+        QFETCH(bool, searchAll);
+        QFETCH(bool, signedOff);
+        QFETCH(bool, shown);
+        QVSettings& settings = QVMain::Settings();
+        settings.Intranet = intranet;
+        settings.SearchAllOrganizations = searchAll;
+        QVMain::ActiveUser().SetRights(administrator ? QList<qint32>{QVUser::Administrator}
+                                                     : QList<qint32>{});
+        frmQVView& board = Board();
+        board.chkSearchAll->setChecked(true);
+        board.ApplySearchAllRight(signedOff);
+        QCOMPARE(!board.chkSearchAll->isHidden(), shown);
+        QCOMPARE(board.chkSearchAll->isChecked(), shown);
+        QVMain::ActiveUser().SetRights({});
+        settings.Intranet = false;
+        settings.SearchAllOrganizations = false;
+    }
 
     void statementOfEachScreen_data()
     {
