@@ -337,8 +337,9 @@ void frmQVView::SendStatus(QVStatusRow* row, qint32 lngStatusSys)
     QVContact& contact = row ? row->Contact() : QVMain::ActiveContact();
     QString returning;
     bool useCounter = false;
-    contact.UpdateContactStatus(contact.ContactSys, lngStatusSys, returning, comment, location, 0,
-                                false, useCounter);
+    if (!contact.UpdateContactStatus(contact.ContactSys, lngStatusSys, returning, comment, location,
+                                     0, false, useCounter))
+        QVContact::ReportStatusNotChanged();
 }
 
 void frmQVView::ChangeOwnStatusQuick(qint32 lngStatusSys)

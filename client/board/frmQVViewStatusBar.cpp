@@ -3,6 +3,7 @@
 #include "PanelStatusBar.h"
 #include "QVContact.h"
 #include "QVMain.h"
+#include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "frmQVView.h"
@@ -15,10 +16,12 @@ void frmQVView::UpdateStatusBar()
     StatusBarBottom->SetPanelText(QStringLiteral("fullname"), QVMain::ActiveContact().FullName());
     StatusBarBottom->SetPanelText(QStringLiteral("status"),
                                   QStringLiteral("Status: ") + QVMain::ActiveStatus().StatusText);
-    StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"),
-                                  settings.ChatConnected()    ? QStringLiteral("Chat: Online")
-                                  : settings.ChatConnecting() ? QStringLiteral("Chat: Connecting")
-                                                              : QStringLiteral("Chat: Offline"));
+    StatusBarBottom->SetPanelText(
+        QStringLiteral("chatstatus"),
+        settings.ChatConnected() ? QStringLiteral("Chat: Online")
+        : settings.ChatConnecting()
+            ? QStringLiteral("Chat: Connecting")
+            : settings.ChatOfflineText(QVMain::ActiveOrganization().ChatDisabled));
 }
 
 // The countdown panel restarts the refresh timer; the chat and name panels are the shell's.

@@ -70,6 +70,10 @@ public:
     // request before the record was made.
     std::shared_ptr<QVStatus> GetContactStatus(qint32 lngContactSys);
 
+    // Tells the user that a quick status change (no dialog) was not stored: not sent while the
+    // server cannot be reached, or refused by it.
+    static void ReportStatusNotChanged();
+
     // Sets the contact's current status on the server (qv_SetStatus), then rebuilds the tray
     // menu and, for the user's own contact once the server stored it, the active status, the
     // status bar and the countdown window. Unless blnSkipReturnAndCounterVerify, a status other

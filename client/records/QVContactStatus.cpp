@@ -1,5 +1,6 @@
 // The status operations of a contact: reading its current status and setting a new one.
 
+#include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "QVCollection.h"
 #include "QVContact.h"
@@ -151,4 +152,15 @@ bool QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
         // The countdown is a display only: its failures are ignored.
     }
     return accepted;
+}
+
+void QVContact::ReportStatusNotChanged()
+{
+    const QString text =
+        QVMain::DataAccess().ConnectionEnabled
+            ? QStringLiteral("The Quorvane Server did not accept the status change.")
+            : QStringLiteral("The status change was not sent: the Quorvane Server "
+                             "cannot be reached.");
+    dialogs::MsgBox(text, dialogs::vbOKOnly + dialogs::vbExclamation,
+                    QStringLiteral("Status Not Changed"));
 }

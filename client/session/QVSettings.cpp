@@ -45,6 +45,15 @@ QString QVSettings::ChatOffReason(bool blnOrganizationChatDisabled,
     return QString();
 }
 
+QString QVSettings::ChatOfflineText(bool blnOrganizationChatDisabled) const
+{
+    if (blnOrganizationChatDisabled)
+        return QStringLiteral("Chat: Offline (disabled for your organization)");
+    if (ChatServerIsHostedDefault())
+        return QStringLiteral("Chat: Offline (no chat server in Settings)");
+    return QStringLiteral("Chat: Offline");
+}
+
 void QVSettings::MarqueeSettingsVerification()
 {
     if (MarqueeFontSize <= 0)

@@ -20,6 +20,8 @@ public:
     // Why chat cannot run with this chat server whatever the user ticks (the organisation's
     // switch, no chat server), or empty.
     QString ChatOffReason(bool blnOrganizationChatDisabled, const QString& strChatServer) const;
+    // The status bar's chat panel while chat is offline, with the rule that keeps it off.
+    QString ChatOfflineText(bool blnOrganizationChatDisabled) const;
     void SetChatServer(const QString& value) { m_chatServer = value; }
     // 5222 while the stored port is 0 or less.
     qint16 ChatServerPort() const { return m_chatServerPort > 0 ? m_chatServerPort : 5222; }

@@ -435,11 +435,13 @@ void frmQVMain::mnuPopOptions_Click(int Index)
         QVMain::Settings().ShowLocationInStatusComment && !user.OrganizationLocation.isEmpty();
     QString strDateTimeReturning;
     bool blnUseCounter = false;
-    QVMain::ActiveContact().UpdateContactStatus(
+    const bool stored = QVMain::ActiveContact().UpdateContactStatus(
         user.ContactSys(), status->StatusSys, strDateTimeReturning,
         withLocation ? QLatin1Char('[') + user.OrganizationLocation + QLatin1Char(']') : QString(),
         withLocation ? user.OrganizationLocationSys() : 0, 0, false, blnUseCounter);
     modQVMain::BuildMenuItems(false);
+    if (!stored)
+        QVContact::ReportStatusNotChanged();
 }
 
 void frmQVMain::mnuNotificationManagement_Click()

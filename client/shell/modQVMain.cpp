@@ -189,11 +189,7 @@ void ChatDisconnect()
 
 QString ChatOfflineText()
 {
-    if (QVMain::ActiveOrganization().ChatDisabled)
-        return QStringLiteral("Chat: Offline (disabled for your organization)");
-    if (QVMain::Settings().ChatServerIsHostedDefault())
-        return QStringLiteral("Chat: Offline (no chat server in Settings)");
-    return QStringLiteral("Chat: Offline");
+    return QVMain::Settings().ChatOfflineText(QVMain::ActiveOrganization().ChatDisabled);
 }
 
 void ShowChatOfflineReason()

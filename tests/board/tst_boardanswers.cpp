@@ -234,6 +234,39 @@ private slots:
         QVERIFY(m_server.Statements().first().contains(markOut ? QStringLiteral("qv_GuestLogin")
                                                                : QStringLiteral("@ResetID = 1")));
     }
+
+    // A quick status from the legend that the server did not store says so; one it stored
+    // says nothing.
+    void quickStatusReportsWhatWasNotStored_data()
+    {
+        QTest::addColumn<QString>("answer"); // a Result, or "" for no row
+        QTest::addColumn<int>("reports");
+        QTest::newRow("stored") << "1" << 0;
+        QTest::newRow("refused") << "0" << 1;
+        QTest::newRow("no row") << "" << 1;
+    }
+
+    void quickStatusReportsWhatWasNotStored()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, reports);
+        rowset::Recordset result({QStringLiteral("Result")});
+        if (!answer.isEmpty())
+            result.AddRow({answer.toInt()});
+        m_server.SetResponder([result](const LocalHttpServer::Request& request) {
+            if (RequestStatement(request).startsWith(QStringLiteral("EXEC qv_SetStatus")))
+                return EncipheredAnswer(rowset::WriteRowset(result));
+            return EncipheredAnswer(rowset::WriteRowset(Staff(3)));
+        });
+        frmQVView& board = Board();
+        board.lblStatusTransOut_Click();
+        QVERIFY(m_server.Statements().first().startsWith(QStringLiteral("EXEC qv_SetStatus")));
+        const auto notChanged =
+            std::count_if(m_boxes.cbegin(), m_boxes.cend(), [](const auto& box) {
+                return box.title == QLatin1String("Status Not Changed");
+            });
+        QCOMPARE(int(notChanged), reports);
+    }
 };
 
 QTEST_MAIN(tst_BoardAnswers)
