@@ -4,6 +4,7 @@
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVMultiLineTextBox.h"
 #include "QVOrganization.h"
@@ -329,6 +330,11 @@ void frmQVView::mnuNotificationsWatch_Click()
 
 void frmQVView::SendStatus(QVStatusRow* row, qint32 lngStatusSys)
 {
+    // While the server is being reconnected to nothing is sent.
+    if (QVGatewayEvents::Current().Reconnecting()) {
+        QVContact::ReportStatusNotChanged();
+        return;
+    }
     const QVUser& user = QVMain::ActiveUser();
     const bool withLocation =
         QVMain::Settings().ShowLocationInStatusComment && !user.OrganizationLocation.isEmpty();

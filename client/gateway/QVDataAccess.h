@@ -25,6 +25,9 @@ public:
     bool OnceConnected = false;
     bool blnErrored = false;
     bool ExitingProgram = false;
+    // The last statement sent got no answer: the connection was lost on its way (it is not
+    // sent again once the server is back).
+    bool LastStatementLost = false;
 
     // SQL literals.
     QString DBIn(const QString& strValue, bool NullsOK = false, bool blnWildCard = false) const;

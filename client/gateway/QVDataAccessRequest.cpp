@@ -82,6 +82,7 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
 {
     if (g_strSQL.isEmpty())
         return nullptr;
+    LastStatementLost = false;
 
     const auto trace = [blnDebug](const QString& strLine) {
         if (blnDebug)
@@ -263,6 +264,8 @@ RecordsetPtr QVDataAccess::LoseConnection(const QString& strStatement)
     } else {
         WaitForReconnect(strStatement);
     }
+    // Set after the wait: the probes made during it are requests of their own.
+    LastStatementLost = true;
     return nullptr;
 }
 

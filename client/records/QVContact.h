@@ -70,8 +70,8 @@ public:
     // request before the record was made.
     std::shared_ptr<QVStatus> GetContactStatus(qint32 lngContactSys);
 
-    // Tells the user that a quick status change (no dialog) was not stored: not sent while the
-    // server cannot be reached, or refused by it.
+    // Tells the user that a quick status change (no dialog) was not stored: not sent (the server
+    // could not be reached, or is being reconnected to), or refused by it.
     static void ReportStatusNotChanged();
 
     // Sets the contact's current status on the server (qv_SetStatus), then rebuilds the tray

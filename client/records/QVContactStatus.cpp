@@ -4,6 +4,7 @@
 #include "ErrorFrame.h"
 #include "QVCollection.h"
 #include "QVContact.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVRecordEvents.h"
 #include "QVSettings.h"
@@ -156,11 +157,12 @@ bool QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
 
 void QVContact::ReportStatusNotChanged()
 {
-    const QString text =
-        QVMain::DataAccess().ConnectionEnabled
-            ? QStringLiteral("The Quorvane Server did not accept the status change.")
-            : QStringLiteral("The status change was not sent: the Quorvane Server "
-                             "cannot be reached.");
+    const bool notSent =
+        QVMain::DataAccess().LastStatementLost || QVGatewayEvents::Current().Reconnecting();
+    const QString text = notSent ? QStringLiteral("The status change was not sent: the Quorvane "
+                                                  "Server cannot be reached.")
+                                 : QStringLiteral("The Quorvane Server did not accept the status "
+                                                  "change.");
     dialogs::MsgBox(text, dialogs::vbOKOnly + dialogs::vbExclamation,
                     QStringLiteral("Status Not Changed"));
 }

@@ -439,9 +439,9 @@ void frmQVMain::mnuPopOptions_Click(int Index)
         user.ContactSys(), status->StatusSys, strDateTimeReturning,
         withLocation ? QLatin1Char('[') + user.OrganizationLocation + QLatin1Char(']') : QString(),
         withLocation ? user.OrganizationLocationSys() : 0, 0, false, blnUseCounter);
-    modQVMain::BuildMenuItems(false);
     if (!stored)
         QVContact::ReportStatusNotChanged();
+    modQVMain::BuildMenuItems(false);
 }
 
 void frmQVMain::mnuNotificationManagement_Click()

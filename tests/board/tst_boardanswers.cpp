@@ -235,21 +235,28 @@ private slots:
                                                                : QStringLiteral("@ResetID = 1")));
     }
 
-    // A quick status from the legend that the server did not store says so; one it stored
-    // says nothing.
+    // A quick status from the legend that was not stored says so, and why; one stored says
+    // nothing.
     void quickStatusReportsWhatWasNotStored_data()
     {
         QTest::addColumn<QString>("answer"); // a Result, or "" for no row
-        QTest::addColumn<int>("reports");
-        QTest::newRow("stored") << "1" << 0;
-        QTest::newRow("refused") << "0" << 1;
-        QTest::newRow("no row") << "" << 1;
+        QTest::addColumn<bool>("away");
+        QTest::addColumn<QString>("report");
+        const QString refused =
+            QStringLiteral("The Quorvane Server did not accept the status change.");
+        const QString notSent = QStringLiteral(
+            "The status change was not sent: the Quorvane Server cannot be reached.");
+        QTest::newRow("stored") << "1" << false << QString();
+        QTest::newRow("refused") << "0" << false << refused;
+        QTest::newRow("no row") << "" << false << refused;
+        QTest::newRow("server away") << "1" << true << notSent;
     }
 
     void quickStatusReportsWhatWasNotStored()
     {
         QFETCH(QString, answer);
-        QFETCH(int, reports);
+        QFETCH(bool, away);
+        QFETCH(QString, report);
         rowset::Recordset result({QStringLiteral("Result")});
         if (!answer.isEmpty())
             result.AddRow({answer.toInt()});
@@ -258,14 +265,18 @@ private slots:
                 return EncipheredAnswer(rowset::WriteRowset(result));
             return EncipheredAnswer(rowset::WriteRowset(Staff(3)));
         });
+        if (away)
+            QVMain::Settings().SetWebAddress(
+                QStringLiteral("http://127.0.0.1:%1").arg(ClosedLoopbackPort()));
         frmQVView& board = Board();
         board.lblStatusTransOut_Click();
-        QVERIFY(m_server.Statements().first().startsWith(QStringLiteral("EXEC qv_SetStatus")));
-        const auto notChanged =
-            std::count_if(m_boxes.cbegin(), m_boxes.cend(), [](const auto& box) {
-                return box.title == QLatin1String("Status Not Changed");
-            });
-        QCOMPARE(int(notChanged), reports);
+        if (!away)
+            QVERIFY(m_server.Statements().first().startsWith(QStringLiteral("EXEC qv_SetStatus")));
+        QStringList reports;
+        for (const auto& box : std::as_const(m_boxes))
+            if (box.title == QLatin1String("Status Not Changed"))
+                reports << box.prompt;
+        QCOMPARE(reports, report.isEmpty() ? QStringList() : QStringList{report});
     }
 };
 
