@@ -176,6 +176,47 @@ private slots:
         QCOMPARE(c.builds.load(), built + 2);
     }
 
+    // A changed row goes into the kept snapshot without a read; one that cannot take it goes;
+    // one being read meanwhile is not kept; a renewal that a change overtook is dropped.
+    void rowChanged()
+    {
+        Counted c;
+        c.Ask(Key(1), 0, QStringLiteral("old"));
+        c.Ask(Key(2), 0, QStringLiteral("other organisation"));
+        c.cache.RowChanged(1, [](const BoardSnapshot&) { return RowsOf(QStringLiteral("new")); });
+        QCOMPARE(TextOf(c.Ask(Key(1))), QStringLiteral("new"));
+        QCOMPARE(TextOf(c.Ask(Key(2))), QStringLiteral("other organisation"));
+        QCOMPARE(c.builds.load(), 2);
+        c.cache.RowChanged(1, [](const BoardSnapshot&) { return BoardCache::Snapshot(); });
+        QCOMPARE(TextOf(c.Ask(Key(1), 0, QStringLiteral("read anew"))), QStringLiteral("read anew"));
+        QCOMPARE(c.builds.load(), 3);
+
+        for (const bool renewal : {false, true}) {
+            Counted r;
+            if (renewal) {
+                r.Ask(Key(1), 0, QStringLiteral("old"));
+                r.now += BoardCache::kMaxAge;
+            }
+            Gate gate;
+            auto reading = std::async(std::launch::async, [&] {
+                return r.cache.Get(Key(1), 0, [&] {
+                    gate.reachedPromise.set_value();
+                    gate.open.wait();
+                    return RowsOf(QStringLiteral("read before the change"));
+                });
+            });
+            gate.reached.wait();
+            r.cache.RowChanged(1, [](const BoardSnapshot&) {
+                return RowsOf(QStringLiteral("changed"));
+            });
+            gate.opened.set_value();
+            QCOMPARE(TextOf(reading.get()), QStringLiteral("read before the change"));
+            r.now = {}; // what is kept, without renewing it
+            QCOMPARE(TextOf(r.Ask(Key(1), 0, QStringLiteral("read after"))),
+                     renewal ? QStringLiteral("changed") : QStringLiteral("read after"));
+        }
+    }
+
     // Callers of a key being built wait for that one build.
     void waitingBuilder()
     {
