@@ -33,10 +33,12 @@ GatewayPage::GatewayPage(Dispatcher& dispatcher, const Encryption& cipher, bool 
 {
 }
 
-// The rowset text is plain ASCII.
+// The rowset text is plain ASCII. The enciphered bytes are made apart from the text's buffer
+// (which converting in place would keep, twice their size, for as long as an answer is kept).
 QByteArray GatewayPage::Encipher(const QByteArray& text) const
 {
-    return m_cipher.EncryptSQLData(QString::fromLatin1(text)).toLatin1();
+    const QString enciphered = m_cipher.EncryptSQLData(QString::fromLatin1(text));
+    return enciphered.toLatin1();
 }
 
 QString GatewayPage::SessionToken(QByteArrayView cookieHeader)

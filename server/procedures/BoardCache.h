@@ -39,8 +39,8 @@ public:
     static constexpr std::chrono::milliseconds kMaxAge{1000};
 
     struct Limits {
-        qsizetype perOrganization = 48 << 20;
-        qsizetype total = 128 << 20;
+        qsizetype perOrganization = 112 << 20;
+        qsizetype total = 256 << 20;
     };
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;

@@ -293,9 +293,11 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
             return nullptr;
     }
 
+    Layout layout{m_columns, m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]},
+                  m_textBytes};
     auto answer = std::make_shared<const SharedAnswer>(
-        [self = shared_from_this(), parts, shapes, dates] {
-            return self->Write(parts, shapes, *dates);
+        [layout = std::move(layout), parts, shapes, dates] {
+            return Write(layout, parts, shapes, *dates);
         });
     const std::lock_guard lock(m_mutex);
     m_answers.push_front({parts, answer});
@@ -305,35 +307,37 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
     return answer;
 }
 
-QByteArray BoardSnapshot::Write(const Parts& parts, const QVector<rowset::ColumnShape>& shapes,
-                                const Dates& dates) const
+QByteArray BoardSnapshot::Write(const Layout& layout, const Parts& parts,
+                                const QVector<rowset::ColumnShape>& shapes, const Dates& dates)
 {
-    QVector<bool> isFriend(m_rows.size(), parts.friendsOnly);
+    const QVector<Row>& rows = layout.rows;
+    const QVector<Kind>& kinds = layout.kinds;
+    QVector<bool> isFriend(rows.size(), parts.friendsOnly);
     if (!parts.friendsOnly) {
         for (const int r : parts.friendRows)
             isFriend[r] = true;
     }
-    QByteArray out = rowset::RowsetHead(m_columns, shapes).toLatin1();
-    out.reserve(out.size() + m_textBytes + m_rows.size() * 64 + 64);
-    const int columns = int(m_columns.size());
-    const int datesPerRow = int(m_dateColumns.size());
+    QByteArray out = rowset::RowsetHead(layout.columns, shapes).toLatin1();
+    out.reserve(out.size() + layout.textBytes + rows.size() * 64 + 64);
+    const int columns = int(layout.columns.size());
+    const int datesPerRow = int(dates.totals.size());
     const auto writeRow = [&](int r) {
-        const Row& row = m_rows[r];
+        const Row& row = rows[r];
         const bool home = row.showsHome || r == parts.ownHiddenRow;
         out += "\t<z:row";
         int c = 0;
         while (c < columns) {
-            const Kind kind = m_kinds[c];
+            const Kind kind = kinds[c];
             if (kind == Kind::Date) {
-                out += dates.cells[r * datesPerRow + m_dateColumn[c]];
+                out += dates.cells[r * datesPerRow + layout.dateColumn[c]];
                 ++c;
             } else if (kind == Kind::Friend) {
-                out += m_friend[isFriend[r] ? 1 : 0];
+                out += layout.friendCells[isFriend[r] ? 1 : 0];
                 ++c;
             } else {
                 // A run of columns of the kind, written at once.
                 int end = c + 1;
-                while (end < columns && m_kinds[end] == kind)
+                while (end < columns && kinds[end] == kind)
                     ++end;
                 if (kind == Kind::Fixed || home)
                     out.append(row.text.constData() + BeginOf(row.ends, c),
@@ -347,7 +351,7 @@ QByteArray BoardSnapshot::Write(const Parts& parts, const QVector<rowset::Column
         for (const int r : parts.friendRows)
             writeRow(r);
     } else {
-        for (int r = 0; r < m_rows.size(); ++r)
+        for (int r = 0; r < rows.size(); ++r)
             writeRow(r);
     }
     out += rowset::RowsetTail();

@@ -46,7 +46,7 @@ struct BoardView {
 class BoardSnapshot : public std::enable_shared_from_this<BoardSnapshot>
 {
 public:
-    static constexpr qsizetype kAnswerBytes = 16 << 20;
+    static constexpr qsizetype kAnswerBytes = 80 << 20;
 
     // Reads the rows of the scope and the friends of the organisation.
     static std::shared_ptr<const BoardSnapshot> Read(ProcedureContext& context,
@@ -110,8 +110,18 @@ private:
     qsizetype AnswerBytes() const;
     std::shared_ptr<const Dates> DatesFor(const QVariant& bias) const;
     Dates MakeDates(const QVariant& bias) const;
-    QByteArray Write(const Parts& parts, const QVector<rowset::ColumnShape>& shapes,
-                     const Dates& dates) const;
+    // What writing an answer needs, shared with the snapshot's containers but not holding the
+    // snapshot (whose kept answers hold it).
+    struct Layout {
+        QStringList columns;
+        QVector<Kind> kinds;
+        QVector<int> dateColumn;
+        QVector<Row> rows;
+        QByteArray friendCells[2];
+        qsizetype textBytes = 0;
+    };
+    static QByteArray Write(const Layout& layout, const Parts& parts,
+                            const QVector<rowset::ColumnShape>& shapes, const Dates& dates);
 
     procedures::UserStatusScope m_scope;
     QTimeZone m_zone;
