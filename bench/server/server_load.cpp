@@ -15,7 +15,9 @@
 // before the server starts, for the board's reads of a large organisation. --viewers N signs
 // in N of those staff members, connection c as viewer c % N, each posting the statement with
 // {UserSys} replaced by its own key; --write-every MS posts a status write (as --user, of the
-// staff in turn) every MS ms from a connection of its own through each run.
+// staff in turn) every MS ms from a connection of its own through each run. To compare with,
+// --static PORT serves a small fixed answer from one polling thread until killed, and
+// --against PORT posts to a server already listening there.
 
 #include "Database.h"
 #include "DemoData.h"
@@ -250,10 +252,13 @@ private:
 };
 
 // Posts the requests over `connections` keep-alive connections (connection c posts request
-// c % count) until `requests` were sent or `seconds` passed. An answer counts when it deciphers;
-// one equal to the connection's last good answer is not deciphered again, so that the client's
-// own work does not set the pace.
-Level Run(int port, const std::vector<std::string>& requests, const Encryption& cipher,
+// c % count) until `requests` were sent or `seconds` passed. An answer counts when it deciphers
+// (without a cipher, when it is a 200); one equal to the connection's last good answer is not
+// deciphered again, nor another one within kCheckEvery of the last one deciphered (the board
+// changes with each write), so that the client's own work does not set the pace.
+constexpr std::chrono::milliseconds kCheckEvery{250};
+
+Level Run(int port, const std::vector<std::string>& requests, const Encryption* cipher,
           int connections, int requestCount, double seconds)
 {
     std::atomic<int> next{0};
@@ -270,15 +275,17 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption& 
             LoadConnection connection(port, requests[std::size_t(c) % requests.size()]);
             std::vector<double> mine;
             std::string known;
+            auto checked = std::chrono::steady_clock::time_point();
             while (next.fetch_add(1) < requestCount && wall.nsecsElapsed() < deadline) {
                 const auto start = std::chrono::steady_clock::now();
                 const bool answered = connection.Exchange();
                 const auto end = std::chrono::steady_clock::now();
-                if (!answered || connection.Status() != 200)
+                if (!answered || connection.Status() != 200 || connection.Body().empty())
                     ++failures;
-                else if (connection.Body() != known) {
+                else if (cipher && connection.Body() != known && end - checked > kCheckEvery) {
+                    checked = end;
                     if (cipher
-                            .DecryptSQLData(QString::fromLatin1(
+                            ->DecryptSQLData(QString::fromLatin1(
                                 connection.Body().data(), qsizetype(connection.Body().size())))
                             .isEmpty())
                         ++failures;
@@ -300,20 +307,17 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption& 
     return level;
 }
 
-// A status write every `every` from a connection of its own while a run lasts: the contacts'
-// statuses in turn, each answer checked.
+// A status write every `every` while a run lasts, each from a connection of its own: the
+// contacts' statuses in turn, each answer checked.
 class Writer
 {
 public:
     Writer(int port, std::vector<std::string> requests, const Encryption& cipher,
            std::chrono::milliseconds every)
         : m_thread([this, port, requests = std::move(requests), &cipher, every] {
-              std::vector<std::unique_ptr<LoadConnection>> connections;
-              for (const std::string& request : requests)
-                  connections.push_back(std::make_unique<LoadConnection>(port, request));
               auto due = std::chrono::steady_clock::now();
               for (std::size_t i = 0; !m_stop; ++i) {
-                  LoadConnection& connection = *connections[i % connections.size()];
+                  LoadConnection connection(port, requests[i % requests.size()]);
                   const bool good =
                       connection.Exchange() && connection.Status() == 200 &&
                       cipher
@@ -383,6 +387,67 @@ People ReadPeople(const QString& database, const QString& writer)
 }
 
 } // namespace
+
+// A static answerer to compare with: one thread polling every connection, each request (a
+// header and its Content-Length body) answered with the same small body, kept alive. Runs
+// until killed.
+int ServeStatic(int port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listener, 1024) != 0) {
+        std::perror("static answerer");
+        return 1;
+    }
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                               "Content-Length: 24\r\n\r\nstatic answer, 24 bytes.";
+    std::vector<pollfd> polled = {{listener, POLLIN, 0}};
+    std::vector<std::string> pending = {{}};
+    std::vector<char> chunk(65536);
+    for (;;) {
+        ::poll(polled.data(), nfds_t(polled.size()), -1);
+        for (std::size_t i = polled.size(); i-- > 0;) {
+            if (!(polled[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            if (i == 0) {
+                const int socket = ::accept(listener, nullptr, nullptr);
+                if (socket >= 0) {
+                    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+                    polled.push_back({socket, POLLIN, 0});
+                    pending.emplace_back();
+                }
+                continue;
+            }
+            const ssize_t n = ::recv(polled[i].fd, chunk.data(), chunk.size(), 0);
+            if (n <= 0) {
+                ::close(polled[i].fd);
+                polled.erase(polled.begin() + std::ptrdiff_t(i));
+                pending.erase(pending.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+            std::string& buffer = pending[i];
+            buffer.append(chunk.data(), std::size_t(n));
+            for (;;) {
+                const std::size_t end = buffer.find("\r\n\r\n");
+                if (end == std::string::npos)
+                    break;
+                const std::size_t at = buffer.find("Content-Length: ");
+                const std::size_t length =
+                    at < end ? std::size_t(std::atoll(buffer.c_str() + at + 16)) : 0;
+                if (buffer.size() < end + 4 + length)
+                    break;
+                buffer.erase(0, end + 4 + length);
+                ::send(polled[i].fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+            }
+        }
+    }
+}
 
 // Creates the demo organisation and adds staff members to it (in its groups, each with a current
 // status) until it has the given number.
@@ -520,7 +585,18 @@ int main(int argc, char** argv)
     parser.addOptions({connectionsOption, requestsOption, secondsOption, serverOption,
                        statementOption, databaseOption, demoOption, userOption, passwordOption,
                        idleOption, staffOption, viewersOption, writeEveryOption});
+    const QCommandLineOption staticOption(
+        QStringLiteral("static"),
+        QStringLiteral("Serve a static answer on the port (to compare with) until killed."),
+        QStringLiteral("port"));
+    const QCommandLineOption againstOption(
+        QStringLiteral("against"),
+        QStringLiteral("Post to a server already listening on the port (any answer 200 counts)."),
+        QStringLiteral("port"));
+    parser.addOptions({staticOption, againstOption});
     parser.process(app);
+    if (parser.isSet(staticOption))
+        return ServeStatic(parser.value(staticOption).toInt());
     std::vector<int> counts;
     for (const QString& count : parser.value(connectionsOption).split(u','))
         counts.push_back(std::max(1, count.toInt()));
@@ -529,6 +605,21 @@ int main(int argc, char** argv)
     const int idle = std::max(0, parser.value(idleOption).toInt());
     const int viewers = std::max(0, parser.value(viewersOption).toInt());
     const int writeEvery = std::max(0, parser.value(writeEveryOption).toInt());
+    if (parser.isSet(againstOption)) {
+        const std::string request = "POST /XMLGW2.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                    "Content-Length: 8\r\n\r\nstrSQL=x";
+        std::printf("%11s %10s %9s %11s %9s %9s %9s\n", "connections", "requests", "failed",
+                    "req/s", "p50 ms", "p99 ms", "max ms");
+        for (int connections : counts) {
+            const Level level = Run(parser.value(againstOption).toInt(), {request}, nullptr,
+                                    connections, requestLimit, seconds);
+            std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f\n", level.connections,
+                        level.requests, level.failures, level.requests / level.seconds,
+                        level.Percentile(0.50), level.Percentile(0.99),
+                        level.latencies.empty() ? 0.0 : level.latencies.back());
+        }
+        return 0;
+    }
     if ((viewers > 0 || writeEvery > 0) && !parser.isSet(userOption)) {
         std::fprintf(stderr, "--viewers and --write-every need --user\n");
         return 1;
@@ -677,7 +768,7 @@ int main(int argc, char** argv)
         std::optional<Writer> writer;
         if (writeEvery > 0)
             writer.emplace(port, writes, cipher, std::chrono::milliseconds(writeEvery));
-        const Level level = Run(port, requests, cipher, connections, requestLimit, seconds);
+        const Level level = Run(port, requests, &cipher, connections, requestLimit, seconds);
         failures += level.failures;
         std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f\n", level.connections, level.requests,
                     level.failures, level.requests / level.seconds, level.Percentile(0.50),

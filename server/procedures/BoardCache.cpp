@@ -14,6 +14,7 @@ struct BoardCache::Slot {
     bool failed = false;
     bool renewing = false; // past its age, being read anew by one caller
     bool stale = false;    // a row changed while it was read: what is read is not kept
+    QSet<qint32> changed;  // the contacts whose rows changed while it was renewed
 };
 
 size_t qHash(const BoardKey& key, size_t seed)
@@ -57,6 +58,7 @@ BoardCache::Snapshot BoardCache::Get(const BoardKey& key, quint64 generation, co
         if (slot->snapshot) {
             slot->renewing = true;
             slot->stale = false;
+            slot->changed.clear();
             renewed = slot;
         }
         break;
@@ -83,13 +85,22 @@ BoardCache::Snapshot BoardCache::Get(const BoardKey& key, quint64 generation, co
         m_built.notify_all();
         throw;
     }
+    // Not while a changed row is put in place: it would miss what is kept now.
+    const std::lock_guard changes(m_changes);
     lock.lock();
     if (renewed) {
         // A renewal that finds the same rows keeps the old snapshot and its answers; one that
         // a changed row overtook is dropped, the changed one stays.
         renewed->renewing = false;
-        if (renewed->stale || m_slots.value(key) != renewed)
+        if (m_slots.value(key) != renewed)
             return snapshot;
+        if (renewed->stale) {
+            // Rows changed meanwhile: those the kept snapshot has read again since.
+            Snapshot merged = snapshot->WithRowsOf(*renewed->snapshot, renewed->changed);
+            if (!merged)
+                return snapshot;
+            snapshot = std::move(merged);
+        }
         if (renewed->snapshot->SameRows(*snapshot))
             snapshot = renewed->snapshot;
         slot->snapshot = snapshot;
@@ -105,7 +116,7 @@ BoardCache::Snapshot BoardCache::Get(const BoardKey& key, quint64 generation, co
     return snapshot;
 }
 
-void BoardCache::RowChanged(qint32 organizationSys, const Reread& reread)
+void BoardCache::RowChanged(qint32 organizationSys, qint32 contactSys, const Reread& reread)
 {
     const std::lock_guard changes(m_changes);
     QVector<std::pair<std::shared_ptr<Slot>, Snapshot>> kept;
@@ -114,8 +125,10 @@ void BoardCache::RowChanged(qint32 organizationSys, const Reread& reread)
         for (const std::shared_ptr<Slot>& slot : std::as_const(m_slots)) {
             if (slot->key.organizationSys != organizationSys)
                 continue;
-            if (!slot->snapshot || slot->renewing)
+            if (!slot->snapshot || slot->renewing) {
                 slot->stale = true;
+                slot->changed.insert(contactSys);
+            }
             if (slot->snapshot)
                 kept.append({slot, slot->snapshot});
         }

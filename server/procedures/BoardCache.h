@@ -61,8 +61,9 @@ public:
 
     // The committed change of a contact's row in every kept snapshot of the organisation, one
     // change at a time (so that rows read again land in the order of their commits). A snapshot
-    // being read meanwhile is not kept; one that cannot take the row goes.
-    void RowChanged(qint32 organizationSys, const Reread& reread);
+    // being read meanwhile is not kept, but a renewal takes the changed rows from the kept one;
+    // one that cannot take the row goes.
+    void RowChanged(qint32 organizationSys, qint32 contactSys, const Reread& reread);
 
     // How many snapshots are kept (being read counts), and their bytes.
     int Size() const;

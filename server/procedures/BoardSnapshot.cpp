@@ -182,6 +182,65 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRow(qint32 contactSys,
         if (next->m_totals[c].typed && next->m_totals[c].type != m_types[c])
             return nullptr;
     }
+    // The dates of each zone made already: the changed row's made again.
+    const std::lock_guard lock(m_mutex);
+    for (auto it = m_dates.constBegin(); it != m_dates.constEnd(); ++it) {
+        const QVariant bias = it.key().isEmpty() ? QVariant() : QVariant(it.key().toInt());
+        if (auto dates = next->PatchDates(**it, bias, index, rows.RecordCount() == 1))
+            next->m_dates.insert(it.key(), dates);
+    }
+    return next;
+}
+
+std::shared_ptr<const BoardSnapshot::Dates>
+BoardSnapshot::PatchDates(const Dates& old, const QVariant& bias, int index, bool changed) const
+{
+    const int dates = int(m_dateColumns.size());
+    auto patched = std::make_shared<Dates>(old);
+    if (changed) {
+        for (int k = 0; k < dates; ++k) {
+            const QVariant value =
+                procedures::InClientZone(m_rows[index].times[k], bias, m_zone);
+            rowset::ColumnShape shape;
+            QByteArray cell;
+            if (!value.isNull()) {
+                const std::optional<QString> text = rowset::CellText(value, old.types[k]);
+                shape.Add(rowset::TypeOfValue(value), text);
+                if (text)
+                    cell = rowset::CellAttribute(m_attributes[m_dateColumns[k]], *text).toLatin1();
+            }
+            patched->cells[index * dates + k] = cell;
+            patched->shapes[index * dates + k] = shape;
+        }
+    } else {
+        patched->cells.remove(index * dates, dates);
+        patched->shapes.remove(index * dates, dates);
+    }
+    patched->totals = QVector<rowset::ColumnShape>(dates);
+    for (qsizetype i = 0; i < patched->shapes.size(); ++i)
+        patched->totals[i % dates].Add(patched->shapes[i]);
+    for (int k = 0; k < dates; ++k) {
+        if (patched->totals[k].typed && patched->totals[k].type != old.types[k])
+            return nullptr;
+    }
+    return patched;
+}
+
+std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRowsOf(const BoardSnapshot& fresher,
+                                                               const QSet<qint32>& contacts) const
+{
+    if (fresher.m_columns != m_columns || fresher.m_types != m_types)
+        return nullptr;
+    std::shared_ptr<BoardSnapshot> next(new BoardSnapshot(*this));
+    for (const qint32 contact : contacts) {
+        const int index = m_rowOf.value(contact, -1);
+        const int from = fresher.m_rowOf.value(contact, -1);
+        if ((index < 0) != (from < 0))
+            return nullptr;
+        if (index >= 0)
+            next->m_rows[index] = fresher.m_rows[from];
+    }
+    next->Total();
     return next;
 }
 
@@ -220,19 +279,15 @@ BoardSnapshot::Dates BoardSnapshot::MakeDates(const QVariant& bias) const
     return made;
 }
 
+// Under m_mutex.
 std::shared_ptr<const BoardSnapshot::Dates> BoardSnapshot::DatesFor(const QVariant& bias) const
 {
     const QString key = bias.isNull() ? QString() : QString::number(bias.toInt());
-    {
-        const std::lock_guard lock(m_mutex);
-        if (const auto found = m_dates.constFind(key); found != m_dates.constEnd())
-            return *found;
-    }
-    auto dates = std::make_shared<const Dates>(MakeDates(bias));
-    const std::lock_guard lock(m_mutex);
+    if (const auto found = m_dates.constFind(key); found != m_dates.constEnd())
+        return *found;
     if (m_dates.size() >= kZones)
         m_dates.clear();
-    return *m_dates.insert(key, dates);
+    return *m_dates.insert(key, std::make_shared<const Dates>(MakeDates(bias)));
 }
 
 std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& viewer) const
@@ -250,13 +305,12 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
     if (own >= 0 && !m_rows[own].showsHome && m_rows[own].hasHome &&
         (!viewer.friendsOnly || friends.contains(viewer.contactSys)))
         parts.ownHiddenRow = own;
-    {
-        const std::lock_guard lock(m_mutex);
-        for (auto it = m_answers.begin(); it != m_answers.end(); ++it) {
-            if (it->parts == parts) {
-                m_answers.splice(m_answers.begin(), m_answers, it);
-                return m_answers.front().answer;
-            }
+    // One answer per parts: a viewer that asks while it is made waits for it.
+    const std::lock_guard lock(m_mutex);
+    for (auto it = m_answers.begin(); it != m_answers.end(); ++it) {
+        if (it->parts == parts) {
+            m_answers.splice(m_answers.begin(), m_answers, it);
+            return m_answers.front().answer;
         }
     }
 
@@ -299,7 +353,6 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
         [layout = std::move(layout), parts, shapes, dates] {
             return Write(layout, parts, shapes, *dates);
         });
-    const std::lock_guard lock(m_mutex);
     m_answers.push_front({parts, answer});
     const qsizetype each = AnswerBytes();
     while (m_answers.size() > 1 && qsizetype(m_answers.size()) * each > kAnswerBytes)

@@ -64,6 +64,11 @@ public:
     std::shared_ptr<const BoardSnapshot> WithRow(qint32 contactSys,
                                                  const rowset::Recordset& rows) const;
 
+    // This snapshot with the rows of the contacts taken from a fresher one (read again after
+    // their changes); nullptr when they cannot be put in place.
+    std::shared_ptr<const BoardSnapshot> WithRowsOf(const BoardSnapshot& fresher,
+                                                    const QSet<qint32>& contacts) const;
+
     // The viewer's answer; nullptr when it cannot be written from the encoded rows (a column
     // whose values among the viewer's rows are of another type than among all): the caller
     // builds it directly.
@@ -109,6 +114,10 @@ private:
     void Total();
     qsizetype AnswerBytes() const;
     std::shared_ptr<const Dates> DatesFor(const QVariant& bias) const;
+    // The dates of a zone with one row changed (or removed); nullptr when a column's type
+    // changes.
+    std::shared_ptr<const Dates> PatchDates(const Dates& old, const QVariant& bias, int index,
+                                            bool changed) const;
     Dates MakeDates(const QVariant& bias) const;
     // What writing an answer needs, shared with the snapshot's containers but not holding the
     // snapshot (whose kept answers hold it).

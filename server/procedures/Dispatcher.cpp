@@ -137,9 +137,10 @@ Outcome Dispatcher::Run(const Request& request)
             transaction.Commit();
             if (!definition.boardRowOf.isEmpty()) {
                 const qint32 contact = arguments.Int(definition.boardRowOf);
-                m_board.RowChanged(context.OrganizationSys(), [&](const BoardSnapshot& snapshot) {
-                    return snapshot.Reread(context, contact);
-                });
+                m_board.RowChanged(context.OrganizationSys(), contact,
+                                   [&](const BoardSnapshot& snapshot) {
+                                       return snapshot.Reread(context, contact);
+                                   });
             } else if (!definition.keepsBoard) {
                 if (context.HasSession())
                     m_database.Changed(context.OrganizationSys());

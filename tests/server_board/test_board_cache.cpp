@@ -177,17 +177,17 @@ private slots:
     }
 
     // A changed row goes into the kept snapshot without a read; one that cannot take it goes;
-    // one being read meanwhile is not kept; a renewal that a change overtook is dropped.
+    // one being read meanwhile is not kept; a renewal that a change overtook takes the row.
     void rowChanged()
     {
         Counted c;
         c.Ask(Key(1), 0, QStringLiteral("old"));
         c.Ask(Key(2), 0, QStringLiteral("other organisation"));
-        c.cache.RowChanged(1, [](const BoardSnapshot&) { return RowsOf(QStringLiteral("new")); });
+        c.cache.RowChanged(1, 1, [](const BoardSnapshot&) { return RowsOf(QStringLiteral("new")); });
         QCOMPARE(TextOf(c.Ask(Key(1))), QStringLiteral("new"));
         QCOMPARE(TextOf(c.Ask(Key(2))), QStringLiteral("other organisation"));
         QCOMPARE(c.builds.load(), 2);
-        c.cache.RowChanged(1, [](const BoardSnapshot&) { return BoardCache::Snapshot(); });
+        c.cache.RowChanged(1, 1, [](const BoardSnapshot&) { return BoardCache::Snapshot(); });
         QCOMPARE(TextOf(c.Ask(Key(1), 0, QStringLiteral("read anew"))), QStringLiteral("read anew"));
         QCOMPARE(c.builds.load(), 3);
 
@@ -206,11 +206,13 @@ private slots:
                 });
             });
             gate.reached.wait();
-            r.cache.RowChanged(1, [](const BoardSnapshot&) {
+            r.cache.RowChanged(1, 1, [](const BoardSnapshot&) {
                 return RowsOf(QStringLiteral("changed"));
             });
             gate.opened.set_value();
-            QCOMPARE(TextOf(reading.get()), QStringLiteral("read before the change"));
+            // A renewal takes the changed row from the kept snapshot; a first read is not kept.
+            QCOMPARE(TextOf(reading.get()), renewal ? QStringLiteral("changed")
+                                                    : QStringLiteral("read before the change"));
             r.now = {}; // what is kept, without renewing it
             QCOMPARE(TextOf(r.Ask(Key(1), 0, QStringLiteral("read after"))),
                      renewal ? QStringLiteral("changed") : QStringLiteral("read after"));
