@@ -41,9 +41,9 @@
 #include <cstring>
 #include <httplib.h>
 #include <mutex>
-#include <optional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <string_view>
 #include <sys/resource.h>
@@ -689,11 +689,11 @@ int main(int argc, char** argv)
     // The Cookie header of a signed-in user; empty when the sign-in failed.
     const auto signIn = [&](const QString& user) {
         httplib::Client client("127.0.0.1", port);
-        const auto answer = client.Post("/XMLGW2.asp",
-                                        bodyOf(QStringLiteral("EXEC LoginCheck %1, %2")
-                                                   .arg(Quoted(user),
-                                                        Quoted(parser.value(passwordOption)))),
-                                        "application/x-www-form-urlencoded");
+        const auto answer =
+            client.Post("/XMLGW2.asp",
+                        bodyOf(QStringLiteral("EXEC LoginCheck %1, %2")
+                                   .arg(Quoted(user), Quoted(parser.value(passwordOption)))),
+                        "application/x-www-form-urlencoded");
         const std::string cookie = answer ? answer->get_header_value("Set-Cookie") : std::string();
         if (cookie.empty())
             std::fprintf(stderr, "signing in as %s failed\n", qPrintable(user));
@@ -731,11 +731,15 @@ int main(int argc, char** argv)
     }
     {
         LoadConnection first(port, requests.front());
+        QElapsedTimer took;
+        took.start();
         const bool answered = first.Exchange();
+        const double firstMs = took.nsecsElapsed() / 1e6;
         const QString rowset = answered ? cipher.DecryptSQLData(QString::fromLatin1(
                                               first.Body().data(), qsizetype(first.Body().size())))
                                         : QString();
-        std::printf("answer bytes  %zu\n", answered ? first.Body().size() : size_t(0));
+        std::printf("answer bytes  %zu, the first in %.1f ms\n",
+                    answered ? first.Body().size() : size_t(0), firstMs);
         std::printf("server pid    %lld\n", server.processId());
         std::printf("statement     %s\n", qPrintable(statement));
         std::printf("viewers       %d\n", std::max(1, viewers));
@@ -743,8 +747,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     std::vector<std::string> writes;
-    for (int i = 0; writeEvery > 0 && i < people.contacts.size() && !people.statuses.isEmpty();
-         ++i)
+    for (int i = 0; writeEvery > 0 && i < people.contacts.size() && !people.statuses.isEmpty(); ++i)
         writes.push_back(requestOf(
             bodyOf(QStringLiteral("EXEC qv_SetStatus @ContactSys = %1, @StatusSys = %2, "
                                   "@ReturningDate = NULL, @Comment = 'Load write %3', "

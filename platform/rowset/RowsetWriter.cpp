@@ -352,8 +352,8 @@ QString WriteRowset(const Recordset& recordset, const QVector<ColumnType>* types
     QVector<ColumnShape> shapes(columns);
     for (int c = 0; c < columns; ++c) {
         names.append(recordset.ColumnName(c));
-        shapes[c].type = types && types->size() == columns ? types->at(c)
-                                                           : TypeOfColumn(recordset, c);
+        shapes[c].type =
+            types && types->size() == columns ? types->at(c) : TypeOfColumn(recordset, c);
     }
 
     QVector<std::optional<QString>> cells;

@@ -4,8 +4,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <QVector>
+#include <optional>
 
 namespace rowset
 {

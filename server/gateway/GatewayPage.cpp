@@ -67,9 +67,8 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
         return Plain(400, "Bad request\n");
     }
 
-    const Outcome outcome =
-        m_dispatcher.Run({statement, clientAddress, SessionToken(cookieHeader), onConnectionLoop,
-                          false});
+    const Outcome outcome = m_dispatcher.Run(
+        {statement, clientAddress, SessionToken(cookieHeader), onConnectionLoop, false});
     if (outcome.kind == Outcome::Kind::Deferred) {
         Answer deferred;
         deferred.deferred = true;
@@ -81,11 +80,11 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
         return Plain(503, "Service unavailable\n");
 
     Answer answer;
-    answer.body = outcome.shared ? outcome.shared->Enciphered(m_keyFingerprint,
-                                                              [this](const QByteArray& text) {
-                                                                  return Encipher(text);
-                                                              })
-                                 : Encipher(rowset::WriteRowset(outcome.rowset).toLatin1());
+    answer.body =
+        outcome.shared
+            ? outcome.shared->Enciphered(m_keyFingerprint,
+                                         [this](const QByteArray& text) { return Encipher(text); })
+            : Encipher(rowset::WriteRowset(outcome.rowset).toLatin1());
     answer.contentType = QByteArrayLiteral("text/plain; charset=windows-1252");
     if (outcome.sessionCookie) {
         answer.setCookie = QByteArray(kCookieName) + '=' + outcome.sessionCookie->toLatin1() +

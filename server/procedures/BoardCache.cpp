@@ -22,9 +22,7 @@ size_t qHash(const BoardKey& key, size_t seed)
     return qHashMulti(seed, key.organizationSys, key.call);
 }
 
-BoardCache::BoardCache(Clock clock) : BoardCache(std::move(clock), Limits())
-{
-}
+BoardCache::BoardCache(Clock clock) : BoardCache(std::move(clock), Limits()) {}
 
 BoardCache::BoardCache(Clock clock, Limits limits) : m_clock(std::move(clock)), m_limits(limits)
 {

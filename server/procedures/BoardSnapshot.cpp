@@ -32,10 +32,9 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     anyViewer.forAnyViewer = true;
     anyViewer.bias = QVariant();
     const rowset::Recordset rows = procedures::UserStatusRows(context, anyViewer);
-    Sql query(context.Db(),
-              QStringLiteral("SELECT f.user_sys, f.contact_sys FROM friends f "
-                             "JOIN contacts c ON c.contact_sys = f.contact_sys "
-                             "WHERE c.organization_sys = :org"));
+    Sql query(context.Db(), QStringLiteral("SELECT f.user_sys, f.contact_sys FROM friends f "
+                                           "JOIN contacts c ON c.contact_sys = f.contact_sys "
+                                           "WHERE c.organization_sys = :org"));
     query.Bind(QStringLiteral("org"), context.OrganizationSys()).Exec();
     QHash<qint32, QSet<qint32>> friends;
     while (query.Next())
@@ -66,7 +65,8 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
     for (int value = 0; value < 2; ++value) {
         if (friendColumn >= 0)
             m_friend[value] =
-                rowset::CellAttribute(m_attributes[friendColumn], QString::number(value)).toLatin1();
+                rowset::CellAttribute(m_attributes[friendColumn], QString::number(value))
+                    .toLatin1();
     }
 
     m_types.fill(rowset::ColumnType::String, m_columns.size());
@@ -89,11 +89,11 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
 
 // A copy of the rows alone, for a changed row.
 BoardSnapshot::BoardSnapshot(const BoardSnapshot& other)
-    : std::enable_shared_from_this<BoardSnapshot>(), m_scope(other.m_scope),
-      m_zone(other.m_zone), m_columns(other.m_columns), m_attributes(other.m_attributes),
-      m_kinds(other.m_kinds), m_dateColumn(other.m_dateColumn),
-      m_dateColumns(other.m_dateColumns), m_types(other.m_types), m_totals(other.m_totals),
-      m_homeShown(other.m_homeShown), m_rows(other.m_rows), m_rowOf(other.m_rowOf),
+    : std::enable_shared_from_this<BoardSnapshot>(), m_scope(other.m_scope), m_zone(other.m_zone),
+      m_columns(other.m_columns), m_attributes(other.m_attributes), m_kinds(other.m_kinds),
+      m_dateColumn(other.m_dateColumn), m_dateColumns(other.m_dateColumns), m_types(other.m_types),
+      m_totals(other.m_totals), m_homeShown(other.m_homeShown), m_rows(other.m_rows),
+      m_rowOf(other.m_rowOf),
       m_friends(other.m_friends), m_friend{other.m_friend[0], other.m_friend[1]},
       m_bytes(other.m_bytes), m_textBytes(other.m_textBytes)
 {
@@ -199,8 +199,7 @@ BoardSnapshot::PatchDates(const Dates& old, const QVariant& bias, int index, boo
     auto patched = std::make_shared<Dates>(old);
     if (changed) {
         for (int k = 0; k < dates; ++k) {
-            const QVariant value =
-                procedures::InClientZone(m_rows[index].times[k], bias, m_zone);
+            const QVariant value = procedures::InClientZone(m_rows[index].times[k], bias, m_zone);
             rowset::ColumnShape shape;
             QByteArray cell;
             if (!value.isNull()) {
@@ -347,10 +346,10 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
             return nullptr;
     }
 
-    Layout layout{m_columns, m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]},
+    Layout layout{m_columns,  m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]},
                   m_textBytes};
-    auto answer = std::make_shared<const SharedAnswer>(
-        [layout = std::move(layout), parts, shapes, dates] {
+    auto answer =
+        std::make_shared<const SharedAnswer>([layout = std::move(layout), parts, shapes, dates] {
             return Write(layout, parts, shapes, *dates);
         });
     m_answers.push_front({parts, answer});

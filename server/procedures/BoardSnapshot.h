@@ -59,8 +59,7 @@ public:
     // The snapshot with the contact's row read again; nullptr when it cannot be put in place
     // (a row that was not there, or a value that changes how a column is written): then the
     // board is read anew.
-    std::shared_ptr<const BoardSnapshot> Reread(ProcedureContext& context,
-                                                qint32 contactSys) const;
+    std::shared_ptr<const BoardSnapshot> Reread(ProcedureContext& context, qint32 contactSys) const;
     std::shared_ptr<const BoardSnapshot> WithRow(qint32 contactSys,
                                                  const rowset::Recordset& rows) const;
 

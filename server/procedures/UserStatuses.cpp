@@ -110,8 +110,9 @@ QVariant InClientZone(const QVariant& serverTime, const QVariant& bias, const QT
     if (serverTime.isNull() || bias.isNull())
         return serverTime;
     const QDateTime server = serverTime.toDateTime();
-    const QDateTime client =
-        QDateTime(server.date(), server.time(), serverZone).toUTC().addSecs(-qint64(bias.toInt()) * 60);
+    const QDateTime client = QDateTime(server.date(), server.time(), serverZone)
+                                 .toUTC()
+                                 .addSecs(-qint64(bias.toInt()) * 60);
     return QDateTime(client.date(), client.time(), Qt::UTC);
 }
 

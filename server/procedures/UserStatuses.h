@@ -43,7 +43,8 @@ rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScop
 
 // A date of the board's rows as read with a NULL bias (the server's wall-clock time, or NULL) in
 // the zone of a client of that bias.
-QVariant InClientZone(const QVariant& serverTime, const QVariant& bias, const QTimeZone& serverZone);
+QVariant InClientZone(const QVariant& serverTime, const QVariant& bias,
+                      const QTimeZone& serverZone);
 
 // The client's time-zone bias argument, refused beyond a day.
 QVariant ClientBias(const QVariant& value);

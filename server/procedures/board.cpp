@@ -93,7 +93,8 @@ UserStatusScope UserStatusesScope(ProcedureContext& context, const Arguments& ar
            QStringLiteral(" AND EXISTS (SELECT 1 FROM group_members g "
                           "WHERE g.contact_sys = c.contact_sys AND g.group_sys = :group)"));
     narrow("ContactSys", "contact", QStringLiteral(" AND c.contact_sys = :contact"));
-    narrow("LocationSys", "location", QStringLiteral(" AND c.organization_location_sys = :location"));
+    narrow("LocationSys", "location",
+           QStringLiteral(" AND c.organization_location_sys = :location"));
     return scope;
 }
 
@@ -277,14 +278,18 @@ Procedure GetUserStatuses()
 {
     return OnBoard(
         Define(
-        ExecGetUserStatuses,
-        {Parameter::Int(QStringLiteral("GroupSys")).Nullable().OwnedOrNone(OwnedKey::Group),
-         Parameter::Int(QStringLiteral("ContactSys")).Nullable().OwnedOrNone(OwnedKey::Contact),
-         Parameter::Int(QStringLiteral("OrganizationSys")).Nullable().Owned(OwnedKey::Organization),
-         Parameter::Int(QStringLiteral("UserSys")).Nullable().OwnedOrNone(OwnedKey::User),
-         Parameter::Int(QStringLiteral("LocationSys")).Nullable().OwnedOrNone(OwnedKey::Location),
-         Parameter::Int(QStringLiteral("Reserved")).Nullable().Optional(), Offset()},
-        kBoardRefusal),
+            ExecGetUserStatuses,
+            {Parameter::Int(QStringLiteral("GroupSys")).Nullable().OwnedOrNone(OwnedKey::Group),
+             Parameter::Int(QStringLiteral("ContactSys")).Nullable().OwnedOrNone(OwnedKey::Contact),
+             Parameter::Int(QStringLiteral("OrganizationSys"))
+                 .Nullable()
+                 .Owned(OwnedKey::Organization),
+             Parameter::Int(QStringLiteral("UserSys")).Nullable().OwnedOrNone(OwnedKey::User),
+             Parameter::Int(QStringLiteral("LocationSys"))
+                 .Nullable()
+                 .OwnedOrNone(OwnedKey::Location),
+             Parameter::Int(QStringLiteral("Reserved")).Nullable().Optional(), Offset()},
+            kBoardRefusal),
         UserStatusesView);
 }
 

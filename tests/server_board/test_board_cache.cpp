@@ -24,8 +24,7 @@ BoardCache::Snapshot RowsOf(const QString& text)
 
 QString TextOf(const BoardCache::Snapshot& snapshot)
 {
-    const auto rows =
-        rowset::Recordset::Open(QString::fromLatin1(snapshot->AnswerFor({})->Text()));
+    const auto rows = rowset::Recordset::Open(QString::fromLatin1(snapshot->AnswerFor({})->Text()));
     return rows->FieldAt(0, 1)->Value().toString();
 }
 
@@ -183,12 +182,14 @@ private slots:
         Counted c;
         c.Ask(Key(1), 0, QStringLiteral("old"));
         c.Ask(Key(2), 0, QStringLiteral("other organisation"));
-        c.cache.RowChanged(1, 1, [](const BoardSnapshot&) { return RowsOf(QStringLiteral("new")); });
+        c.cache.RowChanged(1, 1,
+                           [](const BoardSnapshot&) { return RowsOf(QStringLiteral("new")); });
         QCOMPARE(TextOf(c.Ask(Key(1))), QStringLiteral("new"));
         QCOMPARE(TextOf(c.Ask(Key(2))), QStringLiteral("other organisation"));
         QCOMPARE(c.builds.load(), 2);
         c.cache.RowChanged(1, 1, [](const BoardSnapshot&) { return BoardCache::Snapshot(); });
-        QCOMPARE(TextOf(c.Ask(Key(1), 0, QStringLiteral("read anew"))), QStringLiteral("read anew"));
+        QCOMPARE(TextOf(c.Ask(Key(1), 0, QStringLiteral("read anew"))),
+                 QStringLiteral("read anew"));
         QCOMPARE(c.builds.load(), 3);
 
         for (const bool renewal : {false, true}) {
@@ -206,9 +207,8 @@ private slots:
                 });
             });
             gate.reached.wait();
-            r.cache.RowChanged(1, 1, [](const BoardSnapshot&) {
-                return RowsOf(QStringLiteral("changed"));
-            });
+            r.cache.RowChanged(
+                1, 1, [](const BoardSnapshot&) { return RowsOf(QStringLiteral("changed")); });
             gate.opened.set_value();
             // A renewal takes the changed row from the kept snapshot; a first read is not kept.
             QCOMPARE(TextOf(reading.get()), renewal ? QStringLiteral("changed")

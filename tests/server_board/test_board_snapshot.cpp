@@ -61,13 +61,14 @@ struct Board {
             .Bind(QStringLiteral("u"), guest.user.userSys)
             .Exec();
         f.SignIn(guest);
-        Write(f.ann, QStringLiteral("@Comment = '<font color=blue>Back & \"soon\"</font> caf\u00e9'"));
+        Write(f.ann,
+              QStringLiteral("@Comment = '<font color=blue>Back & \"soon\"</font> caf\u00e9'"));
     }
 
     void Write(const SignedIn& whose, const QString& change)
     {
-        const Outcome written = f.Call(f.SetStatus(f.boss, whose.user.contactSys, {change}),
-                                       f.boss.token);
+        const Outcome written =
+            f.Call(f.SetStatus(f.boss, whose.user.contactSys, {change}), f.boss.token);
         QCOMPARE(Fixture::Value(written.rowset, QStringLiteral("Result")), QVariant(1));
     }
 
@@ -99,11 +100,10 @@ struct Board {
                     .replace(QStringLiteral("%3"), QString::number(Group()))
                     .replace(QStringLiteral("%4"), QString::number(f.ann.user.contactSys));
                 const Outcome shared = f.Call(statement, viewer->token);
-                const Outcome built = direct.Run({statement, QStringLiteral("127.0.0.1"),
-                                                  viewer->token});
-                const QString where =
-                    QStringLiteral("%1, %2: %3").arg(QLatin1String(when), QLatin1String(name),
-                                                     statement);
+                const Outcome built =
+                    direct.Run({statement, QStringLiteral("127.0.0.1"), viewer->token});
+                const QString where = QStringLiteral("%1, %2: %3")
+                                          .arg(QLatin1String(when), QLatin1String(name), statement);
                 QVERIFY2(shared.shared || directly, qPrintable(where));
                 QCOMPARE(shared.shared ? shared.shared->Text()
                                        : rowset::WriteRowset(shared.rowset).toLatin1(),
@@ -196,8 +196,7 @@ private slots:
                                     .arg(b.f.boss.user.userSys)
                                     .arg(b.f.org);
         const Outcome shared = b.f.Call(friends, b.f.boss.token);
-        const Outcome built =
-            b.direct.Run({friends, QStringLiteral("127.0.0.1"), b.f.boss.token});
+        const Outcome built = b.direct.Run({friends, QStringLiteral("127.0.0.1"), b.f.boss.token});
         QVERIFY(!shared.shared);
         QCOMPARE(rowset::WriteRowset(shared.rowset), rowset::WriteRowset(built.rowset));
         b.CompareAll("a column of two types", true);
