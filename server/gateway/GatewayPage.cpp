@@ -33,12 +33,10 @@ GatewayPage::GatewayPage(Dispatcher& dispatcher, const Encryption& cipher, bool 
 {
 }
 
-// The rowset text is plain ASCII. The enciphered bytes are made apart from the text's buffer
-// (which converting in place would keep, twice their size, for as long as an answer is kept).
+// The rowset text is plain ASCII, its own Windows-1252 bytes.
 QByteArray GatewayPage::Encipher(const QByteArray& text) const
 {
-    const QString enciphered = m_cipher.EncryptSQLData(QString::fromLatin1(text));
-    return enciphered.toLatin1();
+    return m_cipher.EncryptSQLBytes(text);
 }
 
 QString GatewayPage::SessionToken(QByteArrayView cookieHeader)
