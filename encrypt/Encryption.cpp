@@ -58,6 +58,13 @@ QString Encryption::EncryptSQLData(const QString& strText,
     return cipher::Encipher(m_key, strText, CompressionRequested(blnCompresssion));
 }
 
+QByteArray Encryption::EncryptSQLBytes(const QByteArray& windows1252Text) const
+{
+    if (m_key.isEmpty())
+        return {};
+    return cipher::EncipherBytes(m_key, windows1252Text);
+}
+
 QString Encryption::DecryptSQLData(const QString& strText,
                                    const std::optional<QVariant>& blnCompresssion) const
 {

@@ -22,6 +22,9 @@ public:
     // blnCompresssion is the optional argument as a script hands it over: nullopt when omitted.
     QString EncryptSQLData(const QString& strText,
                            const std::optional<QVariant>& blnCompresssion = std::nullopt) const;
+    // EncryptSQLData of a text given as its Windows-1252 bytes, uncompressed, the cipher text
+    // as bytes: for long answers, without converting them on the way.
+    QByteArray EncryptSQLBytes(const QByteArray& windows1252Text) const;
     QString DecryptSQLData(const QString& strText,
                            const std::optional<QVariant>& blnCompresssion = std::nullopt) const;
 

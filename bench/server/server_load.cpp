@@ -5,14 +5,19 @@
 //   server_load [--connections 1,8,64] [--requests 100000] [--seconds 10]
 //               [--statement "EXEC qv_CheckNetwork"] [--database file|postgresql://...]
 //               [--demo] [--user name --password text] [--server path/to/quorvane-server]
-//               [--idle 0] [--staff n]
+//               [--idle 0] [--staff n] [--viewers n] [--write-every ms]
 //
 // The server is started on a free loopback port with its own pass phrase (and a fresh SQLite
 // file unless --database is given), and stopped at the end. With --user the benchmark signs in
 // first and posts the statement with the session cookie; --demo starts the server with its demo
 // data, whose password is then --password. --idle N holds N more connections open, idle,
 // during the run. --staff N (with --demo) fills the demo organisation up to N staff members
-// before the server starts, for the board's reads of a large organisation.
+// before the server starts, for the board's reads of a large organisation. --viewers N signs
+// in N of those staff members, connection c as viewer c % N, each posting the statement with
+// {UserSys} replaced by its own key; --write-every MS posts a status write (as --user, of the
+// staff in turn) every MS ms from a connection of its own through each run. To compare with,
+// --static PORT serves a small fixed answer from one polling thread until killed, and
+// --against PORT posts to a server already listening there.
 
 #include "Database.h"
 #include "DemoData.h"
@@ -38,6 +43,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <string_view>
 #include <sys/resource.h>
@@ -245,11 +251,15 @@ private:
     int m_status = 0;
 };
 
-// Posts the request over `connections` keep-alive connections until `requests` were sent or
-// `seconds` passed. An answer counts when it deciphers; one equal to `known` (an answer that
-// did) is not deciphered again, so that the client's own work does not set the pace.
-Level Run(int port, const std::string& request, const Encryption& cipher, const std::string& known,
-          int connections, int requests, double seconds)
+// Posts the requests over `connections` keep-alive connections (connection c posts request
+// c % count) until `requests` were sent or `seconds` passed. An answer counts when it deciphers
+// (without a cipher, when it is a 200); one equal to the connection's last good answer is not
+// deciphered again, nor another one within kCheckEvery of the last one deciphered (the board
+// changes with each write), so that the client's own work does not set the pace.
+constexpr std::chrono::milliseconds kCheckEvery{250};
+
+Level Run(int port, const std::vector<std::string>& requests, const Encryption* cipher,
+          int connections, int requestCount, double seconds)
 {
     std::atomic<int> next{0};
     std::atomic<int> failures{0};
@@ -261,20 +271,27 @@ Level Run(int port, const std::string& request, const Encryption& cipher, const 
     const qint64 deadline = qint64(seconds * 1e9);
     std::vector<std::thread> clients;
     for (int c = 0; c < connections; ++c) {
-        clients.emplace_back([&] {
-            LoadConnection connection(port, request);
+        clients.emplace_back([&, c] {
+            LoadConnection connection(port, requests[std::size_t(c) % requests.size()]);
             std::vector<double> mine;
-            while (next.fetch_add(1) < requests && wall.nsecsElapsed() < deadline) {
+            std::string known;
+            auto checked = std::chrono::steady_clock::time_point();
+            while (next.fetch_add(1) < requestCount && wall.nsecsElapsed() < deadline) {
                 const auto start = std::chrono::steady_clock::now();
                 const bool answered = connection.Exchange();
                 const auto end = std::chrono::steady_clock::now();
-                if (!answered || connection.Status() != 200 ||
-                    (connection.Body() != known &&
-                     cipher
-                         .DecryptSQLData(QString::fromLatin1(connection.Body().data(),
-                                                             qsizetype(connection.Body().size())))
-                         .isEmpty()))
+                if (!answered || connection.Status() != 200 || connection.Body().empty())
                     ++failures;
+                else if (cipher && connection.Body() != known && end - checked > kCheckEvery) {
+                    checked = end;
+                    if (cipher
+                            ->DecryptSQLData(QString::fromLatin1(
+                                connection.Body().data(), qsizetype(connection.Body().size())))
+                            .isEmpty())
+                        ++failures;
+                    else
+                        known = connection.Body();
+                }
                 mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
             }
             const std::lock_guard lock(merge);
@@ -290,7 +307,147 @@ Level Run(int port, const std::string& request, const Encryption& cipher, const 
     return level;
 }
 
+// A status write every `every` while a run lasts, each from a connection of its own: the
+// contacts' statuses in turn, each answer checked.
+class Writer
+{
+public:
+    Writer(int port, std::vector<std::string> requests, const Encryption& cipher,
+           std::chrono::milliseconds every)
+        : m_thread([this, port, requests = std::move(requests), &cipher, every] {
+              auto due = std::chrono::steady_clock::now();
+              for (std::size_t i = 0; !m_stop; ++i) {
+                  LoadConnection connection(port, requests[i % requests.size()]);
+                  const bool good =
+                      connection.Exchange() && connection.Status() == 200 &&
+                      cipher
+                          .DecryptSQLData(QString::fromLatin1(connection.Body().data(),
+                                                              qsizetype(connection.Body().size())))
+                          .contains(QLatin1String("Result='1'"));
+                  ++m_writes;
+                  m_failures += good ? 0 : 1;
+                  due += every;
+                  std::this_thread::sleep_until(due);
+              }
+          })
+    {
+    }
+    ~Writer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int Writes() const { return m_writes; }
+    int Failures() const { return m_failures; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_writes{0};
+    std::atomic<int> m_failures{0};
+    std::thread m_thread;
+};
+
+// What the viewers and the writer need of the database: the staff's user names and keys, the
+// writer's user, the organisation's statuses.
+struct People {
+    QVector<std::pair<QString, int>> staff; // user name, UserSys
+    QVector<int> contacts;
+    QVector<int> statuses;
+    int writerSys = 0;
+};
+
+People ReadPeople(const QString& database, const QString& writer)
+{
+    using namespace qvserver;
+    DatabaseUrl url;
+    People people;
+    if (!DatabaseUrl::Parse(database, &url, nullptr))
+        return people;
+    Database db(url);
+    const QSqlDatabase connection = db.Connection();
+    Sql staff(connection, QStringLiteral("SELECT user_name, user_sys, contact_sys FROM users "
+                                         "WHERE user_name LIKE 'staff%' ORDER BY user_sys"));
+    staff.Exec();
+    while (staff.Next()) {
+        people.staff.append({staff.Value(0).toString(), staff.Value(1).toInt()});
+        people.contacts.append(staff.Value(2).toInt());
+    }
+    Sql statuses(connection, QStringLiteral("SELECT s.status_sys FROM statuses s JOIN users u ON "
+                                            "u.organization_sys = s.organization_sys WHERE "
+                                            "u.user_name = :name"));
+    statuses.Bind(QStringLiteral("name"), writer).Exec();
+    while (statuses.Next())
+        people.statuses.append(statuses.Value(0).toInt());
+    people.writerSys =
+        Sql(connection, QStringLiteral("SELECT user_sys FROM users WHERE user_name = :name"))
+            .Bind(QStringLiteral("name"), writer)
+            .Scalar()
+            .toInt();
+    return people;
+}
+
 } // namespace
+
+// A static answerer to compare with: one thread polling every connection, each request (a
+// header and its Content-Length body) answered with the same small body, kept alive. Runs
+// until killed.
+int ServeStatic(int port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listener, 1024) != 0) {
+        std::perror("static answerer");
+        return 1;
+    }
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                               "Content-Length: 24\r\n\r\nstatic answer, 24 bytes.";
+    std::vector<pollfd> polled = {{listener, POLLIN, 0}};
+    std::vector<std::string> pending = {{}};
+    std::vector<char> chunk(65536);
+    for (;;) {
+        ::poll(polled.data(), nfds_t(polled.size()), -1);
+        for (std::size_t i = polled.size(); i-- > 0;) {
+            if (!(polled[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            if (i == 0) {
+                const int socket = ::accept(listener, nullptr, nullptr);
+                if (socket >= 0) {
+                    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+                    polled.push_back({socket, POLLIN, 0});
+                    pending.emplace_back();
+                }
+                continue;
+            }
+            const ssize_t n = ::recv(polled[i].fd, chunk.data(), chunk.size(), 0);
+            if (n <= 0) {
+                ::close(polled[i].fd);
+                polled.erase(polled.begin() + std::ptrdiff_t(i));
+                pending.erase(pending.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+            std::string& buffer = pending[i];
+            buffer.append(chunk.data(), std::size_t(n));
+            for (;;) {
+                const std::size_t end = buffer.find("\r\n\r\n");
+                if (end == std::string::npos)
+                    break;
+                const std::size_t at = buffer.find("Content-Length: ");
+                const std::size_t length =
+                    at < end ? std::size_t(std::atoll(buffer.c_str() + at + 16)) : 0;
+                if (buffer.size() < end + 4 + length)
+                    break;
+                buffer.erase(0, end + 4 + length);
+                ::send(polled[i].fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+            }
+        }
+    }
+}
 
 // Creates the demo organisation and adds staff members to it (in its groups, each with a current
 // status) until it has the given number.
@@ -413,19 +570,60 @@ int main(int argc, char** argv)
     const QCommandLineOption idleOption(QStringLiteral("idle"),
                                         QStringLiteral("Idle connections held open."),
                                         QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption viewersOption(
+        QStringLiteral("viewers"),
+        QStringLiteral("Connections sign in as this many staff members of --staff, in turn; "
+                       "{UserSys} in the statement is each one's key."),
+        QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption writeEveryOption(
+        QStringLiteral("write-every"),
+        QStringLiteral("A status write as --user from a connection of its own every ms."),
+        QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption staffOption(
         QStringLiteral("staff"), QStringLiteral("Staff members of the demo organisation (--demo)."),
         QStringLiteral("n"), QStringLiteral("0"));
     parser.addOptions({connectionsOption, requestsOption, secondsOption, serverOption,
                        statementOption, databaseOption, demoOption, userOption, passwordOption,
-                       idleOption, staffOption});
+                       idleOption, staffOption, viewersOption, writeEveryOption});
+    const QCommandLineOption staticOption(
+        QStringLiteral("static"),
+        QStringLiteral("Serve a static answer on the port (to compare with) until killed."),
+        QStringLiteral("port"));
+    const QCommandLineOption againstOption(
+        QStringLiteral("against"),
+        QStringLiteral("Post to a server already listening on the port (any answer 200 counts)."),
+        QStringLiteral("port"));
+    parser.addOptions({staticOption, againstOption});
     parser.process(app);
+    if (parser.isSet(staticOption))
+        return ServeStatic(parser.value(staticOption).toInt());
     std::vector<int> counts;
     for (const QString& count : parser.value(connectionsOption).split(u','))
         counts.push_back(std::max(1, count.toInt()));
-    const int requests = std::max(1, parser.value(requestsOption).toInt());
+    const int requestLimit = std::max(1, parser.value(requestsOption).toInt());
     const double seconds = std::max(0.1, parser.value(secondsOption).toDouble());
     const int idle = std::max(0, parser.value(idleOption).toInt());
+    const int viewers = std::max(0, parser.value(viewersOption).toInt());
+    const int writeEvery = std::max(0, parser.value(writeEveryOption).toInt());
+    if (parser.isSet(againstOption)) {
+        const std::string request = "POST /XMLGW2.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                    "Content-Length: 8\r\n\r\nstrSQL=x";
+        std::printf("%11s %10s %9s %11s %9s %9s %9s\n", "connections", "requests", "failed",
+                    "req/s", "p50 ms", "p99 ms", "max ms");
+        for (int connections : counts) {
+            const Level level = Run(parser.value(againstOption).toInt(), {request}, nullptr,
+                                    connections, requestLimit, seconds);
+            std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f\n", level.connections,
+                        level.requests, level.failures, level.requests / level.seconds,
+                        level.Percentile(0.50), level.Percentile(0.99),
+                        level.latencies.empty() ? 0.0 : level.latencies.back());
+        }
+        return 0;
+    }
+    if ((viewers > 0 || writeEvery > 0) && !parser.isSet(userOption)) {
+        std::fprintf(stderr, "--viewers and --write-every need --user\n");
+        return 1;
+    }
 
     QTemporaryDir dir;
     const QString phrase = QStringLiteral("LoadPhrase1");
@@ -439,7 +637,7 @@ int main(int argc, char** argv)
     configFile.write("[demo]\npassword=" + parser.value(passwordOption).toUtf8() + '\n');
     configFile.write(
         "[server]\nread_timeout=600\nconnections_per_address=" +
-        QByteArray::number(idle + *std::max_element(counts.begin(), counts.end()) + 16) + '\n');
+        QByteArray::number(idle + *std::max_element(counts.begin(), counts.end()) + 32) + '\n');
     configFile.close();
 
     QStringList arguments = {QStringLiteral("--database"),
@@ -488,58 +686,104 @@ int main(int argc, char** argv)
     const auto bodyOf = [&](const QString& statement) {
         return ("strSQL=" + UrlEncode(cipher.EncryptSQLData(statement))).toStdString();
     };
-    httplib::Headers headers;
-    if (parser.isSet(userOption)) {
-        httplib::Client client("127.0.0.1", port);
-        const auto answer = client.Post("/XMLGW2.asp",
-                                        bodyOf(QStringLiteral("EXEC LoginCheck %1, %2")
-                                                   .arg(Quoted(parser.value(userOption)),
-                                                        Quoted(parser.value(passwordOption)))),
-                                        "application/x-www-form-urlencoded");
-        const std::string cookie = answer ? answer->get_header_value("Set-Cookie") : std::string();
-        if (cookie.empty()) {
-            std::fprintf(stderr, "signing in as %s failed\n", qPrintable(parser.value(userOption)));
-            return 1;
-        }
-        headers.emplace("Cookie", cookie.substr(0, cookie.find(';')));
-    }
-
-    const QString statement = parser.value(statementOption);
-    const std::string body = bodyOf(statement);
-    std::string known;
-    {
+    // The Cookie header of a signed-in user; empty when the sign-in failed.
+    const auto signIn = [&](const QString& user) {
         httplib::Client client("127.0.0.1", port);
         const auto answer =
-            client.Post("/XMLGW2.asp", headers, body, "application/x-www-form-urlencoded");
-        const QString rowset =
-            answer ? cipher.DecryptSQLData(QString::fromStdString(answer->body)) : QString();
-        if (!rowset.isEmpty())
-            known = answer->body;
-        std::printf("answer bytes  %zu\n", answer ? answer->body.size() : size_t(0));
+            client.Post("/XMLGW2.asp",
+                        bodyOf(QStringLiteral("EXEC LoginCheck %1, %2")
+                                   .arg(Quoted(user), Quoted(parser.value(passwordOption)))),
+                        "application/x-www-form-urlencoded");
+        const std::string cookie = answer ? answer->get_header_value("Set-Cookie") : std::string();
+        if (cookie.empty())
+            std::fprintf(stderr, "signing in as %s failed\n", qPrintable(user));
+        return cookie.empty() ? cookie : "Cookie: " + cookie.substr(0, cookie.find(';')) + "\r\n";
+    };
+    const auto requestOf = [&](const std::string& body, const std::string& cookie) {
+        return "POST /XMLGW2.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: application/x-www-form-urlencoded\r\n"
+               "Content-Length: " +
+               std::to_string(body.size()) + "\r\n" + cookie + "\r\n" + body;
+    };
+    std::string cookie;
+    if (parser.isSet(userOption) && (cookie = signIn(parser.value(userOption))).empty())
+        return 1;
+    const People people = viewers > 0 || writeEvery > 0
+                              ? ReadPeople(arguments[1], parser.value(userOption))
+                              : People();
+    if (viewers > people.staff.size()) {
+        std::fprintf(stderr, "--viewers %d: only %lld staff members\n", viewers,
+                     qlonglong(people.staff.size()));
+        return 1;
+    }
+
+    // One request per viewer (or the one user's).
+    const QString statement = parser.value(statementOption);
+    std::vector<std::string> requests;
+    for (int v = 0; v < std::max(1, viewers); ++v) {
+        const std::string viewerCookie = viewers > 0 ? signIn(people.staff[v].first) : cookie;
+        if (viewers > 0 && viewerCookie.empty())
+            return 1;
+        QString own = statement;
+        if (viewers > 0)
+            own.replace(QStringLiteral("{UserSys}"), QString::number(people.staff[v].second));
+        requests.push_back(requestOf(bodyOf(own), viewerCookie));
+    }
+    {
+        LoadConnection first(port, requests.front());
+        QElapsedTimer took;
+        took.start();
+        const bool answered = first.Exchange();
+        const double firstMs = took.nsecsElapsed() / 1e6;
+        const QString rowset = answered ? cipher.DecryptSQLData(QString::fromLatin1(
+                                              first.Body().data(), qsizetype(first.Body().size())))
+                                        : QString();
+        std::printf("answer bytes  %zu, the first in %.1f ms\n",
+                    answered ? first.Body().size() : size_t(0), firstMs);
         std::printf("server pid    %lld\n", server.processId());
         std::printf("statement     %s\n", qPrintable(statement));
+        std::printf("viewers       %d\n", std::max(1, viewers));
         std::printf("first answer  %s\n", qPrintable(rowset.simplified().left(300)));
         std::fflush(stdout);
     }
-
-    std::string request = "POST /XMLGW2.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                          "Content-Type: application/x-www-form-urlencoded\r\n"
-                          "Content-Length: " +
-                          std::to_string(body.size()) + "\r\n";
-    for (const auto& [name, value] : headers)
-        request += name + ": " + value + "\r\n";
-    request += "\r\n" + body;
+    std::vector<std::string> writes;
+    for (int i = 0; writeEvery > 0 && i < people.contacts.size() && !people.statuses.isEmpty(); ++i)
+        writes.push_back(requestOf(
+            bodyOf(QStringLiteral("EXEC qv_SetStatus @ContactSys = %1, @StatusSys = %2, "
+                                  "@ReturningDate = NULL, @Comment = 'Load write %3', "
+                                  "@UserSys = %4, @NotificationsWatch = 0, @SessionSys = NULL, "
+                                  "@LocationSys = NULL, @AccountSys = NULL, @Counter = 0")
+                       .arg(people.contacts[i])
+                       .arg(people.statuses[i % people.statuses.size()])
+                       .arg(i)
+                       .arg(people.writerSys)),
+            cookie));
+    if (writeEvery > 0 && writes.empty()) {
+        std::fprintf(stderr, "--write-every: no staff members to write\n");
+        return 1;
+    }
 
     const double rssBefore = ResidentMiB(server.processId());
     std::printf("%11s %10s %9s %11s %9s %9s %9s\n", "connections", "requests", "failed", "req/s",
                 "p50 ms", "p99 ms", "max ms");
     int failures = 0;
     for (int connections : counts) {
-        const Level level = Run(port, request, cipher, known, connections, requests, seconds);
+        std::optional<Writer> writer;
+        if (writeEvery > 0)
+            writer.emplace(port, writes, cipher, std::chrono::milliseconds(writeEvery));
+        const Level level = Run(port, requests, &cipher, connections, requestLimit, seconds);
         failures += level.failures;
         std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f\n", level.connections, level.requests,
                     level.failures, level.requests / level.seconds, level.Percentile(0.50),
                     level.Percentile(0.99), level.latencies.empty() ? 0.0 : level.latencies.back());
+        if (writer) {
+            const int written = writer->Writes();
+            const int failed = writer->Failures();
+            writer.reset();
+            std::printf("%11s %d status writes, one every %d ms, %d failed\n", "", written,
+                        writeEvery, failed);
+            failures += failed;
+        }
         std::fflush(stdout);
     }
     std::printf("server RSS    %.1f MiB before, %.1f MiB after\n", rssBefore,

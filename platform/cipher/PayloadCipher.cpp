@@ -92,6 +92,22 @@ QString Encipher(const QByteArray& key, const QString& text, bool compressed)
     return QString::fromLatin1(cipherText->toBase64());
 }
 
+QByteArray EncipherBytes(const QByteArray& key, const QByteArray& windows1252)
+{
+    if (windows1252.isEmpty())
+        return {};
+    const std::optional<QByteArray> cipherText = Aes128Cbc(key, windows1252, true);
+    if (!cipherText || cipherText->size() > INT_MAX / 4 * 3 - 3)
+        return {};
+    // OpenSSL's block encoder: the same text as QByteArray::toBase64, several times faster.
+    QByteArray base64((cipherText->size() + 2) / 3 * 4 + 1, Qt::Uninitialized);
+    const int written = EVP_EncodeBlock(reinterpret_cast<uchar*>(base64.data()),
+                                        reinterpret_cast<const uchar*>(cipherText->constData()),
+                                        int(cipherText->size()));
+    base64.truncate(written);
+    return base64;
+}
+
 QString Decipher(const QByteArray& key, const QString& cipherText, bool compressed)
 {
     const std::optional<QByteArray> bytes = FromBase64(text::ToWindows1252(cipherText));

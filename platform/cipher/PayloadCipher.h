@@ -16,6 +16,9 @@ QByteArray KeyOf(const QString& passPhrase);
 // Base64 cipher text of the text; "" when there is nothing to encipher (an empty text that is
 // not compressed) and on any failure.
 QString Encipher(const QByteArray& key, const QString& text, bool compressed);
+// The same for a text given as its Windows-1252 bytes (uncompressed), the Base64 as bytes: no
+// conversion on the way, for long answers.
+QByteArray EncipherBytes(const QByteArray& key, const QByteArray& windows1252);
 // The text of Base64 cipher text; "" on any failure: not strict Base64, no cipher text, bad
 // padding (a wrong key), or with compressed a deciphered text that is not the compressed form.
 QString Decipher(const QByteArray& key, const QString& cipherText, bool compressed);

@@ -11,8 +11,6 @@
 
 namespace rowset
 {
-namespace
-{
 
 ColumnType TypeOfValue(const QVariant& value)
 {
@@ -30,23 +28,29 @@ ColumnType TypeOfValue(const QVariant& value)
     }
 }
 
+namespace
+{
+
+// The type of a column holding values of both types.
+ColumnType Joined(ColumnType a, ColumnType b)
+{
+    if (a == b)
+        return a;
+    if ((a == ColumnType::Integer && b == ColumnType::Double) ||
+        (a == ColumnType::Double && b == ColumnType::Integer))
+        return ColumnType::Double;
+    return ColumnType::String;
+}
+
 ColumnType TypeOfColumn(const Recordset& recordset, int column)
 {
-    std::optional<ColumnType> type;
+    ColumnShape shape;
     for (int row = 0; row < recordset.RecordCount(); ++row) {
         const Field* field = recordset.FieldAt(row, column);
-        if (field->IsNull())
-            continue;
-        ColumnType t = TypeOfValue(field->Value());
-        if (!type)
-            type = t;
-        else if (*type != t && ((*type == ColumnType::Integer && t == ColumnType::Double) ||
-                                (*type == ColumnType::Double && t == ColumnType::Integer)))
-            type = ColumnType::Double;
-        else if (*type != t)
-            return ColumnType::String;
+        if (!field->IsNull())
+            shape.Add(TypeOfValue(field->Value()), std::nullopt);
     }
-    return type.value_or(ColumnType::String);
+    return shape.type;
 }
 
 std::optional<qint64> IntegerOf(const QVariant& value)
@@ -121,15 +125,15 @@ std::optional<QDateTime> DateTimeOf(const QVariant& value)
     return dt.isValid() ? std::optional<QDateTime>(dt) : std::nullopt;
 }
 
-// The value as it stands in the row, or nothing for NULL.
-std::optional<QString> WireText(const Field& field, ColumnType type)
+} // namespace
+
+std::optional<QString> CellText(const QVariant& value, ColumnType type)
 {
-    if (field.IsNull())
+    if (value.isNull())
         return std::nullopt;
-    const QVariant& value = field.Value();
     switch (type) {
     case ColumnType::String:
-        return field.Text();
+        return Field({}, value).Text();
     case ColumnType::Integer:
         if (auto v = IntegerOf(value))
             return QString::number(*v);
@@ -149,6 +153,9 @@ std::optional<QString> WireText(const Field& field, ColumnType type)
     }
     return std::nullopt;
 }
+
+namespace
+{
 
 void AppendReference(QString& out, char32_t code)
 {
@@ -213,13 +220,15 @@ bool IsPlainName(const QString& name)
     return true;
 }
 
-// The attribute names of the rows: the column's own name where it can be one, else "cN".
-QStringList AttributeNames(const Recordset& recordset)
+} // namespace
+
+// The column's own name where it can be one, else "cN".
+QStringList AttributeNames(const QStringList& columns)
 {
     QStringList names;
     QSet<QString> used;
-    for (int i = 0; i < recordset.ColumnCount(); ++i) {
-        QString name = recordset.ColumnName(i);
+    for (int i = 0; i < columns.size(); ++i) {
+        QString name = columns.at(i);
         if (!IsPlainName(name) || used.contains(name)) {
             const QString base = QStringLiteral("c%1").arg(i);
             name = base;
@@ -232,56 +241,119 @@ QStringList AttributeNames(const Recordset& recordset)
     return names;
 }
 
-struct ColumnSchema {
-    const char* type;
-    qsizetype maxLength;
-    const char* dbtype;
-};
-
-ColumnSchema SchemaOf(ColumnType type, const QVector<std::optional<QString>>& cells, int column,
-                      int columns)
+void ColumnShape::Add(ColumnType valueType, const std::optional<QString>& text)
 {
-    switch (type) {
-    case ColumnType::Integer: {
-        for (qsizetype i = column; i < cells.size(); i += columns) {
-            if (cells.at(i)) {
-                qint64 v = cells.at(i)->toLongLong();
-                if (v < std::numeric_limits<qint32>::min() ||
-                    v > std::numeric_limits<qint32>::max())
-                    return {"i8", 8, nullptr};
-            }
-        }
-        return {"int", 4, nullptr};
-    }
-    case ColumnType::Double:
-        return {"float", 8, nullptr};
-    case ColumnType::Boolean:
-        return {"boolean", 2, nullptr};
-    case ColumnType::DateTime:
-        return {"dateTime", 16, "timestamp"};
-    case ColumnType::String:
-        break;
-    }
-    qsizetype longest = 1;
-    for (qsizetype i = column; i < cells.size(); i += columns) {
-        if (cells.at(i))
-            longest = std::max(longest, cells.at(i)->size());
-    }
-    return {"string", longest, nullptr};
+    type = typed ? Joined(type, valueType) : valueType;
+    typed = true;
+    if (!text)
+        return;
+    longest = std::max(longest, text->size());
+    bool number = false;
+    const qint64 v = text->toLongLong(&number);
+    wide = wide || (number && (v < std::numeric_limits<qint32>::min() ||
+                               v > std::numeric_limits<qint32>::max()));
 }
 
-} // namespace
+void ColumnShape::Add(const ColumnShape& other)
+{
+    if (other.typed)
+        type = typed ? Joined(type, other.type) : other.type;
+    typed = typed || other.typed;
+    longest = std::max(longest, other.longest);
+    wide = wide || other.wide;
+}
+
+QString CellAttribute(const QString& attribute, const QString& text)
+{
+    QString out;
+    out.reserve(attribute.size() + text.size() + 4);
+    out += u' ';
+    out += attribute;
+    out += QLatin1String("='");
+    AppendEscaped(out, text);
+    out += u'\'';
+    return out;
+}
+
+QString RowsetHead(const QStringList& columns, const QVector<ColumnShape>& shapes)
+{
+    const QStringList attributes = AttributeNames(columns);
+    QString out;
+    out.reserve(1024 + columns.size() * 160);
+    out += QLatin1String("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\n"
+                         "\txmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
+                         "\txmlns:rs='urn:schemas-microsoft-com:rowset'\n"
+                         "\txmlns:z='#RowsetSchema'>\n"
+                         "<s:Schema id='RowsetSchema'>\n"
+                         "\t<s:ElementType name='row' content='eltOnly'>\n");
+    for (int c = 0; c < columns.size(); ++c) {
+        const ColumnShape& shape = shapes.at(c);
+        const char* type = "string";
+        const char* dbtype = nullptr;
+        qsizetype maxLength = shape.longest;
+        switch (shape.type) {
+        case ColumnType::Integer:
+            type = shape.wide ? "i8" : "int";
+            maxLength = shape.wide ? 8 : 4;
+            break;
+        case ColumnType::Double:
+            type = "float";
+            maxLength = 8;
+            break;
+        case ColumnType::Boolean:
+            type = "boolean";
+            maxLength = 2;
+            break;
+        case ColumnType::DateTime:
+            type = "dateTime";
+            dbtype = "timestamp";
+            maxLength = 16;
+            break;
+        case ColumnType::String:
+            break;
+        }
+        out += QLatin1String("\t\t<s:AttributeType name='");
+        AppendEscaped(out, attributes.at(c));
+        out += u'\'';
+        if (attributes.at(c) != columns.at(c)) {
+            out += QLatin1String(" rs:name='");
+            AppendEscaped(out, columns.at(c));
+            out += u'\'';
+        }
+        out += QStringLiteral(" rs:number='%1' rs:nullable='true'>\n").arg(c + 1);
+        out += QLatin1String("\t\t\t<s:datatype dt:type='");
+        out += QLatin1String(type);
+        out += u'\'';
+        if (dbtype) {
+            out += QLatin1String(" rs:dbtype='");
+            out += QLatin1String(dbtype);
+            out += u'\'';
+        }
+        out += QStringLiteral(" dt:maxLength='%1'/>\n").arg(maxLength);
+        out += QLatin1String("\t\t</s:AttributeType>\n");
+    }
+    out += QLatin1String("\t\t<s:extends type='rs:rowbase'/>\n"
+                         "\t</s:ElementType>\n"
+                         "</s:Schema>\n"
+                         "<rs:data>\n");
+    return out;
+}
+
+QLatin1String RowsetTail()
+{
+    return QLatin1String("</rs:data>\n</xml>");
+}
 
 QString WriteRowset(const Recordset& recordset, const QVector<ColumnType>* types)
 {
     const int columns = recordset.ColumnCount();
     const int rows = recordset.RecordCount();
-    QVector<ColumnType> columnTypes;
-    if (types && types->size() == columns) {
-        columnTypes = *types;
-    } else {
-        for (int c = 0; c < columns; ++c)
-            columnTypes.append(TypeOfColumn(recordset, c));
+    QStringList names;
+    QVector<ColumnShape> shapes(columns);
+    for (int c = 0; c < columns; ++c) {
+        names.append(recordset.ColumnName(c));
+        shapes[c].type =
+            types && types->size() == columns ? types->at(c) : TypeOfColumn(recordset, c);
     }
 
     QVector<std::optional<QString>> cells;
@@ -289,46 +361,20 @@ QString WriteRowset(const Recordset& recordset, const QVector<ColumnType>* types
     qsizetype textSize = 0;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            cells.append(WireText(*recordset.FieldAt(r, c), columnTypes.at(c)));
-            textSize += cells.last() ? cells.last()->size() : 0;
+            cells.append(CellText(recordset.FieldAt(r, c)->Value(), shapes.at(c).type));
+            if (const std::optional<QString>& cell = cells.last()) {
+                textSize += cell->size();
+                ColumnShape text;
+                text.Add(shapes.at(c).type, cell);
+                shapes[c].longest = std::max(shapes.at(c).longest, text.longest);
+                shapes[c].wide = shapes.at(c).wide || text.wide;
+            }
         }
     }
-    const QStringList attributes = AttributeNames(recordset);
+    const QStringList attributes = AttributeNames(names);
 
-    QString out;
-    out.reserve(1024 + columns * 160 + textSize + qsizetype(rows) * (16 + columns * 24));
-    out += QLatin1String("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\n"
-                         "\txmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
-                         "\txmlns:rs='urn:schemas-microsoft-com:rowset'\n"
-                         "\txmlns:z='#RowsetSchema'>\n"
-                         "<s:Schema id='RowsetSchema'>\n"
-                         "\t<s:ElementType name='row' content='eltOnly'>\n");
-    for (int c = 0; c < columns; ++c) {
-        const ColumnSchema schema = SchemaOf(columnTypes.at(c), cells, c, columns);
-        out += QLatin1String("\t\t<s:AttributeType name='");
-        AppendEscaped(out, attributes.at(c));
-        out += u'\'';
-        if (attributes.at(c) != recordset.ColumnName(c)) {
-            out += QLatin1String(" rs:name='");
-            AppendEscaped(out, recordset.ColumnName(c));
-            out += u'\'';
-        }
-        out += QStringLiteral(" rs:number='%1' rs:nullable='true'>\n").arg(c + 1);
-        out += QLatin1String("\t\t\t<s:datatype dt:type='");
-        out += QLatin1String(schema.type);
-        out += u'\'';
-        if (schema.dbtype) {
-            out += QLatin1String(" rs:dbtype='");
-            out += QLatin1String(schema.dbtype);
-            out += u'\'';
-        }
-        out += QStringLiteral(" dt:maxLength='%1'/>\n").arg(schema.maxLength);
-        out += QLatin1String("\t\t</s:AttributeType>\n");
-    }
-    out += QLatin1String("\t\t<s:extends type='rs:rowbase'/>\n"
-                         "\t</s:ElementType>\n"
-                         "</s:Schema>\n"
-                         "<rs:data>\n");
+    QString out = RowsetHead(names, shapes);
+    out.reserve(out.size() + textSize + qsizetype(rows) * (16 + columns * 24) + 32);
     for (int r = 0; r < rows; ++r) {
         out += QLatin1String("\t<z:row");
         for (int c = 0; c < columns; ++c) {
@@ -343,7 +389,7 @@ QString WriteRowset(const Recordset& recordset, const QVector<ColumnType>* types
         }
         out += QLatin1String("/>\n");
     }
-    out += QLatin1String("</rs:data>\n</xml>");
+    out += RowsetTail();
     return out;
 }
 

@@ -3,7 +3,9 @@
 #include "Recordset.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace rowset
 {
@@ -25,5 +27,35 @@ enum class ColumnType { String, Integer, Double, Boolean, DateTime };
 // - A column name that is no plain XML name (blanks, a leading digit, non-ASCII letters,
 //   a name used twice, ...) is written as name='cN' with rs:name holding the real name.
 QString WriteRowset(const Recordset& recordset, const QVector<ColumnType>* types = nullptr);
+
+// The pieces of WriteRowset's text, for a writer that puts a rowset together from rows encoded
+// beforehand: the same bytes as WriteRowset for the same values.
+
+// What the schema says of a column: its type, the longest text (String) and whether an integer
+// needs more than 32 bits. Fold the cells of a column in with Add.
+struct ColumnShape {
+    ColumnType type = ColumnType::String;
+    qsizetype longest = 1;
+    bool wide = false;
+    bool typed = false; // a value that is not NULL was added
+
+    // A cell: its value's own type (TypeOfValue) and its text in the column's type.
+    void Add(ColumnType valueType, const std::optional<QString>& text);
+    // The cells of another part of the same column.
+    void Add(const ColumnShape& other);
+};
+
+// The type that a value that is not NULL gives its column.
+ColumnType TypeOfValue(const QVariant& value);
+// The text of a value in a column of the type; nothing for NULL or a value that does not
+// convert (written as NULL).
+std::optional<QString> CellText(const QVariant& value, ColumnType type);
+// The rows' attribute names of the columns.
+QStringList AttributeNames(const QStringList& columns);
+// " name='text'", escaped, as a row holds a cell.
+QString CellAttribute(const QString& attribute, const QString& text);
+// The text before the first row, for the columns (names and shapes), and after the last.
+QString RowsetHead(const QStringList& columns, const QVector<ColumnShape>& shapes);
+QLatin1String RowsetTail();
 
 } // namespace rowset

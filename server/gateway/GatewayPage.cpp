@@ -33,9 +33,10 @@ GatewayPage::GatewayPage(Dispatcher& dispatcher, const Encryption& cipher, bool 
 {
 }
 
-QByteArray GatewayPage::Encipher(const rowset::Recordset& rows) const
+// The rowset text is plain ASCII, its own Windows-1252 bytes.
+QByteArray GatewayPage::Encipher(const QByteArray& text) const
 {
-    return m_cipher.EncryptSQLData(rowset::WriteRowset(rows)).toLatin1();
+    return m_cipher.EncryptSQLBytes(text);
 }
 
 QString GatewayPage::SessionToken(QByteArrayView cookieHeader)
@@ -64,8 +65,8 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
         return Plain(400, "Bad request\n");
     }
 
-    const Outcome outcome =
-        m_dispatcher.Run({statement, clientAddress, SessionToken(cookieHeader), onConnectionLoop});
+    const Outcome outcome = m_dispatcher.Run(
+        {statement, clientAddress, SessionToken(cookieHeader), onConnectionLoop, false});
     if (outcome.kind == Outcome::Kind::Deferred) {
         Answer deferred;
         deferred.deferred = true;
@@ -77,11 +78,11 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
         return Plain(503, "Service unavailable\n");
 
     Answer answer;
-    answer.body = outcome.shared
-                      ? outcome.shared->Enciphered(
-                            m_keyFingerprint,
-                            [this](const rowset::Recordset& rows) { return Encipher(rows); })
-                      : Encipher(outcome.rowset);
+    answer.body =
+        outcome.shared
+            ? outcome.shared->Enciphered(m_keyFingerprint,
+                                         [this](const QByteArray& text) { return Encipher(text); })
+            : Encipher(rowset::WriteRowset(outcome.rowset).toLatin1());
     answer.contentType = QByteArrayLiteral("text/plain; charset=windows-1252");
     if (outcome.sessionCookie) {
         answer.setCookie = QByteArray(kCookieName) + '=' + outcome.sessionCookie->toLatin1() +

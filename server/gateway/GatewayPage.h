@@ -40,7 +40,7 @@ public:
     static QString SessionToken(QByteArrayView cookieHeader);
 
 private:
-    QByteArray Encipher(const rowset::Recordset& rows) const;
+    QByteArray Encipher(const QByteArray& text) const;
 
     Dispatcher& m_dispatcher;
     const Encryption& m_cipher;

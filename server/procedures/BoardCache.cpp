@@ -1,5 +1,7 @@
 #include "BoardCache.h"
 
+#include "ServerLog.h"
+
 namespace qvserver
 {
 
@@ -8,39 +10,21 @@ struct BoardCache::Slot {
     quint64 generation = 0;
     std::chrono::steady_clock::time_point built;
     quint64 lastUse = 0;
-    std::shared_ptr<const SharedAnswer> answer; // null while it is built
+    Snapshot snapshot; // null while it is read
     bool failed = false;
-    bool renewing = false; // past its age, being built anew by one caller
+    bool renewing = false; // past its age, being read anew by one caller
+    bool stale = false;    // a row changed while it was read: what is read is not kept
+    QSet<qint32> changed;  // the contacts whose rows changed while it was renewed
 };
-
-namespace
-{
-
-bool SameRows(const rowset::Recordset& a, const rowset::Recordset& b)
-{
-    if (a.ColumnCount() != b.ColumnCount() || a.RecordCount() != b.RecordCount())
-        return false;
-    for (int column = 0; column < a.ColumnCount(); ++column) {
-        if (a.ColumnName(column) != b.ColumnName(column))
-            return false;
-    }
-    for (int row = 0; row < a.RecordCount(); ++row) {
-        for (int column = 0; column < a.ColumnCount(); ++column) {
-            if (a.FieldAt(row, column)->Value() != b.FieldAt(row, column)->Value())
-                return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 size_t qHash(const BoardKey& key, size_t seed)
 {
-    return qHashMulti(seed, key.organizationSys, key.userSys, key.contactSys, key.call);
+    return qHashMulti(seed, key.organizationSys, key.call);
 }
 
-BoardCache::BoardCache(Clock clock) : m_clock(std::move(clock))
+BoardCache::BoardCache(Clock clock) : BoardCache(std::move(clock), Limits()) {}
+
+BoardCache::BoardCache(Clock clock, Limits limits) : m_clock(std::move(clock)), m_limits(limits)
 {
     if (!m_clock)
         m_clock = [] { return std::chrono::steady_clock::now(); };
@@ -51,11 +35,10 @@ bool BoardCache::Young(const Slot& slot) const
     return m_clock() - slot.built < kMaxAge;
 }
 
-std::shared_ptr<const SharedAnswer> BoardCache::Answer(const BoardKey& key, quint64 generation,
-                                                       const Build& build)
+BoardCache::Snapshot BoardCache::Get(const BoardKey& key, quint64 generation, const Read& read)
 {
     std::unique_lock lock(m_mutex);
-    std::shared_ptr<Slot> renewed; // the kept answer past its age that this call builds anew
+    std::shared_ptr<Slot> renewed; // the kept snapshot past its age that this call reads anew
     for (;;) {
         const auto found = m_slots.constFind(key);
         if (found == m_slots.constEnd() || (*found)->generation < generation)
@@ -63,15 +46,17 @@ std::shared_ptr<const SharedAnswer> BoardCache::Answer(const BoardKey& key, quin
         const std::shared_ptr<Slot> slot = *found;
         slot->lastUse = ++m_uses;
         if (Young(*slot)) {
-            m_built.wait(lock, [&] { return slot->answer || slot->failed; });
-            if (slot->answer)
-                return slot->answer;
+            m_built.wait(lock, [&] { return slot->snapshot || slot->failed; });
+            if (slot->snapshot)
+                return slot->snapshot;
             continue;
         }
-        if (slot->answer && slot->renewing)
-            return slot->answer;
-        if (slot->answer) {
+        if (slot->snapshot && slot->renewing)
+            return slot->snapshot;
+        if (slot->snapshot) {
             slot->renewing = true;
+            slot->stale = false;
+            slot->changed.clear();
             renewed = slot;
         }
         break;
@@ -83,15 +68,11 @@ std::shared_ptr<const SharedAnswer> BoardCache::Answer(const BoardKey& key, quin
     slot->built = m_clock();
     slot->lastUse = ++m_uses;
     if (!renewed)
-        Keep(slot);
+        m_slots.insert(key, slot);
     lock.unlock();
-    std::shared_ptr<const SharedAnswer> answer;
+    Snapshot snapshot;
     try {
-        rowset::Recordset rows = build();
-        // A renewal that finds the same rows keeps the old answer, enciphered already.
-        answer = renewed && SameRows(renewed->answer->Rows(), rows)
-                     ? renewed->answer
-                     : std::make_shared<const SharedAnswer>(std::move(rows));
+        snapshot = read();
     } catch (...) {
         lock.lock();
         if (renewed)
@@ -102,13 +83,70 @@ std::shared_ptr<const SharedAnswer> BoardCache::Answer(const BoardKey& key, quin
         m_built.notify_all();
         throw;
     }
+    // Not while a changed row is put in place: it would miss what is kept now.
+    const std::lock_guard changes(m_changes);
     lock.lock();
-    slot->answer = answer;
-    // A renewal takes the old answer's place unless a newer one took it meanwhile.
-    if (renewed && m_slots.value(key) == renewed)
+    if (renewed) {
+        // A renewal that finds the same rows keeps the old snapshot and its answers; one that
+        // a changed row overtook is dropped, the changed one stays.
+        renewed->renewing = false;
+        if (m_slots.value(key) != renewed)
+            return snapshot;
+        if (renewed->stale) {
+            // Rows changed meanwhile: those the kept snapshot has read again since.
+            Snapshot merged = snapshot->WithRowsOf(*renewed->snapshot, renewed->changed);
+            if (!merged)
+                return snapshot;
+            snapshot = std::move(merged);
+        }
+        if (renewed->snapshot->SameRows(*snapshot))
+            snapshot = renewed->snapshot;
+        slot->snapshot = snapshot;
         m_slots.insert(key, slot);
-    m_built.notify_all();
-    return answer;
+    } else {
+        slot->snapshot = snapshot;
+        if (slot->stale && m_slots.value(key) == slot)
+            m_slots.remove(key);
+        m_built.notify_all();
+    }
+    if (m_slots.value(key) == slot)
+        Evict(slot);
+    return snapshot;
+}
+
+void BoardCache::RowChanged(qint32 organizationSys, qint32 contactSys, const Reread& reread)
+{
+    const std::lock_guard changes(m_changes);
+    QVector<std::pair<std::shared_ptr<Slot>, Snapshot>> kept;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const std::shared_ptr<Slot>& slot : std::as_const(m_slots)) {
+            if (slot->key.organizationSys != organizationSys)
+                continue;
+            if (!slot->snapshot || slot->renewing) {
+                slot->stale = true;
+                slot->changed.insert(contactSys);
+            }
+            if (slot->snapshot)
+                kept.append({slot, slot->snapshot});
+        }
+    }
+    for (const auto& [slot, snapshot] : std::as_const(kept)) {
+        Snapshot changed;
+        try {
+            changed = reread(*snapshot);
+        } catch (const std::exception& failure) {
+            qCWarning(serverLog).noquote()
+                << "board row not read again, the board is -" << failure.what();
+        }
+        const std::lock_guard lock(m_mutex);
+        if (m_slots.value(slot->key) != slot || slot->snapshot != snapshot)
+            continue;
+        if (changed)
+            slot->snapshot = changed;
+        else
+            m_slots.remove(slot->key);
+    }
 }
 
 int BoardCache::Size() const
@@ -117,35 +155,44 @@ int BoardCache::Size() const
     return int(m_slots.size());
 }
 
-// Puts the slot in the place of any older one of its key, making room first.
-void BoardCache::Keep(const std::shared_ptr<Slot>& slot)
+qsizetype BoardCache::Bytes() const
 {
-    m_slots.remove(slot->key);
-    Evict(slot->key.organizationSys);
-    m_slots.insert(slot->key, slot);
+    const std::lock_guard lock(m_mutex);
+    qsizetype bytes = 0;
+    for (const std::shared_ptr<Slot>& slot : m_slots) {
+        if (slot->snapshot)
+            bytes += slot->snapshot->Bytes();
+    }
+    return bytes;
 }
 
-// Drops the slots unused longest until one more of the organisation fits.
-void BoardCache::Evict(qint32 organizationSys)
+// Drops the snapshots unused longest, other than the one just kept, until the organisation's
+// and all fit their bounds.
+void BoardCache::Evict(const std::shared_ptr<Slot>& kept)
 {
     for (;;) {
-        int ofOrganization = 0;
+        qsizetype ofOrganization = 0;
+        qsizetype all = 0;
         auto oldest = m_slots.end();
         auto oldestOfOrganization = m_slots.end();
         for (auto it = m_slots.begin(); it != m_slots.end(); ++it) {
             const Slot& slot = **it;
+            const qsizetype bytes = slot.snapshot ? slot.snapshot->Bytes() : 0;
+            all += bytes;
+            if (slot.key.organizationSys == kept->key.organizationSys)
+                ofOrganization += bytes;
+            if (*it == kept || !slot.snapshot)
+                continue;
             if (oldest == m_slots.end() || slot.lastUse < (*oldest)->lastUse)
                 oldest = it;
-            if (slot.key.organizationSys != organizationSys)
-                continue;
-            ++ofOrganization;
-            if (oldestOfOrganization == m_slots.end() ||
-                slot.lastUse < (*oldestOfOrganization)->lastUse)
+            if (slot.key.organizationSys == kept->key.organizationSys &&
+                (oldestOfOrganization == m_slots.end() ||
+                 slot.lastUse < (*oldestOfOrganization)->lastUse))
                 oldestOfOrganization = it;
         }
-        if (ofOrganization >= kPerOrganization)
+        if (ofOrganization > m_limits.perOrganization && oldestOfOrganization != m_slots.end())
             m_slots.erase(oldestOfOrganization);
-        else if (m_slots.size() >= kTotal)
+        else if (all > m_limits.total && oldest != m_slots.end())
             m_slots.erase(oldest);
         else
             return;

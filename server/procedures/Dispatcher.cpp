@@ -1,6 +1,7 @@
 #include "Dispatcher.h"
 
 #include "Arguments.h"
+#include "BoardSnapshot.h"
 #include "ProcedureRegistry.h"
 #include "ServerLog.h"
 #include "Sql.h"
@@ -21,8 +22,9 @@ bool HasAnyRight(ProcedureContext& context, const Access& access)
 }
 
 // Refuses a key of another organisation that a parameter declares, before the handler sees it.
+// With proofs, a key the session has proven at this generation is not asked again.
 void RequireOwnedKeys(ProcedureContext& context, const Procedure& definition,
-                      const Arguments& arguments)
+                      const Arguments& arguments, KeyProofs* proofs, quint64 generation)
 {
     for (const Parameter& parameter : definition.parameters) {
         if (!parameter.owned || arguments.IsNull(parameter.name))
@@ -30,31 +32,16 @@ void RequireOwnedKeys(ProcedureContext& context, const Procedure& definition,
         const qint32 key = arguments.Int(parameter.name);
         if (parameter.ownedOrNone && key < 1)
             continue;
+        if (proofs && proofs->Proven(context.SessionSys(), *parameter.owned, key, generation))
+            continue;
         if (!InOrganization(context.Db(), *parameter.owned, key, context.OrganizationSys()))
             throw Refusal(QStringLiteral("%1 %2 is not of organisation %3")
                               .arg(OwnedKeyName(*parameter.owned))
                               .arg(key)
                               .arg(context.OrganizationSys()));
+        if (proofs)
+            proofs->Prove(context.SessionSys(), *parameter.owned, key, generation);
     }
-}
-
-// The call as a key of the board cache: the procedure and each parameter's value, each text
-// after its length, so that no two calls read alike.
-QString CallKey(const RegisteredProcedure& procedure, const Arguments& arguments)
-{
-    QString key = procedure.name;
-    for (const Parameter& parameter : procedure.definition.parameters) {
-        const QVariant value = arguments.Value(parameter.name);
-        if (value.isNull()) {
-            key += QStringLiteral("|N");
-            continue;
-        }
-        const QString text = value.metaType().id() == QMetaType::QDateTime
-                                 ? Sql::DateTimeText(value.toDateTime())
-                                 : value.toString();
-        key += u'|' + QString::number(text.size()) + u':' + text;
-    }
-    return key;
 }
 
 } // namespace
@@ -122,21 +109,40 @@ Outcome Dispatcher::Run(const Request& request)
         QString error;
         if (!Arguments::Bind(*parsed.statement, definition.parameters, &arguments, &error))
             return refuse(error);
-        RequireOwnedKeys(context, definition, arguments);
-
         Outcome outcome;
-        if (definition.sharedAnswer) {
+        if (definition.boardView) {
             const qint32 organization = context.OrganizationSys();
-            outcome.shared = m_board.Answer({organization, context.UserSys(), context.ContactSys(),
-                                             CallKey(*procedure, arguments)},
-                                            m_database.Generation(organization),
-                                            [&] { return definition.handler(context, arguments); });
-            outcome.rowset = outcome.shared->Rows();
-        } else if (definition.storage == Storage::Transaction) {
+            // Read before the keys and the snapshot: a change committed meanwhile leaves both
+            // behind.
+            const quint64 generation = m_database.Generation(organization);
+            RequireOwnedKeys(context, definition, arguments, &m_proofs, generation);
+            const BoardView view = definition.boardView(context, arguments);
+            const BoardCache::Snapshot snapshot =
+                m_board.Get({organization, view.call}, generation,
+                            [&] { return BoardSnapshot::Read(context, view.scope); });
+            outcome.shared = snapshot->AnswerFor(
+                {context.UserSys(), context.ContactSys(), view.bias, view.friendsOnly});
+            if (!outcome.shared)
+                outcome.rowset = definition.handler(context, arguments);
+            else if (request.rows)
+                outcome.rowset =
+                    *rowset::Recordset::Open(QString::fromLatin1(outcome.shared->Text()));
+            outcome.sessionCookie = context.SessionCookie();
+            return outcome;
+        }
+        RequireOwnedKeys(context, definition, arguments, nullptr, 0);
+
+        if (definition.storage == Storage::Transaction) {
             WriteTransaction transaction(context.Db(), context.dialect());
             outcome.rowset = definition.handler(context, arguments);
             transaction.Commit();
-            if (!definition.keepsBoard) {
+            if (!definition.boardRowOf.isEmpty()) {
+                const qint32 contact = arguments.Int(definition.boardRowOf);
+                m_board.RowChanged(context.OrganizationSys(), contact,
+                                   [&](const BoardSnapshot& snapshot) {
+                                       return snapshot.Reread(context, contact);
+                                   });
+            } else if (!definition.keepsBoard) {
                 if (context.HasSession())
                     m_database.Changed(context.OrganizationSys());
                 else

@@ -2,6 +2,7 @@
 
 #include "BoardCache.h"
 #include "Database.h"
+#include "KeyProofs.h"
 #include "MailSender.h"
 #include "ProcedureContext.h"
 #include "ProcedureRegistry.h"
@@ -27,6 +28,8 @@ struct Request {
     // Sent from an event loop that serves other connections: a procedure that hashes a
     // password is not run but answered Deferred.
     bool onConnectionLoop = false;
+    // The answer's rowset is wanted, not only its text (a board answer is then read back).
+    bool rows = true;
 };
 
 struct Outcome {
@@ -39,15 +42,17 @@ struct Outcome {
     Kind kind = Kind::Rowset;
     rowset::Recordset rowset;
     std::optional<QString> sessionCookie; // set (a token) or cleared (empty) by the answer
-    // A kept answer that other requests share (rowset is its rows): enciphered once per key.
+    // A kept answer that other requests share (rowset is its rows when the request asked for
+    // them): enciphered once per key.
     std::shared_ptr<const SharedAnswer> shared;
 };
 
 // Parses a statement, finds its procedure in the registry, checks the caller's session and
 // rights, binds the arguments, refuses keys of other organisations that the parameters declare,
 // and runs the procedure, in a transaction where it writes; after each committed write the
-// organisation's generation moves on (Database::Changed). A procedure with a shared answer is
-// answered from the board cache while its organisation is unchanged.
+// organisation's generation moves on (Database::Changed), but for a write of one board row, which
+// is read again into the kept boards. A board read is answered from the organisation's board
+// snapshot, its keys checked once per session while the organisation is unchanged.
 // A refusal of a known procedure (arguments, access, a key, a constraint) answers that procedure's
 // refusal rowset; every refusal is logged.
 class Dispatcher
@@ -79,6 +84,7 @@ private:
     RateLimiter m_mailPerUser;
     RateLimiter m_notesPerUser;
     BoardCache m_board;
+    KeyProofs m_proofs;
 };
 
 } // namespace qvserver

@@ -16,6 +16,7 @@ namespace qvserver
 
 class ProcedureContext;
 class Arguments;
+struct BoardView;
 
 enum class ParamType { Int, Number, Text, Flag, DateTime };
 
@@ -88,10 +89,13 @@ struct Procedure {
     // It checks a password (slow, memory-hungry): the gateway runs it on its hashing threads
     // instead of a connection's event loop.
     bool hashesPassword = false;
-    // Its answer depends only on its arguments, the caller's user and contact and the data of
-    // the caller's organisation: the dispatcher answers it from its BoardCache. Such a procedure
-    // only reads.
-    bool sharedAnswer = false;
+    // Its answer is the board: the view it names is answered from the organisation's board
+    // snapshot, with the caller's own parts (the handler builds the same answer directly). Such a
+    // procedure only reads.
+    BoardView (*boardView)(ProcedureContext& context, const Arguments& arguments) = nullptr;
+    // Its write changes nothing the board shows but the row of the contact this parameter names
+    // (and no user, right or session): that row is read again into the kept boards.
+    QString boardRowOf;
     // Its writes touch neither what the board shows nor a user, a right or a session (notes,
     // notices): its commit keeps the organisation's board answers and the session cache, so
     // that every client's poll does not throw them away.

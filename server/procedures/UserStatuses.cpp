@@ -70,22 +70,9 @@ const QStringList& AnswerColumns()
     return columns;
 }
 
-// A wall-clock time of the server's zone as the wall-clock time of a client whose bias
-// (universal time = local time + bias) is given in minutes.
-QVariant InClientZone(ProcedureContext& context, const QVariant& text, const QVariant& bias)
-{
-    const QDateTime server = WallClockTime(text);
-    if (!server.isValid() || bias.isNull())
-        return WallClock(text);
-    const QDateTime client = QDateTime(server.date(), server.time(), context.settings().timeZone)
-                                 .toUTC()
-                                 .addSecs(-qint64(bias.toInt()) * 60);
-    return QDateTime(client.date(), client.time(), Qt::UTC);
-}
-
 Sql& BindAll(Sql& query, ProcedureContext& context, const UserStatusScope& scope)
 {
-    query.Bind(QStringLiteral("viewer"), context.UserSys());
+    query.Bind(QStringLiteral("viewer"), scope.forAnyViewer ? 0 : context.UserSys());
     for (auto it = scope.values.begin(); it != scope.values.end(); ++it)
         query.Bind(it.key(), it.value());
     return query;
@@ -115,6 +102,18 @@ QString BoardPeople()
 {
     return QStringLiteral("u.user_sys IS NOT NULL AND u.guest = 0 AND u.current_value = 1 "
                           "AND c.current_value = 1");
+}
+
+// Universal time = local time + bias, in minutes.
+QVariant InClientZone(const QVariant& serverTime, const QVariant& bias, const QTimeZone& serverZone)
+{
+    if (serverTime.isNull() || bias.isNull())
+        return serverTime;
+    const QDateTime server = serverTime.toDateTime();
+    const QDateTime client = QDateTime(server.date(), server.time(), serverZone)
+                                 .toUTC()
+                                 .addSecs(-qint64(bias.toInt()) * 60);
+    return QDateTime(client.date(), client.time(), Qt::UTC);
 }
 
 QVariant ClientBias(const QVariant& value)
@@ -162,18 +161,19 @@ rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScop
     const ColumnPositions last(header, {QStringLiteral("DateUpdated"), QStringLiteral("UserID")});
     rowset::Recordset rows(AnswerColumns());
     const qint32 viewer = context.ContactSys();
+    const QTimeZone& zone = context.settings().timeZone;
     QVector<QVariant> values;
     while (query.Next()) {
         values.clear();
         values.reserve(AnswerColumns().size());
-        contact.AppendTo(query, contact.ShowsHomeTo(query, viewer),
+        contact.AppendTo(query, scope.forAnyViewer || contact.ShowsHomeTo(query, viewer),
                          groups.value(contact.ContactSys(query)), values);
         status.AppendTo(query, values);
         values << comment.Value(query, 0) << comment.Value(query, 1)
-               << InClientZone(context, comment.Value(query, 2), scope.bias);
+               << InClientZone(WallClock(comment.Value(query, 2)), scope.bias, zone);
         row.AppendTo(query, values);
         const QVariant updated = last.Value(query, 0);
-        values << (scope.updatedInClientZone ? InClientZone(context, updated, scope.bias)
+        values << (scope.updatedInClientZone ? InClientZone(WallClock(updated), scope.bias, zone)
                                              : WallClock(updated))
                << last.Value(query, 1);
         rows.AddRow(values);

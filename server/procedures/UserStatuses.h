@@ -3,6 +3,7 @@
 #include "Rowsets.h"
 
 #include <QString>
+#include <QTimeZone>
 #include <QVariant>
 #include <QVariantHash>
 
@@ -30,6 +31,8 @@ struct UserStatusScope {
     // The time of the last change in the client's zone too (the board counts from it against
     // the client's clock), else in the server's.
     bool updatedInClientZone = true;
+    // The rows before any viewer's own parts: every row's home details, no friends.
+    bool forAnyViewer = false;
 };
 
 // The people the board lists: contacts with an enabled user that is no guest.
@@ -37,6 +40,11 @@ QString BoardPeople();
 
 // The board's rowset of the contacts of the scope.
 rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScope& scope);
+
+// A date of the board's rows as read with a NULL bias (the server's wall-clock time, or NULL) in
+// the zone of a client of that bias.
+QVariant InClientZone(const QVariant& serverTime, const QVariant& bias,
+                      const QTimeZone& serverZone);
 
 // The client's time-zone bias argument, refused beyond a day.
 QVariant ClientBias(const QVariant& value);

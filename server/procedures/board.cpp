@@ -1,6 +1,7 @@
 #include "board.h"
 
 #include "Arguments.h"
+#include "BoardSnapshot.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "SecurityObjects.h"
@@ -74,26 +75,32 @@ bool MaySearchAllOrganizations(ProcedureContext& context)
     return allowed.Bind(QStringLiteral("org"), context.OrganizationSys()).Scalar().toInt() == 1;
 }
 
-rowset::Recordset ExecGetUserStatuses(ProcedureContext& context, const Arguments& arguments)
+// The rows of qv_GetUserStatuses, and the call's rows as a text that tells them apart.
+UserStatusScope UserStatusesScope(ProcedureContext& context, const Arguments& arguments,
+                                  QString* call = nullptr)
 {
     UserStatusScope scope = OwnOrganization(context, arguments);
-    if (const QVariant group = KeyOrNull(arguments, QStringLiteral("GroupSys")); !group.isNull()) {
-        scope.where += QStringLiteral(" AND EXISTS (SELECT 1 FROM group_members g "
-                                      "WHERE g.contact_sys = c.contact_sys AND g.group_sys = "
-                                      ":group)");
-        scope.values.insert(QStringLiteral("group"), group);
-    }
-    if (const QVariant contact = KeyOrNull(arguments, QStringLiteral("ContactSys"));
-        !contact.isNull()) {
-        scope.where += QStringLiteral(" AND c.contact_sys = :contact");
-        scope.values.insert(QStringLiteral("contact"), contact);
-    }
-    if (const QVariant location = KeyOrNull(arguments, QStringLiteral("LocationSys"));
-        !location.isNull()) {
-        scope.where += QStringLiteral(" AND c.organization_location_sys = :location");
-        scope.values.insert(QStringLiteral("location"), location);
-    }
-    return UserStatusRows(context, scope);
+    const auto narrow = [&](const char* name, const char* placeholder, const QString& condition) {
+        const QVariant key = KeyOrNull(arguments, QString::fromLatin1(name));
+        if (call)
+            *call += key.isNull() ? QStringLiteral("|N") : u'|' + key.toString();
+        if (key.isNull())
+            return;
+        scope.where += condition;
+        scope.values.insert(QString::fromLatin1(placeholder), key);
+    };
+    narrow("GroupSys", "group",
+           QStringLiteral(" AND EXISTS (SELECT 1 FROM group_members g "
+                          "WHERE g.contact_sys = c.contact_sys AND g.group_sys = :group)"));
+    narrow("ContactSys", "contact", QStringLiteral(" AND c.contact_sys = :contact"));
+    narrow("LocationSys", "location",
+           QStringLiteral(" AND c.organization_location_sys = :location"));
+    return scope;
+}
+
+rowset::Recordset ExecGetUserStatuses(ProcedureContext& context, const Arguments& arguments)
+{
+    return UserStatusRows(context, UserStatusesScope(context, arguments));
 }
 
 rowset::Recordset ExecGetMyFriendsList(ProcedureContext& context, const Arguments& arguments)
@@ -102,6 +109,29 @@ rowset::Recordset ExecGetMyFriendsList(ProcedureContext& context, const Argument
     UserStatusScope scope = OwnOrganization(context, arguments);
     scope.where += QStringLiteral(" AND f.contact_sys IS NOT NULL");
     return UserStatusRows(context, scope);
+}
+
+// The board's views that the refresh timer reads again and again, answered from the
+// organisation's snapshot: the rows of the call without the viewer's parts.
+BoardView UserStatusesView(ProcedureContext& context, const Arguments& arguments)
+{
+    BoardView view;
+    view.call = QStringLiteral("board");
+    view.scope = UserStatusesScope(context, arguments, &view.call);
+    view.bias = view.scope.bias;
+    return view;
+}
+
+// The friends list: the whole board's rows, of the viewer's friends only.
+BoardView MyFriendsListView(ProcedureContext& context, const Arguments& arguments)
+{
+    RequireSessionUser(context, arguments);
+    BoardView view;
+    view.call = QStringLiteral("board|N|N|N");
+    view.scope = OwnOrganization(context, arguments);
+    view.bias = view.scope.bias;
+    view.friendsOnly = true;
+    return view;
 }
 
 rowset::Recordset ExecSearchContacts(ProcedureContext& context, const Arguments& arguments)
@@ -224,11 +254,9 @@ Procedure Define(Handler handler, QVector<Parameter> parameters, QStringList ref
     return procedure;
 }
 
-// The board's views that the refresh timer reads again and again: answered from the board
-// cache while the organisation is unchanged.
-Procedure Shared(Procedure procedure)
+Procedure OnBoard(Procedure procedure, BoardView (*view)(ProcedureContext&, const Arguments&))
 {
-    procedure.sharedAnswer = true;
+    procedure.boardView = view;
     return procedure;
 }
 
@@ -248,25 +276,32 @@ const QStringList kBoardRefusal = {QStringLiteral("ContactSys"), QStringLiteral(
 
 Procedure GetUserStatuses()
 {
-    return Shared(Define(
-        ExecGetUserStatuses,
-        {Parameter::Int(QStringLiteral("GroupSys")).Nullable().OwnedOrNone(OwnedKey::Group),
-         Parameter::Int(QStringLiteral("ContactSys")).Nullable().OwnedOrNone(OwnedKey::Contact),
-         Parameter::Int(QStringLiteral("OrganizationSys")).Nullable().Owned(OwnedKey::Organization),
-         Parameter::Int(QStringLiteral("UserSys")).Nullable().OwnedOrNone(OwnedKey::User),
-         Parameter::Int(QStringLiteral("LocationSys")).Nullable().OwnedOrNone(OwnedKey::Location),
-         Parameter::Int(QStringLiteral("Reserved")).Nullable().Optional(), Offset()},
-        kBoardRefusal));
+    return OnBoard(
+        Define(
+            ExecGetUserStatuses,
+            {Parameter::Int(QStringLiteral("GroupSys")).Nullable().OwnedOrNone(OwnedKey::Group),
+             Parameter::Int(QStringLiteral("ContactSys")).Nullable().OwnedOrNone(OwnedKey::Contact),
+             Parameter::Int(QStringLiteral("OrganizationSys"))
+                 .Nullable()
+                 .Owned(OwnedKey::Organization),
+             Parameter::Int(QStringLiteral("UserSys")).Nullable().OwnedOrNone(OwnedKey::User),
+             Parameter::Int(QStringLiteral("LocationSys"))
+                 .Nullable()
+                 .OwnedOrNone(OwnedKey::Location),
+             Parameter::Int(QStringLiteral("Reserved")).Nullable().Optional(), Offset()},
+            kBoardRefusal),
+        UserStatusesView);
 }
 
 Procedure GetMyFriendsList()
 {
-    return Shared(
+    return OnBoard(
         Define(ExecGetMyFriendsList,
                {Parameter::Int(QStringLiteral("UserSys")).Owned(OwnedKey::User),
                 Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
                 Parameter::Int(QStringLiteral("Reserved")).Nullable().Optional(), Offset()},
-               kBoardRefusal));
+               kBoardRefusal),
+        MyFriendsListView);
 }
 
 Procedure GetResourceStatuses()

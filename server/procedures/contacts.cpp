@@ -173,6 +173,11 @@ const QStringList& ContactColumns::Names()
     return names;
 }
 
+const QStringList& ContactColumns::HomeNames()
+{
+    return kHomeColumns;
+}
+
 qint32 ContactColumns::ContactSys(const Sql& query) const
 {
     return query.Value(m_contactSys).toInt();

@@ -42,6 +42,8 @@ public:
     explicit ContactColumns(const QSqlRecord& header);
     // The names of the values AppendTo gives, in their order.
     static const QStringList& Names();
+    // The home details among them, shown only to some viewers.
+    static const QStringList& HomeNames();
     qint32 ContactSys(const Sql& query) const;
     // Whether the viewer (by its contact) sees the home details of the row: its own, or shown.
     bool ShowsHomeTo(const Sql& query, qint32 viewerContactSys) const;

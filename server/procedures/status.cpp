@@ -95,6 +95,7 @@ Procedure SetStatus()
     };
     procedure.storage = Storage::Transaction;
     procedure.handler = ExecSetStatus;
+    procedure.boardRowOf = QStringLiteral("ContactSys");
     procedure.refusalColumns = {QStringLiteral("Result")};
     procedure.refusalRow = {0};
     return procedure;
@@ -111,6 +112,7 @@ Procedure InsertUpdateStaticComment()
     };
     procedure.storage = Storage::Transaction;
     procedure.handler = ExecInsertUpdateStaticComment;
+    procedure.boardRowOf = QStringLiteral("ContactSys");
     procedure.refusalColumns = {QStringLiteral("Result")};
     procedure.refusalRow = {0};
     return procedure;

@@ -43,6 +43,8 @@ private slots:
     void inflateStopsAtLimit_data();
     void inflateStopsAtLimit();
     void passPhraseFile();
+    void bytesAsText_data();
+    void bytesAsText();
 
 private:
     Encryption encryption{kPassPhrase};
@@ -294,6 +296,28 @@ void tst_Encryption::passPhraseFile()
 
     const Encryption empty{QString()};
     QCOMPARE(empty.EncryptSQLData(QStringLiteral("text")), QString());
+}
+
+// Enciphering the Windows-1252 bytes gives what enciphering the text gives.
+void tst_Encryption::bytesAsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one block less one") << QString(15, u'a');
+    QTest::newRow("one block") << QString(16, u'b');
+    QTest::newRow("one block and one") << QString(17, u'c');
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("caf\u00e9, na\u00efve \u00bd");
+    QTest::newRow("a megabyte") << QString(1 << 20, u'z');
+}
+
+void tst_Encryption::bytesAsText()
+{
+    QFETCH(QString, text);
+    const Encryption encryption(kPassPhrase);
+    // Below U+0080 and from U+00A0, Windows-1252 bytes are the Latin-1 ones.
+    QCOMPARE(QString::fromLatin1(encryption.EncryptSQLBytes(text.toLatin1())),
+             encryption.EncryptSQLData(text));
+    QCOMPARE(Encryption(QString()).EncryptSQLBytes("text"), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(tst_Encryption)

@@ -13,33 +13,38 @@ using namespace std::chrono_literals;
 namespace
 {
 
-rowset::Recordset RowsOf(const QString& text)
+// A snapshot of one row that holds the text.
+BoardCache::Snapshot RowsOf(const QString& text)
 {
-    rowset::Recordset rows({QStringLiteral("Text")});
-    rows.AddRow({text});
-    return rows;
+    rowset::Recordset rows({QStringLiteral("ContactSys"), QStringLiteral("Text")});
+    rows.AddRow({1, text});
+    return std::make_shared<const BoardSnapshot>(procedures::UserStatusScope(), rows,
+                                                 QHash<qint32, QSet<qint32>>(), QTimeZone::utc());
 }
 
-QString TextOf(const std::shared_ptr<const SharedAnswer>& answer)
+QString TextOf(const BoardCache::Snapshot& snapshot)
 {
-    return answer->Rows().FieldAt(0, 0)->Value().toString();
+    const auto rows = rowset::Recordset::Open(QString::fromLatin1(snapshot->AnswerFor({})->Text()));
+    return rows->FieldAt(0, 1)->Value().toString();
 }
 
 BoardKey Key(qint32 organization, int call = 0)
 {
-    return {organization, 10, 20, QStringLiteral("qv_GetUserStatuses|%1").arg(call)};
+    return {organization, QStringLiteral("board|%1").arg(call)};
 }
 
 // A cache on a clock the test moves, and a builder that counts its calls.
 struct Counted {
+    explicit Counted(BoardCache::Limits limits = {}) : cache([this] { return now; }, limits) {}
+
     std::chrono::steady_clock::time_point now{};
-    BoardCache cache{[this] { return now; }};
+    BoardCache cache;
     std::atomic<int> builds{0};
 
-    std::shared_ptr<const SharedAnswer> Ask(const BoardKey& key, quint64 generation = 0,
-                                            const QString& text = QStringLiteral("rows"))
+    BoardCache::Snapshot Ask(const BoardKey& key, quint64 generation = 0,
+                             const QString& text = QStringLiteral("rows"))
     {
-        return cache.Answer(key, generation, [&] {
+        return cache.Get(key, generation, [&] {
             ++builds;
             return RowsOf(text);
         });
@@ -61,32 +66,27 @@ class BoardCacheTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Each part of the key tells answers apart; the same key is built once.
+    // Each part of the key tells snapshots apart (the viewer is none of it); the same key is
+    // read once.
     void keys_data()
     {
         QTest::addColumn<int>("organization");
-        QTest::addColumn<int>("user");
-        QTest::addColumn<int>("contact");
         QTest::addColumn<QString>("call");
         QTest::addColumn<int>("builds");
         const QString call = Key(1).call;
-        QTest::newRow("same key") << 1 << 10 << 20 << call << 1;
-        QTest::newRow("other organisation") << 2 << 10 << 20 << call << 2;
-        QTest::newRow("other user") << 1 << 11 << 20 << call << 2;
-        QTest::newRow("other contact") << 1 << 10 << 21 << call << 2;
-        QTest::newRow("other call") << 1 << 10 << 20 << Key(1, 1).call << 2;
+        QTest::newRow("same key") << 1 << call << 1;
+        QTest::newRow("other organisation") << 2 << call << 2;
+        QTest::newRow("other call") << 1 << Key(1, 1).call << 2;
     }
 
     void keys()
     {
         QFETCH(int, organization);
-        QFETCH(int, user);
-        QFETCH(int, contact);
         QFETCH(QString, call);
         QFETCH(int, builds);
         Counted c;
         const auto first = c.Ask(Key(1), 0, QStringLiteral("first"));
-        const auto second = c.Ask({organization, user, contact, call}, 0, QStringLiteral("second"));
+        const auto second = c.Ask({organization, call}, 0, QStringLiteral("second"));
         QCOMPARE(c.builds.load(), builds);
         QCOMPARE(TextOf(second), builds == 1 ? QStringLiteral("first") : QStringLiteral("second"));
         QCOMPARE(TextOf(c.Ask(Key(1))), QStringLiteral("first"));
@@ -103,8 +103,8 @@ private slots:
         QCOMPARE(c.cache.Size(), 1);
     }
 
-    // Past its age an answer is built again; the same rows keep the old answer (enciphered
-    // already), other rows replace it.
+    // Past its age a snapshot is read again; the same rows keep the old one (with its kept
+    // answers), other rows replace it.
     void age()
     {
         Counted c;
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(c.builds.load(), 3);
     }
 
-    // While one caller renews an answer past its age, the others take the old one at once.
+    // While one caller renews a snapshot past its age, the others take the old one at once.
     void renewalServesTheOldAnswer()
     {
         Counted c;
@@ -130,7 +130,7 @@ private slots:
         c.now += BoardCache::kMaxAge;
         Gate gate;
         auto renewing = std::async(std::launch::async, [&] {
-            return c.cache.Answer(Key(1), 0, [&] {
+            return c.cache.Get(Key(1), 0, [&] {
                 gate.reachedPromise.set_value();
                 gate.open.wait();
                 return RowsOf(QStringLiteral("new"));
@@ -144,36 +144,79 @@ private slots:
         QCOMPARE(c.builds.load(), 1);
     }
 
-    // At most kPerOrganization answers of one organisation and kTotal in all: the one unused
-    // longest goes.
+    // The snapshots of one organisation and all of them fit their bounds in bytes: the one
+    // unused longest goes.
     void eviction()
     {
-        Counted c;
-        for (int call = 0; call < BoardCache::kPerOrganization; ++call)
+        const qsizetype each = RowsOf(QStringLiteral("rows"))->Bytes();
+        Counted c({3 * each + each / 2, 5 * each + each / 2});
+        for (int call = 0; call < 3; ++call)
             c.Ask(Key(1, call));
         c.Ask(Key(1, 0)); // used again: call 1 is now the oldest
-        c.Ask(Key(1, BoardCache::kPerOrganization));
-        QCOMPARE(c.cache.Size(), BoardCache::kPerOrganization);
-        const int built = c.builds.load();
+        c.Ask(Key(1, 3));
+        QCOMPARE(c.cache.Size(), 3);
+        QVERIFY(c.cache.Bytes() <= 3 * each + each / 2);
+        int built = c.builds.load();
         c.Ask(Key(1, 0));
         QCOMPARE(c.builds.load(), built);
         c.Ask(Key(1, 1));
         QCOMPARE(c.builds.load(), built + 1);
 
-        Counted all;
-        const int organizations = BoardCache::kTotal / BoardCache::kPerOrganization;
-        for (int organization = 1; organization <= organizations; ++organization) {
-            for (int call = 0; call < BoardCache::kPerOrganization; ++call)
-                all.Ask(Key(organization, call));
+        // In all: five fit; a sixth organisation's snapshot makes the oldest go.
+        for (int organization = 2; organization <= 3; ++organization)
+            c.Ask(Key(organization));
+        QCOMPARE(c.cache.Size(), 5);
+        built = c.builds.load();
+        c.Ask(Key(4));
+        QCOMPARE(c.cache.Size(), 5);
+        c.Ask(Key(1, 1));
+        QCOMPARE(c.builds.load(), built + 1);
+        c.Ask(Key(1, 3));
+        QCOMPARE(c.builds.load(), built + 2);
+    }
+
+    // A changed row goes into the kept snapshot without a read; one that cannot take it goes;
+    // one being read meanwhile is not kept; a renewal that a change overtook takes the row.
+    void rowChanged()
+    {
+        Counted c;
+        c.Ask(Key(1), 0, QStringLiteral("old"));
+        c.Ask(Key(2), 0, QStringLiteral("other organisation"));
+        c.cache.RowChanged(1, 1,
+                           [](const BoardSnapshot&) { return RowsOf(QStringLiteral("new")); });
+        QCOMPARE(TextOf(c.Ask(Key(1))), QStringLiteral("new"));
+        QCOMPARE(TextOf(c.Ask(Key(2))), QStringLiteral("other organisation"));
+        QCOMPARE(c.builds.load(), 2);
+        c.cache.RowChanged(1, 1, [](const BoardSnapshot&) { return BoardCache::Snapshot(); });
+        QCOMPARE(TextOf(c.Ask(Key(1), 0, QStringLiteral("read anew"))),
+                 QStringLiteral("read anew"));
+        QCOMPARE(c.builds.load(), 3);
+
+        for (const bool renewal : {false, true}) {
+            Counted r;
+            if (renewal) {
+                r.Ask(Key(1), 0, QStringLiteral("old"));
+                r.now += BoardCache::kMaxAge;
+            }
+            Gate gate;
+            auto reading = std::async(std::launch::async, [&] {
+                return r.cache.Get(Key(1), 0, [&] {
+                    gate.reachedPromise.set_value();
+                    gate.open.wait();
+                    return RowsOf(QStringLiteral("read before the change"));
+                });
+            });
+            gate.reached.wait();
+            r.cache.RowChanged(
+                1, 1, [](const BoardSnapshot&) { return RowsOf(QStringLiteral("changed")); });
+            gate.opened.set_value();
+            // A renewal takes the changed row from the kept snapshot; a first read is not kept.
+            QCOMPARE(TextOf(reading.get()), renewal ? QStringLiteral("changed")
+                                                    : QStringLiteral("read before the change"));
+            r.now = {}; // what is kept, without renewing it
+            QCOMPARE(TextOf(r.Ask(Key(1), 0, QStringLiteral("read after"))),
+                     renewal ? QStringLiteral("changed") : QStringLiteral("read after"));
         }
-        QCOMPARE(all.cache.Size(), BoardCache::kTotal);
-        all.Ask(Key(organizations + 1));
-        QCOMPARE(all.cache.Size(), BoardCache::kTotal);
-        const int before = all.builds.load();
-        all.Ask(Key(1, 1));
-        QCOMPARE(all.builds.load(), before);
-        all.Ask(Key(1, 0));
-        QCOMPARE(all.builds.load(), before + 1);
     }
 
     // Callers of a key being built wait for that one build.
@@ -182,7 +225,7 @@ private slots:
         Counted c;
         Gate gate;
         auto builder = std::async(std::launch::async, [&] {
-            return c.cache.Answer(Key(1), 0, [&] {
+            return c.cache.Get(Key(1), 0, [&] {
                 ++c.builds;
                 gate.reachedPromise.set_value();
                 gate.open.wait();
@@ -190,7 +233,7 @@ private slots:
             });
         });
         gate.reached.wait();
-        std::vector<std::future<std::shared_ptr<const SharedAnswer>>> waiting;
+        std::vector<std::future<BoardCache::Snapshot>> waiting;
         for (int i = 0; i < 4; ++i)
             waiting.push_back(std::async(std::launch::async, [&] { return c.Ask(Key(1)); }));
         QVERIFY(waiting[0].wait_for(50ms) == std::future_status::timeout);
@@ -207,7 +250,7 @@ private slots:
         Counted c;
         Gate gate;
         auto failing = std::async(std::launch::async, [&] {
-            return c.cache.Answer(Key(1), 0, [&]() -> rowset::Recordset {
+            return c.cache.Get(Key(1), 0, [&]() -> BoardCache::Snapshot {
                 gate.reachedPromise.set_value();
                 gate.open.wait();
                 throw std::runtime_error("database gone");
@@ -222,23 +265,30 @@ private slots:
         QCOMPARE(c.builds.load(), 1);
     }
 
-    // The enciphered text is made once per key fingerprint.
+    // The text is enciphered once per key fingerprint; it is let go once enciphered (written
+    // again for another key).
     void encipheredOncePerKey()
     {
-        const SharedAnswer answer(RowsOf(QStringLiteral("rows")));
+        int written = 0;
+        const SharedAnswer answer([&] {
+            ++written;
+            return QByteArray("rows");
+        });
         int made = 0;
-        const auto encipher = [&](const rowset::Recordset&) {
+        const auto encipher = [&](const QByteArray& text) {
             ++made;
-            return QByteArray::number(made);
+            return text + QByteArray::number(made);
         };
-        QCOMPARE(answer.Enciphered("key A", encipher), QByteArray("1"));
-        QCOMPARE(answer.Enciphered("key A", encipher), QByteArray("1"));
-        QCOMPARE(answer.Enciphered("key B", encipher), QByteArray("2"));
+        QCOMPARE(answer.Enciphered("key A", encipher), QByteArray("rows1"));
+        QCOMPARE(answer.Enciphered("key A", encipher), QByteArray("rows1"));
+        QCOMPARE(answer.Enciphered("key B", encipher), QByteArray("rows2"));
         QCOMPARE(made, 2);
+        QCOMPARE(written, 2);
+        QCOMPARE(answer.Text(), QByteArray("rows"));
     }
 
-    // Through the dispatcher: viewers whose friends differ each get their own rows, and one
-    // organisation's board is never another's.
+    // Through the dispatcher: viewers whose friends differ each get their own answer from the
+    // same snapshot, and one organisation's board is never another's.
     void viewersAndOrganizations_data() { AddBackendRows(); }
 
     void viewersAndOrganizations()

@@ -1,0 +1,440 @@
+#include "BoardSnapshot.h"
+
+#include "ProcedureContext.h"
+#include "Sql.h"
+#include "contacts.h"
+
+#include <algorithm>
+
+namespace qvserver
+{
+namespace
+{
+
+// The board's columns dated in the client's zone, and the viewer's friend mark.
+const QStringList kDateColumns = {QStringLiteral("DateReturning"), QStringLiteral("DateUpdated")};
+const QString kFriendColumn = QStringLiteral("MyFriend");
+
+// At most this many zones' dates are kept per snapshot.
+constexpr int kZones = 32;
+
+qsizetype BeginOf(const QVector<quint32>& ends, int column)
+{
+    return column == 0 ? 0 : ends[column - 1];
+}
+
+} // namespace
+
+std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& context,
+                                                         const procedures::UserStatusScope& scope)
+{
+    procedures::UserStatusScope anyViewer = scope;
+    anyViewer.forAnyViewer = true;
+    anyViewer.bias = QVariant();
+    const rowset::Recordset rows = procedures::UserStatusRows(context, anyViewer);
+    Sql query(context.Db(), QStringLiteral("SELECT f.user_sys, f.contact_sys FROM friends f "
+                                           "JOIN contacts c ON c.contact_sys = f.contact_sys "
+                                           "WHERE c.organization_sys = :org"));
+    query.Bind(QStringLiteral("org"), context.OrganizationSys()).Exec();
+    QHash<qint32, QSet<qint32>> friends;
+    while (query.Next())
+        friends[query.Value(0).toInt()].insert(query.Value(1).toInt());
+    return std::make_shared<const BoardSnapshot>(scope, rows, std::move(friends),
+                                                 context.settings().timeZone);
+}
+
+BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Recordset& rows,
+                             QHash<qint32, QSet<qint32>> friends, QTimeZone zone)
+    : m_scope(std::move(scope)), m_zone(std::move(zone)), m_friends(std::move(friends))
+{
+    const QStringList& home = procedures::ContactColumns::HomeNames();
+    for (int c = 0; c < rows.ColumnCount(); ++c) {
+        const QString name = rows.ColumnName(c);
+        m_columns << name;
+        const int date = int(kDateColumns.indexOf(name));
+        m_dateColumn << date;
+        if (date >= 0)
+            m_dateColumns << c;
+        m_kinds << (date >= 0               ? Kind::Date
+                    : name == kFriendColumn ? Kind::Friend
+                    : home.contains(name)   ? Kind::Home
+                                            : Kind::Fixed);
+    }
+    m_attributes = rowset::AttributeNames(m_columns);
+    const int friendColumn = int(m_columns.indexOf(kFriendColumn));
+    for (int value = 0; value < 2; ++value) {
+        if (friendColumn >= 0)
+            m_friend[value] =
+                rowset::CellAttribute(m_attributes[friendColumn], QString::number(value))
+                    .toLatin1();
+    }
+
+    m_types.fill(rowset::ColumnType::String, m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c) {
+        rowset::ColumnShape shape;
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            const QVariant& value = rows.FieldAt(r, c)->Value();
+            if (!value.isNull())
+                shape.Add(rowset::TypeOfValue(value), std::nullopt);
+        }
+        m_types[c] = shape.type;
+    }
+    m_rows.resize(rows.RecordCount());
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        Encode(m_rows[r], rows, r);
+        m_rowOf.insert(m_rows[r].contactSys, r);
+    }
+    Total();
+}
+
+// A copy of the rows alone, for a changed row.
+BoardSnapshot::BoardSnapshot(const BoardSnapshot& other)
+    : std::enable_shared_from_this<BoardSnapshot>(), m_scope(other.m_scope), m_zone(other.m_zone),
+      m_columns(other.m_columns), m_attributes(other.m_attributes), m_kinds(other.m_kinds),
+      m_dateColumn(other.m_dateColumn), m_dateColumns(other.m_dateColumns), m_types(other.m_types),
+      m_totals(other.m_totals), m_homeShown(other.m_homeShown), m_rows(other.m_rows),
+      m_rowOf(other.m_rowOf),
+      m_friends(other.m_friends), m_friend{other.m_friend[0], other.m_friend[1]},
+      m_bytes(other.m_bytes), m_textBytes(other.m_textBytes)
+{
+}
+
+void BoardSnapshot::Encode(Row& row, const rowset::Recordset& rows, int index) const
+{
+    row = Row();
+    row.ends.resize(m_columns.size());
+    row.shapes.resize(m_columns.size());
+    row.times.resize(m_dateColumns.size());
+    QString text;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QVariant& value = rows.FieldAt(index, c)->Value();
+        if (m_kinds[c] == Kind::Date) {
+            row.times[m_dateColumn[c]] = value;
+        } else if (!value.isNull()) {
+            const std::optional<QString> cell = rowset::CellText(value, m_types[c]);
+            row.shapes[c].Add(rowset::TypeOfValue(value), cell);
+            if (m_kinds[c] == Kind::Home)
+                row.hasHome = true;
+            if (cell && m_kinds[c] != Kind::Friend)
+                text += rowset::CellAttribute(m_attributes[c], *cell);
+        }
+        row.ends[c] = quint32(text.size());
+        if (m_columns[c] == QLatin1String("ContactSys"))
+            row.contactSys = value.toInt();
+        else if (m_columns[c] == QLatin1String("ShowHomeInfo"))
+            row.showsHome = value.toInt() == 1;
+    }
+    row.text = text.toLatin1();
+}
+
+void BoardSnapshot::Total()
+{
+    m_totals = QVector<rowset::ColumnShape>(m_columns.size());
+    m_homeShown = QVector<rowset::ColumnShape>(m_columns.size());
+    m_bytes = sizeof(*this);
+    m_textBytes = 0;
+    for (const Row& row : std::as_const(m_rows)) {
+        for (int c = 0; c < m_columns.size(); ++c) {
+            m_totals[c].Add(row.shapes[c]);
+            if (row.showsHome && m_kinds[c] == Kind::Home)
+                m_homeShown[c].Add(row.shapes[c]);
+        }
+        m_textBytes += row.text.size();
+        m_bytes += sizeof(Row) + row.text.size() + row.ends.size() * sizeof(quint32) +
+                   row.shapes.size() * sizeof(rowset::ColumnShape) +
+                   row.times.size() * sizeof(QVariant);
+    }
+}
+
+std::shared_ptr<const BoardSnapshot> BoardSnapshot::Reread(ProcedureContext& context,
+                                                           qint32 contactSys) const
+{
+    procedures::UserStatusScope scope = m_scope;
+    scope.forAnyViewer = true;
+    scope.bias = QVariant();
+    scope.where += QStringLiteral(" AND c.contact_sys = :changed");
+    scope.values.insert(QStringLiteral("changed"), contactSys);
+    return WithRow(contactSys, procedures::UserStatusRows(context, scope));
+}
+
+std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRow(qint32 contactSys,
+                                                            const rowset::Recordset& rows) const
+{
+    const int index = m_rowOf.value(contactSys, -1);
+    if (rows.ColumnCount() != m_columns.size() || rows.RecordCount() > 1 ||
+        (index < 0 && rows.RecordCount() == 1))
+        return nullptr;
+    if (index < 0)
+        return shared_from_this();
+    std::shared_ptr<BoardSnapshot> next(new BoardSnapshot(*this));
+    if (rows.RecordCount() == 1) {
+        Encode(next->m_rows[index], rows, 0);
+        if (next->m_rows[index].contactSys != contactSys)
+            return nullptr;
+    } else {
+        next->m_rows.remove(index);
+        next->m_rowOf.clear();
+        for (int r = 0; r < next->m_rows.size(); ++r)
+            next->m_rowOf.insert(next->m_rows[r].contactSys, r);
+    }
+    next->Total();
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (next->m_totals[c].typed && next->m_totals[c].type != m_types[c])
+            return nullptr;
+    }
+    // The dates of each zone made already: the changed row's made again.
+    const std::lock_guard lock(m_mutex);
+    for (auto it = m_dates.constBegin(); it != m_dates.constEnd(); ++it) {
+        const QVariant bias = it.key().isEmpty() ? QVariant() : QVariant(it.key().toInt());
+        if (auto dates = next->PatchDates(**it, bias, index, rows.RecordCount() == 1))
+            next->m_dates.insert(it.key(), dates);
+    }
+    return next;
+}
+
+std::shared_ptr<const BoardSnapshot::Dates>
+BoardSnapshot::PatchDates(const Dates& old, const QVariant& bias, int index, bool changed) const
+{
+    const int dates = int(m_dateColumns.size());
+    auto patched = std::make_shared<Dates>(old);
+    if (changed) {
+        for (int k = 0; k < dates; ++k) {
+            const QVariant value = procedures::InClientZone(m_rows[index].times[k], bias, m_zone);
+            rowset::ColumnShape shape;
+            QByteArray cell;
+            if (!value.isNull()) {
+                const std::optional<QString> text = rowset::CellText(value, old.types[k]);
+                shape.Add(rowset::TypeOfValue(value), text);
+                if (text)
+                    cell = rowset::CellAttribute(m_attributes[m_dateColumns[k]], *text).toLatin1();
+            }
+            patched->cells[index * dates + k] = cell;
+            patched->shapes[index * dates + k] = shape;
+        }
+    } else {
+        patched->cells.remove(index * dates, dates);
+        patched->shapes.remove(index * dates, dates);
+    }
+    patched->totals = QVector<rowset::ColumnShape>(dates);
+    for (qsizetype i = 0; i < patched->shapes.size(); ++i)
+        patched->totals[i % dates].Add(patched->shapes[i]);
+    for (int k = 0; k < dates; ++k) {
+        if (patched->totals[k].typed && patched->totals[k].type != old.types[k])
+            return nullptr;
+    }
+    return patched;
+}
+
+std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRowsOf(const BoardSnapshot& fresher,
+                                                               const QSet<qint32>& contacts) const
+{
+    if (fresher.m_columns != m_columns || fresher.m_types != m_types)
+        return nullptr;
+    std::shared_ptr<BoardSnapshot> next(new BoardSnapshot(*this));
+    for (const qint32 contact : contacts) {
+        const int index = m_rowOf.value(contact, -1);
+        const int from = fresher.m_rowOf.value(contact, -1);
+        if ((index < 0) != (from < 0))
+            return nullptr;
+        if (index >= 0)
+            next->m_rows[index] = fresher.m_rows[from];
+    }
+    next->Total();
+    return next;
+}
+
+BoardSnapshot::Dates BoardSnapshot::MakeDates(const QVariant& bias) const
+{
+    const int dates = int(m_dateColumns.size());
+    Dates made;
+    QVector<QVariant> values;
+    values.reserve(m_rows.size() * dates);
+    QVector<rowset::ColumnShape> types(dates);
+    for (const Row& row : m_rows) {
+        for (int k = 0; k < dates; ++k) {
+            values << procedures::InClientZone(row.times[k], bias, m_zone);
+            if (!values.last().isNull())
+                types[k].Add(rowset::TypeOfValue(values.last()), std::nullopt);
+        }
+    }
+    for (const rowset::ColumnShape& type : types)
+        made.types << type.type;
+    made.totals.resize(dates);
+    made.cells.reserve(values.size());
+    made.shapes.resize(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const int k = int(i % dates);
+        const QVariant& value = values[i];
+        QByteArray cell;
+        if (!value.isNull()) {
+            const std::optional<QString> text = rowset::CellText(value, made.types[k]);
+            made.shapes[i].Add(rowset::TypeOfValue(value), text);
+            made.totals[k].Add(made.shapes[i]);
+            if (text)
+                cell = rowset::CellAttribute(m_attributes[m_dateColumns[k]], *text).toLatin1();
+        }
+        made.cells << cell;
+    }
+    return made;
+}
+
+// Under m_mutex.
+std::shared_ptr<const BoardSnapshot::Dates> BoardSnapshot::DatesFor(const QVariant& bias) const
+{
+    const QString key = bias.isNull() ? QString() : QString::number(bias.toInt());
+    if (const auto found = m_dates.constFind(key); found != m_dates.constEnd())
+        return *found;
+    if (m_dates.size() >= kZones)
+        m_dates.clear();
+    return *m_dates.insert(key, std::make_shared<const Dates>(MakeDates(bias)));
+}
+
+std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& viewer) const
+{
+    Parts parts;
+    parts.bias = viewer.bias;
+    parts.friendsOnly = viewer.friendsOnly;
+    const QSet<qint32> friends = m_friends.value(viewer.userSys);
+    for (const qint32 contact : friends) {
+        if (const int row = m_rowOf.value(contact, -1); row >= 0)
+            parts.friendRows << row;
+    }
+    std::sort(parts.friendRows.begin(), parts.friendRows.end());
+    const int own = m_rowOf.value(viewer.contactSys, -1);
+    if (own >= 0 && !m_rows[own].showsHome && m_rows[own].hasHome &&
+        (!viewer.friendsOnly || friends.contains(viewer.contactSys)))
+        parts.ownHiddenRow = own;
+    // One answer per parts: a viewer that asks while it is made waits for it.
+    const std::lock_guard lock(m_mutex);
+    for (auto it = m_answers.begin(); it != m_answers.end(); ++it) {
+        if (it->parts == parts) {
+            m_answers.splice(m_answers.begin(), m_answers, it);
+            return m_answers.front().answer;
+        }
+    }
+
+    const std::shared_ptr<const Dates> dates = DatesFor(viewer.bias);
+    QVector<rowset::ColumnShape> shapes(m_columns.size());
+    if (!parts.friendsOnly) {
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (m_kinds[c] == Kind::Date) {
+                shapes[c] = dates->totals[m_dateColumn[c]];
+            } else if (m_kinds[c] == Kind::Home) {
+                shapes[c] = m_homeShown[c];
+                if (parts.ownHiddenRow >= 0)
+                    shapes[c].Add(m_rows[parts.ownHiddenRow].shapes[c]);
+            } else {
+                shapes[c] = m_totals[c];
+            }
+        }
+    } else {
+        const int datesPerRow = int(m_dateColumns.size());
+        for (const int r : std::as_const(parts.friendRows)) {
+            const Row& row = m_rows[r];
+            for (int c = 0; c < m_columns.size(); ++c) {
+                if (m_kinds[c] == Kind::Date)
+                    shapes[c].Add(dates->shapes[r * datesPerRow + m_dateColumn[c]]);
+                else if (m_kinds[c] != Kind::Home || row.showsHome || r == parts.ownHiddenRow)
+                    shapes[c].Add(row.shapes[c]);
+            }
+        }
+    }
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const rowset::ColumnType written =
+            m_kinds[c] == Kind::Date ? dates->types[m_dateColumn[c]] : m_types[c];
+        if (shapes[c].typed && shapes[c].type != written)
+            return nullptr;
+    }
+
+    Layout layout{m_columns,  m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]},
+                  m_textBytes};
+    auto answer =
+        std::make_shared<const SharedAnswer>([layout = std::move(layout), parts, shapes, dates] {
+            return Write(layout, parts, shapes, *dates);
+        });
+    m_answers.push_front({parts, answer});
+    const qsizetype each = AnswerBytes();
+    while (m_answers.size() > 1 && qsizetype(m_answers.size()) * each > kAnswerBytes)
+        m_answers.pop_back();
+    return answer;
+}
+
+QByteArray BoardSnapshot::Write(const Layout& layout, const Parts& parts,
+                                const QVector<rowset::ColumnShape>& shapes, const Dates& dates)
+{
+    const QVector<Row>& rows = layout.rows;
+    const QVector<Kind>& kinds = layout.kinds;
+    QVector<bool> isFriend(rows.size(), parts.friendsOnly);
+    if (!parts.friendsOnly) {
+        for (const int r : parts.friendRows)
+            isFriend[r] = true;
+    }
+    QByteArray out = rowset::RowsetHead(layout.columns, shapes).toLatin1();
+    out.reserve(out.size() + layout.textBytes + rows.size() * 64 + 64);
+    const int columns = int(layout.columns.size());
+    const int datesPerRow = int(dates.totals.size());
+    const auto writeRow = [&](int r) {
+        const Row& row = rows[r];
+        const bool home = row.showsHome || r == parts.ownHiddenRow;
+        out += "\t<z:row";
+        int c = 0;
+        while (c < columns) {
+            const Kind kind = kinds[c];
+            if (kind == Kind::Date) {
+                out += dates.cells[r * datesPerRow + layout.dateColumn[c]];
+                ++c;
+            } else if (kind == Kind::Friend) {
+                out += layout.friendCells[isFriend[r] ? 1 : 0];
+                ++c;
+            } else {
+                // A run of columns of the kind, written at once.
+                int end = c + 1;
+                while (end < columns && kinds[end] == kind)
+                    ++end;
+                if (kind == Kind::Fixed || home)
+                    out.append(row.text.constData() + BeginOf(row.ends, c),
+                               BeginOf(row.ends, end) - BeginOf(row.ends, c));
+                c = end;
+            }
+        }
+        out += "/>\n";
+    };
+    if (parts.friendsOnly) {
+        for (const int r : parts.friendRows)
+            writeRow(r);
+    } else {
+        for (int r = 0; r < rows.size(); ++r)
+            writeRow(r);
+    }
+    out += rowset::RowsetTail();
+    return out;
+}
+
+bool BoardSnapshot::SameRows(const BoardSnapshot& other) const
+{
+    if (m_columns != other.m_columns || m_friends != other.m_friends ||
+        m_rows.size() != other.m_rows.size())
+        return false;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const Row& a = m_rows[r];
+        const Row& b = other.m_rows[r];
+        if (a.contactSys != b.contactSys || a.showsHome != b.showsHome || a.text != b.text ||
+            a.ends != b.ends || a.times != b.times)
+            return false;
+    }
+    return true;
+}
+
+qsizetype BoardSnapshot::Bytes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_bytes + qsizetype(m_answers.size()) * AnswerBytes();
+}
+
+// A kept answer holds its enciphered text, about a third longer than the rows'.
+qsizetype BoardSnapshot::AnswerBytes() const
+{
+    return m_textBytes * 3 / 2 + 16384;
+}
+
+} // namespace qvserver

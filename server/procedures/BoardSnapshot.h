@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Recordset.h"
+#include "RowsetWriter.h"
+#include "SharedAnswer.h"
+#include "UserStatuses.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+#include <QVariant>
+#include <QVector>
+#include <list>
+#include <memory>
+#include <mutex>
+
+namespace qvserver
+{
+
+class ProcedureContext;
+
+// What of a board's answer is its viewer's own.
+struct BoardViewer {
+    qint32 userSys = 0;
+    qint32 contactSys = 0;    // sees its own home details
+    QVariant bias;            // the client's time-zone bias in minutes; NULL: the server's zone
+    bool friendsOnly = false; // only the rows of the viewer's friends
+};
+
+// A board call as the snapshot serves it: which rows (the same for every viewer of the
+// organisation, told apart by call), and the viewer's parts that the call names.
+struct BoardView {
+    QString call;
+    procedures::UserStatusScope scope;
+    QVariant bias;
+    bool friendsOnly = false;
+};
+
+// One board of an organisation, shared by all its viewers: the rows as any viewer sees them,
+// each kept with its rowset text encoded cell by cell, and the organisation's friends lists.
+// A viewer's answer is written from them: its friends (MyFriend, or only their rows), its own
+// home details, and its dates in its zone (the dates of each zone made once). Answers of
+// viewers whose parts come out the same share one text; they are kept up to kAnswerBytes.
+// Immutable but for those kept answers: a changed row makes a new snapshot (WithRow).
+class BoardSnapshot : public std::enable_shared_from_this<BoardSnapshot>
+{
+public:
+    static constexpr qsizetype kAnswerBytes = 80 << 20;
+
+    // Reads the rows of the scope and the friends of the organisation.
+    static std::shared_ptr<const BoardSnapshot> Read(ProcedureContext& context,
+                                                     const procedures::UserStatusScope& scope);
+
+    // rows: of UserStatusRows with forAnyViewer and a NULL bias; friends: contacts by user.
+    BoardSnapshot(procedures::UserStatusScope scope, const rowset::Recordset& rows,
+                  QHash<qint32, QSet<qint32>> friends, QTimeZone zone);
+
+    // The snapshot with the contact's row read again; nullptr when it cannot be put in place
+    // (a row that was not there, or a value that changes how a column is written): then the
+    // board is read anew.
+    std::shared_ptr<const BoardSnapshot> Reread(ProcedureContext& context, qint32 contactSys) const;
+    std::shared_ptr<const BoardSnapshot> WithRow(qint32 contactSys,
+                                                 const rowset::Recordset& rows) const;
+
+    // This snapshot with the rows of the contacts taken from a fresher one (read again after
+    // their changes); nullptr when they cannot be put in place.
+    std::shared_ptr<const BoardSnapshot> WithRowsOf(const BoardSnapshot& fresher,
+                                                    const QSet<qint32>& contacts) const;
+
+    // The viewer's answer; nullptr when it cannot be written from the encoded rows (a column
+    // whose values among the viewer's rows are of another type than among all): the caller
+    // builds it directly.
+    std::shared_ptr<const SharedAnswer> AnswerFor(const BoardViewer& viewer) const;
+
+    bool SameRows(const BoardSnapshot& other) const;
+    // What it holds, kept answers included.
+    qsizetype Bytes() const;
+    int RowCount() const { return int(m_rows.size()); }
+
+private:
+    enum class Kind : quint8 { Fixed, Home, Date, Friend };
+
+    struct Row {
+        qint32 contactSys = 0;
+        bool showsHome = false; // to every viewer
+        bool hasHome = false;   // some home detail is not NULL
+        QByteArray text;        // the encoded cells, one after the other (dates and MyFriend empty)
+        QVector<quint32> ends;  // where each column's cell ends in text
+        QVector<rowset::ColumnShape> shapes; // each cell's part of its column's schema
+        QVector<QVariant> times;             // the server's wall-clock times of the dates
+    };
+
+    // The dates of every row in one zone: encoded, with their shapes.
+    struct Dates {
+        QVector<QByteArray> cells; // row by row, one per date column
+        QVector<rowset::ColumnShape> shapes;
+        QVector<rowset::ColumnShape> totals;
+        QVector<rowset::ColumnType> types;
+    };
+
+    // The parts of a viewer that change its answer's text.
+    struct Parts {
+        QVariant bias;
+        bool friendsOnly = false;
+        QVector<int> friendRows;
+        int ownHiddenRow = -1; // its own row, whose home details others do not see
+        friend bool operator==(const Parts&, const Parts&) = default;
+    };
+
+    BoardSnapshot(const BoardSnapshot& other);
+    void Encode(Row& row, const rowset::Recordset& rows, int index) const;
+    void Total();
+    qsizetype AnswerBytes() const;
+    std::shared_ptr<const Dates> DatesFor(const QVariant& bias) const;
+    // The dates of a zone with one row changed (or removed); nullptr when a column's type
+    // changes.
+    std::shared_ptr<const Dates> PatchDates(const Dates& old, const QVariant& bias, int index,
+                                            bool changed) const;
+    Dates MakeDates(const QVariant& bias) const;
+    // What writing an answer needs, shared with the snapshot's containers but not holding the
+    // snapshot (whose kept answers hold it).
+    struct Layout {
+        QStringList columns;
+        QVector<Kind> kinds;
+        QVector<int> dateColumn;
+        QVector<Row> rows;
+        QByteArray friendCells[2];
+        qsizetype textBytes = 0;
+    };
+    static QByteArray Write(const Layout& layout, const Parts& parts,
+                            const QVector<rowset::ColumnShape>& shapes, const Dates& dates);
+
+    procedures::UserStatusScope m_scope;
+    QTimeZone m_zone;
+    QStringList m_columns;
+    QStringList m_attributes;
+    QVector<Kind> m_kinds;
+    QVector<int> m_dateColumn; // by column: which date, -1 for none
+    QVector<int> m_dateColumns;
+    QVector<rowset::ColumnType> m_types;      // each column's type among all rows
+    QVector<rowset::ColumnShape> m_totals;    // each column's shape among all rows
+    QVector<rowset::ColumnShape> m_homeShown; // the home columns' among the rows that show them
+    QVector<Row> m_rows;
+    QHash<qint32, int> m_rowOf; // by contact
+    QHash<qint32, QSet<qint32>> m_friends;
+    QByteArray m_friend[2]; // MyFriend's cell, 0 and 1
+    qsizetype m_bytes = 0;
+    qsizetype m_textBytes = 0; // of the rows' cells
+
+    mutable std::mutex m_mutex;
+    mutable QHash<QString, std::shared_ptr<const Dates>> m_dates; // by bias ("" for NULL)
+    struct Kept {
+        Parts parts;
+        std::shared_ptr<const SharedAnswer> answer;
+    };
+    mutable std::list<Kept> m_answers; // used last first
+};
+
+} // namespace qvserver

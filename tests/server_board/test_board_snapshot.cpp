@@ -1,0 +1,207 @@
+#include "ProcedureRegistry.h"
+#include "RowsetWriter.h"
+#include "Sql.h"
+#include "StatusFixture.h"
+#include "TestSeed.h"
+
+#include <QTest>
+
+using namespace qvserver;
+
+namespace
+{
+
+// The registry's procedures, the board's reads built directly, without the snapshot.
+const RegisteredProcedure* DirectProcedure(const QString& name)
+{
+    static const QVector<RegisteredProcedure> direct = [] {
+        QVector<RegisteredProcedure> all = RegisteredProcedures();
+        for (RegisteredProcedure& procedure : all)
+            procedure.definition.boardView = nullptr;
+        return all;
+    }();
+    for (const RegisteredProcedure& procedure : direct) {
+        if (procedure.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &procedure;
+    }
+    return nullptr;
+}
+
+// Ann and lead have home details, lead's shown to all, ann's to herself only; boss counts ann
+// and lead friends, ann counts boss; a guest of the organisation signs in too; ann's comment
+// needs escaping.
+struct Board {
+    explicit Board(TestDatabase& db) : f(db)
+    {
+        const QSqlDatabase c = db.Db();
+        const auto home = [&](int contact, int shown, const QString& phone) {
+            Sql(c, QStringLiteral("UPDATE contacts SET home_phone = :p, home_city = 'Leeds', "
+                                  "show_home_info = :s WHERE contact_sys = :c"))
+                .Bind(QStringLiteral("p"), phone)
+                .Bind(QStringLiteral("s"), shown)
+                .Bind(QStringLiteral("c"), contact)
+                .Exec();
+        };
+        home(f.ann.user.contactSys, 0, QStringLiteral("0113 496 0000 (evenings only)"));
+        home(f.lead.user.contactSys, 1, QStringLiteral("0113 496 0999"));
+        const auto befriend = [&](const SignedIn& who, const SignedIn& friendOf) {
+            Sql(c, QStringLiteral("INSERT INTO friends (user_sys, contact_sys, organization_sys) "
+                                  "VALUES (:u, :c, :o)"))
+                .Bind(QStringLiteral("u"), who.user.userSys)
+                .Bind(QStringLiteral("c"), friendOf.user.contactSys)
+                .Bind(QStringLiteral("o"), f.org)
+                .Exec();
+        };
+        befriend(f.boss, f.ann);
+        befriend(f.boss, f.lead);
+        befriend(f.ann, f.boss);
+        guest.user = SeedUser(c, f.org, QStringLiteral("guest"), QStringLiteral("pw"), {},
+                              QStringLiteral("Visitor"));
+        Sql(c, QStringLiteral("UPDATE users SET guest = 1 WHERE user_sys = :u"))
+            .Bind(QStringLiteral("u"), guest.user.userSys)
+            .Exec();
+        f.SignIn(guest);
+        Write(f.ann,
+              QStringLiteral("@Comment = '<font color=blue>Back & \"soon\"</font> caf\u00e9'"));
+    }
+
+    void Write(const SignedIn& whose, const QString& change)
+    {
+        const Outcome written =
+            f.Call(f.SetStatus(f.boss, whose.user.contactSys, {change}), f.boss.token);
+        QCOMPARE(Fixture::Value(written.rowset, QStringLiteral("Result")), QVariant(1));
+    }
+
+    // Every viewer's answer of every board call from the snapshot (but where directly is
+    // allowed), byte for byte the one built directly.
+    void CompareAll(const char* when, bool directly = false)
+    {
+        const QVector<std::pair<const char*, const SignedIn*>> viewers = {
+            {"boss (friends)", &f.boss},
+            {"ann (her own home details)", &f.ann},
+            {"lead (no friends, shown home details)", &f.lead},
+            {"loner", &f.loner},
+            {"guest", &guest}};
+        for (const auto& [name, viewer] : viewers) {
+            const QStringList calls = {
+                QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0"),
+                QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,-330"),
+                QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,NULL"),
+                QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,600"),
+                QStringLiteral("EXEC qv_GetUserStatuses %3,NULL,%1,%2,NULL,NULL,60"),
+                QStringLiteral("EXEC qv_GetUserStatuses NULL,%4,%1,%2,NULL,NULL,0"),
+                QStringLiteral("EXEC qv_GetMyFriendsList %2,%1, NULL,0"),
+                QStringLiteral("EXEC qv_GetMyFriendsList %2,%1, NULL,-120"),
+            };
+            for (const QString& call : calls) {
+                QString statement = call;
+                statement.replace(QStringLiteral("%1"), QString::number(f.org))
+                    .replace(QStringLiteral("%2"), QString::number(viewer->user.userSys))
+                    .replace(QStringLiteral("%3"), QString::number(Group()))
+                    .replace(QStringLiteral("%4"), QString::number(f.ann.user.contactSys));
+                const Outcome shared = f.Call(statement, viewer->token);
+                const Outcome built =
+                    direct.Run({statement, QStringLiteral("127.0.0.1"), viewer->token});
+                const QString where = QStringLiteral("%1, %2: %3")
+                                          .arg(QLatin1String(when), QLatin1String(name), statement);
+                QVERIFY2(shared.shared || directly, qPrintable(where));
+                QCOMPARE(shared.shared ? shared.shared->Text()
+                                       : rowset::WriteRowset(shared.rowset).toLatin1(),
+                         rowset::WriteRowset(built.rowset).toLatin1());
+                if (QTest::currentTestFailed()) {
+                    qWarning().noquote() << where;
+                    return;
+                }
+            }
+        }
+    }
+
+    int Group()
+    {
+        return Sql(f.db.Db(), QStringLiteral("SELECT group_sys FROM organization_groups "
+                                             "WHERE organization_sys = :o"))
+            .Bind(QStringLiteral("o"), f.org)
+            .Scalar()
+            .toInt();
+    }
+
+    Fixture f;
+    SignedIn guest;
+    Dispatcher direct{f.db.database(), f.sessions, f.settings, {}, DirectProcedure};
+};
+
+} // namespace
+
+// A viewer's board answer from the organisation's snapshot is byte for byte the one built
+// directly, for every kind of viewer, before and after writes.
+class BoardSnapshotTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsBuiltDirectly_data() { AddBackendRows(); }
+
+    void sameAsBuiltDirectly()
+    {
+        QV_FETCH_BACKEND(db);
+        Board b(db);
+        if (QTest::currentTestFailed())
+            return;
+        b.CompareAll("first read");
+        if (QTest::currentTestFailed())
+            return;
+        // Rows changed in place: a status with a return date, a status without, a comment that
+        // is longer than any before, the receptionist comment.
+        b.Write(b.f.lead, QStringLiteral("@ReturningDate = NULL"));
+        b.Write(b.f.loner, QStringLiteral("@Comment = '%1'").arg(QString(300, u'x')));
+        b.Write(b.f.ann, QStringLiteral("@Comment = 'It''s <late>'"));
+        QCOMPARE(Fixture::Value(b.f.Call(QStringLiteral("EXEC qv_InsertUpdateStaticComment "
+                                                        "@UserSys = %1, @ContactSys = %2, "
+                                                        "@Comment = 'Desk & door'")
+                                             .arg(b.f.ann.user.userSys)
+                                             .arg(b.f.ann.user.contactSys),
+                                         b.f.boss.token)
+                                    .rowset,
+                                QStringLiteral("Result")),
+                 QVariant(1));
+        b.CompareAll("after status writes");
+        if (QTest::currentTestFailed())
+            return;
+        // Writes that read the board anew: friends, a contact's details.
+        QCOMPARE(Fixture::Value(b.f.Call(QStringLiteral("EXEC qv_MyFriendsRemove %1,%2")
+                                             .arg(b.f.boss.user.userSys)
+                                             .arg(b.f.ann.user.contactSys),
+                                         b.f.boss.token)
+                                    .rowset,
+                                QStringLiteral("Result")),
+                 QVariant(1));
+        b.CompareAll("after a friend removed");
+    }
+
+    // A column whose values are of two types among all rows but of one among a viewer's
+    // friends (SQLite keeps what it is given): that viewer's list is built directly, still the
+    // same bytes.
+    void mixedColumnBuiltDirectly()
+    {
+        TestDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        Board b(db);
+        const int other = b.f.StatusOf(b.f.org, 1);
+        b.Write(b.f.loner, QStringLiteral("@StatusSys = %1").arg(other));
+        Sql(db.Db(), QStringLiteral("UPDATE statuses SET default_return_time_duration = 'x12' "
+                                    "WHERE status_sys = :s"))
+            .Bind(QStringLiteral("s"), other)
+            .Exec();
+        const QString friends = QStringLiteral("EXEC qv_GetMyFriendsList %1,%2, NULL,0")
+                                    .arg(b.f.boss.user.userSys)
+                                    .arg(b.f.org);
+        const Outcome shared = b.f.Call(friends, b.f.boss.token);
+        const Outcome built = b.direct.Run({friends, QStringLiteral("127.0.0.1"), b.f.boss.token});
+        QVERIFY(!shared.shared);
+        QCOMPARE(rowset::WriteRowset(shared.rowset), rowset::WriteRowset(built.rowset));
+        b.CompareAll("a column of two types", true);
+    }
+};
+
+QTEST_GUILESS_MAIN(BoardSnapshotTest)
+#include "test_board_snapshot.moc"
