@@ -90,7 +90,14 @@ QString Field::Text() const
     }
 }
 
-Recordset::Recordset(QStringList columns) : m_columns(std::move(columns)) {}
+Recordset::Recordset(QStringList columns) : m_columns(std::move(columns))
+{
+    // Backwards, so that the first of two columns of one name keeps the key.
+    for (qsizetype i = m_columns.size() - 1; i >= 0; --i)
+        m_names.insert(m_columns.at(i).toCaseFolded(), int(i));
+    for (const QString& column : std::as_const(m_columns))
+        m_names.insert(column, m_names.value(column.toCaseFolded()));
+}
 
 void Recordset::AddRow(const QVector<QVariant>& values)
 {
@@ -104,22 +111,11 @@ void Recordset::AddRow(const QVector<QVariant>& values)
 
 int Recordset::ColumnIndex(const QString& name) const
 {
-    // Callers almost always spell the name as the server does: an exact match is cheap, and
-    // only an earlier column of the same length can still match it in another case.
-    const qsizetype exact = m_columns.indexOf(name);
-    if (exact >= 0) {
-        for (qsizetype i = 0; i < exact; ++i) {
-            const QString& column = m_columns.at(i);
-            if (column.size() == name.size() && column.compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        }
-        return int(exact);
-    }
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    }
-    return -1;
+    // Callers almost always spell the name as the server does: that spelling is a key of its
+    // own, and only another one is folded.
+    if (const auto found = m_names.constFind(name); found != m_names.constEnd())
+        return *found;
+    return m_names.value(name.toCaseFolded(), -1);
 }
 
 const Field* Recordset::Fields(const QString& name) const

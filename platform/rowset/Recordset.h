@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -75,6 +76,8 @@ public:
 
 private:
     QStringList m_columns;
+    // Each column's name as spelt and case-folded, to the first column of that name.
+    QHash<QString, int> m_names;
     QVector<QVector<Field>> m_rows;
     qsizetype m_position = 0;
 };
