@@ -90,13 +90,20 @@ QString Field::Text() const
     }
 }
 
+size_t qHash(const FoldedName& key, size_t seed)
+{
+    // Unseeded over the folded letters, without a folded copy; the seed mixed in after.
+    size_t hash = 0;
+    for (const QChar c : key.name)
+        hash = hash * 31 + c.toCaseFolded().unicode();
+    return ::qHash(hash, seed);
+}
+
 Recordset::Recordset(QStringList columns) : m_columns(std::move(columns))
 {
     // Backwards, so that the first of two columns of one name keeps the key.
     for (qsizetype i = m_columns.size() - 1; i >= 0; --i)
-        m_names.insert(m_columns.at(i).toCaseFolded(), int(i));
-    for (const QString& column : std::as_const(m_columns))
-        m_names.insert(column, m_names.value(column.toCaseFolded()));
+        m_names.insert({m_columns.at(i)}, int(i));
 }
 
 void Recordset::AddRow(const QVector<QVariant>& values)
@@ -111,11 +118,7 @@ void Recordset::AddRow(const QVector<QVariant>& values)
 
 int Recordset::ColumnIndex(const QString& name) const
 {
-    // Callers almost always spell the name as the server does: that spelling is a key of its
-    // own, and only another one is folded.
-    if (const auto found = m_names.constFind(name); found != m_names.constEnd())
-        return *found;
-    return m_names.value(name.toCaseFolded(), -1);
+    return m_names.value({name}, -1);
 }
 
 const Field* Recordset::Fields(const QString& name) const

@@ -36,6 +36,17 @@ private:
     QVariant m_value;
 };
 
+// A column name as a key that matches it in any case.
+struct FoldedName {
+    QString name;
+
+    friend bool operator==(const FoldedName& a, const FoldedName& b)
+    {
+        return a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+    }
+};
+size_t qHash(const FoldedName& key, size_t seed);
+
 class Recordset
 {
 public:
@@ -76,8 +87,8 @@ public:
 
 private:
     QStringList m_columns;
-    // Each column's name as spelt and case-folded, to the first column of that name.
-    QHash<QString, int> m_names;
+    // Each column's name, in any case, to the first column of that name.
+    QHash<FoldedName, int> m_names;
     QVector<QVector<Field>> m_rows;
     qsizetype m_position = 0;
 };

@@ -39,6 +39,30 @@ quint16 RoleBit(int role)
     return 0;
 }
 
+// A data cell that knows which of those roles it holds.
+class SpreadCell : public QTableWidgetItem
+{
+public:
+    SpreadCell() : QTableWidgetItem(UserType) {}
+
+    void setData(int role, const QVariant& value) override
+    {
+        const quint16 bit = RoleBit(role);
+        held = value.isValid() ? quint16(held | bit) : quint16(held & ~bit);
+        QTableWidgetItem::setData(role, value);
+    }
+    QTableWidgetItem* clone() const override { return new SpreadCell(*this); }
+
+    quint16 held = 0;
+};
+
+// The roles a cell may hold: all of them when it is not a SpreadCell.
+quint16 HeldRoles(const QTableWidgetItem* cell)
+{
+    return cell->type() == QTableWidgetItem::UserType ? static_cast<const SpreadCell*>(cell)->held
+                                                      : kEveryRole;
+}
+
 // Past this many changed cells the whole grid is repainted.
 constexpr qsizetype kMaxChangedCells = 512;
 
@@ -165,7 +189,7 @@ template <class F> void SpreadGrid::WithCell(int row, int col, F&& body)
         return;
     }
     // A new cell is written before it enters the grid, so the grid hears of it once.
-    auto* created = new QTableWidgetItem;
+    auto* created = new SpreadCell;
     m_writing = {row, col, nullptr};
     ApplyType(created, type.type, type.maxLength);
     body(created);
@@ -644,10 +668,13 @@ void SpreadGrid::Settle()
             }
             if (written == kEveryRole)
                 continue;
+            const quint16 stale = HeldRoles(cell) & ~written;
+            if (!stale)
+                continue;
             m_writing = {r, c, nullptr};
             const auto type = CellType(cell->data(kTypeRole).toInt());
             for (size_t i = 0; i < std::size(kResetRoles); ++i) {
-                if (written & (1u << i))
+                if (!(stale & (1u << i)))
                     continue;
                 const int role = kResetRoles[i];
                 const bool box = type == CellType::CheckBox ||
