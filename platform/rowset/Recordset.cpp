@@ -94,8 +94,14 @@ size_t qHash(const FoldedName& key, size_t seed)
 {
     // Unseeded over the folded letters, without a folded copy; the seed mixed in after.
     size_t hash = 0;
-    for (const QChar c : key.name)
-        hash = hash * 31 + c.toCaseFolded().unicode();
+    for (const QChar c : key.name) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u += u'a' - u'A';
+        else if (u >= 0x80)
+            u = QChar::toCaseFolded(u);
+        hash = hash * 31 + u;
+    }
     return ::qHash(hash, seed);
 }
 

@@ -42,7 +42,7 @@ struct FoldedName {
 
     friend bool operator==(const FoldedName& a, const FoldedName& b)
     {
-        return a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+        return a.name == b.name || a.name.compare(b.name, Qt::CaseInsensitive) == 0;
     }
 };
 size_t qHash(const FoldedName& key, size_t seed);
