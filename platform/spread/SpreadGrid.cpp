@@ -22,10 +22,10 @@ constexpr int kTextPadding = 6;
 
 // The roles a cell of a row taken over loses unless they are written again, one bit each; the
 // last bit says that the cell was written at all.
-constexpr int kResetRoles[] = {Qt::DisplayRole,    Qt::DecorationRole,    Qt::ToolTipRole,
-                               Qt::StatusTipRole,  Qt::WhatsThisRole,     Qt::FontRole,
+constexpr int kResetRoles[] = {Qt::DisplayRole,       Qt::DecorationRole, Qt::ToolTipRole,
+                               Qt::StatusTipRole,     Qt::WhatsThisRole,  Qt::FontRole,
                                Qt::TextAlignmentRole, Qt::BackgroundRole, Qt::ForegroundRole,
-                               Qt::CheckStateRole, Qt::SizeHintRole,      kLockedRole,
+                               Qt::CheckStateRole,    Qt::SizeHintRole,   kLockedRole,
                                kItemDataRole};
 constexpr quint16 kTouched = 0x8000;
 constexpr quint16 kEveryRole = 0xFFFF;
@@ -260,7 +260,8 @@ void SpreadGrid::WriteText(QTableWidgetItem* cell, const QString& text)
 
 void SpreadGrid::WriteHAlign(QTableWidgetItem* cell, Qt::Alignment alignment)
 {
-    Put(cell, Qt::TextAlignmentRole, int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter));
+    Put(cell, Qt::TextAlignmentRole,
+        int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter));
 }
 
 template <class F> void SpreadGrid::ForCells(int row, int col, F&& body)
@@ -338,7 +339,8 @@ void SpreadGrid::SetCellType(int row, int col, CellType type, int maxLength)
         for (int r = 1; r <= MaxRows(); ++r)
             for (int c = std::max(firstCol, 1); c <= lastCol; ++c)
                 if (Cell(r, c))
-                    WithCell(r, c, [&](QTableWidgetItem* cell) { ApplyType(cell, type, maxLength); });
+                    WithCell(r, c,
+                             [&](QTableWidgetItem* cell) { ApplyType(cell, type, maxLength); });
         return;
     }
     ForCells(row, col, [&](QTableWidgetItem* cell) { ApplyType(cell, type, maxLength); });
@@ -375,7 +377,8 @@ Qt::Alignment SpreadGrid::HAlign(int row, int col) const
 
 void SpreadGrid::SetBackColor(int row, int col, const QColor& color)
 {
-    ForCells(row, col, [&](QTableWidgetItem* cell) { Put(cell, Qt::BackgroundRole, QBrush(color)); });
+    ForCells(row, col,
+             [&](QTableWidgetItem* cell) { Put(cell, Qt::BackgroundRole, QBrush(color)); });
 }
 
 QColor SpreadGrid::BackColor(int row, int col) const
@@ -400,7 +403,8 @@ void SpreadGrid::SetForeColor(int row, int col, const QColor& color)
                     });
         return;
     }
-    ForCells(row, col, [&](QTableWidgetItem* cell) { Put(cell, Qt::ForegroundRole, QBrush(color)); });
+    ForCells(row, col,
+             [&](QTableWidgetItem* cell) { Put(cell, Qt::ForegroundRole, QBrush(color)); });
 }
 
 QColor SpreadGrid::ForeColor(int row, int col) const
@@ -677,11 +681,10 @@ void SpreadGrid::Settle()
                 if (!(stale & (1u << i)))
                     continue;
                 const int role = kResetRoles[i];
-                const bool box = type == CellType::CheckBox ||
-                                 m_columnTypes[c - 1].type == CellType::CheckBox;
+                const bool box =
+                    type == CellType::CheckBox || m_columnTypes[c - 1].type == CellType::CheckBox;
                 Put(cell, role,
-                    role == Qt::CheckStateRole && box ? QVariant(int(Qt::Unchecked))
-                                                      : QVariant());
+                    role == Qt::CheckStateRole && box ? QVariant(int(Qt::Unchecked)) : QVariant());
             }
             ApplyType(cell, type, cell->data(kMaxLengthRole).toInt());
             m_writing = {};

@@ -113,14 +113,14 @@ rowset::Recordset FirstPeople()
                           1, 0, At(5, 17), At(3, 8)});
     boardrows::Add(rows, {QString(), QStringLiteral("Smith"), 3, QStringLiteral("Lunch"),
                           QStringLiteral("FFF"), QString(), 1, 0, QDateTime(), QDateTime()});
-    boardrows::Add(rows, {QStringLiteral("Cleo"), QStringLiteral("Moss"), 4,
-                          QStringLiteral("Meeting"), QStringLiteral("FF9900"), QString(), 0, 0,
-                          At(6, 10), At(3, 8), 1});
+    boardrows::Add(rows,
+                   {QStringLiteral("Cleo"), QStringLiteral("Moss"), 4, QStringLiteral("Meeting"),
+                    QStringLiteral("FF9900"), QString(), 0, 0, At(6, 10), At(3, 8), 1});
     boardrows::Add(rows, {QStringLiteral("Dan"), QStringLiteral("Ng"), 5, QStringLiteral("In"),
                           QStringLiteral("00FF00"), QString(), 0, 1});
     for (int i = 6; i <= 12; ++i)
-        boardrows::Add(rows, {QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i),
-                              i, QStringLiteral("In"), QStringLiteral("00FF00"), QString()});
+        boardrows::Add(rows, {QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i), i,
+                              QStringLiteral("In"), QStringLiteral("00FF00"), QString()});
     return rows;
 }
 
@@ -132,8 +132,8 @@ rowset::Recordset SecondPeople()
                           QStringLiteral("Back Monday"), 1, 0, At(9, 9), At(3, 8), 1});
     boardrows::Add(rows, {QStringLiteral("Ann"), QStringLiteral("Zeta"), 1, QStringLiteral("Out"),
                           QStringLiteral("FF0000"), QString(), 0, 0, At(4, 9), At(3, 8)});
-    boardrows::Add(rows, {QStringLiteral("Eve"), QStringLiteral("Quinn"), 13,
-                          QStringLiteral("In"), QStringLiteral("00FF00"), QString(), 0, 1});
+    boardrows::Add(rows, {QStringLiteral("Eve"), QStringLiteral("Quinn"), 13, QStringLiteral("In"),
+                          QStringLiteral("00FF00"), QString(), 0, 1});
     boardrows::Add(rows, {QString(), QStringLiteral("Smith"), 3, QStringLiteral("Lunch"),
                           QStringLiteral("FFF"), QString(), 1, 0, QDateTime(), QDateTime()});
     boardrows::Add(rows, {QStringLiteral("Bob"), QStringLiteral("Adams"), 2, QStringLiteral("Out"),
@@ -255,9 +255,9 @@ private slots:
                 emptied.gridStatus->SetMaxRows(0);
                 expected = LoadAndDump(emptied, loads[j]);
             }
-            QVERIFY2(refilled[i] == expected, qPrintable(QString::fromLatin1(loads[i].name) +
-                                                       QStringLiteral(", ") +
-                                                       FirstDifference(refilled[i], expected)));
+            QVERIFY2(refilled[i] == expected,
+                     qPrintable(QString::fromLatin1(loads[i].name) + QStringLiteral(", ") +
+                                FirstDifference(refilled[i], expected)));
         }
     }
 };
