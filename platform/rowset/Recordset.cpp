@@ -92,16 +92,20 @@ QString Field::Text() const
 
 size_t qHash(const FoldedName& key, size_t seed)
 {
-    // Unseeded over the folded letters, without a folded copy; the seed mixed in after.
-    size_t hash = 0;
-    for (const QChar c : key.name) {
-        char16_t u = c.unicode();
+    // The length and the first and last two letters, folded, tell a board's columns apart;
+    // unseeded, the seed mixed in after.
+    const QString& name = key.name;
+    const qsizetype n = name.size();
+    auto folded = [&](qsizetype i) -> size_t {
+        char16_t u = name[i].unicode();
         if (u >= u'A' && u <= u'Z')
-            u += u'a' - u'A';
-        else if (u >= 0x80)
-            u = QChar::toCaseFolded(u);
-        hash = hash * 31 + u;
-    }
+            return u + (u'a' - u'A');
+        return u < 0x80 ? u : QChar::toCaseFolded(u);
+    };
+    size_t hash = size_t(n);
+    for (qsizetype i : {qsizetype(0), qsizetype(1), n - 2, n - 1})
+        if (i >= 0 && i < n)
+            hash = hash * 31 + folded(i);
     return ::qHash(hash, seed);
 }
 

@@ -527,6 +527,7 @@ int SpreadGrid::MaxTextColWidth(int col) const
 {
     if (col < 1 || col > columnCount())
         return 0;
+    KeepTextWidths();
     int widest = 0;
     if (const QTableWidgetItem* header = horizontalHeaderItem(col - 1))
         widest = horizontalHeader()->fontMetrics().horizontalAdvance(header->text());
@@ -543,6 +544,7 @@ int SpreadGrid::MaxTextRowHeight(int row) const
         return PixelsToTwips(horizontalHeader()->fontMetrics().height() + 4);
     if (row < 1 || row > MaxRows())
         return 0;
+    KeepTextWidths();
     const QFontMetrics metrics = fontMetrics();
     int tallest = metrics.height();
     for (int c = 0; c < columnCount(); ++c) {
@@ -562,7 +564,7 @@ int SpreadGrid::MaxTextRowHeight(int row) const
     return PixelsToTwips(tallest + 4);
 }
 
-int SpreadGrid::CellTextWidth(const QString& text) const
+void SpreadGrid::KeepTextWidths() const
 {
     const int dpi = logicalDpiX();
     if (m_textWidthsDpi != dpi || m_textWidthsFont != font() ||
@@ -571,9 +573,13 @@ int SpreadGrid::CellTextWidth(const QString& text) const
         m_textWidthsFont = font();
         m_textWidthsDpi = dpi;
     }
-    auto kept = m_textWidths.constFind(text);
+}
+
+int SpreadGrid::CellTextWidth(const QString& text) const
+{
+    auto kept = m_textWidths.constFind({text});
     if (kept == m_textWidths.constEnd())
-        kept = m_textWidths.insert(text, fontMetrics().horizontalAdvance(text));
+        kept = m_textWidths.insert({text}, fontMetrics().horizontalAdvance(text));
     return *kept;
 }
 

@@ -138,6 +138,8 @@ private:
     void WriteText(QTableWidgetItem* cell, const QString& text);
     void WriteHAlign(QTableWidgetItem* cell, Qt::Alignment alignment);
     void WriteLocked(QTableWidgetItem* cell, bool locked);
+    // Forgets the kept widths when the font or resolution changed, or when there are too many.
+    void KeepTextWidths() const;
     int CellTextWidth(const QString& text) const;
     // A column's width in pixels, as it will be when the redraw switch goes on.
     int PixelWidth(int column) const;
@@ -169,7 +171,17 @@ private:
     bool m_horizontalLines = true;
     bool m_verticalLines = true;
     // One-line widths of cell texts in pixels, for the font and resolution they were taken in.
-    mutable QHash<QString, int> m_textWidths;
+    // A text as a key, hashed unseeded (Qt's seeded string hash costs more than the look-up).
+    struct TextKey {
+        QString text;
+        friend bool operator==(const TextKey& a, const TextKey& b) { return a.text == b.text; }
+        friend size_t qHash(const TextKey& key, size_t seed)
+        {
+            return ::qHash(qHashBits(key.text.constData(), size_t(key.text.size()) * sizeof(QChar)),
+                           seed);
+        }
+    };
+    mutable QHash<TextKey, int> m_textWidths;
     mutable QFont m_textWidthsFont;
     mutable int m_textWidthsDpi = 0;
 
