@@ -67,7 +67,7 @@ quint16 HeldRoles(const QTableWidgetItem* cell)
 constexpr qsizetype kMaxChangedCells = 512;
 
 // Past this many kept text widths they are all forgotten.
-constexpr qsizetype kMaxKeptWidths = 50000;
+constexpr qsizetype kMaxKeptWidths = 200000;
 
 } // namespace
 
@@ -567,19 +567,25 @@ int SpreadGrid::MaxTextRowHeight(int row) const
 void SpreadGrid::KeepTextWidths() const
 {
     const int dpi = logicalDpiX();
-    if (m_textWidthsDpi != dpi || m_textWidthsFont != font() ||
-        m_textWidths.size() >= kMaxKeptWidths) {
-        m_textWidths.clear();
+    if (!m_textWidths || m_textWidthsDpi != dpi || m_textWidthsFont != font()) {
+        static QHash<QString, std::shared_ptr<TextWidths>> shared;
+        std::shared_ptr<TextWidths>& widths =
+            shared[font().key() + QLatin1Char('@') + QString::number(dpi)];
+        if (!widths)
+            widths = std::make_shared<TextWidths>();
+        m_textWidths = widths;
         m_textWidthsFont = font();
         m_textWidthsDpi = dpi;
     }
+    if (m_textWidths->size() >= kMaxKeptWidths)
+        m_textWidths->clear();
 }
 
 int SpreadGrid::CellTextWidth(const QString& text) const
 {
-    auto kept = m_textWidths.constFind({text});
-    if (kept == m_textWidths.constEnd())
-        kept = m_textWidths.insert({text}, fontMetrics().horizontalAdvance(text));
+    auto kept = m_textWidths->constFind({text});
+    if (kept == m_textWidths->constEnd())
+        kept = m_textWidths->insert({text}, fontMetrics().horizontalAdvance(text));
     return *kept;
 }
 

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QTableWidget>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -138,7 +139,7 @@ private:
     void WriteText(QTableWidgetItem* cell, const QString& text);
     void WriteHAlign(QTableWidgetItem* cell, Qt::Alignment alignment);
     void WriteLocked(QTableWidgetItem* cell, bool locked);
-    // Forgets the kept widths when the font or resolution changed, or when there are too many.
+    // Takes the kept widths of the grid's font and resolution; forgets them past a bound.
     void KeepTextWidths() const;
     int CellTextWidth(const QString& text) const;
     // A column's width in pixels, as it will be when the redraw switch goes on.
@@ -181,7 +182,9 @@ private:
                            seed);
         }
     };
-    mutable QHash<TextKey, int> m_textWidths;
+    using TextWidths = QHash<TextKey, int>;
+    // Shared by the grids of one font and resolution, and kept when they go.
+    mutable std::shared_ptr<TextWidths> m_textWidths;
     mutable QFont m_textWidthsFont;
     mutable int m_textWidthsDpi = 0;
 
