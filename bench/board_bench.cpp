@@ -1,4 +1,4 @@
-// The board filling its grid from a 1,000-row answer of the recording gateway (offscreen).
+// The board filling its grid from an answer of the recording gateway (offscreen).
 
 #include "BoardRows.h"
 #include "ClientEvents.h"
@@ -43,16 +43,22 @@ frmQVView& ShownBoard()
     return board;
 }
 
-// refresh:0 fills a board just opened; refresh:1 fills it again over the rows of the last load,
-// as the refresh timer does.
-void BM_BoardFill1000(benchmark::State& state)
+enum Fill { NewBoard, SameAnswer, TenthChanged };
+
+// A board just opened filled with n rows; or filled again over the rows of the last load, as
+// the refresh timer does, with the same answer or with a tenth of the statuses changed.
+void BM_BoardFill(benchmark::State& state)
 {
     RecordingGateway gateway;
     if (!gateway.Start()) {
         state.SkipWithError("no loopback server");
         return;
     }
-    gateway.AnswerWith(boardrows::Staff(1000));
+    const int rows = int(state.range(0));
+    const auto fill = Fill(state.range(1));
+    const rowset::Recordset answer = boardrows::Staff(rows);
+    const rowset::Recordset changed = boardrows::Staff(rows, 10);
+    gateway.AnswerWith(answer);
     QVSettings& settings = QVMain::Settings();
     settings.SetWebAddress(gateway.Address());
     settings.ShowCounterCol = true;
@@ -60,14 +66,19 @@ void BM_BoardFill1000(benchmark::State& state)
     QVDataAccess& da = QVMain::DataAccess();
     da.ConnectionEnabled = true;
     da.OnceConnected = true;
-    const bool refresh = state.range(0) != 0;
-    if (refresh)
+    if (fill != NewBoard)
         ShownBoard().LoadGrid(45, 0, 3, 0, QString());
+    bool odd = false;
     for (auto _ : state) {
-        if (!refresh) {
+        if (fill != SameAnswer) {
             state.PauseTiming();
-            frmQVView::Unload();
-            ShownBoard();
+            if (fill == NewBoard) {
+                frmQVView::Unload();
+                ShownBoard();
+            } else {
+                odd = !odd;
+                gateway.AnswerWith(odd ? changed : answer);
+            }
             state.ResumeTiming();
         }
         frmQVView& board = frmQVView::Form();
@@ -78,10 +89,13 @@ void BM_BoardFill1000(benchmark::State& state)
     state.counters["rss_mb"] = ResidentMegabytes();
     frmQVView::Unload();
 }
-BENCHMARK(BM_BoardFill1000)
-    ->ArgName("refresh")
-    ->Arg(0)
-    ->Arg(1)
+BENCHMARK(BM_BoardFill)
+    ->ArgNames({"rows", "fill"})
+    ->Args({1000, NewBoard})
+    ->Args({1000, SameAnswer})
+    ->Args({1000, TenthChanged})
+    ->Args({10000, NewBoard})
+    ->Args({10000, SameAnswer})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 

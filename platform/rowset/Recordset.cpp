@@ -90,7 +90,31 @@ QString Field::Text() const
     }
 }
 
-Recordset::Recordset(QStringList columns) : m_columns(std::move(columns)) {}
+size_t qHash(const FoldedName& key, size_t seed)
+{
+    // The length and the first and last two letters, folded, tell a board's columns apart;
+    // unseeded, the seed mixed in after.
+    const QString& name = key.name;
+    const qsizetype n = name.size();
+    auto folded = [&](qsizetype i) -> size_t {
+        char16_t u = name[i].unicode();
+        if (u >= u'A' && u <= u'Z')
+            return u + (u'a' - u'A');
+        return u < 0x80 ? u : QChar::toCaseFolded(u);
+    };
+    size_t hash = size_t(n);
+    for (qsizetype i : {qsizetype(0), qsizetype(1), n - 2, n - 1})
+        if (i >= 0 && i < n)
+            hash = hash * 31 + folded(i);
+    return ::qHash(hash, seed);
+}
+
+Recordset::Recordset(QStringList columns) : m_columns(std::move(columns))
+{
+    // Backwards, so that the first of two columns of one name keeps the key.
+    for (qsizetype i = m_columns.size() - 1; i >= 0; --i)
+        m_names.insert({m_columns.at(i)}, int(i));
+}
 
 void Recordset::AddRow(const QVector<QVariant>& values)
 {
@@ -104,22 +128,7 @@ void Recordset::AddRow(const QVector<QVariant>& values)
 
 int Recordset::ColumnIndex(const QString& name) const
 {
-    // Callers almost always spell the name as the server does: an exact match is cheap, and
-    // only an earlier column of the same length can still match it in another case.
-    const qsizetype exact = m_columns.indexOf(name);
-    if (exact >= 0) {
-        for (qsizetype i = 0; i < exact; ++i) {
-            const QString& column = m_columns.at(i);
-            if (column.size() == name.size() && column.compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        }
-        return int(exact);
-    }
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    }
-    return -1;
+    return m_names.value({name}, -1);
 }
 
 const Field* Recordset::Fields(const QString& name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,6 +35,17 @@ private:
     QString m_name;
     QVariant m_value;
 };
+
+// A column name as a key that matches it in any case.
+struct FoldedName {
+    QString name;
+
+    friend bool operator==(const FoldedName& a, const FoldedName& b)
+    {
+        return a.name == b.name || a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+    }
+};
+size_t qHash(const FoldedName& key, size_t seed);
 
 class Recordset
 {
@@ -75,6 +87,8 @@ public:
 
 private:
     QStringList m_columns;
+    // Each column's name, in any case, to the first column of that name.
+    QHash<FoldedName, int> m_names;
     QVector<QVector<Field>> m_rows;
     qsizetype m_position = 0;
 };

@@ -20,21 +20,54 @@ constexpr int kItemDataRole = Qt::UserRole + 4;
 // The horizontal room a cell's text leaves at its edges, in pixels.
 constexpr int kTextPadding = 6;
 
-void WriteText(QTableWidgetItem* cell, const QString& text)
+// The roles a cell of a row taken over loses unless they are written again, one bit each; the
+// last bit says that the cell was written at all.
+constexpr int kResetRoles[] = {Qt::DisplayRole,       Qt::DecorationRole, Qt::ToolTipRole,
+                               Qt::StatusTipRole,     Qt::WhatsThisRole,  Qt::FontRole,
+                               Qt::TextAlignmentRole, Qt::BackgroundRole, Qt::ForegroundRole,
+                               Qt::CheckStateRole,    Qt::SizeHintRole,   kLockedRole,
+                               kItemDataRole};
+constexpr quint16 kTouched = 0x8000;
+constexpr quint16 kEveryRole = 0xFFFF;
+
+quint16 RoleBit(int role)
 {
-    const int maxLength = cell->data(kMaxLengthRole).toInt();
-    const bool limited =
-        cell->data(kTypeRole).toInt() == int(SpreadGrid::CellType::Edit) && maxLength > 0;
-    cell->setText(limited ? text.left(maxLength) : text);
+    role = role == Qt::EditRole ? Qt::DisplayRole : role;
+    for (size_t i = 0; i < std::size(kResetRoles); ++i)
+        if (kResetRoles[i] == role)
+            return quint16(1u << i);
+    return 0;
 }
 
-void WriteHAlign(QTableWidgetItem* cell, Qt::Alignment alignment)
+// A data cell that knows which of those roles it holds.
+class SpreadCell : public QTableWidgetItem
 {
-    cell->setTextAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+public:
+    SpreadCell() : QTableWidgetItem(UserType) {}
+
+    void setData(int role, const QVariant& value) override
+    {
+        const quint16 bit = RoleBit(role);
+        held = value.isValid() ? quint16(held | bit) : quint16(held & ~bit);
+        QTableWidgetItem::setData(role, value);
+    }
+    QTableWidgetItem* clone() const override { return new SpreadCell(*this); }
+
+    quint16 held = 0;
+};
+
+// The roles a cell may hold: all of them when it is not a SpreadCell.
+quint16 HeldRoles(const QTableWidgetItem* cell)
+{
+    return cell->type() == QTableWidgetItem::UserType ? static_cast<const SpreadCell*>(cell)->held
+                                                      : kEveryRole;
 }
+
+// Past this many changed cells the whole grid is repainted.
+constexpr qsizetype kMaxChangedCells = 512;
 
 // Past this many kept text widths they are all forgotten.
-constexpr qsizetype kMaxKeptWidths = 50000;
+constexpr qsizetype kMaxKeptWidths = 200000;
 
 } // namespace
 
@@ -57,15 +90,55 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableWidget(parent)
 
 void SpreadGrid::SetMaxRows(int rows)
 {
-    setRowCount(std::max(rows, 0));
+    rows = std::max(rows, 0);
+    if (!m_batch) {
+        setRowCount(rows);
+        return;
+    }
+    const int standing = rowCount();
+    if (rows < m_rows && currentRow() >= rows)
+        setCurrentIndex(QModelIndex());
+    // Rows that come back take over the ones left behind.
+    if (rows > m_rows && m_rows < standing) {
+        const int last = std::min(rows, standing);
+        m_takenOver.resize(standing);
+        m_written.resize(standing);
+        m_heightSet.resize(standing);
+        for (int r = m_rows; r < last; ++r) {
+            m_takenOver[r] = true;
+            m_written[r].fill(0, columnCount());
+            m_heightSet[r] = false;
+            if (isRowHidden(r))
+                setRowHidden(r, false);
+            delete takeVerticalHeaderItem(r);
+        }
+    }
+    if (rows > standing) {
+        StructureChanges();
+        setRowCount(rows);
+    }
+    m_rows = rows;
 }
 
 void SpreadGrid::SetMaxCols(int cols)
 {
     cols = std::max(cols, 0);
-    setColumnCount(cols);
+    if (cols != columnCount()) {
+        StructureChanges();
+        setColumnCount(cols);
+    }
     m_columnTypes.resize(cols);
     m_wordWrap.resize(cols);
+    if (m_batch)
+        m_widths.resize(cols, -1);
+}
+
+quint16& SpreadGrid::Written(int row, int col)
+{
+    QVector<quint16>& written = m_written[row - 1];
+    if (written.size() < col)
+        written.resize(col);
+    return written[col - 1];
 }
 
 QTableWidgetItem* SpreadGrid::Cell(int row, int col) const
@@ -74,50 +147,127 @@ QTableWidgetItem* SpreadGrid::Cell(int row, int col) const
         return nullptr;
     if (row == 0)
         return horizontalHeaderItem(col - 1);
-    if (row < 1 || row > rowCount())
+    if (row < 1 || row > MaxRows())
         return nullptr;
+    // A cell of a row taken over is new until it is written.
+    if (TakenOver(row)) {
+        const QVector<quint16>& written = m_written[row - 1];
+        if (written.size() < col || !(written[col - 1] & kTouched))
+            return nullptr;
+    }
     return item(row - 1, col - 1);
 }
 
 template <class F> void SpreadGrid::WithCell(int row, int col, F&& body)
 {
-    if (QTableWidgetItem* existing = Cell(row, col)) {
-        body(existing);
+    if (col < 1 || col > columnCount() || row < 0 || row > MaxRows())
         return;
-    }
-    if (col < 1 || col > columnCount() || row < 0 || row > rowCount())
-        return;
-    // A new cell is written before it enters the grid, so the grid hears of it once.
-    auto* created = new QTableWidgetItem;
     if (row == 0) {
+        if (QTableWidgetItem* header = horizontalHeaderItem(col - 1)) {
+            body(header);
+            return;
+        }
+        auto* created = new QTableWidgetItem;
         body(created);
         setHorizontalHeaderItem(col - 1, created);
         return;
     }
+    const QSignalBlocker quiet(m_batch ? model() : nullptr);
     const ColumnType& type = m_columnTypes[col - 1];
+    QTableWidgetItem* existing = item(row - 1, col - 1);
+    quint16* written = TakenOver(row) ? &Written(row, col) : nullptr;
+    if (existing) {
+        if (written && !(*written & kTouched)) {
+            // The first write to a cell taken over starts from the column's kind.
+            m_writing = {row, col, nullptr};
+            ApplyType(existing, type.type, type.maxLength);
+            *written = kTouched;
+        }
+        m_writing = {row, col, written};
+        body(existing);
+        m_writing = {};
+        return;
+    }
+    // A new cell is written before it enters the grid, so the grid hears of it once.
+    auto* created = new SpreadCell;
+    m_writing = {row, col, nullptr};
     ApplyType(created, type.type, type.maxLength);
     body(created);
+    m_writing = {};
+    if (written)
+        *written = kEveryRole;
     setItem(row - 1, col - 1, created);
+    if (m_batch)
+        MarkChanged(row, col);
 }
 
-void SpreadGrid::ApplyType(QTableWidgetItem* item, CellType type, int maxLength) const
+void SpreadGrid::Put(QTableWidgetItem* cell, int role, const QVariant& value)
 {
-    item->setData(kTypeRole, int(type));
-    item->setData(kMaxLengthRole, maxLength);
+    if (m_writing.written)
+        *m_writing.written |= RoleBit(role);
+    if (cell->data(role) == value)
+        return;
+    cell->setData(role, value);
+    if (m_batch && m_writing.row > 0)
+        MarkChanged(m_writing.row, m_writing.col);
+}
+
+void SpreadGrid::MarkChanged(int row, int col)
+{
+    if (m_changedMany)
+        return;
+    if (m_changed.size() >= kMaxChangedCells) {
+        m_changedMany = true;
+        m_changed.clear();
+        return;
+    }
+    m_changed.append(QPoint(col, row));
+}
+
+void SpreadGrid::StructureChanges()
+{
+    if (m_batch && !m_updatesHeld) {
+        m_updatesHeld = true;
+        setUpdatesEnabled(false);
+    }
+}
+
+void SpreadGrid::ApplyType(QTableWidgetItem* item, CellType type, int maxLength)
+{
+    Put(item, kTypeRole, int(type));
+    Put(item, kMaxLengthRole, maxLength);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (type == CellType::Edit && !item->data(kLockedRole).toBool())
         flags |= Qt::ItemIsEditable;
-    item->setFlags(flags);
+    if (item->flags() != flags) {
+        item->setFlags(flags);
+        if (m_batch && m_writing.row > 0)
+            MarkChanged(m_writing.row, m_writing.col);
+    }
     if (type == CellType::CheckBox && !item->data(Qt::CheckStateRole).isValid())
-        item->setData(Qt::CheckStateRole, Qt::Unchecked);
+        Put(item, Qt::CheckStateRole, int(Qt::Unchecked));
     if (type == CellType::Edit && maxLength > 0 && item->text().size() > maxLength)
-        item->setText(item->text().left(maxLength));
+        Put(item, Qt::DisplayRole, item->text().left(maxLength));
+}
+
+void SpreadGrid::WriteText(QTableWidgetItem* cell, const QString& text)
+{
+    const int maxLength = cell->data(kMaxLengthRole).toInt();
+    const bool limited =
+        cell->data(kTypeRole).toInt() == int(SpreadGrid::CellType::Edit) && maxLength > 0;
+    Put(cell, Qt::DisplayRole, limited ? text.left(maxLength) : text);
+}
+
+void SpreadGrid::WriteHAlign(QTableWidgetItem* cell, Qt::Alignment alignment)
+{
+    Put(cell, Qt::TextAlignmentRole,
+        int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter));
 }
 
 template <class F> void SpreadGrid::ForCells(int row, int col, F&& body)
 {
     const int firstRow = row < 0 ? 1 : row;
-    const int lastRow = row < 0 ? rowCount() : row;
+    const int lastRow = row < 0 ? MaxRows() : row;
     const int firstCol = col < 0 ? 1 : col;
     const int lastCol = col < 0 ? columnCount() : col;
     for (int r = firstRow; r <= lastRow; ++r)
@@ -127,7 +277,7 @@ template <class F> void SpreadGrid::ForCells(int row, int col, F&& body)
 
 QString SpreadGrid::Text(int row, int col) const
 {
-    if (col == 0 && row >= 1 && row <= rowCount()) {
+    if (col == 0 && row >= 1 && row <= MaxRows()) {
         const QTableWidgetItem* header = verticalHeaderItem(row - 1);
         return header ? header->text() : QString::number(row);
     }
@@ -152,9 +302,9 @@ void SpreadGrid::SetCell(int row, int col, const CellWrite& write)
         if (write.hAlign)
             WriteHAlign(cell, *write.hAlign);
         if (write.backColor)
-            cell->setBackground(*write.backColor);
+            Put(cell, Qt::BackgroundRole, QBrush(*write.backColor));
         if (write.foreColor)
-            cell->setForeground(*write.foreColor);
+            Put(cell, Qt::ForegroundRole, QBrush(*write.foreColor));
     });
 }
 
@@ -172,9 +322,9 @@ void SpreadGrid::SetValue(int row, int col, int value)
 {
     ForCells(row, col, [&](QTableWidgetItem* cell) {
         if (cell->data(kTypeRole).toInt() == int(CellType::CheckBox))
-            cell->setCheckState(value != 0 ? Qt::Checked : Qt::Unchecked);
+            Put(cell, Qt::CheckStateRole, int(value != 0 ? Qt::Checked : Qt::Unchecked));
         else
-            cell->setText(QString::number(value));
+            Put(cell, Qt::DisplayRole, QString::number(value));
     });
 }
 
@@ -186,10 +336,11 @@ void SpreadGrid::SetCellType(int row, int col, CellType type, int maxLength)
         for (int c = firstCol; c <= lastCol && c <= m_columnTypes.size(); ++c)
             if (c >= 1)
                 m_columnTypes[c - 1] = {type, maxLength};
-        for (int r = 1; r <= rowCount(); ++r)
-            for (int c = firstCol; c <= lastCol; ++c)
-                if (QTableWidgetItem* cell = Cell(r, c))
-                    ApplyType(cell, type, maxLength);
+        for (int r = 1; r <= MaxRows(); ++r)
+            for (int c = std::max(firstCol, 1); c <= lastCol; ++c)
+                if (Cell(r, c))
+                    WithCell(r, c,
+                             [&](QTableWidgetItem* cell) { ApplyType(cell, type, maxLength); });
         return;
     }
     ForCells(row, col, [&](QTableWidgetItem* cell) { ApplyType(cell, type, maxLength); });
@@ -208,7 +359,7 @@ void SpreadGrid::SetPicture(int row, int col, const QPixmap& picture)
 {
     ForCells(row, col, [&](QTableWidgetItem* cell) {
         ApplyType(cell, CellType::Picture, 0);
-        cell->setData(Qt::DecorationRole, picture);
+        Put(cell, Qt::DecorationRole, picture);
     });
 }
 
@@ -226,7 +377,8 @@ Qt::Alignment SpreadGrid::HAlign(int row, int col) const
 
 void SpreadGrid::SetBackColor(int row, int col, const QColor& color)
 {
-    ForCells(row, col, [&](QTableWidgetItem* cell) { cell->setBackground(color); });
+    ForCells(row, col,
+             [&](QTableWidgetItem* cell) { Put(cell, Qt::BackgroundRole, QBrush(color)); });
 }
 
 QColor SpreadGrid::BackColor(int row, int col) const
@@ -243,13 +395,16 @@ void SpreadGrid::SetForeColor(int row, int col, const QColor& color)
         QPalette colours = palette();
         colours.setColor(QPalette::Text, color);
         setPalette(colours);
-        for (int r = 0; r < rowCount(); ++r)
-            for (int c = 0; c < columnCount(); ++c)
-                if (QTableWidgetItem* cell = item(r, c))
-                    cell->setData(Qt::ForegroundRole, QVariant());
+        for (int r = 1; r <= MaxRows(); ++r)
+            for (int c = 1; c <= columnCount(); ++c)
+                if (Cell(r, c))
+                    WithCell(r, c, [&](QTableWidgetItem* cell) {
+                        Put(cell, Qt::ForegroundRole, QVariant());
+                    });
         return;
     }
-    ForCells(row, col, [&](QTableWidgetItem* cell) { cell->setForeground(color); });
+    ForCells(row, col,
+             [&](QTableWidgetItem* cell) { Put(cell, Qt::ForegroundRole, QBrush(color)); });
 }
 
 QColor SpreadGrid::ForeColor(int row, int col) const
@@ -264,9 +419,9 @@ void SpreadGrid::SetLocked(int row, int col, bool locked)
     ForCells(row, col, [&](QTableWidgetItem* cell) { WriteLocked(cell, locked); });
 }
 
-void SpreadGrid::WriteLocked(QTableWidgetItem* cell, bool locked) const
+void SpreadGrid::WriteLocked(QTableWidgetItem* cell, bool locked)
 {
-    cell->setData(kLockedRole, locked);
+    Put(cell, kLockedRole, locked);
     ApplyType(cell, CellType(cell->data(kTypeRole).toInt()), cell->data(kMaxLengthRole).toInt());
 }
 
@@ -280,10 +435,13 @@ void SpreadGrid::SetWordWrap(int col, bool wrap)
 {
     const int first = col < 0 ? 1 : col;
     const int last = col < 0 ? columnCount() : col;
-    for (int c = first; c <= last && c <= m_wordWrap.size(); ++c)
-        if (c >= 1)
-            m_wordWrap[c - 1] = wrap;
-    viewport()->update();
+    bool changed = false;
+    for (int c = std::max(first, 1); c <= last && c <= m_wordWrap.size(); ++c) {
+        changed = changed || m_wordWrap[c - 1] != wrap;
+        m_wordWrap[c - 1] = wrap;
+    }
+    if (changed)
+        viewport()->update();
 }
 
 bool SpreadGrid::WordWrap(int col) const
@@ -306,7 +464,14 @@ int SpreadGrid::ColWidth(int col) const
 {
     if (col == 0)
         return PixelsToTwips(verticalHeader()->width());
-    return col >= 1 && col <= columnCount() ? PixelsToTwips(columnWidth(col - 1)) : 0;
+    return col >= 1 && col <= columnCount() ? PixelsToTwips(PixelWidth(col - 1)) : 0;
+}
+
+int SpreadGrid::PixelWidth(int column) const
+{
+    if (column < m_widths.size() && m_widths[column] >= 0)
+        return isColumnHidden(column) ? 0 : m_widths[column];
+    return columnWidth(column);
 }
 
 void SpreadGrid::SetColWidth(int col, int twips)
@@ -316,6 +481,9 @@ void SpreadGrid::SetColWidth(int col, int twips)
     for (int c = first; c <= last; ++c) {
         if (c == 0)
             verticalHeader()->setFixedWidth(TwipsToPixels(twips));
+        else if (c >= 1 && m_batch)
+            // The width the column ends with is set when the redraw switch goes on.
+            m_widths[c - 1] = std::max(TwipsToPixels(twips), 0);
         else if (c >= 1)
             setColumnWidth(c - 1, std::max(TwipsToPixels(twips), 0));
     }
@@ -327,7 +495,11 @@ int SpreadGrid::RowHeight(int row) const
         return PixelsToTwips(horizontalHeader()->isVisible() || !isVisible()
                                  ? horizontalHeader()->sizeHint().height()
                                  : 0);
-    return row >= 1 && row <= rowCount() ? PixelsToTwips(rowHeight(row - 1)) : 0;
+    if (row < 1 || row > MaxRows())
+        return 0;
+    if (TakenOver(row) && !m_heightSet[row - 1])
+        return PixelsToTwips(verticalHeader()->defaultSectionSize());
+    return PixelsToTwips(rowHeight(row - 1));
 }
 
 void SpreadGrid::SetRowHeight(int row, int twips)
@@ -339,11 +511,15 @@ void SpreadGrid::SetRowHeight(int row, int twips)
     }
     if (row < 0) {
         verticalHeader()->setDefaultSectionSize(pixels);
-        for (int r = 0; r < rowCount(); ++r)
-            setRowHeight(r, pixels);
+        for (int r = 1; r <= MaxRows(); ++r)
+            SetRowHeight(r, twips);
         return;
     }
-    if (row <= rowCount())
+    if (row > MaxRows())
+        return;
+    if (TakenOver(row))
+        m_heightSet[row - 1] = true;
+    if (rowHeight(row - 1) != pixels)
         setRowHeight(row - 1, pixels);
 }
 
@@ -351,11 +527,12 @@ int SpreadGrid::MaxTextColWidth(int col) const
 {
     if (col < 1 || col > columnCount())
         return 0;
+    KeepTextWidths();
     int widest = 0;
     if (const QTableWidgetItem* header = horizontalHeaderItem(col - 1))
         widest = horizontalHeader()->fontMetrics().horizontalAdvance(header->text());
-    for (int r = 0; r < rowCount(); ++r)
-        if (const QTableWidgetItem* cell = item(r, col - 1))
+    for (int r = 1; r <= MaxRows(); ++r)
+        if (const QTableWidgetItem* cell = Cell(r, col))
             if (const QString text = cell->text(); !text.isEmpty())
                 widest = std::max(widest, CellTextWidth(text));
     return PixelsToTwips(widest + kTextPadding);
@@ -365,18 +542,19 @@ int SpreadGrid::MaxTextRowHeight(int row) const
 {
     if (row == 0)
         return PixelsToTwips(horizontalHeader()->fontMetrics().height() + 4);
-    if (row < 1 || row > rowCount())
+    if (row < 1 || row > MaxRows())
         return 0;
+    KeepTextWidths();
     const QFontMetrics metrics = fontMetrics();
     int tallest = metrics.height();
     for (int c = 0; c < columnCount(); ++c) {
-        const QTableWidgetItem* cell = item(row - 1, c);
+        const QTableWidgetItem* cell = Cell(row, c + 1);
         if (!cell || isColumnHidden(c) || !m_wordWrap[c])
             continue;
         const QString text = cell->text();
         if (text.isEmpty())
             continue;
-        const int width = std::max(columnWidth(c) - kTextPadding, 1);
+        const int width = std::max(PixelWidth(c) - kTextPadding, 1);
         if (CellTextWidth(text) <= width && !text.contains(u'\n'))
             continue;
         tallest = std::max(
@@ -386,18 +564,28 @@ int SpreadGrid::MaxTextRowHeight(int row) const
     return PixelsToTwips(tallest + 4);
 }
 
-int SpreadGrid::CellTextWidth(const QString& text) const
+void SpreadGrid::KeepTextWidths() const
 {
     const int dpi = logicalDpiX();
-    if (m_textWidthsDpi != dpi || m_textWidthsFont != font() ||
-        m_textWidths.size() >= kMaxKeptWidths) {
-        m_textWidths.clear();
+    if (!m_textWidths || m_textWidthsDpi != dpi || m_textWidthsFont != font()) {
+        static QHash<QString, std::shared_ptr<TextWidths>> shared;
+        std::shared_ptr<TextWidths>& widths =
+            shared[font().key() + QLatin1Char('@') + QString::number(dpi)];
+        if (!widths)
+            widths = std::make_shared<TextWidths>();
+        m_textWidths = widths;
         m_textWidthsFont = font();
         m_textWidthsDpi = dpi;
     }
-    auto kept = m_textWidths.constFind(text);
-    if (kept == m_textWidths.constEnd())
-        kept = m_textWidths.insert(text, fontMetrics().horizontalAdvance(text));
+    if (m_textWidths->size() >= kMaxKeptWidths)
+        m_textWidths->clear();
+}
+
+int SpreadGrid::CellTextWidth(const QString& text) const
+{
+    auto kept = m_textWidths->constFind({text});
+    if (kept == m_textWidths->constEnd())
+        kept = m_textWidths->insert({text}, fontMetrics().horizontalAdvance(text));
     return *kept;
 }
 
@@ -428,11 +616,11 @@ bool SpreadGrid::ColHidden(int col) const
 void SpreadGrid::SetRowHidden(int row, bool hidden)
 {
     const int first = row < 0 ? 0 : row;
-    const int last = row < 0 ? rowCount() : row;
+    const int last = row < 0 ? MaxRows() : row;
     for (int r = first; r <= last; ++r) {
         if (r == 0)
             horizontalHeader()->setVisible(!hidden);
-        else if (r <= rowCount())
+        else if (r <= MaxRows() && isRowHidden(r - 1) != hidden)
             setRowHidden(r - 1, hidden);
     }
 }
@@ -441,16 +629,102 @@ bool SpreadGrid::RowHidden(int row) const
 {
     if (row == 0)
         return horizontalHeader()->isHidden();
-    return row >= 1 && row <= rowCount() && isRowHidden(row - 1);
+    return row >= 1 && row <= MaxRows() && isRowHidden(row - 1);
 }
 
 void SpreadGrid::SetReDraw(bool redraw)
 {
-    setUpdatesEnabled(redraw);
+    if (redraw == !m_batch)
+        return;
+    if (!redraw) {
+        m_batch = true;
+        m_rows = rowCount();
+        m_widths.fill(-1, columnCount());
+        return;
+    }
+    Settle();
+    for (int c = 0; c < m_widths.size() && c < columnCount(); ++c)
+        if (m_widths[c] >= 0)
+            setColumnWidth(c, m_widths[c]);
+    m_widths.clear();
+    m_batch = false;
+    if (m_updatesHeld) {
+        // Rows or columns came or went: everything is painted anew.
+        m_updatesHeld = false;
+        setUpdatesEnabled(true);
+    } else if (m_paintMissed || m_changedMany) {
+        viewport()->update();
+    } else {
+        for (const QPoint& cell : std::as_const(m_changed))
+            viewport()->update(visualRect(model()->index(cell.y() - 1, cell.x() - 1)));
+    }
+    m_paintMissed = false;
+    m_changedMany = false;
+    m_changed.clear();
+}
+
+void SpreadGrid::Settle()
+{
+    QSignalBlocker quiet(model());
+    const int rows = std::min(m_rows, int(m_takenOver.size()));
+    for (int r = 1; r <= rows; ++r) {
+        if (!m_takenOver[r - 1])
+            continue;
+        if (!m_heightSet[r - 1] && rowHeight(r - 1) != verticalHeader()->defaultSectionSize())
+            setRowHeight(r - 1, verticalHeader()->defaultSectionSize());
+        for (int c = 1; c <= columnCount(); ++c) {
+            QTableWidgetItem* cell = item(r - 1, c - 1);
+            if (!cell)
+                continue;
+            const quint16 written = Written(r, c);
+            if (!(written & kTouched)) {
+                delete takeItem(r - 1, c - 1);
+                MarkChanged(r, c);
+                continue;
+            }
+            if (written == kEveryRole)
+                continue;
+            const quint16 stale = HeldRoles(cell) & ~written;
+            if (!stale)
+                continue;
+            m_writing = {r, c, nullptr};
+            const auto type = CellType(cell->data(kTypeRole).toInt());
+            for (size_t i = 0; i < std::size(kResetRoles); ++i) {
+                if (!(stale & (1u << i)))
+                    continue;
+                const int role = kResetRoles[i];
+                const bool box =
+                    type == CellType::CheckBox || m_columnTypes[c - 1].type == CellType::CheckBox;
+                Put(cell, role,
+                    role == Qt::CheckStateRole && box ? QVariant(int(Qt::Unchecked)) : QVariant());
+            }
+            ApplyType(cell, type, cell->data(kMaxLengthRole).toInt());
+            m_writing = {};
+        }
+    }
+    quiet.unblock();
+    m_takenOver.clear();
+    m_written.clear();
+    m_heightSet.clear();
+    if (rowCount() > m_rows) {
+        StructureChanges();
+        setRowCount(m_rows);
+    }
+}
+
+void SpreadGrid::paintEvent(QPaintEvent* event)
+{
+    if (m_batch) {
+        m_paintMissed = true;
+        return;
+    }
+    QTableWidget::paintEvent(event);
 }
 
 void SpreadGrid::SetGridLines(bool horizontal, bool vertical)
 {
+    if (m_horizontalLines == horizontal && m_verticalLines == vertical)
+        return;
     m_horizontalLines = horizontal;
     m_verticalLines = vertical;
     viewport()->update();
@@ -464,7 +738,7 @@ void SpreadGrid::SetScrollBars(Qt::ScrollBarPolicy horizontal, Qt::ScrollBarPoli
 
 void SpreadGrid::SetActiveCell(int row, int col)
 {
-    if (row < 1 || row > rowCount() || col < 1 || col > columnCount())
+    if (row < 1 || row > MaxRows() || col < 1 || col > columnCount())
         return;
     setCurrentCell(row - 1, col - 1);
     verticalScrollBar()->setValue(verticalHeader()->sectionPosition(row - 1));
@@ -484,7 +758,7 @@ bool SpreadGrid::GetCellFromScreenCoord(const QPoint& point, int* row, int* col)
 
 qint32 SpreadGrid::RowItemData(int row) const
 {
-    const QTableWidgetItem* first = row >= 1 && row <= rowCount() ? item(row - 1, 0) : nullptr;
+    const QTableWidgetItem* first = Cell(row, 1);
     return first ? first->data(kItemDataRole).toInt() : 0;
 }
 
@@ -492,11 +766,14 @@ void SpreadGrid::SetRowItemData(int row, qint32 value)
 {
     if (row < 1 || columnCount() < 1)
         return;
-    WithCell(row, 1, [value](QTableWidgetItem* first) { first->setData(kItemDataRole, value); });
+    WithCell(row, 1, [&](QTableWidgetItem* first) { Put(first, kItemDataRole, value); });
 }
 
 void SpreadGrid::SortRows(int col, Qt::SortOrder order)
 {
-    if (col >= 1 && col <= columnCount())
-        sortItems(col - 1, order);
+    if (col < 1 || col > columnCount())
+        return;
+    if (m_batch)
+        Settle();
+    sortItems(col - 1, order);
 }

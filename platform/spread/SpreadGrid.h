@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QTableWidget>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -13,6 +14,12 @@ class QPrinter;
 // A spreadsheet-style grid over QTableWidget. Rows and columns are counted as the windows
 // count them: data from 1, row 0 is the header row and column 0 the row-header column; -1
 // stands for every row or every column. Widths and heights are in twips.
+//
+// While the redraw switch is off the grid works in place: rows that go stay behind, and rows
+// that come back take them over, so a grid emptied and filled again writes only the cells that
+// changed. A cell of such a row reads as new until it is written; what no write reached is
+// made new when the switch goes on again (or before a sort or a print). The views are not told
+// of each cell written; the cells that changed are repainted when the switch goes on.
 class SpreadGrid : public QTableWidget
 {
     Q_OBJECT
@@ -22,7 +29,7 @@ public:
 
     explicit SpreadGrid(QWidget* parent = nullptr);
 
-    int MaxRows() const { return rowCount(); }
+    int MaxRows() const { return m_batch ? m_rows : rowCount(); }
     // Rows past the new count go; the whole-column settings stay.
     void SetMaxRows(int rows);
     int MaxCols() const { return columnCount(); }
@@ -84,7 +91,7 @@ public:
 
     // The redraw switch: off, the grid paints nothing until it is switched on again.
     void SetReDraw(bool redraw);
-    bool ReDraw() const { return updatesEnabled(); }
+    bool ReDraw() const { return !m_batch; }
     void SetGridLines(bool horizontal, bool vertical);
     void SetScrollBars(Qt::ScrollBarPolicy horizontal, Qt::ScrollBarPolicy vertical);
 
@@ -107,18 +114,57 @@ public:
     // are in twips. Answers false when the printer could not be started.
     bool Print(QPrinter& printer, const QString& header, int marginTwips);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     struct ColumnType {
         CellType type = CellType::Text;
         int maxLength = 0;
     };
 
+    // The cell being written, for the roles a row taken over has written.
+    struct Writing {
+        int row = 0;
+        int col = 0;
+        quint16* written = nullptr;
+    };
+
     QTableWidgetItem* Cell(int row, int col) const;
     template <class F> void WithCell(int row, int col, F&& body);
-    void ApplyType(QTableWidgetItem* item, CellType type, int maxLength) const;
-    void WriteLocked(QTableWidgetItem* cell, bool locked) const;
     template <class F> void ForCells(int row, int col, F&& body);
+    // Writes one role of the cell being written when it differs.
+    void Put(QTableWidgetItem* cell, int role, const QVariant& value);
+    void ApplyType(QTableWidgetItem* item, CellType type, int maxLength);
+    void WriteText(QTableWidgetItem* cell, const QString& text);
+    void WriteHAlign(QTableWidgetItem* cell, Qt::Alignment alignment);
+    void WriteLocked(QTableWidgetItem* cell, bool locked);
+    // Takes the kept widths of the grid's font and resolution; forgets them past a bound.
+    void KeepTextWidths() const;
     int CellTextWidth(const QString& text) const;
+    // A column's width in pixels, as it will be when the redraw switch goes on.
+    int PixelWidth(int column) const;
+
+    // Rows taken over while the redraw switch is off.
+    bool TakenOver(int row) const { return row <= m_takenOver.size() && m_takenOver[row - 1]; }
+    quint16& Written(int row, int col);
+    void MarkChanged(int row, int col);
+    void StructureChanges();
+    // Makes new what no write reached in the rows taken over, and lets go the rows left behind.
+    void Settle();
+
+    bool m_batch = false;
+    int m_rows = 0;
+    QVector<bool> m_takenOver;
+    QVector<QVector<quint16>> m_written;
+    QVector<bool> m_heightSet;
+    // Column widths in pixels set while the redraw switch is off, -1 for none.
+    QVector<int> m_widths;
+    Writing m_writing;
+    QVector<QPoint> m_changed;
+    bool m_changedMany = false;
+    bool m_paintMissed = false;
+    bool m_updatesHeld = false;
 
     QVector<ColumnType> m_columnTypes;
     QVector<bool> m_wordWrap;
@@ -126,7 +172,19 @@ private:
     bool m_horizontalLines = true;
     bool m_verticalLines = true;
     // One-line widths of cell texts in pixels, for the font and resolution they were taken in.
-    mutable QHash<QString, int> m_textWidths;
+    // A text as a key, hashed unseeded (Qt's seeded string hash costs more than the look-up).
+    struct TextKey {
+        QString text;
+        friend bool operator==(const TextKey& a, const TextKey& b) { return a.text == b.text; }
+        friend size_t qHash(const TextKey& key, size_t seed)
+        {
+            return ::qHash(qHashBits(key.text.constData(), size_t(key.text.size()) * sizeof(QChar)),
+                           seed);
+        }
+    };
+    using TextWidths = QHash<TextKey, int>;
+    // Shared by the grids of one font and resolution, and kept when they go.
+    mutable std::shared_ptr<TextWidths> m_textWidths;
     mutable QFont m_textWidthsFont;
     mutable int m_textWidthsDpi = 0;
 

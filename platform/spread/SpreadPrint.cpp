@@ -37,6 +37,8 @@ QList<HeaderLine> HeaderLines(const QString& header)
 
 bool SpreadGrid::Print(QPrinter& printer, const QString& header, int marginTwips)
 {
+    if (m_batch)
+        Settle();
     const qreal inches = marginTwips / 1440.0;
     printer.setPageMargins(QMarginsF(inches, inches, inches, inches), QPageLayout::Inch);
     QPainter painter;

@@ -64,15 +64,16 @@ inline void Add(rowset::Recordset& rows, const Person& p)
                  p.updated.isValid() ? QVariant(DateText(p.updated)) : QVariant(), p.myFriend});
 }
 
-// n colleagues with a mix of statuses, comments and counters.
-inline rowset::Recordset Staff(int n)
+// n colleagues with a mix of statuses, comments and counters; with changedEvery, every such
+// colleague has the next status.
+inline rowset::Recordset Staff(int n, int changedEvery = 0)
 {
     static const char* const statuses[][2] = {
         {"In", "00FF00"}, {"Out", "FF0000"}, {"Lunch", "FFFF00"}, {"Meeting", "FF9900"}};
     rowset::Recordset rows(Columns());
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 1; i <= n; ++i) {
-        const auto& status = statuses[i % 4];
+        const auto& status = statuses[(i + (changedEvery && i % changedEvery == 0 ? 1 : 0)) % 4];
         Add(rows, {QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i), i,
                    QString::fromLatin1(status[0]), QString::fromLatin1(status[1]),
                    i % 3 == 0 ? QStringLiteral("Back after the meeting with the team") : QString(),

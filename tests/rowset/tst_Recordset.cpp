@@ -60,6 +60,15 @@ void tst_Recordset::columnLookupIgnoresCase()
     QVERIFY(!rs.Fields("Missing"));
     QVERIFY(!rs.Fields(-1));
     QVERIFY(!rs.Fields(3));
+
+    // Letters outside ASCII fold too; names of one letter and none are names like others.
+    Recordset other({QStringLiteral("Straße"), QStringLiteral("ÄNDERUNG"), "x", ""});
+    QCOMPARE(other.ColumnIndex(QStringLiteral("STRASSE")), -1);
+    QCOMPARE(other.ColumnIndex(QStringLiteral("straße")), 0);
+    QCOMPARE(other.ColumnIndex(QStringLiteral("änderung")), 1);
+    QCOMPARE(other.ColumnIndex("X"), 2);
+    QCOMPARE(other.ColumnIndex(""), 3);
+    QCOMPARE(other.ColumnIndex("y"), -1);
 }
 
 void tst_Recordset::navigation_data()

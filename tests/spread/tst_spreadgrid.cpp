@@ -134,6 +134,70 @@ private slots:
         QCOMPARE(grid.RowItemData(1), 77);
     }
 
+    // With redraw off, a grid emptied and filled again keeps its cells: a cell reads as new
+    // until it is written, and what no write reached is new when redraw goes on. The views
+    // hear of no cell one by one.
+    void emptiedAndFilledWithRedrawOffKeepsItsCells()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(3);
+        grid.SetCellType(-1, 1, SpreadGrid::CellType::CheckBox);
+        grid.SetMaxRows(3);
+        const int oneLine = grid.RowHeight(1);
+        for (int r = 1; r <= 3; ++r) {
+            grid.SetValue(r, 1, 1);
+            grid.SetCell(r, 2,
+                         {.text = QStringLiteral("Row %1").arg(r),
+                          .backColor = QColor(Qt::yellow),
+                          .locked = true});
+            grid.SetText(r, 3, QStringLiteral("x"));
+            grid.SetRowItemData(r, 10 + r);
+            grid.SetRowHeight(r, 600);
+        }
+        QTableWidgetItem* const kept = grid.item(0, 1);
+        QSignalSpy changes(grid.model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(grid.model(), &QAbstractItemModel::rowsRemoved);
+
+        grid.SetReDraw(false);
+        grid.SetMaxRows(0);
+        QCOMPARE(grid.MaxRows(), 0);
+        QCOMPARE(grid.Text(1, 2), QString());
+        grid.SetMaxRows(2);
+        QCOMPARE(grid.Text(1, 2), QString());
+        QCOMPARE(grid.Value(1, 1), 0);
+        QCOMPARE(grid.RowItemData(1), 0);
+        QCOMPARE(grid.RowHeight(1), oneLine);
+        QCOMPARE(grid.BackColor(1, 2), grid.palette().color(QPalette::Base));
+        grid.SetCell(
+            1, 2,
+            {.text = QStringLiteral("Row 1"), .backColor = QColor(Qt::yellow), .locked = true});
+        grid.SetText(2, 2, QStringLiteral("Changed"));
+        grid.SetRowHeight(2, 600);
+        grid.SetReDraw(true);
+
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(grid.rowCount(), 2);
+        QCOMPARE(grid.item(0, 1), kept);
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("Row 1"));
+        QCOMPARE(grid.BackColor(1, 2), QColor(Qt::yellow));
+        QVERIFY(grid.Locked(1, 2));
+        // Not written again: the check box is clear, as in its column's new cells.
+        QCOMPARE(grid.Value(1, 1), 0);
+        QCOMPARE(grid.GetCellType(1, 1), SpreadGrid::CellType::CheckBox);
+        QVERIFY(!grid.item(0, 2));
+        QCOMPARE(grid.RowItemData(1), 0);
+        QCOMPARE(grid.RowHeight(1), oneLine);
+        QCOMPARE(grid.RowHeight(2), 600);
+        QCOMPARE(grid.Text(2, 2), QStringLiteral("Changed"));
+        QVERIFY(!grid.Locked(2, 2));
+        QCOMPARE(grid.BackColor(2, 2), grid.palette().color(QPalette::Base));
+
+        // With redraw on, rows go at once.
+        grid.SetMaxRows(0);
+        QCOMPARE(grid.rowCount(), 0);
+    }
+
     void cellWrittenAtOnce()
     {
         SpreadGrid grid;
