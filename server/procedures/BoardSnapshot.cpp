@@ -74,16 +74,17 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
                     .toLatin1();
     }
 
-    m_types.fill(rowset::ColumnType::String, m_columns.size());
-    for (int c = 0; c < m_columns.size(); ++c) {
-        rowset::ColumnShape shape;
-        for (int r = 0; r < rows.RecordCount(); ++r) {
+    // Row by row, as the rows lie in memory.
+    QVector<rowset::ColumnShape> types(m_columns.size());
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        for (int c = 0; c < m_columns.size(); ++c) {
             const QVariant& value = rows.FieldAt(r, c)->Value();
             if (!value.isNull())
-                shape.Add(rowset::TypeOfValue(value), std::nullopt);
+                types[c].Add(rowset::TypeOfValue(value), std::nullopt);
         }
-        m_types[c] = shape.type;
     }
+    for (const rowset::ColumnShape& type : std::as_const(types))
+        m_types << type.type;
     m_rows.resize(rows.RecordCount());
     for (int r = 0; r < rows.RecordCount(); ++r) {
         Encode(m_rows[r], rows, r);
