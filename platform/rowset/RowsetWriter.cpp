@@ -133,6 +133,8 @@ std::optional<QString> CellText(const QVariant& value, ColumnType type)
         return std::nullopt;
     switch (type) {
     case ColumnType::String:
+        if (value.typeId() == QMetaType::QString)
+            return value.toString();
         return Field({}, value).Text();
     case ColumnType::Integer:
         if (auto v = IntegerOf(value))

@@ -63,6 +63,8 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
                     : home.contains(name)   ? Kind::Home
                                             : Kind::Fixed);
     }
+    m_contactColumn = int(m_columns.indexOf(QStringLiteral("ContactSys")));
+    m_showsHomeColumn = int(m_columns.indexOf(QStringLiteral("ShowHomeInfo")));
     m_attributes = rowset::AttributeNames(m_columns);
     for (const QString& attribute : std::as_const(m_attributes))
         m_attributeBytes << attribute.toLatin1();
@@ -97,7 +99,8 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
 BoardSnapshot::BoardSnapshot(const BoardSnapshot& other)
     : std::enable_shared_from_this<BoardSnapshot>(), m_scope(other.m_scope), m_zone(other.m_zone),
       m_columns(other.m_columns), m_attributes(other.m_attributes),
-      m_attributeBytes(other.m_attributeBytes), m_kinds(other.m_kinds),
+      m_attributeBytes(other.m_attributeBytes), m_contactColumn(other.m_contactColumn),
+      m_showsHomeColumn(other.m_showsHomeColumn), m_kinds(other.m_kinds),
       m_dateColumn(other.m_dateColumn), m_dateColumns(other.m_dateColumns), m_types(other.m_types),
       m_totals(other.m_totals), m_homeShown(other.m_homeShown), m_rows(other.m_rows),
       m_rowOf(other.m_rowOf),
@@ -127,11 +130,9 @@ void BoardSnapshot::Encode(Row& row, const rowset::Recordset& rows, int index) c
                 rowset::AppendCellAttribute(text, m_attributeBytes[c], *cell);
         }
         row.ends[c] = quint32(text.size());
-        if (m_columns[c] == QLatin1String("ContactSys"))
-            row.contactSys = value.toInt();
-        else if (m_columns[c] == QLatin1String("ShowHomeInfo"))
-            row.showsHome = value.toInt() == 1;
     }
+    row.contactSys = rows.FieldAt(index, m_contactColumn)->Value().toInt();
+    row.showsHome = rows.FieldAt(index, m_showsHomeColumn)->Value().toInt() == 1;
     text.squeeze();
 }
 
