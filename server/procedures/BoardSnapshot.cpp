@@ -131,8 +131,10 @@ void BoardSnapshot::Encode(Row& row, const rowset::Recordset& rows, int index) c
         }
         row.ends[c] = quint32(text.size());
     }
-    row.contactSys = rows.FieldAt(index, m_contactColumn)->Value().toInt();
-    row.showsHome = rows.FieldAt(index, m_showsHomeColumn)->Value().toInt() == 1;
+    if (m_contactColumn >= 0)
+        row.contactSys = rows.FieldAt(index, m_contactColumn)->Value().toInt();
+    if (m_showsHomeColumn >= 0)
+        row.showsHome = rows.FieldAt(index, m_showsHomeColumn)->Value().toInt() == 1;
     text.squeeze();
 }
 
