@@ -70,6 +70,9 @@ int main(int argc, char** argv)
     // the first large free and keeps later large blocks in each thread's arena.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
+    // Two arenas for all threads: each of the many event loops that reads a board otherwise
+    // gets an arena of its own, and each keeps the free blocks of the boards read there.
+    mallopt(M_ARENA_MAX, 2);
     // Without TZ the C library reads /etc/localtime again on every local-time conversion, under
     // a lock all threads share; naming that same file keeps the zone and reads it once.
     if (!qEnvironmentVariableIsSet("TZ"))

@@ -254,8 +254,9 @@ private:
 // Posts the requests over `connections` keep-alive connections (connection c posts request
 // c % count) until `requests` were sent or `seconds` passed. An answer counts when it deciphers
 // (without a cipher, when it is a 200); one equal to the connection's last good answer is not
-// deciphered again, nor another one within kCheckEvery of the last one deciphered (the board
-// changes with each write), so that the client's own work does not set the pace.
+// deciphered again, and after each connection's first, a changed one (the board changes with
+// each write) only when no connection deciphered one within kCheckEvery, so that the client's
+// own work does not set the pace.
 constexpr std::chrono::milliseconds kCheckEvery{250};
 
 Level Run(int port, const std::vector<std::string>& requests, const Encryption* cipher,
@@ -263,6 +264,7 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
 {
     std::atomic<int> next{0};
     std::atomic<int> failures{0};
+    std::atomic<qint64> lastCheck{0}; // ns of wall
     std::mutex merge;
     Level level;
     level.connections = connections;
@@ -275,15 +277,21 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
             LoadConnection connection(port, requests[std::size_t(c) % requests.size()]);
             std::vector<double> mine;
             std::string known;
-            auto checked = std::chrono::steady_clock::time_point();
+            const auto checkNow = [&] {
+                if (known.empty())
+                    return true;
+                const qint64 now = wall.nsecsElapsed();
+                qint64 last = lastCheck.load();
+                return now - last > std::chrono::nanoseconds(kCheckEvery).count() &&
+                       lastCheck.compare_exchange_strong(last, now);
+            };
             while (next.fetch_add(1) < requestCount && wall.nsecsElapsed() < deadline) {
                 const auto start = std::chrono::steady_clock::now();
                 const bool answered = connection.Exchange();
                 const auto end = std::chrono::steady_clock::now();
                 if (!answered || connection.Status() != 200 || connection.Body().empty())
                     ++failures;
-                else if (cipher && connection.Body() != known && end - checked > kCheckEvery) {
-                    checked = end;
+                else if (cipher && connection.Body() != known && checkNow()) {
                     if (cipher
                             ->DecryptSQLData(QString::fromLatin1(
                                 connection.Body().data(), qsizetype(connection.Body().size())))

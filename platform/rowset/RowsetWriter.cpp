@@ -133,6 +133,8 @@ std::optional<QString> CellText(const QVariant& value, ColumnType type)
         return std::nullopt;
     switch (type) {
     case ColumnType::String:
+        if (value.typeId() == QMetaType::QString)
+            return value.toString();
         return Field({}, value).Text();
     case ColumnType::Integer:
         if (auto v = IntegerOf(value))
@@ -248,6 +250,9 @@ void ColumnShape::Add(ColumnType valueType, const std::optional<QString>& text)
     if (!text)
         return;
     longest = std::max(longest, text->size());
+    // Only a column of integers is written wide, and it holds integer values alone.
+    if (valueType != ColumnType::Integer)
+        return;
     bool number = false;
     const qint64 v = text->toLongLong(&number);
     wide = wide || (number && (v < std::numeric_limits<qint32>::min() ||
@@ -273,6 +278,30 @@ QString CellAttribute(const QString& attribute, const QString& text)
     AppendEscaped(out, text);
     out += u'\'';
     return out;
+}
+
+void AppendCellAttribute(QByteArray& out, const QByteArray& attribute, QStringView text)
+{
+    out += ' ';
+    out += attribute;
+    out += "='";
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* to = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 || c >= 0x7F || c == u'&' || c == u'<' || c == u'>' || c == u'\'' ||
+            c == u'"') {
+            // The rest as the escaping writes it.
+            out.resize(start + i);
+            QString rest;
+            AppendEscaped(rest, text.sliced(i));
+            out += rest.toLatin1();
+            break;
+        }
+        to[i] = char(c);
+    }
+    out += '\'';
 }
 
 QString RowsetHead(const QStringList& columns, const QVector<ColumnShape>& shapes)

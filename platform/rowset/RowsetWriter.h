@@ -54,6 +54,8 @@ std::optional<QString> CellText(const QVariant& value, ColumnType type);
 QStringList AttributeNames(const QStringList& columns);
 // " name='text'", escaped, as a row holds a cell.
 QString CellAttribute(const QString& attribute, const QString& text);
+// The same cell appended to bytes (the attribute name as AttributeNames gives it, in Latin-1).
+void AppendCellAttribute(QByteArray& out, const QByteArray& attribute, QStringView text);
 // The text before the first row, for the columns (names and shapes), and after the last.
 QString RowsetHead(const QStringList& columns, const QVector<ColumnShape>& shapes);
 QLatin1String RowsetTail();

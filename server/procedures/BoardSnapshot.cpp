@@ -18,6 +18,9 @@ const QString kFriendColumn = QStringLiteral("MyFriend");
 // At most this many zones' dates are kept per snapshot.
 constexpr int kZones = 32;
 
+// The room made for a row's cells at first.
+constexpr qsizetype kRowBytes = 1024;
+
 qsizetype BeginOf(const QVector<quint32>& ends, int column)
 {
     return column == 0 ? 0 : ends[column - 1];
@@ -60,7 +63,11 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
                     : home.contains(name)   ? Kind::Home
                                             : Kind::Fixed);
     }
+    m_contactColumn = int(m_columns.indexOf(QStringLiteral("ContactSys")));
+    m_showsHomeColumn = int(m_columns.indexOf(QStringLiteral("ShowHomeInfo")));
     m_attributes = rowset::AttributeNames(m_columns);
+    for (const QString& attribute : std::as_const(m_attributes))
+        m_attributeBytes << attribute.toLatin1();
     const int friendColumn = int(m_columns.indexOf(kFriendColumn));
     for (int value = 0; value < 2; ++value) {
         if (friendColumn >= 0)
@@ -69,16 +76,17 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
                     .toLatin1();
     }
 
-    m_types.fill(rowset::ColumnType::String, m_columns.size());
-    for (int c = 0; c < m_columns.size(); ++c) {
-        rowset::ColumnShape shape;
-        for (int r = 0; r < rows.RecordCount(); ++r) {
+    // Row by row, as the rows lie in memory.
+    QVector<rowset::ColumnShape> types(m_columns.size());
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        for (int c = 0; c < m_columns.size(); ++c) {
             const QVariant& value = rows.FieldAt(r, c)->Value();
             if (!value.isNull())
-                shape.Add(rowset::TypeOfValue(value), std::nullopt);
+                types[c].Add(rowset::TypeOfValue(value), std::nullopt);
         }
-        m_types[c] = shape.type;
     }
+    for (const rowset::ColumnShape& type : std::as_const(types))
+        m_types << type.type;
     m_rows.resize(rows.RecordCount());
     for (int r = 0; r < rows.RecordCount(); ++r) {
         Encode(m_rows[r], rows, r);
@@ -90,7 +98,9 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
 // A copy of the rows alone, for a changed row.
 BoardSnapshot::BoardSnapshot(const BoardSnapshot& other)
     : std::enable_shared_from_this<BoardSnapshot>(), m_scope(other.m_scope), m_zone(other.m_zone),
-      m_columns(other.m_columns), m_attributes(other.m_attributes), m_kinds(other.m_kinds),
+      m_columns(other.m_columns), m_attributes(other.m_attributes),
+      m_attributeBytes(other.m_attributeBytes), m_contactColumn(other.m_contactColumn),
+      m_showsHomeColumn(other.m_showsHomeColumn), m_kinds(other.m_kinds),
       m_dateColumn(other.m_dateColumn), m_dateColumns(other.m_dateColumns), m_types(other.m_types),
       m_totals(other.m_totals), m_homeShown(other.m_homeShown), m_rows(other.m_rows),
       m_rowOf(other.m_rowOf),
@@ -105,7 +115,8 @@ void BoardSnapshot::Encode(Row& row, const rowset::Recordset& rows, int index) c
     row.ends.resize(m_columns.size());
     row.shapes.resize(m_columns.size());
     row.times.resize(m_dateColumns.size());
-    QString text;
+    QByteArray& text = row.text;
+    text.reserve(kRowBytes);
     for (int c = 0; c < m_columns.size(); ++c) {
         const QVariant& value = rows.FieldAt(index, c)->Value();
         if (m_kinds[c] == Kind::Date) {
@@ -116,15 +127,15 @@ void BoardSnapshot::Encode(Row& row, const rowset::Recordset& rows, int index) c
             if (m_kinds[c] == Kind::Home)
                 row.hasHome = true;
             if (cell && m_kinds[c] != Kind::Friend)
-                text += rowset::CellAttribute(m_attributes[c], *cell);
+                rowset::AppendCellAttribute(text, m_attributeBytes[c], *cell);
         }
         row.ends[c] = quint32(text.size());
-        if (m_columns[c] == QLatin1String("ContactSys"))
-            row.contactSys = value.toInt();
-        else if (m_columns[c] == QLatin1String("ShowHomeInfo"))
-            row.showsHome = value.toInt() == 1;
     }
-    row.text = text.toLatin1();
+    if (m_contactColumn >= 0)
+        row.contactSys = rows.FieldAt(index, m_contactColumn)->Value().toInt();
+    if (m_showsHomeColumn >= 0)
+        row.showsHome = rows.FieldAt(index, m_showsHomeColumn)->Value().toInt() == 1;
+    text.squeeze();
 }
 
 void BoardSnapshot::Total()
@@ -206,7 +217,7 @@ BoardSnapshot::PatchDates(const Dates& old, const QVariant& bias, int index, boo
                 const std::optional<QString> text = rowset::CellText(value, old.types[k]);
                 shape.Add(rowset::TypeOfValue(value), text);
                 if (text)
-                    cell = rowset::CellAttribute(m_attributes[m_dateColumns[k]], *text).toLatin1();
+                    rowset::AppendCellAttribute(cell, m_attributeBytes[m_dateColumns[k]], *text);
             }
             patched->cells[index * dates + k] = cell;
             patched->shapes[index * dates + k] = shape;
@@ -271,7 +282,7 @@ BoardSnapshot::Dates BoardSnapshot::MakeDates(const QVariant& bias) const
             made.shapes[i].Add(rowset::TypeOfValue(value), text);
             made.totals[k].Add(made.shapes[i]);
             if (text)
-                cell = rowset::CellAttribute(m_attributes[m_dateColumns[k]], *text).toLatin1();
+                rowset::AppendCellAttribute(cell, m_attributeBytes[m_dateColumns[k]], *text);
         }
         made.cells << cell;
     }

@@ -135,6 +135,9 @@ private:
     QTimeZone m_zone;
     QStringList m_columns;
     QStringList m_attributes;
+    QByteArrayList m_attributeBytes;
+    int m_contactColumn = -1;
+    int m_showsHomeColumn = -1;
     QVector<Kind> m_kinds;
     QVector<int> m_dateColumn; // by column: which date, -1 for none
     QVector<int> m_dateColumns;

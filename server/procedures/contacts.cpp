@@ -99,8 +99,7 @@ QString ToolTip(const Sql& query, const ColumnPositions& tip)
     const QDateTime updated = WallClockTime(tip.Value(query, 2));
     if (updated.isValid()) {
         const QString by = (text(3) + u' ' + text(4)).trimmed();
-        lines << QStringLiteral("Last Updated: ") +
-                     updated.toString(QStringLiteral("M/d/yyyy h:mm AP")) +
+        lines << QStringLiteral("Last Updated: ") + TipTime(updated) +
                      (by.isEmpty() ? QString() : QStringLiteral(" by ") + by);
     }
     return lines.join(QStringLiteral("<BR>"));
@@ -140,6 +139,26 @@ QDateTime WallClockTime(const QVariant& text)
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time, Qt::UTC);
+}
+
+QString TipTime(const QDateTime& value)
+{
+    const QDate date = value.date();
+    const QTime time = value.time();
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    QString out;
+    out.reserve(20);
+    out += QString::number(date.month());
+    out += u'/';
+    out += QString::number(date.day());
+    out += u'/';
+    out += QString::number(date.year()).rightJustified(4, u'0');
+    out += u' ';
+    out += QString::number(hour);
+    out += u':';
+    out += QString::number(time.minute()).rightJustified(2, u'0');
+    out += time.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
+    return out;
 }
 
 QVariant WallClock(const QVariant& text)

@@ -64,5 +64,8 @@ private:
 // value the rowset writes unchanged; NULL for an empty or unreadable text.
 QVariant WallClock(const QVariant& text);
 QDateTime WallClockTime(const QVariant& text);
+// A time as the board's tip shows it, "M/d/yyyy h:mm AP" in English, written without parsing a
+// format for each of thousands of rows.
+QString TipTime(const QDateTime& value);
 
 } // namespace qvserver::procedures

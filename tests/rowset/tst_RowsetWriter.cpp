@@ -91,6 +91,10 @@ void tst_RowsetWriter::roundTripsText()
     QVERIFY(back);
     QVERIFY(!back->Fields("Comment")->IsNull());
     QCOMPARE(back->Fields("Comment")->Text(), text);
+    // The cell appended as bytes is the same cell.
+    QByteArray bytes = "<z:row";
+    rowset::AppendCellAttribute(bytes, "Comment", text);
+    QCOMPARE(bytes, "<z:row" + rowset::CellAttribute(QStringLiteral("Comment"), text).toLatin1());
 }
 
 void tst_RowsetWriter::writesAdoForm()

@@ -3,6 +3,7 @@
 #include "Sql.h"
 #include "StatusFixture.h"
 #include "TestSeed.h"
+#include "contacts.h"
 
 #include <QTest>
 
@@ -139,6 +140,26 @@ class BoardSnapshotTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The tip's time, written by hand, as the format writes it.
+    void tipTimeAsTheFormat_data()
+    {
+        QTest::addColumn<QDateTime>("time");
+        const auto at = [](int y, int mo, int d, int h, int mi) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, 59), Qt::UTC);
+        };
+        QTest::newRow("midnight") << at(2024, 3, 4, 0, 0);
+        QTest::newRow("morning") << at(2024, 3, 4, 9, 5);
+        QTest::newRow("noon") << at(2024, 12, 31, 12, 0);
+        QTest::newRow("afternoon") << at(2024, 10, 10, 13, 30);
+        QTest::newRow("last minute") << at(2024, 1, 1, 23, 59);
+        QTest::newRow("short year") << at(999, 7, 8, 10, 15);
+    }
+    void tipTimeAsTheFormat()
+    {
+        QFETCH(QDateTime, time);
+        QCOMPARE(procedures::TipTime(time), time.toString(QStringLiteral("M/d/yyyy h:mm AP")));
+    }
+
     void sameAsBuiltDirectly_data() { AddBackendRows(); }
 
     void sameAsBuiltDirectly()
