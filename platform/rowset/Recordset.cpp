@@ -114,6 +114,8 @@ Recordset::Recordset(QStringList columns) : m_columns(std::move(columns))
     // Backwards, so that the first of two columns of one name keeps the key.
     for (qsizetype i = m_columns.size() - 1; i >= 0; --i)
         m_names.insert({m_columns.at(i)}, int(i));
+    for (const QString& name : std::as_const(m_columns))
+        m_exactNames.insert({name}, m_names.value({name}));
 }
 
 void Recordset::AddRow(const QVector<QVariant>& values)
@@ -128,6 +130,8 @@ void Recordset::AddRow(const QVector<QVariant>& values)
 
 int Recordset::ColumnIndex(const QString& name) const
 {
+    if (const auto exact = m_exactNames.constFind({name}); exact != m_exactNames.constEnd())
+        return *exact;
     return m_names.value({name}, -1);
 }
 

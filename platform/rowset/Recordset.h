@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NameKey.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -89,6 +91,9 @@ private:
     QStringList m_columns;
     // Each column's name, in any case, to the first column of that name.
     QHash<FoldedName, int> m_names;
+    // Each column's name as written to the same column, the usual look-up: an unseeded hash
+    // and an exact comparison (the text lives in m_columns).
+    QHash<NameKey, int> m_exactNames;
     QVector<QVector<Field>> m_rows;
     qsizetype m_position = 0;
 };

@@ -49,10 +49,32 @@ template <class Put, class Misfit> void Encode(const QString& text, Put put, Mis
     }
 }
 
+// Whether every unit is a Latin-1 code point that Windows-1252 keeps as its own byte (none of
+// 0x80..0x9F): such text converts as Latin-1, with Qt's vectorised converters.
+bool KeepsLatin1(QStringView text)
+{
+    bool keeps = true;
+    for (QChar character : text) {
+        const char16_t unit = character.unicode();
+        keeps &= unit <= 0xFF && (unit < 0x80 || unit >= 0xA0);
+    }
+    return keeps;
+}
+
+bool KeepsLatin1(const QByteArray& bytes)
+{
+    bool keeps = true;
+    for (char c : bytes)
+        keeps &= uchar(c) < 0x80 || uchar(c) >= 0xA0;
+    return keeps;
+}
+
 } // namespace
 
 QByteArray ToWindows1252(const QString& text)
 {
+    if (KeepsLatin1(text))
+        return text.toLatin1();
     QByteArray result(text.size(), Qt::Uninitialized);
     char* out = result.data();
     Encode(
@@ -75,6 +97,8 @@ QStringList Windows1252Misfits(const QString& text)
 
 QString FromWindows1252(const QByteArray& bytes)
 {
+    if (KeepsLatin1(bytes))
+        return QString::fromLatin1(bytes);
     QString result(bytes.size(), Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(result.data());
     for (char c : bytes) {
