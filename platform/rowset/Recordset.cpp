@@ -109,6 +109,18 @@ size_t qHash(const FoldedName& key, size_t seed)
     return ::qHash(hash, seed);
 }
 
+size_t qHash(ExactName key, size_t seed)
+{
+    // As the folded hash: the length and the first and last two letters.
+    const QStringView name = key.name;
+    const qsizetype n = name.size();
+    size_t hash = size_t(n);
+    for (qsizetype i : {qsizetype(0), qsizetype(1), n - 2, n - 1})
+        if (i >= 0 && i < n)
+            hash = hash * 31 + name[i].unicode();
+    return ::qHash(hash, seed);
+}
+
 Recordset::Recordset(QStringList columns) : m_columns(std::move(columns))
 {
     // Backwards, so that the first of two columns of one name keeps the key.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "NameKey.h"
-
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -49,6 +47,14 @@ struct FoldedName {
 };
 size_t qHash(const FoldedName& key, size_t seed);
 
+// A column name as written, as a key of the usual look-up (the text lives in the recordset).
+struct ExactName {
+    QStringView name;
+
+    friend bool operator==(ExactName a, ExactName b) { return a.name == b.name; }
+};
+size_t qHash(ExactName key, size_t seed);
+
 class Recordset
 {
 public:
@@ -91,9 +97,8 @@ private:
     QStringList m_columns;
     // Each column's name, in any case, to the first column of that name.
     QHash<FoldedName, int> m_names;
-    // Each column's name as written to the same column, the usual look-up: an unseeded hash
-    // and an exact comparison (the text lives in m_columns).
-    QHash<NameKey, int> m_exactNames;
+    // Each column's name as written to the same column: the usual look-up, without folding.
+    QHash<ExactName, int> m_exactNames;
     QVector<QVector<Field>> m_rows;
     qsizetype m_position = 0;
 };
