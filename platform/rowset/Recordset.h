@@ -99,6 +99,9 @@ private:
     QHash<FoldedName, int> m_names;
     // Each column's name as written to the same column: the usual look-up, without folding.
     QHash<ExactName, int> m_exactNames;
+    // One bit for each length of a column name (63 for any longer): a name of another length,
+    // in any case, is no column, which answers the many look-ups of absent columns at once.
+    quint64 m_nameLengths = 0;
     QVector<QVector<Field>> m_rows;
     qsizetype m_position = 0;
 };
