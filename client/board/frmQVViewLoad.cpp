@@ -307,8 +307,25 @@ void frmQVView::FillPeople()
             UpdateCounterCell(i);
         }
     }
+    // The rest of the centred columns; those written centred in every row above already are.
+    auto writtenCentred = [&](int col) {
+        switch (col) {
+        case C::Ext:
+        case C::Status:
+        case C::ReturningDate:
+        case C::ReturningTime:
+            return true;
+        case C::ExactReturnDateTime:
+        case C::ExactUpdatedDateTime:
+            return standard;
+        case C::Counter:
+            return standard && settings.ShowCounterCol;
+        default:
+            return false;
+        }
+    };
     for (int col = C::ContactName + 1; col <= C::MaxColumns; ++col)
-        if (centred(col))
+        if (centred(col) && !writtenCentred(col))
             grid.SetHAlign(-1, col, Qt::AlignHCenter);
 }
 

@@ -109,11 +109,37 @@ size_t qHash(const FoldedName& key, size_t seed)
     return ::qHash(hash, seed);
 }
 
+namespace
+{
+
+quint64 LengthBit(const QString& name)
+{
+    return quint64(1) << std::min<qsizetype>(name.size(), 63);
+}
+
+} // namespace
+
+size_t qHash(ExactName key, size_t seed)
+{
+    // As the folded hash: the length and the first and last two letters.
+    const QStringView name = key.name;
+    const qsizetype n = name.size();
+    size_t hash = size_t(n);
+    for (qsizetype i : {qsizetype(0), qsizetype(1), n - 2, n - 1})
+        if (i >= 0 && i < n)
+            hash = hash * 31 + name[i].unicode();
+    return ::qHash(hash, seed);
+}
+
 Recordset::Recordset(QStringList columns) : m_columns(std::move(columns))
 {
     // Backwards, so that the first of two columns of one name keeps the key.
     for (qsizetype i = m_columns.size() - 1; i >= 0; --i)
         m_names.insert({m_columns.at(i)}, int(i));
+    for (const QString& name : std::as_const(m_columns)) {
+        m_exactNames.insert({name}, m_names.value({name}));
+        m_nameLengths |= LengthBit(name);
+    }
 }
 
 void Recordset::AddRow(const QVector<QVariant>& values)
@@ -128,6 +154,10 @@ void Recordset::AddRow(const QVector<QVariant>& values)
 
 int Recordset::ColumnIndex(const QString& name) const
 {
+    if (!(m_nameLengths & LengthBit(name)))
+        return -1;
+    if (const auto exact = m_exactNames.constFind({name}); exact != m_exactNames.constEnd())
+        return *exact;
     return m_names.value({name}, -1);
 }
 

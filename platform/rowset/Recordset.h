@@ -47,6 +47,14 @@ struct FoldedName {
 };
 size_t qHash(const FoldedName& key, size_t seed);
 
+// A column name as written, as a key of the usual look-up (the text lives in the recordset).
+struct ExactName {
+    QStringView name;
+
+    friend bool operator==(ExactName a, ExactName b) { return a.name == b.name; }
+};
+size_t qHash(ExactName key, size_t seed);
+
 class Recordset
 {
 public:
@@ -89,6 +97,11 @@ private:
     QStringList m_columns;
     // Each column's name, in any case, to the first column of that name.
     QHash<FoldedName, int> m_names;
+    // Each column's name as written to the same column: the usual look-up, without folding.
+    QHash<ExactName, int> m_exactNames;
+    // One bit for each length of a column name (63 for any longer): a name of another length,
+    // in any case, is no column, which answers the many look-ups of absent columns at once.
+    quint64 m_nameLengths = 0;
     QVector<QVector<Field>> m_rows;
     qsizetype m_position = 0;
 };

@@ -234,8 +234,11 @@ void SpreadGrid::StructureChanges()
 
 void SpreadGrid::ApplyType(QTableWidgetItem* item, CellType type, int maxLength)
 {
-    Put(item, kTypeRole, int(type));
-    Put(item, kMaxLengthRole, maxLength);
+    // A text cell of no length limit, the most usual, holds neither number: both read 0.
+    if (type != CellType::Text || item->data(kTypeRole).toInt() != 0)
+        Put(item, kTypeRole, int(type));
+    if (maxLength != 0 || item->data(kMaxLengthRole).toInt() != 0)
+        Put(item, kMaxLengthRole, maxLength);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (type == CellType::Edit && !item->data(kLockedRole).toBool())
         flags |= Qt::ItemIsEditable;

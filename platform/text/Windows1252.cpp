@@ -1,6 +1,7 @@
 #include "Windows1252.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace text
@@ -49,10 +50,49 @@ template <class Put, class Misfit> void Encode(const QString& text, Put put, Mis
     }
 }
 
+// Whether every unit is a Latin-1 code point that Windows-1252 keeps as its own byte (none of
+// 0x80..0x9F): such text converts as Latin-1, with Qt's vectorised converters. ASCII, the
+// usual text, is checked a word at a time.
+bool KeepsLatin1(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    constexpr quint64 kNonAscii = 0xFF80FF80FF80FF80u;
+    for (; end - p >= 4; p += 4) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & kNonAscii)
+            break;
+    }
+    bool keeps = true;
+    for (; p < end; ++p)
+        keeps &= *p <= 0xFF && (*p < 0x80 || *p >= 0xA0);
+    return keeps;
+}
+
+bool KeepsLatin1(const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    constexpr quint64 kNonAscii = 0x8080808080808080u;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & kNonAscii)
+            break;
+    }
+    bool keeps = true;
+    for (; p < end; ++p)
+        keeps &= uchar(*p) < 0x80 || uchar(*p) >= 0xA0;
+    return keeps;
+}
+
 } // namespace
 
 QByteArray ToWindows1252(const QString& text)
 {
+    if (KeepsLatin1(text))
+        return text.toLatin1();
     QByteArray result(text.size(), Qt::Uninitialized);
     char* out = result.data();
     Encode(
@@ -75,6 +115,8 @@ QStringList Windows1252Misfits(const QString& text)
 
 QString FromWindows1252(const QByteArray& bytes)
 {
+    if (KeepsLatin1(bytes))
+        return QString::fromLatin1(bytes);
     QString result(bytes.size(), Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(result.data());
     for (char c : bytes) {

@@ -69,6 +69,14 @@ void tst_Recordset::columnLookupIgnoresCase()
     QCOMPARE(other.ColumnIndex("X"), 2);
     QCOMPARE(other.ColumnIndex(""), 3);
     QCOMPARE(other.ColumnIndex("y"), -1);
+
+    // Names longer than 63 letters share one length class: each is still found by its own.
+    const QString longer = QString(70, u'a') + u'B';
+    const QString longest = QString(80, u'a');
+    Recordset wide({longer, longest});
+    QCOMPARE(wide.ColumnIndex(longer.toUpper()), 0);
+    QCOMPARE(wide.ColumnIndex(longest), 1);
+    QCOMPARE(wide.ColumnIndex(QString(75, u'a')), -1);
 }
 
 void tst_Recordset::navigation_data()

@@ -36,6 +36,16 @@ void tst_Windows1252::toWindows1252_data()
         << QStringLiteral("\u0081\u008d\u008f\u0090\u009d") << QByteArray("\x81\x8d\x8f\x90\x9d");
     QTest::newRow("other C1 controls") << QStringLiteral("\u0080\u009f") << QByteArray("??");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u'a' << QByteArray("?a");
+    // Long ASCII runs are checked a word at a time: a special unit in a later word or the tail.
+    QTest::newRow("euro after two words")
+        << QStringLiteral("abcdefgh\u20acij") << QByteArray("abcdefgh\x80ij");
+    QTest::newRow("euro last of a word")
+        << QStringLiteral("abcdefg\u20ac") << QByteArray("abcdefg\x80");
+    QTest::newRow("latin-1 past a word then euro") << QStringLiteral("abcd\u00e9fgh\u2122")
+                                                   << QByteArray("abcd\xe9"
+                                                                 "fgh\x99");
+    QTest::newRow("misfit past words")
+        << QStringLiteral("abcdefghijk\u263a") << QByteArray("abcdefghijk?");
 }
 
 void tst_Windows1252::toWindows1252()
@@ -94,6 +104,12 @@ void tst_Windows1252::fromWindows1252_data()
         << QByteArray("\x80\x93ok\x94") << QStringLiteral("\u20ac\u201cok\u201d");
     QTest::newRow("latin-1") << QByteArray("\xe9\xff") << QStringLiteral("\u00e9\u00ff");
     QTest::newRow("undefined bytes") << QByteArray("a\x81\x9d") << QStringLiteral("a\u0081\u009d");
+    QTest::newRow("euro after a word")
+        << QByteArray("abcdefghij\x80") << QStringLiteral("abcdefghij\u20ac");
+    QTest::newRow("quote ending the first word")
+        << QByteArray("abcdefg\x93xyz") << QStringLiteral("abcdefg\u201cxyz");
+    QTest::newRow("ascii words") << QByteArray("abcdefghijklmnop")
+                                 << QStringLiteral("abcdefghijklmnop");
 }
 
 void tst_Windows1252::fromWindows1252()
