@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace text
 {
@@ -53,38 +54,32 @@ template <class Put, class Misfit> void Encode(const QString& text, Put put, Mis
 // Whether every unit is a Latin-1 code point that Windows-1252 keeps as its own byte (none of
 // 0x80..0x9F): such text converts as Latin-1, with Qt's vectorised converters. ASCII, the
 // usual text, is checked a word at a time.
-bool KeepsLatin1(QStringView text)
+template <typename Unit> bool KeepsLatin1(const Unit* p, const Unit* const end)
 {
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    constexpr quint64 kNonAscii = 0xFF80FF80FF80FF80u;
-    for (; end - p >= 4; p += 4) {
+    constexpr std::size_t kPerWord = sizeof(quint64) / sizeof(Unit);
+    constexpr quint64 kNonAscii = sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
+    for (; std::size_t(end - p) >= kPerWord; p += kPerWord) {
         quint64 word;
         std::memcpy(&word, p, sizeof word);
         if (word & kNonAscii)
             break;
     }
     bool keeps = true;
-    for (; p < end; ++p)
-        keeps &= *p <= 0xFF && (*p < 0x80 || *p >= 0xA0);
+    for (; p < end; ++p) {
+        const auto unit = std::make_unsigned_t<Unit>(*p);
+        keeps &= unit <= 0xFF && (unit < 0x80 || unit >= 0xA0);
+    }
     return keeps;
+}
+
+bool KeepsLatin1(QStringView text)
+{
+    return KeepsLatin1(text.utf16(), text.utf16() + text.size());
 }
 
 bool KeepsLatin1(const QByteArray& bytes)
 {
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
-    constexpr quint64 kNonAscii = 0x8080808080808080u;
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        if (word & kNonAscii)
-            break;
-    }
-    bool keeps = true;
-    for (; p < end; ++p)
-        keeps &= uchar(*p) < 0x80 || uchar(*p) >= 0xA0;
-    return keeps;
+    return KeepsLatin1(bytes.constData(), bytes.constData() + bytes.size());
 }
 
 } // namespace

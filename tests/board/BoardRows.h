@@ -10,6 +10,15 @@
 namespace boardrows
 {
 
+// The columns of the resources' answer.
+inline QStringList ResourceColumns()
+{
+    return {QStringLiteral("blnResourceType"),     QStringLiteral("ResourceSys"),
+            QStringLiteral("ResourceTypeSys"),     QStringLiteral("ResourceName"),
+            QStringLiteral("ResourceDescription"), QStringLiteral("InColorCode"),
+            QStringLiteral("OutColorCode"),        QStringLiteral("Unavailable")};
+}
+
 inline QStringList Columns()
 {
     return {QStringLiteral("FirstName"),

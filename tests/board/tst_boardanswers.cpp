@@ -28,10 +28,7 @@ LocalHttpServer::Answer Late(const rowset::Recordset& rows)
 
 rowset::Recordset Resources()
 {
-    rowset::Recordset rows({QStringLiteral("blnResourceType"), QStringLiteral("ResourceSys"),
-                            QStringLiteral("ResourceTypeSys"), QStringLiteral("ResourceName"),
-                            QStringLiteral("ResourceDescription"), QStringLiteral("InColorCode"),
-                            QStringLiteral("OutColorCode"), QStringLiteral("Unavailable")});
+    rowset::Recordset rows(boardrows::ResourceColumns());
     rows.AddRow({1, 0, 4, QStringLiteral("Rooms"), QString(), QString(), QString(), 0});
     rows.AddRow({0, 8, 4, QStringLiteral("Room 1"), QStringLiteral("Small"),
                  QStringLiteral("00FF00"), QStringLiteral("FF0000"), 0});
