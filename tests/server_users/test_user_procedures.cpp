@@ -534,6 +534,34 @@ void UserProceduresTest::securityGroupsNeedTheRightsTheyCarry()
                                            QStringLiteral("SecurityGroupSys"))
                                   .join(u',');
     QCOMPARE(bobGroups, QStringLiteral("%1,%2").arg(rights::groups::Administrators).arg(master));
+
+    // ann (an administrator again) neither disables nor edits a master administrator.
+    QCOMPARE(FirstValue(f.Rows(QStringLiteral("EXEC qv_UserSecurityGroupsAdd %1,%2,%3,%4,%5")
+                                   .arg(f.ann.userSys)
+                                   .arg(rights::groups::Administrators)
+                                   .arg(f.ann.contactSys)
+                                   .arg(f.mia.userSys)
+                                   .arg(f.org),
+                               f.miaToken),
+                        QStringLiteral("Result")),
+             QStringLiteral("1"));
+    QCOMPARE(FirstValue(f.Rows(QStringLiteral("EXEC qv_UsersRemove %1,%2,%3,%4")
+                                   .arg(f.mia.userSys)
+                                   .arg(f.mia.contactSys)
+                                   .arg(f.org)
+                                   .arg(f.ann.userSys),
+                               f.annToken),
+                        QStringLiteral("Result")),
+             QStringLiteral("0"));
+    UserForm miaForm;
+    miaForm.userName = QStringLiteral("mia");
+    miaForm.password = QStringLiteral("taken-over");
+    QCOMPARE(
+        FirstValue(f.Rows(miaForm.Update(f.mia.userSys, f.mia.contactSys, f.org, f.ann.userSys),
+                          f.annToken),
+                   QStringLiteral("Success")),
+        QStringLiteral("0"));
+    QVERIFY(!f.calls.SignIn(QStringLiteral("mia"), QStringLiteral("pw-Mia1")).isEmpty());
 }
 
 void UserProceduresTest::aNonAdministratorsCraftedCallsAreRefused()
