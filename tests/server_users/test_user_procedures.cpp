@@ -294,6 +294,22 @@ void UserProceduresTest::anAddedUserSignsInAndIsEditedDisabledAndEnabled()
     QVERIFY(!f.calls.SignIn(QStringLiteral("Nora"), QStringLiteral("Ebb-9")).isEmpty());
     // The session that ended stays ended.
     QVERIFY(!f.Live(again));
+
+    // The import's named form adds too, the new keys -1, and answers both keys.
+    const rowset::Recordset imported = f.Rows(
+        QStringLiteral("EXEC qv_InsertUpdateUser @lngUserSys = -1, @strUserName = 'omar', "
+                       "@strPassword = 'Omar-1', @lngContactSys = -1, @strOrganizationSys = %1, "
+                       "@strFirstName = 'Omar', @strLastName = 'Ode', @strPosition = '', "
+                       "@strPhone = '', @strFax = '', @strCell = '', @strExt = '', "
+                       "@strEmailAddress = 'omar@harbour.test', @strPager = '', "
+                       "@strHomePhone = '', @strHomeAddress = '', @strHomeFax = '', "
+                       "@strHomeEmail = '', @strHomeCity = '', @strHomeState = '', "
+                       "@strHomeZip = '', @strUserID = '', @strUserPIN = ''")
+            .arg(f.org),
+        f.annToken);
+    QVERIFY(FirstValue(imported, QStringLiteral("ContactSys")).toInt() > 0);
+    QVERIFY(FirstValue(imported, QStringLiteral("UserSys")).toInt() > 0);
+    QVERIFY(!f.calls.SignIn(QStringLiteral("omar"), QStringLiteral("Omar-1")).isEmpty());
 }
 
 void UserProceduresTest::theListSearchesFiltersAndSorts()
