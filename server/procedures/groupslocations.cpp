@@ -9,7 +9,7 @@ namespace qvserver::procedures
 namespace
 {
 
-constexpr int kNameLength = 100;
+constexpr int kNameLength = 255;
 
 // What differs between groups and locations.
 struct Kind {
