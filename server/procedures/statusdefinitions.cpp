@@ -51,10 +51,27 @@ Stored ReadStored(ProcedureContext& context, qint32 statusSys)
     return stored;
 }
 
+// The sign-in hands every client the first live status of each type (In, Out, Unavailable):
+// the last one of its type stays.
+void RequireAnotherOfType(ProcedureContext& context, qint32 statusSys, qint32 type)
+{
+    if (Sql(context.Db(), QStringLiteral("SELECT 1 FROM statuses WHERE organization_sys = :org "
+                                         "AND status_type_sys = :type AND current_value = 1 "
+                                         "AND status_sys <> :key"))
+            .Bind(QStringLiteral("org"), context.OrganizationSys())
+            .Bind(QStringLiteral("type"), type)
+            .Bind(QStringLiteral("key"), statusSys)
+            .Scalar()
+            .isNull())
+        throw Refusal(QStringLiteral("status %1 is the last of type %2").arg(statusSys).arg(type));
+}
+
 rowset::Recordset Delete(ProcedureContext& context, qint32 statusSys)
 {
-    if (ReadStored(context, statusSys).locked)
+    const Stored stored = ReadStored(context, statusSys);
+    if (stored.locked)
         throw Refusal(QStringLiteral("status %1 is locked").arg(statusSys));
+    RequireAnotherOfType(context, statusSys, stored.type);
     Sql(context.Db(), QStringLiteral("UPDATE statuses SET current_value = 0 "
                                      "WHERE status_sys = :key AND organization_sys = :org"))
         .Bind(QStringLiteral("key"), statusSys)
@@ -94,6 +111,8 @@ rowset::Recordset Save(ProcedureContext& context, const Arguments& arguments)
         const Stored stored = ReadStored(context, statusSys);
         if (stored.locked && stored.type != type)
             throw Refusal(QStringLiteral("status %1 is locked to its type").arg(statusSys));
+        if (stored.type != type)
+            RequireAnotherOfType(context, statusSys, stored.type);
         if (stored.locked && stored.type == kInType) {
             values = stored;
             values.type = type;

@@ -15,7 +15,8 @@ namespace qvserver::procedures
 //   delete, nine values: <StatusSys>, seven NULLs, 1: the definition retired (history and
 //     current statuses keep it), Success 1.
 // A locked status (ColumnLocked) is never deleted and keeps its type; a locked In status also
-// keeps its return time and counter. Refused: StatusExists 0, Success 0.
+// keeps its return time and counter. The last live status of a type is neither deleted nor given
+// another type. Refused: StatusExists 0, Success 0.
 Procedure InsertUpdateStatuses();
 
 } // namespace qvserver::procedures

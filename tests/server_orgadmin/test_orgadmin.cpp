@@ -119,7 +119,7 @@ QString RowWhere(const rowset::Recordset& rows, const QString& column, const QSt
     return QStringLiteral("<none>");
 }
 
-// The second status the seed gives an organisation (type 2, "Status 2").
+// The status the seed gives an organisation of that type ("Status <type>").
 int SeededStatus(Admin& a, int org, int type)
 {
     return Sql(a.db.Db(), QStringLiteral("SELECT status_sys FROM statuses WHERE organization_sys "
@@ -827,6 +827,13 @@ void OrganizationAdminTest::refusalsWriteNothing_data()
         {"status of a type that is none", "admin",
          "EXEC qv_InsertUpdateStatuses NULL, 'Lunch', 99, %ORG%, 1, NULL, '00FF00', NULL, NULL, "
          "1, 5400, 1, 1, 1, 'FF0000', 0",
+         "Success"},
+        {"the last status of its type deleted", "admin",
+         "EXEC qv_InsertUpdateStatuses '%OUT%', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1",
+         "Success"},
+        {"the last status of its type given another", "admin",
+         "EXEC qv_InsertUpdateStatuses '%OUT%', 'Status 2', 3, %ORG%, 0, NULL, 'FF0000', NULL, "
+         "NULL, 0, NULL, 1, 0, 1, 'FFFFFF', 0",
          "Success"},
         {"status delete without a key", "admin",
          "EXEC qv_InsertUpdateStatuses NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1",
