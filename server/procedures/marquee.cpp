@@ -14,10 +14,10 @@ namespace qvserver::procedures
 namespace
 {
 
-const QStringList kColumns = {QStringLiteral("MarqueeText"), QStringLiteral("MarqueeFontSize"),
-                              QStringLiteral("MarqueeFontColorCode"),
-                              QStringLiteral("MarqueeScrolling"),
-                              QStringLiteral("MarqueeScrollRate")};
+const QStringList kColumns = {
+    QStringLiteral("MarqueeText"),          QStringLiteral("MarqueeFontSize"),
+    QStringLiteral("MarqueeFontColorCode"), QStringLiteral("MarqueeScrolling"),
+    QStringLiteral("MarqueeScrollRate"),    QStringLiteral("MarqueeFullScreenOnly")};
 
 rowset::Recordset ExecGetMarqueeSettings(ProcedureContext& context, const Arguments& arguments)
 {
@@ -26,7 +26,8 @@ rowset::Recordset ExecGetMarqueeSettings(ProcedureContext& context, const Argume
                                "marquee_font_size AS \"MarqueeFontSize\", "
                                "marquee_font_color_code AS \"MarqueeFontColorCode\", "
                                "marquee_scrolling AS \"MarqueeScrolling\", "
-                               "marquee_scroll_rate AS \"MarqueeScrollRate\" "
+                               "marquee_scroll_rate AS \"MarqueeScrollRate\", "
+                               "marquee_full_screen_only AS \"MarqueeFullScreenOnly\" "
                                "FROM organization_settings WHERE organization_sys = :org"));
     marquee.Bind(QStringLiteral("org"), arguments.Int(QStringLiteral("OrganizationSys"))).Exec();
     return RowsetOf(marquee);

@@ -6,7 +6,8 @@ namespace qvserver::procedures
 {
 
 // qv_GetMarqueeSettings OrganizationSys: the organisation's marquee line (MarqueeText,
-// MarqueeFontSize, MarqueeFontColorCode, MarqueeScrolling, MarqueeScrollRate), one row.
+// MarqueeFontSize, MarqueeFontColorCode, MarqueeScrolling, MarqueeScrollRate,
+// MarqueeFullScreenOnly), one row.
 Procedure GetMarqueeSettings();
 
 // qv_UpdateMarqueeSettings with its seven named values (@OrganizationSys, @MarqueeText,

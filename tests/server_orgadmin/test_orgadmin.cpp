@@ -602,6 +602,7 @@ void OrganizationAdminTest::marqueeMovesSettingsDateUpdated()
     QCOMPARE(Value(marquee, QStringLiteral("MarqueeFontColorCode")), QStringLiteral("00FF00"));
     QCOMPARE(Value(marquee, QStringLiteral("MarqueeScrolling")), QStringLiteral("1"));
     QCOMPARE(Value(marquee, QStringLiteral("MarqueeScrollRate")), QStringLiteral("7"));
+    QCOMPARE(Value(marquee, QStringLiteral("MarqueeFullScreenOnly")), QStringLiteral("1"));
 
     // Out of the window's ranges: refused, the stamp stands.
     for (const QString& bad : {QStringLiteral("@MarqueeFontSize = 14,@MarqueeFontSize = 7,"),
