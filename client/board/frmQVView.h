@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class PanelStatusBar;
 class QCheckBox;
@@ -396,6 +397,11 @@ private:
     bool blnSkipGroupTabReload = false;
     bool m_loading = false;
     std::optional<LoadRequest> m_pendingLoad;
+    // What a load let go (the rows before it, its answer): released once the board is idle,
+    // not while the user waits for the grid.
+    void ReleaseWhenIdle(std::shared_ptr<const void> retired);
+    void ReleaseRetired();
+    std::vector<std::shared_ptr<const void>> m_retired;
     bool m_inRefreshTick = false;
     int m_tabGroupsHeight = 0;
     int m_marqueeLeft = 0;

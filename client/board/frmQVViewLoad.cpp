@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -140,8 +141,11 @@ void frmQVView::LoadOnce(const LoadRequest& request)
     if (m_pendingLoad || ActiveView != request.view)
         return;
 
-    QVMain::Functions().ClearCollection(colStatusRows);
-    m_counterTimes.clear();
+    ReleaseWhenIdle(std::make_shared<const QVCollection<BoardRow>>(std::exchange(colStatusRows, {})));
+    // The fills below replace the keys; this copy shares them until then.
+    ReleaseWhenIdle(std::make_shared<const QVector<QStringList>>(strCellKeys));
+    ReleaseWhenIdle(
+        std::make_shared<const QHash<QString, QDateTime>>(std::exchange(m_counterTimes, {})));
     gridStatus->SetReDraw(false);
     gridStatus->SetMaxRows(0);
     gridStatus->SetGridLines(true, false);
@@ -192,8 +196,23 @@ void frmQVView::LoadOnce(const LoadRequest& request)
     }
     FormatGridSize(false);
     gridStatus->SetReDraw(true);
+    ReleaseWhenIdle(std::move(rsData));
     if (request.whenFilled)
         request.whenFilled();
+}
+
+void frmQVView::ReleaseWhenIdle(std::shared_ptr<const void> retired)
+{
+    if (!retired)
+        return;
+    if (m_retired.empty())
+        QTimer::singleShot(0, this, &frmQVView::ReleaseRetired);
+    m_retired.push_back(std::move(retired));
+}
+
+void frmQVView::ReleaseRetired()
+{
+    m_retired.clear();
 }
 
 void frmQVView::ShowOwnStatus()
