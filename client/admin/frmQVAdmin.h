@@ -1,0 +1,116 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QVIndexTab;
+
+// The administration window: users, groups and locations, status definitions, company
+// settings, customers and resources, one tab each. The shell (frmQVAdmin.cpp) opens the window
+// in its modes, locks the tabs during an edit, refuses a close while one is open, and loads
+// each tab from the server whenever it becomes current; each tab's controls and loaders live
+// in its own file (frmQVAdminUsers*.cpp, frmQVAdminGroups.cpp, frmQVAdminStatuses.cpp,
+// frmQVAdminCompany.cpp, frmQVAdminCustomers.cpp, frmQVAdminResources.cpp).
+class frmQVAdmin : public QDialog, public LoadedForm<frmQVAdmin>
+{
+    Q_OBJECT
+
+public:
+    // The tabs of ROZAdmin, in index order.
+    enum Tab { UsersTab, GroupsLocationsTab, StatusTab, CompanyTab, CustomersTab, ResourcesTab };
+
+    frmQVAdmin();
+    ~frmQVAdmin() override;
+
+    // Edit-one-user mode: set by the board before it shows the window, with the ContactSys
+    // of the user to edit. Both are reset when the window unloads.
+    bool blnEditSpecificUser = false;
+    qint32 lngContactSys = 0;
+    // The window was opened for My Customers or for Resources alone.
+    bool blnOpenedForCustomers = false;
+    bool blnOpenedForResources = false;
+
+    // Writes a trace line (installed by the shell); used only while LogDebugInfo is on.
+    static std::function<void(const QString&)> LogDebugInfo;
+
+    // Runs the load steps once, on the first show or the first touch of the tab control.
+    void EnsureLoaded();
+    bool FormLoaded() const { return m_loaded; }
+
+    // Shell.
+    void Form_Load();
+    void FormActivate();
+    void TabStatus(bool blnEnable, bool blnManageCloseButton);
+    void ROZAdmin_Switch(int oldTab, int newTab);
+    // Answers whether a close request is refused (showing why).
+    bool QueryUnload();
+    void cmdClose_Click();
+    void cmdHelp_Click();
+    void cmdExcelImport_Click();
+    void cmdTarquelAdmin_Click();
+    // The button Esc presses; nullptr while no button has the role.
+    QPushButton* CancelButton() const { return m_cancelButton; }
+    void SetCancelButton(QPushButton* button);
+
+    // Users (frmQVAdminUsers*.cpp).
+    void LoadUserTab();
+    // The user edit panel shows.
+    bool UserEditOpen() const;
+
+    // Manage Groups / Locations (frmQVAdminGroups.cpp).
+    void BuildManageGroups();
+    void BuildManageLocations();
+
+    // Status Management (frmQVAdminStatuses.cpp).
+    void StatusEnableControls(bool blnEnable);
+    void BuildStatusManagementCombo();
+    void BuildStatusManagement();
+
+    // Company Settings (frmQVAdminCompany.cpp).
+    void BuildGeneralSettings();
+
+    // My Customers (frmQVAdminCustomers.cpp).
+    void LoadCustomerManagementTab();
+    void MyCustomersTabSelect(bool blnShowList);
+    void BuildCustomerList(const QString& strSQL);
+    void BuildContactCombo();
+    void BuildContactTypeCombo(const QString& strSelectedType);
+    void CustomerEnableControls(bool blnEnable, bool blnClear);
+
+    // Resources (frmQVAdminResources.cpp).
+    void LoadResourceManagementTab();
+    void EditResource(bool blnEdit, bool blnResourceType);
+    // The tree steps of entering the tab: administration mode, rebuilt with its title row,
+    // focused, redrawn.
+    void BuildResourceTab();
+
+    QVIndexTab* ROZAdmin = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    // Users tab controls the shell drives.
+    QLineEdit* txtStaticComment = nullptr;
+    QPushButton* cmdTarquelAdmin = nullptr;
+    QPushButton* cmdExcelImport = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    // Each tab's controls, laid out on its page.
+    void CreateUsersPage(QWidget* page);
+    void CreateGroupsLocationsPage(QWidget* page);
+    void CreateStatusPage(QWidget* page);
+    void CreateCompanyPage(QWidget* page);
+    void CreateCustomersPage(QWidget* page);
+    void CreateResourcesPage(QWidget* page);
+
+    bool m_loaded = false;
+    QPushButton* m_cancelButton = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "frmQVAdmin.h"
+
+void frmQVAdmin::CreateCompanyPage(QWidget*) {}
+
+void frmQVAdmin::BuildGeneralSettings() {}
