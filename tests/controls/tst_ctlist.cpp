@@ -307,11 +307,14 @@ private slots:
         QCOMPARE(list.RowCheck(1), qint16(1));
         QTest::keyClick(&list, Qt::Key_Space);
         QCOMPARE(list.RowCheck(1), qint16(0));
+        const QPointF over = list.visualRect(list.model()->index(0, 1)).center();
+        QMouseEvent move(QEvent::MouseMove, over, list.viewport()->mapToGlobal(over), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &move);
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, caption.center());
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, caption.bottom() + 60));
-        QTest::mouseMove(list.viewport(), list.visualRect(list.model()->index(0, 1)).center());
-        QCOMPARE(events, (QStringList{"change 1", "check 1 1", "check 1 0", "double 1",
-                                      "double -1", "hover 0"}));
+        QCOMPARE(events, (QStringList{"change 1", "check 1 1", "check 1 0", "hover 0",
+                                      "double 1", "double -1"}));
         QCOMPARE(list.RowCheck(0), qint16(1));
     }
 };
