@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace
 {
@@ -38,12 +39,31 @@ QRect twipsRect(int left, int top, int width, int height)
                  TwipsToPixels(height));
 }
 
+// The design places are for smaller type: a caption grows away from its control (to the
+// left when it is right-aligned, else to the right) and around its middle, never clipped.
+QRect roomFor(const QWidget* widget, QRect geometry, bool growLeft)
+{
+    const QSize wanted = widget->sizeHint();
+    if (wanted.width() > geometry.width()) {
+        if (growLeft)
+            geometry.setLeft(std::max(0, geometry.right() + 1 - wanted.width()));
+        else
+            geometry.setWidth(wanted.width());
+    }
+    if (wanted.height() > geometry.height()) {
+        const int middle = geometry.center().y();
+        geometry.setHeight(wanted.height());
+        geometry.moveTop(middle - wanted.height() / 2);
+    }
+    return geometry;
+}
+
 QLabel* label(const QString& caption, QWidget* parent, QRect geometry, bool rightAligned = true)
 {
     auto* lbl = new QLabel(caption, parent);
-    lbl->setGeometry(geometry);
     if (rightAligned)
         lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl->setGeometry(roomFor(lbl, geometry, rightAligned));
     return lbl;
 }
 
@@ -63,7 +83,7 @@ QCheckBox* captionLeftCheckBox(const QString& name, const QString& caption, QWid
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
     box->setLayoutDirection(Qt::RightToLeft);
-    box->setGeometry(geometry);
+    box->setGeometry(roomFor(box, geometry, true));
     return box;
 }
 
@@ -116,6 +136,10 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     setFixedSize(TwipsToPixels(9615), TwipsToPixels(6195));
     setModal(true);
     SetFormTag(this, QStringLiteral("MODAL"));
+    // The design's type size, which its places are measured for.
+    QFont windowFont = font();
+    windowFont.setPointSizeF(8.25);
+    setFont(windowFont);
 
     label(QStringLiteral("Marquee Text:"), this, twipsRect(180, 240, 1200, 195));
     txtMarqueeText = new QLineEdit(this);
@@ -142,8 +166,7 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
                                               QStringLiteral("Scroll Marquee:"), this,
                                               twipsRect(210, 1485, 1425, 225));
     lblMarqueeScrollRate = label(QStringLiteral("Scroll Rate:"), this, twipsRect(180, 1935, 1200, 195));
-    lblMarqueeScrollRateSlow =
-        label(QStringLiteral("(Slow)"), this, twipsRect(1440, 1935, 450, 195), false);
+    lblMarqueeScrollRateSlow = label(QStringLiteral("(Slow)"), this, twipsRect(1440, 1935, 450, 195));
     scrMarqueeScrollRate = new QScrollBar(Qt::Horizontal, this);
     scrMarqueeScrollRate->setObjectName(QStringLiteral("scrMarqueeScrollRate"));
     scrMarqueeScrollRate->setGeometry(twipsRect(1920, 1882, 2000, 300));
@@ -159,12 +182,14 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
                          "Screen Mode)"),
           this, twipsRect(1740, 2385, 5610, 195), false);
 
-    QLabel* sampleTitle = label(QStringLiteral("Sample:"), this, twipsRect(180, 2820, 1200, 255));
+    auto* sampleTitle = new QLabel(QStringLiteral("Sample:"), this);
     QFont titleFont = sampleTitle->font();
     titleFont.setBold(true);
     titleFont.setUnderline(true);
     titleFont.setPointSizeF(9.75);
     sampleTitle->setFont(titleFont);
+    sampleTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sampleTitle->setGeometry(roomFor(sampleTitle, twipsRect(180, 2820, 1200, 255), true));
 
     fmeMarqueeSample = new QFrame(this);
     fmeMarqueeSample->setObjectName(QStringLiteral("fmeMarqueeSample"));

@@ -72,6 +72,12 @@ QTime timeOf(const QString& text)
     return text::ParseRegionalDateTime(text).time();
 }
 
+// A width in the list's units: its inner width, with or without a scroll bar, is 265 units.
+int listUnits(const ctList* list, int units)
+{
+    return (list->width() - 2 * list->frameWidth()) * units / 265;
+}
+
 } // namespace
 
 frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
@@ -80,9 +86,13 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     setWindowTitle(QStringLiteral("Organization Operation Hours"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(TwipsToPixels(4695), TwipsToPixels(4560));
+    setFixedSize(TwipsToPixels(5175), TwipsToPixels(4560));
     setModal(true);
     SetFormTag(this, QStringLiteral("MODAL"));
+    // The design's type size, which its places are measured for.
+    QFont windowFont = font();
+    windowFont.setPointSizeF(8.25);
+    setFont(windowFont);
 
     auto* title = new QLabel(QStringLiteral("Set the Standard Start and End Time for Each "
                                             "Business Day."),
@@ -92,11 +102,11 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
-    title->setGeometry(twipsRect(120, 90, 4455, 420));
+    title->setGeometry(twipsRect(120, 90, 4935, 420));
 
     ctHours = new ctList(this);
     ctHours->setObjectName(QStringLiteral("ctHours"));
-    ctHours->setGeometry(twipsRect(180, 570, 4335, 1875));
+    ctHours->setGeometry(twipsRect(180, 570, 4815, 1875));
     ctHours->SetBackColor(Qt::white);
     ctHours->SetAlternateBackColor(QColor(255, 255, 198));
     ctHours->SetSelectionBackColor(QColor(175, 215, 244));
@@ -104,7 +114,7 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     auto* hint = new QLabel(QStringLiteral("Right Click the List Above to Add, Edit, or Delete."),
                             this);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setGeometry(twipsRect(180, 2490, 4335, 225));
+    hint->setGeometry(twipsRect(180, 2490, 4815, 255));
 
     lblDay = label(QStringLiteral("Day:"), this, twipsRect(180, 2880, 1050, 315));
     cboDay = new QComboBox(this);
@@ -113,14 +123,14 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     cboDay->setInsertPolicy(QComboBox::NoInsert);
     cboDay->setGeometry(twipsRect(1320, 2880, 2055, 315));
     lblStartTime = label(QStringLiteral("Start Time:"), this, twipsRect(180, 3285, 1050, 315));
-    startTime = timePicker(QStringLiteral("startTime"), this, twipsRect(1320, 3285, 1455, 315));
+    startTime = timePicker(QStringLiteral("startTime"), this, twipsRect(1320, 3285, 1695, 315));
     lblEndTime = label(QStringLiteral("End Time:"), this, twipsRect(180, 3690, 1050, 315));
-    endTime = timePicker(QStringLiteral("endTime"), this, twipsRect(1320, 3690, 1455, 315));
+    endTime = timePicker(QStringLiteral("endTime"), this, twipsRect(1320, 3690, 1695, 315));
 
     cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this,
-                     twipsRect(3315, 3285, 1200, 375));
+                     twipsRect(3795, 3285, 1200, 375));
     cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this,
-                      twipsRect(3315, 3690, 1200, 375));
+                      twipsRect(3795, 3690, 1200, 375));
 
     mnuHours = new ctDropMenu(this);
     lblOrganizationOperationHourSys = new QLabel(QStringLiteral("0"), this);
@@ -155,10 +165,9 @@ void frmQVOrganizationOperationHours::ctHours_FirstDraw()
 {
     // Day, start and end share the list's width as 125 : 70 : 70.
     ctHours->ClearColumns();
-    const int units = ctHours->viewport()->width();
-    ctHours->AddColumn(QStringLiteral("Day"), units * 125 / 265);
-    ctHours->AddColumn(QStringLiteral("Start Time"), units * 70 / 265);
-    ctHours->AddColumn(QStringLiteral("End Time"), units - units * 125 / 265 - units * 70 / 265);
+    ctHours->AddColumn(QStringLiteral("Day"), listUnits(ctHours, 125));
+    ctHours->AddColumn(QStringLiteral("Start Time"), listUnits(ctHours, 70));
+    ctHours->AddColumn(QStringLiteral("End Time"), listUnits(ctHours, 70));
     ctHours->SetColumnSeparator(QStringLiteral("|"));
     ctHours->resize(ctHours->width(), TwipsToPixels(1875));
     BuildOrganizationOperationHours();
@@ -180,9 +189,8 @@ void frmQVOrganizationOperationHours::BuildOrganizationOperationHours()
                 ctHours->SetRowNumber(row, entry->OrganizationOperationHourSys);
                 ctHours->SetRowHiddenText(row, QString::number(entry->DaySys));
             }
-            const int dayWidth = ctHours->viewport()->width() * (ctHours->RowCount() > 7 ? 115 : 125) / 265;
             if (ctHours->ColumnCount() > 0)
-                ctHours->setColumnWidth(0, dayWidth);
+                ctHours->setColumnWidth(0, listUnits(ctHours, ctHours->RowCount() > 7 ? 115 : 125));
             ctHours->SetSelectedRow(0);
             ctHours->viewport()->update();
         });
