@@ -5,9 +5,16 @@
 #include <QDialog>
 #include <functional>
 
+class QComboBox;
+class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
+class QVCheckBox;
+class QVColorBox;
+class QVColorPicker;
 class QVIndexTab;
+class ctList;
 
 // The administration window: users, groups and locations, status definitions, company
 // settings, customers and resources, one tab each. The shell (frmQVAdmin.cpp) opens the window
@@ -64,14 +71,45 @@ public:
     // Manage Groups / Locations (frmQVAdminGroups.cpp).
     void BuildManageGroups();
     void BuildManageLocations();
+    void cmdNewGroup_Click();
+    void cmdEditGroup_Click();
+    void cmdDeleteGroup_Click();
+    void lstGroupList_Click();
+    void cmdNewLocation_Click();
+    void cmdEditLocation_Click();
+    void cmdDeleteLocation_Click();
+    void lstLocationsList_Click();
 
-    // Status Management (frmQVAdminStatuses.cpp).
+    // Status Management (frmQVAdminStatuses.cpp, the panel's commands in
+    // frmQVAdminStatusEdit.cpp).
     void StatusEnableControls(bool blnEnable);
     void BuildStatusManagementCombo();
     void BuildStatusManagement();
+    void ctStatusList_FirstDraw();
+    void ctStatusList_Change(qint32 row);
+    void chkStatusCounter_Click();
+    void chkStatusReturnCustomizable_Click();
+    void chkStatusReturnUnknown_Click();
+    void cmdStatusNew_Click();
+    void cmdStatusEdit_Click();
+    void cmdStatusDelete_Click();
+    void cmdStatusColor_Click();
+    void cmdStatusCounterColor_Click();
+    void ShowColorPicker();
+    void ctlColorPicker_SelectionColor(qint32 lngColorSys);
+    void ctlColorPicker_SelectionCancel();
 
     // Company Settings (frmQVAdminCompany.cpp).
     void BuildGeneralSettings();
+    void ctOrganizationSettings_Setup();
+    // The settings rule procedure: the row takes the state, and its partners follow.
+    void ctOrganizationSettings_CheckChanged(qint32 row, qint32 unused, qint16 state);
+    void ctOrganizationSettings_DoubleClick(qint32 row, qint32 unused);
+    void ctOrganizationSettings_MouseOver(qint32 row, qint32 unused);
+    void cmdEditGeneralSettings_Click();
+    void cmdCancelGeneralSettings_Click();
+    void cmdManageOperationHours_Click();
+    void cmdMarqueeSettings_Click();
 
     // My Customers (frmQVAdminCustomers.cpp).
     void LoadCustomerManagementTab();
@@ -96,6 +134,64 @@ public:
     QLineEdit* txtStaticComment = nullptr;
     QPushButton* cmdTarquelAdmin = nullptr;
     QPushButton* cmdExcelImport = nullptr;
+
+    // Manage Groups / Locations.
+    QListWidget* lstGroupList = nullptr;
+    QLineEdit* txtGroupName = nullptr;
+    QPushButton* cmdNewGroup = nullptr;
+    QPushButton* cmdEditGroup = nullptr;
+    QPushButton* cmdDeleteGroup = nullptr;
+    QListWidget* lstLocationsList = nullptr;
+    QLineEdit* txtLocationName = nullptr;
+    QPushButton* cmdNewLocation = nullptr;
+    QPushButton* cmdEditLocation = nullptr;
+    QPushButton* cmdDeleteLocation = nullptr;
+    bool blnNewGroup = false;
+    bool blnNewLocation = false;
+
+    // Status Management.
+    ctList* ctStatusList = nullptr;
+    QLabel* lblStatusName = nullptr;
+    QLineEdit* txtStatusName = nullptr;
+    QLabel* lblStatusType = nullptr;
+    QComboBox* cboStatusType = nullptr;
+    QLabel* lblStatusColor = nullptr;
+    QVColorBox* txtStatusColor = nullptr;
+    QPushButton* cmdStatusColor = nullptr;
+    QWidget* fmeStatusDefaultReturn = nullptr;
+    QLineEdit* txtStatusReturnHours = nullptr;
+    QLabel* lblStatusReturnHours = nullptr;
+    QLineEdit* txtStatusReturnMinutes = nullptr;
+    QLabel* lblStatusReturnMinutes = nullptr;
+    QVCheckBox* chkStatusReturnUnknown = nullptr;
+    QVCheckBox* chkStatusReturnCustomizable = nullptr;
+    QWidget* fmeStatusCounter = nullptr;
+    QVCheckBox* chkStatusCounter = nullptr;
+    QVCheckBox* chkStatusCounterCustomizable = nullptr;
+    QLabel* lblStatusCounterColor = nullptr;
+    QVColorBox* txtStatusCounterColor = nullptr;
+    QPushButton* cmdStatusCounterColor = nullptr;
+    QVCheckBox* chkRequireComment = nullptr;
+    QVCheckBox* chkTimePaid = nullptr;
+    QPushButton* cmdStatusNew = nullptr;
+    QPushButton* cmdStatusEdit = nullptr;
+    QPushButton* cmdStatusDelete = nullptr;
+    QVColorPicker* ctlColorPicker = nullptr;
+    bool blnNewStatus = false;
+    // The picker serves the expired-counter colour, not the status colour.
+    bool blnCounterColor = false;
+    // Whether each colour box holds a colour; a new status has none until one is picked.
+    bool blnStatusColorChosen = false;
+    bool blnCounterColorChosen = false;
+
+    // Company Settings.
+    ctList* ctOrganizationSettings = nullptr;
+    QLabel* lblSupportToEmail = nullptr;
+    QLineEdit* txtSupportToEmail = nullptr;
+    QPushButton* cmdMarqueeSettings = nullptr;
+    QPushButton* cmdManageOperationHours = nullptr;
+    QPushButton* cmdEditGeneralSettings = nullptr;
+    QPushButton* cmdCancelGeneralSettings = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

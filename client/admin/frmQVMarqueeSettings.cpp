@@ -12,6 +12,7 @@
 #include "QVSettings.h"
 #include "SharedStatement.h"
 #include "Twips.h"
+#include "VbText.h"
 #include "frmQVView.h"
 #include "modQVErrorManagement.h"
 
@@ -32,6 +33,12 @@ namespace
 constexpr int kDefaultRate = 5;
 constexpr int kMinimumSize = 8;
 constexpr int kMaximumSize = 90;
+
+// The font-size box read as a number: "12ab" is 12, letters alone 0.
+int fontSize(const QLineEdit* box)
+{
+    return int(std::clamp(vb::Val(box->text()), -1.0, 1000.0));
+}
 
 QRect twipsRect(int left, int top, int width, int height)
 {
@@ -240,16 +247,6 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     Form_Load();
 }
 
-int frmQVMarqueeSettings::LeadingNumber(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    int digits = 0;
-    while (digits < trimmed.size() && digits < 9 && trimmed[digits].isDigit() &&
-           trimmed[digits].unicode() < 128)
-        ++digits;
-    return digits == 0 ? 0 : trimmed.left(digits).toInt();
-}
-
 void frmQVMarqueeSettings::Form_Load()
 {
     const QVSettings& settings = QVMain::Settings();
@@ -279,7 +276,7 @@ void frmQVMarqueeSettings::UpdateMarqueeSample()
         return;
     lblMarqueeSample->setText(txtMarqueeText->text().trimmed() + QLatin1Char(' '));
     QFont font = lblMarqueeSample->font();
-    const int size = LeadingNumber(txtMarqueeFontSize->text());
+    const int size = fontSize(txtMarqueeFontSize);
     if (size > 0)
         font.setPointSize(size);
     lblMarqueeSample->setFont(font);
@@ -312,14 +309,14 @@ void frmQVMarqueeSettings::EnableScrollControls(bool blnEnable)
 
 void frmQVMarqueeSettings::txtMarqueeFontSize_Change()
 {
-    const int size = LeadingNumber(txtMarqueeFontSize->text());
+    const int size = fontSize(txtMarqueeFontSize);
     if (size >= kMinimumSize && size <= kMaximumSize)
         UpdateMarqueeSample();
 }
 
 void frmQVMarqueeSettings::txtMarqueeFontSize_LostFocus()
 {
-    const int size = LeadingNumber(txtMarqueeFontSize->text());
+    const int size = fontSize(txtMarqueeFontSize);
     if (size >= kMinimumSize && size <= kMaximumSize)
         return;
     dialogs::MsgBox(QStringLiteral("Please enter a Font Size between 8 and 90."),
@@ -388,7 +385,7 @@ void frmQVMarqueeSettings::cmdReset_Click()
 void frmQVMarqueeSettings::cmdSave_Click()
 {
     // An empty box takes the default size; any other size must lie in the range.
-    const int size = LeadingNumber(txtMarqueeFontSize->text());
+    const int size = fontSize(txtMarqueeFontSize);
     if (!txtMarqueeFontSize->text().trimmed().isEmpty() &&
         (size < kMinimumSize || size > kMaximumSize)) {
         txtMarqueeFontSize_LostFocus();

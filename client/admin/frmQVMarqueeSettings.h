@@ -39,9 +39,6 @@ public:
     void cmdSave_Click();
     void cmdCancel_Click();
 
-    // The number a text starts with, as the font-size box is read: "12pt" is 12, "pt" is 0.
-    static int LeadingNumber(const QString& text);
-
     QLineEdit* txtMarqueeText = nullptr;
     QLineEdit* txtMarqueeFontSize = nullptr;
     QVColorBox* txtMarqueeFontColorBG = nullptr;
