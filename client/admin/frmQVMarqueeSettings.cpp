@@ -10,6 +10,7 @@
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
+#include "SelectAllOnFocus.h"
 #include "SharedStatement.h"
 #include "Twips.h"
 #include "VbText.h"
@@ -92,44 +93,6 @@ QCheckBox* captionLeftCheckBox(const QString& name, const QString& caption, QWid
     box->setLayoutDirection(Qt::RightToLeft);
     box->setGeometry(roomFor(box, geometry, true));
     return box;
-}
-
-// Runs handlers when a box gets or loses the focus to another control of its window.
-class FocusWatch : public QObject
-{
-public:
-    FocusWatch(QWidget* widget, std::function<void()> onIn, std::function<void()> onOut)
-        : QObject(widget), m_in(std::move(onIn)), m_out(std::move(onOut))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn && m_in) {
-            m_in();
-        } else if (event->type() == QEvent::FocusOut && m_out) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                m_out();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_in;
-    std::function<void()> m_out;
-};
-
-void selectAllOnFocus(QLineEdit* box, std::function<void()> onOut = {})
-{
-    new FocusWatch(
-        box,
-        [box] {
-            QTimer::singleShot(0, box, [box] { QVMain::Functions().SelectAllText(box, true); });
-        },
-        std::move(onOut));
 }
 
 } // namespace
@@ -225,8 +188,8 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     ctlColorPicker->setVisible(false);
 
     connect(txtMarqueeText, &QLineEdit::textChanged, this, [this] { UpdateMarqueeSample(); });
-    selectAllOnFocus(txtMarqueeText);
-    selectAllOnFocus(txtMarqueeFontSize, [this] { txtMarqueeFontSize_LostFocus(); });
+    admin::SelectAllOnFocus(txtMarqueeText);
+    admin::SelectAllOnFocus(txtMarqueeFontSize, [this] { txtMarqueeFontSize_LostFocus(); });
     QVKeyPressFilter::Install(txtMarqueeFontSize, [](qint16& KeyAscii) {
         KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
     });

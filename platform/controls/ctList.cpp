@@ -194,6 +194,12 @@ QString ctList::CellDisplay(int row, int column) const
     return item ? item->text(column - 1) : QString();
 }
 
+void ctList::SetCellText(int row, int column, const QString& text)
+{
+    if (QTreeWidgetItem* item = rowItem(row); item && column >= 1 && column <= columnCount())
+        setCell(item, column - 1, text);
+}
+
 qint32 ctList::RowNumber(int row) const
 {
     const QTreeWidgetItem* item = rowItem(row);

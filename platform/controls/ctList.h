@@ -67,6 +67,8 @@ public:
     QString CellText(int row, int column) const;
     // The cell as shown.
     QString CellDisplay(int row, int column) const;
+    // Sets one cell as AddRow would, for a text that may hold the separator.
+    void SetCellText(int row, int column, const QString& text);
     qint32 RowNumber(int row) const;
     void SetRowNumber(int row, qint32 number);
     QString RowHiddenText(int row) const;
