@@ -1,19 +1,25 @@
 #pragma once
 
 #include "LoadedForm.h"
+#include "UserStatements.h"
 
 #include <QDialog>
+#include <QSet>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QVCheckBox;
+class QVCheckList;
 class QVColorBox;
 class QVColorPicker;
 class QVIndexTab;
+class QVReportList;
 class ctList;
 
 // The administration window: users, groups and locations, status definitions, company
@@ -67,6 +73,36 @@ public:
     void LoadUserTab();
     // The user edit panel shows.
     bool UserEditOpen() const;
+    // Refills lsvUsers from the server; lngContactSys 0 (all) becomes -1.
+    void BuildUserTab(const QString& strPeople, qint32& lngContactSys);
+    void UserTabSelect(bool blnUsersTab);
+    void SearchUsers();
+    void cmdSearch_Click();
+    void cmdShowAll_Click();
+    void chkShowGuests_Click();
+    void chkShowDisabledUsers_Click();
+    void txtSearch_KeyPress(qint16& KeyAscii);
+    // The row selection: fills the panel, the check-lists' ticks and the Disable button.
+    void lsvUsers_ItemClick(int row);
+    void FillUserBoxes(int row);
+    void lsvUsers_DblClick();
+    void lsvUsers_BeforeLabelEdit(int row, bool& cancel);
+    void BuildGroups();
+    void BuildLocations();
+    void BuildSecurityGroups();
+    void lstLocations_ItemCheck(int index);
+    void lstGroups_ItemCheck(int index);
+    void lstSecurityGroups_ItemCheck(int index);
+    void cmdNewUser_Click();
+    void cmdEditUser_Click();
+    void cmdCancelUser_Click();
+    void cmdDisableUser_Click();
+    void VerifyFormData();
+    // The phone boxes: formatted on leaving, and at ten characters also moved on.
+    void PhoneBox_KeyUp(QLineEdit* box);
+    void PhoneBox_LostFocus(QLineEdit* box);
+    void txtUserName_KeyPress(qint16& KeyAscii);
+    void cboMobileCarrier_KeyPress(qint16& KeyAscii);
 
     // Manage Groups / Locations (frmQVAdminGroups.cpp).
     void BuildManageGroups();
@@ -130,10 +166,66 @@ public:
     QPushButton* cmdHelp = nullptr;
     QPushButton* cmdClose = nullptr;
 
-    // Users tab controls the shell drives.
-    QLineEdit* txtStaticComment = nullptr;
-    QPushButton* cmdTarquelAdmin = nullptr;
+    // Users tab: list panel.
+    QWidget* fmeUsersTab = nullptr;
+    QVCheckList* lstLocations = nullptr;
+    QVCheckList* lstGroups = nullptr;
+    QVCheckList* lstSecurityGroups = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QPushButton* cmdShowAll = nullptr;
+    QVReportList* lsvUsers = nullptr;
+    QLabel* lblUserCount = nullptr;
+    QCheckBox* chkShowGuests = nullptr;
+    QCheckBox* chkShowDisabledUsers = nullptr;
+    // Users tab: buttons below both panels.
     QPushButton* cmdExcelImport = nullptr;
+    QPushButton* cmdTarquelAdmin = nullptr;
+    QPushButton* cmdNewUser = nullptr;
+    QPushButton* cmdEditUser = nullptr;
+    QPushButton* cmdDisableUser = nullptr;
+    QPushButton* cmdCancelUser = nullptr;
+    // Users tab: edit panel.
+    QWidget* fmeUserEdit = nullptr;
+    QGroupBox* fmeUserInfo = nullptr;
+    QGroupBox* fmeHomeInfo = nullptr;
+    QGroupBox* fmeStaticComment = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QLineEdit* txtConfirmPassword = nullptr;
+    QLineEdit* txtFirstName = nullptr;
+    QLineEdit* txtLastName = nullptr;
+    QLineEdit* txtEmailAddress = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    QLineEdit* txtPhone = nullptr;
+    QLineEdit* txtExtension = nullptr;
+    QLineEdit* txtFax = nullptr;
+    QLineEdit* txtPager = nullptr;
+    QLineEdit* txtCell = nullptr;
+    QVCheckBox* chkUserEnabled = nullptr;
+    QLineEdit* txtMSNName = nullptr;
+    QLineEdit* txtAIMName = nullptr;
+    QLineEdit* txtUserID = nullptr;
+    QLineEdit* txtUserPIN = nullptr;
+    QComboBox* cboMobileCarrier = nullptr;
+    QLabel* lblUserSys = nullptr;
+    QLabel* lblContactSys = nullptr;
+    QLineEdit* txtHomeAddress = nullptr;
+    QLineEdit* txtHomeCity = nullptr;
+    QLineEdit* txtHomeState = nullptr;
+    QLineEdit* txtHomeZip = nullptr;
+    QLineEdit* txtHomePhone = nullptr;
+    QLineEdit* txtHomeFax = nullptr;
+    QLineEdit* txtHomeEmail = nullptr;
+    QVCheckBox* chkShowHomeInfo = nullptr;
+    QLineEdit* txtStaticComment = nullptr;
+
+    // Users tab state.
+    // The loaded user was enabled at the last fill of the panel.
+    bool blnUserEnabled = false;
+    // One-shot guard: the next ItemCheck of a check-list comes from the program.
+    bool blnSkipItemCheck = false;
+    bool blnFormDataValid = false;
 
     // Manage Groups / Locations.
     QListWidget* lstGroupList = nullptr;
@@ -194,6 +286,7 @@ public:
     QPushButton* cmdCancelGeneralSettings = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void reject() override;
@@ -206,6 +299,19 @@ private:
     void CreateCompanyPage(QWidget* page);
     void CreateCustomersPage(QWidget* page);
     void CreateResourcesPage(QWidget* page);
+
+    // Users tab helpers.
+    void CreateUserEditPanel(QWidget* page);
+    void ClearUserBoxes();
+    // The panel's fields as the statements send them.
+    UserFields PanelFields() const;
+    // The user in the panel is a guest (never while adding).
+    bool EditedUserIsGuest() const;
+    // The save of an open edit ("&Update").
+    void SaveUserEdit();
+    // The listed users that are guests, by UserSys.
+    bool RowIsGuest(int row) const;
+    QSet<qint32> m_guestUsers;
 
     bool m_loaded = false;
     QPushButton* m_cancelButton = nullptr;
