@@ -19,38 +19,68 @@ constexpr int kColumns = 5;
 constexpr int kOrigin = 135;
 constexpr int kColumnStep = 960;
 constexpr int kRowStep = 1080;
-constexpr int kSwatchSize = 600;
-constexpr int kNameTop = 630;
-constexpr int kNameHeight = 300;
+constexpr int kSwatchWidth = 825;
+constexpr int kSwatchHeight = 510;
+constexpr int kNameTop = 540;
+constexpr int kNameHeight = 375;
+constexpr int kCancelLeft = 2182;
+constexpr int kCancelWidth = 1050;
+constexpr int kCancelHeight = 330;
 constexpr int kGap = 500;
+constexpr int kWidth = 5415;
 
 } // namespace
 
 QVColorPicker::QVColorPicker(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
-    cmdCancel->setGeometry(TwipsToPixels(kOrigin), TwipsToPixels(kOrigin), TwipsToPixels(1200),
-                           TwipsToPixels(375));
-    resize(TwipsToPixels(5000), cmdCancel->geometry().bottom() + TwipsToPixels(kGap));
+    cmdCancel->setGeometry(TwipsToPixels(kCancelLeft), TwipsToPixels(kOrigin),
+                           TwipsToPixels(kCancelWidth), TwipsToPixels(kCancelHeight));
+    resize(TwipsToPixels(kWidth), TwipsToPixels(kOrigin + kGap));
     connect(cmdCancel, &QPushButton::clicked, this, &QVColorPicker::SelectionCancel);
 }
 
-void QVColorPicker::ClearSwatches()
+void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
 {
-    qDeleteAll(m_swatches);
-    m_swatches.clear();
+    if (index >= lblColor.size()) {
+        auto* swatch = new QPushButton(this);
+        swatch->setAutoDefault(false);
+        swatch->setFlat(true);
+        swatch->setCursor(Qt::PointingHandCursor);
+        connect(swatch, &QPushButton::clicked, this,
+                [this, index] { emit SelectionColor(m_colors.value(index)); });
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        lblColor << swatch;
+        lblColorName << label;
+        m_colors << 0;
+    }
+    const int left = kOrigin + (index % kColumns) * kColumnStep;
+    const int top = kOrigin + (index / kColumns) * kRowStep;
+    m_colors[index] = color;
+    QPushButton* swatch = lblColor[index];
+    swatch->setToolTip(name);
+    swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
+                              .arg(ColorFromValue(color).name()));
+    swatch->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(kSwatchWidth),
+                        TwipsToPixels(kSwatchHeight));
+    QLabel* label = lblColorName[index];
+    label->setText(name);
+    label->setGeometry(TwipsToPixels(left), TwipsToPixels(top + kNameTop),
+                       TwipsToPixels(kSwatchWidth), TwipsToPixels(kNameHeight));
+    swatch->show();
+    label->show();
 }
 
 void QVColorPicker::LoadColorPicker(qint32 lngOrganizationSys)
 {
-    ClearSwatches();
-    int lastNameBottom = kOrigin;
-    RunWithErrorFrame(QStringLiteral("QVColorPicker:LoadColorPicker"), [&] {
-        ClearSwatches();
-        lastNameBottom = kOrigin;
+    int shown = 0;
+    RunWithErrorFrame(QStringLiteral("QVColorPicker:errLoadColorPicker"), [&] {
+        shown = 0;
         g_strSQL = QStringLiteral("EXEC sp_GetColorList ") + QString::number(lngOrganizationSys);
         qint32 estimate = 0;
         const RecordsetPtr rs = QVMain::DataAccess().LoadADOFromWeb(g_strSQL, estimate);
@@ -58,33 +88,20 @@ void QVColorPicker::LoadColorPicker(qint32 lngOrganizationSys)
             throw QVError(QVError::ObjectNotSet,
                           QStringLiteral("Object variable or With block variable not set"));
         const QVDataAccess& dataAccess = QVMain::DataAccess();
-        int index = 0;
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++index) {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++shown) {
+            // A NULL code reads as an empty text, which is white.
             const qint32 color = QVMain::Functions().GetBackColorValue(
                 dataAccess.DBOStr(rs->Fields(QStringLiteral("ColorCode"))));
-            const QString name = dataAccess.DBOStr(rs->Fields(QStringLiteral("ColorName")));
-            const int left = kOrigin + (index % kColumns) * kColumnStep;
-            const int top = kOrigin + (index / kColumns) * kRowStep;
-
-            auto* swatch = new QPushButton(this);
-            swatch->setAutoDefault(false);
-            swatch->setToolTip(name);
-            swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
-                                      .arg(ColorFromValue(color).name()));
-            swatch->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(kSwatchSize),
-                                TwipsToPixels(kSwatchSize));
-            connect(swatch, &QPushButton::clicked, this,
-                    [this, color] { emit SelectionColor(color); });
-            auto* label = new QLabel(name, this);
-            label->setTextFormat(Qt::PlainText);
-            label->setGeometry(TwipsToPixels(left), TwipsToPixels(top + kNameTop),
-                               TwipsToPixels(kColumnStep - 60), TwipsToPixels(kNameHeight));
-            swatch->show();
-            label->show();
-            m_swatches << swatch << label;
-            lastNameBottom = top + kNameTop + kNameHeight;
+            ShowColor(shown, color,
+                      dataAccess.DBOStr(rs->Fields(QStringLiteral("ColorName"))));
         }
     });
-    cmdCancel->move(cmdCancel->x(), TwipsToPixels(lastNameBottom + kGap));
-    resize(width(), cmdCancel->geometry().bottom() + 1 + TwipsToPixels(kGap));
+    for (int index = shown; index < lblColor.size(); ++index) {
+        lblColor[index]->hide();
+        lblColorName[index]->hide();
+    }
+    const int cancelTop =
+        shown == 0 ? kOrigin : kOrigin + ((shown - 1) / kColumns) * kRowStep + kNameTop + kGap;
+    cmdCancel->move(TwipsToPixels(kCancelLeft), TwipsToPixels(cancelTop));
+    resize(width(), TwipsToPixels(cancelTop + kGap));
 }

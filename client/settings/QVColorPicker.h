@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 // The organisation's named colours as swatches with their names, five to a row, and a Cancel
-// button. A click on a swatch raises SelectionColor with its platform colour value.
+// button under the last row. A click on a swatch raises SelectionColor with its platform
+// colour value. Swatches made for a longer list are kept, hidden, for the next load.
 class QVColorPicker : public QWidget
 {
     Q_OBJECT
@@ -17,12 +19,14 @@ public:
     void LoadColorPicker(qint32 lngOrganizationSys);
 
 signals:
-    void SelectionColor(qint32 lngColor);
     void SelectionCancel();
+    void SelectionColor(qint32 lngColorSys);
 
 private:
-    void ClearSwatches();
+    void ShowColor(int index, qint32 color, const QString& name);
 
     QPushButton* cmdCancel = nullptr;
-    QList<QWidget*> m_swatches;
+    QList<QPushButton*> lblColor;
+    QList<QLabel*> lblColorName;
+    QList<qint32> m_colors;
 };

@@ -4,15 +4,25 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <cmath>
 
 namespace
 {
 
-constexpr int kRaw = Qt::UserRole;
+// The cargo where the program's list helpers look for it.
+constexpr int kCargo = Qt::UserRole;
 constexpr int kNumber = Qt::UserRole + 1;
 constexpr int kHidden = Qt::UserRole + 2;
+constexpr int kDescription = Qt::UserRole + 3;
+constexpr int kRaw = Qt::UserRole + 4;
+constexpr int kValue = Qt::UserRole + 5;
+constexpr int kCheck = Qt::UserRole + 6;
+constexpr int kPicture = Qt::UserRole + 7;
+constexpr int kColor = Qt::UserRole + 8;
 constexpr qint64 kMsPerDay = 86400000;
 
 void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
@@ -20,6 +30,14 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& co
     QPalette palette = widget->palette();
     palette.setColor(role, color);
     widget->setPalette(palette);
+}
+
+Qt::Alignment toAlignment(int alignment)
+{
+    const Qt::Alignment align = alignment == ctList::AlignRight    ? Qt::AlignRight
+                                : alignment == ctList::AlignCenter ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft;
+    return align | Qt::AlignVCenter;
 }
 
 } // namespace
@@ -35,6 +53,21 @@ ctList::ctList(QWidget* parent) : QTreeWidget(parent)
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     setColumnCount(0);
+    setMouseTracking(true);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            emit RowChange(indexOfTopLevelItem(item));
+    });
+    connect(this, &QAbstractItemView::entered, this,
+            [this](const QModelIndex& index) { emit RowHover(index.row()); });
+}
+
+void ctList::raiseSetup()
+{
+    if (m_setUp)
+        return;
+    m_setUp = true;
+    emit Setup();
 }
 
 void ctList::ClearColumns()
@@ -42,6 +75,8 @@ void ctList::ClearColumns()
     ClearRows();
     setColumnCount(0);
     m_kinds.clear();
+    m_cellAlignments.clear();
+    m_checkColumn = 0;
 }
 
 int ctList::AddColumn(const QString& title, int width)
@@ -52,6 +87,7 @@ int ctList::AddColumn(const QString& title, int width)
     header()->setSectionResizeMode(index, QHeaderView::Fixed);
     setColumnWidth(index, width);
     m_kinds.append(TextColumn);
+    m_cellAlignments.append(Qt::AlignLeft | Qt::AlignVCenter);
     return index + 1;
 }
 
@@ -73,14 +109,31 @@ int ctList::ColumnKindOf(int column) const
 
 void ctList::SetColumnAlignment(int column, int alignment)
 {
+    SetTitleAlignment(column, alignment);
+    SetCellAlignment(column, alignment);
+}
+
+void ctList::SetTitleAlignment(int column, int alignment)
+{
+    if (column >= 1 && column <= columnCount())
+        headerItem()->setTextAlignment(column - 1, toAlignment(alignment));
+}
+
+void ctList::SetCellAlignment(int column, int alignment)
+{
     if (column < 1 || column > columnCount())
         return;
-    const Qt::Alignment align = alignment == AlignRight    ? Qt::AlignRight
-                                : alignment == AlignCenter ? Qt::AlignHCenter
-                                                           : Qt::AlignLeft;
-    headerItem()->setTextAlignment(column - 1, align | Qt::AlignVCenter);
+    const Qt::Alignment align = toAlignment(alignment);
+    if (column - 1 < m_cellAlignments.size())
+        m_cellAlignments[column - 1] = align;
     for (int row = 0; row < RowCount(); ++row)
-        topLevelItem(row)->setTextAlignment(column - 1, align | Qt::AlignVCenter);
+        topLevelItem(row)->setTextAlignment(column - 1, align);
+}
+
+void ctList::SetCheckColumn(int column)
+{
+    m_checkColumn = column >= 0 ? column : 0;
+    viewport()->update();
 }
 
 void ctList::SetColumnResizable(int column, bool resizable)
@@ -103,11 +156,12 @@ void ctList::ClearRows()
 
 int ctList::AddRow(const QString& displayText)
 {
+    raiseSetup();
     auto* item = new QTreeWidgetItem;
     const QStringList cells =
         m_separator.isEmpty() ? QStringList{displayText} : displayText.split(m_separator);
     for (int column = 0; column < columnCount(); ++column) {
-        item->setTextAlignment(column, Qt::Alignment(headerItem()->textAlignment(column)));
+        item->setTextAlignment(column, m_cellAlignments.value(column, Qt::AlignLeft));
         setCell(item, column, column < cells.size() ? cells[column] : QString());
     }
     addTopLevelItem(item);
@@ -140,6 +194,12 @@ QString ctList::CellDisplay(int row, int column) const
     return item ? item->text(column - 1) : QString();
 }
 
+void ctList::SetCellText(int row, int column, const QString& text)
+{
+    if (QTreeWidgetItem* item = rowItem(row); item && column >= 1 && column <= columnCount())
+        setCell(item, column - 1, text);
+}
+
 qint32 ctList::RowNumber(int row) const
 {
     const QTreeWidgetItem* item = rowItem(row);
@@ -164,6 +224,106 @@ void ctList::SetRowHiddenText(int row, const QString& text)
         item->setData(0, kHidden, text);
 }
 
+QString ctList::RowDescription(int row) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    return item ? item->data(0, kDescription).toString() : QString();
+}
+
+void ctList::SetRowDescription(int row, const QString& text)
+{
+    if (QTreeWidgetItem* item = rowItem(row))
+        item->setData(0, kDescription, text);
+}
+
+QString ctList::RowCargo(int row) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    return item ? item->data(0, kCargo).toString() : QString();
+}
+
+void ctList::SetRowCargo(int row, const QString& cargo)
+{
+    if (QTreeWidgetItem* item = rowItem(row))
+        item->setData(0, kCargo, cargo);
+}
+
+QVariant ctList::RowValue(int row) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    return item ? item->data(0, kValue) : QVariant();
+}
+
+void ctList::SetRowValue(int row, const QVariant& value)
+{
+    if (QTreeWidgetItem* item = rowItem(row))
+        item->setData(0, kValue, value);
+}
+
+qint16 ctList::RowCheck(int row) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    return item ? qint16(item->data(0, kCheck).toInt()) : qint16(0);
+}
+
+void ctList::SetRowCheck(int row, qint16 state)
+{
+    if (QTreeWidgetItem* item = rowItem(row))
+        item->setData(0, kCheck, state != 0 ? 1 : 0);
+}
+
+void ctList::SetPictureSet(const QList<QIcon>& pictures)
+{
+    m_pictures = pictures;
+    for (int row = 0; row < RowCount(); ++row)
+        SetRowPicture(row, RowPicture(row));
+}
+
+int ctList::RowPicture(int row) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    return item ? item->data(0, kPicture).toInt() : 0;
+}
+
+void ctList::SetRowPicture(int row, int picture)
+{
+    QTreeWidgetItem* item = rowItem(row);
+    if (!item)
+        return;
+    item->setData(0, kPicture, picture);
+    item->setIcon(0, picture >= 1 && picture <= m_pictures.size() ? m_pictures[picture - 1]
+                                                                  : QIcon());
+}
+
+QColor ctList::RowColor(int row) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    return item ? item->data(0, kColor).value<QColor>() : QColor();
+}
+
+void ctList::SetRowColor(int row, const QColor& color)
+{
+    if (QTreeWidgetItem* item = rowItem(row)) {
+        item->setData(0, kColor, color);
+        showRowColor(item);
+    }
+}
+
+void ctList::showRowColor(QTreeWidgetItem* item) const
+{
+    const QColor color = item->data(0, kColor).value<QColor>();
+    for (int column = 0; column < columnCount(); ++column)
+        item->setBackground(column, column == columnCount() - 1 && color.isValid()
+                                        ? QBrush(color)
+                                        : QBrush());
+}
+
+void ctList::Sort()
+{
+    if (m_sortColumn >= 1 && m_sortColumn <= columnCount())
+        sortItems(m_sortColumn - 1, Qt::AscendingOrder);
+}
+
 int ctList::SelectedRow() const
 {
     const QList<QTreeWidgetItem*> selected = selectedItems();
@@ -184,6 +344,14 @@ void ctList::SetSelectedRow(int row)
 void ctList::SetTitleFont(const QFont& font)
 {
     header()->setFont(font);
+}
+
+void ctList::SetForeColor(const QColor& color)
+{
+    QPalette palette = this->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Text, color);
+    setPalette(palette);
 }
 
 void ctList::SetBackColor(const QColor& color)
@@ -243,6 +411,7 @@ QString ctList::DateTimeToDayNumber(const QDateTime& value)
 
 void ctList::showEvent(QShowEvent* event)
 {
+    raiseSetup();
     QTreeWidget::showEvent(event);
     if (!m_drawn) {
         m_drawn = true;
@@ -260,10 +429,56 @@ void ctList::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+void ctList::userToggle(int row)
+{
+    const qint16 state = RowCheck(row) != 0 ? 0 : 1;
+    SetRowCheck(row, state);
+    viewport()->update();
+    emit CheckChanged(row, state);
+}
+
+void ctList::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && index.isValid() && m_checkColumn >= 1 &&
+        index.column() == m_checkColumn - 1)
+        userToggle(index.row());
+}
+
+void ctList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit RowDoubleClick(index.isValid() ? index.row() : -1);
+}
+
+void ctList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && m_checkColumn >= 1 && SelectedRow() >= 0) {
+        userToggle(SelectedRow());
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
 void ctList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                      const QModelIndex& index) const
 {
     QTreeWidget::drawRow(painter, option, index);
+    if (m_checkColumn >= 1 && m_checkColumn <= columnCount()) {
+        QStyleOptionButton box;
+        box.initFrom(this);
+        const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, this);
+        const int x = columnViewportPosition(m_checkColumn - 1);
+        const QRect cell(x, option.rect.top(), columnWidth(m_checkColumn - 1), option.rect.height());
+        box.rect = QRect(0, 0, size, size);
+        box.rect.moveCenter(cell.center());
+        box.state |= topLevelItem(index.row())->data(0, kCheck).toInt() != 0 ? QStyle::State_On
+                                                                             : QStyle::State_Off;
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+    }
     if (!m_gridLines)
         return;
     painter->save();

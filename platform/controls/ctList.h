@@ -3,15 +3,21 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 #include <QTreeWidget>
+#include <QVariant>
 
 // A multi-column list. A row is added from one display text that holds its cells in column
-// order, each followed by the column separator; each row also carries a number and a hidden
-// text for its host. Rows count from 0 (-1 is "no row"), columns from 1.
+// order, each followed by the column separator; each row also carries a number (its item
+// data), a hidden text, a description, a cargo text, a value of the host's, a check state, a
+// picture and a colour. Rows count from 0 (-1 is "no row"), columns from 1.
 //
-// Events: FirstDraw once, the first time the list becomes visible; RowMenu when the user asks
-// for a row's menu (right click or the menu key).
+// Events: Setup once, before the first row is added or the list is first shown, whichever
+// comes first; FirstDraw once, the first time the list becomes visible; RowMenu when the user
+// asks for a row's menu (right click or the menu key); RowChange when the current row
+// changes; CheckChanged when the user ticks or clears a row's box (never for the program's
+// own changes); RowDoubleClick and RowHover for the row under the pointer.
 class ctList : public QTreeWidget
 {
     Q_OBJECT
@@ -40,7 +46,13 @@ public:
     QString ColumnTitle(int column) const;
     void SetColumnKind(int column, int kind);
     int ColumnKindOf(int column) const;
+    // Aligns the column's title and its cells alike; the two setters below align one of them.
     void SetColumnAlignment(int column, int alignment);
+    void SetTitleAlignment(int column, int alignment);
+    void SetCellAlignment(int column, int alignment);
+    // The column that shows each row's check box, centred; 0 for none (at start).
+    void SetCheckColumn(int column);
+    int CheckColumn() const { return m_checkColumn; }
     // Whether the user may drag the column's width; off at start.
     void SetColumnResizable(int column, bool resizable);
     bool ColumnResizable(int column) const;
@@ -55,10 +67,35 @@ public:
     QString CellText(int row, int column) const;
     // The cell as shown.
     QString CellDisplay(int row, int column) const;
+    // Sets one cell as AddRow would, for a text that may hold the separator.
+    void SetCellText(int row, int column, const QString& text);
     qint32 RowNumber(int row) const;
     void SetRowNumber(int row, qint32 number);
     QString RowHiddenText(int row) const;
     void SetRowHiddenText(int row, const QString& text);
+    QString RowDescription(int row) const;
+    void SetRowDescription(int row, const QString& text);
+    // The cargo is held in Qt::UserRole of column 0, as in the program's other lists.
+    QString RowCargo(int row) const;
+    void SetRowCargo(int row, const QString& cargo);
+    // A value the host keeps with the row; it travels with the row when the list is sorted.
+    QVariant RowValue(int row) const;
+    void SetRowValue(int row, const QVariant& value);
+    // The row's check state, 0 clear or 1 ticked; setting it raises no event.
+    qint16 RowCheck(int row) const;
+    void SetRowCheck(int row, qint16 state);
+    // Picture 1 to the size of the picture set, shown in column 1; 0 shows none.
+    void SetPictureSet(const QList<QIcon>& pictures);
+    int RowPicture(int row) const;
+    void SetRowPicture(int row, int picture);
+    // The row's colour, shown as the background of the last column only.
+    QColor RowColor(int row) const;
+    void SetRowColor(int row, const QColor& color);
+    // Sorts the rows ascending by the text of the sort column (1 at start).
+    void SetSortColumn(int column) { m_sortColumn = column; }
+    int SortColumn() const { return m_sortColumn; }
+    void Sort();
+
     // The selected row, -1 when none; selecting -1 clears the selection.
     int SelectedRow() const;
     void SetSelectedRow(int row);
@@ -69,6 +106,8 @@ public:
 
     // The fonts of the rows and of the column titles.
     void SetRowFont(const QFont& font) { setFont(font); }
+    // The text colour of the rows, enabled or not.
+    void SetForeColor(const QColor& color);
     void SetTitleFont(const QFont& font);
 
     // Colours of the list's elements and its grid lines (off at start).
@@ -86,22 +125,39 @@ public:
     static QString DateTimeToDayNumber(const QDateTime& value);
 
 signals:
+    void Setup();
     void FirstDraw();
+    void RowChange(int row);
+    void CheckChanged(int row, qint16 state);
+    // The row under the pointer, -1 over no row.
+    void RowDoubleClick(int row);
+    void RowHover(int row);
     // The row under the pointer (the selected row for the menu key), -1 over no row.
     void RowMenu(int row);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
 
 private:
     QTreeWidgetItem* rowItem(int row) const;
     void setCell(QTreeWidgetItem* item, int column, const QString& text) const;
+    void raiseSetup();
+    void userToggle(int row);
+    void showRowColor(QTreeWidgetItem* item) const;
 
     QString m_separator = QStringLiteral("|");
     QList<int> m_kinds;
+    QList<Qt::Alignment> m_cellAlignments;
+    QList<QIcon> m_pictures;
+    int m_checkColumn = 0;
+    int m_sortColumn = 1;
+    bool m_setUp = false;
     bool m_drawn = false;
     bool m_gridLines = false;
     QColor m_gridLineColor = Qt::lightGray;

@@ -186,6 +186,137 @@ private slots:
         menuAt(QPoint(5, second.bottom() + 40), QContextMenuEvent::Keyboard);
         QCOMPARE(events, (QStringList{"FirstDraw", "RowMenu 1", "RowMenu -1", "RowMenu 0"}));
     }
+
+    // A check-list as the settings tab builds it: a centred box column and a caption column.
+    static void checkList(ctList& list)
+    {
+        list.SetColumnSeparator(QStringLiteral(";"));
+        list.AddColumn(QString(), 20);
+        list.AddColumn(QStringLiteral("Setting Description"), 1000);
+        list.SetCheckColumn(1);
+        list.SetCellAlignment(1, ctList::AlignCenter);
+        list.SetTitleAlignment(2, ctList::AlignLeft);
+    }
+
+    // Setup comes once, before the first row goes in, also when rows come before the list is
+    // shown; FirstDraw still waits for the first showing.
+    void setupComesBeforeTheFirstRow()
+    {
+        ctList list;
+        QStringList events;
+        connect(&list, &ctList::Setup, this, [&] {
+            events << QStringLiteral("Setup %1").arg(list.ColumnCount());
+            checkList(list);
+        });
+        connect(&list, &ctList::FirstDraw, this, [&] { events << "FirstDraw"; });
+        QCOMPARE(list.AddRow(QStringLiteral(";Chat")), 0);
+        QCOMPARE(list.CellText(0, 2), QStringLiteral("Chat"));
+        list.AddRow(QStringLiteral(";Pictures"));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(events, (QStringList{"Setup 0", "FirstDraw"}));
+    }
+
+    // Title and cell alignment are set apart; the cells of rows added later take the cells'.
+    void titlesAndCellsAlignApart()
+    {
+        ctList list;
+        list.AddColumn(QStringLiteral("Type"), 62);
+        list.AddColumn(QStringLiteral("Status Color"), 80);
+        list.SetTitleAlignment(1, ctList::AlignCenter);
+        list.SetCellAlignment(1, ctList::AlignCenter);
+        list.SetTitleAlignment(2, ctList::AlignLeft);
+        list.SetCellAlignment(2, ctList::AlignRight);
+        list.AddRow(QStringLiteral("In|x|"));
+        const auto horizontal = [](int alignment) { return alignment & Qt::AlignHorizontal_Mask; };
+        QCOMPARE(horizontal(list.headerItem()->textAlignment(0)), int(Qt::AlignHCenter));
+        QCOMPARE(horizontal(list.topLevelItem(0)->textAlignment(0)), int(Qt::AlignHCenter));
+        QCOMPARE(horizontal(list.headerItem()->textAlignment(1)), int(Qt::AlignLeft));
+        QCOMPARE(horizontal(list.topLevelItem(0)->textAlignment(1)), int(Qt::AlignRight));
+    }
+
+    // Every datum of a row travels with it when the list sorts; the colour shows in the last
+    // column only; a cargo is found exactly.
+    void rowDataTravelWithTheSort()
+    {
+        ctList list;
+        checkList(list);
+        list.SetPictureSet({QIcon(), QIcon()});
+        const QStringList captions = {"Sort By First Name", "Allow Chat", "Hide History"};
+        for (int i = 0; i < captions.size(); ++i) {
+            const int row = list.AddRow(";" + captions[i]);
+            list.SetRowCargo(row, QStringLiteral("Column%1").arg(i));
+            list.SetRowDescription(row, QStringLiteral("If checked, %1.").arg(i));
+            list.SetRowNumber(row, 100 + i);
+            list.SetRowCheck(row, qint16(i % 2));
+            list.SetRowPicture(row, i);
+            list.SetRowColor(row, QColor(10 * i, 0, 0));
+            list.SetRowValue(row, QVariant::fromValue(QStringList{captions[i], "a|b\"c"}));
+        }
+        list.SetSortColumn(2);
+        list.Sort();
+        const QList<int> order = {1, 2, 0};
+        for (int row = 0; row < 3; ++row) {
+            const int i = order[row];
+            QCOMPARE(list.CellText(row, 2), captions[i]);
+            QCOMPARE(list.RowCargo(row), QStringLiteral("Column%1").arg(i));
+            QCOMPARE(list.RowDescription(row), QStringLiteral("If checked, %1.").arg(i));
+            QCOMPARE(list.RowNumber(row), 100 + i);
+            QCOMPARE(list.RowCheck(row), qint16(i % 2));
+            QCOMPARE(list.RowPicture(row), i);
+            QCOMPARE(list.RowColor(row), QColor(10 * i, 0, 0));
+            QCOMPARE(list.RowValue(row).toStringList(), (QStringList{captions[i], "a|b\"c"}));
+            QCOMPARE(list.topLevelItem(row)->background(1).color(), QColor(10 * i, 0, 0));
+            QCOMPARE(list.topLevelItem(row)->background(0).style(), Qt::NoBrush);
+        }
+        QCOMPARE(list.topLevelItem(2)->data(0, Qt::UserRole).toString(),
+                 QStringLiteral("Column0"));
+        QCOMPARE(list.RowCheck(7), qint16(0));
+        QCOMPARE(list.RowCargo(-1), QString());
+    }
+
+    // A click on a box (or Space on the current row) flips it and reports the new state; the
+    // program's own changes are not reported; clicks beside the box column only select. A
+    // double-click and the pointer name the row under it, -1 below the last.
+    void userClicksAloneAreReported()
+    {
+        ctList list;
+        checkList(list);
+        for (const char* caption : {"One", "Two"})
+            list.AddRow(QStringLiteral(";") + QLatin1String(caption));
+        list.resize(300, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QStringList events;
+        connect(&list, &ctList::CheckChanged, this, [&](int row, qint16 state) {
+            events << QStringLiteral("check %1 %2").arg(row).arg(state);
+        });
+        connect(&list, &ctList::RowDoubleClick, this,
+                [&](int row) { events << QStringLiteral("double %1").arg(row); });
+        connect(&list, &ctList::RowHover, this,
+                [&](int row) { events << QStringLiteral("hover %1").arg(row); });
+        connect(&list, &ctList::RowChange, this,
+                [&](int row) { events << QStringLiteral("change %1").arg(row); });
+
+        list.SetRowCheck(0, 1);
+        const QRect box = list.visualRect(list.model()->index(1, 0));
+        const QRect caption = list.visualRect(list.model()->index(1, 1));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(list.RowCheck(1), qint16(1));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, caption.center());
+        QCOMPARE(list.RowCheck(1), qint16(1));
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(list.RowCheck(1), qint16(0));
+        const QPointF over = list.visualRect(list.model()->index(0, 1)).center();
+        QMouseEvent move(QEvent::MouseMove, over, list.viewport()->mapToGlobal(over), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &move);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, caption.center());
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, caption.bottom() + 60));
+        QCOMPARE(events, (QStringList{"change 1", "check 1 1", "check 1 0", "hover 0",
+                                      "double 1", "double -1"}));
+        QCOMPARE(list.RowCheck(0), qint16(1));
+    }
 };
 
 QTEST_MAIN(tst_ctList)

@@ -8,6 +8,7 @@
 #include "QVSettings.h"
 #include "RecordingGateway.h"
 #include "Recordset.h"
+#include "Screens.h"
 #include "SettingsFixture.h"
 #include "Twips.h"
 #include "frmQVSettings.h"
@@ -34,13 +35,29 @@ class tst_QVColorPicker : public QObject
         return rs;
     }
 
+    // The swatches on show, in the order of the list.
     QList<QPushButton*> swatches(QVColorPicker& picker) const
     {
         QList<QPushButton*> buttons;
         for (QPushButton* button : picker.findChildren<QPushButton*>())
-            if (button->objectName() != QLatin1String("cmdCancel"))
+            if (button->objectName() != QLatin1String("cmdCancel") && !button->isHidden())
                 buttons << button;
         return buttons;
+    }
+
+    QList<QLabel*> names(QVColorPicker& picker) const
+    {
+        QList<QLabel*> labels;
+        for (QLabel* label : picker.findChildren<QLabel*>())
+            if (!label->isHidden())
+                labels << label;
+        return labels;
+    }
+
+    static QRect twips(int left, int top, int width, int height)
+    {
+        return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                     TwipsToPixels(height));
     }
 
 private slots:
@@ -67,13 +84,9 @@ private slots:
         QCOMPARE(buttons.size(), 7);
         QCOMPARE(buttons[1]->pos(), QPoint(TwipsToPixels(135 + 960), TwipsToPixels(135)));
         QCOMPARE(buttons[5]->pos(), QPoint(TwipsToPixels(135), TwipsToPixels(135 + 1080)));
-        QStringList names;
-        for (QLabel* label : picker.findChildren<QLabel*>())
-            names << label->text();
-        QVERIFY(names.contains("Colour 6"));
+        QCOMPARE(names(picker)[5]->text(), QStringLiteral("Colour 6"));
         auto* cancel = picker.findChild<QPushButton*>("cmdCancel");
         QVERIFY(cancel->y() > buttons[5]->geometry().bottom());
-        QCOMPARE(picker.height(), cancel->geometry().bottom() + 1 + TwipsToPixels(500));
 
         buttons[0]->click();
         buttons[2]->click();
@@ -87,7 +100,79 @@ private slots:
         const int tall = picker.height();
         picker.LoadColorPicker(7);
         QCOMPARE(swatches(picker).size(), 2);
+        QCOMPARE(names(picker).size(), 2);
         QVERIFY(picker.height() < tall);
+    }
+
+    // Swatch 825 x 510, its name 540 below its top, columns 960 and rows 1080 apart; Cancel
+    // 500 below the last name and the height 500 below Cancel.
+    void geometryFollowsTheNumberOfColours_data()
+    {
+        QTest::addColumn<int>("colours");
+        QTest::addColumn<int>("lastLeft");
+        QTest::addColumn<int>("lastTop");
+        QTest::addColumn<int>("cancelTop");
+        QTest::addColumn<int>("height");
+        QTest::newRow("one full row") << 5 << 3975 << 135 << 1175 << 1675;
+        QTest::newRow("a second row begun") << 6 << 135 << 1215 << 2255 << 2755;
+        QTest::newRow("three rows") << 11 << 135 << 2295 << 3335 << 3835;
+    }
+    void geometryFollowsTheNumberOfColours()
+    {
+        QFETCH(int, colours);
+        QFETCH(int, lastLeft);
+        QFETCH(int, lastTop);
+        QFETCH(int, cancelTop);
+        QFETCH(int, height);
+        QVColorPicker picker;
+        picker.resize(TwipsToPixels(5000), picker.height());
+        gateway.AnswerWith(colourList(colours));
+        picker.LoadColorPicker(7);
+        const QList<QPushButton*> buttons = swatches(picker);
+        QCOMPARE(buttons.size(), colours);
+        QCOMPARE(buttons.last()->geometry(), twips(lastLeft, lastTop, 825, 510));
+        QCOMPARE(names(picker).last()->geometry(), twips(lastLeft, lastTop + 540, 825, 375));
+        QCOMPARE(buttons[4]->geometry().right() + 1, TwipsToPixels(4800));
+        auto* cancel = picker.findChild<QPushButton*>("cmdCancel");
+        QCOMPARE(cancel->geometry(), twips(2182, cancelTop, 1050, 330));
+        QCOMPARE(cancel->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(picker.height(), TwipsToPixels(height));
+        QCOMPARE(picker.width(), TwipsToPixels(5000));
+        if (colours == 11)
+            SaveScreen(picker, QStringLiteral("QVColorPicker"));
+    }
+
+    // An empty list leaves Cancel alone; a NULL or short code is white, a navy code is navy.
+    void emptyListsAndOddCodes()
+    {
+        QVColorPicker picker;
+        gateway.AnswerWith(colourList(7));
+        picker.LoadColorPicker(7);
+        gateway.AnswerWith(rowset::Recordset({QStringLiteral("ColorCode"), QStringLiteral("ColorName")}));
+        picker.LoadColorPicker(7);
+        QVERIFY(swatches(picker).isEmpty());
+        QVERIFY(names(picker).isEmpty());
+        auto* cancel = picker.findChild<QPushButton*>("cmdCancel");
+        QCOMPARE(cancel->y(), TwipsToPixels(135));
+        QCOMPARE(picker.height(), TwipsToPixels(635));
+
+        rowset::Recordset odd({QStringLiteral("ColorCode"), QStringLiteral("ColorName")});
+        odd.AddRow({QVariant(), QStringLiteral("Unset")});
+        odd.AddRow({QStringLiteral("FFF"), QVariant()});
+        odd.AddRow({QStringLiteral("000080"), QStringLiteral(" Navy ")});
+        gateway.AnswerWith(odd);
+        picker.LoadColorPicker(7);
+        QSignalSpy picked(&picker, &QVColorPicker::SelectionColor);
+        const QList<QPushButton*> buttons = swatches(picker);
+        QCOMPARE(buttons.size(), 3);
+        for (QPushButton* button : buttons)
+            button->click();
+        QCOMPARE(picked.size(), 3);
+        QCOMPARE(picked[0][0].toInt(), 0xFFFFFF);
+        QCOMPARE(picked[1][0].toInt(), 0xFFFFFF);
+        QCOMPARE(picked[2][0].toInt(), 0x800000);
+        QCOMPARE(names(picker)[1]->text(), QString());
+        QCOMPARE(names(picker)[2]->text(), QStringLiteral("Navy"));
     }
 
     void colourBoxesTakeThePickedColour_data()

@@ -1,0 +1,418 @@
+#include "frmQVMarqueeSettings.h"
+
+#include "AdminAnswers.h"
+#include "Dialogs.h"
+#include "QVColorBox.h"
+#include "QVColorPicker.h"
+#include "QVDataAccess.h"
+#include "QVFunctions.h"
+#include "QVKeyAscii.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVSettings.h"
+#include "SelectAllOnFocus.h"
+#include "SharedStatement.h"
+#include "Twips.h"
+#include "VbText.h"
+#include "frmQVView.h"
+#include "modQVErrorManagement.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+
+namespace
+{
+
+constexpr int kDefaultRate = 5;
+constexpr int kMinimumSize = 8;
+constexpr int kMaximumSize = 90;
+
+// The font-size box read as a number: "12ab" is 12, letters alone 0.
+int fontSize(const QLineEdit* box)
+{
+    return int(std::clamp(vb::Val(box->text()), -1.0, 1000.0));
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                 TwipsToPixels(height));
+}
+
+// The design places are for smaller type: a caption grows away from its control (to the
+// left when it is right-aligned, else to the right) and around its middle, never clipped.
+QRect roomFor(const QWidget* widget, QRect geometry, bool growLeft)
+{
+    const QSize wanted = widget->sizeHint();
+    if (wanted.width() > geometry.width()) {
+        if (growLeft)
+            geometry.setLeft(std::max(0, geometry.right() + 1 - wanted.width()));
+        else
+            geometry.setWidth(wanted.width());
+    }
+    if (wanted.height() > geometry.height()) {
+        const int middle = geometry.center().y();
+        geometry.setHeight(wanted.height());
+        geometry.moveTop(middle - wanted.height() / 2);
+    }
+    return geometry;
+}
+
+QLabel* label(const QString& caption, QWidget* parent, QRect geometry, bool rightAligned = true)
+{
+    auto* lbl = new QLabel(caption, parent);
+    if (rightAligned)
+        lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl->setGeometry(roomFor(lbl, geometry, rightAligned));
+    return lbl;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent, QRect geometry)
+{
+    auto* cmd = new QPushButton(caption, parent);
+    cmd->setObjectName(name);
+    cmd->setAutoDefault(false);
+    cmd->setGeometry(geometry);
+    return cmd;
+}
+
+// A check box whose caption stands left of the box.
+QCheckBox* captionLeftCheckBox(const QString& name, const QString& caption, QWidget* parent,
+                               QRect geometry)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->setGeometry(roomFor(box, geometry, true));
+    return box;
+}
+
+} // namespace
+
+frmQVMarqueeSettings::frmQVMarqueeSettings()
+{
+    setObjectName(QStringLiteral("frmQVMarqueeSettings"));
+    setWindowTitle(QStringLiteral("Marquee Settings"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixels(9615), TwipsToPixels(6195));
+    setModal(true);
+    SetFormTag(this, QStringLiteral("MODAL"));
+    // The design's type size, which its places are measured for.
+    QFont windowFont = font();
+    windowFont.setPointSizeF(8.25);
+    setFont(windowFont);
+
+    label(QStringLiteral("Marquee Text:"), this, twipsRect(180, 240, 1200, 195));
+    txtMarqueeText = new QLineEdit(this);
+    txtMarqueeText->setObjectName(QStringLiteral("txtMarqueeText"));
+    txtMarqueeText->setMaxLength(250);
+    txtMarqueeText->setGeometry(twipsRect(1440, 180, 8000, 300));
+
+    label(QStringLiteral("Font Size:"), this, twipsRect(180, 653, 1200, 195));
+    txtMarqueeFontSize = new QLineEdit(this);
+    txtMarqueeFontSize->setObjectName(QStringLiteral("txtMarqueeFontSize"));
+    txtMarqueeFontSize->setMaxLength(2);
+    txtMarqueeFontSize->setGeometry(twipsRect(1440, 600, 1260, 300));
+    label(QStringLiteral("(Please enter a value between 8 and 90)"), this,
+          twipsRect(2760, 660, 2910, 195), false);
+
+    label(QStringLiteral("Font Color:"), this, twipsRect(180, 1073, 1200, 195));
+    txtMarqueeFontColorBG = new QVColorBox(this);
+    txtMarqueeFontColorBG->setObjectName(QStringLiteral("txtMarqueeFontColorBG"));
+    txtMarqueeFontColorBG->setGeometry(twipsRect(1440, 1020, 1260, 300));
+    cmdFontColorSelection = button(QStringLiteral("cmdFontColorSelection"), QStringLiteral("..."),
+                                   this, twipsRect(2760, 1020, 315, 300));
+
+    chkMarqueeScrolling = captionLeftCheckBox(QStringLiteral("chkMarqueeScrolling"),
+                                              QStringLiteral("Scroll Marquee:"), this,
+                                              twipsRect(210, 1485, 1425, 225));
+    lblMarqueeScrollRate = label(QStringLiteral("Scroll Rate:"), this, twipsRect(180, 1935, 1200, 195));
+    lblMarqueeScrollRateSlow = label(QStringLiteral("(Slow)"), this, twipsRect(1440, 1935, 450, 195));
+    scrMarqueeScrollRate = new QScrollBar(Qt::Horizontal, this);
+    scrMarqueeScrollRate->setObjectName(QStringLiteral("scrMarqueeScrollRate"));
+    scrMarqueeScrollRate->setGeometry(twipsRect(1920, 1882, 2000, 300));
+    scrMarqueeScrollRate->setRange(0, 32767);
+    scrMarqueeScrollRate->setValue(kDefaultRate);
+    lblMarqueeScrollRateFast =
+        label(QStringLiteral("(Fast)"), this, twipsRect(3960, 1935, 420, 195), false);
+
+    chkMarqueeFullScreenOnly = captionLeftCheckBox(QStringLiteral("chkMarqueeFullScreenOnly"),
+                                                   QStringLiteral("Full Sceen Only:"), this,
+                                                   twipsRect(210, 2370, 1455, 225));
+    label(QStringLiteral("(If checked, the Marquee is only visible when Quorvane is in Full "
+                         "Screen Mode)"),
+          this, twipsRect(1740, 2385, 5610, 195), false);
+
+    auto* sampleTitle = new QLabel(QStringLiteral("Sample:"), this);
+    QFont titleFont = sampleTitle->font();
+    titleFont.setBold(true);
+    titleFont.setUnderline(true);
+    titleFont.setPointSizeF(9.75);
+    sampleTitle->setFont(titleFont);
+    sampleTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sampleTitle->setGeometry(roomFor(sampleTitle, twipsRect(180, 2820, 1200, 255), true));
+
+    fmeMarqueeSample = new QFrame(this);
+    fmeMarqueeSample->setObjectName(QStringLiteral("fmeMarqueeSample"));
+    fmeMarqueeSample->setFrameShape(QFrame::NoFrame);
+    fmeMarqueeSample->setGeometry(twipsRect(15, 3150, 9585, 2325));
+    lblMarqueeSample = new QLabel(fmeMarqueeSample);
+    lblMarqueeSample->setObjectName(QStringLiteral("lblMarqueeSample"));
+    lblMarqueeSample->setTextFormat(Qt::PlainText);
+    lblMarqueeSample->move(TwipsToPixels(3990), TwipsToPixels(30));
+    QFont sampleFont(QStringLiteral("Arial"));
+    sampleFont.setPointSizeF(8.25);
+    lblMarqueeSample->setFont(sampleFont);
+
+    tmrMarqueeScroll = new QTimer(this);
+
+    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this,
+                     twipsRect(180, 5520, 1500, 495));
+    cmdSave->setDefault(true);
+    cmdReset = button(QStringLiteral("cmdReset"), QStringLiteral("&Reset"), this,
+                      twipsRect(1860, 5520, 1500, 495));
+    cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this,
+                       twipsRect(7950, 5520, 1500, 495));
+
+    ctlColorPicker = new QVColorPicker(this);
+    ctlColorPicker->setObjectName(QStringLiteral("ctlColorPicker"));
+    ctlColorPicker->setVisible(false);
+
+    connect(txtMarqueeText, &QLineEdit::textChanged, this, [this] { UpdateMarqueeSample(); });
+    admin::SelectAllOnFocus(txtMarqueeText);
+    admin::SelectAllOnFocus(txtMarqueeFontSize, [this] { txtMarqueeFontSize_LostFocus(); });
+    QVKeyPressFilter::Install(txtMarqueeFontSize, [](qint16& KeyAscii) {
+        KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
+    });
+    connect(txtMarqueeFontSize, &QLineEdit::textChanged, this,
+            [this] { txtMarqueeFontSize_Change(); });
+    connect(cmdFontColorSelection, &QPushButton::clicked, this,
+            [this] { cmdFontColorSelection_Click(); });
+    connect(ctlColorPicker, &QVColorPicker::SelectionColor, this,
+            [this](qint32 color) { ctlColorPicker_SelectionColor(color); });
+    connect(ctlColorPicker, &QVColorPicker::SelectionCancel, this,
+            [this] { ctlColorPicker_SelectionCancel(); });
+    connect(chkMarqueeScrolling, &QCheckBox::clicked, this, [this] { chkMarqueeScrolling_Click(); });
+    connect(tmrMarqueeScroll, &QTimer::timeout, this, [this] { tmrMarqueeScroll_Timer(); });
+    connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    Form_Load();
+}
+
+void frmQVMarqueeSettings::Form_Load()
+{
+    const QVSettings& settings = QVMain::Settings();
+    fmeMarqueeSample->setGeometry(0, fmeMarqueeSample->y(), width(), fmeMarqueeSample->height());
+    tmrMarqueeScroll->setInterval(100);
+    blnLoading = true;
+    txtMarqueeText->setText(settings.MarqueeText);
+    lblMarqueeSample->setText(settings.MarqueeText);
+    txtMarqueeFontSize->setText(QString::number(settings.MarqueeFontSize));
+    txtMarqueeFontColorBG->SetBackColor(
+        QVMain::Functions().GetBackColorValue(settings.MarqueeFontColorCode));
+    txtMarqueeFontColorBG->clear();
+    chkMarqueeScrolling->setChecked(settings.MarqueeScrolling);
+    chkMarqueeFullScreenOnly->setChecked(settings.MarqueeFullScreenOnly != 0);
+    // A stored rate the bar cannot show leaves it at its design value.
+    const int rate = settings.MarqueeScrollRate;
+    scrMarqueeScrollRate->setRange(1, 20);
+    scrMarqueeScrollRate->setValue(rate >= 1 && rate <= 20 ? rate : kDefaultRate);
+    blnLoading = false;
+    EnableScrollControls(chkMarqueeScrolling->isChecked());
+    UpdateMarqueeSample();
+}
+
+void frmQVMarqueeSettings::UpdateMarqueeSample()
+{
+    if (blnLoading)
+        return;
+    lblMarqueeSample->setText(txtMarqueeText->text().trimmed() + QLatin1Char(' '));
+    QFont font = lblMarqueeSample->font();
+    const int size = fontSize(txtMarqueeFontSize);
+    if (size > 0)
+        font.setPointSize(size);
+    lblMarqueeSample->setFont(font);
+    QPalette palette = lblMarqueeSample->palette();
+    palette.setColor(QPalette::WindowText, ColorFromValue(txtMarqueeFontColorBG->BackColor()));
+    lblMarqueeSample->setPalette(palette);
+    lblMarqueeSample->adjustSize();
+    const int stripWidth = fmeMarqueeSample->width();
+    if (chkMarqueeScrolling->isChecked() || lblMarqueeSample->width() > stripWidth) {
+        lblMarqueeSample->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        lblMarqueeSample->move(0, lblMarqueeSample->y());
+    } else {
+        lblMarqueeSample->setAlignment(Qt::AlignCenter);
+        lblMarqueeSample->move(stripWidth / 2 - lblMarqueeSample->width() / 2,
+                               lblMarqueeSample->y());
+    }
+}
+
+void frmQVMarqueeSettings::EnableScrollControls(bool blnEnable)
+{
+    lblMarqueeScrollRate->setEnabled(blnEnable);
+    lblMarqueeScrollRateSlow->setEnabled(blnEnable);
+    scrMarqueeScrollRate->setEnabled(blnEnable);
+    lblMarqueeScrollRateFast->setEnabled(blnEnable);
+    if (blnEnable)
+        tmrMarqueeScroll->start();
+    else
+        tmrMarqueeScroll->stop();
+}
+
+void frmQVMarqueeSettings::txtMarqueeFontSize_Change()
+{
+    const int size = fontSize(txtMarqueeFontSize);
+    if (size >= kMinimumSize && size <= kMaximumSize)
+        UpdateMarqueeSample();
+}
+
+void frmQVMarqueeSettings::txtMarqueeFontSize_LostFocus()
+{
+    const int size = fontSize(txtMarqueeFontSize);
+    if (size >= kMinimumSize && size <= kMaximumSize)
+        return;
+    dialogs::MsgBox(QStringLiteral("Please enter a Font Size between 8 and 90."),
+                    dialogs::vbCritical | dialogs::vbOKOnly, QStringLiteral("Invalid Font Size"));
+    QVMain::Functions().SelectAllText(txtMarqueeFontSize);
+}
+
+void frmQVMarqueeSettings::cmdFontColorSelection_Click()
+{
+    ctlColorPicker->LoadColorPicker(QVMain::ActiveOrganization().OrganizationSys);
+    ctlColorPicker->setGeometry(TwipsToPixels(3075), TwipsToPixels(100), TwipsToPixels(5000),
+                                ctlColorPicker->height());
+    ctlColorPicker->setVisible(true);
+    ctlColorPicker->raise();
+    ctlColorPicker->setFocus();
+}
+
+void frmQVMarqueeSettings::ctlColorPicker_SelectionColor(qint32 lngColorSys)
+{
+    txtMarqueeFontColorBG->SetBackColor(lngColorSys);
+    ctlColorPicker->setVisible(false);
+    UpdateMarqueeSample();
+    QCoreApplication::processEvents();
+    cmdFontColorSelection->setFocus();
+}
+
+void frmQVMarqueeSettings::ctlColorPicker_SelectionCancel()
+{
+    ctlColorPicker->setVisible(false);
+    QCoreApplication::processEvents();
+    cmdFontColorSelection->setFocus();
+}
+
+void frmQVMarqueeSettings::chkMarqueeScrolling_Click()
+{
+    EnableScrollControls(chkMarqueeScrolling->isChecked());
+    UpdateMarqueeSample();
+}
+
+void frmQVMarqueeSettings::tmrMarqueeScroll_Timer()
+{
+    if (lblMarqueeSample->x() + lblMarqueeSample->width() > 0)
+        lblMarqueeSample->move(
+            lblMarqueeSample->x() - TwipsToPixels(10 * scrMarqueeScrollRate->value()),
+            lblMarqueeSample->y());
+    else
+        lblMarqueeSample->move(fmeMarqueeSample->width(), lblMarqueeSample->y());
+}
+
+void frmQVMarqueeSettings::cmdReset_Click()
+{
+    blnLoading = true;
+    tmrMarqueeScroll->stop();
+    txtMarqueeText->clear();
+    lblMarqueeSample->clear();
+    txtMarqueeFontSize->setText(QStringLiteral("12"));
+    txtMarqueeFontColorBG->SetBackColor(0);
+    scrMarqueeScrollRate->setValue(kDefaultRate);
+    chkMarqueeScrolling->setChecked(false);
+    EnableScrollControls(false);
+    chkMarqueeFullScreenOnly->setChecked(false);
+    blnLoading = false;
+    QVMain::Functions().SelectAllText(txtMarqueeText);
+}
+
+void frmQVMarqueeSettings::cmdSave_Click()
+{
+    // An empty box takes the default size; any other size must lie in the range.
+    const int size = fontSize(txtMarqueeFontSize);
+    if (!txtMarqueeFontSize->text().trimmed().isEmpty() &&
+        (size < kMinimumSize || size > kMaximumSize)) {
+        txtMarqueeFontSize_LostFocus();
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QVSettings pending = QVMain::Settings();
+    pending.MarqueeText = txtMarqueeText->text().trimmed();
+    pending.MarqueeFontSize = qint16(size);
+    pending.MarqueeFontColorCode =
+        QVMain::Functions().SaveColorValue(txtMarqueeFontColorBG->BackColor());
+    pending.MarqueeScrolling = chkMarqueeScrolling->isChecked();
+    pending.MarqueeScrollRate = qint16(scrMarqueeScrollRate->value());
+    pending.MarqueeFullScreenOnly = chkMarqueeFullScreenOnly->isChecked() ? 1 : 0;
+    pending.MarqueeSettingsVerification();
+
+    bool agreed = false;
+    RunWithErrorFrame(QStringLiteral("frmQVMarqueeSettings:cmdSave_Click"), [&] {
+        const QVDataAccess& data = QVMain::DataAccess();
+        g_strSQL =
+            QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = ") +
+            data.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys)) +
+            QStringLiteral(", @MarqueeText = ") + data.DBIn(pending.MarqueeText) +
+            QStringLiteral(", @MarqueeFontSize = ") +
+            data.DBInNum(QString::number(pending.MarqueeFontSize)) +
+            QStringLiteral(", @MarqueeFontColorCode = ") + data.DBIn(pending.MarqueeFontColorCode) +
+            QStringLiteral(", @MarqueeScrolling = ") +
+            QString::number(pending.MarqueeScrolling ? 1 : 0) +
+            QStringLiteral(", @MarqueeScrollRate = ") +
+            data.DBInNum(QString::number(pending.MarqueeScrollRate)) +
+            QStringLiteral(", @MarqueeFullScreenOnly = ") +
+            QString::number(pending.MarqueeFullScreenOnly != 0 ? 1 : 0);
+        qint32 estimate = 0;
+        agreed = admin::WriterAgreed(QVMain::DataAccess().LoadADOFromWeb(g_strSQL, estimate));
+    });
+    QGuiApplication::restoreOverrideCursor();
+    if (!agreed)
+        return;
+
+    QVSettings& settings = QVMain::Settings();
+    settings.MarqueeText = pending.MarqueeText;
+    settings.MarqueeFontSize = pending.MarqueeFontSize;
+    settings.MarqueeFontColorCode = pending.MarqueeFontColorCode;
+    settings.MarqueeScrolling = pending.MarqueeScrolling;
+    settings.MarqueeScrollRate = pending.MarqueeScrollRate;
+    settings.MarqueeFullScreenOnly = pending.MarqueeFullScreenOnly;
+    if (frmQVView* board = frmQVView::IfLoaded(); board && !board->isMinimized())
+        board->ResizeControls();
+    close();
+}
+
+void frmQVMarqueeSettings::cmdCancel_Click()
+{
+    close();
+}
+
+void frmQVMarqueeSettings::reject()
+{
+    cmdCancel_Click();
+}
+
+void frmQVMarqueeSettings::closeEvent(QCloseEvent* event)
+{
+    tmrMarqueeScroll->stop();
+    event->accept();
+    deleteLater();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimeEdit;
+class ctDropMenu;
+class ctList;
+
+// The organisation's business hours: one start and end time per business day, kept on the
+// server; a right click on the list adds, edits or deletes a row.
+class frmQVOrganizationOperationHours : public QDialog,
+                                        public LoadedForm<frmQVOrganizationOperationHours>
+{
+    Q_OBJECT
+
+public:
+    frmQVOrganizationOperationHours();
+
+    void Form_Load();
+    void BuildOrganizationOperationHours();
+    void EnableHoursEditing(bool blnEnable);
+    void SaveOperationHours();
+
+    void ctHours_FirstDraw();
+    void ctHours_RowSelect(int row);
+    void ctHours_RowMenu(int row);
+    void ctDropMenu_ItemClick(qint16 entry);
+    void cmdSave_Click();
+    void cmdClose_Click();
+
+    ctList* ctHours = nullptr;
+    QLabel* lblDay = nullptr;
+    QComboBox* cboDay = nullptr;
+    QLabel* lblStartTime = nullptr;
+    QTimeEdit* startTime = nullptr;
+    QLabel* lblEndTime = nullptr;
+    QTimeEdit* endTime = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdClose = nullptr;
+    ctDropMenu* mnuHours = nullptr;
+    // The key of the row being saved: "0" for a new row.
+    QLabel* lblOrganizationOperationHourSys = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    // The pending save: "1" add, "2" edit, "3" delete.
+    QString m_saveMode;
+};

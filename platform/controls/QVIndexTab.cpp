@@ -1,0 +1,133 @@
+#include "QVIndexTab.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+QVIndexTab::QVIndexTab(QWidget* parent) : QWidget(parent)
+{
+    m_bar = new QTabBar(this);
+    m_bar->setObjectName(QStringLiteral("tabStrip"));
+    m_bar->setDrawBase(true);
+    m_bar->setUsesScrollButtons(false);
+    m_pages = new QStackedWidget(this);
+    m_pages->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_pages, 1);
+    connect(m_bar, &QTabBar::currentChanged, this, &QVIndexTab::TabBarChanged);
+}
+
+void QVIndexTab::SetCaption(const QString& caption)
+{
+    const QStringList texts = caption.split(QLatin1Char('|'));
+    m_reverting = true;
+    while (m_bar->count() > texts.size()) {
+        const int last = m_bar->count() - 1;
+        m_bar->removeTab(last);
+        delete m_pages->widget(last);
+    }
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i < m_bar->count()) {
+            m_bar->setTabText(i, texts[i]);
+            continue;
+        }
+        m_bar->addTab(texts[i]);
+        auto* page = new QWidget(m_pages);
+        page->setObjectName(QStringLiteral("page%1").arg(i));
+        m_pages->addWidget(page);
+    }
+    m_reverting = false;
+    if (m_current >= m_bar->count() || m_current < 0) {
+        m_current = m_bar->count() > 0 ? 0 : -1;
+        m_bar->blockSignals(true);
+        m_bar->setCurrentIndex(m_current);
+        m_bar->blockSignals(false);
+        m_pages->setCurrentIndex(m_current);
+    }
+}
+
+QString QVIndexTab::Caption() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_bar->count(); ++i)
+        texts << m_bar->tabText(i);
+    return texts.join(QLatin1Char('|'));
+}
+
+int QVIndexTab::TabCount() const
+{
+    return m_bar->count();
+}
+
+QWidget* QVIndexTab::Page(int index) const
+{
+    return m_pages->widget(index);
+}
+
+int QVIndexTab::CurrTab() const
+{
+    return m_current;
+}
+
+void QVIndexTab::SetCurrTab(int index)
+{
+    if (index < 0 || index >= m_bar->count() || index == m_current)
+        return;
+    // QTabBar refuses a disabled tab as current; lift the lock for the change.
+    const bool enabled = m_bar->isTabEnabled(index);
+    m_bar->setTabEnabled(index, true);
+    m_bar->setCurrentIndex(index);
+    m_bar->setTabEnabled(index, enabled);
+}
+
+bool QVIndexTab::TabEnabled(int index) const
+{
+    return m_bar->isTabEnabled(index);
+}
+
+void QVIndexTab::SetTabEnabled(int index, bool enabled)
+{
+    if (index < 0 || index >= m_bar->count() || m_bar->isTabEnabled(index) == enabled)
+        return;
+    // Disabling the current tab must not move the strip to another one.
+    m_reverting = true;
+    const bool signalsWereBlocked = m_bar->blockSignals(true);
+    m_bar->setTabEnabled(index, enabled);
+    m_bar->setCurrentIndex(m_current);
+    m_bar->blockSignals(signalsWereBlocked);
+    m_reverting = false;
+}
+
+void QVIndexTab::SetTabsFillStrip(bool fill)
+{
+    m_bar->setExpanding(fill);
+    m_bar->setDocumentMode(false);
+    m_bar->setSizePolicy(fill ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                         QSizePolicy::Fixed);
+}
+
+bool QVIndexTab::TabsFillStrip() const
+{
+    return m_bar->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding;
+}
+
+void QVIndexTab::TabBarChanged(int index)
+{
+    if (m_reverting || index == m_current)
+        return;
+    const int old = m_current;
+    bool cancel = false;
+    emit BeforeSwitch(old, index, cancel);
+    if (cancel) {
+        const bool signalsWereBlocked = m_bar->blockSignals(true);
+        m_bar->setCurrentIndex(old);
+        m_bar->blockSignals(signalsWereBlocked);
+        return;
+    }
+    m_current = index;
+    m_pages->setCurrentIndex(index);
+    emit Switch(old, index);
+}

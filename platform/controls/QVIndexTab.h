@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+class QStackedWidget;
+class QTabBar;
+
+// The index-tab container: a strip of tabs over a stack of pages, the pages' captions given as
+// one text with a "|" between them. Every change of the current tab, by a click or by
+// SetCurrTab, first raises BeforeSwitch, which may cancel it, and then Switch once the new page
+// shows. A disabled tab cannot be chosen by the user; its page, while current, stays usable.
+class QVIndexTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QVIndexTab(QWidget* parent = nullptr);
+
+    // One page per "|"-separated segment; pages are created or dropped to match.
+    void SetCaption(const QString& caption);
+    QString Caption() const;
+    int TabCount() const;
+    // The page widget of a tab, for its controls; nullptr out of range.
+    QWidget* Page(int index) const;
+
+    int CurrTab() const;
+    // Makes a tab current as a click would (events included); a disabled tab is taken too.
+    void SetCurrTab(int index);
+
+    bool TabEnabled(int index) const;
+    void SetTabEnabled(int index, bool enabled);
+
+    // Display option: the tabs share the strip's whole width.
+    void SetTabsFillStrip(bool fill);
+    bool TabsFillStrip() const;
+
+signals:
+    void BeforeSwitch(int oldTab, int newTab, bool& cancel);
+    void Switch(int oldTab, int newTab);
+
+private:
+    void TabBarChanged(int index);
+
+    QTabBar* m_bar = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    int m_current = -1;
+    bool m_reverting = false;
+};

@@ -1,0 +1,32 @@
+#include "OrgAdminGateway.h"
+
+#include "RowsetWriter.h"
+
+OrgAdminGateway::OrgAdminGateway()
+{
+    SetResponder([this](const Request& request) {
+        const QString statement = RequestStatement(request);
+        for (const auto& [procedure, rows] : m_answers)
+            if (statement.startsWith(QStringLiteral("EXEC ") + procedure + QLatin1Char(' ')))
+                return EncipheredAnswer(rowset::WriteRowset(rows));
+        return EncipheredAnswer(rowset::WriteRowset(Success(1)));
+    });
+}
+
+void OrgAdminGateway::Answer(const QString& procedure, const rowset::Recordset& rows)
+{
+    m_answers.prepend({procedure, rows});
+}
+
+void OrgAdminGateway::Reset()
+{
+    m_answers.clear();
+    ClearRequests();
+}
+
+rowset::Recordset OrgAdminGateway::Success(int value)
+{
+    rowset::Recordset rs({QStringLiteral("Success")});
+    rs.AddRow({value});
+    return rs;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "RecordingGateway.h"
+#include "Recordset.h"
+
+#include <QList>
+#include <QPair>
+
+// The gateway page for the organisation windows: each statement is answered with the rowset
+// of the first procedure whose name it starts with ("EXEC <name>"), else with a writer's
+// "Success = 1" row.
+class OrgAdminGateway : public RecordingGateway
+{
+public:
+    OrgAdminGateway();
+
+    void Answer(const QString& procedure, const rowset::Recordset& rows);
+    // Forgets the answers and the recorded statements.
+    void Reset();
+
+    static rowset::Recordset Success(int value);
+
+private:
+    QList<QPair<QString, rowset::Recordset>> m_answers;
+};

@@ -1,0 +1,275 @@
+// The business hours window against a recording gateway: the list built from the server's
+// hours, the right-click menu, and the statements of an add, an edit and a delete.
+
+#include "OrgAdminGateway.h"
+#include "QVDays.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVOrganizationOperationHours.h"
+#include "QVSettings.h"
+#include "Screens.h"
+#include "SettingsFixture.h"
+#include "Twips.h"
+#include "ctDropMenu.h"
+#include "ctList.h"
+#include "frmQVOrganizationOperationHours.h"
+#include "modQVMainLists.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+class tst_OperationHours : public QObject
+{
+    Q_OBJECT
+
+    SettingsFixture fx;
+    OrgAdminGateway gateway;
+
+    static rowset::Recordset hours(int rows)
+    {
+        rowset::Recordset rs({QStringLiteral("OrganizationOperationHourSys"),
+                              QStringLiteral("DaySys"), QStringLiteral("startTime"),
+                              QStringLiteral("endTime")});
+        for (int i = 0; i < rows; ++i)
+            rs.AddRow({40 + i, i % 7 + 1, QStringLiteral("0%1:30").arg(7 + i % 3),
+                       QStringLiteral("17:00")});
+        return rs;
+    }
+
+    static frmQVOrganizationOperationHours& openWindow()
+    {
+        frmQVOrganizationOperationHours& f = frmQVOrganizationOperationHours::Form();
+        f.show();
+        return f;
+    }
+
+    static const char* const* dayNames()
+    {
+        static const char* const names[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                            "Friday", "Saturday", "Sunday"};
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(gateway.Start());
+        modQVMain::colDays() = QVCollection<QVDays>();
+        for (int i = 0; i < 7; ++i) {
+            auto day = std::make_shared<QVDays>();
+            day->DaySys = i + 1;
+            day->DayLongName = QLatin1String(dayNames()[i]);
+            day->DayShortName = day->DayLongName.left(3);
+            modQVMain::colDays().Add(day, QString::number(i + 1));
+        }
+    }
+
+    void init()
+    {
+        fx.Reset();
+        gateway.Reset();
+        gateway.Answer(QStringLiteral("qv_GetOrganizationOperationHours"), hours(2));
+        QVMain::Settings().SetWebAddress(gateway.Address());
+        fx.SetUser("WebAddress", gateway.Address());
+        QVMain::ActiveOrganization().OrganizationSys = 12;
+        modQVMain::colOrganizationOperationHours() = QVCollection<QVOrganizationOperationHours>();
+    }
+
+    void cleanup()
+    {
+        frmQVOrganizationOperationHours::Unload();
+    }
+
+    // The first drawing lays the list out and fills it; the first row is in the editors.
+    void opensWithTheServersHours()
+    {
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(gateway.Statements(), QStringList{"EXEC qv_GetOrganizationOperationHours 12"});
+        QCOMPARE(f.ctHours->ColumnCount(), 3);
+        QCOMPARE(f.ctHours->ColumnTitle(2), QStringLiteral("Start Time"));
+        QCOMPARE(f.ctHours->RowCount(), 2);
+        QCOMPARE(f.ctHours->CellText(0, 1), QStringLiteral("Monday"));
+        QCOMPARE(f.ctHours->CellText(1, 2), QStringLiteral("8:30:00 AM"));
+        QCOMPARE(f.ctHours->CellText(1, 3), QStringLiteral("5:00:00 PM"));
+        QCOMPARE(f.ctHours->RowNumber(1), 41);
+        QCOMPARE(f.ctHours->RowHiddenText(1), QStringLiteral("2"));
+        QCOMPARE(f.ctHours->SelectedRow(), 0);
+        QCOMPARE(f.cboDay->currentText(), QStringLiteral("Monday"));
+        QCOMPARE(f.startTime->time(), QTime(7, 30));
+        QCOMPARE(f.endTime->time(), QTime(17, 0));
+        QVERIFY(f.ctHours->isEnabled());
+        QVERIFY(!f.cboDay->isEnabled());
+        QVERIFY(f.cmdSave->isHidden());
+        QCOMPARE(f.cmdClose->text(), QStringLiteral("&Close"));
+        QVERIFY(SaveScreen(f, QStringLiteral("frmQVOrganizationOperationHours")));
+
+        f.ctHours->SetSelectedRow(1);
+        QCOMPARE(f.cboDay->currentText(), QStringLiteral("Tuesday"));
+        QCOMPARE(f.startTime->time(), QTime(8, 30));
+    }
+
+    // More than seven rows leave room for the scroll bar: the Day column narrows.
+    void theDayColumnNarrowsPastSevenRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("units");
+        QTest::newRow("seven") << 7 << 125;
+        QTest::newRow("eight") << 8 << 115;
+    }
+    void theDayColumnNarrowsPastSevenRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, units);
+        gateway.Answer(QStringLiteral("qv_GetOrganizationOperationHours"), hours(rows));
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.ctHours->RowCount(), rows);
+        QCOMPARE(f.ctHours->columnWidth(0),
+                 (f.ctHours->width() - 2 * f.ctHours->frameWidth()) * units / 265);
+    }
+
+    // Below the last row only Add is offered; over a row all three, with pictures.
+    void theMenuOffersWhatTheRowAllows()
+    {
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.ctHours_RowMenu(-1);
+        QCOMPARE(f.mnuHours->Count(), 3);
+        QCOMPARE(f.mnuHours->Text(1), QStringLiteral("Add"));
+        QCOMPARE(f.mnuHours->Picture(3), 3);
+        QVERIFY(f.mnuHours->Enabled(1));
+        QVERIFY(!f.mnuHours->Enabled(2));
+        QVERIFY(!f.mnuHours->Enabled(3));
+        QCOMPARE(f.ctHours->SelectedRow(), -1);
+        f.mnuHours->Menu()->close();
+        f.ctHours_RowMenu(1);
+        QVERIFY(f.mnuHours->Enabled(2) && f.mnuHours->Enabled(3));
+        QCOMPARE(f.ctHours->SelectedRow(), 1);
+        QCOMPARE(f.cboDay->currentText(), QStringLiteral("Tuesday"));
+        f.mnuHours->Menu()->close();
+    }
+
+    void savesSendOneStatement_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("add")
+            << 1 << "EXEC qv_InsertUpdateOrganizationOperationHours 1, 0, 12, 3, '09:00', '09:01'";
+        QTest::newRow("edit")
+            << 2 << "EXEC qv_InsertUpdateOrganizationOperationHours 2, 41, 12, 3, '09:00', '09:01'";
+        QTest::newRow("delete")
+            << 3 << "EXEC qv_InsertUpdateOrganizationOperationHours 3, 41, 12, 2, '08:30', '17:00'";
+    }
+    void savesSendOneStatement()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, statement);
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.ctHours->SetSelectedRow(1);
+        gateway.ClearRequests();
+        f.ctDropMenu_ItemClick(qint16(entry));
+        if (entry != 3) {
+            QVERIFY(f.cboDay->isEnabled());
+            QVERIFY(!f.ctHours->isEnabled());
+            QCOMPARE(f.cmdClose->text(), QStringLiteral("&Cancel"));
+            if (entry == 1) {
+                QCOMPARE(f.ctHours->SelectedRow(), -1);
+                QCOMPARE(f.startTime->time(), QTime(8, 0));
+                QCOMPARE(f.endTime->time(), QTime(17, 0));
+            }
+            f.cboDay->setCurrentIndex(2);
+            f.startTime->setTime(QTime(9, 0));
+            f.endTime->setTime(QTime(9, 1));
+            f.cmdSave->click();
+        }
+        QCOMPARE(gateway.Statements(),
+                 (QStringList{statement, "EXEC qv_GetOrganizationOperationHours 12"}));
+        QVERIFY(fx.boxes.isEmpty());
+        QVERIFY(f.ctHours->isEnabled());
+        QVERIFY(f.cmdSave->isHidden());
+        QCOMPARE(f.ctHours->SelectedRow(), 0);
+    }
+
+    // A day is required and the end must come at least a minute after the start; a refusal
+    // keeps the edit open with its save mode.
+    void refusalsKeepTheEditOpen_data()
+    {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QTime>("end");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("equal times") << 0 << QTime(9, 0) << "Invalid Time Selected"
+                                     << "Sorry, the End Time must be after the Start Time.";
+        QTest::newRow("end before start") << 0 << QTime(8, 59) << "Invalid Time Selected"
+                                          << "Sorry, the End Time must be after the Start Time.";
+        QTest::newRow("no day") << -1 << QTime(10, 0) << "No Day Selected"
+                                << "Sorry, you must select a Day.";
+    }
+    void refusalsKeepTheEditOpen()
+    {
+        QFETCH(int, day);
+        QFETCH(QTime, end);
+        QFETCH(QString, title);
+        QFETCH(QString, prompt);
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        gateway.ClearRequests();
+        f.ctDropMenu_ItemClick(1);
+        f.cboDay->setCurrentIndex(day);
+        f.startTime->setTime(QTime(9, 0));
+        f.endTime->setTime(end);
+        f.cmdSave->click();
+        QVERIFY(gateway.Statements().isEmpty());
+        QCOMPARE(fx.boxes.size(), 1);
+        QCOMPARE(fx.boxes[0].title, title);
+        QCOMPARE(fx.boxes[0].prompt, prompt);
+        QVERIFY(!f.cmdSave->isHidden());
+        QCOMPARE(f.cmdClose->text(), QStringLiteral("&Cancel"));
+
+        // Cancel of an add: no row is selected, so the editors keep the add's values.
+        f.cmdClose->click();
+        QVERIFY(gateway.Statements().isEmpty());
+        QVERIFY(f.cmdSave->isHidden());
+        QCOMPARE(f.startTime->time(), QTime(9, 0));
+        QVERIFY(frmQVOrganizationOperationHours::IsLoaded());
+    }
+
+    // Cancel of an edit puts the row back; Close then unloads the window.
+    void cancelRestoresTheRowAndCloseUnloads()
+    {
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.ctDropMenu_ItemClick(2);
+        f.startTime->setTime(QTime(6, 0));
+        QVERIFY(!f.close());
+        f.cmdClose->click();
+        QCOMPARE(f.startTime->time(), QTime(7, 30));
+        QCOMPARE(f.cmdClose->text(), QStringLiteral("&Close"));
+        f.cmdClose->click();
+        SettingsFixture::ProcessDeferredDeletes();
+        QVERIFY(!frmQVOrganizationOperationHours::IsLoaded());
+    }
+
+    // An organisation without hours asks the server again at every build.
+    void anEmptyListAsksAgain()
+    {
+        gateway.Answer(QStringLiteral("qv_GetOrganizationOperationHours"), hours(0));
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.BuildOrganizationOperationHours();
+        QCOMPARE(gateway.Statements(), (QStringList{"EXEC qv_GetOrganizationOperationHours 12",
+                                                    "EXEC qv_GetOrganizationOperationHours 12"}));
+        QCOMPARE(f.ctHours->RowCount(), 0);
+    }
+};
+
+QTEST_MAIN(tst_OperationHours)
+#include "tst_operationhours.moc"
