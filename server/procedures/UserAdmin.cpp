@@ -8,13 +8,8 @@ namespace qvserver::procedures
 namespace
 {
 
-void RequireHoldsAll(ProcedureContext& context, Sql& rights, const QString& what)
+void RequireHoldsAll(ProcedureContext& context, const QSet<qint32>& needed, const QString& what)
 {
-    rights.Exec();
-    QList<qint32> needed;
-    while (rights.Next())
-        needed << rights.Value(0).toInt();
-    rights.Query().finish();
     for (qint32 right : needed) {
         if (!context.HasRight(right))
             throw Refusal(QStringLiteral("user %1 lacks right %2 of %3")
@@ -28,15 +23,9 @@ void RequireHoldsAll(ProcedureContext& context, Sql& rights, const QString& what
 
 void RequireHoldsRightsOf(ProcedureContext& context, qint32 userSys)
 {
-    if (userSys == context.UserSys())
-        return;
-    Sql rights(context.Db(), QStringLiteral("SELECT DISTINCT o.security_object_sys "
-                                            "FROM user_security_groups g "
-                                            "JOIN security_group_objects o "
-                                            "ON o.security_group_sys = g.security_group_sys "
-                                            "WHERE g.user_sys = :user"));
-    rights.Bind(QStringLiteral("user"), userSys);
-    RequireHoldsAll(context, rights, QStringLiteral("user %1").arg(userSys));
+    if (userSys != context.UserSys())
+        RequireHoldsAll(context, SessionStore::Rights(context.Db(), userSys),
+                        QStringLiteral("user %1").arg(userSys));
 }
 
 void RequireHoldsRightsOfGroup(ProcedureContext& context, qint32 securityGroupSys)
@@ -53,8 +42,12 @@ void RequireHoldsRightsOfGroup(ProcedureContext& context, qint32 securityGroupSy
     Sql rights(context.Db(), QStringLiteral("SELECT security_object_sys FROM "
                                             "security_group_objects WHERE security_group_sys "
                                             "= :group"));
-    rights.Bind(QStringLiteral("group"), securityGroupSys);
-    RequireHoldsAll(context, rights, QStringLiteral("security group %1").arg(securityGroupSys));
+    rights.Bind(QStringLiteral("group"), securityGroupSys).Exec();
+    QSet<qint32> needed;
+    while (rights.Next())
+        needed.insert(rights.Value(0).toInt());
+    rights.Query().finish();
+    RequireHoldsAll(context, needed, QStringLiteral("security group %1").arg(securityGroupSys));
 }
 
 bool IsMasterAdministrator(ProcedureContext& context)
