@@ -1,5 +1,6 @@
 #include "frmQVAdmin.h"
 
+#include "AdminTrace.h"
 #include "Dialogs.h"
 #include "ProgramHelp.h"
 #include "QVFunctions.h"
@@ -20,16 +21,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-std::function<void(const QString&)> frmQVAdmin::LogDebugInfo;
-
 namespace
 {
-
-void Trace(const QString& text)
-{
-    if (QVMain::Settings().LogDebugInfo && frmQVAdmin::LogDebugInfo)
-        frmQVAdmin::LogDebugInfo(text);
-}
 
 bool HasRight(qint32 securityObject)
 {
@@ -104,7 +97,7 @@ void frmQVAdmin::EnsureLoaded()
 
 void frmQVAdmin::Form_Load()
 {
-    Trace(QStringLiteral("frmQVAdmin:Form_Load - Start"));
+    AdminTrace(QStringLiteral("frmQVAdmin:Form_Load - Start"));
     if (HasRight(rights::MasterAdministrator)) {
         cmdTarquelAdmin->setVisible(true);
         cmdTarquelAdmin->setEnabled(true);
@@ -121,27 +114,27 @@ void frmQVAdmin::Form_Load()
     cmdExcelImport->setVisible(intranet);
     cmdExcelImport->setEnabled(intranet);
 
-    Trace(QStringLiteral("frmQVAdmin:Form_Load - Change Tab Status"));
+    AdminTrace(QStringLiteral("frmQVAdmin:Form_Load - Change Tab Status"));
     if (HasRight(rights::Administrator) && !blnEditSpecificUser)
         TabStatus(true, false);
     else
         TabStatus(false, false);
     ROZAdmin->SetTabsFillStrip(true);
 
-    Trace(QStringLiteral("frmQVAdmin:Form_Load - About to call FormActivate"));
+    AdminTrace(QStringLiteral("frmQVAdmin:Form_Load - About to call FormActivate"));
     FormActivate();
 }
 
 void frmQVAdmin::FormActivate()
 {
-    Trace(QStringLiteral("frmQVAdmin:FormActivate - Start"));
+    AdminTrace(QStringLiteral("frmQVAdmin:FormActivate - Start"));
     if (blnOpenedForCustomers || blnOpenedForResources) {
-        Trace(QStringLiteral("frmQVAdmin:FormActivate - Setting Booleans"));
+        AdminTrace(QStringLiteral("frmQVAdmin:FormActivate - Setting Booleans"));
         blnOpenedForCustomers = false;
         blnOpenedForResources = false;
         return;
     }
-    Trace(QStringLiteral("frmQVAdmin:FormActivate - Loading User Tab"));
+    AdminTrace(QStringLiteral("frmQVAdmin:FormActivate - Loading User Tab"));
     LoadUserTab();
 }
 
@@ -199,7 +192,8 @@ bool frmQVAdmin::QueryUnload()
 {
     const bool closeDisabled = !cmdClose->isEnabled();
     const bool online = QVMain::Settings().NetworkConnected(false);
-    const bool editOpen = UserEditOpen() || blnEditSpecificUser || ROZAdmin->CurrTab() != UsersTab;
+    const bool editOpen = (UserEditOpen() && HasRight(rights::Administrator)) ||
+                          blnEditSpecificUser || ROZAdmin->CurrTab() != UsersTab;
     if (!(closeDisabled && online && editOpen))
         return false;
     dialogs::MsgBox(

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QSet>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -42,9 +41,6 @@ public:
     // The window was opened for My Customers or for Resources alone.
     bool blnOpenedForCustomers = false;
     bool blnOpenedForResources = false;
-
-    // Writes a trace line (installed by the shell); used only while LogDebugInfo is on.
-    static std::function<void(const QString&)> LogDebugInfo;
 
     // Runs the load steps once, on the first show or the first touch of the tab control.
     void EnsureLoaded();
