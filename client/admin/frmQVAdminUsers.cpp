@@ -144,7 +144,7 @@ void frmQVAdmin::CreateUsersPage(QWidget* page)
     auto* leftColumn = new QWidget(fmeUsersTab);
     leftColumn->setLayout(left);
     left->setContentsMargins(0, 0, 0, 0);
-    leftColumn->setFixedWidth(TwipsToPixels(2700));
+    leftColumn->setFixedWidth(TwipsToPixels(3300));
     listPanel->addWidget(leftColumn);
 
     auto* right = new QVBoxLayout;
