@@ -82,7 +82,7 @@ void QVIndexTab::SetCurrTab(int index)
     const bool enabled = m_bar->isTabEnabled(index);
     m_bar->setTabEnabled(index, true);
     m_bar->setCurrentIndex(index);
-    m_bar->setTabEnabled(index, enabled);
+    SetTabEnabled(index, enabled);
 }
 
 bool QVIndexTab::TabEnabled(int index) const
