@@ -3,6 +3,7 @@
 #include "AdminTrace.h"
 #include "Dialogs.h"
 #include "ProgramHelp.h"
+#include "QVCancelRole.h"
 #include "QVFunctions.h"
 #include "QVIndexTab.h"
 #include "QVInstallation.h"
@@ -72,7 +73,8 @@ frmQVAdmin::frmQVAdmin()
     CreateCustomersPage(ROZAdmin->Page(CustomersTab));
     CreateResourcesPage(ROZAdmin->Page(ResourcesTab));
 
-    SetCancelButton(cmdClose);
+    m_cancelRole = new QVCancelRole(this);
+    m_cancelRole->SetButton(cmdClose);
     connect(cmdClose, &QPushButton::clicked, this, &frmQVAdmin::cmdClose_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmQVAdmin::cmdHelp_Click);
     connect(ROZAdmin, &QVIndexTab::Switch, this, &frmQVAdmin::ROZAdmin_Switch);
@@ -149,7 +151,7 @@ void frmQVAdmin::TabStatus(bool blnEnable, bool blnManageCloseButton)
                                      QVMain::Settings().AllowReceptionistCommentEdit);
     if (!blnManageCloseButton)
         return;
-    SetCancelButton(blnEnable ? cmdClose : nullptr);
+    m_cancelRole->SetButton(blnEnable ? cmdClose : nullptr);
     cmdClose->setEnabled(blnEnable);
     QVMain::Functions().EnableDisableFormCloseButton(this, blnEnable);
 }
@@ -213,9 +215,9 @@ void frmQVAdmin::cmdHelp_Click()
     ShowProgramHelp(QStringLiteral("12"));
 }
 
-void frmQVAdmin::SetCancelButton(QPushButton* button)
+QPushButton* frmQVAdmin::CancelButton() const
 {
-    m_cancelButton = button;
+    return m_cancelRole->Button();
 }
 
 void frmQVAdmin::closeEvent(QCloseEvent* event)
@@ -232,11 +234,4 @@ void frmQVAdmin::showEvent(QShowEvent* event)
 {
     EnsureLoaded();
     QDialog::showEvent(event);
-}
-
-void frmQVAdmin::reject()
-{
-    // Esc: the button that holds the cancel role, if any.
-    if (m_cancelButton && m_cancelButton->isEnabled())
-        m_cancelButton->click();
 }

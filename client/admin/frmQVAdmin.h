@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVCancelRole;
 class QVCheckBox;
 class QVCheckList;
 class QVIndexTab;
@@ -58,8 +59,7 @@ public:
     void cmdExcelImport_Click();
     void cmdTarquelAdmin_Click();
     // The button Esc presses; nullptr while no button has the role.
-    QPushButton* CancelButton() const { return m_cancelButton; }
-    void SetCancelButton(QPushButton* button);
+    QPushButton* CancelButton() const;
 
     // Users (frmQVAdminUsers*.cpp).
     void LoadUserTab();
@@ -192,7 +192,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     // Each tab's controls, laid out on its page.
@@ -217,5 +216,5 @@ private:
     QSet<qint32> m_guestUsers;
 
     bool m_loaded = false;
-    QPushButton* m_cancelButton = nullptr;
+    QVCancelRole* m_cancelRole = nullptr;
 };

@@ -3,6 +3,7 @@
 // disable and enable.
 
 #include "AdminFixture.h"
+#include "DesktopRequests.h"
 #include "QVCheckBox.h"
 #include "QVCheckList.h"
 #include "QVIndexTab.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -637,11 +640,31 @@ private slots:
         QCOMPARE(edit->text(), shown);
     }
 
-    void helpSaysWhenItIsNotInstalled()
+    void helpOpensItsTopicOrSaysItIsMissing()
     {
         frmQVAdmin& admin = Open();
+        QList<QUrl> shown;
+        desktop::SetAnswerer([&](const desktop::DesktopRequest& request) {
+            shown << request.url;
+            return QString();
+        });
         admin.cmdHelp->click();
         QCOMPARE(Prompts(), QStringList{"The Help has not been installed on this system."});
+        QVERIFY(shown.isEmpty());
+
+        const QString folder = QCoreApplication::applicationDirPath() + "/help";
+        QVERIFY(QDir().mkpath(folder));
+        QFile page(folder + "/Quorvane.html");
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        fx.boxes.clear();
+        admin.cmdHelp->click();
+        QDir(folder).removeRecursively();
+        desktop::SetAnswerer({});
+        QVERIFY(fx.boxes.isEmpty());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].fragment(), QString("12"));
+        QVERIFY(shown[0].toLocalFile().endsWith("/help/Quorvane.html"));
     }
 };
 
