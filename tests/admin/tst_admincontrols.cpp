@@ -83,6 +83,10 @@ private slots:
         list.SetSelectedRow(1);
         QCOMPARE(list.SelectedRow(), 1);
         QCOMPARE(clicked.size(), 0);
+        QTest::keyClick(&list, Qt::Key_Up);
+        QTest::keyClick(&list, Qt::Key_Up);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked[0][0].toInt(), 0);
         list.ClearRows();
         QCOMPARE(list.RowCount(), 0);
         QCOMPARE(list.SelectedRow(), -1);
