@@ -1,11 +1,9 @@
 #pragma once
 
 #include "LoadedForm.h"
-#include "UserStatements.h"
 
 #include <QDialog>
 #include <QSet>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QVCancelRole;
 class QVCheckBox;
 class QVCheckList;
 class QVColorBox;
@@ -21,6 +20,7 @@ class QVColorPicker;
 class QVIndexTab;
 class QVReportList;
 class ctList;
+struct UserFields;
 
 // The administration window: users, groups and locations, status definitions, company
 // settings, customers and resources, one tab each. The shell (frmQVAdmin.cpp) opens the window
@@ -47,12 +47,8 @@ public:
     bool blnOpenedForCustomers = false;
     bool blnOpenedForResources = false;
 
-    // Writes a trace line (installed by the shell); used only while LogDebugInfo is on.
-    static std::function<void(const QString&)> LogDebugInfo;
-
     // Runs the load steps once, on the first show or the first touch of the tab control.
     void EnsureLoaded();
-    bool FormLoaded() const { return m_loaded; }
 
     // Shell.
     void Form_Load();
@@ -66,8 +62,7 @@ public:
     void cmdExcelImport_Click();
     void cmdTarquelAdmin_Click();
     // The button Esc presses; nullptr while no button has the role.
-    QPushButton* CancelButton() const { return m_cancelButton; }
-    void SetCancelButton(QPushButton* button);
+    QPushButton* CancelButton() const;
 
     // Users (frmQVAdminUsers*.cpp).
     void LoadUserTab();
@@ -289,7 +284,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     // Each tab's controls, laid out on its page.
@@ -314,5 +308,5 @@ private:
     QSet<qint32> m_guestUsers;
 
     bool m_loaded = false;
-    QPushButton* m_cancelButton = nullptr;
+    QVCancelRole* m_cancelRole = nullptr;
 };
