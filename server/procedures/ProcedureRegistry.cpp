@@ -3,6 +3,7 @@
 #include "SecurityObjects.h"
 #include "anomalies.h"
 #include "board.h"
+#include "calendar.h"
 #include "chat.h"
 #include "contacts.h"
 #include "guests.h"
@@ -103,6 +104,15 @@ const QVector<Entry>& Table()
         {"qv_GetReportTimeAndAttendance", Access::AnySession(),
          procedures::GetReportTimeAndAttendance},
         {"qv_UpdateStatusHistory", Access::AnySession(), procedures::UpdateStatusHistory},
+        {"qv_GetEvents", Access::AnySession(), procedures::GetEvents},
+        {"qv_InsertUpdateEvents", Access::AnySession(), procedures::InsertUpdateEvents},
+        {"qv_GetCalendarHeaders", Access::AnySession(), procedures::GetCalendarHeaders},
+        {"qv_GetCalendarDetails", Access::AnySession(), procedures::GetCalendarDetails},
+        {"qv_GetCalendarDisplay", Access::AnySession(), procedures::GetCalendarDisplay},
+        {"qv_InsertUpdateCalendarHeaders", Access::AnySession(),
+         procedures::InsertUpdateCalendarHeaders},
+        {"qv_InsertUpdateCalendarDetails", Access::AnySession(),
+         procedures::InsertUpdateCalendarDetails},
     };
     return table;
 }

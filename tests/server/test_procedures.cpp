@@ -246,6 +246,16 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_UpdateStatusHistory: any session; ContactSys contact, "
                        "StatusSys status, AccountSys account or none, "
                        "LocationSys location or none"),
+        QStringLiteral("qv_GetEvents: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_InsertUpdateEvents: any session; OrganizationSys organisation, "
+                       "ContactSys contact, FutureStatusSys status or none, "
+                       "AutoReturnStatusSys status or none"),
+        QStringLiteral("qv_GetCalendarHeaders: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_GetCalendarDetails: any session"),
+        QStringLiteral("qv_GetCalendarDisplay: any session"),
+        QStringLiteral("qv_InsertUpdateCalendarHeaders: any session; "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_InsertUpdateCalendarDetails: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
