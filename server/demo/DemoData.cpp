@@ -129,8 +129,9 @@ const DemoResourceType kResourceTypes[] = {
     {"Equipment", "Things to borrow", {{"Projector", 0}, {"Conference Phone", 1}, {"Laptop 7", 0}}},
 };
 
-// Events of the resource calendar, days from today: the creator and attendees are staff indexes
-// (-1 for none), the resources named; attendees get the status as future statuses.
+// Events of the resource calendar, days from today (none today, so that no attendee's status has
+// come due at creation): the creator and attendees are staff indexes (-1 for none), the
+// resources named; attendees get the status as future statuses.
 struct DemoEvent {
     const char* name;
     const char* description;
@@ -165,7 +166,7 @@ const DemoEvent kEvents[] = {
     {"Release review",
      "",
      9,
-     0,
+     2,
      15 * 60,
      60,
      "Meeting",
