@@ -25,6 +25,12 @@ const QStringList kEventColumns = {
     QStringLiteral("AutoReturnStatus"),   QStringLiteral("CompanyCalendar"),
     QStringLiteral("ResourceNameString"), QStringLiteral("ContactNameString")};
 
+// The organisation's events e overlapping the range :from to :to (its last minute included):
+// started by its end, and ended after its start or started within it.
+const QString kInRange =
+    QStringLiteral(" WHERE e.organization_sys = :org AND e.start_date <= :to AND "
+                   "(e.end_date > :from OR e.start_date >= :from)");
+
 // "IN (:k0, :k1, …)" over the keys, bound by BindKeys.
 QString InList(const QString& prefix, qsizetype count)
 {
@@ -64,12 +70,13 @@ rowset::Recordset ExecGetEvents(ProcedureContext& context, const Arguments& argu
     const QList<qint32> resources = KeysOf(arguments.Text(QStringLiteral("Resources")), u';');
     const QVariant leftOut = arguments.Value(QStringLiteral("EventSys"));
 
-    QString text = QStringLiteral(
-        "SELECT e.event_sys, e.event_name, e.event_description, e.start_date, e.end_date, "
-        "e.contact_sys, c.first_name, c.last_name, COALESCE(e.status_sys, 0), "
-        "COALESCE(e.auto_return_status_sys, 0) FROM events e "
-        "JOIN contacts c ON c.contact_sys = e.contact_sys WHERE e.organization_sys = :org "
-        "AND e.start_date <= :to AND (e.end_date > :from OR e.start_date >= :from)");
+    QString text =
+        QStringLiteral(
+            "SELECT e.event_sys, e.event_name, e.event_description, e.start_date, e.end_date, "
+            "e.contact_sys, c.first_name, c.last_name, COALESCE(e.status_sys, 0), "
+            "COALESCE(e.auto_return_status_sys, 0) FROM events e "
+            "JOIN contacts c ON c.contact_sys = e.contact_sys") +
+        kInRange;
     if (!leftOut.isNull())
         text += QStringLiteral(" AND e.event_sys <> :left");
     if (!resources.isEmpty())
@@ -91,7 +98,6 @@ rowset::Recordset ExecGetEvents(ProcedureContext& context, const Arguments& argu
         QVector<QVariant> values;
     };
     QVector<Row> rows;
-    QList<qint32> keys;
     while (events.Next()) {
         const qint32 eventSys = events.Value(0).toInt();
         const QVariant start = WallClock(events.Value(3));
@@ -102,31 +108,31 @@ rowset::Recordset ExecGetEvents(ProcedureContext& context, const Arguments& argu
                      {eventSys, events.Value(1), events.Value(2), start, end, start, end,
                       events.Value(5), QStringList{first, last}.join(u' ').trimmed(), first, last,
                       events.Value(8), events.Value(9), 0}});
-        keys << eventSys;
     }
 
     QHash<qint32, QStringList> resourceNames;
     QHash<qint32, QStringList> contactNames;
-    if (!keys.isEmpty()) {
-        Sql booked(context.Db(),
-                   QStringLiteral("SELECT b.event_sys, r.name FROM event_resources b "
-                                  "JOIN resources r ON r.resource_sys = b.resource_sys "
-                                  "WHERE b.event_sys ") +
-                       InList(QStringLiteral("e"), keys.size()) +
-                       QStringLiteral(" ORDER BY b.event_sys, r.name, r.resource_sys"));
-        BindKeys(booked, QStringLiteral("e"), keys);
-        booked.Exec();
-        resourceNames = NamesByEvent(booked);
-        Sql invited(context.Db(),
-                    QStringLiteral("SELECT a.event_sys, c.first_name || ' ' || c.last_name "
-                                   "FROM event_contacts a JOIN contacts c "
-                                   "ON c.contact_sys = a.contact_sys WHERE a.event_sys ") +
-                        InList(QStringLiteral("e"), keys.size()) +
-                        QStringLiteral(" ORDER BY a.event_sys, c.last_name, c.first_name, "
-                                       "c.contact_sys"));
-        BindKeys(invited, QStringLiteral("e"), keys);
-        invited.Exec();
-        contactNames = NamesByEvent(invited);
+    if (!rows.isEmpty()) {
+        // The names of every event in the range; those of events filtered out go unused.
+        const auto names = [&](const QString& select, const QString& order) {
+            Sql query(context.Db(), select + kInRange + QStringLiteral(" ORDER BY ") + order);
+            query.Bind(QStringLiteral("org"), context.OrganizationSys())
+                .Bind(QStringLiteral("from"), from)
+                .Bind(QStringLiteral("to"), to)
+                .Exec();
+            return NamesByEvent(query);
+        };
+        resourceNames = names(
+            QStringLiteral(
+                "SELECT b.event_sys, r.name FROM event_resources b JOIN resources r "
+                "ON r.resource_sys = b.resource_sys JOIN events e ON e.event_sys = b.event_sys"),
+            QStringLiteral("b.event_sys, r.name, r.resource_sys"));
+        contactNames = names(
+            QStringLiteral(
+                "SELECT a.event_sys, c.first_name || ' ' || c.last_name FROM event_contacts a "
+                "JOIN contacts c ON c.contact_sys = a.contact_sys "
+                "JOIN events e ON e.event_sys = a.event_sys"),
+            QStringLiteral("a.event_sys, c.last_name, c.first_name, c.contact_sys"));
     }
 
     rowset::Recordset answer(kEventColumns);
