@@ -131,6 +131,80 @@ const DemoResourceType kResourceTypes[] = {
     {"Equipment", "Things to borrow", {{"Projector", 0}, {"Conference Phone", 1}, {"Laptop 7", 0}}},
 };
 
+// Events of the resource calendar, days from today (none today, so that no attendee's status has
+// come due at creation): the creator and attendees are staff indexes (-1 for none), the
+// resources named; attendees get the status as future statuses.
+struct DemoEvent {
+    const char* name;
+    const char* description;
+    int creator;
+    int day;
+    int startMinute;
+    int minutes;
+    const char* status; // nullptr: no future status for the attendees
+    const char* resources[2];
+    int attendees[3];
+};
+
+const DemoEvent kEvents[] = {
+    {"Sales kickoff",
+     "Targets for the quarter",
+     2,
+     1,
+     9 * 60,
+     90,
+     "Meeting",
+     {"Board Room", "Projector"},
+     {3, 4, 5}},
+    {"Harbour Logistics visit",
+     "Delivery contract review",
+     3,
+     2,
+     13 * 60,
+     180,
+     nullptr,
+     {"Blue Estate", nullptr},
+     {-1, -1, -1}},
+    {"Release review",
+     "",
+     9,
+     2,
+     15 * 60,
+     60,
+     "Meeting",
+     {"Harbour Room", "Conference Phone"},
+     {10, 11, 13}},
+    {"Support training",
+     "The new ticket system",
+     6,
+     3,
+     10 * 60,
+     120,
+     nullptr,
+     {"Quiet Room", "Laptop 7"},
+     {7, 8, -1}},
+};
+
+// The global company calendar of the management group (staff indexes) and the administrator,
+// with future statuses its members show on it.
+const int kManagementTeam[] = {0, 1, 2, 20, 21, 22};
+
+struct DemoFutureStatus {
+    int person; // staff index
+    const char* status;
+    const char* comment;
+    int day;
+    int startMinute;
+    int lastDay;
+    int endMinute;
+};
+
+const DemoFutureStatus kFutureStatuses[] = {
+    {0, "Vacation", "Summer holiday", 4, 8 * 60, 6, 17 * 60},
+    {1, "Client Visit", "Bank meeting", 1, 14 * 60, 1, 16 * 60},
+    {20, "Meeting", "Audit", 2, 10 * 60, 2, 11 * 60},
+};
+
 QString GeneratedPassword()
 {
     // No look-alike characters, so the printed password is easy to type.
@@ -381,6 +455,7 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
             .Bind(QStringLiteral("end"),
                   day == 5 ? QStringLiteral("15:00") : QStringLiteral("17:00"))
             .Exec();
+    QHash<QString, int> resources;
     for (const DemoResourceType& type : kResourceTypes) {
         const int typeSys = Insert(
             db,
@@ -392,15 +467,107 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
         for (const DemoResource& resource : type.resources) {
             if (!resource.name)
                 continue;
-            Sql(db, QStringLiteral("INSERT INTO resources (organization_sys, resource_type_sys, "
-                                   "name, unavailable) VALUES (:org, :type, :name, :inUse)"))
-                .Bind(QStringLiteral("org"), org)
-                .Bind(QStringLiteral("type"), typeSys)
-                .Bind(QStringLiteral("name"), QString::fromLatin1(resource.name))
-                .Bind(QStringLiteral("inUse"), resource.inUse)
-                .Exec();
+            resources.insert(
+                QString::fromLatin1(resource.name),
+                Insert(db,
+                       QStringLiteral("INSERT INTO resources (organization_sys, "
+                                      "resource_type_sys, name, unavailable) VALUES (:org, "
+                                      ":type, :name, :inUse) RETURNING resource_sys"),
+                       {{QStringLiteral("org"), org},
+                        {QStringLiteral("type"), typeSys},
+                        {QStringLiteral("name"), QString::fromLatin1(resource.name)},
+                        {QStringLiteral("inUse"), resource.inUse}}));
         }
     }
+
+    const QDate today = serverNow.date();
+    const auto at = [&](int day, int minute) {
+        return Sql::DateTimeText(QDateTime(today.addDays(day), QTime(0, 0).addSecs(minute * 60)));
+    };
+    const auto addFutureStatus = [&](int contact, const QString& status, const QString& comment,
+                                     const QString& start, const QString& end,
+                                     const QVariant& event) {
+        Sql(db, QStringLiteral("INSERT INTO future_statuses (contact_sys, organization_sys, "
+                               "status_sys, start_date, date_returning, comment, "
+                               "company_calendar, event_sys, date_updated) VALUES (:contact, "
+                               ":org, :status, :start, :end, :comment, 1, :event, :now)"))
+            .Bind(QStringLiteral("contact"), contact)
+            .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("status"), statuses.value(status))
+            .Bind(QStringLiteral("start"), start)
+            .Bind(QStringLiteral("end"), end)
+            .Bind(QStringLiteral("comment"), comment)
+            .Bind(QStringLiteral("event"), event)
+            .Bind(QStringLiteral("now"), now)
+            .Exec();
+    };
+    for (const DemoEvent& event : kEvents) {
+        const QString start = at(event.day, event.startMinute);
+        const QString end = at(event.day, event.startMinute + event.minutes);
+        const QString name = QString::fromLatin1(event.name);
+        const QString status = event.status ? QString::fromLatin1(event.status) : QString();
+        const int eventSys = Insert(
+            db,
+            QStringLiteral("INSERT INTO events (organization_sys, event_name, event_description, "
+                           "start_date, end_date, contact_sys, status_sys, add_future_status, "
+                           "date_updated) VALUES (:org, :name, :description, :start, :end, "
+                           ":contact, :status, :add, :now) RETURNING event_sys"),
+            {{QStringLiteral("org"), org},
+             {QStringLiteral("name"), name},
+             {QStringLiteral("description"), QString::fromLatin1(event.description)},
+             {QStringLiteral("start"), start},
+             {QStringLiteral("end"), end},
+             {QStringLiteral("contact"), staff[event.creator]},
+             {QStringLiteral("status"),
+              event.status ? QVariant(statuses.value(status)) : QVariant()},
+             {QStringLiteral("add"), event.status ? 1 : 0},
+             {QStringLiteral("now"), now}});
+        for (const char* resource : event.resources) {
+            if (resource)
+                Sql(db, QStringLiteral("INSERT INTO event_resources (event_sys, resource_sys, "
+                                       "organization_sys) VALUES (:event, :resource, :org)"))
+                    .Bind(QStringLiteral("event"), eventSys)
+                    .Bind(QStringLiteral("resource"),
+                          resources.value(QString::fromLatin1(resource)))
+                    .Bind(QStringLiteral("org"), org)
+                    .Exec();
+        }
+        for (int person : event.attendees) {
+            if (person < 0)
+                continue;
+            Sql(db, QStringLiteral("INSERT INTO event_contacts (event_sys, contact_sys, "
+                                   "organization_sys) VALUES (:event, :contact, :org)"))
+                .Bind(QStringLiteral("event"), eventSys)
+                .Bind(QStringLiteral("contact"), staff[person])
+                .Bind(QStringLiteral("org"), org)
+                .Exec();
+            if (event.status)
+                addFutureStatus(staff[person], status, name, start, end, eventSys);
+        }
+    }
+    const int calendar =
+        Insert(db,
+               QStringLiteral("INSERT INTO calendar_headers (organization_sys, owner_user_sys, "
+                              "calendar_name, calendar_name_key, global_calendar) VALUES (:org, "
+                              ":user, :name, :key, 1) RETURNING calendar_header_sys"),
+               {{QStringLiteral("org"), org},
+                {QStringLiteral("user"), adminUser},
+                {QStringLiteral("name"), QStringLiteral("Management Team")},
+                {QStringLiteral("key"), QStringLiteral("Management Team").toCaseFolded()}});
+    QVector<int> members = {adminContact};
+    for (int person : kManagementTeam)
+        members << staff[person];
+    for (int contact : members)
+        Sql(db, QStringLiteral("INSERT INTO calendar_details (calendar_header_sys, contact_sys, "
+                               "organization_sys) VALUES (:calendar, :contact, :org)"))
+            .Bind(QStringLiteral("calendar"), calendar)
+            .Bind(QStringLiteral("contact"), contact)
+            .Bind(QStringLiteral("org"), org)
+            .Exec();
+    for (const DemoFutureStatus& future : kFutureStatuses)
+        addFutureStatus(staff[future.person], QString::fromLatin1(future.status),
+                        QString::fromLatin1(future.comment), at(future.day, future.startMinute),
+                        at(future.lastDay, future.endMinute), QVariant());
 
     transaction.Commit();
     result.created = true;

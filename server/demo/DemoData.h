@@ -17,8 +17,9 @@ struct DemoResult {
 };
 
 // On a database without any organisation, creates a demo organisation in one transaction:
-// locations, groups, the standard statuses, customers, resources, about 25 staff members (users
-// with contacts and current statuses), an administrator with friends, and guests in the guest log.
+// locations, groups, the standard statuses, customers, resources, events, a global company
+// calendar, about 25 staff members (users with contacts and current statuses), an administrator
+// with friends, and guests in the guest log.
 // Every demo user gets the configured password, or a generated one when none is configured.
 // serverNow is the server's wall-clock time. Throws StorageError.
 DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,

@@ -4,6 +4,7 @@
 #include "accounts.h"
 #include "anomalies.h"
 #include "board.h"
+#include "calendar.h"
 #include "chat.h"
 #include "colors.h"
 #include "contacts.h"
@@ -178,6 +179,15 @@ const QVector<Entry>& Table()
         {"qv_InsertUpdateAccountReps",
          Access::AnyRight({rights::Administrator, rights::CustomerManagement}),
          procedures::InsertUpdateAccountReps},
+        {"qv_GetEvents", Access::AnySession(), procedures::GetEvents},
+        {"qv_InsertUpdateEvents", Access::AnySession(), procedures::InsertUpdateEvents},
+        {"qv_GetCalendarHeaders", Access::AnySession(), procedures::GetCalendarHeaders},
+        {"qv_GetCalendarDetails", Access::AnySession(), procedures::GetCalendarDetails},
+        {"qv_GetCalendarDisplay", Access::AnySession(), procedures::GetCalendarDisplay},
+        {"qv_InsertUpdateCalendarHeaders", Access::AnySession(),
+         procedures::InsertUpdateCalendarHeaders},
+        {"qv_InsertUpdateCalendarDetails", Access::AnySession(),
+         procedures::InsertUpdateCalendarDetails},
     };
     return table;
 }

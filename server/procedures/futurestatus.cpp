@@ -11,25 +11,39 @@
 
 namespace qvserver::procedures
 {
+
+QString FutureStatusRows()
+{
+    return QStringLiteral(
+        "SELECT f.future_status_sys AS \"FutureStatusSys\", f.status_sys AS \"StatusSys\", "
+        "s.status AS \"Status\", f.comment AS \"Comment\", f.start_date AS \"StartDate\", "
+        "f.date_returning AS \"DateReturning\", f.contact_sys AS \"ContactSys\", "
+        "f.company_calendar AS \"CompanyCalendar\", f.processed AS \"Processed\", "
+        "f.event_sys AS \"EventSys\", f.outlook_entry_id AS \"OutlookEntryID\", "
+        "f.date_updated AS \"DateUpdated\", f.auto_return_status AS \"AutoReturnStatus\", "
+        "COALESCE(f.return_status_sys, 0) AS \"ReturnStatusSys\", "
+        "COALESCE(f.organization_location_sys, 0) AS \"LocationSys\", "
+        "COALESCE(f.account_sys, 0) AS \"AccountSys\", c.first_name AS \"FirstName\", "
+        "c.last_name AS \"LastName\" "
+        "FROM future_statuses f JOIN statuses s ON s.status_sys = f.status_sys "
+        "JOIN contacts c ON c.contact_sys = f.contact_sys");
+}
+
+const QStringList& FutureStatusDateColumns()
+{
+    static const QStringList columns = {QStringLiteral("StartDate"),
+                                        QStringLiteral("DateReturning"),
+                                        QStringLiteral("DateUpdated")};
+    return columns;
+}
+
 namespace
 {
 
-const QString kFutureStatusColumns = QStringLiteral(
-    "SELECT f.future_status_sys AS \"FutureStatusSys\", f.status_sys AS \"StatusSys\", "
-    "s.status AS \"Status\", f.comment AS \"Comment\", f.start_date AS \"StartDate\", "
-    "f.date_returning AS \"DateReturning\", f.contact_sys AS \"ContactSys\", "
-    "f.company_calendar AS \"CompanyCalendar\", f.processed AS \"Processed\", "
-    "f.event_sys AS \"EventSys\", f.outlook_entry_id AS \"OutlookEntryID\", "
-    "f.date_updated AS \"DateUpdated\", f.auto_return_status AS \"AutoReturnStatus\", "
-    "COALESCE(f.return_status_sys, 0) AS \"ReturnStatusSys\", "
-    "COALESCE(f.organization_location_sys, 0) AS \"LocationSys\", "
-    "COALESCE(f.account_sys, 0) AS \"AccountSys\", c.first_name AS \"FirstName\", "
-    "c.last_name AS \"LastName\" "
-    "FROM future_statuses f JOIN statuses s ON s.status_sys = f.status_sys "
-    "JOIN contacts c ON c.contact_sys = f.contact_sys WHERE f.contact_sys = :contact");
+const QString kFutureStatusColumns =
+    FutureStatusRows() + QStringLiteral(" WHERE f.contact_sys = :contact");
 
-const QStringList kDateColumns = {QStringLiteral("StartDate"), QStringLiteral("DateReturning"),
-                                  QStringLiteral("DateUpdated")};
+const QStringList& kDateColumns = FutureStatusDateColumns();
 
 QVariant DateOrNull(const Arguments& arguments, const QString& name)
 {

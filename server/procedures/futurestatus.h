@@ -11,6 +11,11 @@ namespace qvserver::procedures
 // change (RequireMayChangeFutureStatus); while the organisation locks processed future statuses
 // (DisableEditDeleteFutureStatus) only administrators change or remove those.
 
+// The FutureStatuses rowset's SELECT over future_statuses f, with the status and the contact c
+// joined (no WHERE), and its date columns.
+QString FutureStatusRows();
+const QStringList& FutureStatusDateColumns();
+
 // qv_GetFutureStatuses <ContactSys>, <start>, <end>[, <FutureStatusSys>]: the contact's future
 // statuses overlapping the range (a NULL bound is open), or the one of that key; the
 // FutureStatuses rowset in order of their starts.

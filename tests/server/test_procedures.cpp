@@ -316,6 +316,16 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
                        "10000020; OrganizationSys organisation, UserSys user or none"),
         QStringLiteral("qv_InsertUpdateAccountReps: session with right 10000000 or 10000020; "
                        "AccountSys account or none, ContactSys contact or none"),
+        QStringLiteral("qv_GetEvents: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_InsertUpdateEvents: any session; OrganizationSys organisation, "
+                       "ContactSys contact, FutureStatusSys status or none, "
+                       "AutoReturnStatusSys status or none"),
+        QStringLiteral("qv_GetCalendarHeaders: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_GetCalendarDetails: any session"),
+        QStringLiteral("qv_GetCalendarDisplay: any session"),
+        QStringLiteral("qv_InsertUpdateCalendarHeaders: any session; "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_InsertUpdateCalendarDetails: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
