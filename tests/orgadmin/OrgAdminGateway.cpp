@@ -7,7 +7,8 @@ OrgAdminGateway::OrgAdminGateway()
     SetResponder([this](const Request& request) {
         const QString statement = RequestStatement(request);
         for (const auto& [procedure, rows] : m_answers)
-            if (statement.startsWith(QStringLiteral("EXEC ") + procedure + QLatin1Char(' ')))
+            if (statement.startsWith(QStringLiteral("EXEC ") + procedure + QLatin1Char(' ')) ||
+                statement.startsWith(procedure + QLatin1Char(' ')))
                 return EncipheredAnswer(rowset::WriteRowset(rows));
         return EncipheredAnswer(rowset::WriteRowset(Success(1)));
     });

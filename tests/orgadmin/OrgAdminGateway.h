@@ -7,8 +7,8 @@
 #include <QPair>
 
 // The gateway page for the organisation windows: each statement is answered with the rowset
-// of the first procedure whose name it starts with ("EXEC <name>"), else with a writer's
-// "Success = 1" row.
+// of the procedure (or statement word, as "UPDATE") it starts with, the latest given first,
+// else with a writer's "Success = 1" row.
 class OrgAdminGateway : public RecordingGateway
 {
 public:
