@@ -1,6 +1,7 @@
 #include "frmQVAdmin.h"
 
 #include "AdminAnswers.h"
+#include "DesignPlaces.h"
 #include "Dialogs.h"
 #include "LoadedForm.h"
 #include "OrganizationSettingsRules.h"
@@ -12,7 +13,6 @@
 #include "QVSettings.h"
 #include "SelectAllOnFocus.h"
 #include "SharedStatement.h"
-#include "Twips.h"
 #include "ctList.h"
 #include "frmQVMarqueeSettings.h"
 #include "frmQVOrganizationOperationHours.h"
@@ -26,21 +26,6 @@
 
 namespace
 {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, QRect geometry)
-{
-    auto* cmd = new QPushButton(caption, parent);
-    cmd->setObjectName(name);
-    cmd->setAutoDefault(false);
-    cmd->setGeometry(geometry);
-    return cmd;
-}
 
 void setBoxBackground(QLineEdit* box, QPalette::ColorRole role)
 {
@@ -73,31 +58,31 @@ void frmQVAdmin::CreateCompanyPage(QWidget* page)
 {
     auto* frame = new QGroupBox(QStringLiteral("General Settings"), page);
     frame->setObjectName(QStringLiteral("fmeGeneralSettings"));
-    frame->setGeometry(twipsRect(180, 90, 5460, 6135));
+    frame->setGeometry(admin::TwipsRect(180, 90, 5460, 6135));
+    admin::UseDesignType(frame);
 
     ctOrganizationSettings = new ctList(frame);
     ctOrganizationSettings->setObjectName(QStringLiteral("ctOrganizationSettings"));
-    ctOrganizationSettings->setGeometry(twipsRect(210, 270, 5025, 4605));
-    lblSupportToEmail = new QLabel(QStringLiteral("Support To Email Address:"), frame);
-    lblSupportToEmail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblSupportToEmail->setGeometry(twipsRect(210, 5055, 1890, 225));
+    ctOrganizationSettings->setGeometry(admin::TwipsRect(210, 270, 5025, 4605));
+    lblSupportToEmail = admin::PlacedLabel(QStringLiteral("Support To Email Address:"), frame,
+                                           admin::TwipsRect(210, 5055, 1890, 225), true);
     lblSupportToEmail->setEnabled(false);
     txtSupportToEmail = new QLineEdit(frame);
     txtSupportToEmail->setObjectName(QStringLiteral("txtSupportToEmail"));
-    txtSupportToEmail->setGeometry(twipsRect(2115, 5010, 3120, 315));
+    txtSupportToEmail->setGeometry(admin::TwipsRect(2115, 5010, 3120, 315));
     txtSupportToEmail->setEnabled(false);
     setBoxBackground(txtSupportToEmail, QPalette::Button);
-    cmdMarqueeSettings = button(QStringLiteral("cmdMarqueeSettings"),
+    cmdMarqueeSettings = admin::PlacedButton(QStringLiteral("cmdMarqueeSettings"),
                                 QStringLiteral("Marquee Settings"), frame,
-                                twipsRect(210, 5460, 1200, 525));
-    cmdManageOperationHours = button(QStringLiteral("cmdManageOperationHours"),
+                                admin::TwipsRect(210, 5460, 1200, 525));
+    cmdManageOperationHours = admin::PlacedButton(QStringLiteral("cmdManageOperationHours"),
                                      QStringLiteral("&Manage Hours of Operation"), frame,
-                                     twipsRect(1470, 5460, 1200, 525));
-    cmdEditGeneralSettings = button(QStringLiteral("cmdEditGeneralSettings"),
-                                    QStringLiteral("&Edit"), frame, twipsRect(2775, 5460, 1200, 525));
-    cmdCancelGeneralSettings = button(QStringLiteral("cmdCancelGeneralSettings"),
+                                     admin::TwipsRect(1470, 5460, 1200, 525));
+    cmdEditGeneralSettings = admin::PlacedButton(QStringLiteral("cmdEditGeneralSettings"),
+                                    QStringLiteral("&Edit"), frame, admin::TwipsRect(2775, 5460, 1200, 525));
+    cmdCancelGeneralSettings = admin::PlacedButton(QStringLiteral("cmdCancelGeneralSettings"),
                                       QStringLiteral("&Cancel"), frame,
-                                      twipsRect(4035, 5460, 1200, 525));
+                                      admin::TwipsRect(4035, 5460, 1200, 525));
     cmdCancelGeneralSettings->setEnabled(false);
     for (QPushButton* cmd : {cmdMarqueeSettings, cmdManageOperationHours})
         cmd->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));

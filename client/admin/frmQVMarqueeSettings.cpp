@@ -1,6 +1,7 @@
 #include "frmQVMarqueeSettings.h"
 
 #include "AdminAnswers.h"
+#include "DesignPlaces.h"
 #include "Dialogs.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <algorithm>
 
 namespace
 {
@@ -41,47 +41,9 @@ int fontSize(const QLineEdit* box)
     return int(std::clamp(vb::Val(box->text()), -1.0, 1000.0));
 }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
-
-// The design places are for smaller type: a caption grows away from its control (to the
-// left when it is right-aligned, else to the right) and around its middle, never clipped.
-QRect roomFor(const QWidget* widget, QRect geometry, bool growLeft)
-{
-    const QSize wanted = widget->sizeHint();
-    if (wanted.width() > geometry.width()) {
-        if (growLeft)
-            geometry.setLeft(std::max(0, geometry.right() + 1 - wanted.width()));
-        else
-            geometry.setWidth(wanted.width());
-    }
-    if (wanted.height() > geometry.height()) {
-        const int middle = geometry.center().y();
-        geometry.setHeight(wanted.height());
-        geometry.moveTop(middle - wanted.height() / 2);
-    }
-    return geometry;
-}
-
 QLabel* label(const QString& caption, QWidget* parent, QRect geometry, bool rightAligned = true)
 {
-    auto* lbl = new QLabel(caption, parent);
-    if (rightAligned)
-        lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbl->setGeometry(roomFor(lbl, geometry, rightAligned));
-    return lbl;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, QRect geometry)
-{
-    auto* cmd = new QPushButton(caption, parent);
-    cmd->setObjectName(name);
-    cmd->setAutoDefault(false);
-    cmd->setGeometry(geometry);
-    return cmd;
+    return admin::PlacedLabel(caption, parent, geometry, rightAligned);
 }
 
 // A check box whose caption stands left of the box.
@@ -91,7 +53,7 @@ QCheckBox* captionLeftCheckBox(const QString& name, const QString& caption, QWid
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
     box->setLayoutDirection(Qt::RightToLeft);
-    box->setGeometry(roomFor(box, geometry, true));
+    box->setGeometry(admin::CaptionRoom(box, geometry, Qt::AlignRight));
     return box;
 }
 
@@ -106,51 +68,48 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     setFixedSize(TwipsToPixels(9615), TwipsToPixels(6195));
     setModal(true);
     SetFormTag(this, QStringLiteral("MODAL"));
-    // The design's type size, which its places are measured for.
-    QFont windowFont = font();
-    windowFont.setPointSizeF(8.25);
-    setFont(windowFont);
+    admin::UseDesignType(this);
 
-    label(QStringLiteral("Marquee Text:"), this, twipsRect(180, 240, 1200, 195));
+    label(QStringLiteral("Marquee Text:"), this, admin::TwipsRect(180, 240, 1200, 195));
     txtMarqueeText = new QLineEdit(this);
     txtMarqueeText->setObjectName(QStringLiteral("txtMarqueeText"));
     txtMarqueeText->setMaxLength(250);
-    txtMarqueeText->setGeometry(twipsRect(1440, 180, 8000, 300));
+    txtMarqueeText->setGeometry(admin::TwipsRect(1440, 180, 8000, 300));
 
-    label(QStringLiteral("Font Size:"), this, twipsRect(180, 653, 1200, 195));
+    label(QStringLiteral("Font Size:"), this, admin::TwipsRect(180, 653, 1200, 195));
     txtMarqueeFontSize = new QLineEdit(this);
     txtMarqueeFontSize->setObjectName(QStringLiteral("txtMarqueeFontSize"));
     txtMarqueeFontSize->setMaxLength(2);
-    txtMarqueeFontSize->setGeometry(twipsRect(1440, 600, 1260, 300));
+    txtMarqueeFontSize->setGeometry(admin::TwipsRect(1440, 600, 1260, 300));
     label(QStringLiteral("(Please enter a value between 8 and 90)"), this,
-          twipsRect(2760, 660, 2910, 195), false);
+          admin::TwipsRect(2760, 660, 2910, 195), false);
 
-    label(QStringLiteral("Font Color:"), this, twipsRect(180, 1073, 1200, 195));
+    label(QStringLiteral("Font Color:"), this, admin::TwipsRect(180, 1073, 1200, 195));
     txtMarqueeFontColorBG = new QVColorBox(this);
     txtMarqueeFontColorBG->setObjectName(QStringLiteral("txtMarqueeFontColorBG"));
-    txtMarqueeFontColorBG->setGeometry(twipsRect(1440, 1020, 1260, 300));
-    cmdFontColorSelection = button(QStringLiteral("cmdFontColorSelection"), QStringLiteral("..."),
-                                   this, twipsRect(2760, 1020, 315, 300));
+    txtMarqueeFontColorBG->setGeometry(admin::TwipsRect(1440, 1020, 1260, 300));
+    cmdFontColorSelection = admin::PlacedButton(QStringLiteral("cmdFontColorSelection"), QStringLiteral("..."),
+                                   this, admin::TwipsRect(2760, 1020, 315, 300));
 
     chkMarqueeScrolling = captionLeftCheckBox(QStringLiteral("chkMarqueeScrolling"),
                                               QStringLiteral("Scroll Marquee:"), this,
-                                              twipsRect(210, 1485, 1425, 225));
-    lblMarqueeScrollRate = label(QStringLiteral("Scroll Rate:"), this, twipsRect(180, 1935, 1200, 195));
-    lblMarqueeScrollRateSlow = label(QStringLiteral("(Slow)"), this, twipsRect(1440, 1935, 450, 195));
+                                              admin::TwipsRect(210, 1485, 1425, 225));
+    lblMarqueeScrollRate = label(QStringLiteral("Scroll Rate:"), this, admin::TwipsRect(180, 1935, 1200, 195));
+    lblMarqueeScrollRateSlow = label(QStringLiteral("(Slow)"), this, admin::TwipsRect(1440, 1935, 450, 195));
     scrMarqueeScrollRate = new QScrollBar(Qt::Horizontal, this);
     scrMarqueeScrollRate->setObjectName(QStringLiteral("scrMarqueeScrollRate"));
-    scrMarqueeScrollRate->setGeometry(twipsRect(1920, 1882, 2000, 300));
+    scrMarqueeScrollRate->setGeometry(admin::TwipsRect(1920, 1882, 2000, 300));
     scrMarqueeScrollRate->setRange(0, 32767);
     scrMarqueeScrollRate->setValue(kDefaultRate);
     lblMarqueeScrollRateFast =
-        label(QStringLiteral("(Fast)"), this, twipsRect(3960, 1935, 420, 195), false);
+        label(QStringLiteral("(Fast)"), this, admin::TwipsRect(3960, 1935, 420, 195), false);
 
     chkMarqueeFullScreenOnly = captionLeftCheckBox(QStringLiteral("chkMarqueeFullScreenOnly"),
                                                    QStringLiteral("Full Sceen Only:"), this,
-                                                   twipsRect(210, 2370, 1455, 225));
+                                                   admin::TwipsRect(210, 2370, 1455, 225));
     label(QStringLiteral("(If checked, the Marquee is only visible when Quorvane is in Full "
                          "Screen Mode)"),
-          this, twipsRect(1740, 2385, 5610, 195), false);
+          this, admin::TwipsRect(1740, 2385, 5610, 195), false);
 
     auto* sampleTitle = new QLabel(QStringLiteral("Sample:"), this);
     QFont titleFont = sampleTitle->font();
@@ -159,12 +118,13 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     titleFont.setPointSizeF(9.75);
     sampleTitle->setFont(titleFont);
     sampleTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sampleTitle->setGeometry(roomFor(sampleTitle, twipsRect(180, 2820, 1200, 255), true));
+    sampleTitle->setGeometry(
+        admin::CaptionRoom(sampleTitle, admin::TwipsRect(180, 2820, 1200, 255), Qt::AlignRight));
 
     fmeMarqueeSample = new QFrame(this);
     fmeMarqueeSample->setObjectName(QStringLiteral("fmeMarqueeSample"));
     fmeMarqueeSample->setFrameShape(QFrame::NoFrame);
-    fmeMarqueeSample->setGeometry(twipsRect(15, 3150, 9585, 2325));
+    fmeMarqueeSample->setGeometry(admin::TwipsRect(15, 3150, 9585, 2325));
     lblMarqueeSample = new QLabel(fmeMarqueeSample);
     lblMarqueeSample->setObjectName(QStringLiteral("lblMarqueeSample"));
     lblMarqueeSample->setTextFormat(Qt::PlainText);
@@ -175,13 +135,13 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
 
     tmrMarqueeScroll = new QTimer(this);
 
-    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this,
-                     twipsRect(180, 5520, 1500, 495));
+    cmdSave = admin::PlacedButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this,
+                     admin::TwipsRect(180, 5520, 1500, 495));
     cmdSave->setDefault(true);
-    cmdReset = button(QStringLiteral("cmdReset"), QStringLiteral("&Reset"), this,
-                      twipsRect(1860, 5520, 1500, 495));
-    cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this,
-                       twipsRect(7950, 5520, 1500, 495));
+    cmdReset = admin::PlacedButton(QStringLiteral("cmdReset"), QStringLiteral("&Reset"), this,
+                      admin::TwipsRect(1860, 5520, 1500, 495));
+    cmdCancel = admin::PlacedButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this,
+                       admin::TwipsRect(7950, 5520, 1500, 495));
 
     ctlColorPicker = new QVColorPicker(this);
     ctlColorPicker->setObjectName(QStringLiteral("ctlColorPicker"));
