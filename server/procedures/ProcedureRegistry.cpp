@@ -4,20 +4,25 @@
 #include "anomalies.h"
 #include "board.h"
 #include "chat.h"
+#include "colors.h"
 #include "contacts.h"
-#include "guests.h"
 #include "futurestatus.h"
+#include "groupslocations.h"
+#include "guests.h"
 #include "history.h"
 #include "lookups.h"
 #include "mail.h"
-#include "messages.h"
 #include "marquee.h"
+#include "messages.h"
 #include "network.h"
 #include "notifications.h"
+#include "operationhours.h"
+#include "organizationadmin.h"
 #include "security.h"
 #include "session.h"
 #include "signin.h"
 #include "status.h"
+#include "statusdefinitions.h"
 #include "version.h"
 
 #include <QHash>
@@ -103,6 +108,33 @@ const QVector<Entry>& Table()
         {"qv_GetReportTimeAndAttendance", Access::AnySession(),
          procedures::GetReportTimeAndAttendance},
         {"qv_UpdateStatusHistory", Access::AnySession(), procedures::UpdateStatusHistory},
+        {"sp_GetColorList", Access::AnySession(), procedures::GetColorList},
+        {"qv_GetOrganizationSettings", Access::AnySession(), procedures::GetOrganizationSettings},
+        {"qv_OrganizationGroupCheckExists", Access::AnySession(),
+         procedures::OrganizationGroupCheckExists},
+        {"qv_OrganizationLocationCheckExists", Access::AnySession(),
+         procedures::OrganizationLocationCheckExists},
+        // The organisation's administration: administrators only.
+        {"qv_UpdateMarqueeSettings", Access::AnyRight({rights::Administrator}),
+         procedures::UpdateMarqueeSettings},
+        {"raw.OrganizationSettings", Access::AnyRight({rights::Administrator}),
+         procedures::UpdateOrganizationSettings},
+        {"qv_InsertUpdateStatuses", Access::AnyRight({rights::Administrator}),
+         procedures::InsertUpdateStatuses},
+        {"qv_OrganizationGroupAdd", Access::AnyRight({rights::Administrator}),
+         procedures::OrganizationGroupAdd},
+        {"qv_OrganizationGroupModify", Access::AnyRight({rights::Administrator}),
+         procedures::OrganizationGroupModify},
+        {"qv_OrganizationGroupRemove", Access::AnyRight({rights::Administrator}),
+         procedures::OrganizationGroupRemove},
+        {"qv_OrganizationLocationAdd", Access::AnyRight({rights::Administrator}),
+         procedures::OrganizationLocationAdd},
+        {"qv_OrganizationLocationModify", Access::AnyRight({rights::Administrator}),
+         procedures::OrganizationLocationModify},
+        {"qv_OrganizationLocationRemove", Access::AnyRight({rights::Administrator}),
+         procedures::OrganizationLocationRemove},
+        {"qv_InsertUpdateOrganizationOperationHours", Access::AnyRight({rights::Administrator}),
+         procedures::InsertUpdateOrganizationOperationHours},
     };
     return table;
 }

@@ -77,10 +77,11 @@ rowset::Recordset ExecGetOrganizationGroups(ProcedureContext& context, const Arg
                                "g.organization_sys AS \"OrganizationSys\", "
                                "COALESCE(g.parent_sys, 0) AS \"ParentSys\", "
                                "COALESCE((SELECT MIN(k.group_sys) FROM organization_groups k "
-                               "WHERE k.parent_sys = g.group_sys), 0) AS \"ChildSys\", "
+                               "WHERE k.parent_sys = g.group_sys AND k.current_value = 1), 0) "
+                               "AS \"ChildSys\", "
                                "g.name AS \"Name\", g.description AS \"DESCRIPTION\" "
                                "FROM organization_groups g WHERE g.organization_sys = :org "
-                               "ORDER BY g.name, g.group_sys"));
+                               "AND g.current_value = 1 ORDER BY g.name, g.group_sys"));
 }
 
 rowset::Recordset ExecGetContactGroups(ProcedureContext& context, const Arguments& arguments)
@@ -99,7 +100,7 @@ rowset::Recordset ExecGetOrganizationLocations(ProcedureContext& context, const 
     return Rows(context, QStringLiteral("SELECT organization_location_sys AS "
                                         "\"OrganizationLocationSys\", location_name AS "
                                         "\"LocationName\" FROM organization_locations "
-                                        "WHERE organization_sys = :org "
+                                        "WHERE organization_sys = :org AND current_value = 1 "
                                         "ORDER BY location_name, organization_location_sys"));
 }
 

@@ -97,7 +97,7 @@ rowset::Recordset ExecGetContactSelectionList(ProcedureContext& context, const A
     Sql groups(context.Db(),
                QStringLiteral("SELECT group_sys AS \"GroupSys\", name AS \"GroupName\" "
                               "FROM organization_groups WHERE organization_sys = :org "
-                              "ORDER BY lower(name), group_sys"));
+                              "AND current_value = 1 ORDER BY lower(name), group_sys"));
     groups.Bind(QStringLiteral("org"), context.OrganizationSys()).Exec();
     while (groups.Next())
         addGroup(groups.Query().value(QStringLiteral("GroupSys")).toInt(),

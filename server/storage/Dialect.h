@@ -28,6 +28,10 @@ public:
     // Replaces the spellings of a migration's text: {{key}} is an integer primary key the
     // database assigns.
     QString ExpandMigration(QString sql) const;
+    // One statement of a migration as this backend runs it: a statement that begins with
+    // {{sqlite}} or {{postgresql}} runs on that backend only (without the mark); empty when it
+    // is the other backend's.
+    QString MigrationStatement(const QString& statement) const;
 
 private:
     Backend m_backend;

@@ -67,7 +67,10 @@ int Migrator::Migrate(const QSqlDatabase& db, const Dialect& dialect)
         // Another process may have run it while this one waited for the lock.
         if (DatabaseVersion(db) >= migration.version)
             continue;
-        for (const QString& statement : SplitStatements(dialect.ExpandMigration(migration.sql))) {
+        for (const QString& text : SplitStatements(dialect.ExpandMigration(migration.sql))) {
+            const QString statement = dialect.MigrationStatement(text);
+            if (statement.isEmpty())
+                continue;
             try {
                 Sql::Direct(db, statement);
             } catch (const StorageError& error) {

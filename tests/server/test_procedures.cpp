@@ -246,6 +246,33 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_UpdateStatusHistory: any session; ContactSys contact, "
                        "StatusSys status, AccountSys account or none, "
                        "LocationSys location or none"),
+        QStringLiteral("sp_GetColorList: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_GetOrganizationSettings: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_OrganizationGroupCheckExists: any session; OrganizationSys "
+                       "organisation, GroupSys group or none"),
+        QStringLiteral("qv_OrganizationLocationCheckExists: any session; OrganizationSys "
+                       "organisation, OrganizationLocationSys location or none"),
+        QStringLiteral("qv_UpdateMarqueeSettings: session with right 10000000; "
+                       "OrganizationSys organisation"),
+        QStringLiteral("raw.OrganizationSettings: session with right 10000000; "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_InsertUpdateStatuses: session with right 10000000; StatusSys status, "
+                       "StatusTypeSys status type, OrganizationSys organisation"),
+        QStringLiteral("qv_OrganizationGroupAdd: session with right 10000000; "
+                       "OrganizationSys organisation, UserSys user"),
+        QStringLiteral("qv_OrganizationGroupModify: session with right 10000000; GroupSys group, "
+                       "OrganizationSys organisation, UserSys user"),
+        QStringLiteral("qv_OrganizationGroupRemove: session with right 10000000; GroupSys group, "
+                       "UserSys user"),
+        QStringLiteral("qv_OrganizationLocationAdd: session with right 10000000; "
+                       "OrganizationSys organisation, UserSys user"),
+        QStringLiteral("qv_OrganizationLocationModify: session with right 10000000; "
+                       "OrganizationLocationSys location, OrganizationSys organisation, "
+                       "UserSys user"),
+        QStringLiteral("qv_OrganizationLocationRemove: session with right 10000000; "
+                       "OrganizationLocationSys location, UserSys user"),
+        QStringLiteral("qv_InsertUpdateOrganizationOperationHours: session with right 10000000; "
+                       "OrganizationSys organisation"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {

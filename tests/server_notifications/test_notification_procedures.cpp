@@ -237,11 +237,11 @@ void NotificationProceduresTest::marqueeSettingsOfTheOwnOrganisationOnly()
         .Exec();
     const rowset::Recordset rows =
         f.calls.Call(QStringLiteral("EXEC qv_GetMarqueeSettings %1").arg(f.org), f.annDesk).rowset;
-    QCOMPARE(
-        ColumnNames(rows),
-        QStringList({QStringLiteral("MarqueeText"), QStringLiteral("MarqueeFontSize"),
-                     QStringLiteral("MarqueeFontColorCode"), QStringLiteral("MarqueeScrolling"),
-                     QStringLiteral("MarqueeScrollRate")}));
+    QCOMPARE(ColumnNames(rows),
+             QStringList({QStringLiteral("MarqueeText"), QStringLiteral("MarqueeFontSize"),
+                          QStringLiteral("MarqueeFontColorCode"),
+                          QStringLiteral("MarqueeScrolling"), QStringLiteral("MarqueeScrollRate"),
+                          QStringLiteral("MarqueeFullScreenOnly")}));
     QCOMPARE(FirstValue(rows, QStringLiteral("MarqueeText")), QStringLiteral("Fire drill at 3"));
     QCOMPARE(FirstValue(rows, QStringLiteral("MarqueeScrollRate")), QStringLiteral("7"));
     const int other = SeedOrganization(db.Db(), QStringLiteral("Elsewhere"));
