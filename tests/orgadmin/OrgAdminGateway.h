@@ -15,11 +15,14 @@ public:
     OrgAdminGateway();
 
     void Answer(const QString& procedure, const rowset::Recordset& rows);
+    // An answer that is no rowset, as a failing page gives.
+    void AnswerText(const QString& procedure, const QString& plain);
     // Forgets the answers and the recorded statements.
     void Reset();
 
     static rowset::Recordset Success(int value);
 
 private:
-    QList<QPair<QString, rowset::Recordset>> m_answers;
+    // Each procedure's answer, already written out.
+    QList<QPair<QString, QString>> m_answers;
 };

@@ -516,6 +516,22 @@ private slots:
         QVERIFY(f.cmdClose->isEnabled());
     }
 
+    // A reload that fails still leaves the tab browsing and the window unlocked.
+    void aFailedReloadStillUnlocksTheWindow()
+    {
+        frmQVAdmin& f = window();
+        f.ROZAdmin->SetCurrTab(frmQVAdmin::CompanyTab);
+        f.cmdEditGeneralSettings->click();
+        QVERIFY(!f.ROZAdmin->TabEnabled(frmQVAdmin::UsersTab));
+        gateway.AnswerText("qv_GetOrganizationSettings", QStringLiteral("Server Error"));
+        f.cmdCancelGeneralSettings->click();
+        QCOMPARE(f.ctOrganizationSettings->RowCount(), 0);
+        QCOMPARE(f.cmdEditGeneralSettings->text(), QStringLiteral("&Edit"));
+        QVERIFY(f.ROZAdmin->TabEnabled(frmQVAdmin::UsersTab));
+        QVERIFY(f.cmdClose->isEnabled());
+        QVERIFY(!f.cmdCancelGeneralSettings->isEnabled());
+    }
+
     // The address is written trimmed, and only when it differs from the loaded one.
     void theAddressIsWrittenWhenChanged_data()
     {

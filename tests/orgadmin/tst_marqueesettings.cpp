@@ -3,6 +3,7 @@
 
 #include "OrgAdminGateway.h"
 #include "QVColorBox.h"
+#include "QVColorPicker.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
@@ -117,6 +118,34 @@ private slots:
         f.txtMarqueeText->setText(QString(200, QLatin1Char('W')));
         QVERIFY(f.lblMarqueeSample->width() > f.fmeMarqueeSample->width());
         QCOMPARE(f.lblMarqueeSample->x(), 0);
+    }
+
+    // The "..." button opens the organisation's palette over the window; a choice colours the
+    // box and the sample, Cancel leaves both.
+    void theColourComesFromThePicker()
+    {
+        rowset::Recordset colours({QStringLiteral("ColorCode"), QStringLiteral("ColorName")});
+        colours.AddRow({QStringLiteral("000080"), QStringLiteral("Navy")});
+        gateway.Answer(QStringLiteral("sp_GetColorList"), colours);
+        frmQVMarqueeSettings& f = openWindow();
+        f.cmdFontColorSelection->click();
+        QCOMPARE(gateway.Statements(), QStringList{"EXEC sp_GetColorList 12"});
+        QVERIFY(f.ctlColorPicker->isVisible());
+        QCOMPARE(f.ctlColorPicker->geometry().topLeft(),
+                 QPoint(TwipsToPixels(3075), TwipsToPixels(100)));
+        QCOMPARE(f.ctlColorPicker->width(), TwipsToPixels(5000));
+        f.ctlColorPicker->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        QVERIFY(!f.ctlColorPicker->isVisible());
+        QCOMPARE(f.txtMarqueeFontColorBG->BackColor(), 255);
+
+        f.cmdFontColorSelection->click();
+        for (QPushButton* swatch : f.ctlColorPicker->findChildren<QPushButton*>())
+            if (swatch->objectName() != QLatin1String("cmdCancel"))
+                swatch->click();
+        QVERIFY(!f.ctlColorPicker->isVisible());
+        QCOMPARE(f.txtMarqueeFontColorBG->BackColor(), 0x800000);
+        QCOMPARE(f.lblMarqueeSample->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QCOMPARE(QVMain::Settings().MarqueeFontColorCode, QStringLiteral("FF0000"));
     }
 
     // At rate 20 the sample moves 200 twips a step and comes back in at the right edge.
