@@ -1,5 +1,3 @@
-#include "frmQVAdmin.h"
-
 #include "AdminAnswers.h"
 #include "DesignPlaces.h"
 #include "Dialogs.h"
@@ -14,6 +12,7 @@
 #include "SelectAllOnFocus.h"
 #include "SharedStatement.h"
 #include "ctList.h"
+#include "frmQVAdmin.h"
 #include "frmQVMarqueeSettings.h"
 #include "frmQVOrganizationOperationHours.h"
 #include "modQVErrorManagement.h"
@@ -73,16 +72,17 @@ void frmQVAdmin::CreateCompanyPage(QWidget* page)
     txtSupportToEmail->setEnabled(false);
     setBoxBackground(txtSupportToEmail, QPalette::Button);
     cmdMarqueeSettings = admin::PlacedButton(QStringLiteral("cmdMarqueeSettings"),
-                                QStringLiteral("Marquee Settings"), frame,
-                                admin::TwipsRect(210, 5460, 1200, 525));
+                                             QStringLiteral("Marquee Settings"), frame,
+                                             admin::TwipsRect(210, 5460, 1200, 525));
     cmdManageOperationHours = admin::PlacedButton(QStringLiteral("cmdManageOperationHours"),
-                                     QStringLiteral("&Manage Hours of Operation"), frame,
-                                     admin::TwipsRect(1470, 5460, 1200, 525));
-    cmdEditGeneralSettings = admin::PlacedButton(QStringLiteral("cmdEditGeneralSettings"),
-                                    QStringLiteral("&Edit"), frame, admin::TwipsRect(2775, 5460, 1200, 525));
-    cmdCancelGeneralSettings = admin::PlacedButton(QStringLiteral("cmdCancelGeneralSettings"),
-                                      QStringLiteral("&Cancel"), frame,
-                                      admin::TwipsRect(4035, 5460, 1200, 525));
+                                                  QStringLiteral("&Manage Hours of Operation"),
+                                                  frame, admin::TwipsRect(1470, 5460, 1200, 525));
+    cmdEditGeneralSettings =
+        admin::PlacedButton(QStringLiteral("cmdEditGeneralSettings"), QStringLiteral("&Edit"),
+                            frame, admin::TwipsRect(2775, 5460, 1200, 525));
+    cmdCancelGeneralSettings =
+        admin::PlacedButton(QStringLiteral("cmdCancelGeneralSettings"), QStringLiteral("&Cancel"),
+                            frame, admin::TwipsRect(4035, 5460, 1200, 525));
     cmdCancelGeneralSettings->setEnabled(false);
     for (QPushButton* cmd : {cmdMarqueeSettings, cmdManageOperationHours})
         cmd->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
@@ -143,7 +143,8 @@ void frmQVAdmin::BuildGeneralSettings()
                 continue;
             const int row = ctOrganizationSettings->AddRow(QLatin1Char(';') +
                                                            QString::fromLatin1(setting.caption));
-            ctOrganizationSettings->SetRowDescription(row, QString::fromLatin1(setting.description));
+            ctOrganizationSettings->SetRowDescription(row,
+                                                      QString::fromLatin1(setting.description));
             ctOrganizationSettings->SetRowCargo(row, column);
             const qint32 loaded = data.DBOByte(rs->Fields(column));
             ctOrganizationSettings->SetRowNumber(row, loaded);
@@ -182,8 +183,7 @@ void frmQVAdmin::ctOrganizationSettings_DoubleClick(qint32 row, qint32)
 {
     if (row < 0 || row >= ctOrganizationSettings->RowCount())
         return;
-    ctOrganizationSettings_CheckChanged(row, 1,
-                                        ctOrganizationSettings->RowCheck(row) == 1 ? 0 : 1);
+    ctOrganizationSettings_CheckChanged(row, 1, ctOrganizationSettings->RowCheck(row) == 1 ? 0 : 1);
 }
 
 void frmQVAdmin::ctOrganizationSettings_MouseOver(qint32 row, qint32)
@@ -216,9 +216,9 @@ void frmQVAdmin::cmdEditGeneralSettings_Click()
                          ctOrganizationSettings->RowNumber(row),
                          ctOrganizationSettings->RowCheck(row)});
         const QString address = txtSupportToEmail->text().trimmed();
-        g_strSQL = admin::SettingsUpdateStatement(
-            rows, address != loadedAddress(txtSupportToEmail),
-            QVMain::DataAccess().DBIn(address), QVMain::ActiveContact().OrganizationSys);
+        g_strSQL = admin::SettingsUpdateStatement(rows, address != loadedAddress(txtSupportToEmail),
+                                                  QVMain::DataAccess().DBIn(address),
+                                                  QVMain::ActiveContact().OrganizationSys);
         if (g_strSQL.isEmpty()) {
             saved = true;
             return;

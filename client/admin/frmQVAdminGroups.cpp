@@ -1,5 +1,3 @@
-#include "frmQVAdmin.h"
-
 #include "DesignPlaces.h"
 #include "Dialogs.h"
 #include "QVContact.h"
@@ -8,6 +6,7 @@
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "SharedStatement.h"
+#include "frmQVAdmin.h"
 #include "modQVErrorManagement.h"
 
 #include <QGroupBox>
@@ -31,7 +30,7 @@ struct PanelTexts {
     QString editCaption; // at rest
     QString saveCaption; // while adding or renaming
     QString deleteCaption;
-    QString listQuery;   // "EXEC qv_GetOrganizationGroups "
+    QString listQuery; // "EXEC qv_GetOrganizationGroups "
     QString nameColumn;
     QString keyColumn;
     QString checkProcedure;
@@ -233,7 +232,8 @@ void deleteClick(const Panel& panel, const std::function<void()>& rebuild)
     }
     const QString prompt = QStringLiteral("Are you sure you want to permanately delete the %1 '")
                                .arg(panel.texts.noun) +
-                           item->text() + QStringLiteral("'?\r\rThis action cannot be undone!\r\r") +
+                           item->text() +
+                           QStringLiteral("'?\r\rThis action cannot be undone!\r\r") +
                            panel.texts.lastLine;
     if (dialogs::MsgBox(prompt, dialogs::vbYesNo | dialogs::vbCritical,
                         QStringLiteral("Confirm Deletion")) != dialogs::vbYes)
@@ -257,8 +257,8 @@ void listClick(const Panel& panel)
 
 Panel groupsPanel(frmQVAdmin& f)
 {
-    return {groupTexts(),    f.lstGroupList,   f.txtGroupName, f.cmdNewGroup,
-            f.cmdEditGroup,  f.cmdDeleteGroup, f.blnNewGroup};
+    return {groupTexts(),   f.lstGroupList,   f.txtGroupName, f.cmdNewGroup,
+            f.cmdEditGroup, f.cmdDeleteGroup, f.blnNewGroup};
 }
 
 Panel locationsPanel(frmQVAdmin& f)
@@ -294,11 +294,11 @@ void frmQVAdmin::CreateGroupsLocationsPage(QWidget* page)
         name->setGeometry(admin::TwipsRect(1605, 4350, 2985, 315));
         name->setEnabled(false);
         newButton = admin::PlacedButton(names[2], captions[0], frame,
-                           admin::TwipsRect(buttonLefts[0], 5130, buttonWidth, 375));
+                                        admin::TwipsRect(buttonLefts[0], 5130, buttonWidth, 375));
         editButton = admin::PlacedButton(names[3], captions[1], frame,
-                            admin::TwipsRect(buttonLefts[1], 5130, buttonWidth, 375));
-        deleteButton = admin::PlacedButton(names[4], captions[2], frame,
-                              admin::TwipsRect(buttonLefts[2], 5130, buttonWidth, 375));
+                                         admin::TwipsRect(buttonLefts[1], 5130, buttonWidth, 375));
+        deleteButton = admin::PlacedButton(
+            names[4], captions[2], frame, admin::TwipsRect(buttonLefts[2], 5130, buttonWidth, 375));
         editButton->setEnabled(false);
         deleteButton->setEnabled(false);
     };
@@ -331,8 +331,8 @@ void frmQVAdmin::CreateGroupsLocationsPage(QWidget* page)
     QFont bold = warning->font();
     bold.setBold(true);
     warning->setFont(bold);
-    warning->setGeometry(admin::CaptionRoom(warning, admin::TwipsRect(555, 5970, 9465, 225),
-                                            Qt::AlignHCenter));
+    warning->setGeometry(
+        admin::CaptionRoom(warning, admin::TwipsRect(555, 5970, 9465, 225), Qt::AlignHCenter));
 
     connect(cmdNewGroup, &QPushButton::clicked, this, &frmQVAdmin::cmdNewGroup_Click);
     connect(cmdEditGroup, &QPushButton::clicked, this, &frmQVAdmin::cmdEditGroup_Click);
@@ -341,8 +341,7 @@ void frmQVAdmin::CreateGroupsLocationsPage(QWidget* page)
             &frmQVAdmin::lstGroupList_Click);
     connect(cmdNewLocation, &QPushButton::clicked, this, &frmQVAdmin::cmdNewLocation_Click);
     connect(cmdEditLocation, &QPushButton::clicked, this, &frmQVAdmin::cmdEditLocation_Click);
-    connect(cmdDeleteLocation, &QPushButton::clicked, this,
-            &frmQVAdmin::cmdDeleteLocation_Click);
+    connect(cmdDeleteLocation, &QPushButton::clicked, this, &frmQVAdmin::cmdDeleteLocation_Click);
     connect(lstLocationsList, &QListWidget::itemSelectionChanged, this,
             &frmQVAdmin::lstLocationsList_Click);
 }
@@ -384,9 +383,8 @@ void frmQVAdmin::cmdEditLocation_Click()
 
 void frmQVAdmin::cmdDeleteGroup_Click()
 {
-    RunWithErrorFrame(QStringLiteral("frmQVAdmin:cmdDeleteGroup"), [this] {
-        deleteClick(groupsPanel(*this), [this] { BuildManageGroups(); });
-    });
+    RunWithErrorFrame(QStringLiteral("frmQVAdmin:cmdDeleteGroup"),
+                      [this] { deleteClick(groupsPanel(*this), [this] { BuildManageGroups(); }); });
 }
 
 void frmQVAdmin::cmdDeleteLocation_Click()

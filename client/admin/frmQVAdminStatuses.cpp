@@ -1,5 +1,3 @@
-#include "frmQVAdmin.h"
-
 #include "DesignPlaces.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
@@ -16,6 +14,7 @@
 #include "StatusDefinition.h"
 #include "Twips.h"
 #include "ctList.h"
+#include "frmQVAdmin.h"
 #include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
@@ -102,15 +101,15 @@ QList<QIcon> statusPictures()
                 break;
             case 6:
                 painter.setBrush(Qt::NoBrush);
-                painter.drawPolygon(QPolygonF({QPointF(2, 8), QPointF(8, 2), QPointF(14, 8),
-                                               QPointF(12.5, 8), QPointF(12.5, 14),
-                                               QPointF(3.5, 14), QPointF(3.5, 8)}));
+                painter.drawPolygon(
+                    QPolygonF({QPointF(2, 8), QPointF(8, 2), QPointF(14, 8), QPointF(12.5, 8),
+                               QPointF(12.5, 14), QPointF(3.5, 14), QPointF(3.5, 8)}));
                 break;
             case 7:
                 painter.setBrush(QColor(200, 90, 60));
-                painter.drawPolygon(QPolygonF({QPointF(2, 8), QPointF(8, 2), QPointF(14, 8),
-                                               QPointF(12.5, 8), QPointF(12.5, 14),
-                                               QPointF(3.5, 14), QPointF(3.5, 8)}));
+                painter.drawPolygon(
+                    QPolygonF({QPointF(2, 8), QPointF(8, 2), QPointF(14, 8), QPointF(12.5, 8),
+                               QPointF(12.5, 14), QPointF(3.5, 14), QPointF(3.5, 8)}));
                 break;
             default:
                 painter.setBrush(QColor(170, 130, 90));
@@ -151,25 +150,28 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
     ctStatusList->SetColumnSeparator(QStringLiteral(";"));
     ctStatusList->SetPictureSet(statusPictures());
 
-    lblStatusName = label(QStringLiteral("Status Name:"), frame, admin::TwipsRect(255, 4140, 960, 195), true);
+    lblStatusName =
+        label(QStringLiteral("Status Name:"), frame, admin::TwipsRect(255, 4140, 960, 195), true);
     txtStatusName = new QLineEdit(frame);
     txtStatusName->setObjectName(QStringLiteral("txtStatusName"));
     txtStatusName->setMaxLength(50);
     txtStatusName->setGeometry(admin::TwipsRect(1305, 4080, 2355, 315));
     txtStatusName->setEnabled(false);
-    lblStatusType = label(QStringLiteral("Status Type:"), frame, admin::TwipsRect(255, 4560, 960, 195), true);
+    lblStatusType =
+        label(QStringLiteral("Status Type:"), frame, admin::TwipsRect(255, 4560, 960, 195), true);
     cboStatusType = new QComboBox(frame);
     cboStatusType->setObjectName(QStringLiteral("cboStatusType"));
     cboStatusType->setEditable(true);
     cboStatusType->setInsertPolicy(QComboBox::NoInsert);
     cboStatusType->setGeometry(admin::TwipsRect(1305, 4515, 2385, 315));
     cboStatusType->setEnabled(false);
-    lblStatusColor = label(QStringLiteral("Status Color:"), frame, admin::TwipsRect(255, 4980, 960, 195), true);
+    lblStatusColor =
+        label(QStringLiteral("Status Color:"), frame, admin::TwipsRect(255, 4980, 960, 195), true);
     txtStatusColor = new QVColorBox(frame);
     txtStatusColor->setObjectName(QStringLiteral("txtStatusColor"));
     txtStatusColor->setGeometry(admin::TwipsRect(1305, 4950, 1995, 315));
-    cmdStatusColor = admin::PlacedButton(QStringLiteral("cmdStatusColor"), QStringLiteral("..."), frame,
-                            admin::TwipsRect(3375, 4950, 285, 315));
+    cmdStatusColor = admin::PlacedButton(QStringLiteral("cmdStatusColor"), QStringLiteral("..."),
+                                         frame, admin::TwipsRect(3375, 4950, 285, 315));
     cmdStatusColor->setEnabled(false);
 
     auto* returnFrame = new QGroupBox(QStringLiteral("Default Return Time Duration"), frame);
@@ -183,8 +185,8 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
         label(QStringLiteral("Hour(s)"), returnFrame, admin::TwipsRect(540, 330, 510, 195), false);
     txtStatusReturnMinutes = digitBox(QStringLiteral("txtStatusReturnMinutes"), 3, returnFrame,
                                       admin::TwipsRect(1140, 270, 375, 315));
-    lblStatusReturnMinutes =
-        label(QStringLiteral("Minute(s)"), returnFrame, admin::TwipsRect(1560, 330, 660, 195), false);
+    lblStatusReturnMinutes = label(QStringLiteral("Minute(s)"), returnFrame,
+                                   admin::TwipsRect(1560, 330, 660, 195), false);
     chkStatusReturnUnknown =
         checkBox(QStringLiteral("chkStatusReturnUnknown"), QStringLiteral("   Unknown"),
                  QStringLiteral("If checked, the default Return Time will be set to Unknown for "
@@ -215,8 +217,9 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
     txtStatusCounterColor = new QVColorBox(counterFrame);
     txtStatusCounterColor->setObjectName(QStringLiteral("txtStatusCounterColor"));
     txtStatusCounterColor->setGeometry(admin::TwipsRect(1170, 810, 1755, 315));
-    cmdStatusCounterColor = admin::PlacedButton(QStringLiteral("cmdStatusCounterColor"), QStringLiteral("..."),
-                                   counterFrame, admin::TwipsRect(3000, 810, 285, 315));
+    cmdStatusCounterColor =
+        admin::PlacedButton(QStringLiteral("cmdStatusCounterColor"), QStringLiteral("..."),
+                            counterFrame, admin::TwipsRect(3000, 810, 285, 315));
     cmdStatusCounterColor->setEnabled(false);
 
     chkRequireComment = checkBox(
@@ -228,13 +231,14 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
         QStringLiteral("chkTimePaid"), QStringLiteral("Time &Paid"),
         QStringLiteral("If checked, this Status will count as a Paid Status in the Timecards."),
         frame, admin::TwipsRect(1305, 5655, 1065, 195));
-    cmdStatusNew = admin::PlacedButton(QStringLiteral("cmdStatusNew"), QStringLiteral("&New"), frame,
-                          admin::TwipsRect(3255, 5625, 1095, 375));
-    cmdStatusEdit = admin::PlacedButton(QStringLiteral("cmdStatusEdit"), QStringLiteral("&Edit"), frame,
-                           admin::TwipsRect(4560, 5625, 1095, 375));
+    cmdStatusNew = admin::PlacedButton(QStringLiteral("cmdStatusNew"), QStringLiteral("&New"),
+                                       frame, admin::TwipsRect(3255, 5625, 1095, 375));
+    cmdStatusEdit = admin::PlacedButton(QStringLiteral("cmdStatusEdit"), QStringLiteral("&Edit"),
+                                        frame, admin::TwipsRect(4560, 5625, 1095, 375));
     cmdStatusEdit->setEnabled(false);
-    cmdStatusDelete = admin::PlacedButton(QStringLiteral("cmdStatusDelete"), QStringLiteral("&Delete"), frame,
-                             admin::TwipsRect(5865, 5625, 1095, 375));
+    cmdStatusDelete =
+        admin::PlacedButton(QStringLiteral("cmdStatusDelete"), QStringLiteral("&Delete"), frame,
+                            admin::TwipsRect(5865, 5625, 1095, 375));
     cmdStatusDelete->setEnabled(false);
 
     ctlColorPicker = new QVColorPicker(this);
@@ -350,17 +354,18 @@ void frmQVAdmin::BuildStatusManagement()
 
             // The name may hold the separator: its cell is set on its own.
             const QString text =
-                QStringLiteral(";;") +
-                data.DBOStr(rs->Fields(QStringLiteral("StatusTypeName"))) + QLatin1Char(';') +
+                QStringLiteral(";;") + data.DBOStr(rs->Fields(QStringLiteral("StatusTypeName"))) +
+                QLatin1Char(';') +
                 (status.Paid ? QStringLiteral("Paid") : QStringLiteral("Unpaid")) +
                 QLatin1Char(';') + admin::ReturnTimeText(status.DefaultReturnTime, seconds) +
-                QLatin1Char(';') + yesNo(status.DefaultReturnTimeCustomizable) +
-                QLatin1Char(';') + yesNo(status.Counter) + QStringLiteral(" / ") +
-                yesNo(status.CounterCustomizable) + QLatin1Char(';');
+                QLatin1Char(';') + yesNo(status.DefaultReturnTimeCustomizable) + QLatin1Char(';') +
+                yesNo(status.Counter) + QStringLiteral(" / ") + yesNo(status.CounterCustomizable) +
+                QLatin1Char(';');
             const int row = ctStatusList->AddRow(text);
             ctStatusList->SetCellText(row, 2, status.Status);
             ctStatusList->SetRowColor(row, ColorFromValue(status.Color));
-            ctStatusList->SetRowPicture(row, admin::StatusPicture(status.StatusTypeSys, status.Status));
+            ctStatusList->SetRowPicture(row,
+                                        admin::StatusPicture(status.StatusTypeSys, status.Status));
             ctStatusList->SetRowNumber(row, data.DBOLong(rs->Fields(QStringLiteral("StatusSys"))));
             ctStatusList->SetRowValue(row, QVariant::fromValue(status));
         }

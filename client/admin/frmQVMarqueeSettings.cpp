@@ -88,14 +88,17 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     txtMarqueeFontColorBG = new QVColorBox(this);
     txtMarqueeFontColorBG->setObjectName(QStringLiteral("txtMarqueeFontColorBG"));
     txtMarqueeFontColorBG->setGeometry(admin::TwipsRect(1440, 1020, 1260, 300));
-    cmdFontColorSelection = admin::PlacedButton(QStringLiteral("cmdFontColorSelection"), QStringLiteral("..."),
-                                   this, admin::TwipsRect(2760, 1020, 315, 300));
+    cmdFontColorSelection =
+        admin::PlacedButton(QStringLiteral("cmdFontColorSelection"), QStringLiteral("..."), this,
+                            admin::TwipsRect(2760, 1020, 315, 300));
 
     chkMarqueeScrolling = captionLeftCheckBox(QStringLiteral("chkMarqueeScrolling"),
                                               QStringLiteral("Scroll Marquee:"), this,
                                               admin::TwipsRect(210, 1485, 1425, 225));
-    lblMarqueeScrollRate = label(QStringLiteral("Scroll Rate:"), this, admin::TwipsRect(180, 1935, 1200, 195));
-    lblMarqueeScrollRateSlow = label(QStringLiteral("(Slow)"), this, admin::TwipsRect(1440, 1935, 450, 195));
+    lblMarqueeScrollRate =
+        label(QStringLiteral("Scroll Rate:"), this, admin::TwipsRect(180, 1935, 1200, 195));
+    lblMarqueeScrollRateSlow =
+        label(QStringLiteral("(Slow)"), this, admin::TwipsRect(1440, 1935, 450, 195));
     scrMarqueeScrollRate = new QScrollBar(Qt::Horizontal, this);
     scrMarqueeScrollRate->setObjectName(QStringLiteral("scrMarqueeScrollRate"));
     scrMarqueeScrollRate->setGeometry(admin::TwipsRect(1920, 1882, 2000, 300));
@@ -136,12 +139,12 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     tmrMarqueeScroll = new QTimer(this);
 
     cmdSave = admin::PlacedButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this,
-                     admin::TwipsRect(180, 5520, 1500, 495));
+                                  admin::TwipsRect(180, 5520, 1500, 495));
     cmdSave->setDefault(true);
     cmdReset = admin::PlacedButton(QStringLiteral("cmdReset"), QStringLiteral("&Reset"), this,
-                      admin::TwipsRect(1860, 5520, 1500, 495));
+                                   admin::TwipsRect(1860, 5520, 1500, 495));
     cmdCancel = admin::PlacedButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this,
-                       admin::TwipsRect(7950, 5520, 1500, 495));
+                                    admin::TwipsRect(7950, 5520, 1500, 495));
 
     ctlColorPicker = new QVColorPicker(this);
     ctlColorPicker->setObjectName(QStringLiteral("ctlColorPicker"));
@@ -161,7 +164,8 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
             [this](qint32 color) { ctlColorPicker_SelectionColor(color); });
     connect(ctlColorPicker, &QVColorPicker::SelectionCancel, this,
             [this] { ctlColorPicker_SelectionCancel(); });
-    connect(chkMarqueeScrolling, &QCheckBox::clicked, this, [this] { chkMarqueeScrolling_Click(); });
+    connect(chkMarqueeScrolling, &QCheckBox::clicked, this,
+            [this] { chkMarqueeScrolling_Click(); });
     connect(tmrMarqueeScroll, &QTimer::timeout, this, [this] { tmrMarqueeScroll_Timer(); });
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -282,9 +286,9 @@ void frmQVMarqueeSettings::chkMarqueeScrolling_Click()
 void frmQVMarqueeSettings::tmrMarqueeScroll_Timer()
 {
     if (lblMarqueeSample->x() + lblMarqueeSample->width() > 0)
-        lblMarqueeSample->move(
-            lblMarqueeSample->x() - TwipsToPixels(10 * scrMarqueeScrollRate->value()),
-            lblMarqueeSample->y());
+        lblMarqueeSample->move(lblMarqueeSample->x() -
+                                   TwipsToPixels(10 * scrMarqueeScrollRate->value()),
+                               lblMarqueeSample->y());
     else
         lblMarqueeSample->move(fmeMarqueeSample->width(), lblMarqueeSample->y());
 }
@@ -328,19 +332,19 @@ void frmQVMarqueeSettings::cmdSave_Click()
     bool agreed = false;
     RunWithErrorFrame(QStringLiteral("frmQVMarqueeSettings:cmdSave_Click"), [&] {
         const QVDataAccess& data = QVMain::DataAccess();
-        g_strSQL =
-            QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = ") +
-            data.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys)) +
-            QStringLiteral(", @MarqueeText = ") + data.DBIn(pending.MarqueeText) +
-            QStringLiteral(", @MarqueeFontSize = ") +
-            data.DBInNum(QString::number(pending.MarqueeFontSize)) +
-            QStringLiteral(", @MarqueeFontColorCode = ") + data.DBIn(pending.MarqueeFontColorCode) +
-            QStringLiteral(", @MarqueeScrolling = ") +
-            QString::number(pending.MarqueeScrolling ? 1 : 0) +
-            QStringLiteral(", @MarqueeScrollRate = ") +
-            data.DBInNum(QString::number(pending.MarqueeScrollRate)) +
-            QStringLiteral(", @MarqueeFullScreenOnly = ") +
-            QString::number(pending.MarqueeFullScreenOnly != 0 ? 1 : 0);
+        g_strSQL = QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = ") +
+                   data.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys)) +
+                   QStringLiteral(", @MarqueeText = ") + data.DBIn(pending.MarqueeText) +
+                   QStringLiteral(", @MarqueeFontSize = ") +
+                   data.DBInNum(QString::number(pending.MarqueeFontSize)) +
+                   QStringLiteral(", @MarqueeFontColorCode = ") +
+                   data.DBIn(pending.MarqueeFontColorCode) +
+                   QStringLiteral(", @MarqueeScrolling = ") +
+                   QString::number(pending.MarqueeScrolling ? 1 : 0) +
+                   QStringLiteral(", @MarqueeScrollRate = ") +
+                   data.DBInNum(QString::number(pending.MarqueeScrollRate)) +
+                   QStringLiteral(", @MarqueeFullScreenOnly = ") +
+                   QString::number(pending.MarqueeFullScreenOnly != 0 ? 1 : 0);
         qint32 estimate = 0;
         agreed = admin::WriterAgreed(QVMain::DataAccess().LoadADOFromWeb(g_strSQL, estimate));
     });

@@ -91,8 +91,8 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     ctHours->SetAlternateBackColor(QColor(255, 255, 198));
     ctHours->SetSelectionBackColor(QColor(175, 215, 244));
 
-    auto* hint = new QLabel(QStringLiteral("Right Click the List Above to Add, Edit, or Delete."),
-                            this);
+    auto* hint =
+        new QLabel(QStringLiteral("Right Click the List Above to Add, Edit, or Delete."), this);
     hint->setAlignment(Qt::AlignCenter);
     hint->setGeometry(admin::TwipsRect(180, 2490, 4815, 255));
 
@@ -102,15 +102,17 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     cboDay->setEditable(true);
     cboDay->setInsertPolicy(QComboBox::NoInsert);
     cboDay->setGeometry(admin::TwipsRect(1320, 2880, 2055, 315));
-    lblStartTime = label(QStringLiteral("Start Time:"), this, admin::TwipsRect(180, 3285, 1050, 315));
-    startTime = timePicker(QStringLiteral("startTime"), this, admin::TwipsRect(1320, 3285, 1695, 315));
+    lblStartTime =
+        label(QStringLiteral("Start Time:"), this, admin::TwipsRect(180, 3285, 1050, 315));
+    startTime =
+        timePicker(QStringLiteral("startTime"), this, admin::TwipsRect(1320, 3285, 1695, 315));
     lblEndTime = label(QStringLiteral("End Time:"), this, admin::TwipsRect(180, 3690, 1050, 315));
     endTime = timePicker(QStringLiteral("endTime"), this, admin::TwipsRect(1320, 3690, 1695, 315));
 
     cmdSave = admin::PlacedButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this,
-                     admin::TwipsRect(3795, 3285, 1200, 375));
+                                  admin::TwipsRect(3795, 3285, 1200, 375));
     cmdClose = admin::PlacedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this,
-                      admin::TwipsRect(3795, 3690, 1200, 375));
+                                   admin::TwipsRect(3795, 3690, 1200, 375));
 
     mnuHours = new ctDropMenu(this);
     lblOrganizationOperationHourSys = new QLabel(QStringLiteral("0"), this);
@@ -162,10 +164,10 @@ void frmQVOrganizationOperationHours::BuildOrganizationOperationHours()
             if (hours.Count() == 0)
                 modQVMain::LoadOrganizationOperationHours();
             for (const auto& entry : hours) {
-                const int row = ctHours->AddRow(
-                    QVMain::Functions().GetDayNameFromSys(entry->DaySys, false) +
-                    QLatin1Char('|') + timeText(entry->startTime.time()) + QLatin1Char('|') +
-                    timeText(entry->endTime.time()));
+                const int row =
+                    ctHours->AddRow(QVMain::Functions().GetDayNameFromSys(entry->DaySys, false) +
+                                    QLatin1Char('|') + timeText(entry->startTime.time()) +
+                                    QLatin1Char('|') + timeText(entry->endTime.time()));
                 ctHours->SetRowNumber(row, entry->OrganizationOperationHourSys);
                 ctHours->SetRowHiddenText(row, QString::number(entry->DaySys));
             }
@@ -240,9 +242,8 @@ void frmQVOrganizationOperationHours::EnableHoursEditing(bool blnEnable)
 {
     ctHours->setEnabled(!blnEnable);
     for (QWidget* editor : {static_cast<QWidget*>(lblDay), static_cast<QWidget*>(cboDay),
-                            static_cast<QWidget*>(lblStartTime),
-                            static_cast<QWidget*>(startTime), static_cast<QWidget*>(lblEndTime),
-                            static_cast<QWidget*>(endTime)})
+                            static_cast<QWidget*>(lblStartTime), static_cast<QWidget*>(startTime),
+                            static_cast<QWidget*>(lblEndTime), static_cast<QWidget*>(endTime)})
         editor->setEnabled(blnEnable);
     cmdSave->setVisible(blnEnable);
     cmdClose->setText(blnEnable ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
@@ -288,8 +289,8 @@ void frmQVOrganizationOperationHours::SaveOperationHours()
                    separator + QString::number(lblOrganizationOperationHourSys->text().toInt()) +
                    separator + QString::number(QVMain::ActiveOrganization().OrganizationSys) +
                    separator + QString::number(cboDay->currentData().toInt()) + separator +
-                   data.DBInDate(startTime->time().toString(QStringLiteral("HH:mm")), false,
-                                 false, true, true) +
+                   data.DBInDate(startTime->time().toString(QStringLiteral("HH:mm")), false, false,
+                                 true, true) +
                    separator +
                    data.DBInDate(endTime->time().toString(QStringLiteral("HH:mm")), false, false,
                                  true, true);

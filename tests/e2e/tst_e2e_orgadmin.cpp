@@ -139,7 +139,8 @@ private slots:
         f.cmdNewGroup->click();
         f.txtGroupName->setText(QStringLiteral(" Night Shift "));
         f.cmdEditGroup->click();
-        QVERIFY(!f.lstGroupList->findItems(QStringLiteral("Night Shift"), Qt::MatchExactly).isEmpty());
+        QVERIFY(
+            !f.lstGroupList->findItems(QStringLiteral("Night Shift"), Qt::MatchExactly).isEmpty());
         f.cmdNewLocation->click();
         f.txtLocationName->setText(QStringLiteral("Harbour Office"));
         f.cmdEditLocation->click();

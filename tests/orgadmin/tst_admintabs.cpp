@@ -52,14 +52,14 @@ class tst_AdminTabs : public QObject
     // CounterCustomizable, CounterColorCode, RequireComment.
     static rowset::Recordset statuses()
     {
-        return rows({"Status", "StatusTypeSys", "StatusTypeName", "StatusSys", "Paid",
-                     "ColumnLocked", "ColorCode", "DefaultReturnTime",
-                     "DefaultReturnTimeDuration", "DefaultReturnTimeCustomizable", "Counter",
-                     "CounterCustomizable", "CounterColorCode", "RequireComment"},
-                    {{"In", 1, "In", 1, 1, 1, "00FF00", 0, 0, 1, 0, 1, "FF0000", 0},
-                     {"Lunch", 3, "Out", 17, 1, 0, "FFFF00", 1, 5400, 1, 1, 1, "FF0000", 0},
-                     {"A|b \"quoted\"; name", 3, "Out", 18, 0, 0, "", 1, 0, 0, 1, 0, QVariant(),
-                      1}});
+        return rows(
+            {"Status", "StatusTypeSys", "StatusTypeName", "StatusSys", "Paid", "ColumnLocked",
+             "ColorCode", "DefaultReturnTime", "DefaultReturnTimeDuration",
+             "DefaultReturnTimeCustomizable", "Counter", "CounterCustomizable", "CounterColorCode",
+             "RequireComment"},
+            {{"In", 1, "In", 1, 1, 1, "00FF00", 0, 0, 1, 0, 1, "FF0000", 0},
+             {"Lunch", 3, "Out", 17, 1, 0, "FFFF00", 1, 5400, 1, 1, 1, "FF0000", 0},
+             {"A|b \"quoted\"; name", 3, "Out", 18, 0, 0, "", 1, 0, 0, 1, 0, QVariant(), 1}});
     }
 
     static rowset::Recordset settings()
@@ -114,8 +114,8 @@ private slots:
         QVMain::ActiveUser().SetRights({rights::Administrator});
         gateway.Answer("qv_GetUserList", rowset::Recordset({"UserSys"}));
         gateway.Answer("qv_GetOrganizationGroups",
-                       rows({"Name", "GroupSys"}, {{"Sales", 5}, {"  ", 6}, {QVariant(), 8},
-                                                   {" Support ", 7}}));
+                       rows({"Name", "GroupSys"},
+                            {{"Sales", 5}, {"  ", 6}, {QVariant(), 8}, {" Support ", 7}}));
         gateway.Answer("qv_GetOrganizationLocations",
                        rows({"LocationName", "OrganizationLocationSys"}, {{"Head Office", 3}}));
         gateway.Answer("qv_OrganizationGroupCheckExists", exists("OrganizationGroupExists", 0));
@@ -128,10 +128,7 @@ private slots:
                        rows({"ColorCode", "ColorName"}, {{"000080", "Navy"}, {"FF0000", "Red"}}));
     }
 
-    void cleanup()
-    {
-        frmQVAdmin::Unload();
-    }
+    void cleanup() { frmQVAdmin::Unload(); }
 
     // The lists leave out empty names and show the others trimmed, in the server's order.
     void groupsAndLocationsAreListed()
@@ -157,10 +154,11 @@ private slots:
         QTest::addColumn<bool>("location");
         QTest::addColumn<bool>("adding");
         QTest::addColumn<QStringList>("statements");
-        QTest::newRow("new group") << false << true
-                                   << QStringList{"EXEC qv_OrganizationGroupCheckExists 'O''Brien',12",
-                                                  "EXEC qv_OrganizationGroupAdd 'O''Brien',NULL,12,45",
-                                                  "EXEC qv_GetOrganizationGroups 12"};
+        QTest::newRow("new group")
+            << false << true
+            << QStringList{"EXEC qv_OrganizationGroupCheckExists 'O''Brien',12",
+                           "EXEC qv_OrganizationGroupAdd 'O''Brien',NULL,12,45",
+                           "EXEC qv_GetOrganizationGroups 12"};
         QTest::newRow("renamed group")
             << false << false
             << QStringList{"EXEC qv_OrganizationGroupCheckExists 'O''Brien',12,5",
@@ -216,9 +214,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<int>("sent");
-        QTest::newRow("group of one blank") << false << " " << "You must enter a group name." << 0;
-        QTest::newRow("location of blanks")
-            << true << "   " << "You must enter a location name." << 0;
+        QTest::newRow("group of one blank") << false << " "
+                                            << "You must enter a group name." << 0;
+        QTest::newRow("location of blanks") << true << "   "
+                                            << "You must enter a location name." << 0;
         QTest::newRow("group taken") << false << "Sales"
                                      << "Sorry, that group name already exists.\rPlease enter a "
                                         "new group name."
@@ -235,7 +234,8 @@ private slots:
         QFETCH(QString, prompt);
         QFETCH(int, sent);
         gateway.Answer("qv_OrganizationGroupCheckExists", exists("OrganizationGroupExists", 1));
-        gateway.Answer("qv_OrganizationLocationCheckExists", exists("OrganizationLocationExists", 1));
+        gateway.Answer("qv_OrganizationLocationCheckExists",
+                       exists("OrganizationLocationExists", 1));
         frmQVAdmin& f = window();
         f.BuildManageGroups();
         f.BuildManageLocations();
@@ -537,8 +537,8 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("statements");
-        QTest::newRow("blanks around it") << "  help@example.org "
-                                          << QStringList{"EXEC qv_GetOrganizationSettings 12"};
+        QTest::newRow("blanks around it")
+            << "  help@example.org " << QStringList{"EXEC qv_GetOrganizationSettings 12"};
         QTest::newRow("emptied") << ""
                                  << QStringList{"UPDATE OrganizationSettings SET SupportToEmail = "
                                                 "'' WHERE OrganizationSys = 12",

@@ -59,10 +59,7 @@ private slots:
         storeSettings(QStringLiteral("Welcome"), 14, QStringLiteral("FF0000"), true, 7, 1);
     }
 
-    void cleanup()
-    {
-        frmQVMarqueeSettings::Unload();
-    }
+    void cleanup() { frmQVMarqueeSettings::Unload(); }
 
     void loadShowsTheSettings_data()
     {
@@ -173,7 +170,8 @@ private slots:
         const QString tail = QStringLiteral(", @MarqueeFontColorCode = 'FF0000', "
                                             "@MarqueeScrolling = 1, @MarqueeScrollRate = 7, "
                                             "@MarqueeFullScreenOnly = 1");
-        const QString head = QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = 12, ");
+        const QString head =
+            QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = 12, ");
         QTest::newRow("quote doubled, ampersand kept, blanks cut")
             << "  Tom's & Jerry's  "
             << "24" << head + "@MarqueeText = 'Tom''s & Jerry''s', @MarqueeFontSize = 24" + tail
@@ -181,9 +179,9 @@ private slots:
         QTest::newRow("empty text and size take the defaults")
             << ""
             << "" << head + "@MarqueeText = '', @MarqueeFontSize = 12" + tail << "" << 12;
-        QTest::newRow("upper bound") << "Hi" << "90"
-                                     << head + "@MarqueeText = 'Hi', @MarqueeFontSize = 90" + tail
-                                     << "Hi" << 90;
+        QTest::newRow("upper bound")
+            << "Hi"
+            << "90" << head + "@MarqueeText = 'Hi', @MarqueeFontSize = 90" + tail << "Hi" << 90;
     }
     void saveSendsTheValues()
     {
@@ -254,7 +252,8 @@ private slots:
         QCOMPARE(gateway.Statements().isEmpty(), refused);
         QCOMPARE(fx.boxes.size(), refused ? 1 : 0);
         if (refused) {
-            QCOMPARE(fx.boxes[0].prompt, QStringLiteral("Please enter a Font Size between 8 and 90."));
+            QCOMPARE(fx.boxes[0].prompt,
+                     QStringLiteral("Please enter a Font Size between 8 and 90."));
             QCOMPARE(fx.boxes[0].title, QStringLiteral("Invalid Font Size"));
             QCOMPARE(QVMain::Settings().MarqueeFontSize, qint16(14));
         }

@@ -50,7 +50,7 @@ class tst_OperationHours : public QObject
 
     static const char* const* dayNames()
     {
-        static const char* const names[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+        static const char* const names[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                             "Friday", "Saturday", "Sunday"};
         return names;
     }
@@ -81,10 +81,7 @@ private slots:
         modQVMain::colOrganizationOperationHours() = QVCollection<QVOrganizationOperationHours>();
     }
 
-    void cleanup()
-    {
-        frmQVOrganizationOperationHours::Unload();
-    }
+    void cleanup() { frmQVOrganizationOperationHours::Unload(); }
 
     // The first drawing lays the list out and fills it; the first row is in the editors.
     void opensWithTheServersHours()
