@@ -13,6 +13,7 @@
 #include "lookups.h"
 #include "mail.h"
 #include "marquee.h"
+#include "memberships.h"
 #include "messages.h"
 #include "network.h"
 #include "notifications.h"
@@ -23,6 +24,8 @@
 #include "signin.h"
 #include "status.h"
 #include "statusdefinitions.h"
+#include "users.h"
+#include "usersave.h"
 #include "version.h"
 
 #include <QHash>
@@ -135,6 +138,24 @@ const QVector<Entry>& Table()
          procedures::OrganizationLocationRemove},
         {"qv_InsertUpdateOrganizationOperationHours", Access::AnyRight({rights::Administrator}),
          procedures::InsertUpdateOrganizationOperationHours},
+        {"qv_GetUserList", Access::AnySession(), procedures::GetUserList},
+        {"qv_CheckUserExists", Access::AnySession(), procedures::CheckUserExists},
+        {"qv_InsertUpdateUser", Access::AnySession(), procedures::InsertUpdateUser},
+        {"qv_UsersRemove", Access::AnyRight({rights::Administrator}), procedures::UsersRemove},
+        {"qv_GetContactLocation", Access::AnySession(), procedures::GetContactLocation},
+        {"qv_GetUserSecurityGroups", Access::AnySession(), procedures::GetUserSecurityGroups},
+        {"qv_GetAvailableSecurityGroups", Access::AnySession(),
+         procedures::GetAvailableSecurityGroups},
+        {"raw.ContactLocation", Access::AnyRight({rights::Administrator}),
+         procedures::SetContactLocation},
+        {"qv_ContactGroupsAdd", Access::AnyRight({rights::Administrator}),
+         procedures::ContactGroupsAdd},
+        {"qv_ContactGroupsRemove", Access::AnyRight({rights::Administrator}),
+         procedures::ContactGroupsRemove},
+        {"qv_UserSecurityGroupsAdd", Access::AnyRight({rights::Administrator}),
+         procedures::UserSecurityGroupsAdd},
+        {"qv_UserSecurityGroupsRemove", Access::AnyRight({rights::Administrator}),
+         procedures::UserSecurityGroupsRemove},
     };
     return table;
 }
