@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "LoadedForm.h"
 #include "OrganizationSettingsRules.h"
+#include "QVCancelRole.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVError.h"
@@ -204,7 +205,7 @@ void frmQVAdmin::cmdEditGeneralSettings_Click()
         ctOrganizationSettings->SetForeColor(Qt::black);
         TabStatus(false, true);
         cmdCancelGeneralSettings->setEnabled(true);
-        SetCancelButton(cmdCancelGeneralSettings);
+        m_cancelRole->SetButton(cmdCancelGeneralSettings);
         ctOrganizationSettings->setFocus();
         return;
     }
