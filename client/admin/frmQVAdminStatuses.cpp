@@ -248,6 +248,9 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
     connect(ctStatusList, &ctList::FirstDraw, this, &frmQVAdmin::ctStatusList_FirstDraw);
     connect(ctStatusList, &ctList::RowChange, this, &frmQVAdmin::ctStatusList_Change);
     QVKeyPressFilter::Install(cboStatusType, [this](qint16& KeyAscii) {
+        // Esc and Enter belong to the window's Cancel and default buttons.
+        if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+            return;
         KeyAscii = QVMain::Functions().AutoFind(cboStatusType, KeyAscii, true);
     });
     connect(chkStatusCounter, &QCheckBox::stateChanged, this, &frmQVAdmin::chkStatusCounter_Click);
@@ -257,6 +260,9 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
             &frmQVAdmin::chkStatusReturnUnknown_Click);
     for (QLineEdit* box : {txtStatusReturnHours, txtStatusReturnMinutes}) {
         QVKeyPressFilter::Install(box, [this](qint16& KeyAscii) {
+            // Esc and Enter belong to the window's Cancel and default buttons.
+            if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+                return;
             KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
             if (KeyAscii != 0)
                 chkStatusReturnUnknown->SetValue(0);

@@ -154,6 +154,9 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     admin::SelectAllOnFocus(txtMarqueeText);
     admin::SelectAllOnFocus(txtMarqueeFontSize, [this] { txtMarqueeFontSize_LostFocus(); });
     QVKeyPressFilter::Install(txtMarqueeFontSize, [](qint16& KeyAscii) {
+        // Esc and Enter belong to the window's Cancel and default buttons.
+        if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+            return;
         KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
     });
     connect(txtMarqueeFontSize, &QLineEdit::textChanged, this,

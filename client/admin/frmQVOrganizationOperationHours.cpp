@@ -126,6 +126,9 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     connect(mnuHours, &ctDropMenu::ItemClick, this,
             [this](qint16 entry) { ctDropMenu_ItemClick(entry); });
     QVKeyPressFilter::Install(cboDay, [this](qint16& KeyAscii) {
+        // Esc and Enter belong to the window's Cancel and default buttons.
+        if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+            return;
         KeyAscii = QVMain::Functions().AutoFind(cboDay, KeyAscii, true);
     });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });

@@ -274,6 +274,19 @@ private slots:
         QCOMPARE(fx.boxes[0].title, QStringLiteral("Invalid Font Size"));
     }
 
+    // Esc in the size box still reaches the window's Cancel.
+    void escapeInTheSizeBoxCancels()
+    {
+        frmQVMarqueeSettings& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        f.txtMarqueeFontSize->setFocus();
+        QTest::keyClick(f.txtMarqueeFontSize, Qt::Key_Escape);
+        SettingsFixture::ProcessDeferredDeletes();
+        QVERIFY(!frmQVMarqueeSettings::IsLoaded());
+        QVERIFY(gateway.Statements().isEmpty());
+    }
+
     // Reset empties the text, 12 points, black, rate 5, both boxes cleared; Cancel after it
     // sends nothing and keeps the settings.
     void resetThenCancelChangesNothing()

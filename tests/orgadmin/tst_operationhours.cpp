@@ -255,6 +255,21 @@ private slots:
         QVERIFY(!frmQVOrganizationOperationHours::IsLoaded());
     }
 
+    // Esc in the day box cancels the edit, and then closes the window.
+    void escapeCancelsThenCloses()
+    {
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.ctDropMenu_ItemClick(2);
+        f.cboDay->setFocus();
+        QTest::keyClick(f.cboDay, Qt::Key_Escape);
+        QCOMPARE(f.cmdClose->text(), QStringLiteral("&Close"));
+        QVERIFY(f.cmdSave->isHidden());
+        QTest::keyClick(f.ctHours, Qt::Key_Escape);
+        SettingsFixture::ProcessDeferredDeletes();
+        QVERIFY(!frmQVOrganizationOperationHours::IsLoaded());
+    }
+
     // An organisation without hours asks the server again at every build.
     void anEmptyListAsksAgain()
     {
