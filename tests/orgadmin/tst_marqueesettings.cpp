@@ -272,6 +272,13 @@ private slots:
         f.txtMarqueeText->setFocus();
         QCOMPARE(fx.boxes.size(), 1);
         QCOMPARE(fx.boxes[0].title, QStringLiteral("Invalid Font Size"));
+        QVERIFY(f.txtMarqueeFontSize->hasFocus());
+
+        // Cancel takes the focus without the message and closes.
+        QTest::mouseClick(f.cmdCancel, Qt::LeftButton);
+        QCOMPARE(fx.boxes.size(), 1);
+        SettingsFixture::ProcessDeferredDeletes();
+        QVERIFY(!frmQVMarqueeSettings::IsLoaded());
     }
 
     // Esc in the size box still reaches the window's Cancel.
