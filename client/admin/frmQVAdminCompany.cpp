@@ -19,10 +19,12 @@
 #include "modQVErrorManagement.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace
 {
@@ -189,7 +191,11 @@ void frmQVAdmin::ctOrganizationSettings_DoubleClick(qint32 row, qint32)
 
 void frmQVAdmin::ctOrganizationSettings_MouseOver(qint32 row, qint32)
 {
-    ctOrganizationSettings->setToolTip(ctOrganizationSettings->RowDescription(row));
+    const QString description = ctOrganizationSettings->RowDescription(row);
+    ctOrganizationSettings->setToolTip(description);
+    // A tip on show follows the pointer to the next row at once.
+    if (QToolTip::isVisible())
+        QToolTip::showText(QCursor::pos(), description, ctOrganizationSettings);
 }
 
 void frmQVAdmin::cmdEditGeneralSettings_Click()
