@@ -337,6 +337,70 @@ private slots:
         QVERIFY(f.txtStatusReturnHours->isEnabled());
     }
 
+    // The three check-box rules of the panel, whoever changes a box.
+    void panelRules_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QList<int>>("before"); // unknown, customizable, counter
+        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<bool>("durationKept");
+        QTest::newRow("unknown ticked empties the duration and clears the counter")
+            << "chkStatusReturnUnknown" << 1 << QList<int>{0, 1, 1} << QList<int>{1, 1, 0} << false;
+        QTest::newRow("counter ticked clears unknown")
+            << "chkStatusCounter" << 1 << QList<int>{1, 1, 0} << QList<int>{0, 1, 1} << true;
+        QTest::newRow("customizable cleared with unknown clears the counter")
+            << "chkStatusReturnCustomizable" << 0 << QList<int>{1, 1, 1} << QList<int>{1, 0, 0}
+            << true;
+        QTest::newRow("customizable cleared without unknown changes nothing else")
+            << "chkStatusReturnCustomizable" << 0 << QList<int>{0, 1, 1} << QList<int>{0, 0, 1}
+            << true;
+        QTest::newRow("unknown cleared changes nothing else")
+            << "chkStatusReturnUnknown" << 0 << QList<int>{1, 1, 0} << QList<int>{0, 1, 0} << true;
+    }
+    void panelRules()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, value);
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, after);
+        QFETCH(bool, durationKept);
+        frmQVAdmin& f = window();
+        f.ROZAdmin->SetCurrTab(frmQVAdmin::StatusTab);
+        f.cmdStatusNew->click();
+        QVCheckBox* boxes[] = {f.chkStatusReturnUnknown, f.chkStatusReturnCustomizable,
+                               f.chkStatusCounter};
+        // The starting values are set without their rules.
+        for (int i = 0; i < 3; ++i) {
+            const QSignalBlocker quiet(boxes[i]);
+            boxes[i]->SetValue(before[i]);
+        }
+        f.txtStatusReturnHours->setText(QStringLiteral("2"));
+        f.txtStatusReturnMinutes->setText(QStringLiteral("30"));
+        f.findChild<QVCheckBox*>(box)->SetValue(value);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(boxes[i]->Value(), after[i]);
+        QCOMPARE(f.txtStatusReturnHours->text().isEmpty(), !durationKept);
+        QCOMPARE(f.txtStatusReturnMinutes->text().isEmpty(), !durationKept);
+    }
+
+    // The duration boxes take digits alone; a digit that goes through clears Unknown.
+    void durationBoxesTakeDigits()
+    {
+        frmQVAdmin& f = window();
+        f.ROZAdmin->SetCurrTab(frmQVAdmin::StatusTab);
+        f.cmdStatusNew->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.chkStatusReturnUnknown->SetValue(1);
+        f.txtStatusReturnHours->setFocus();
+        QTest::keyClicks(f.txtStatusReturnHours, QStringLiteral("x-., "));
+        QCOMPARE(f.txtStatusReturnHours->text(), QString());
+        QCOMPARE(f.chkStatusReturnUnknown->Value(), 1);
+        QTest::keyClicks(f.txtStatusReturnHours, QStringLiteral("4"));
+        QCOMPARE(f.txtStatusReturnHours->text(), QStringLiteral("4"));
+        QCOMPARE(f.chkStatusReturnUnknown->Value(), 0);
+    }
+
     // Browsing ends a new entry: an Edit after it opens the listed status and sends nothing.
     void browsingEndsANewEntry()
     {
