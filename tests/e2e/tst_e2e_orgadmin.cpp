@@ -66,12 +66,8 @@ private slots:
         QVERIFY2(m_client.Start(), qPrintable(m_client.Server().Output()));
         QVMain::Settings().AutoStatusIn = false;
         QVERIFY(m_client.SignIn(QStringLiteral("admin")));
-        // Confirmations answered Yes, everything else OK; the titles kept. The Users tab that
-        // the window opens on reads a user list this server does not answer yet; its box is
-        // not this test's.
+        // Confirmations answered Yes, everything else OK; the titles kept.
         dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
-            if (box.prompt == QLatin1String("Quorvane cannot connect with the server."))
-                return int(dialogs::vbOK);
             m_titles << box.title;
             m_prompts << box.title + QStringLiteral(": ") + box.prompt;
             return box.title == QLatin1String("Confirm Deletion") ? int(dialogs::vbYes)
