@@ -9,6 +9,7 @@
 #include "StatusDefinition.h"
 #include "ctList.h"
 #include "frmQVAdmin.h"
+#include "frmQVMain.h"
 #include "frmQVMarqueeSettings.h"
 #include "frmQVOrganizationOperationHours.h"
 
@@ -192,6 +193,39 @@ private slots:
         QCOMPARE(QVMain::Settings().MarqueeText, QStringLiteral("Fire drill at 3 o'clock"));
         QCOMPARE(int(QVMain::Settings().MarqueeFontSize), 20);
         QCOMPARE(int(QVMain::Settings().MarqueeFullScreenOnly), 1);
+        QVERIFY(m_client.SignIn(QStringLiteral("admin")));
+    }
+
+    // A colleague's marquee window is refused by the server and takes nothing; the
+    // administrator's change reaches the colleague's client at its next poll, the full-screen
+    // switch included.
+    void theMarqueeReachesAColleagueAtTheNextPoll()
+    {
+        QVERIFY(m_client.SignIn(QStringLiteral("anna.becker")));
+        const QString before = QVMain::Settings().MarqueeText;
+        frmQVMarqueeSettings& marquee = frmQVMarqueeSettings::Form();
+        marquee.show();
+        marquee.txtMarqueeText->setText(QStringLiteral("Not mine to say"));
+        marquee.cmdSave->click();
+        QVERIFY(frmQVMarqueeSettings::IsLoaded());
+        QCOMPARE(QVMain::Settings().MarqueeText, before);
+        frmQVMarqueeSettings::Unload();
+
+        QVERIFY(m_client.SignInAside(QStringLiteral("admin")));
+        const qint32 organization =
+            m_client.Scalar("SELECT organization_sys FROM organizations LIMIT 1").toInt();
+        const ServerProcess::Reply reply = m_client.Server().Send(
+            QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = %1, @MarqueeText = "
+                           "'Lunch is served', @MarqueeFontSize = 16, @MarqueeFontColorCode = "
+                           "'0000FF', @MarqueeScrolling = 0, @MarqueeScrollRate = 5, "
+                           "@MarqueeFullScreenOnly = 0")
+                .arg(organization));
+        QVERIFY(reply.ok());
+        QVMain::Settings().MarqueeFullScreenOnly = 1;
+        frmQVMain::Form().UpdateNoteCountFromDatabase();
+        QCOMPARE(QVMain::Settings().MarqueeText, QStringLiteral("Lunch is served"));
+        QCOMPARE(int(QVMain::Settings().MarqueeFontSize), 16);
+        QCOMPARE(int(QVMain::Settings().MarqueeFullScreenOnly), 0);
         QVERIFY(m_client.SignIn(QStringLiteral("admin")));
     }
 
