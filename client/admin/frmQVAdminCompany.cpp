@@ -1,9 +1,9 @@
-#include "frmQVAdmin.h"
-
 #include "AdminAnswers.h"
+#include "DesignPlaces.h"
 #include "Dialogs.h"
 #include "LoadedForm.h"
 #include "OrganizationSettingsRules.h"
+#include "QVCancelRole.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVError.h"
@@ -12,35 +12,22 @@
 #include "QVSettings.h"
 #include "SelectAllOnFocus.h"
 #include "SharedStatement.h"
-#include "Twips.h"
 #include "ctList.h"
+#include "frmQVAdmin.h"
 #include "frmQVMarqueeSettings.h"
 #include "frmQVOrganizationOperationHours.h"
 #include "modQVErrorManagement.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace
 {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, QRect geometry)
-{
-    auto* cmd = new QPushButton(caption, parent);
-    cmd->setObjectName(name);
-    cmd->setAutoDefault(false);
-    cmd->setGeometry(geometry);
-    return cmd;
-}
 
 void setBoxBackground(QLineEdit* box, QPalette::ColorRole role)
 {
@@ -73,31 +60,32 @@ void frmQVAdmin::CreateCompanyPage(QWidget* page)
 {
     auto* frame = new QGroupBox(QStringLiteral("General Settings"), page);
     frame->setObjectName(QStringLiteral("fmeGeneralSettings"));
-    frame->setGeometry(twipsRect(180, 90, 5460, 6135));
+    frame->setGeometry(admin::TwipsRect(180, 90, 5460, 6135));
+    admin::UseDesignType(frame);
 
     ctOrganizationSettings = new ctList(frame);
     ctOrganizationSettings->setObjectName(QStringLiteral("ctOrganizationSettings"));
-    ctOrganizationSettings->setGeometry(twipsRect(210, 270, 5025, 4605));
-    lblSupportToEmail = new QLabel(QStringLiteral("Support To Email Address:"), frame);
-    lblSupportToEmail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblSupportToEmail->setGeometry(twipsRect(210, 5055, 1890, 225));
+    ctOrganizationSettings->setGeometry(admin::TwipsRect(210, 270, 5025, 4605));
+    lblSupportToEmail = admin::PlacedLabel(QStringLiteral("Support To Email Address:"), frame,
+                                           admin::TwipsRect(210, 5055, 1890, 225), true);
     lblSupportToEmail->setEnabled(false);
     txtSupportToEmail = new QLineEdit(frame);
     txtSupportToEmail->setObjectName(QStringLiteral("txtSupportToEmail"));
-    txtSupportToEmail->setGeometry(twipsRect(2115, 5010, 3120, 315));
+    txtSupportToEmail->setGeometry(admin::TwipsRect(2115, 5010, 3120, 315));
     txtSupportToEmail->setEnabled(false);
     setBoxBackground(txtSupportToEmail, QPalette::Button);
-    cmdMarqueeSettings = button(QStringLiteral("cmdMarqueeSettings"),
-                                QStringLiteral("Marquee Settings"), frame,
-                                twipsRect(210, 5460, 1200, 525));
-    cmdManageOperationHours = button(QStringLiteral("cmdManageOperationHours"),
-                                     QStringLiteral("&Manage Hours of Operation"), frame,
-                                     twipsRect(1470, 5460, 1200, 525));
-    cmdEditGeneralSettings = button(QStringLiteral("cmdEditGeneralSettings"),
-                                    QStringLiteral("&Edit"), frame, twipsRect(2775, 5460, 1200, 525));
-    cmdCancelGeneralSettings = button(QStringLiteral("cmdCancelGeneralSettings"),
-                                      QStringLiteral("&Cancel"), frame,
-                                      twipsRect(4035, 5460, 1200, 525));
+    cmdMarqueeSettings = admin::PlacedButton(QStringLiteral("cmdMarqueeSettings"),
+                                             QStringLiteral("Marquee Settings"), frame,
+                                             admin::TwipsRect(210, 5460, 1200, 525));
+    cmdManageOperationHours = admin::PlacedButton(QStringLiteral("cmdManageOperationHours"),
+                                                  QStringLiteral("&Manage Hours of Operation"),
+                                                  frame, admin::TwipsRect(1470, 5460, 1200, 525));
+    cmdEditGeneralSettings =
+        admin::PlacedButton(QStringLiteral("cmdEditGeneralSettings"), QStringLiteral("&Edit"),
+                            frame, admin::TwipsRect(2775, 5460, 1200, 525));
+    cmdCancelGeneralSettings =
+        admin::PlacedButton(QStringLiteral("cmdCancelGeneralSettings"), QStringLiteral("&Cancel"),
+                            frame, admin::TwipsRect(4035, 5460, 1200, 525));
     cmdCancelGeneralSettings->setEnabled(false);
     for (QPushButton* cmd : {cmdMarqueeSettings, cmdManageOperationHours})
         cmd->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
@@ -158,7 +146,8 @@ void frmQVAdmin::BuildGeneralSettings()
                 continue;
             const int row = ctOrganizationSettings->AddRow(QLatin1Char(';') +
                                                            QString::fromLatin1(setting.caption));
-            ctOrganizationSettings->SetRowDescription(row, QString::fromLatin1(setting.description));
+            ctOrganizationSettings->SetRowDescription(row,
+                                                      QString::fromLatin1(setting.description));
             ctOrganizationSettings->SetRowCargo(row, column);
             const qint32 loaded = data.DBOByte(rs->Fields(column));
             ctOrganizationSettings->SetRowNumber(row, loaded);
@@ -197,13 +186,16 @@ void frmQVAdmin::ctOrganizationSettings_DoubleClick(qint32 row, qint32)
 {
     if (row < 0 || row >= ctOrganizationSettings->RowCount())
         return;
-    ctOrganizationSettings_CheckChanged(row, 1,
-                                        ctOrganizationSettings->RowCheck(row) == 1 ? 0 : 1);
+    ctOrganizationSettings_CheckChanged(row, 1, ctOrganizationSettings->RowCheck(row) == 1 ? 0 : 1);
 }
 
 void frmQVAdmin::ctOrganizationSettings_MouseOver(qint32 row, qint32)
 {
-    ctOrganizationSettings->setToolTip(ctOrganizationSettings->RowDescription(row));
+    const QString description = ctOrganizationSettings->RowDescription(row);
+    ctOrganizationSettings->setToolTip(description);
+    // A tip on show follows the pointer to the next row at once.
+    if (QToolTip::isVisible())
+        QToolTip::showText(QCursor::pos(), description, ctOrganizationSettings);
 }
 
 void frmQVAdmin::cmdEditGeneralSettings_Click()
@@ -219,7 +211,7 @@ void frmQVAdmin::cmdEditGeneralSettings_Click()
         ctOrganizationSettings->SetForeColor(Qt::black);
         TabStatus(false, true);
         cmdCancelGeneralSettings->setEnabled(true);
-        SetCancelButton(cmdCancelGeneralSettings);
+        m_cancelRole->SetButton(cmdCancelGeneralSettings);
         ctOrganizationSettings->setFocus();
         return;
     }
@@ -231,9 +223,9 @@ void frmQVAdmin::cmdEditGeneralSettings_Click()
                          ctOrganizationSettings->RowNumber(row),
                          ctOrganizationSettings->RowCheck(row)});
         const QString address = txtSupportToEmail->text().trimmed();
-        g_strSQL = admin::SettingsUpdateStatement(
-            rows, address != loadedAddress(txtSupportToEmail),
-            QVMain::DataAccess().DBIn(address), QVMain::ActiveContact().OrganizationSys);
+        g_strSQL = admin::SettingsUpdateStatement(rows, address != loadedAddress(txtSupportToEmail),
+                                                  QVMain::DataAccess().DBIn(address),
+                                                  QVMain::ActiveContact().OrganizationSys);
         if (g_strSQL.isEmpty()) {
             saved = true;
             return;

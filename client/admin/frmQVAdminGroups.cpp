@@ -1,5 +1,4 @@
-#include "frmQVAdmin.h"
-
+#include "DesignPlaces.h"
 #include "Dialogs.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -7,7 +6,7 @@
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "SharedStatement.h"
-#include "Twips.h"
+#include "frmQVAdmin.h"
 #include "modQVErrorManagement.h"
 
 #include <QGroupBox>
@@ -18,21 +17,6 @@
 
 namespace
 {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, QRect geometry)
-{
-    auto* cmd = new QPushButton(caption, parent);
-    cmd->setObjectName(name);
-    cmd->setAutoDefault(false);
-    cmd->setGeometry(geometry);
-    return cmd;
-}
 
 QVError missingAnswer()
 {
@@ -46,7 +30,7 @@ struct PanelTexts {
     QString editCaption; // at rest
     QString saveCaption; // while adding or renaming
     QString deleteCaption;
-    QString listQuery;   // "EXEC qv_GetOrganizationGroups "
+    QString listQuery; // "EXEC qv_GetOrganizationGroups "
     QString nameColumn;
     QString keyColumn;
     QString checkProcedure;
@@ -248,7 +232,8 @@ void deleteClick(const Panel& panel, const std::function<void()>& rebuild)
     }
     const QString prompt = QStringLiteral("Are you sure you want to permanately delete the %1 '")
                                .arg(panel.texts.noun) +
-                           item->text() + QStringLiteral("'?\r\rThis action cannot be undone!\r\r") +
+                           item->text() +
+                           QStringLiteral("'?\r\rThis action cannot be undone!\r\r") +
                            panel.texts.lastLine;
     if (dialogs::MsgBox(prompt, dialogs::vbYesNo | dialogs::vbCritical,
                         QStringLiteral("Confirm Deletion")) != dialogs::vbYes)
@@ -272,8 +257,8 @@ void listClick(const Panel& panel)
 
 Panel groupsPanel(frmQVAdmin& f)
 {
-    return {groupTexts(),    f.lstGroupList,   f.txtGroupName, f.cmdNewGroup,
-            f.cmdEditGroup,  f.cmdDeleteGroup, f.blnNewGroup};
+    return {groupTexts(),   f.lstGroupList,   f.txtGroupName, f.cmdNewGroup,
+            f.cmdEditGroup, f.cmdDeleteGroup, f.blnNewGroup};
 }
 
 Panel locationsPanel(frmQVAdmin& f)
@@ -295,26 +280,25 @@ void frmQVAdmin::CreateGroupsLocationsPage(QWidget* page)
                              QPushButton*& deleteButton) {
         auto* frame = new QGroupBox(caption, page);
         frame->setObjectName(frameName);
-        frame->setGeometry(twipsRect(frameLeft, 90, 5000, 5745));
-        auto* listLabel = new QLabel(listCaption, frame);
-        listLabel->setGeometry(twipsRect(465, 360, 1815, 255));
+        frame->setGeometry(admin::TwipsRect(frameLeft, 90, 5000, 5745));
+        admin::UseDesignType(frame);
+        admin::PlacedLabel(listCaption, frame, admin::TwipsRect(465, 360, 1815, 255), false);
         list = new QListWidget(frame);
         list->setObjectName(names[0]);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setGeometry(twipsRect(405, 660, 4185, 2985));
-        auto* nameLabel = new QLabel(nameCaption, frame);
-        nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        nameLabel->setGeometry(twipsRect(nameLabelLeft, 4380, nameLabelWidth, 255));
+        list->setGeometry(admin::TwipsRect(405, 660, 4185, 2985));
+        admin::PlacedLabel(nameCaption, frame,
+                           admin::TwipsRect(nameLabelLeft, 4380, nameLabelWidth, 255), true);
         name = new QLineEdit(frame);
         name->setObjectName(names[1]);
-        name->setGeometry(twipsRect(1605, 4350, 2985, 315));
+        name->setGeometry(admin::TwipsRect(1605, 4350, 2985, 315));
         name->setEnabled(false);
-        newButton = button(names[2], captions[0], frame,
-                           twipsRect(buttonLefts[0], 5130, buttonWidth, 375));
-        editButton = button(names[3], captions[1], frame,
-                            twipsRect(buttonLefts[1], 5130, buttonWidth, 375));
-        deleteButton = button(names[4], captions[2], frame,
-                              twipsRect(buttonLefts[2], 5130, buttonWidth, 375));
+        newButton = admin::PlacedButton(names[2], captions[0], frame,
+                                        admin::TwipsRect(buttonLefts[0], 5130, buttonWidth, 375));
+        editButton = admin::PlacedButton(names[3], captions[1], frame,
+                                         admin::TwipsRect(buttonLefts[1], 5130, buttonWidth, 375));
+        deleteButton = admin::PlacedButton(
+            names[4], captions[2], frame, admin::TwipsRect(buttonLefts[2], 5130, buttonWidth, 375));
         editButton->setEnabled(false);
         deleteButton->setEnabled(false);
     };
@@ -343,10 +327,12 @@ void frmQVAdmin::CreateGroupsLocationsPage(QWidget* page)
                                page);
     warning->setObjectName(QStringLiteral("lblGroupsLocationsWarning"));
     warning->setAlignment(Qt::AlignCenter);
+    admin::UseDesignType(warning);
     QFont bold = warning->font();
     bold.setBold(true);
     warning->setFont(bold);
-    warning->setGeometry(twipsRect(555, 5970, 9465, 225));
+    warning->setGeometry(
+        admin::CaptionRoom(warning, admin::TwipsRect(555, 5970, 9465, 225), Qt::AlignHCenter));
 
     connect(cmdNewGroup, &QPushButton::clicked, this, &frmQVAdmin::cmdNewGroup_Click);
     connect(cmdEditGroup, &QPushButton::clicked, this, &frmQVAdmin::cmdEditGroup_Click);
@@ -355,8 +341,7 @@ void frmQVAdmin::CreateGroupsLocationsPage(QWidget* page)
             &frmQVAdmin::lstGroupList_Click);
     connect(cmdNewLocation, &QPushButton::clicked, this, &frmQVAdmin::cmdNewLocation_Click);
     connect(cmdEditLocation, &QPushButton::clicked, this, &frmQVAdmin::cmdEditLocation_Click);
-    connect(cmdDeleteLocation, &QPushButton::clicked, this,
-            &frmQVAdmin::cmdDeleteLocation_Click);
+    connect(cmdDeleteLocation, &QPushButton::clicked, this, &frmQVAdmin::cmdDeleteLocation_Click);
     connect(lstLocationsList, &QListWidget::itemSelectionChanged, this,
             &frmQVAdmin::lstLocationsList_Click);
 }
@@ -398,9 +383,8 @@ void frmQVAdmin::cmdEditLocation_Click()
 
 void frmQVAdmin::cmdDeleteGroup_Click()
 {
-    RunWithErrorFrame(QStringLiteral("frmQVAdmin:cmdDeleteGroup"), [this] {
-        deleteClick(groupsPanel(*this), [this] { BuildManageGroups(); });
-    });
+    RunWithErrorFrame(QStringLiteral("frmQVAdmin:cmdDeleteGroup"),
+                      [this] { deleteClick(groupsPanel(*this), [this] { BuildManageGroups(); }); });
 }
 
 void frmQVAdmin::cmdDeleteLocation_Click()

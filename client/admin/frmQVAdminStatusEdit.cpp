@@ -1,5 +1,3 @@
-#include "frmQVAdmin.h"
-
 #include "Dialogs.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
@@ -14,6 +12,7 @@
 #include "StatusDefinition.h"
 #include "Twips.h"
 #include "ctList.h"
+#include "frmQVAdmin.h"
 #include "modQVErrorManagement.h"
 
 #include <QComboBox>

@@ -1,5 +1,4 @@
-#include "frmQVAdmin.h"
-
+#include "DesignPlaces.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
@@ -15,6 +14,7 @@
 #include "StatusDefinition.h"
 #include "Twips.h"
 #include "ctList.h"
+#include "frmQVAdmin.h"
 #include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
@@ -29,18 +29,9 @@
 namespace
 {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
-
 QLabel* label(const QString& caption, QWidget* parent, QRect geometry, bool rightAligned)
 {
-    auto* lbl = new QLabel(caption, parent);
-    lbl->setGeometry(geometry);
-    if (rightAligned)
-        lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* lbl = admin::PlacedLabel(caption, parent, geometry, rightAligned);
     lbl->setEnabled(false);
     return lbl;
 }
@@ -51,18 +42,9 @@ QVCheckBox* checkBox(const QString& name, const QString& caption, const QString&
     auto* box = new QVCheckBox(caption, parent);
     box->setObjectName(name);
     box->setToolTip(tip);
-    box->setGeometry(geometry.adjusted(0, -2, 0, 2));
+    box->setGeometry(admin::CaptionRoom(box, geometry, Qt::AlignLeft));
     box->setEnabled(false);
     return box;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, QRect geometry)
-{
-    auto* cmd = new QPushButton(caption, parent);
-    cmd->setObjectName(name);
-    cmd->setAutoDefault(false);
-    cmd->setGeometry(geometry);
-    return cmd;
 }
 
 QLineEdit* digitBox(const QString& name, int maxLength, QWidget* parent, QRect geometry)
@@ -119,15 +101,15 @@ QList<QIcon> statusPictures()
                 break;
             case 6:
                 painter.setBrush(Qt::NoBrush);
-                painter.drawPolygon(QPolygonF({QPointF(2, 8), QPointF(8, 2), QPointF(14, 8),
-                                               QPointF(12.5, 8), QPointF(12.5, 14),
-                                               QPointF(3.5, 14), QPointF(3.5, 8)}));
+                painter.drawPolygon(
+                    QPolygonF({QPointF(2, 8), QPointF(8, 2), QPointF(14, 8), QPointF(12.5, 8),
+                               QPointF(12.5, 14), QPointF(3.5, 14), QPointF(3.5, 8)}));
                 break;
             case 7:
                 painter.setBrush(QColor(200, 90, 60));
-                painter.drawPolygon(QPolygonF({QPointF(2, 8), QPointF(8, 2), QPointF(14, 8),
-                                               QPointF(12.5, 8), QPointF(12.5, 14),
-                                               QPointF(3.5, 14), QPointF(3.5, 8)}));
+                painter.drawPolygon(
+                    QPolygonF({QPointF(2, 8), QPointF(8, 2), QPointF(14, 8), QPointF(12.5, 8),
+                               QPointF(12.5, 14), QPointF(3.5, 14), QPointF(3.5, 8)}));
                 break;
             default:
                 painter.setBrush(QColor(170, 130, 90));
@@ -157,100 +139,106 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
 {
     auto* frame = new QGroupBox(QStringLiteral("Manage Statuses"), page);
     frame->setObjectName(QStringLiteral("fmeManageStatuses"));
-    frame->setGeometry(twipsRect(180, 90, 10185, 6135));
+    frame->setGeometry(admin::TwipsRect(180, 90, 10185, 6135));
+    admin::UseDesignType(frame);
 
-    auto* listLabel = new QLabel(QStringLiteral("Status List:"), frame);
-    listLabel->setGeometry(twipsRect(195, 240, 1275, 195));
+    admin::PlacedLabel(QStringLiteral("Status List:"), frame, admin::TwipsRect(195, 240, 1275, 195),
+                       false);
     ctStatusList = new ctList(frame);
     ctStatusList->setObjectName(QStringLiteral("ctStatusList"));
-    ctStatusList->setGeometry(twipsRect(120, 450, 9945, 3480));
+    ctStatusList->setGeometry(admin::TwipsRect(120, 450, 9945, 3480));
     ctStatusList->SetColumnSeparator(QStringLiteral(";"));
     ctStatusList->SetPictureSet(statusPictures());
 
-    lblStatusName = label(QStringLiteral("Status Name:"), frame, twipsRect(255, 4140, 960, 195), true);
+    lblStatusName =
+        label(QStringLiteral("Status Name:"), frame, admin::TwipsRect(255, 4140, 960, 195), true);
     txtStatusName = new QLineEdit(frame);
     txtStatusName->setObjectName(QStringLiteral("txtStatusName"));
     txtStatusName->setMaxLength(50);
-    txtStatusName->setGeometry(twipsRect(1305, 4080, 2355, 315));
+    txtStatusName->setGeometry(admin::TwipsRect(1305, 4080, 2355, 315));
     txtStatusName->setEnabled(false);
-    lblStatusType = label(QStringLiteral("Status Type:"), frame, twipsRect(255, 4560, 960, 195), true);
+    lblStatusType =
+        label(QStringLiteral("Status Type:"), frame, admin::TwipsRect(255, 4560, 960, 195), true);
     cboStatusType = new QComboBox(frame);
     cboStatusType->setObjectName(QStringLiteral("cboStatusType"));
     cboStatusType->setEditable(true);
     cboStatusType->setInsertPolicy(QComboBox::NoInsert);
-    cboStatusType->setGeometry(twipsRect(1305, 4515, 2385, 315));
+    cboStatusType->setGeometry(admin::TwipsRect(1305, 4515, 2385, 315));
     cboStatusType->setEnabled(false);
-    lblStatusColor = label(QStringLiteral("Status Color:"), frame, twipsRect(255, 4980, 960, 195), true);
+    lblStatusColor =
+        label(QStringLiteral("Status Color:"), frame, admin::TwipsRect(255, 4980, 960, 195), true);
     txtStatusColor = new QVColorBox(frame);
     txtStatusColor->setObjectName(QStringLiteral("txtStatusColor"));
-    txtStatusColor->setGeometry(twipsRect(1305, 4950, 1995, 315));
-    cmdStatusColor = button(QStringLiteral("cmdStatusColor"), QStringLiteral("..."), frame,
-                            twipsRect(3375, 4950, 285, 315));
+    txtStatusColor->setGeometry(admin::TwipsRect(1305, 4950, 1995, 315));
+    cmdStatusColor = admin::PlacedButton(QStringLiteral("cmdStatusColor"), QStringLiteral("..."),
+                                         frame, admin::TwipsRect(3375, 4950, 285, 315));
     cmdStatusColor->setEnabled(false);
 
     auto* returnFrame = new QGroupBox(QStringLiteral("Default Return Time Duration"), frame);
     fmeStatusDefaultReturn = returnFrame;
     returnFrame->setObjectName(QStringLiteral("fmeStatusDefaultReturn"));
-    returnFrame->setGeometry(twipsRect(3922, 3990, 2385, 1270));
+    returnFrame->setGeometry(admin::TwipsRect(3922, 3990, 2385, 1270));
     returnFrame->setEnabled(false);
     txtStatusReturnHours = digitBox(QStringLiteral("txtStatusReturnHours"), 2, returnFrame,
-                                    twipsRect(150, 270, 375, 315));
+                                    admin::TwipsRect(150, 270, 375, 315));
     lblStatusReturnHours =
-        label(QStringLiteral("Hour(s)"), returnFrame, twipsRect(540, 330, 510, 195), false);
+        label(QStringLiteral("Hour(s)"), returnFrame, admin::TwipsRect(540, 330, 510, 195), false);
     txtStatusReturnMinutes = digitBox(QStringLiteral("txtStatusReturnMinutes"), 3, returnFrame,
-                                      twipsRect(1140, 270, 375, 315));
-    lblStatusReturnMinutes =
-        label(QStringLiteral("Minute(s)"), returnFrame, twipsRect(1560, 330, 660, 195), false);
+                                      admin::TwipsRect(1140, 270, 375, 315));
+    lblStatusReturnMinutes = label(QStringLiteral("Minute(s)"), returnFrame,
+                                   admin::TwipsRect(1560, 330, 660, 195), false);
     chkStatusReturnUnknown =
         checkBox(QStringLiteral("chkStatusReturnUnknown"), QStringLiteral("   Unknown"),
                  QStringLiteral("If checked, the default Return Time will be set to Unknown for "
                                 "this Status."),
-                 returnFrame, twipsRect(150, 675, 1215, 195));
+                 returnFrame, admin::TwipsRect(150, 675, 1215, 195));
     chkStatusReturnCustomizable = checkBox(
         QStringLiteral("chkStatusReturnCustomizable"), QStringLiteral("   User Customizable"),
         QStringLiteral("If checked, users will be able to modify the Return Time for this Status."),
-        returnFrame, twipsRect(150, 960, 1785, 195));
+        returnFrame, admin::TwipsRect(150, 960, 1785, 195));
 
     auto* counterFrame = new QGroupBox(QStringLiteral("Status Counter"), frame);
     fmeStatusCounter = counterFrame;
     counterFrame->setObjectName(QStringLiteral("fmeStatusCounter"));
-    counterFrame->setGeometry(twipsRect(6570, 3990, 3495, 1270));
+    counterFrame->setGeometry(admin::TwipsRect(6570, 3990, 3495, 1270));
     counterFrame->setEnabled(false);
     chkStatusCounter = checkBox(
         QStringLiteral("chkStatusCounter"), QStringLiteral("Use Counter"),
         QStringLiteral("If checked, there will be a Counter associated with this Status by "
                        "default that counts down to the Return Time."),
-        counterFrame, twipsRect(1170, 240, 1245, 195));
+        counterFrame, admin::TwipsRect(1170, 240, 1245, 195));
     chkStatusCounterCustomizable = checkBox(
         QStringLiteral("chkStatusCounterCustomizable"), QStringLiteral("Users Can Disable"),
         QStringLiteral("If checked, users will be able to disable the counter when setting "
                        "their Status."),
-        counterFrame, twipsRect(1170, 525, 1785, 195));
+        counterFrame, admin::TwipsRect(1170, 525, 1785, 195));
     lblStatusCounterColor = label(QStringLiteral("Expired Color:"), counterFrame,
-                                  twipsRect(90, 870, 990, 195), true);
+                                  admin::TwipsRect(90, 870, 990, 195), true);
     txtStatusCounterColor = new QVColorBox(counterFrame);
     txtStatusCounterColor->setObjectName(QStringLiteral("txtStatusCounterColor"));
-    txtStatusCounterColor->setGeometry(twipsRect(1170, 810, 1755, 315));
-    cmdStatusCounterColor = button(QStringLiteral("cmdStatusCounterColor"), QStringLiteral("..."),
-                                   counterFrame, twipsRect(3000, 810, 285, 315));
+    txtStatusCounterColor->setGeometry(admin::TwipsRect(1170, 810, 1755, 315));
+    cmdStatusCounterColor =
+        admin::PlacedButton(QStringLiteral("cmdStatusCounterColor"), QStringLiteral("..."),
+                            counterFrame, admin::TwipsRect(3000, 810, 285, 315));
     cmdStatusCounterColor->setEnabled(false);
 
     chkRequireComment = checkBox(
         QStringLiteral("chkRequireComment"), QStringLiteral("&Require Comment"),
         QStringLiteral("If checked, when a user changes to this Status, they will be forced to "
                        "enter a Comment or select a Customer or Location."),
-        frame, twipsRect(1305, 5370, 1605, 195));
+        frame, admin::TwipsRect(1305, 5370, 1605, 195));
     chkTimePaid = checkBox(
         QStringLiteral("chkTimePaid"), QStringLiteral("Time &Paid"),
         QStringLiteral("If checked, this Status will count as a Paid Status in the Timecards."),
-        frame, twipsRect(1305, 5655, 1065, 195));
-    cmdStatusNew = button(QStringLiteral("cmdStatusNew"), QStringLiteral("&New"), frame,
-                          twipsRect(3255, 5625, 1095, 375));
-    cmdStatusEdit = button(QStringLiteral("cmdStatusEdit"), QStringLiteral("&Edit"), frame,
-                           twipsRect(4560, 5625, 1095, 375));
+        frame, admin::TwipsRect(1305, 5655, 1065, 195));
+    cmdStatusNew = admin::PlacedButton(QStringLiteral("cmdStatusNew"), QStringLiteral("&New"),
+                                       frame, admin::TwipsRect(3255, 5625, 1095, 375));
+    cmdStatusEdit = admin::PlacedButton(QStringLiteral("cmdStatusEdit"), QStringLiteral("&Edit"),
+                                        frame, admin::TwipsRect(4560, 5625, 1095, 375));
     cmdStatusEdit->setEnabled(false);
-    cmdStatusDelete = button(QStringLiteral("cmdStatusDelete"), QStringLiteral("&Delete"), frame,
-                             twipsRect(5865, 5625, 1095, 375));
+    cmdStatusDelete =
+        admin::PlacedButton(QStringLiteral("cmdStatusDelete"), QStringLiteral("&Delete"), frame,
+                            admin::TwipsRect(5865, 5625, 1095, 375));
     cmdStatusDelete->setEnabled(false);
 
     ctlColorPicker = new QVColorPicker(this);
@@ -260,6 +248,9 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
     connect(ctStatusList, &ctList::FirstDraw, this, &frmQVAdmin::ctStatusList_FirstDraw);
     connect(ctStatusList, &ctList::RowChange, this, &frmQVAdmin::ctStatusList_Change);
     QVKeyPressFilter::Install(cboStatusType, [this](qint16& KeyAscii) {
+        // Esc and Enter belong to the window's Cancel and default buttons.
+        if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+            return;
         KeyAscii = QVMain::Functions().AutoFind(cboStatusType, KeyAscii, true);
     });
     connect(chkStatusCounter, &QCheckBox::stateChanged, this, &frmQVAdmin::chkStatusCounter_Click);
@@ -269,6 +260,9 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
             &frmQVAdmin::chkStatusReturnUnknown_Click);
     for (QLineEdit* box : {txtStatusReturnHours, txtStatusReturnMinutes}) {
         QVKeyPressFilter::Install(box, [this](qint16& KeyAscii) {
+            // Esc and Enter belong to the window's Cancel and default buttons.
+            if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+                return;
             KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
             if (KeyAscii != 0)
                 chkStatusReturnUnknown->SetValue(0);
@@ -366,17 +360,18 @@ void frmQVAdmin::BuildStatusManagement()
 
             // The name may hold the separator: its cell is set on its own.
             const QString text =
-                QStringLiteral(";;") +
-                data.DBOStr(rs->Fields(QStringLiteral("StatusTypeName"))) + QLatin1Char(';') +
+                QStringLiteral(";;") + data.DBOStr(rs->Fields(QStringLiteral("StatusTypeName"))) +
+                QLatin1Char(';') +
                 (status.Paid ? QStringLiteral("Paid") : QStringLiteral("Unpaid")) +
                 QLatin1Char(';') + admin::ReturnTimeText(status.DefaultReturnTime, seconds) +
-                QLatin1Char(';') + yesNo(status.DefaultReturnTimeCustomizable) +
-                QLatin1Char(';') + yesNo(status.Counter) + QStringLiteral(" / ") +
-                yesNo(status.CounterCustomizable) + QLatin1Char(';');
+                QLatin1Char(';') + yesNo(status.DefaultReturnTimeCustomizable) + QLatin1Char(';') +
+                yesNo(status.Counter) + QStringLiteral(" / ") + yesNo(status.CounterCustomizable) +
+                QLatin1Char(';');
             const int row = ctStatusList->AddRow(text);
             ctStatusList->SetCellText(row, 2, status.Status);
             ctStatusList->SetRowColor(row, ColorFromValue(status.Color));
-            ctStatusList->SetRowPicture(row, admin::StatusPicture(status.StatusTypeSys, status.Status));
+            ctStatusList->SetRowPicture(row,
+                                        admin::StatusPicture(status.StatusTypeSys, status.Status));
             ctStatusList->SetRowNumber(row, data.DBOLong(rs->Fields(QStringLiteral("StatusSys"))));
             ctStatusList->SetRowValue(row, QVariant::fromValue(status));
         }

@@ -1,6 +1,7 @@
 #include "frmQVMarqueeSettings.h"
 
 #include "AdminAnswers.h"
+#include "DesignPlaces.h"
 #include "Dialogs.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
@@ -17,6 +18,7 @@
 #include "frmQVView.h"
 #include "modQVErrorManagement.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -26,7 +28,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <algorithm>
 
 namespace
 {
@@ -41,47 +42,9 @@ int fontSize(const QLineEdit* box)
     return int(std::clamp(vb::Val(box->text()), -1.0, 1000.0));
 }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
-
-// The design places are for smaller type: a caption grows away from its control (to the
-// left when it is right-aligned, else to the right) and around its middle, never clipped.
-QRect roomFor(const QWidget* widget, QRect geometry, bool growLeft)
-{
-    const QSize wanted = widget->sizeHint();
-    if (wanted.width() > geometry.width()) {
-        if (growLeft)
-            geometry.setLeft(std::max(0, geometry.right() + 1 - wanted.width()));
-        else
-            geometry.setWidth(wanted.width());
-    }
-    if (wanted.height() > geometry.height()) {
-        const int middle = geometry.center().y();
-        geometry.setHeight(wanted.height());
-        geometry.moveTop(middle - wanted.height() / 2);
-    }
-    return geometry;
-}
-
 QLabel* label(const QString& caption, QWidget* parent, QRect geometry, bool rightAligned = true)
 {
-    auto* lbl = new QLabel(caption, parent);
-    if (rightAligned)
-        lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbl->setGeometry(roomFor(lbl, geometry, rightAligned));
-    return lbl;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, QRect geometry)
-{
-    auto* cmd = new QPushButton(caption, parent);
-    cmd->setObjectName(name);
-    cmd->setAutoDefault(false);
-    cmd->setGeometry(geometry);
-    return cmd;
+    return admin::PlacedLabel(caption, parent, geometry, rightAligned);
 }
 
 // A check box whose caption stands left of the box.
@@ -91,7 +54,7 @@ QCheckBox* captionLeftCheckBox(const QString& name, const QString& caption, QWid
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
     box->setLayoutDirection(Qt::RightToLeft);
-    box->setGeometry(roomFor(box, geometry, true));
+    box->setGeometry(admin::CaptionRoom(box, geometry, Qt::AlignRight));
     return box;
 }
 
@@ -106,51 +69,51 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     setFixedSize(TwipsToPixels(9615), TwipsToPixels(6195));
     setModal(true);
     SetFormTag(this, QStringLiteral("MODAL"));
-    // The design's type size, which its places are measured for.
-    QFont windowFont = font();
-    windowFont.setPointSizeF(8.25);
-    setFont(windowFont);
+    admin::UseDesignType(this);
 
-    label(QStringLiteral("Marquee Text:"), this, twipsRect(180, 240, 1200, 195));
+    label(QStringLiteral("Marquee Text:"), this, admin::TwipsRect(180, 240, 1200, 195));
     txtMarqueeText = new QLineEdit(this);
     txtMarqueeText->setObjectName(QStringLiteral("txtMarqueeText"));
     txtMarqueeText->setMaxLength(250);
-    txtMarqueeText->setGeometry(twipsRect(1440, 180, 8000, 300));
+    txtMarqueeText->setGeometry(admin::TwipsRect(1440, 180, 8000, 300));
 
-    label(QStringLiteral("Font Size:"), this, twipsRect(180, 653, 1200, 195));
+    label(QStringLiteral("Font Size:"), this, admin::TwipsRect(180, 653, 1200, 195));
     txtMarqueeFontSize = new QLineEdit(this);
     txtMarqueeFontSize->setObjectName(QStringLiteral("txtMarqueeFontSize"));
     txtMarqueeFontSize->setMaxLength(2);
-    txtMarqueeFontSize->setGeometry(twipsRect(1440, 600, 1260, 300));
+    txtMarqueeFontSize->setGeometry(admin::TwipsRect(1440, 600, 1260, 300));
     label(QStringLiteral("(Please enter a value between 8 and 90)"), this,
-          twipsRect(2760, 660, 2910, 195), false);
+          admin::TwipsRect(2760, 660, 2910, 195), false);
 
-    label(QStringLiteral("Font Color:"), this, twipsRect(180, 1073, 1200, 195));
+    label(QStringLiteral("Font Color:"), this, admin::TwipsRect(180, 1073, 1200, 195));
     txtMarqueeFontColorBG = new QVColorBox(this);
     txtMarqueeFontColorBG->setObjectName(QStringLiteral("txtMarqueeFontColorBG"));
-    txtMarqueeFontColorBG->setGeometry(twipsRect(1440, 1020, 1260, 300));
-    cmdFontColorSelection = button(QStringLiteral("cmdFontColorSelection"), QStringLiteral("..."),
-                                   this, twipsRect(2760, 1020, 315, 300));
+    txtMarqueeFontColorBG->setGeometry(admin::TwipsRect(1440, 1020, 1260, 300));
+    cmdFontColorSelection =
+        admin::PlacedButton(QStringLiteral("cmdFontColorSelection"), QStringLiteral("..."), this,
+                            admin::TwipsRect(2760, 1020, 315, 300));
 
     chkMarqueeScrolling = captionLeftCheckBox(QStringLiteral("chkMarqueeScrolling"),
                                               QStringLiteral("Scroll Marquee:"), this,
-                                              twipsRect(210, 1485, 1425, 225));
-    lblMarqueeScrollRate = label(QStringLiteral("Scroll Rate:"), this, twipsRect(180, 1935, 1200, 195));
-    lblMarqueeScrollRateSlow = label(QStringLiteral("(Slow)"), this, twipsRect(1440, 1935, 450, 195));
+                                              admin::TwipsRect(210, 1485, 1425, 225));
+    lblMarqueeScrollRate =
+        label(QStringLiteral("Scroll Rate:"), this, admin::TwipsRect(180, 1935, 1200, 195));
+    lblMarqueeScrollRateSlow =
+        label(QStringLiteral("(Slow)"), this, admin::TwipsRect(1440, 1935, 450, 195));
     scrMarqueeScrollRate = new QScrollBar(Qt::Horizontal, this);
     scrMarqueeScrollRate->setObjectName(QStringLiteral("scrMarqueeScrollRate"));
-    scrMarqueeScrollRate->setGeometry(twipsRect(1920, 1882, 2000, 300));
+    scrMarqueeScrollRate->setGeometry(admin::TwipsRect(1920, 1882, 2000, 300));
     scrMarqueeScrollRate->setRange(0, 32767);
     scrMarqueeScrollRate->setValue(kDefaultRate);
     lblMarqueeScrollRateFast =
-        label(QStringLiteral("(Fast)"), this, twipsRect(3960, 1935, 420, 195), false);
+        label(QStringLiteral("(Fast)"), this, admin::TwipsRect(3960, 1935, 420, 195), false);
 
     chkMarqueeFullScreenOnly = captionLeftCheckBox(QStringLiteral("chkMarqueeFullScreenOnly"),
                                                    QStringLiteral("Full Sceen Only:"), this,
-                                                   twipsRect(210, 2370, 1455, 225));
+                                                   admin::TwipsRect(210, 2370, 1455, 225));
     label(QStringLiteral("(If checked, the Marquee is only visible when Quorvane is in Full "
                          "Screen Mode)"),
-          this, twipsRect(1740, 2385, 5610, 195), false);
+          this, admin::TwipsRect(1740, 2385, 5610, 195), false);
 
     auto* sampleTitle = new QLabel(QStringLiteral("Sample:"), this);
     QFont titleFont = sampleTitle->font();
@@ -159,12 +122,13 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     titleFont.setPointSizeF(9.75);
     sampleTitle->setFont(titleFont);
     sampleTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sampleTitle->setGeometry(roomFor(sampleTitle, twipsRect(180, 2820, 1200, 255), true));
+    sampleTitle->setGeometry(
+        admin::CaptionRoom(sampleTitle, admin::TwipsRect(180, 2820, 1200, 255), Qt::AlignRight));
 
     fmeMarqueeSample = new QFrame(this);
     fmeMarqueeSample->setObjectName(QStringLiteral("fmeMarqueeSample"));
     fmeMarqueeSample->setFrameShape(QFrame::NoFrame);
-    fmeMarqueeSample->setGeometry(twipsRect(15, 3150, 9585, 2325));
+    fmeMarqueeSample->setGeometry(admin::TwipsRect(15, 3150, 9585, 2325));
     lblMarqueeSample = new QLabel(fmeMarqueeSample);
     lblMarqueeSample->setObjectName(QStringLiteral("lblMarqueeSample"));
     lblMarqueeSample->setTextFormat(Qt::PlainText);
@@ -175,13 +139,13 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
 
     tmrMarqueeScroll = new QTimer(this);
 
-    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this,
-                     twipsRect(180, 5520, 1500, 495));
+    cmdSave = admin::PlacedButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this,
+                                  admin::TwipsRect(180, 5520, 1500, 495));
     cmdSave->setDefault(true);
-    cmdReset = button(QStringLiteral("cmdReset"), QStringLiteral("&Reset"), this,
-                      twipsRect(1860, 5520, 1500, 495));
-    cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this,
-                       twipsRect(7950, 5520, 1500, 495));
+    cmdReset = admin::PlacedButton(QStringLiteral("cmdReset"), QStringLiteral("&Reset"), this,
+                                   admin::TwipsRect(1860, 5520, 1500, 495));
+    cmdCancel = admin::PlacedButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this,
+                                    admin::TwipsRect(7950, 5520, 1500, 495));
 
     ctlColorPicker = new QVColorPicker(this);
     ctlColorPicker->setObjectName(QStringLiteral("ctlColorPicker"));
@@ -191,6 +155,9 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     admin::SelectAllOnFocus(txtMarqueeText);
     admin::SelectAllOnFocus(txtMarqueeFontSize, [this] { txtMarqueeFontSize_LostFocus(); });
     QVKeyPressFilter::Install(txtMarqueeFontSize, [](qint16& KeyAscii) {
+        // Esc and Enter belong to the window's Cancel and default buttons.
+        if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+            return;
         KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
     });
     connect(txtMarqueeFontSize, &QLineEdit::textChanged, this,
@@ -201,7 +168,8 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
             [this](qint32 color) { ctlColorPicker_SelectionColor(color); });
     connect(ctlColorPicker, &QVColorPicker::SelectionCancel, this,
             [this] { ctlColorPicker_SelectionCancel(); });
-    connect(chkMarqueeScrolling, &QCheckBox::clicked, this, [this] { chkMarqueeScrolling_Click(); });
+    connect(chkMarqueeScrolling, &QCheckBox::clicked, this,
+            [this] { chkMarqueeScrolling_Click(); });
     connect(tmrMarqueeScroll, &QTimer::timeout, this, [this] { tmrMarqueeScroll_Timer(); });
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -279,6 +247,9 @@ void frmQVMarqueeSettings::txtMarqueeFontSize_Change()
 
 void frmQVMarqueeSettings::txtMarqueeFontSize_LostFocus()
 {
+    // Leaving for Cancel discards the size anyway; holding the user there would trap him.
+    if (QApplication::focusWidget() == cmdCancel)
+        return;
     const int size = fontSize(txtMarqueeFontSize);
     if (size >= kMinimumSize && size <= kMaximumSize)
         return;
@@ -322,9 +293,9 @@ void frmQVMarqueeSettings::chkMarqueeScrolling_Click()
 void frmQVMarqueeSettings::tmrMarqueeScroll_Timer()
 {
     if (lblMarqueeSample->x() + lblMarqueeSample->width() > 0)
-        lblMarqueeSample->move(
-            lblMarqueeSample->x() - TwipsToPixels(10 * scrMarqueeScrollRate->value()),
-            lblMarqueeSample->y());
+        lblMarqueeSample->move(lblMarqueeSample->x() -
+                                   TwipsToPixels(10 * scrMarqueeScrollRate->value()),
+                               lblMarqueeSample->y());
     else
         lblMarqueeSample->move(fmeMarqueeSample->width(), lblMarqueeSample->y());
 }
@@ -368,19 +339,19 @@ void frmQVMarqueeSettings::cmdSave_Click()
     bool agreed = false;
     RunWithErrorFrame(QStringLiteral("frmQVMarqueeSettings:cmdSave_Click"), [&] {
         const QVDataAccess& data = QVMain::DataAccess();
-        g_strSQL =
-            QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = ") +
-            data.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys)) +
-            QStringLiteral(", @MarqueeText = ") + data.DBIn(pending.MarqueeText) +
-            QStringLiteral(", @MarqueeFontSize = ") +
-            data.DBInNum(QString::number(pending.MarqueeFontSize)) +
-            QStringLiteral(", @MarqueeFontColorCode = ") + data.DBIn(pending.MarqueeFontColorCode) +
-            QStringLiteral(", @MarqueeScrolling = ") +
-            QString::number(pending.MarqueeScrolling ? 1 : 0) +
-            QStringLiteral(", @MarqueeScrollRate = ") +
-            data.DBInNum(QString::number(pending.MarqueeScrollRate)) +
-            QStringLiteral(", @MarqueeFullScreenOnly = ") +
-            QString::number(pending.MarqueeFullScreenOnly != 0 ? 1 : 0);
+        g_strSQL = QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = ") +
+                   data.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys)) +
+                   QStringLiteral(", @MarqueeText = ") + data.DBIn(pending.MarqueeText) +
+                   QStringLiteral(", @MarqueeFontSize = ") +
+                   data.DBInNum(QString::number(pending.MarqueeFontSize)) +
+                   QStringLiteral(", @MarqueeFontColorCode = ") +
+                   data.DBIn(pending.MarqueeFontColorCode) +
+                   QStringLiteral(", @MarqueeScrolling = ") +
+                   QString::number(pending.MarqueeScrolling ? 1 : 0) +
+                   QStringLiteral(", @MarqueeScrollRate = ") +
+                   data.DBInNum(QString::number(pending.MarqueeScrollRate)) +
+                   QStringLiteral(", @MarqueeFullScreenOnly = ") +
+                   QString::number(pending.MarqueeFullScreenOnly != 0 ? 1 : 0);
         qint32 estimate = 0;
         agreed = admin::WriterAgreed(QVMain::DataAccess().LoadADOFromWeb(g_strSQL, estimate));
     });

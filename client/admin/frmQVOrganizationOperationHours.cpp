@@ -1,5 +1,6 @@
 #include "frmQVOrganizationOperationHours.h"
 
+#include "DesignPlaces.h"
 #include "Dialogs.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -29,18 +30,9 @@ enum MenuEntry : qint16 { AddEntry = 1, EditEntry = 2, DeleteEntry = 3 };
 const QTime kDayStart(8, 0);
 const QTime kDayEnd(17, 0);
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
-
 QLabel* label(const QString& caption, QWidget* parent, QRect geometry)
 {
-    auto* lbl = new QLabel(caption, parent);
-    lbl->setGeometry(geometry);
-    lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return lbl;
+    return admin::PlacedLabel(caption, parent, geometry, true);
 }
 
 QTimeEdit* timePicker(const QString& name, QWidget* parent, QRect geometry)
@@ -50,15 +42,6 @@ QTimeEdit* timePicker(const QString& name, QWidget* parent, QRect geometry)
     picker->setDisplayFormat(QStringLiteral("hh:mm AP"));
     picker->setGeometry(geometry);
     return picker;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, QRect geometry)
-{
-    auto* cmd = new QPushButton(caption, parent);
-    cmd->setObjectName(name);
-    cmd->setAutoDefault(false);
-    cmd->setGeometry(geometry);
-    return cmd;
 }
 
 // A time of day as the list shows it, and back.
@@ -89,10 +72,7 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     setFixedSize(TwipsToPixels(5175), TwipsToPixels(4560));
     setModal(true);
     SetFormTag(this, QStringLiteral("MODAL"));
-    // The design's type size, which its places are measured for.
-    QFont windowFont = font();
-    windowFont.setPointSizeF(8.25);
-    setFont(windowFont);
+    admin::UseDesignType(this);
 
     auto* title = new QLabel(QStringLiteral("Set the Standard Start and End Time for Each "
                                             "Business Day."),
@@ -102,35 +82,37 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
-    title->setGeometry(twipsRect(120, 90, 4935, 420));
+    title->setGeometry(admin::TwipsRect(120, 90, 4935, 420));
 
     ctHours = new ctList(this);
     ctHours->setObjectName(QStringLiteral("ctHours"));
-    ctHours->setGeometry(twipsRect(180, 570, 4815, 1875));
+    ctHours->setGeometry(admin::TwipsRect(180, 570, 4815, 1875));
     ctHours->SetBackColor(Qt::white);
     ctHours->SetAlternateBackColor(QColor(255, 255, 198));
     ctHours->SetSelectionBackColor(QColor(175, 215, 244));
 
-    auto* hint = new QLabel(QStringLiteral("Right Click the List Above to Add, Edit, or Delete."),
-                            this);
+    auto* hint =
+        new QLabel(QStringLiteral("Right Click the List Above to Add, Edit, or Delete."), this);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setGeometry(twipsRect(180, 2490, 4815, 255));
+    hint->setGeometry(admin::TwipsRect(180, 2490, 4815, 255));
 
-    lblDay = label(QStringLiteral("Day:"), this, twipsRect(180, 2880, 1050, 315));
+    lblDay = label(QStringLiteral("Day:"), this, admin::TwipsRect(180, 2880, 1050, 315));
     cboDay = new QComboBox(this);
     cboDay->setObjectName(QStringLiteral("cboDay"));
     cboDay->setEditable(true);
     cboDay->setInsertPolicy(QComboBox::NoInsert);
-    cboDay->setGeometry(twipsRect(1320, 2880, 2055, 315));
-    lblStartTime = label(QStringLiteral("Start Time:"), this, twipsRect(180, 3285, 1050, 315));
-    startTime = timePicker(QStringLiteral("startTime"), this, twipsRect(1320, 3285, 1695, 315));
-    lblEndTime = label(QStringLiteral("End Time:"), this, twipsRect(180, 3690, 1050, 315));
-    endTime = timePicker(QStringLiteral("endTime"), this, twipsRect(1320, 3690, 1695, 315));
+    cboDay->setGeometry(admin::TwipsRect(1320, 2880, 2055, 315));
+    lblStartTime =
+        label(QStringLiteral("Start Time:"), this, admin::TwipsRect(180, 3285, 1050, 315));
+    startTime =
+        timePicker(QStringLiteral("startTime"), this, admin::TwipsRect(1320, 3285, 1695, 315));
+    lblEndTime = label(QStringLiteral("End Time:"), this, admin::TwipsRect(180, 3690, 1050, 315));
+    endTime = timePicker(QStringLiteral("endTime"), this, admin::TwipsRect(1320, 3690, 1695, 315));
 
-    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this,
-                     twipsRect(3795, 3285, 1200, 375));
-    cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this,
-                      twipsRect(3795, 3690, 1200, 375));
+    cmdSave = admin::PlacedButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this,
+                                  admin::TwipsRect(3795, 3285, 1200, 375));
+    cmdClose = admin::PlacedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this,
+                                   admin::TwipsRect(3795, 3690, 1200, 375));
 
     mnuHours = new ctDropMenu(this);
     lblOrganizationOperationHourSys = new QLabel(QStringLiteral("0"), this);
@@ -144,6 +126,9 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     connect(mnuHours, &ctDropMenu::ItemClick, this,
             [this](qint16 entry) { ctDropMenu_ItemClick(entry); });
     QVKeyPressFilter::Install(cboDay, [this](qint16& KeyAscii) {
+        // Esc and Enter belong to the window's Cancel and default buttons.
+        if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+            return;
         KeyAscii = QVMain::Functions().AutoFind(cboDay, KeyAscii, true);
     });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -182,10 +167,10 @@ void frmQVOrganizationOperationHours::BuildOrganizationOperationHours()
             if (hours.Count() == 0)
                 modQVMain::LoadOrganizationOperationHours();
             for (const auto& entry : hours) {
-                const int row = ctHours->AddRow(
-                    QVMain::Functions().GetDayNameFromSys(entry->DaySys, false) +
-                    QLatin1Char('|') + timeText(entry->startTime.time()) + QLatin1Char('|') +
-                    timeText(entry->endTime.time()));
+                const int row =
+                    ctHours->AddRow(QVMain::Functions().GetDayNameFromSys(entry->DaySys, false) +
+                                    QLatin1Char('|') + timeText(entry->startTime.time()) +
+                                    QLatin1Char('|') + timeText(entry->endTime.time()));
                 ctHours->SetRowNumber(row, entry->OrganizationOperationHourSys);
                 ctHours->SetRowHiddenText(row, QString::number(entry->DaySys));
             }
@@ -260,9 +245,8 @@ void frmQVOrganizationOperationHours::EnableHoursEditing(bool blnEnable)
 {
     ctHours->setEnabled(!blnEnable);
     for (QWidget* editor : {static_cast<QWidget*>(lblDay), static_cast<QWidget*>(cboDay),
-                            static_cast<QWidget*>(lblStartTime),
-                            static_cast<QWidget*>(startTime), static_cast<QWidget*>(lblEndTime),
-                            static_cast<QWidget*>(endTime)})
+                            static_cast<QWidget*>(lblStartTime), static_cast<QWidget*>(startTime),
+                            static_cast<QWidget*>(lblEndTime), static_cast<QWidget*>(endTime)})
         editor->setEnabled(blnEnable);
     cmdSave->setVisible(blnEnable);
     cmdClose->setText(blnEnable ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
@@ -308,8 +292,8 @@ void frmQVOrganizationOperationHours::SaveOperationHours()
                    separator + QString::number(lblOrganizationOperationHourSys->text().toInt()) +
                    separator + QString::number(QVMain::ActiveOrganization().OrganizationSys) +
                    separator + QString::number(cboDay->currentData().toInt()) + separator +
-                   data.DBInDate(startTime->time().toString(QStringLiteral("HH:mm")), false,
-                                 false, true, true) +
+                   data.DBInDate(startTime->time().toString(QStringLiteral("HH:mm")), false, false,
+                                 true, true) +
                    separator +
                    data.DBInDate(endTime->time().toString(QStringLiteral("HH:mm")), false, false,
                                  true, true);

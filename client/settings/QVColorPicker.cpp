@@ -92,8 +92,7 @@ void QVColorPicker::LoadColorPicker(qint32 lngOrganizationSys)
             // A NULL code reads as an empty text, which is white.
             const qint32 color = QVMain::Functions().GetBackColorValue(
                 dataAccess.DBOStr(rs->Fields(QStringLiteral("ColorCode"))));
-            ShowColor(shown, color,
-                      dataAccess.DBOStr(rs->Fields(QStringLiteral("ColorName"))));
+            ShowColor(shown, color, dataAccess.DBOStr(rs->Fields(QStringLiteral("ColorName"))));
         }
     });
     for (int index = shown; index < lblColor.size(); ++index) {

@@ -183,6 +183,9 @@ void frmQVMain::LoadMarqueeSettings(const QString& strSettingsDateUpdated)
     const rowset::Field* scrolling = Column(rsMarquee, "MarqueeScrolling");
     settings.MarqueeScrolling = scrolling && !scrolling->IsNull() && gateway.DBOBoolean(scrolling);
     settings.MarqueeScrollRate = small("MarqueeScrollRate");
+    // Servers that answer it hand on the full-screen switch too; others leave it as it was.
+    if (Column(rsMarquee, "MarqueeFullScreenOnly"))
+        settings.MarqueeFullScreenOnly = small("MarqueeFullScreenOnly");
     settings.MarqueeSettingsVerification();
     if (frmQVView* view = frmQVView::IfLoaded(); view && !view->isMinimized())
         view->ResizeControls();

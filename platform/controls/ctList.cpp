@@ -291,8 +291,8 @@ void ctList::SetRowPicture(int row, int picture)
     if (!item)
         return;
     item->setData(0, kPicture, picture);
-    item->setIcon(0, picture >= 1 && picture <= m_pictures.size() ? m_pictures[picture - 1]
-                                                                  : QIcon());
+    item->setIcon(0,
+                  picture >= 1 && picture <= m_pictures.size() ? m_pictures[picture - 1] : QIcon());
 }
 
 QColor ctList::RowColor(int row) const
@@ -313,9 +313,8 @@ void ctList::showRowColor(QTreeWidgetItem* item) const
 {
     const QColor color = item->data(0, kColor).value<QColor>();
     for (int column = 0; column < columnCount(); ++column)
-        item->setBackground(column, column == columnCount() - 1 && color.isValid()
-                                        ? QBrush(color)
-                                        : QBrush());
+        item->setBackground(column, column == columnCount() - 1 && color.isValid() ? QBrush(color)
+                                                                                   : QBrush());
 }
 
 void ctList::Sort()
@@ -472,7 +471,8 @@ void ctList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         box.initFrom(this);
         const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, this);
         const int x = columnViewportPosition(m_checkColumn - 1);
-        const QRect cell(x, option.rect.top(), columnWidth(m_checkColumn - 1), option.rect.height());
+        const QRect cell(x, option.rect.top(), columnWidth(m_checkColumn - 1),
+                         option.rect.height());
         box.rect = QRect(0, 0, size, size);
         box.rect.moveCenter(cell.center());
         box.state |= topLevelItem(index.row())->data(0, kCheck).toInt() != 0 ? QStyle::State_On

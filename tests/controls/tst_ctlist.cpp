@@ -269,8 +269,7 @@ private slots:
             QCOMPARE(list.topLevelItem(row)->background(1).color(), QColor(10 * i, 0, 0));
             QCOMPARE(list.topLevelItem(row)->background(0).style(), Qt::NoBrush);
         }
-        QCOMPARE(list.topLevelItem(2)->data(0, Qt::UserRole).toString(),
-                 QStringLiteral("Column0"));
+        QCOMPARE(list.topLevelItem(2)->data(0, Qt::UserRole).toString(), QStringLiteral("Column0"));
         QCOMPARE(list.RowCheck(7), qint16(0));
         QCOMPARE(list.RowCargo(-1), QString());
     }
@@ -313,8 +312,8 @@ private slots:
         QCoreApplication::sendEvent(list.viewport(), &move);
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, caption.center());
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, caption.bottom() + 60));
-        QCOMPARE(events, (QStringList{"change 1", "check 1 1", "check 1 0", "hover 0",
-                                      "double 1", "double -1"}));
+        QCOMPARE(events, (QStringList{"change 1", "check 1 1", "check 1 0", "hover 0", "double 1",
+                                      "double -1"}));
         QCOMPARE(list.RowCheck(0), qint16(1));
     }
 };

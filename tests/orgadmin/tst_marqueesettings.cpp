@@ -3,6 +3,7 @@
 
 #include "OrgAdminGateway.h"
 #include "QVColorBox.h"
+#include "QVColorPicker.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
@@ -58,10 +59,7 @@ private slots:
         storeSettings(QStringLiteral("Welcome"), 14, QStringLiteral("FF0000"), true, 7, 1);
     }
 
-    void cleanup()
-    {
-        frmQVMarqueeSettings::Unload();
-    }
+    void cleanup() { frmQVMarqueeSettings::Unload(); }
 
     void loadShowsTheSettings_data()
     {
@@ -119,6 +117,34 @@ private slots:
         QCOMPARE(f.lblMarqueeSample->x(), 0);
     }
 
+    // The "..." button opens the organisation's palette over the window; a choice colours the
+    // box and the sample, Cancel leaves both.
+    void theColourComesFromThePicker()
+    {
+        rowset::Recordset colours({QStringLiteral("ColorCode"), QStringLiteral("ColorName")});
+        colours.AddRow({QStringLiteral("000080"), QStringLiteral("Navy")});
+        gateway.Answer(QStringLiteral("sp_GetColorList"), colours);
+        frmQVMarqueeSettings& f = openWindow();
+        f.cmdFontColorSelection->click();
+        QCOMPARE(gateway.Statements(), QStringList{"EXEC sp_GetColorList 12"});
+        QVERIFY(f.ctlColorPicker->isVisible());
+        QCOMPARE(f.ctlColorPicker->geometry().topLeft(),
+                 QPoint(TwipsToPixels(3075), TwipsToPixels(100)));
+        QCOMPARE(f.ctlColorPicker->width(), TwipsToPixels(5000));
+        f.ctlColorPicker->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        QVERIFY(!f.ctlColorPicker->isVisible());
+        QCOMPARE(f.txtMarqueeFontColorBG->BackColor(), 255);
+
+        f.cmdFontColorSelection->click();
+        for (QPushButton* swatch : f.ctlColorPicker->findChildren<QPushButton*>())
+            if (swatch->objectName() != QLatin1String("cmdCancel"))
+                swatch->click();
+        QVERIFY(!f.ctlColorPicker->isVisible());
+        QCOMPARE(f.txtMarqueeFontColorBG->BackColor(), 0x800000);
+        QCOMPARE(f.lblMarqueeSample->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QCOMPARE(QVMain::Settings().MarqueeFontColorCode, QStringLiteral("FF0000"));
+    }
+
     // At rate 20 the sample moves 200 twips a step and comes back in at the right edge.
     void runningSampleStepsByTheRate()
     {
@@ -144,7 +170,8 @@ private slots:
         const QString tail = QStringLiteral(", @MarqueeFontColorCode = 'FF0000', "
                                             "@MarqueeScrolling = 1, @MarqueeScrollRate = 7, "
                                             "@MarqueeFullScreenOnly = 1");
-        const QString head = QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = 12, ");
+        const QString head =
+            QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = 12, ");
         QTest::newRow("quote doubled, ampersand kept, blanks cut")
             << "  Tom's & Jerry's  "
             << "24" << head + "@MarqueeText = 'Tom''s & Jerry''s', @MarqueeFontSize = 24" + tail
@@ -152,9 +179,9 @@ private slots:
         QTest::newRow("empty text and size take the defaults")
             << ""
             << "" << head + "@MarqueeText = '', @MarqueeFontSize = 12" + tail << "" << 12;
-        QTest::newRow("upper bound") << "Hi" << "90"
-                                     << head + "@MarqueeText = 'Hi', @MarqueeFontSize = 90" + tail
-                                     << "Hi" << 90;
+        QTest::newRow("upper bound")
+            << "Hi"
+            << "90" << head + "@MarqueeText = 'Hi', @MarqueeFontSize = 90" + tail << "Hi" << 90;
     }
     void saveSendsTheValues()
     {
@@ -225,7 +252,8 @@ private slots:
         QCOMPARE(gateway.Statements().isEmpty(), refused);
         QCOMPARE(fx.boxes.size(), refused ? 1 : 0);
         if (refused) {
-            QCOMPARE(fx.boxes[0].prompt, QStringLiteral("Please enter a Font Size between 8 and 90."));
+            QCOMPARE(fx.boxes[0].prompt,
+                     QStringLiteral("Please enter a Font Size between 8 and 90."));
             QCOMPARE(fx.boxes[0].title, QStringLiteral("Invalid Font Size"));
             QCOMPARE(QVMain::Settings().MarqueeFontSize, qint16(14));
         }
@@ -244,6 +272,26 @@ private slots:
         f.txtMarqueeText->setFocus();
         QCOMPARE(fx.boxes.size(), 1);
         QCOMPARE(fx.boxes[0].title, QStringLiteral("Invalid Font Size"));
+        QVERIFY(f.txtMarqueeFontSize->hasFocus());
+
+        // Cancel takes the focus without the message and closes.
+        QTest::mouseClick(f.cmdCancel, Qt::LeftButton);
+        QCOMPARE(fx.boxes.size(), 1);
+        SettingsFixture::ProcessDeferredDeletes();
+        QVERIFY(!frmQVMarqueeSettings::IsLoaded());
+    }
+
+    // Esc in the size box still reaches the window's Cancel.
+    void escapeInTheSizeBoxCancels()
+    {
+        frmQVMarqueeSettings& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        f.txtMarqueeFontSize->setFocus();
+        QTest::keyClick(f.txtMarqueeFontSize, Qt::Key_Escape);
+        SettingsFixture::ProcessDeferredDeletes();
+        QVERIFY(!frmQVMarqueeSettings::IsLoaded());
+        QVERIFY(gateway.Statements().isEmpty());
     }
 
     // Reset empties the text, 12 points, black, rate 5, both boxes cleared; Cancel after it

@@ -50,7 +50,7 @@ class tst_OperationHours : public QObject
 
     static const char* const* dayNames()
     {
-        static const char* const names[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+        static const char* const names[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                             "Friday", "Saturday", "Sunday"};
         return names;
     }
@@ -81,10 +81,7 @@ private slots:
         modQVMain::colOrganizationOperationHours() = QVCollection<QVOrganizationOperationHours>();
     }
 
-    void cleanup()
-    {
-        frmQVOrganizationOperationHours::Unload();
-    }
+    void cleanup() { frmQVOrganizationOperationHours::Unload(); }
 
     // The first drawing lays the list out and fills it; the first row is in the editors.
     void opensWithTheServersHours()
@@ -254,6 +251,21 @@ private slots:
         QCOMPARE(f.startTime->time(), QTime(7, 30));
         QCOMPARE(f.cmdClose->text(), QStringLiteral("&Close"));
         f.cmdClose->click();
+        SettingsFixture::ProcessDeferredDeletes();
+        QVERIFY(!frmQVOrganizationOperationHours::IsLoaded());
+    }
+
+    // Esc in the day box cancels the edit, and then closes the window.
+    void escapeCancelsThenCloses()
+    {
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.ctDropMenu_ItemClick(2);
+        f.cboDay->setFocus();
+        QTest::keyClick(f.cboDay, Qt::Key_Escape);
+        QCOMPARE(f.cmdClose->text(), QStringLiteral("&Close"));
+        QVERIFY(f.cmdSave->isHidden());
+        QTest::keyClick(f.ctHours, Qt::Key_Escape);
         SettingsFixture::ProcessDeferredDeletes();
         QVERIFY(!frmQVOrganizationOperationHours::IsLoaded());
     }

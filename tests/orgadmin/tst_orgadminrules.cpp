@@ -23,8 +23,8 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("state");
         QTest::addColumn<Changes>("changes");
-        QTest::newRow("location ticked") << "ShowLocation" << 1
-                                         << Changes{{"ShowLocationWithStatus", 1}};
+        QTest::newRow("location ticked")
+            << "ShowLocation" << 1 << Changes{{"ShowLocationWithStatus", 1}};
         QTest::newRow("location for update cleared")
             << "ShowLocationWithStatus" << 0 << Changes{{"ShowLocation", 0}};
         QTest::newRow("customer location in comment")
@@ -37,16 +37,17 @@ private slots:
             << "FutureStatusDisabled" << 1
             << Changes{{"AllowAutoFutureStatusUpdate", 0}, {"DisableCalendarSync", 1}};
         QTest::newRow("future status disabled cleared") << "FutureStatusDisabled" << 0 << Changes{};
-        QTest::newRow("automatic updates ticked") << "AllowAutoFutureStatusUpdate" << 1
-                                                  << Changes{{"FutureStatusDisabled", 0}};
-        QTest::newRow("automatic updates cleared") << "AllowAutoFutureStatusUpdate" << 0 << Changes{};
-        QTest::newRow("calendar sync cleared") << "DisableCalendarSync" << 0
-                                               << Changes{{"FutureStatusDisabled", 0}};
+        QTest::newRow("automatic updates ticked")
+            << "AllowAutoFutureStatusUpdate" << 1 << Changes{{"FutureStatusDisabled", 0}};
+        QTest::newRow("automatic updates cleared")
+            << "AllowAutoFutureStatusUpdate" << 0 << Changes{};
+        QTest::newRow("calendar sync cleared")
+            << "DisableCalendarSync" << 0 << Changes{{"FutureStatusDisabled", 0}};
         QTest::newRow("calendar sync ticked") << "DisableCalendarSync" << 1 << Changes{};
-        QTest::newRow("admins' counter ticked") << "ShowCounterColAdmins" << 1
-                                                << Changes{{"ShowCounterColAllUsers", 0}};
-        QTest::newRow("everyone's counter ticked") << "ShowCounterColAllUsers" << 1
-                                                   << Changes{{"ShowCounterColAdmins", 0}};
+        QTest::newRow("admins' counter ticked")
+            << "ShowCounterColAdmins" << 1 << Changes{{"ShowCounterColAllUsers", 0}};
+        QTest::newRow("everyone's counter ticked")
+            << "ShowCounterColAllUsers" << 1 << Changes{{"ShowCounterColAdmins", 0}};
         QTest::newRow("a counter cleared") << "ShowCounterColAllUsers" << 0 << Changes{};
         QTest::newRow("case counts") << "showlocation" << 1 << Changes{};
         QTest::newRow("any other row") << "ChatDisabled" << 1 << Changes{};
@@ -59,10 +60,11 @@ private slots:
         QCOMPARE(admin::SettingsRuleChanges(column, qint16(state)), changes);
         // A rule applied to what another rule produced changes nothing further.
         for (const SettingChange& change : changes)
-            for (const SettingChange& next : admin::SettingsRuleChanges(change.column, change.state))
-                QVERIFY(next.column == column ? next.state == state
-                                              : std::find(changes.begin(), changes.end(), next) !=
-                                                    changes.end());
+            for (const SettingChange& next :
+                 admin::SettingsRuleChanges(change.column, change.state))
+                QVERIFY(next.column == column
+                            ? next.state == state
+                            : std::find(changes.begin(), changes.end(), next) != changes.end());
     }
 
     void rowsShown_data()
@@ -103,9 +105,7 @@ private slots:
             << "UPDATE OrganizationSettings SET SupportToEmail = 'help@example.org' WHERE "
                "OrganizationSys = 12";
         QTest::newRow("changed rows alone, in list order")
-            << States{{"SortOrder", 0, 1}, {"ChatDisabled", 1, 1},
-                                   {"ShowLocation", 1, 0}}
-            << false
+            << States{{"SortOrder", 0, 1}, {"ChatDisabled", 1, 1}, {"ShowLocation", 1, 0}} << false
             << "UPDATE OrganizationSettings SET SortOrder = 1, ShowLocation = 0 WHERE "
                "OrganizationSys = 12";
         QTest::newRow("rows and address")
@@ -162,8 +162,8 @@ private slots:
         QTest::newRow("60") << true << 60 << "1 Minute" << 0 << 1;
         QTest::newRow("3660") << true << 3660 << "1 Hour 1 Minute" << 1 << 1;
         QTest::newRow("45") << true << 45 << "" << 0 << 0;
-        QTest::newRow("400000 caps the hours") << true << 400000 << "99 Hours 726 Minutes" << 99
-                                               << 726;
+        QTest::newRow("400000 caps the hours")
+            << true << 400000 << "99 Hours 726 Minutes" << 99 << 726;
         QTest::newRow("flag with no duration") << true << 0 << "Unknown" << 0 << 0;
         QTest::newRow("no flag") << false << 5400 << "" << 1 << 30;
     }
@@ -189,26 +189,38 @@ private slots:
         QTest::addColumn<bool>("unknown");
         QTest::addColumn<QString>("statement");
         QTest::newRow("new Lunch")
-            << 0 << "Lunch" << "1" << "30" << false
+            << 0 << "Lunch"
+            << "1"
+            << "30" << false
             << "EXEC qv_InsertUpdateStatuses NULL, 'Lunch', 3, 12, 1, NULL, '00FF00', NULL, NULL, "
                "1, 5400, 1, 1, 1, 'FF0000', 0";
         QTest::newRow("quoted key, trimmed name with a quote")
-            << 17 << "  Bob's  " << "2" << "" << false
+            << 17 << "  Bob's  "
+            << "2"
+            << "" << false
             << "EXEC qv_InsertUpdateStatuses '17', 'Bob''s', 3, 12, 1, NULL, '00FF00', NULL, "
                "NULL, 1, 7200, 1, 1, 1, 'FF0000', 0";
-        QTest::newRow("minutes alone") << 0 << "A" << "" << "90" << false
+        QTest::newRow("minutes alone") << 0 << "A"
+                                       << ""
+                                       << "90" << false
                                        << "EXEC qv_InsertUpdateStatuses NULL, 'A', 3, 12, 1, "
                                           "NULL, '00FF00', NULL, NULL, 1, 5400, 1, 1, 1, "
                                           "'FF0000', 0";
-        QTest::newRow("unknown") << 0 << "A" << "" << "" << true
+        QTest::newRow("unknown") << 0 << "A"
+                                 << ""
+                                 << "" << true
                                  << "EXEC qv_InsertUpdateStatuses NULL, 'A', 3, 12, 1, NULL, "
                                     "'00FF00', NULL, NULL, 1, NULL, 1, 1, 1, 'FF0000', 0";
-        QTest::newRow("zero duration") << 0 << "A" << "0" << "0" << false
+        QTest::newRow("zero duration") << 0 << "A"
+                                       << "0"
+                                       << "0" << false
                                        << "EXEC qv_InsertUpdateStatuses NULL, 'A', 3, 12, 1, "
                                           "NULL, '00FF00', NULL, NULL, 1, NULL, 1, 1, 1, "
                                           "'FF0000', 0";
         QTest::newRow("no default return time")
-            << 0 << "A" << "" << "" << false
+            << 0 << "A"
+            << ""
+            << "" << false
             << "EXEC qv_InsertUpdateStatuses NULL, 'A', 3, 12, 1, NULL, '00FF00', NULL, NULL, 0, "
                "NULL, 1, 1, 1, 'FF0000', 0";
     }

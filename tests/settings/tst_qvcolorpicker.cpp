@@ -148,7 +148,8 @@ private slots:
         QVColorPicker picker;
         gateway.AnswerWith(colourList(7));
         picker.LoadColorPicker(7);
-        gateway.AnswerWith(rowset::Recordset({QStringLiteral("ColorCode"), QStringLiteral("ColorName")}));
+        gateway.AnswerWith(
+            rowset::Recordset({QStringLiteral("ColorCode"), QStringLiteral("ColorName")}));
         picker.LoadColorPicker(7);
         QVERIFY(swatches(picker).isEmpty());
         QVERIFY(names(picker).isEmpty());
