@@ -27,9 +27,9 @@
 #include "session.h"
 #include "signin.h"
 #include "status.h"
+#include "statusdefinitions.h"
 #include "users.h"
 #include "usersave.h"
-#include "statusdefinitions.h"
 #include "version.h"
 
 #include <QHash>
