@@ -39,7 +39,8 @@ quint16 RoleBit(int role)
     return 0;
 }
 
-// A data cell that knows which of those roles it holds.
+// A data cell that knows which of those roles it holds, and keeps at hand what the grid reads
+// of it most: its text with the text's measured width, its kind, length limit and lock.
 class SpreadCell : public QTableWidgetItem
 {
 public:
@@ -49,18 +50,81 @@ public:
     {
         const quint16 bit = RoleBit(role);
         held = value.isValid() ? quint16(held | bit) : quint16(held & ~bit);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            textIsString = value.typeId() == QMetaType::QString;
+            text = value.toString();
+            widthStamp = 0;
+            break;
+        case kTypeRole:
+            type = value.toInt();
+            break;
+        case kMaxLengthRole:
+            maxLength = value.toInt();
+            break;
+        case kLockedRole:
+            locked = value.toBool();
+            break;
+        default:
+            break;
+        }
         QTableWidgetItem::setData(role, value);
     }
     QTableWidgetItem* clone() const override { return new SpreadCell(*this); }
 
+    // Whether the cell holds a text that equals this one.
+    bool HoldsText(const QString& other) const
+    {
+        return (held & RoleBit(Qt::DisplayRole)) && textIsString && text == other;
+    }
+
     quint16 held = 0;
+    bool textIsString = false;
+    bool locked = false;
+    int type = 0;
+    int maxLength = 0;
+    QString text;
+    // The text's one-line width in pixels, good while the grid's measures carry this stamp.
+    mutable int width = 0;
+    mutable quint32 widthStamp = 0;
 };
+
+const SpreadCell* AsSpreadCell(const QTableWidgetItem* cell)
+{
+    return cell->type() == QTableWidgetItem::UserType ? static_cast<const SpreadCell*>(cell)
+                                                      : nullptr;
+}
+
+QString CellText(const QTableWidgetItem* cell)
+{
+    const SpreadCell* spread = AsSpreadCell(cell);
+    return spread ? spread->text : cell->text();
+}
+
+int CellKind(const QTableWidgetItem* cell)
+{
+    const SpreadCell* spread = AsSpreadCell(cell);
+    return spread ? spread->type : cell->data(kTypeRole).toInt();
+}
+
+int CellMaxLength(const QTableWidgetItem* cell)
+{
+    const SpreadCell* spread = AsSpreadCell(cell);
+    return spread ? spread->maxLength : cell->data(kMaxLengthRole).toInt();
+}
+
+bool CellLocked(const QTableWidgetItem* cell)
+{
+    const SpreadCell* spread = AsSpreadCell(cell);
+    return spread ? spread->locked : cell->data(kLockedRole).toBool();
+}
 
 // The roles a cell may hold: all of them when it is not a SpreadCell.
 quint16 HeldRoles(const QTableWidgetItem* cell)
 {
-    return cell->type() == QTableWidgetItem::UserType ? static_cast<const SpreadCell*>(cell)->held
-                                                      : kEveryRole;
+    const SpreadCell* spread = AsSpreadCell(cell);
+    return spread ? spread->held : kEveryRole;
 }
 
 // Past this many changed cells the whole grid is repainted.
@@ -167,7 +231,7 @@ template <class F> void SpreadGrid::WithCell(int row, int col, F&& body)
             body(header);
             return;
         }
-        auto* created = new QTableWidgetItem;
+        auto* created = new SpreadCell;
         body(created);
         setHorizontalHeaderItem(col - 1, created);
         return;
@@ -235,12 +299,12 @@ void SpreadGrid::StructureChanges()
 void SpreadGrid::ApplyType(QTableWidgetItem* item, CellType type, int maxLength)
 {
     // A text cell of no length limit, the most usual, holds neither number: both read 0.
-    if (type != CellType::Text || item->data(kTypeRole).toInt() != 0)
+    if (type != CellType::Text || CellKind(item) != 0)
         Put(item, kTypeRole, int(type));
-    if (maxLength != 0 || item->data(kMaxLengthRole).toInt() != 0)
+    if (maxLength != 0 || CellMaxLength(item) != 0)
         Put(item, kMaxLengthRole, maxLength);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (type == CellType::Edit && !item->data(kLockedRole).toBool())
+    if (type == CellType::Edit && !CellLocked(item))
         flags |= Qt::ItemIsEditable;
     if (item->flags() != flags) {
         item->setFlags(flags);
@@ -249,16 +313,22 @@ void SpreadGrid::ApplyType(QTableWidgetItem* item, CellType type, int maxLength)
     }
     if (type == CellType::CheckBox && !item->data(Qt::CheckStateRole).isValid())
         Put(item, Qt::CheckStateRole, int(Qt::Unchecked));
-    if (type == CellType::Edit && maxLength > 0 && item->text().size() > maxLength)
-        Put(item, Qt::DisplayRole, item->text().left(maxLength));
+    if (type == CellType::Edit && maxLength > 0 && CellText(item).size() > maxLength)
+        Put(item, Qt::DisplayRole, CellText(item).left(maxLength));
 }
 
 void SpreadGrid::WriteText(QTableWidgetItem* cell, const QString& text)
 {
-    const int maxLength = cell->data(kMaxLengthRole).toInt();
-    const bool limited =
-        cell->data(kTypeRole).toInt() == int(SpreadGrid::CellType::Edit) && maxLength > 0;
-    Put(cell, Qt::DisplayRole, limited ? text.left(maxLength) : text);
+    const int maxLength = CellMaxLength(cell);
+    const bool limited = CellKind(cell) == int(SpreadGrid::CellType::Edit) && maxLength > 0;
+    const QString written = limited ? text.left(maxLength) : text;
+    const SpreadCell* spread = AsSpreadCell(cell);
+    if (spread && spread->HoldsText(written)) {
+        if (m_writing.written)
+            *m_writing.written |= RoleBit(Qt::DisplayRole);
+        return;
+    }
+    Put(cell, Qt::DisplayRole, written);
 }
 
 void SpreadGrid::WriteHAlign(QTableWidgetItem* cell, Qt::Alignment alignment)
@@ -285,7 +355,7 @@ QString SpreadGrid::Text(int row, int col) const
         return header ? header->text() : QString::number(row);
     }
     const QTableWidgetItem* cell = Cell(row, col);
-    return cell ? cell->text() : QString();
+    return cell ? CellText(cell) : QString();
 }
 
 void SpreadGrid::SetText(int row, int col, const QString& text)
@@ -316,15 +386,15 @@ int SpreadGrid::Value(int row, int col) const
     const QTableWidgetItem* cell = Cell(row, col);
     if (!cell)
         return 0;
-    if (cell->data(kTypeRole).toInt() == int(CellType::CheckBox))
+    if (CellKind(cell) == int(CellType::CheckBox))
         return cell->checkState() == Qt::Checked ? 1 : 0;
-    return cell->text().trimmed().toInt();
+    return CellText(cell).trimmed().toInt();
 }
 
 void SpreadGrid::SetValue(int row, int col, int value)
 {
     ForCells(row, col, [&](QTableWidgetItem* cell) {
-        if (cell->data(kTypeRole).toInt() == int(CellType::CheckBox))
+        if (CellKind(cell) == int(CellType::CheckBox))
             Put(cell, Qt::CheckStateRole, int(value != 0 ? Qt::Checked : Qt::Unchecked));
         else
             Put(cell, Qt::DisplayRole, QString::number(value));
@@ -352,7 +422,7 @@ void SpreadGrid::SetCellType(int row, int col, CellType type, int maxLength)
 SpreadGrid::CellType SpreadGrid::GetCellType(int row, int col) const
 {
     if (const QTableWidgetItem* cell = Cell(row, col))
-        return CellType(cell->data(kTypeRole).toInt());
+        return CellType(CellKind(cell));
     if (col >= 1 && col <= m_columnTypes.size())
         return m_columnTypes[col - 1].type;
     return CellType::Text;
@@ -425,13 +495,13 @@ void SpreadGrid::SetLocked(int row, int col, bool locked)
 void SpreadGrid::WriteLocked(QTableWidgetItem* cell, bool locked)
 {
     Put(cell, kLockedRole, locked);
-    ApplyType(cell, CellType(cell->data(kTypeRole).toInt()), cell->data(kMaxLengthRole).toInt());
+    ApplyType(cell, CellType(CellKind(cell)), CellMaxLength(cell));
 }
 
 bool SpreadGrid::Locked(int row, int col) const
 {
     const QTableWidgetItem* cell = Cell(row, col);
-    return cell && cell->data(kLockedRole).toBool();
+    return cell && CellLocked(cell);
 }
 
 void SpreadGrid::SetWordWrap(int col, bool wrap)
@@ -536,8 +606,7 @@ int SpreadGrid::MaxTextColWidth(int col) const
         widest = horizontalHeader()->fontMetrics().horizontalAdvance(header->text());
     for (int r = 1; r <= MaxRows(); ++r)
         if (const QTableWidgetItem* cell = Cell(r, col))
-            if (const QString text = cell->text(); !text.isEmpty())
-                widest = std::max(widest, CellTextWidth(text));
+            widest = std::max(widest, CellTextWidth(cell));
     return PixelsToTwips(widest + kTextPadding);
 }
 
@@ -551,14 +620,16 @@ int SpreadGrid::MaxTextRowHeight(int row) const
     const QFontMetrics metrics = fontMetrics();
     int tallest = metrics.height();
     for (int c = 0; c < columnCount(); ++c) {
-        const QTableWidgetItem* cell = Cell(row, c + 1);
-        if (!cell || isColumnHidden(c) || !m_wordWrap[c])
+        if (!WordWrap(c + 1) || isColumnHidden(c))
             continue;
-        const QString text = cell->text();
+        const QTableWidgetItem* cell = Cell(row, c + 1);
+        if (!cell)
+            continue;
+        const QString text = CellText(cell);
         if (text.isEmpty())
             continue;
         const int width = std::max(PixelWidth(c) - kTextPadding, 1);
-        if (CellTextWidth(text) <= width && !text.contains(u'\n'))
+        if (CellTextWidth(cell) <= width && !text.contains(u'\n'))
             continue;
         tallest = std::max(
             tallest,
@@ -579,13 +650,29 @@ void SpreadGrid::KeepTextWidths() const
         m_textWidths = widths;
         m_textWidthsFont = font();
         m_textWidthsDpi = dpi;
+        static quint32 stamps = 0;
+        m_textWidthsStamp = ++stamps;
     }
     if (m_textWidths->size() >= kMaxKeptWidths)
         m_textWidths->clear();
 }
 
+int SpreadGrid::CellTextWidth(const QTableWidgetItem* cell) const
+{
+    const SpreadCell* spread = AsSpreadCell(cell);
+    if (!spread)
+        return CellTextWidth(cell->text());
+    if (spread->widthStamp != m_textWidthsStamp) {
+        spread->width = CellTextWidth(spread->text);
+        spread->widthStamp = m_textWidthsStamp;
+    }
+    return spread->width;
+}
+
 int SpreadGrid::CellTextWidth(const QString& text) const
 {
+    if (text.isEmpty())
+        return 0;
     auto kept = m_textWidths->constFind({text});
     if (kept == m_textWidths->constEnd())
         kept = m_textWidths->insert({text}, fontMetrics().horizontalAdvance(text));
@@ -691,7 +778,7 @@ void SpreadGrid::Settle()
             if (!stale)
                 continue;
             m_writing = {r, c, nullptr};
-            const auto type = CellType(cell->data(kTypeRole).toInt());
+            const auto type = CellType(CellKind(cell));
             for (size_t i = 0; i < std::size(kResetRoles); ++i) {
                 if (!(stale & (1u << i)))
                     continue;
@@ -701,7 +788,7 @@ void SpreadGrid::Settle()
                 Put(cell, role,
                     role == Qt::CheckStateRole && box ? QVariant(int(Qt::Unchecked)) : QVariant());
             }
-            ApplyType(cell, type, cell->data(kMaxLengthRole).toInt());
+            ApplyType(cell, type, CellMaxLength(cell));
             m_writing = {};
         }
     }

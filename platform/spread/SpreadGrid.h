@@ -142,6 +142,8 @@ private:
     // Takes the kept widths of the grid's font and resolution; forgets them past a bound.
     void KeepTextWidths() const;
     int CellTextWidth(const QString& text) const;
+    // A cell's text width, kept with the cell while its text and the grid's measures last.
+    int CellTextWidth(const QTableWidgetItem* cell) const;
     // A column's width in pixels, as it will be when the redraw switch goes on.
     int PixelWidth(int column) const;
 
@@ -187,6 +189,8 @@ private:
     mutable std::shared_ptr<TextWidths> m_textWidths;
     mutable QFont m_textWidthsFont;
     mutable int m_textWidthsDpi = 0;
+    // Names the font and resolution the widths kept with the cells were taken in (never 0).
+    mutable quint32 m_textWidthsStamp = 0;
 
     friend class SpreadDelegate;
 };
