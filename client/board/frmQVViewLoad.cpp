@@ -141,7 +141,8 @@ void frmQVView::LoadOnce(const LoadRequest& request)
     if (m_pendingLoad || ActiveView != request.view)
         return;
 
-    ReleaseWhenIdle(std::make_shared<const QVCollection<BoardRow>>(std::exchange(colStatusRows, {})));
+    ReleaseWhenIdle(
+        std::make_shared<const QVCollection<BoardRow>>(std::exchange(colStatusRows, {})));
     // The fills below replace the keys; this copy shares them until then.
     ReleaseWhenIdle(std::make_shared<const QVector<QStringList>>(strCellKeys));
     ReleaseWhenIdle(
