@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace
@@ -39,20 +40,40 @@ quint16 RoleBit(int role)
     return 0;
 }
 
-// A data cell that knows which of those roles it holds, and keeps at hand what the grid reads
-// of it most: its text with the text's measured width, its kind, length limit and lock.
+// A data cell that holds its roles itself, a few of them without a block of their own, and
+// knows which of them it holds; it keeps at hand what the grid reads of it most: its text with
+// the text's measured width, its kind, length limit and lock. A cell in a grid also hands each
+// change on to QTableWidgetItem, which tells the grid's model and views.
 class SpreadCell : public QTableWidgetItem
 {
 public:
     SpreadCell() : QTableWidgetItem(UserType) {}
 
+    QVariant data(int role) const override
+    {
+        role = role == Qt::EditRole ? Qt::DisplayRole : role;
+        for (const RoleValue& kept : m_values)
+            if (kept.role == role)
+                return kept.value;
+        return {};
+    }
+
     void setData(int role, const QVariant& value) override
     {
+        role = role == Qt::EditRole ? Qt::DisplayRole : role;
+        auto kept = std::find_if(m_values.begin(), m_values.end(),
+                                 [role](const RoleValue& each) { return each.role == role; });
+        if (kept != m_values.end()) {
+            if (kept->value == value)
+                return;
+            kept->value = value;
+        } else {
+            m_values.append({role, value});
+        }
         const quint16 bit = RoleBit(role);
         held = value.isValid() ? quint16(held | bit) : quint16(held & ~bit);
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole:
             textIsString = value.typeId() == QMetaType::QString;
             text = value.toString();
             widthStamp = 0;
@@ -69,7 +90,8 @@ public:
         default:
             break;
         }
-        QTableWidgetItem::setData(role, value);
+        if (tableWidget())
+            QTableWidgetItem::setData(role, value);
     }
     QTableWidgetItem* clone() const override { return new SpreadCell(*this); }
 
@@ -88,6 +110,13 @@ public:
     // The text's one-line width in pixels, good while the grid's measures carry this stamp.
     mutable int width = 0;
     mutable quint32 widthStamp = 0;
+
+private:
+    struct RoleValue {
+        int role;
+        QVariant value;
+    };
+    QVarLengthArray<RoleValue, 4> m_values;
 };
 
 const SpreadCell* AsSpreadCell(const QTableWidgetItem* cell)
