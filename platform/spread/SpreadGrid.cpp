@@ -199,7 +199,7 @@ void SpreadGrid::SetMaxRows(int rows)
         m_heightSet.resize(standing);
         for (int r = m_rows; r < last; ++r) {
             m_takenOver[r] = true;
-            m_written[r].fill(0, columnCount());
+            m_written[r].fill({}, columnCount());
             m_heightSet[r] = false;
             if (isRowHidden(r))
                 setRowHidden(r, false);
@@ -226,12 +226,12 @@ void SpreadGrid::SetMaxCols(int cols)
         m_widths.resize(cols, -1);
 }
 
-quint16& SpreadGrid::Written(int row, int col)
+SpreadGrid::Marks& SpreadGrid::MarksOf(int row, int col)
 {
-    QVector<quint16>& written = m_written[row - 1];
-    if (written.size() < col)
-        written.resize(col);
-    return written[col - 1];
+    QVector<Marks>& marks = m_written[row - 1];
+    if (marks.size() < col)
+        marks.resize(col);
+    return marks[col - 1];
 }
 
 QTableWidgetItem* SpreadGrid::Cell(int row, int col) const
@@ -244,8 +244,8 @@ QTableWidgetItem* SpreadGrid::Cell(int row, int col) const
         return nullptr;
     // A cell of a row taken over is new until it is written.
     if (TakenOver(row)) {
-        const QVector<quint16>& written = m_written[row - 1];
-        if (written.size() < col || !(written[col - 1] & kTouched))
+        const QVector<Marks>& marks = m_written[row - 1];
+        if (marks.size() < col || !(marks[col - 1].written & kTouched))
             return nullptr;
     }
     return item(row - 1, col - 1);
@@ -268,13 +268,15 @@ template <class F> void SpreadGrid::WithCell(int row, int col, F&& body)
     const QSignalBlocker quiet(m_batch ? model() : nullptr);
     const ColumnType& type = m_columnTypes[col - 1];
     QTableWidgetItem* existing = item(row - 1, col - 1);
-    quint16* written = TakenOver(row) ? &Written(row, col) : nullptr;
+    Marks* marks = TakenOver(row) ? &MarksOf(row, col) : nullptr;
+    quint16* written = marks ? &marks->written : nullptr;
     if (existing) {
         if (written && !(*written & kTouched)) {
             // The first write to a cell taken over starts from the column's kind.
             m_writing = {row, col, nullptr};
             ApplyType(existing, type.type, type.maxLength);
             *written = kTouched;
+            marks->held = HeldRoles(existing);
         }
         m_writing = {row, col, written};
         body(existing);
@@ -791,18 +793,22 @@ void SpreadGrid::Settle()
             continue;
         if (!m_heightSet[r - 1] && rowHeight(r - 1) != verticalHeader()->defaultSectionSize())
             setRowHeight(r - 1, verticalHeader()->defaultSectionSize());
+        const QVector<Marks>& marks = m_written[r - 1];
         for (int c = 1; c <= columnCount(); ++c) {
+            const Marks mark = c <= marks.size() ? marks[c - 1] : Marks();
+            const quint16 written = mark.written;
+            // A cell written since holds no role it did not hold or was not written: one whose
+            // writes covered what it held is settled without being read.
+            if (written == kEveryRole || ((written & kTouched) && !(mark.held & ~written)))
+                continue;
             QTableWidgetItem* cell = item(r - 1, c - 1);
             if (!cell)
                 continue;
-            const quint16 written = Written(r, c);
             if (!(written & kTouched)) {
                 delete takeItem(r - 1, c - 1);
                 MarkChanged(r, c);
                 continue;
             }
-            if (written == kEveryRole)
-                continue;
             const quint16 stale = HeldRoles(cell) & ~written;
             if (!stale)
                 continue;
