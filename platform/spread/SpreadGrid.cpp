@@ -95,6 +95,16 @@ public:
     }
     QTableWidgetItem* clone() const override { return new SpreadCell(*this); }
 
+    // Whether the role holds this value; a role not held holds the invalid value.
+    bool Holds(int role, const QVariant& value) const
+    {
+        role = role == Qt::EditRole ? Qt::DisplayRole : role;
+        for (const RoleValue& kept : m_values)
+            if (kept.role == role)
+                return kept.value == value;
+        return !value.isValid();
+    }
+
     // Whether the cell holds a text that equals this one.
     bool HoldsText(const QString& other) const
     {
@@ -300,7 +310,8 @@ void SpreadGrid::Put(QTableWidgetItem* cell, int role, const QVariant& value)
 {
     if (m_writing.written)
         *m_writing.written |= RoleBit(role);
-    if (cell->data(role) == value)
+    const SpreadCell* spread = AsSpreadCell(cell);
+    if (spread ? spread->Holds(role, value) : cell->data(role) == value)
         return;
     cell->setData(role, value);
     if (m_batch && m_writing.row > 0)
@@ -828,8 +839,8 @@ void SpreadGrid::Settle()
         }
     }
     quiet.unblock();
+    // The marks keep their room for the next rows taken over.
     m_takenOver.clear();
-    m_written.clear();
     m_heightSet.clear();
     if (rowCount() > m_rows) {
         StructureChanges();
