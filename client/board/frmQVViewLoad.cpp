@@ -184,7 +184,7 @@ void frmQVView::LoadOnce(const LoadRequest& request)
         for (auto& row : rows) {
             const QString key = row->Key();
             // A key seen before keeps its first row; the rest of the answer still shows.
-            if (colStatusRows.Find(key))
+            if (colStatusRows.Contains(key))
                 continue;
             colStatusRows.Add(std::make_shared<BoardRow>(row), key);
         }
@@ -392,7 +392,7 @@ void frmQVView::FillResources(const RecordsetPtr& rsData, qint32 lngGroupSys)
         if (lngGroupSys != 0 && resource->ResourceType == 1)
             continue;
         const QString key = resource->Key();
-        if (colStatusRows.Find(key))
+        if (colStatusRows.Contains(key))
             continue;
         colStatusRows.Add(std::make_shared<BoardRow>(resource), key);
     }
