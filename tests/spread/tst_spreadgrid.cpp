@@ -274,6 +274,7 @@ private slots:
         QCOMPARE(
             grid.MaxTextColWidth(1),
             PixelsToTwips(grid.fontMetrics().horizontalAdvance(QStringLiteral("Short text")) + 6));
+        const QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
         switch (way) {
         case 0:
             grid.SetText(1, 1, expected);
@@ -296,6 +297,9 @@ private slots:
             break;
         }
         QCOMPARE(grid.Text(1, 1), expected);
+        // With the redraw switch on, the views hear of the change.
+        if (way != 4)
+            QVERIFY(!changed.isEmpty());
         const QString widest = expected.size() > 1 ? expected : QStringLiteral("x");
         QCOMPARE(grid.MaxTextColWidth(1),
                  PixelsToTwips(grid.fontMetrics().horizontalAdvance(widest) + 6));
