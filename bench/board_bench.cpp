@@ -86,6 +86,7 @@ void BM_BoardFill(benchmark::State& state)
         board.LoadGrid(45, 0, 3, 0, QString());
         benchmark::DoNotOptimize(board.gridStatus->MaxRows());
     }
+    QCoreApplication::processEvents();
     state.counters["rows"] = frmQVView::Form().gridStatus->MaxRows();
     state.counters["rss_mb"] = ResidentMegabytes();
     frmQVView::Unload();

@@ -141,7 +141,8 @@ void frmQVView::LoadOnce(const LoadRequest& request)
     if (m_pendingLoad || ActiveView != request.view)
         return;
 
-    ReleaseWhenIdle(std::make_shared<const QVCollection<BoardRow>>(std::exchange(colStatusRows, {})));
+    ReleaseWhenIdle(
+        std::make_shared<const QVCollection<BoardRow>>(std::exchange(colStatusRows, {})));
     // The fills below replace the keys; this copy shares them until then.
     ReleaseWhenIdle(std::make_shared<const QVector<QStringList>>(strCellKeys));
     ReleaseWhenIdle(
@@ -183,7 +184,7 @@ void frmQVView::LoadOnce(const LoadRequest& request)
         for (auto& row : rows) {
             const QString key = row->Key();
             // A key seen before keeps its first row; the rest of the answer still shows.
-            if (colStatusRows.Find(key))
+            if (colStatusRows.Contains(key))
                 continue;
             colStatusRows.Add(std::make_shared<BoardRow>(row), key);
         }
@@ -391,7 +392,7 @@ void frmQVView::FillResources(const RecordsetPtr& rsData, qint32 lngGroupSys)
         if (lngGroupSys != 0 && resource->ResourceType == 1)
             continue;
         const QString key = resource->Key();
-        if (colStatusRows.Find(key))
+        if (colStatusRows.Contains(key))
             continue;
         colStatusRows.Add(std::make_shared<BoardRow>(resource), key);
     }

@@ -67,7 +67,8 @@ void frmQVView::tmrRefresh_Timer()
     m_inRefreshTick = false;
 }
 
-// Rows share few distinct times: each text is read once until the next load.
+// Rows share few distinct times: each text is read once until the next load, and kept in UTC so
+// that the seconds between times take no local-time conversion.
 QDateTime frmQVView::CounterTime(const QString& text) const
 {
     const auto found = m_counterTimes.constFind(text);
@@ -75,7 +76,7 @@ QDateTime frmQVView::CounterTime(const QString& text) const
         return *found;
     bool ok = false;
     const QDateTime value = text::ParseRegionalDateTime(text, &ok);
-    return m_counterTimes.insert(text, ok ? value : QDateTime()).value();
+    return m_counterTimes.insert(text, ok ? value.toUTC() : QDateTime()).value();
 }
 
 bool frmQVView::CounterTimes(int row, double* span, double* remaining) const

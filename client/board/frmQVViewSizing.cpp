@@ -67,8 +67,11 @@ void frmQVView::FormatGridSize(bool blnDontRedraw)
         grid.SetReDraw(false);
     for (int col : {1, 3, 4, 5, 6, 7, 8, 10})
         grid.SetColWidth(col, 10000);
+    // A hidden column takes no room; it is measured by the load that shows it.
     QVector<int> widths(grid.MaxCols() + 1, 0);
     for (int col = 1; col <= grid.MaxCols(); ++col) {
+        if (grid.ColHidden(col))
+            continue;
         widths[col] = grid.MaxTextColWidth(col) + 25;
         grid.SetColWidth(col, widths[col]);
     }

@@ -46,6 +46,19 @@ std::optional<QString> ExactText(const QVDataAccess&, const rowset::Field* value
     return value && !value->IsNull() ? std::optional<QString>(value->Text()) : std::nullopt;
 }
 
+// Today's date, read from the local clock at most once a second: a board asks for every row.
+QDate Today()
+{
+    thread_local qint64 second = -1;
+    thread_local QDate today;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        today = QDate::currentDate();
+        second = now;
+    }
+    return today;
+}
+
 } // namespace
 
 QVStatusRow::QVStatusRow() = default;
@@ -130,7 +143,7 @@ QString QVStatusRow::ReturningDate()
         return kUnknown;
     if (IsPlaceholderDay(*day))
         return kUnspecified;
-    const qint64 ahead = QDate::currentDate().daysTo(*day);
+    const qint64 ahead = Today().daysTo(*day);
     if (ahead == 0)
         return QStringLiteral("TODAY");
     if (ahead == 1)

@@ -67,11 +67,15 @@ std::optional<quint8> Byte(const QVariant& value)
 
 std::optional<QString> Text(const QVariant& value)
 {
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData());
     return rowset::Field(QString(), value).Text();
 }
 
 std::optional<QString> TrimmedText(const QVariant& value)
 {
+    if (value.typeId() == QMetaType::QString)
+        return vb::Trim(*static_cast<const QString*>(value.constData()));
     return vb::Trim(rowset::Field(QString(), value).Text());
 }
 
@@ -99,29 +103,29 @@ DirectFill::DirectFill(const RecordsetPtr& rsData) : m_rs(rsData), m_da(QVMain::
 
 DirectFill& DirectFill::Str(const QString& column, QString& field)
 {
-    if (Has(column))
-        field = m_da.DBOStr(m_rs->Fields(column));
+    if (const int index = IndexOf(column); index >= 0)
+        field = m_da.DBOStr(m_rs->Fields(index));
     return *this;
 }
 
 DirectFill& DirectFill::Long(const QString& column, qint32& field)
 {
-    if (Has(column))
-        field = m_da.DBOLong(m_rs->Fields(column));
+    if (const int index = IndexOf(column); index >= 0)
+        field = m_da.DBOLong(m_rs->Fields(index));
     return *this;
 }
 
 DirectFill& DirectFill::Byte(const QString& column, quint8& field)
 {
-    if (Has(column))
-        field = m_da.DBOByte(m_rs->Fields(column));
+    if (const int index = IndexOf(column); index >= 0)
+        field = m_da.DBOByte(m_rs->Fields(index));
     return *this;
 }
 
 DirectFill& DirectFill::Boolean(const QString& column, bool& field)
 {
-    if (Has(column))
-        field = m_da.DBOBoolean(m_rs->Fields(column));
+    if (const int index = IndexOf(column); index >= 0)
+        field = m_da.DBOBoolean(m_rs->Fields(index));
     return *this;
 }
 

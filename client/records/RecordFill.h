@@ -38,12 +38,13 @@ public:
     {
         if (!m_rs)
             return *this;
-        if (m_rs->ColumnIndex(column) < 0) {
+        const int index = m_rs->ColumnIndex(column);
+        if (index < 0) {
             if (onMissing)
                 field = *onMissing;
             return *this;
         }
-        const rowset::Field* value = m_rs->Fields(column);
+        const rowset::Field* value = m_rs->Fields(index);
         if (!value)
             return *this;
         if (value->IsNull()) {
@@ -78,15 +79,17 @@ public:
     template <class T, class Convert>
     DirectFill& Converted(const QString& column, T& field, Convert convert)
     {
-        if (!Has(column))
+        const int index = IndexOf(column);
+        if (index < 0)
             return *this;
-        if (const auto converted = convert(m_da, m_rs->Fields(column)))
+        if (const auto converted = convert(m_da, m_rs->Fields(index)))
             field = *converted;
         return *this;
     }
 
 private:
-    bool Has(const QString& column) const { return m_rs && m_rs->ColumnIndex(column) >= 0; }
+    // The column's place, -1 when it is missing (or there is no recordset).
+    int IndexOf(const QString& column) const { return m_rs ? m_rs->ColumnIndex(column) : -1; }
 
     RecordsetPtr m_rs;
     const QVDataAccess& m_da;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace
@@ -39,28 +40,130 @@ quint16 RoleBit(int role)
     return 0;
 }
 
-// A data cell that knows which of those roles it holds.
+// A data cell that holds its roles itself, a few of them without a block of their own, and
+// knows which of them it holds; it keeps at hand what the grid reads of it most: its text with
+// the text's measured width, its kind, length limit and lock. A cell in a grid also hands each
+// change on to QTableWidgetItem, which tells the grid's model and views.
 class SpreadCell : public QTableWidgetItem
 {
 public:
     SpreadCell() : QTableWidgetItem(UserType) {}
 
+    QVariant data(int role) const override
+    {
+        role = role == Qt::EditRole ? Qt::DisplayRole : role;
+        for (const RoleValue& kept : m_values)
+            if (kept.role == role)
+                return kept.value;
+        return {};
+    }
+
     void setData(int role, const QVariant& value) override
     {
+        role = role == Qt::EditRole ? Qt::DisplayRole : role;
+        auto kept = std::find_if(m_values.begin(), m_values.end(),
+                                 [role](const RoleValue& each) { return each.role == role; });
+        if (kept != m_values.end()) {
+            if (kept->value == value)
+                return;
+            kept->value = value;
+        } else {
+            m_values.append({role, value});
+        }
         const quint16 bit = RoleBit(role);
         held = value.isValid() ? quint16(held | bit) : quint16(held & ~bit);
-        QTableWidgetItem::setData(role, value);
+        switch (role) {
+        case Qt::DisplayRole:
+            textIsString = value.typeId() == QMetaType::QString;
+            text = value.toString();
+            widthStamp = 0;
+            break;
+        case kTypeRole:
+            type = value.toInt();
+            break;
+        case kMaxLengthRole:
+            maxLength = value.toInt();
+            break;
+        case kLockedRole:
+            locked = value.toBool();
+            break;
+        default:
+            break;
+        }
+        if (tableWidget())
+            QTableWidgetItem::setData(role, value);
     }
     QTableWidgetItem* clone() const override { return new SpreadCell(*this); }
 
+    // Whether the role holds this value; a role not held holds the invalid value.
+    bool Holds(int role, const QVariant& value) const
+    {
+        role = role == Qt::EditRole ? Qt::DisplayRole : role;
+        for (const RoleValue& kept : m_values)
+            if (kept.role == role)
+                return kept.value == value;
+        return !value.isValid();
+    }
+
+    // Whether the cell holds a text that equals this one.
+    bool HoldsText(const QString& other) const
+    {
+        return (held & RoleBit(Qt::DisplayRole)) && textIsString && text == other;
+    }
+
     quint16 held = 0;
+    bool textIsString = false;
+    bool locked = false;
+    int type = 0;
+    int maxLength = 0;
+    QString text;
+    // The text's one-line width in pixels, good while the grid's measures carry this stamp.
+    mutable int width = 0;
+    mutable quint32 widthStamp = 0;
+
+private:
+    struct RoleValue {
+        int role;
+        QVariant value;
+    };
+    QVarLengthArray<RoleValue, 4> m_values;
 };
+
+const SpreadCell* AsSpreadCell(const QTableWidgetItem* cell)
+{
+    return cell->type() == QTableWidgetItem::UserType ? static_cast<const SpreadCell*>(cell)
+                                                      : nullptr;
+}
+
+QString CellText(const QTableWidgetItem* cell)
+{
+    const SpreadCell* spread = AsSpreadCell(cell);
+    return spread ? spread->text : cell->text();
+}
+
+int CellKind(const QTableWidgetItem* cell)
+{
+    const SpreadCell* spread = AsSpreadCell(cell);
+    return spread ? spread->type : cell->data(kTypeRole).toInt();
+}
+
+int CellMaxLength(const QTableWidgetItem* cell)
+{
+    const SpreadCell* spread = AsSpreadCell(cell);
+    return spread ? spread->maxLength : cell->data(kMaxLengthRole).toInt();
+}
+
+bool CellLocked(const QTableWidgetItem* cell)
+{
+    const SpreadCell* spread = AsSpreadCell(cell);
+    return spread ? spread->locked : cell->data(kLockedRole).toBool();
+}
 
 // The roles a cell may hold: all of them when it is not a SpreadCell.
 quint16 HeldRoles(const QTableWidgetItem* cell)
 {
-    return cell->type() == QTableWidgetItem::UserType ? static_cast<const SpreadCell*>(cell)->held
-                                                      : kEveryRole;
+    const SpreadCell* spread = AsSpreadCell(cell);
+    return spread ? spread->held : kEveryRole;
 }
 
 // Past this many changed cells the whole grid is repainted.
@@ -106,7 +209,7 @@ void SpreadGrid::SetMaxRows(int rows)
         m_heightSet.resize(standing);
         for (int r = m_rows; r < last; ++r) {
             m_takenOver[r] = true;
-            m_written[r].fill(0, columnCount());
+            m_written[r].fill({}, columnCount());
             m_heightSet[r] = false;
             if (isRowHidden(r))
                 setRowHidden(r, false);
@@ -133,12 +236,12 @@ void SpreadGrid::SetMaxCols(int cols)
         m_widths.resize(cols, -1);
 }
 
-quint16& SpreadGrid::Written(int row, int col)
+SpreadGrid::Marks& SpreadGrid::MarksOf(int row, int col)
 {
-    QVector<quint16>& written = m_written[row - 1];
-    if (written.size() < col)
-        written.resize(col);
-    return written[col - 1];
+    QVector<Marks>& marks = m_written[row - 1];
+    if (marks.size() < col)
+        marks.resize(col);
+    return marks[col - 1];
 }
 
 QTableWidgetItem* SpreadGrid::Cell(int row, int col) const
@@ -151,8 +254,8 @@ QTableWidgetItem* SpreadGrid::Cell(int row, int col) const
         return nullptr;
     // A cell of a row taken over is new until it is written.
     if (TakenOver(row)) {
-        const QVector<quint16>& written = m_written[row - 1];
-        if (written.size() < col || !(written[col - 1] & kTouched))
+        const QVector<Marks>& marks = m_written[row - 1];
+        if (marks.size() < col || !(marks[col - 1].written & kTouched))
             return nullptr;
     }
     return item(row - 1, col - 1);
@@ -167,7 +270,7 @@ template <class F> void SpreadGrid::WithCell(int row, int col, F&& body)
             body(header);
             return;
         }
-        auto* created = new QTableWidgetItem;
+        auto* created = new SpreadCell;
         body(created);
         setHorizontalHeaderItem(col - 1, created);
         return;
@@ -175,13 +278,15 @@ template <class F> void SpreadGrid::WithCell(int row, int col, F&& body)
     const QSignalBlocker quiet(m_batch ? model() : nullptr);
     const ColumnType& type = m_columnTypes[col - 1];
     QTableWidgetItem* existing = item(row - 1, col - 1);
-    quint16* written = TakenOver(row) ? &Written(row, col) : nullptr;
+    Marks* marks = TakenOver(row) ? &MarksOf(row, col) : nullptr;
+    quint16* written = marks ? &marks->written : nullptr;
     if (existing) {
         if (written && !(*written & kTouched)) {
             // The first write to a cell taken over starts from the column's kind.
             m_writing = {row, col, nullptr};
             ApplyType(existing, type.type, type.maxLength);
             *written = kTouched;
+            marks->held = HeldRoles(existing);
         }
         m_writing = {row, col, written};
         body(existing);
@@ -205,7 +310,8 @@ void SpreadGrid::Put(QTableWidgetItem* cell, int role, const QVariant& value)
 {
     if (m_writing.written)
         *m_writing.written |= RoleBit(role);
-    if (cell->data(role) == value)
+    const SpreadCell* spread = AsSpreadCell(cell);
+    if (spread ? spread->Holds(role, value) : cell->data(role) == value)
         return;
     cell->setData(role, value);
     if (m_batch && m_writing.row > 0)
@@ -235,12 +341,12 @@ void SpreadGrid::StructureChanges()
 void SpreadGrid::ApplyType(QTableWidgetItem* item, CellType type, int maxLength)
 {
     // A text cell of no length limit, the most usual, holds neither number: both read 0.
-    if (type != CellType::Text || item->data(kTypeRole).toInt() != 0)
+    if (type != CellType::Text || CellKind(item) != 0)
         Put(item, kTypeRole, int(type));
-    if (maxLength != 0 || item->data(kMaxLengthRole).toInt() != 0)
+    if (maxLength != 0 || CellMaxLength(item) != 0)
         Put(item, kMaxLengthRole, maxLength);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (type == CellType::Edit && !item->data(kLockedRole).toBool())
+    if (type == CellType::Edit && !CellLocked(item))
         flags |= Qt::ItemIsEditable;
     if (item->flags() != flags) {
         item->setFlags(flags);
@@ -249,16 +355,22 @@ void SpreadGrid::ApplyType(QTableWidgetItem* item, CellType type, int maxLength)
     }
     if (type == CellType::CheckBox && !item->data(Qt::CheckStateRole).isValid())
         Put(item, Qt::CheckStateRole, int(Qt::Unchecked));
-    if (type == CellType::Edit && maxLength > 0 && item->text().size() > maxLength)
-        Put(item, Qt::DisplayRole, item->text().left(maxLength));
+    if (type == CellType::Edit && maxLength > 0 && CellText(item).size() > maxLength)
+        Put(item, Qt::DisplayRole, CellText(item).left(maxLength));
 }
 
 void SpreadGrid::WriteText(QTableWidgetItem* cell, const QString& text)
 {
-    const int maxLength = cell->data(kMaxLengthRole).toInt();
-    const bool limited =
-        cell->data(kTypeRole).toInt() == int(SpreadGrid::CellType::Edit) && maxLength > 0;
-    Put(cell, Qt::DisplayRole, limited ? text.left(maxLength) : text);
+    const int maxLength = CellMaxLength(cell);
+    const bool limited = CellKind(cell) == int(SpreadGrid::CellType::Edit) && maxLength > 0;
+    const QString written = limited ? text.left(maxLength) : text;
+    const SpreadCell* spread = AsSpreadCell(cell);
+    if (spread && spread->HoldsText(written)) {
+        if (m_writing.written)
+            *m_writing.written |= RoleBit(Qt::DisplayRole);
+        return;
+    }
+    Put(cell, Qt::DisplayRole, written);
 }
 
 void SpreadGrid::WriteHAlign(QTableWidgetItem* cell, Qt::Alignment alignment)
@@ -285,7 +397,7 @@ QString SpreadGrid::Text(int row, int col) const
         return header ? header->text() : QString::number(row);
     }
     const QTableWidgetItem* cell = Cell(row, col);
-    return cell ? cell->text() : QString();
+    return cell ? CellText(cell) : QString();
 }
 
 void SpreadGrid::SetText(int row, int col, const QString& text)
@@ -316,15 +428,15 @@ int SpreadGrid::Value(int row, int col) const
     const QTableWidgetItem* cell = Cell(row, col);
     if (!cell)
         return 0;
-    if (cell->data(kTypeRole).toInt() == int(CellType::CheckBox))
+    if (CellKind(cell) == int(CellType::CheckBox))
         return cell->checkState() == Qt::Checked ? 1 : 0;
-    return cell->text().trimmed().toInt();
+    return CellText(cell).trimmed().toInt();
 }
 
 void SpreadGrid::SetValue(int row, int col, int value)
 {
     ForCells(row, col, [&](QTableWidgetItem* cell) {
-        if (cell->data(kTypeRole).toInt() == int(CellType::CheckBox))
+        if (CellKind(cell) == int(CellType::CheckBox))
             Put(cell, Qt::CheckStateRole, int(value != 0 ? Qt::Checked : Qt::Unchecked));
         else
             Put(cell, Qt::DisplayRole, QString::number(value));
@@ -352,7 +464,7 @@ void SpreadGrid::SetCellType(int row, int col, CellType type, int maxLength)
 SpreadGrid::CellType SpreadGrid::GetCellType(int row, int col) const
 {
     if (const QTableWidgetItem* cell = Cell(row, col))
-        return CellType(cell->data(kTypeRole).toInt());
+        return CellType(CellKind(cell));
     if (col >= 1 && col <= m_columnTypes.size())
         return m_columnTypes[col - 1].type;
     return CellType::Text;
@@ -425,13 +537,13 @@ void SpreadGrid::SetLocked(int row, int col, bool locked)
 void SpreadGrid::WriteLocked(QTableWidgetItem* cell, bool locked)
 {
     Put(cell, kLockedRole, locked);
-    ApplyType(cell, CellType(cell->data(kTypeRole).toInt()), cell->data(kMaxLengthRole).toInt());
+    ApplyType(cell, CellType(CellKind(cell)), CellMaxLength(cell));
 }
 
 bool SpreadGrid::Locked(int row, int col) const
 {
     const QTableWidgetItem* cell = Cell(row, col);
-    return cell && cell->data(kLockedRole).toBool();
+    return cell && CellLocked(cell);
 }
 
 void SpreadGrid::SetWordWrap(int col, bool wrap)
@@ -536,8 +648,7 @@ int SpreadGrid::MaxTextColWidth(int col) const
         widest = horizontalHeader()->fontMetrics().horizontalAdvance(header->text());
     for (int r = 1; r <= MaxRows(); ++r)
         if (const QTableWidgetItem* cell = Cell(r, col))
-            if (const QString text = cell->text(); !text.isEmpty())
-                widest = std::max(widest, CellTextWidth(text));
+            widest = std::max(widest, CellTextWidth(cell));
     return PixelsToTwips(widest + kTextPadding);
 }
 
@@ -551,14 +662,16 @@ int SpreadGrid::MaxTextRowHeight(int row) const
     const QFontMetrics metrics = fontMetrics();
     int tallest = metrics.height();
     for (int c = 0; c < columnCount(); ++c) {
-        const QTableWidgetItem* cell = Cell(row, c + 1);
-        if (!cell || isColumnHidden(c) || !m_wordWrap[c])
+        if (!WordWrap(c + 1) || isColumnHidden(c))
             continue;
-        const QString text = cell->text();
+        const QTableWidgetItem* cell = Cell(row, c + 1);
+        if (!cell)
+            continue;
+        const QString text = CellText(cell);
         if (text.isEmpty())
             continue;
         const int width = std::max(PixelWidth(c) - kTextPadding, 1);
-        if (CellTextWidth(text) <= width && !text.contains(u'\n'))
+        if (CellTextWidth(cell) <= width && !text.contains(u'\n'))
             continue;
         tallest = std::max(
             tallest,
@@ -579,13 +692,29 @@ void SpreadGrid::KeepTextWidths() const
         m_textWidths = widths;
         m_textWidthsFont = font();
         m_textWidthsDpi = dpi;
+        static quint32 stamps = 0;
+        m_textWidthsStamp = ++stamps;
     }
     if (m_textWidths->size() >= kMaxKeptWidths)
         m_textWidths->clear();
 }
 
+int SpreadGrid::CellTextWidth(const QTableWidgetItem* cell) const
+{
+    const SpreadCell* spread = AsSpreadCell(cell);
+    if (!spread)
+        return CellTextWidth(cell->text());
+    if (spread->widthStamp != m_textWidthsStamp) {
+        spread->width = CellTextWidth(spread->text);
+        spread->widthStamp = m_textWidthsStamp;
+    }
+    return spread->width;
+}
+
 int SpreadGrid::CellTextWidth(const QString& text) const
 {
+    if (text.isEmpty())
+        return 0;
     auto kept = m_textWidths->constFind({text});
     if (kept == m_textWidths->constEnd())
         kept = m_textWidths->insert({text}, fontMetrics().horizontalAdvance(text));
@@ -675,23 +804,27 @@ void SpreadGrid::Settle()
             continue;
         if (!m_heightSet[r - 1] && rowHeight(r - 1) != verticalHeader()->defaultSectionSize())
             setRowHeight(r - 1, verticalHeader()->defaultSectionSize());
+        const QVector<Marks>& marks = m_written[r - 1];
         for (int c = 1; c <= columnCount(); ++c) {
+            const Marks mark = c <= marks.size() ? marks[c - 1] : Marks();
+            const quint16 written = mark.written;
+            // A cell written since holds no role it did not hold or was not written: one whose
+            // writes covered what it held is settled without being read.
+            if (written == kEveryRole || ((written & kTouched) && !(mark.held & ~written)))
+                continue;
             QTableWidgetItem* cell = item(r - 1, c - 1);
             if (!cell)
                 continue;
-            const quint16 written = Written(r, c);
             if (!(written & kTouched)) {
                 delete takeItem(r - 1, c - 1);
                 MarkChanged(r, c);
                 continue;
             }
-            if (written == kEveryRole)
-                continue;
             const quint16 stale = HeldRoles(cell) & ~written;
             if (!stale)
                 continue;
             m_writing = {r, c, nullptr};
-            const auto type = CellType(cell->data(kTypeRole).toInt());
+            const auto type = CellType(CellKind(cell));
             for (size_t i = 0; i < std::size(kResetRoles); ++i) {
                 if (!(stale & (1u << i)))
                     continue;
@@ -701,13 +834,13 @@ void SpreadGrid::Settle()
                 Put(cell, role,
                     role == Qt::CheckStateRole && box ? QVariant(int(Qt::Unchecked)) : QVariant());
             }
-            ApplyType(cell, type, cell->data(kMaxLengthRole).toInt());
+            ApplyType(cell, type, CellMaxLength(cell));
             m_writing = {};
         }
     }
     quiet.unblock();
+    // The marks keep their room for the next rows taken over.
     m_takenOver.clear();
-    m_written.clear();
     m_heightSet.clear();
     if (rowCount() > m_rows) {
         StructureChanges();

@@ -142,12 +142,20 @@ private:
     // Takes the kept widths of the grid's font and resolution; forgets them past a bound.
     void KeepTextWidths() const;
     int CellTextWidth(const QString& text) const;
+    // A cell's text width, kept with the cell while its text and the grid's measures last.
+    int CellTextWidth(const QTableWidgetItem* cell) const;
     // A column's width in pixels, as it will be when the redraw switch goes on.
     int PixelWidth(int column) const;
 
     // Rows taken over while the redraw switch is off.
     bool TakenOver(int row) const { return row <= m_takenOver.size() && m_takenOver[row - 1]; }
-    quint16& Written(int row, int col);
+    // Per cell of a row taken over: the roles written since (with kTouched once it is written
+    // at all), and the roles it held when first written.
+    struct Marks {
+        quint16 written = 0;
+        quint16 held = 0;
+    };
+    Marks& MarksOf(int row, int col);
     void MarkChanged(int row, int col);
     void StructureChanges();
     // Makes new what no write reached in the rows taken over, and lets go the rows left behind.
@@ -156,7 +164,7 @@ private:
     bool m_batch = false;
     int m_rows = 0;
     QVector<bool> m_takenOver;
-    QVector<QVector<quint16>> m_written;
+    QVector<QVector<Marks>> m_written;
     QVector<bool> m_heightSet;
     // Column widths in pixels set while the redraw switch is off, -1 for none.
     QVector<int> m_widths;
@@ -187,6 +195,8 @@ private:
     mutable std::shared_ptr<TextWidths> m_textWidths;
     mutable QFont m_textWidthsFont;
     mutable int m_textWidthsDpi = 0;
+    // Names the font and resolution the widths kept with the cells were taken in (never 0).
+    mutable quint32 m_textWidthsStamp = 0;
 
     friend class SpreadDelegate;
 };

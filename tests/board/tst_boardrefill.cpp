@@ -6,9 +6,11 @@
 #include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVSpreadColumns.h"
+#include "QVStatusRow.h"
 #include "QVUser.h"
 #include "RecordingGateway.h"
 #include "SpreadGrid.h"
+#include "Twips.h"
 #include "frmQVView.h"
 
 #include <QNetworkProxy>
@@ -256,6 +258,36 @@ private slots:
                      qPrintable(QString::fromLatin1(loads[i].name) + QStringLiteral(", ") +
                                 FirstDifference(refilled[i], expected)));
         }
+    }
+
+    // The rows a load replaces go once the board is idle, not while it fills.
+    void replacedRowsGoOnceIdle()
+    {
+        frmQVView& board = ShownBoard();
+        LoadAndDump(board, {"standard", 1, 0, 0, FirstPeople()});
+        const auto* first =
+            std::get_if<std::shared_ptr<QVStatusRow>>(board.colStatusRows.Item(1).get());
+        QVERIFY(first);
+        const std::weak_ptr<QVStatusRow> replaced = *first;
+        LoadAndDump(board, {"standard, changed", 1, 0, 0, SecondPeople()});
+        QCOMPARE(board.colStatusRows.Count(), 6);
+        QCOMPARE(board.gridStatus->MaxRows(), 6);
+        QTRY_VERIFY(replaced.expired());
+    }
+
+    // A column hidden in one view and shown by the next load is measured by that load.
+    void columnShownByALoadIsMeasured()
+    {
+        frmQVView& board = ShownBoard();
+        const QString search = QStringLiteral("EXEC qv_SearchContacts 'c'");
+        SpreadGrid& grid = *board.gridStatus;
+        LoadAndDump(board, {"standard", 1, 0, 0, FirstPeople()});
+        QVERIFY(grid.ColHidden(C::CustomerName));
+        LoadAndDump(board, {"customers", 3, 0, 0, SecondPeople(), search});
+        QVERIFY(!grid.ColHidden(C::CustomerName));
+        QVERIFY(grid.MaxTextColWidth(C::CustomerName) > 0);
+        QCOMPARE(grid.ColWidth(C::CustomerName),
+                 PixelsToTwips(TwipsToPixels(grid.MaxTextColWidth(C::CustomerName) + 25)));
     }
 };
 

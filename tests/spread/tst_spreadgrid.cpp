@@ -251,6 +251,60 @@ private slots:
         QVERIFY(grid.MaxTextRowHeight(1) > wrapped);
     }
 
+    // However a cell's text changes, it reads and measures as its new text.
+    void changedTextReadsAndMeasuresAnew_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("written") << 0 << QStringLiteral("A much longer text than before");
+        QTest::newRow("edited through the model") << 1 << QStringLiteral("Edited in the view");
+        QTest::newRow("a number as the value") << 2 << QStringLiteral("123456789");
+        QTest::newRow("cut to an edit cell's length") << 3 << QStringLiteral("Short");
+        QTest::newRow("left unwritten in a refill") << 4 << QString();
+    }
+    void changedTextReadsAndMeasuresAnew()
+    {
+        QFETCH(int, way);
+        QFETCH(QString, expected);
+        SpreadGrid grid;
+        grid.SetMaxCols(1);
+        grid.SetMaxRows(2);
+        grid.SetText(1, 1, QStringLiteral("Short text"));
+        grid.SetText(2, 1, QStringLiteral("x"));
+        QCOMPARE(
+            grid.MaxTextColWidth(1),
+            PixelsToTwips(grid.fontMetrics().horizontalAdvance(QStringLiteral("Short text")) + 6));
+        const QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+        switch (way) {
+        case 0:
+            grid.SetText(1, 1, expected);
+            break;
+        case 1:
+            grid.model()->setData(grid.model()->index(0, 0), expected);
+            break;
+        case 2:
+            grid.item(0, 0)->setData(Qt::DisplayRole, 123456789);
+            break;
+        case 3:
+            grid.SetCellType(1, 1, SpreadGrid::CellType::Edit, 5);
+            break;
+        case 4:
+            grid.SetReDraw(false);
+            grid.SetMaxRows(0);
+            grid.SetMaxRows(2);
+            grid.SetText(2, 1, QStringLiteral("x"));
+            grid.SetReDraw(true);
+            break;
+        }
+        QCOMPARE(grid.Text(1, 1), expected);
+        // With the redraw switch on, the views hear of the change.
+        if (way != 4)
+            QVERIFY(!changed.isEmpty());
+        const QString widest = expected.size() > 1 ? expected : QStringLiteral("x");
+        QCOMPARE(grid.MaxTextColWidth(1),
+                 PixelsToTwips(grid.fontMetrics().horizontalAdvance(widest) + 6));
+    }
+
     void rowItemDataMovesWithTheSortedRow()
     {
         SpreadGrid grid;
