@@ -10,7 +10,13 @@ constexpr int kText = Qt::UserRole + 2;
 ctCombo::ctCombo(QWidget* parent) : QComboBox(parent)
 {
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(this, &QComboBox::currentIndexChanged, this, &ctCombo::SelectionChange);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int entry) {
+        // The box reports a clear in more than one step; each change is reported once.
+        if (entry == m_reported)
+            return;
+        m_reported = entry;
+        emit SelectionChange(entry);
+    });
 }
 
 QString ctCombo::shown(const QString& text)
@@ -29,7 +35,14 @@ void ctCombo::Clear()
 
 int ctCombo::AddEntry(const QString& text)
 {
+    const bool first = count() == 0;
     addItem(shown(text));
+    if (first) {
+        // The box would make its first entry current; entries are chosen only by a pick or a
+        // write.
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(-1);
+    }
     const int entry = count() - 1;
     setItemData(entry, text, kText);
     setItemData(entry, 0, kItemData);

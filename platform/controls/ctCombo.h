@@ -43,4 +43,6 @@ signals:
 
 private:
     static QString shown(const QString& text);
+
+    int m_reported = -1;
 };
