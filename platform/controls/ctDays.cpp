@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -642,6 +643,11 @@ void ctDays::mousePressEvent(QMouseEvent* event)
     m_clickEdit.stop();
     if (event->button() == Qt::LeftButton && m_editing != 0)
         finishEdit(true);
+    // Other buttons leave an open edit open, with the keys going to it.
+    const auto keepEditing = qScopeGuard([this] {
+        if (m_editing != 0)
+            m_editor->setFocus();
+    });
     int button = buttonCode(event->button());
     m_cancelled = false;
     emit MouseDown(button, shiftCode(event->modifiers()), twips(point.x()), twips(point.y()));
@@ -781,6 +787,10 @@ int ctDays::keyCodeOf(const QKeyEvent* event) const
 
 void ctDays::keyPressEvent(QKeyEvent* event)
 {
+    if (m_editing != 0) {
+        QApplication::sendEvent(m_editor, event);
+        return;
+    }
     if (event->key() == Qt::Key_F2) {
         if (valid(m_selected))
             beginEdit(m_selected, QString());
@@ -889,7 +899,11 @@ bool ctDays::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_editor || m_editing == 0)
         return QAbstractScrollArea::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        // A menu keeps the edit open, and so does a press in the schedule: the press decides.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool pressedHere =
+            reason == Qt::MouseFocusReason && QApplication::focusWidget() == this;
+        if (reason != Qt::PopupFocusReason && !pressedHere)
             finishEdit(true);
         return false;
     }

@@ -332,6 +332,23 @@ private slots:
         QCOMPARE(events.take(), QStringList{"down 1"});
     }
 
+    // The item menu comes from a right press; the edit it interrupts stays open until a left
+    // press or the loss of the focus ends it.
+    void aRightPressLeavesTheEditOpen()
+    {
+        ctDays days;
+        sample(days);
+        QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(900).center());
+        QTest::keyClicks(&days, QStringLiteral("Gy"));
+        Recorder events(days);
+        QTest::mouseClick(days.viewport(), Qt::RightButton, {}, bodyOf(days, 3));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("m"));
+        QCOMPARE(events.take(), QStringList{"down 2"});
+        QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(1020).center());
+        QCOMPARE(events.take(), (QStringList{"changed 3", "ends 3", "down 1", "selected 0"}));
+        QCOMPARE(days.ItemText(3), QStringLiteral("Gym"));
+    }
+
     void barsMoveAndStretch_data()
     {
         QTest::addColumn<QString>("setup");
