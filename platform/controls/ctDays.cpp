@@ -73,12 +73,6 @@ ctDays::ctDays(QWidget* parent) : QAbstractScrollArea(parent), m_itemFont(font()
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
-    m_clickEdit.setSingleShot(true);
-    m_clickEdit.setInterval(QApplication::doubleClickInterval());
-    connect(&m_clickEdit, &QTimer::timeout, this, [this] {
-        if (m_clickEditItem == m_selected && valid(m_selected) && m_editing == 0)
-            beginEdit(m_selected, QString());
-    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (m_editing != 0)
             m_editor->setGeometry(ItemRect(m_editing).adjusted(2, BarHeight(), -2, -BarHeight()));
@@ -261,7 +255,6 @@ void ctDays::CancelEdit()
 
 void ctDays::dropAction()
 {
-    m_clickEdit.stop();
     if (m_editing != 0)
         closeEditor();
     if (m_drag != Drag::None) {
@@ -640,7 +633,6 @@ void ctDays::showEvent(QShowEvent* event)
 void ctDays::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    m_clickEdit.stop();
     if (event->button() == Qt::LeftButton && m_editing != 0)
         finishEdit(true);
     // Other buttons leave an open edit open, with the keys going to it.
@@ -665,7 +657,6 @@ void ctDays::mousePressEvent(QMouseEvent* event)
         viewport()->update();
         return;
     }
-    const bool wasSelected = item == m_selected;
     SetSelectedItem(item);
     if (event->button() != Qt::LeftButton || m_readOnly || ItemAt(point.x(), point.y()) != item ||
         m_selected != item)
@@ -676,10 +667,7 @@ void ctDays::mousePressEvent(QMouseEvent* event)
                       : point.y() > box.bottom() - BarHeight() ? Drag::Stretch
                                                                : Drag::None;
     if (kind == Drag::None) {
-        if (wasSelected && !it.lock) {
-            m_clickEditItem = item;
-            m_clickEdit.start();
-        }
+        beginEdit(item, QString());
         return;
     }
     if (it.lock || it.lock2)
@@ -759,7 +747,6 @@ void ctDays::finishDrag()
 
 void ctDays::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    m_clickEdit.stop();
     const QPoint point = event->position().toPoint();
     const int item = ItemAt(point.x(), point.y());
     if (event->button() == Qt::LeftButton && item > 0)
@@ -857,6 +844,8 @@ void ctDays::openEditor(int item, const QString& text)
     if (m_editor == nullptr) {
         m_editor = new QLineEdit(viewport());
         m_editor->setFrame(false);
+        m_editor->setContextMenuPolicy(Qt::NoContextMenu);
+        m_editor->setMouseTracking(true);
         m_editor->installEventFilter(this);
     }
     m_editing = item;
@@ -906,6 +895,28 @@ bool ctDays::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::PopupFocusReason && !pressedHere)
             finishEdit(true);
         return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        emit ItemDblClick(m_editing);
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
+        // The editor covers the item's text: the schedule still reports the pointer over it,
+        // and presses of the other buttons are the schedule's.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF point = m_editor->mapTo(viewport(), mouse->position());
+        if (event->type() == QEvent::MouseMove) {
+            int button = buttonCode(mouse->buttons());
+            emit MouseMove(button, shiftCode(mouse->modifiers()), twips(qRound(point.x())),
+                           twips(qRound(point.y())));
+            return false;
+        }
+        if (mouse->button() == Qt::LeftButton)
+            return false;
+        QMouseEvent press(QEvent::MouseButtonPress, point, mouse->globalPosition(), mouse->button(),
+                          mouse->buttons(), mouse->modifiers());
+        mousePressEvent(&press);
+        return true;
     }
     if (event->type() != QEvent::KeyPress)
         return false;

@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QList>
 #include <QString>
-#include <QTimer>
 
 class QLineEdit;
 class QPagedPaintDevice;
@@ -16,14 +15,16 @@ class QPagedPaintDevice;
 // removing one renumbers those after it.
 //
 // The user selects an item or an empty row with the mouse, moves an item by its top bar,
-// stretches it by its bottom bar, retypes its text in place (a key typed on the selected item,
-// F2, or a click into the selected item's text), and types a new item into the selected empty
-// row. None of this while the schedule is read-only; a locked item is never moved, stretched
-// or retyped, one with the second lock keeps its times.
+// stretches it by its bottom bar, retypes its text in place (a press on its text, a key typed on
+// the selected item, or F2), and types a new item into the selected empty row. None of this while
+// the schedule is read-only; a locked item is never moved, stretched or retyped, one with the
+// second lock keeps its times.
 //
 // Event order:
 // - a left press first ends an open in-place edit; then MouseDown; then, unless the handler
-//   called CancelEdit (or set the reset switch), the press selects;
+//   called CancelEdit (or set the reset switch), the press selects, and on an item's text
+//   begins its in-place edit, on a bar its move or stretch; other buttons leave an open edit
+//   open;
 // - ItemSelected follows each change of the selected item, by a click or by SetSelectedItem
 //   (not by removing items);
 // - ItemEditBegins comes before any in-place change, move or stretch, with 0 for typing into
@@ -227,6 +228,4 @@ private:
     int m_dragStart = 0;
     int m_dragEnd = 0;
     int m_dragOrigin = 0;
-    QTimer m_clickEdit;
-    int m_clickEditItem = 0;
 };

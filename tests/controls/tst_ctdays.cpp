@@ -159,8 +159,9 @@ private slots:
         QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, bodyOf(days, 1));
         QTest::mouseClick(days.viewport(), Qt::RightButton, {}, bodyOf(days, 2));
         QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(900).center());
-        QCOMPARE(events.take(), (QStringList{"down 1", "selected 1", "down 2", "selected 2",
-                                             "down 1", "selected 0"}));
+        // A press on an item's text begins its edit; the right press leaves it open.
+        QCOMPARE(events.take(), (QStringList{"down 1", "selected 1", "begins 1", "down 2",
+                                             "selected 2", "ends 1", "down 1", "selected 0"}));
         QCOMPARE(days.SelectedRow(), 900);
         QCOMPARE(days.ItemAt(bodyOf(days, 2).x(), bodyOf(days, 2).y()), 2);
         QCOMPARE(days.ItemAt(days.RowRect(900).center().x(), days.RowRect(900).center().y()), 0);
@@ -417,20 +418,31 @@ private slots:
         QTEST(days.ItemEnd(1), "end");
     }
 
-    void aDoubleClickIsReportedAndStartsNoEdit()
+    void aPressOnTheTextEditsItAndADoubleClickIsReported()
     {
         ctDays days;
         sample(days);
-        days.SetSelectedItem(1);
         Recorder events(days);
-        QTest::mouseDClick(days.viewport(), Qt::LeftButton, {}, bodyOf(days, 1));
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
-        QStringList seen = events.take();
-        QVERIFY2(seen.contains(QStringLiteral("double 1")), qPrintable(seen.join(", ")));
-        QVERIFY2(!seen.contains(QStringLiteral("begins 1")), qPrintable(seen.join(", ")));
-        // A single click into the selected item's text opens it for retyping.
+        // The first press opens the editor over the text, which takes the second.
         QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, bodyOf(days, 1));
-        QTRY_VERIFY(events.log.contains(QStringLiteral("begins 1")));
+        QTest::mouseDClick(QApplication::focusWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(events.take(), (QStringList{"down 1", "selected 1", "begins 1", "double 1"}));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
+        QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, bodyOf(days, 2));
+        QCOMPARE(events.take(),
+                 (QStringList{"changed 1", "ends 1", "down 1", "selected 2", "begins 2"}));
+        QCOMPARE(days.ItemText(1), QStringLiteral("Dentist!"));
+
+        // Over the editor the pointer is still reported, in the schedule's twips.
+        QList<QPoint> moves;
+        QObject::connect(&days, &ctDays::MouseMove, &days, [&moves](int&, int, float x, float y) {
+            moves.append(QPoint(qRound(x / 15), qRound(y / 15)));
+        });
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor != &days);
+        QTest::mouseMove(editor, QPoint(5, 5));
+        QVERIFY(!moves.isEmpty());
+        QCOMPARE(moves.last(), editor->mapTo(days.viewport(), QPoint(5, 5)));
     }
 
     void firstDrawMouseMoveAndKeys()
