@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <algorithm>
@@ -43,6 +43,11 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
+QString lineFeeds(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 float twips(int pixels)
 {
     return float(PixelsToTwips(pixels));
@@ -75,7 +80,7 @@ ctDays::ctDays(QWidget* parent) : QAbstractScrollArea(parent), m_itemFont(font()
     viewport()->setMouseTracking(true);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (m_editing != 0)
-            m_editor->setGeometry(ItemRect(m_editing).adjusted(2, BarHeight(), -2, -BarHeight()));
+            placeEditor();
     });
     updateScrollBar();
 }
@@ -159,7 +164,7 @@ void ctDays::SetItemText(int item, const QString& text)
         return;
     m_items[item - 1].text = text;
     if (m_editing == item)
-        m_editor->setText(text);
+        m_editor->setPlainText(text);
     viewport()->update();
 }
 
@@ -363,7 +368,7 @@ void ctDays::Refresh()
     updateGeometry();
     if (m_editing != 0) {
         m_editor->setFont(QFont(partFont(kEditorFont)));
-        m_editor->setGeometry(ItemRect(m_editing).adjusted(2, BarHeight(), -2, -BarHeight()));
+        placeEditor();
     }
     viewport()->update();
 }
@@ -614,7 +619,7 @@ void ctDays::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBar();
     if (m_editing != 0)
-        m_editor->setGeometry(ItemRect(m_editing).adjusted(2, BarHeight(), -2, -BarHeight()));
+        placeEditor();
 }
 
 void ctDays::showEvent(QShowEvent* event)
@@ -842,20 +847,30 @@ void ctDays::typeNewItem(const QString& typed)
 void ctDays::openEditor(int item, const QString& text)
 {
     if (m_editor == nullptr) {
-        m_editor = new QLineEdit(viewport());
-        m_editor->setFrame(false);
+        m_editor = new QPlainTextEdit(viewport());
+        m_editor->setFrameShape(QFrame::NoFrame);
+        m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_editor->setContextMenuPolicy(Qt::NoContextMenu);
-        m_editor->setMouseTracking(true);
+        m_editor->setTabChangesFocus(true);
+        m_editor->document()->setDocumentMargin(0);
         m_editor->installEventFilter(this);
+        m_editor->viewport()->setMouseTracking(true);
+        m_editor->viewport()->installEventFilter(this);
     }
     m_editing = item;
     m_editor->setFont(partFont(kEditorFont));
-    m_editor->setText(text);
-    m_editor->setGeometry(ItemRect(item).adjusted(2, BarHeight(), -2, -BarHeight()));
+    m_editor->setPlainText(text);
+    placeEditor();
     m_editor->show();
     m_editor->setFocus();
-    m_editor->end(false);
+    m_editor->moveCursor(QTextCursor::End);
     viewport()->update();
+}
+
+void ctDays::placeEditor()
+{
+    m_editor->setGeometry(ItemRect(m_editing).adjusted(2, BarHeight(), -2, -BarHeight()));
 }
 
 void ctDays::closeEditor()
@@ -872,7 +887,13 @@ void ctDays::finishEdit(bool keep)
     const int item = m_editing;
     if (item == 0)
         return;
-    const QString text = keep ? m_editor->text() : m_editStartText;
+    // The editor keeps line breaks as line feeds; an unchanged text keeps its own breaks.
+    QString text = m_editStartText;
+    if (keep && m_editor->toPlainText() != lineFeeds(m_editStartText)) {
+        text = m_editor->toPlainText();
+        if (m_editStartText.contains(QStringLiteral("\r\n")))
+            text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
     const bool changed = m_editTyped || text != m_editStartText;
     closeEditor();
     if (!valid(item))
@@ -885,9 +906,9 @@ void ctDays::finishEdit(bool keep)
 
 bool ctDays::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_editor || m_editing == 0)
+    if (m_editing == 0 || (watched != m_editor && watched != m_editor->viewport()))
         return QAbstractScrollArea::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && watched == m_editor) {
         // A menu keeps the edit open, and so does a press in the schedule: the press decides.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool pressedHere =
@@ -904,7 +925,7 @@ bool ctDays::eventFilter(QObject* watched, QEvent* event)
         // The editor covers the item's text: the schedule still reports the pointer over it,
         // and presses of the other buttons are the schedule's.
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPointF point = m_editor->mapTo(viewport(), mouse->position());
+        const QPointF point = static_cast<QWidget*>(watched)->mapTo(viewport(), mouse->position());
         if (event->type() == QEvent::MouseMove) {
             int button = buttonCode(mouse->buttons());
             emit MouseMove(button, shiftCode(mouse->modifiers()), twips(qRound(point.x())),
@@ -918,7 +939,7 @@ bool ctDays::eventFilter(QObject* watched, QEvent* event)
         mousePressEvent(&press);
         return true;
     }
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress || watched != m_editor)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const int original = keyCodeOf(key);
@@ -937,7 +958,7 @@ bool ctDays::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (code != original && code >= 32) {
-        m_editor->insert(QString(QChar(char16_t(code))));
+        m_editor->insertPlainText(QString(QChar(char16_t(code))));
         return true;
     }
     return false;

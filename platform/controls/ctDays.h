@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-class QLineEdit;
+class QPlainTextEdit;
 class QPagedPaintDevice;
 
 // A day schedule: the rows of one day, half an hour each at start, under a time column, and
@@ -198,6 +198,7 @@ private:
     void typeNewItem(const QString& typed);
     void openEditor(int item, const QString& text);
     void finishEdit(bool keep);
+    void placeEditor();
     void closeEditor();
     void dropAction();
     void finishDrag();
@@ -219,7 +220,7 @@ private:
 
     // What the user has begun.
     bool m_cancelled = false;
-    QLineEdit* m_editor = nullptr;
+    QPlainTextEdit* m_editor = nullptr;
     int m_editing = 0;
     QString m_editStartText;
     bool m_editTyped = false;

@@ -319,6 +319,34 @@ private slots:
         }
     }
 
+    // An event's text carries its resource lines: a retyped text keeps its line breaks, and an
+    // edit that changes nothing reports no change.
+    void lineBreaksSurviveAnEdit_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("opened and left")
+            << "" << QStringList{"begins 1", "ends 1"} << "Review\r\nResources: Room 1";
+        QTest::newRow("retyped") << "2" << QStringList{"begins 1", "changed 1", "ends 1"}
+                                 << "Review\r\nResources: Room 12";
+    }
+
+    void lineBreaksSurviveAnEdit()
+    {
+        QFETCH(QString, keys);
+        ctDays days;
+        sample(days);
+        days.SetItemText(1, QStringLiteral("Review\r\nResources: Room 1"));
+        days.SetSelectedItem(1);
+        Recorder events(days);
+        QTest::keyClick(&days, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), keys);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTEST(events.take(), "events");
+        QTEST(days.ItemText(1), "text");
+    }
+
     void removingTheItemUnderEditEndsTheEditAlone()
     {
         ctDays days;
