@@ -652,19 +652,19 @@ void ctDays::mousePressEvent(QMouseEvent* event)
         m_cancelled = false;
         return;
     }
-    if (event->button() == Qt::MiddleButton)
+    // Only the left button selects; a handler of the other buttons selects as it needs.
+    if (event->button() != Qt::LeftButton)
         return;
     const int item = ItemAt(point.x(), point.y());
     if (item == 0) {
         SetSelectedItem(0);
-        if (point.x() >= timeColumnWidth() && event->button() == Qt::LeftButton)
+        if (point.x() >= timeColumnWidth())
             m_selectedRow = minuteAt(point.y());
         viewport()->update();
         return;
     }
     SetSelectedItem(item);
-    if (event->button() != Qt::LeftButton || m_readOnly || ItemAt(point.x(), point.y()) != item ||
-        m_selected != item)
+    if (m_readOnly || ItemAt(point.x(), point.y()) != item || m_selected != item)
         return;
     const Item& it = m_items[item - 1];
     const QRect box = ItemRect(item);

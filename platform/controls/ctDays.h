@@ -23,8 +23,8 @@ class QPagedPaintDevice;
 // Event order:
 // - a left press first ends an open in-place edit; then MouseDown; then, unless the handler
 //   called CancelEdit (or set the reset switch), the press selects, and on an item's text
-//   begins its in-place edit, on a bar its move or stretch; other buttons leave an open edit
-//   open;
+//   begins its in-place edit, on a bar its move or stretch; other buttons only raise MouseDown
+//   (their handler selects as it needs) and leave an open edit open;
 // - ItemSelected follows each change of the selected item, by a click or by SetSelectedItem
 //   (not by removing items);
 // - ItemEditBegins comes before any in-place change, move or stretch, with 0 for typing into

@@ -159,12 +159,37 @@ private slots:
         QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, bodyOf(days, 1));
         QTest::mouseClick(days.viewport(), Qt::RightButton, {}, bodyOf(days, 2));
         QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(900).center());
-        // A press on an item's text begins its edit; the right press leaves it open.
-        QCOMPARE(events.take(), (QStringList{"down 1", "selected 1", "begins 1", "down 2",
-                                             "selected 2", "ends 1", "down 1", "selected 0"}));
+        // A press on an item's text begins its edit; the right press leaves it open and the
+        // selection to its handler.
+        QCOMPARE(events.take(), (QStringList{"down 1", "selected 1", "begins 1", "down 2", "ends 1",
+                                             "down 1", "selected 0"}));
         QCOMPARE(days.SelectedRow(), 900);
         QCOMPARE(days.ItemAt(bodyOf(days, 2).x(), bodyOf(days, 2).y()), 2);
         QCOMPARE(days.ItemAt(days.RowRect(900).center().x(), days.RowRect(900).center().y()), 0);
+    }
+
+    // The item menu's way: the right press selects through its handler, whose menu (shown from
+    // the selection) may remove the item; the press then selects nothing of its own, not even
+    // the item that now lies under the pointer.
+    void aRightPressSelectsOnlyThroughItsHandler()
+    {
+        ctDays days;
+        sample(days);
+        const int typed = days.AddItem(570, 600, QStringLiteral("new"), QStringLiteral("0"));
+        Recorder events(days);
+        QObject::connect(&days, &ctDays::MouseDown, &days,
+                         [&days](int& button, int, float x, float y) {
+                             if (button == 2)
+                                 days.SetSelectedItem(days.ItemAt(qRound(x / 15), qRound(y / 15)));
+                         });
+        QObject::connect(&days, &ctDays::ItemSelected, &days, [&days, typed](int item) {
+            if (item == typed)
+                days.RemoveItem(item);
+        });
+        QTest::mouseClick(days.viewport(), Qt::RightButton, {}, bodyOf(days, typed));
+        QCOMPARE(events.take(), (QStringList{"down 2", "selected 3"}));
+        QCOMPARE(days.ItemCount(), 2);
+        QCOMPARE(days.SelectedItem(), 0);
     }
 
     void aPressCancelledOnMouseDownDoesNothingMore()
