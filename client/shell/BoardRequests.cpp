@@ -6,6 +6,7 @@
 #include "QVOrganization.h"
 #include "QVSettings.h"
 #include "SharedStatement.h"
+#include "frmQVAdmin.h"
 #include "frmQVHelpDesk.h"
 #include "frmQVMain.h"
 #include "frmQVNotificationManagement.h"
@@ -77,6 +78,9 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
         break;
     case Request::NotificationManagement:
         ShowModeless<frmQVNotificationManagement>();
+        break;
+    case Request::CustomerManagement:
+        frmQVAdmin::Form().LoadCustomerManagementTab();
         break;
     // The calendars, the wizard, time cards, administration, the browser interface and the
     // customer windows are not part of the program yet.
