@@ -343,11 +343,11 @@ void tst_ResourceTree::aRealClickChangesACheckOnceAndTheExpanderNever()
     const QRect box =
         view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
-    QCOMPARE(Checked(*control.ResourceTree()), (Nodes{2}));
+    QCOMPARE(Checked(*control.ResourceTree()), (Nodes{2, 3, 4}));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       QPoint(row.right() - 20, row.center().y()));
     QCOMPARE(Checked(*control.ResourceTree()), Nodes{});
-    QCOMPARE(m_hosts.reports, (Reports{"+2", "-2", "-0"}));
+    QCOMPARE(m_hosts.reports, (Reports{"+2", "+3", "+4", "-2", "-0", "-3", "-4"}));
 }
 
 void tst_ResourceTree::selectAll_data()
