@@ -111,11 +111,11 @@ void frmQVAdmin::CreateResourcesPage(QWidget* page)
                                   QStringLiteral("Right click the list of Resources to add, edit, "
                                                  "or delete a Resource Type or Resource.  You can "
                                                  "also drag and drop to move Resources."),
-                                  fmeResourceManagement, 180, 5580, 6105, 405);
+                                  fmeResourceManagement, 180, 5580, 6250, 405);
     lblResourceHelp->setWordWrap(true);
     fmeResourceLegend = new QGroupBox(QStringLiteral("Legend"), fmeResourceManagement);
     fmeResourceLegend->setObjectName(QStringLiteral("fmeResourceLegend"));
-    Place(fmeResourceLegend, 7290, 5505, 2685, 555);
+    Place(fmeResourceLegend, 6500, 5505, 3475, 555);
     const int icon = TwipsToPixels(240);
     auto* typePicture = PlacedLabel(QStringLiteral("imgResourceType"), QString(), fmeResourceLegend,
                                     90, 240, 240, 240);
