@@ -121,12 +121,12 @@ void frmQVAdmin::CreateResourcesPage(QWidget* page)
                                     90, 240, 240, 240);
     typePicture->setPixmap(QVResourceTree::TypePicture().pixmap(icon, icon));
     PlacedLabel(QStringLiteral("lblResourceType"), QStringLiteral("Resource Type"),
-                fmeResourceLegend, 375, 240, 1100, 240);
+                fmeResourceLegend, 375, 240, 1600, 240);
     auto* resourcePicture = PlacedLabel(QStringLiteral("imgResource"), QString(), fmeResourceLegend,
-                                        1530, 240, 240, 240);
+                                        2100, 240, 240, 240);
     resourcePicture->setPixmap(QVResourceTree::ResourcePicture().pixmap(icon, icon));
-    PlacedLabel(QStringLiteral("lblResource"), QStringLiteral("Resource"), fmeResourceLegend, 1815,
-                240, 800, 240);
+    PlacedLabel(QStringLiteral("lblResource"), QStringLiteral("Resource"), fmeResourceLegend, 2385,
+                240, 1000, 240);
     ctDropResourceMenu = new ctDropMenu(this);
     ctDropResourceMenu->SetShowPictures(true);
 
@@ -148,12 +148,12 @@ void frmQVAdmin::CreateResourcesPage(QWidget* page)
     Place(txtResourceDescription, 210, 1020, 3500, 690);
     lblResourceModelNumber =
         PlacedLabel(QStringLiteral("lblResourceModelNumber"), QStringLiteral("Model Number"), panel,
-                    3937, 210, 1200, 195);
+                    3937, 210, 2600, 195);
     txtResourceModelNumber =
         PlacedBox(QStringLiteral("txtResourceModelNumber"), panel, 3937, 420, 3500, 315, 100);
     lblResourceSerialNumber =
         PlacedLabel(QStringLiteral("lblResourceSerialNumber"), QStringLiteral("Serial Number"),
-                    panel, 3937, 810, 1200, 195);
+                    panel, 3937, 810, 2600, 195);
     txtResourceSerialNumber =
         PlacedBox(QStringLiteral("txtResourceSerialNumber"), panel, 3937, 1020, 3500, 315, 100);
     cmdResourceSave = new QPushButton(QStringLiteral("&Save"), panel);

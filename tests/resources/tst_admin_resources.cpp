@@ -136,27 +136,36 @@ void tst_AdminResources::menuEntries_data()
 {
     QTest::addColumn<int>("node");
     QTest::addColumn<Entries>("entries");
-    QTest::newRow("empty space")
-        << -1
-        << Entries{"1 Add Resource Type",     "2 To Root Menu",      "2 off Under Resource Type",
-                   "1 off Add Resource",      "-",                   "1 off Edit Resource",
-                   "1 off Delete Resource",   "-",                   "1 Cancel"};
-    QTest::newRow("a resource")
-        << 1
-        << Entries{"1 Add Resource Type",      "2 To Root Menu",      "2 off Under Resource Type",
-                   "1 off Add Resource",       "-",                   "1 Edit \"Laptop\"",
-                   "1 Delete \"Laptop\"",      "-",                   "1 Cancel"};
-    QTest::newRow("a resource type")
-        << 2
-        << Entries{"1 Add Resource Type",
-                   "2 To Root Menu",
-                   "2 Under \"Projectors\"",
-                   "1 Add Resource Under \"Projectors\"",
-                   "-",
-                   "1 Edit \"Projectors\"",
-                   "1 Delete \"Projectors\"",
-                   "-",
-                   "1 Cancel"};
+    QTest::newRow("empty space") << -1
+                                 << Entries{"1 Add Resource Type",
+                                            "2 To Root Menu",
+                                            "2 off Under Resource Type",
+                                            "1 off Add Resource",
+                                            "-",
+                                            "1 off Edit Resource",
+                                            "1 off Delete Resource",
+                                            "-",
+                                            "1 Cancel"};
+    QTest::newRow("a resource") << 1
+                                << Entries{"1 Add Resource Type",
+                                           "2 To Root Menu",
+                                           "2 off Under Resource Type",
+                                           "1 off Add Resource",
+                                           "-",
+                                           "1 Edit \"Laptop\"",
+                                           "1 Delete \"Laptop\"",
+                                           "-",
+                                           "1 Cancel"};
+    QTest::newRow("a resource type") << 2
+                                     << Entries{"1 Add Resource Type",
+                                                "2 To Root Menu",
+                                                "2 Under \"Projectors\"",
+                                                "1 Add Resource Under \"Projectors\"",
+                                                "-",
+                                                "1 Edit \"Projectors\"",
+                                                "1 Delete \"Projectors\"",
+                                                "-",
+                                                "1 Cancel"};
 }
 
 void tst_AdminResources::menuEntries()
@@ -184,8 +193,8 @@ void tst_AdminResources::menuActionsAndSave_data()
     QTest::addColumn<int>("node");
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QStringList>("shown");  // name, description, model, serial as loaded
-    QTest::addColumn<QStringList>("typed");  // the same, as typed before Save ("" leaves it)
+    QTest::addColumn<QStringList>("shown"); // name, description, model, serial as loaded
+    QTest::addColumn<QStringList>("typed"); // the same, as typed before Save ("" leaves it)
     QTest::addColumn<QString>("statement");
 
     QTest::newRow("a type at the root")
@@ -225,10 +234,9 @@ void tst_AdminResources::menuActionsAndSave()
     Menu(node, qint16(entry));
     QTEST(admin.fmeManageResources->title(), "title");
     QVERIFY(admin.fmeManageResources->isVisibleTo(&admin));
-    const QStringList shown = {admin.txtResourceName->text(),
-                               admin.txtResourceDescription->toPlainText(),
-                               admin.txtResourceModelNumber->text(),
-                               admin.txtResourceSerialNumber->text()};
+    const QStringList shown = {
+        admin.txtResourceName->text(), admin.txtResourceDescription->toPlainText(),
+        admin.txtResourceModelNumber->text(), admin.txtResourceSerialNumber->text()};
     QTEST(shown, "shown");
     const bool type = admin.lblResourceName->text() == QLatin1String("Resource Type Name");
     QCOMPARE(admin.txtResourceModelNumber->isVisibleTo(&admin), !type);
@@ -299,9 +307,8 @@ void tst_AdminResources::deleting()
 void tst_AdminResources::blankNameKeepsThePanel()
 {
     frmQVAdmin& admin = Admin();
-    for (const auto& [node, entry, kind] :
-         {std::tuple{2, 4, QStringLiteral("Resource")},
-          std::tuple{1, 2, QStringLiteral("Resource Type")}}) {
+    for (const auto& [node, entry, kind] : {std::tuple{2, 4, QStringLiteral("Resource")},
+                                            std::tuple{1, 2, QStringLiteral("Resource Type")}}) {
         m_boxes.clear();
         Menu(node, qint16(entry));
         admin.txtResourceName->setText(QStringLiteral("   "));
@@ -324,7 +331,8 @@ void tst_AdminResources::aRefusedSaveIsToldAndKeepsThePanel()
     admin.txtResourceName->setText(QStringLiteral("Projector"));
     admin.cmdResourceSave_Click();
     QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.first().prompt, QStringLiteral("Sorry, the server did not save the Resource."));
+    QCOMPARE(m_boxes.first().prompt,
+             QStringLiteral("Sorry, the server did not save the Resource."));
     QVERIFY(admin.fmeManageResources->isVisibleTo(&admin));
     QCOMPARE(admin.txtResourceName->text(), QStringLiteral("Projector"));
     // A refused delete is told too, and the tree is read again.
@@ -333,7 +341,8 @@ void tst_AdminResources::aRefusedSaveIsToldAndKeepsThePanel()
     m_server.ClearRequests();
     Menu(6, 7);
     QCOMPARE(m_boxes.size(), 2);
-    QCOMPARE(m_boxes.last().prompt, QStringLiteral("Sorry, the server did not delete the Resource."));
+    QCOMPARE(m_boxes.last().prompt,
+             QStringLiteral("Sorry, the server did not delete the Resource."));
     QCOMPARE(m_server.Statements().last(), kList);
 }
 
