@@ -45,6 +45,9 @@ QString UpdateUser(const UserFields& user, const QString& strUserSys, const QStr
 QString ChangeEnabled(qint32 lngUserSys, qint32 lngContactSys, qint32 lngOrganizationSys,
                       qint32 lngActingUserSys, bool blnEnable);
 
+// The error of reading a column of an answer without rows.
+inline constexpr qint32 kNoCurrentRecord = 3021;
+
 // A write of the user record answers one row: its Success flag, or the key it stored.
 bool WriteSucceeded(const std::shared_ptr<rowset::Recordset>& rs);
 

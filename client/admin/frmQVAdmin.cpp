@@ -1,7 +1,9 @@
 #include "frmQVAdmin.h"
 
+#include "AdminTrace.h"
 #include "Dialogs.h"
 #include "ProgramHelp.h"
+#include "QVCancelRole.h"
 #include "QVFunctions.h"
 #include "QVIndexTab.h"
 #include "QVInstallation.h"
@@ -20,16 +22,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-std::function<void(const QString&)> frmQVAdmin::LogDebugInfo;
-
 namespace
 {
-
-void Trace(const QString& text)
-{
-    if (QVMain::Settings().LogDebugInfo && frmQVAdmin::LogDebugInfo)
-        frmQVAdmin::LogDebugInfo(text);
-}
 
 bool HasRight(qint32 securityObject)
 {
@@ -79,7 +73,8 @@ frmQVAdmin::frmQVAdmin()
     CreateCustomersPage(ROZAdmin->Page(CustomersTab));
     CreateResourcesPage(ROZAdmin->Page(ResourcesTab));
 
-    SetCancelButton(cmdClose);
+    m_cancelRole = new QVCancelRole(this);
+    m_cancelRole->SetButton(cmdClose);
     connect(cmdClose, &QPushButton::clicked, this, &frmQVAdmin::cmdClose_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmQVAdmin::cmdHelp_Click);
     connect(ROZAdmin, &QVIndexTab::Switch, this, &frmQVAdmin::ROZAdmin_Switch);
@@ -104,7 +99,7 @@ void frmQVAdmin::EnsureLoaded()
 
 void frmQVAdmin::Form_Load()
 {
-    Trace(QStringLiteral("frmQVAdmin:Form_Load - Start"));
+    AdminTrace(QStringLiteral("frmQVAdmin:Form_Load - Start"));
     if (HasRight(rights::MasterAdministrator)) {
         cmdTarquelAdmin->setVisible(true);
         cmdTarquelAdmin->setEnabled(true);
@@ -121,27 +116,27 @@ void frmQVAdmin::Form_Load()
     cmdExcelImport->setVisible(intranet);
     cmdExcelImport->setEnabled(intranet);
 
-    Trace(QStringLiteral("frmQVAdmin:Form_Load - Change Tab Status"));
+    AdminTrace(QStringLiteral("frmQVAdmin:Form_Load - Change Tab Status"));
     if (HasRight(rights::Administrator) && !blnEditSpecificUser)
         TabStatus(true, false);
     else
         TabStatus(false, false);
     ROZAdmin->SetTabsFillStrip(true);
 
-    Trace(QStringLiteral("frmQVAdmin:Form_Load - About to call FormActivate"));
+    AdminTrace(QStringLiteral("frmQVAdmin:Form_Load - About to call FormActivate"));
     FormActivate();
 }
 
 void frmQVAdmin::FormActivate()
 {
-    Trace(QStringLiteral("frmQVAdmin:FormActivate - Start"));
+    AdminTrace(QStringLiteral("frmQVAdmin:FormActivate - Start"));
     if (blnOpenedForCustomers || blnOpenedForResources) {
-        Trace(QStringLiteral("frmQVAdmin:FormActivate - Setting Booleans"));
+        AdminTrace(QStringLiteral("frmQVAdmin:FormActivate - Setting Booleans"));
         blnOpenedForCustomers = false;
         blnOpenedForResources = false;
         return;
     }
-    Trace(QStringLiteral("frmQVAdmin:FormActivate - Loading User Tab"));
+    AdminTrace(QStringLiteral("frmQVAdmin:FormActivate - Loading User Tab"));
     LoadUserTab();
 }
 
@@ -156,7 +151,7 @@ void frmQVAdmin::TabStatus(bool blnEnable, bool blnManageCloseButton)
                                      QVMain::Settings().AllowReceptionistCommentEdit);
     if (!blnManageCloseButton)
         return;
-    SetCancelButton(blnEnable ? cmdClose : nullptr);
+    m_cancelRole->SetButton(blnEnable ? cmdClose : nullptr);
     cmdClose->setEnabled(blnEnable);
     QVMain::Functions().EnableDisableFormCloseButton(this, blnEnable);
 }
@@ -199,7 +194,8 @@ bool frmQVAdmin::QueryUnload()
 {
     const bool closeDisabled = !cmdClose->isEnabled();
     const bool online = QVMain::Settings().NetworkConnected(false);
-    const bool editOpen = UserEditOpen() || blnEditSpecificUser || ROZAdmin->CurrTab() != UsersTab;
+    const bool editOpen = (UserEditOpen() && HasRight(rights::Administrator)) ||
+                          blnEditSpecificUser || ROZAdmin->CurrTab() != UsersTab;
     if (!(closeDisabled && online && editOpen))
         return false;
     dialogs::MsgBox(
@@ -219,9 +215,9 @@ void frmQVAdmin::cmdHelp_Click()
     ShowProgramHelp(QStringLiteral("12"));
 }
 
-void frmQVAdmin::SetCancelButton(QPushButton* button)
+QPushButton* frmQVAdmin::CancelButton() const
 {
-    m_cancelButton = button;
+    return m_cancelRole->Button();
 }
 
 void frmQVAdmin::closeEvent(QCloseEvent* event)
@@ -238,11 +234,4 @@ void frmQVAdmin::showEvent(QShowEvent* event)
 {
     EnsureLoaded();
     QDialog::showEvent(event);
-}
-
-void frmQVAdmin::reject()
-{
-    // Esc: the button that holds the cancel role, if any.
-    if (m_cancelButton && m_cancelButton->isEnabled())
-        m_cancelButton->click();
 }

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QSet>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QVCancelRole;
 class QVMultiLineTextBox;
 class QVResourceTree;
 class ctDropMenu;
@@ -47,9 +47,6 @@ public:
     bool blnOpenedForCustomers = false;
     bool blnOpenedForResources = false;
 
-    // Writes a trace line (installed by the shell); used only while LogDebugInfo is on.
-    static std::function<void(const QString&)> LogDebugInfo;
-
     // Runs the load steps once, on the first show or the first touch of the tab control.
     void EnsureLoaded();
     bool FormLoaded() const { return m_loaded; }
@@ -66,8 +63,7 @@ public:
     void cmdExcelImport_Click();
     void cmdTarquelAdmin_Click();
     // The button Esc presses; nullptr while no button has the role.
-    QPushButton* CancelButton() const { return m_cancelButton; }
-    void SetCancelButton(QPushButton* button);
+    QPushButton* CancelButton() const;
 
     // Users (frmQVAdminUsers*.cpp).
     void LoadUserTab();
@@ -294,7 +290,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     // Each tab's controls, laid out on its page.
@@ -330,5 +325,5 @@ private:
     void ResizeResourceTree();
 
     bool m_loaded = false;
-    QPushButton* m_cancelButton = nullptr;
+    QVCancelRole* m_cancelRole = nullptr;
 };

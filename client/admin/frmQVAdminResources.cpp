@@ -240,7 +240,7 @@ void frmQVAdmin::EditResource(bool blnEdit, bool blnResourceType)
                                             : QStringLiteral("Resource Description"));
         tree->setEnabled(false);
         TabStatus(false, true);
-        SetCancelButton(cmdResourceCancel);
+        m_cancelRole->SetButton(cmdResourceCancel);
         cmdResourceSave->setDefault(true);
         ResizeResourceTree();
         QVMain::Functions().SelectAllText(txtResourceName);
@@ -250,7 +250,7 @@ void frmQVAdmin::EditResource(bool blnEdit, bool blnResourceType)
     fmeResourceManagement->resize(fmeResourceManagement->width(), TwipsToPixels(kFrameHeight));
     tree->setEnabled(true);
     cmdResourceSave->setDefault(false);
-    SetCancelButton(nullptr);
+    m_cancelRole->SetButton(nullptr);
     TabStatus(true, true);
     if (blnOpenedForResources)
         TabStatus(false, false);

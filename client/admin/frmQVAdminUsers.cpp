@@ -144,7 +144,7 @@ void frmQVAdmin::CreateUsersPage(QWidget* page)
     auto* leftColumn = new QWidget(fmeUsersTab);
     leftColumn->setLayout(left);
     left->setContentsMargins(0, 0, 0, 0);
-    leftColumn->setFixedWidth(TwipsToPixels(2700));
+    leftColumn->setFixedWidth(TwipsToPixels(3300));
     listPanel->addWidget(leftColumn);
 
     auto* right = new QVBoxLayout;
@@ -283,6 +283,8 @@ void frmQVAdmin::CreateUserEditPanel(QWidget* page)
         for (const auto& [caption, field] : columns[column])
             addField(info, row++, column, caption, field);
     }
+    for (int column : {1, 3, 5})
+        info->setColumnStretch(column, 1);
     panel->addWidget(fmeUserInfo);
 
     fmeHomeInfo = new QGroupBox(QStringLiteral("Home Information"), fmeUserEdit);
@@ -306,6 +308,8 @@ void frmQVAdmin::CreateUserEditPanel(QWidget* page)
     addField(home, 1, 1, QStringLiteral("Fax:"), txtHomeFax);
     addField(home, 2, 1, QStringLiteral("E-mail:"), txtHomeEmail);
     home->addWidget(chkShowHomeInfo, 0, 4, Qt::AlignLeft);
+    home->setColumnStretch(1, 1);
+    home->setColumnStretch(3, 1);
     home->setColumnStretch(4, 1);
     panel->addWidget(fmeHomeInfo);
 

@@ -44,8 +44,9 @@ void frmQVAdmin::cmdDisableUser_Click()
             const RecordsetPtr rs =
                 data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);
             if (!rs || rs->RecordCount() == 0)
-                throw QVError(QVError::EFail,
-                              QStringLiteral("The check of the user name did not answer."));
+                throw QVError(UserStatements::kNoCurrentRecord,
+                              QStringLiteral("Either BOF or EOF is True, or the current record "
+                                             "has been deleted."));
             rs->MoveFirst();
             if (data.DBOLong(rs->Fields(QStringLiteral("UserIDExists"))) == 1) {
                 dialogs::MsgBox(QStringLiteral("That User ID already exists.\r\n\r\nPlease enter "

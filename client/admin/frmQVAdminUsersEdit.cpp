@@ -165,8 +165,9 @@ void frmQVAdmin::cmdNewUser_Click()
                                                         txtPassword->text()),
                            0));
         if (!check.answered)
-            throw QVError(QVError::EFail, QStringLiteral("The check of the user name did not "
-                                                         "answer."));
+            throw QVError(UserStatements::kNoCurrentRecord,
+                          QStringLiteral("Either BOF or EOF is True, or the current record has "
+                                         "been deleted."));
         if (check.userIDExists) {
             dialogs::MsgBox(QStringLiteral("That UserID already exists.") + kCRLF + kCRLF +
                                 QStringLiteral("Please enter a unique UserID or leave blank."),

@@ -36,8 +36,11 @@ void frmQVAdmin::PhoneBox_LostFocus(QLineEdit* box)
 
 void frmQVAdmin::txtUserName_KeyPress(qint16& KeyAscii)
 {
-    if (KeyAscii == keyascii::Escape)
-        cmdCancelUser_Click();
+    if (KeyAscii != keyascii::Escape)
+        return;
+    cmdCancelUser_Click();
+    // The key has done its work: it must not go on to the button that has the Esc role again.
+    KeyAscii = 0;
 }
 
 void frmQVAdmin::cboMobileCarrier_KeyPress(qint16& KeyAscii)

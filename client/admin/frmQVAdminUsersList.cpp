@@ -1,3 +1,4 @@
+#include "AdminTrace.h"
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "QVCheckList.h"
@@ -60,12 +61,6 @@ constexpr SubItemColumn kSubItemColumns[] = {
 constexpr int kEnabledSubItem = 4;
 constexpr int kEmailSubItem = 9;
 
-void Trace(const QString& text)
-{
-    if (QVMain::Settings().LogDebugInfo && frmQVAdmin::LogDebugInfo)
-        frmQVAdmin::LogDebugInfo(text);
-}
-
 QIcon UserIcon(const QWidget* list)
 {
     return QIcon::fromTheme(QStringLiteral("user-identity"),
@@ -76,7 +71,7 @@ QIcon UserIcon(const QWidget* list)
 
 void frmQVAdmin::LoadUserTab()
 {
-    Trace(QStringLiteral("frmQVAdmin:LoadUserTab - Start"));
+    AdminTrace(QStringLiteral("frmQVAdmin:LoadUserTab - Start"));
     if (blnEditSpecificUser) {
         // Without a contact there is nobody to edit: refuse rather than edit whoever is first.
         if (lngContactSys <= 0) {
@@ -85,24 +80,24 @@ void frmQVAdmin::LoadUserTab()
                             QStringLiteral("No User Selected"));
             blnEditSpecificUser = false;
             QTimer::singleShot(0, this, &frmQVAdmin::cmdClose_Click);
-            Trace(QStringLiteral("frmQVAdmin:LoadUserTab - Finished"));
+            AdminTrace(QStringLiteral("frmQVAdmin:LoadUserTab - Finished"));
             return;
         }
-        Trace(QStringLiteral("frmQVAdmin:LoadUserTab - Build User Tab"));
+        AdminTrace(QStringLiteral("frmQVAdmin:LoadUserTab - Build User Tab"));
         BuildUserTab(QString(), lngContactSys);
-        Trace(QStringLiteral("frmQVAdmin:LoadUserTab - User Tab Select (False) Start"));
+        AdminTrace(QStringLiteral("frmQVAdmin:LoadUserTab - User Tab Select (False) Start"));
         UserTabSelect(false);
-        Trace(QStringLiteral("frmQVAdmin:LoadUserTab - User Tab Select (False) Finished"));
+        AdminTrace(QStringLiteral("frmQVAdmin:LoadUserTab - User Tab Select (False) Finished"));
         cmdEditUser->setText(QStringLiteral("&Update"));
     } else {
-        Trace(QStringLiteral("frmQVAdmin:LoadUserTab - User Tab Select (True) Start"));
+        AdminTrace(QStringLiteral("frmQVAdmin:LoadUserTab - User Tab Select (True) Start"));
         UserTabSelect(true);
-        Trace(QStringLiteral("frmQVAdmin:LoadUserTab - User Tab Select (True) Finished"));
+        AdminTrace(QStringLiteral("frmQVAdmin:LoadUserTab - User Tab Select (True) Finished"));
         qint32 all = 0;
         BuildUserTab(QString(), all);
-        Trace(QStringLiteral("frmQVAdmin:LoadUserTab - BuildUserTab Finished"));
+        AdminTrace(QStringLiteral("frmQVAdmin:LoadUserTab - BuildUserTab Finished"));
     }
-    Trace(QStringLiteral("frmQVAdmin:LoadUserTab - Finished"));
+    AdminTrace(QStringLiteral("frmQVAdmin:LoadUserTab - Finished"));
 }
 
 void frmQVAdmin::BuildUserTab(const QString& strPeople, qint32& lngContactSys)
@@ -120,10 +115,10 @@ void frmQVAdmin::BuildUserTab(const QString& strPeople, qint32& lngContactSys)
         g_strSQL = UserStatements::UserList(QVMain::ActiveOrganization().OrganizationSys, strPeople,
                                             lngContactSys, chkShowDisabledUsers->isChecked(),
                                             chkShowGuests->isChecked());
-        Trace(QStringLiteral("frmQVAdmin:BuildUserTab - running SQL - ") + g_strSQL);
+        AdminTrace(QStringLiteral("frmQVAdmin:BuildUserTab - running SQL - ") + g_strSQL);
         qint32 lngEstimatedQueryTime = 0;
         rsUsers = data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);
-        Trace(QStringLiteral("frmQVAdmin:BuildUserTab - SQL Finished"));
+        AdminTrace(QStringLiteral("frmQVAdmin:BuildUserTab - SQL Finished"));
     });
     if (frame.Ended())
         return;
@@ -145,7 +140,7 @@ void frmQVAdmin::BuildUserTab(const QString& strPeople, qint32& lngContactSys)
     frame.Step([&] {
         for (int r = 0; r < rsUsers->RecordCount(); ++r) {
             if (tracing)
-                Trace(QStringLiteral("frmQVAdmin:BuildUserTab - Adding User to Grid"));
+                AdminTrace(QStringLiteral("frmQVAdmin:BuildUserTab - Adding User to Grid"));
             subItems.clear();
             for (size_t i = 0; i < std::size(kSubItemColumns); ++i) {
                 const rowset::Field* field = rsUsers->FieldAt(r, columns[i]);
@@ -160,9 +155,9 @@ void frmQVAdmin::BuildUserTab(const QString& strPeople, qint32& lngContactSys)
             if (data.DBOLong(rsUsers->FieldAt(r, guestColumn)) == 1)
                 m_guestUsers.insert(userSys);
             if (tracing) {
-                Trace(QStringLiteral("frmQVAdmin:BuildUserTab - Person Added - ") +
-                      subItems[kEmailSubItem - 1]);
-                Trace(QStringLiteral("frmQVAdmin:BuildUserTab - Adding User Complete"));
+                AdminTrace(QStringLiteral("frmQVAdmin:BuildUserTab - Person Added - ") +
+                           subItems[kEmailSubItem - 1]);
+                AdminTrace(QStringLiteral("frmQVAdmin:BuildUserTab - Adding User Complete"));
             }
         }
     });
@@ -174,13 +169,13 @@ void frmQVAdmin::BuildUserTab(const QString& strPeople, qint32& lngContactSys)
             cmdDisableUser->setText(lsvUsers->Ghosted(0) ? QStringLiteral("&Enable")
                                                          : QStringLiteral("&Disable"));
         lblUserCount->setText(QString::number(lsvUsers->RowCount()) + QStringLiteral(" Users"));
-        Trace(QStringLiteral("frmQVAdmin:BuildUserTab - Building Groups"));
+        AdminTrace(QStringLiteral("frmQVAdmin:BuildUserTab - Building Groups"));
         BuildGroups();
-        Trace(QStringLiteral("frmQVAdmin:BuildUserTab - Building Locations"));
+        AdminTrace(QStringLiteral("frmQVAdmin:BuildUserTab - Building Locations"));
         BuildLocations();
-        Trace(QStringLiteral("frmQVAdmin:BuildUserTab - Building Security Groups"));
+        AdminTrace(QStringLiteral("frmQVAdmin:BuildUserTab - Building Security Groups"));
         BuildSecurityGroups();
-        Trace(QStringLiteral("frmQVAdmin:BuildUserTab - Selecting the first user"));
+        AdminTrace(QStringLiteral("frmQVAdmin:BuildUserTab - Selecting the first user"));
         if (lsvUsers->SelectedRow() >= 0)
             lsvUsers_ItemClick(lsvUsers->SelectedRow());
     });

@@ -1,3 +1,4 @@
+#include "AdminTrace.h"
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "QVCheckList.h"
@@ -10,18 +11,11 @@
 #include "SecurityObjects.h"
 #include "SharedStatement.h"
 #include "frmQVAdmin.h"
-
 namespace
 {
 
 constexpr int kContactSysSubItem = 11;
 constexpr qint32 kTypeMismatch = 13;
-
-void Trace(const QString& text)
-{
-    if (QVMain::Settings().LogDebugInfo && frmQVAdmin::LogDebugInfo)
-        frmQVAdmin::LogDebugInfo(text);
-}
 
 // A key of the answer read as text and converted: an empty one cannot be.
 qint32 KeyFromText(const rowset::Field* field)
@@ -52,8 +46,8 @@ void BuildCheckList(QVCheckList* list, const ListSource& source)
     });
     frame.Step([&] {
         g_strSQL = source.statement;
-        Trace(QStringLiteral("frmQVAdmin:") + source.procedure +
-              QStringLiteral(" - running SQL - ") + g_strSQL);
+        AdminTrace(QStringLiteral("frmQVAdmin:") + source.procedure +
+                   QStringLiteral(" - running SQL - ") + g_strSQL);
         qint32 lngEstimatedQueryTime = 0;
         const RecordsetPtr rs = data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);
         for (; rs && !rs->Eof(); rs->MoveNext()) {
@@ -63,8 +57,8 @@ void BuildCheckList(QVCheckList* list, const ListSource& source)
             const rowset::Field* key = rs->Fields(source.keyColumn);
             list->AddItem(name, source.keyAsText ? KeyFromText(key) : data.DBOLong(key));
         }
-        Trace(QStringLiteral("frmQVAdmin:") + source.procedure + QStringLiteral(" - ") +
-              source.builtTrace);
+        AdminTrace(QStringLiteral("frmQVAdmin:") + source.procedure + QStringLiteral(" - ") +
+                   source.builtTrace);
         list->setVisible(true);
     });
 }

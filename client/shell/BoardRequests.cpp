@@ -41,6 +41,16 @@ template <class Window> void ShowModeless()
     window.activateWindow();
 }
 
+// The administration window on one user; a window already open only takes the user and
+// comes forward.
+void AdministerUser(qint32 lngContactSys)
+{
+    frmQVAdmin& admin = frmQVAdmin::Form();
+    admin.blnEditSpecificUser = true;
+    admin.lngContactSys = lngContactSys;
+    ShowModeless<frmQVAdmin>();
+}
+
 void Answer(frmQVView::ShellRequest request, qint32 argument)
 {
     using Request = frmQVView::ShellRequest;
@@ -79,11 +89,17 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
     case Request::NotificationManagement:
         ShowModeless<frmQVNotificationManagement>();
         break;
+    case Request::AdministerUser:
+        AdministerUser(argument);
+        break;
+    case Request::Administrator:
+        main.mnuPopAdmin_Click();
+        break;
     case Request::CustomerManagement:
         frmQVAdmin::Form().LoadCustomerManagementTab();
         break;
-    // The calendars, the wizard, time cards, administration, the browser interface and the
-    // customer windows are not part of the program yet.
+    // The calendars, the wizard, time cards, the browser interface and the customer note
+    // windows are not part of the program yet.
     default:
         break;
     }

@@ -18,6 +18,7 @@
 #include "Twips.h"
 #include "ctList.h"
 #include "frmQVAbout.h"
+#include "frmQVAdmin.h"
 #include "frmQVLogin.h"
 #include "frmQVNotificationManagement.h"
 #include "frmQVSettings.h"
@@ -201,6 +202,7 @@ void frmQVMain::BuildTrayMenu()
     connect(mnuMiniView, &QAction::triggered, this, &frmQVMain::mnuMiniView_Click);
     connect(mnuStandardView, &QAction::triggered, this, &frmQVMain::mnuStandardView_Click);
     connect(mnuPopRestore, &QAction::triggered, this, &frmQVMain::mnuPopRestore_Click);
+    connect(mnuPopAdmin, &QAction::triggered, this, &frmQVMain::mnuPopAdmin_Click);
     connect(mnuSettings, &QAction::triggered, this, &frmQVMain::mnuSettings_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmQVMain::mnuAbout_Click);
     connect(mnuSignIn, &QAction::triggered, this, &frmQVMain::mnuSignIn_Click);
@@ -468,6 +470,14 @@ void frmQVMain::mnuPopRestore_Click()
     desktop::OpenDocument(QUrl(QVMain::Settings().WebAddress() +
                                QStringLiteral("/browse?UserName=") +
                                QVMain::Functions().URLEncode(QVMain::ActiveUser().UserName)));
+}
+
+void frmQVMain::mnuPopAdmin_Click()
+{
+    frmQVAdmin& admin = frmQVAdmin::Form();
+    admin.show();
+    admin.raise();
+    admin.activateWindow();
 }
 
 void frmQVMain::mnuAbout_Click()

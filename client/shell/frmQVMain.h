@@ -80,6 +80,7 @@ public:
     void mnuMiniView_Click();
     void mnuStandardView_Click();
     void mnuPopRestore_Click();
+    void mnuPopAdmin_Click();
     void mnuAbout_Click();
     void mnuSignIn_Click();
     void mnuSignInAs_Click();

@@ -10,6 +10,8 @@ QVIndexTab::QVIndexTab(QWidget* parent) : QWidget(parent)
     m_bar->setObjectName(QStringLiteral("tabStrip"));
     m_bar->setDrawBase(true);
     m_bar->setUsesScrollButtons(false);
+    // The captions carry their own blanks as padding; a window's tabs share one row.
+    m_bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 2px; }"));
     m_pages = new QStackedWidget(this);
     m_pages->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
@@ -80,7 +82,7 @@ void QVIndexTab::SetCurrTab(int index)
     const bool enabled = m_bar->isTabEnabled(index);
     m_bar->setTabEnabled(index, true);
     m_bar->setCurrentIndex(index);
-    m_bar->setTabEnabled(index, enabled);
+    SetTabEnabled(index, enabled);
 }
 
 bool QVIndexTab::TabEnabled(int index) const

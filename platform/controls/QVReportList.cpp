@@ -3,6 +3,7 @@
 #include "Twips.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace
@@ -135,6 +136,14 @@ bool QVReportList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     bool cancel = false;
     emit BeforeLabelEdit(index.row(), cancel);
     return cancel ? false : QTreeWidget::edit(index, trigger, event);
+}
+
+void QVReportList::keyPressEvent(QKeyEvent* event)
+{
+    const QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (currentItem() && currentItem() != before)
+        emit ItemClick(indexOfTopLevelItem(currentItem()));
 }
 
 void QVReportList::mouseDoubleClickEvent(QMouseEvent* event)

@@ -5,19 +5,22 @@
 #include "board.h"
 #include "chat.h"
 #include "contacts.h"
-#include "guests.h"
 #include "futurestatus.h"
+#include "guests.h"
 #include "history.h"
 #include "lookups.h"
 #include "mail.h"
-#include "messages.h"
 #include "marquee.h"
+#include "memberships.h"
+#include "messages.h"
 #include "network.h"
 #include "notifications.h"
 #include "security.h"
 #include "session.h"
 #include "signin.h"
 #include "status.h"
+#include "users.h"
+#include "usersave.h"
 #include "version.h"
 
 #include <QHash>
@@ -103,6 +106,24 @@ const QVector<Entry>& Table()
         {"qv_GetReportTimeAndAttendance", Access::AnySession(),
          procedures::GetReportTimeAndAttendance},
         {"qv_UpdateStatusHistory", Access::AnySession(), procedures::UpdateStatusHistory},
+        {"qv_GetUserList", Access::AnySession(), procedures::GetUserList},
+        {"qv_CheckUserExists", Access::AnySession(), procedures::CheckUserExists},
+        {"qv_InsertUpdateUser", Access::AnySession(), procedures::InsertUpdateUser},
+        {"qv_UsersRemove", Access::AnyRight({rights::Administrator}), procedures::UsersRemove},
+        {"qv_GetContactLocation", Access::AnySession(), procedures::GetContactLocation},
+        {"qv_GetUserSecurityGroups", Access::AnySession(), procedures::GetUserSecurityGroups},
+        {"qv_GetAvailableSecurityGroups", Access::AnySession(),
+         procedures::GetAvailableSecurityGroups},
+        {"raw.ContactLocation", Access::AnyRight({rights::Administrator}),
+         procedures::SetContactLocation},
+        {"qv_ContactGroupsAdd", Access::AnyRight({rights::Administrator}),
+         procedures::ContactGroupsAdd},
+        {"qv_ContactGroupsRemove", Access::AnyRight({rights::Administrator}),
+         procedures::ContactGroupsRemove},
+        {"qv_UserSecurityGroupsAdd", Access::AnyRight({rights::Administrator}),
+         procedures::UserSecurityGroupsAdd},
+        {"qv_UserSecurityGroupsRemove", Access::AnyRight({rights::Administrator}),
+         procedures::UserSecurityGroupsRemove},
     };
     return table;
 }

@@ -246,6 +246,31 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_UpdateStatusHistory: any session; ContactSys contact, "
                        "StatusSys status, AccountSys account or none, "
                        "LocationSys location or none"),
+        QStringLiteral("qv_GetUserList: any session; OrgSys organisation, "
+                       "ContactSys contact or none"),
+        QStringLiteral("qv_CheckUserExists: any session; OrganizationSys organisation, "
+                       "UserSys user or none"),
+        QStringLiteral("qv_InsertUpdateUser: any session; lngUserSys user or none, "
+                       "lngContactSys contact or none, strOrganizationSys organisation"),
+        QStringLiteral("qv_UsersRemove: session with right 10000000; UserSys user, "
+                       "ContactSys contact or none, OrganizationSys organisation"),
+        QStringLiteral("qv_GetContactLocation: any session; ContactSys contact"),
+        QStringLiteral("qv_GetUserSecurityGroups: any session; UserSys user, "
+                       "ContactSys contact or none, OrganizationSys organisation"),
+        QStringLiteral("qv_GetAvailableSecurityGroups: any session; "
+                       "OrganizationSys organisation"),
+        QStringLiteral("raw.ContactLocation: session with right 10000000; "
+                       "OrganizationLocationSys location or none, "
+                       "OrganizationSys organisation, ContactSys contact"),
+        QStringLiteral("qv_ContactGroupsAdd: session with right 10000000; ContactSys contact, "
+                       "GroupSys group, UserSys user or none, OrganizationSys organisation"),
+        QStringLiteral("qv_ContactGroupsRemove: session with right 10000000; "
+                       "ContactSys contact, GroupSys group, UserSys user or none, "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_UserSecurityGroupsAdd: session with right 10000000; UserSys user, "
+                       "ContactSys contact or none, OrganizationSys organisation"),
+        QStringLiteral("qv_UserSecurityGroupsRemove: session with right 10000000; "
+                       "UserSys user, ContactSys contact or none, OrganizationSys organisation"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
