@@ -88,6 +88,8 @@ const DemoPerson kStaff[] = {
 const char* const kAccounts[] = {"Harbour Logistics", "Riverside Dental", "Northwind Traders",
                                  "Baxter & Sons", "Greenfield School"};
 
+// The staff index of the field technician, the customers' support contact.
+constexpr int kTechnician = 21;
 // (staff index, account index): who looks after which customer.
 const std::pair<int, int> kRepresentatives[] = {{2, 0}, {2, 3}, {3, 0},  {3, 2},
                                                 {4, 3}, {4, 4}, {21, 1}, {21, 2}};
@@ -295,13 +297,24 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
         staff << contact;
         ++result.staff;
     }
-    // The customers the sales staff and the field technician look after.
+    // The customers the sales staff and the field technician look after, as their contacts in
+    // sales or in support.
+    QVector<int> contactTypes;
+    for (const char* description : {"Sales", "Support"})
+        contactTypes << Insert(db,
+                               QStringLiteral("INSERT INTO account_representative_types "
+                                              "(organization_sys, description) VALUES (:org, "
+                                              ":name) RETURNING account_representative_type_sys"),
+                               {{QStringLiteral("org"), org},
+                                {QStringLiteral("name"), QString::fromLatin1(description)}});
     for (const auto& [person, account] : kRepresentatives)
         Sql(db, QStringLiteral("INSERT INTO account_representatives (account_sys, contact_sys, "
-                               "organization_sys) VALUES (:account, :contact, :org)"))
+                               "organization_sys, account_representative_type_sys) "
+                               "VALUES (:account, :contact, :org, :type)"))
             .Bind(QStringLiteral("account"), accounts[account])
             .Bind(QStringLiteral("contact"), staff[person])
             .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("type"), contactTypes[person == kTechnician ? 1 : 0])
             .Exec();
 
     const auto [adminContact, adminUser] =

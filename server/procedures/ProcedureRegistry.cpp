@@ -1,6 +1,7 @@
 #include "ProcedureRegistry.h"
 
 #include "SecurityObjects.h"
+#include "accounts.h"
 #include "anomalies.h"
 #include "board.h"
 #include "chat.h"
@@ -15,6 +16,8 @@
 #include "messages.h"
 #include "network.h"
 #include "notifications.h"
+#include "representatives.h"
+#include "resources.h"
 #include "security.h"
 #include "session.h"
 #include "signin.h"
@@ -124,6 +127,25 @@ const QVector<Entry>& Table()
          procedures::UserSecurityGroupsAdd},
         {"qv_UserSecurityGroupsRemove", Access::AnyRight({rights::Administrator}),
          procedures::UserSecurityGroupsRemove},
+        {"qv_InsertUpdateResources", Access::AnyRight({rights::Administrator}),
+         procedures::InsertUpdateResources},
+        {"qv_MoveResource", Access::AnyRight({rights::Administrator}), procedures::MoveResource},
+        {"qv_AccountCheckExists", Access::AnySession(), procedures::AccountCheckExists},
+        {"qv_InsertUpdateAccounts",
+         Access::AnyRight({rights::Administrator, rights::CustomerManagement}),
+         procedures::InsertUpdateAccounts},
+        {"qv_GetAccountRepresentatives", Access::AnySession(),
+         procedures::GetAccountRepresentatives},
+        {"qv_GetAccountRepresentativeTypes", Access::AnySession(),
+         procedures::GetAccountRepresentativeTypes},
+        {"raw.AccountRepresentativeType", Access::AnySession(),
+         procedures::AccountRepresentativeType},
+        {"qv_InsertUpdateRepresentativeTypes",
+         Access::AnyRight({rights::Administrator, rights::CustomerManagement}),
+         procedures::InsertUpdateRepresentativeTypes},
+        {"qv_InsertUpdateAccountReps",
+         Access::AnyRight({rights::Administrator, rights::CustomerManagement}),
+         procedures::InsertUpdateAccountReps},
     };
     return table;
 }

@@ -215,13 +215,14 @@ rowset::Recordset ExecGetResourceStatuses(ProcedureContext& context, const Argum
                   "t.description AS \"ResourceDescription\", t.in_color_code AS \"InColorCode\", "
                   "t.out_color_code AS \"OutColorCode\", 0 AS \"Unavailable\", "
                   "t.name AS type_name, '' AS resource_name "
-                  "FROM resource_types t WHERE t.organization_sys = :org "
+                  "FROM resource_types t WHERE t.organization_sys = :org AND t.current_value = 1 "
                   "AND (:type < 1 OR t.resource_type_sys = :type) "
                   "UNION ALL "
                   "SELECT 0, r.resource_sys, r.resource_type_sys, r.name, r.description, "
                   "t.in_color_code, t.out_color_code, r.unavailable, t.name, r.name "
                   "FROM resources r JOIN resource_types t ON t.resource_type_sys = "
                   "r.resource_type_sys WHERE r.organization_sys = :org AND r.current_value = 1 "
+                  "AND t.current_value = 1 "
                   "AND (:type < 1 OR r.resource_type_sys = :type) "
                   "ORDER BY 9, 3, 1 DESC, 10, 2"));
     query.Bind(QStringLiteral("org"), context.OrganizationSys())

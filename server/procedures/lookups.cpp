@@ -103,14 +103,6 @@ rowset::Recordset ExecGetOrganizationLocations(ProcedureContext& context, const 
                                         "ORDER BY location_name, organization_location_sys"));
 }
 
-rowset::Recordset ExecGetAccounts(ProcedureContext& context, const Arguments&)
-{
-    return Rows(context, QStringLiteral("SELECT account_sys AS \"AccountSys\", "
-                                        "account_name AS \"AccountName\" FROM accounts "
-                                        "WHERE organization_sys = :org AND current_value = 1 "
-                                        "ORDER BY account_name, account_sys"));
-}
-
 rowset::Recordset ExecGetOrganizationOperationHours(ProcedureContext& context, const Arguments&)
 {
     return Rows(context,
@@ -119,27 +111,6 @@ rowset::Recordset ExecGetOrganizationOperationHours(ProcedureContext& context, c
                                "start_time AS \"startTime\", end_time AS \"endTime\" "
                                "FROM organization_operation_hours WHERE organization_sys = :org "
                                "ORDER BY day_sys, start_time, organization_operation_hour_sys"));
-}
-
-rowset::Recordset ExecGetResourceList(ProcedureContext& context, const Arguments&)
-{
-    return Rows(
-        context,
-        QStringLiteral(
-            "SELECT 1 AS \"blnResourceType\", 0 AS \"ResourceSys\", 0 AS \"ParentResourceSys\", "
-            "resource_type_sys AS \"ResourceTypeSys\", "
-            "COALESCE(parent_resource_type_sys, 0) AS \"ParentResourceTypeSys\", "
-            "name AS \"ResourceName\", description AS \"ResourceDescription\", "
-            "'' AS \"ModelNumber\", '' AS \"SerialNumber\", in_color_code AS \"InColorCode\", "
-            "out_color_code AS \"OutColorCode\", 0 AS \"Unavailable\" "
-            "FROM resource_types WHERE organization_sys = :org "
-            "UNION ALL "
-            "SELECT 0, r.resource_sys, COALESCE(r.parent_resource_sys, 0), r.resource_type_sys, "
-            "0, r.name, r.description, r.model_number, r.serial_number, t.in_color_code, "
-            "t.out_color_code, r.unavailable FROM resources r "
-            "JOIN resource_types t ON t.resource_type_sys = r.resource_type_sys "
-            "WHERE r.organization_sys = :org AND r.current_value = 1 "
-            "ORDER BY \"blnResourceType\" DESC, \"ResourceSys\", \"ResourceTypeSys\""));
 }
 
 rowset::Recordset ExecGetDays(ProcedureContext& context, const Arguments&)
@@ -207,24 +178,11 @@ Procedure GetOrganizationLocations()
                                                          QStringLiteral("LocationName")});
 }
 
-Procedure GetAccounts()
-{
-    return OfOrganization(ExecGetAccounts,
-                          {QStringLiteral("AccountSys"), QStringLiteral("AccountName")});
-}
-
 Procedure GetOrganizationOperationHours()
 {
     return OfOrganization(ExecGetOrganizationOperationHours,
                           {QStringLiteral("OrganizationOperationHourSys"), QStringLiteral("DaySys"),
                            QStringLiteral("startTime"), QStringLiteral("endTime")});
-}
-
-Procedure GetResourceList()
-{
-    return OfOrganization(ExecGetResourceList,
-                          {QStringLiteral("blnResourceType"), QStringLiteral("ResourceSys"),
-                           QStringLiteral("ResourceTypeSys")});
 }
 
 Procedure GetDays()

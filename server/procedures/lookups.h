@@ -9,9 +9,10 @@ namespace qvserver::procedures
 // MobileCarrierEmailDomain), by name.
 Procedure GetMobileCarriers();
 
-// The lists the client loads at sign-in. Each takes the organisation's key (or, for the
-// contact's groups, the contact's), which must be the session's own; each answers what the
-// session's organisation holds, in a fixed order.
+// The lists the client loads at sign-in (the customers' and the resources' in accounts.h and
+// resources.h). Each takes the organisation's key (or, for the contact's groups, the
+// contact's), which must be the session's own; each answers what the session's organisation
+// holds, in a fixed order.
 
 // qv_GetAvailableStatuses <OrganizationSys>: the current statuses (StatusSys, StatusTypeSys,
 // StatusTypeName, Status, ColorSys, ColorCode, StatusPictureLocation, ColumnLocked,
@@ -30,16 +31,9 @@ Procedure GetOrganizationGroups();
 Procedure GetContactGroups();
 // qv_GetOrganizationLocations <OrganizationSys>: OrganizationLocationSys, LocationName; by name.
 Procedure GetOrganizationLocations();
-// qv_GetAccounts <OrganizationSys>: the current customer accounts (AccountSys, AccountName).
-Procedure GetAccounts();
 // qv_GetOrganizationOperationHours <OrganizationSys>: OrganizationOperationHourSys, DaySys,
 // startTime, endTime (times of day "HH:MM"); by day.
 Procedure GetOrganizationOperationHours();
-// qv_GetResourceList <OrganizationSys>: the resource types (blnResourceType 1) and then the
-// current resources (0) in one rowset: ResourceSys, ParentResourceSys, ResourceTypeSys,
-// ParentResourceTypeSys (0: none), ResourceName, ResourceDescription, ModelNumber,
-// SerialNumber, InColorCode, OutColorCode, Unavailable.
-Procedure GetResourceList();
 // SELECT * FROM Days ORDER BY DaySys (raw.Days): DaySys, DayLongName, DayShortName.
 Procedure GetDays();
 

@@ -195,7 +195,8 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_GetAvailableStatusTypes: any session; OrganizationSys organisation"),
         QStringLiteral("qv_GetOrganizationGroups: any session; OrganizationSys organisation"),
         QStringLiteral("qv_GetOrganizationLocations: any session; OrganizationSys organisation"),
-        QStringLiteral("qv_GetAccounts: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_GetAccounts: any session; OrganizationSys organisation, "
+                       "AccountSys account or none"),
         QStringLiteral("qv_GetOrganizationOperationHours: any session; "
                        "OrganizationSys organisation"),
         QStringLiteral("qv_GetResourceList: any session; OrganizationSys organisation"),
@@ -271,6 +272,23 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
                        "ContactSys contact or none, OrganizationSys organisation"),
         QStringLiteral("qv_UserSecurityGroupsRemove: session with right 10000000; "
                        "UserSys user, ContactSys contact or none, OrganizationSys organisation"),
+        QStringLiteral("qv_InsertUpdateResources: session with right 10000000; "
+                       "OrganizationSys organisation, UserSys user or none"),
+        QStringLiteral("qv_MoveResource: session with right 10000000"),
+        QStringLiteral("qv_AccountCheckExists: any session; OrganizationSys organisation, "
+                       "AccountSys account or none"),
+        QStringLiteral("qv_InsertUpdateAccounts: session with right 10000000 or 10000020; "
+                       "AccountSys account or none, UserSys user or none, "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_GetAccountRepresentatives: any session; AccountSys account"),
+        QStringLiteral("qv_GetAccountRepresentativeTypes: any session; "
+                       "OrganizationSys organisation"),
+        QStringLiteral("raw.AccountRepresentativeType: any session; "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_InsertUpdateRepresentativeTypes: session with right 10000000 or "
+                       "10000020; OrganizationSys organisation, UserSys user or none"),
+        QStringLiteral("qv_InsertUpdateAccountReps: session with right 10000000 or 10000020; "
+                       "AccountSys account or none, ContactSys contact or none"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
