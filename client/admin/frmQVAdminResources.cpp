@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "LoadedForm.h"
+#include "QVCancelRole.h"
 #include "QVFunctions.h"
 #include "QVIndexTab.h"
 #include "QVKeyAscii.h"
