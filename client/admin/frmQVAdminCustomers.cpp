@@ -273,8 +273,9 @@ QLineEdit* frmQVAdmin::CustomerBox(int field) const
 
 qint32 frmQVAdmin::SelectedCustomer() const
 {
+    // The current row: a click makes it current before it marks it selected.
     const QListWidgetItem* item = lstMyCustomers->currentItem();
-    return item && item->isSelected() ? item->data(Qt::UserRole).toInt() : 0;
+    return item ? item->data(Qt::UserRole).toInt() : 0;
 }
 
 void frmQVAdmin::MyCustomersTabSelect(bool blnShowList)

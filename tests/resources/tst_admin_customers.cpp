@@ -89,6 +89,7 @@ private slots:
     void search();
     void phoneFormatting_data();
     void phoneFormatting();
+    void aClickOnACustomerListsItsContacts();
     void contactsAddSaveRemove();
     void aContactSaveIsConfirmedOnlyOnSuccess();
     void newContactType_data();
@@ -399,6 +400,19 @@ void tst_AdminCustomers::phoneFormatting()
     QCOMPARE(admin.txtCustomerFax->hasFocus(), movesOn);
     admin.txtCustomerCity->setFocus();
     QTEST(admin.txtCustomerPhone->text(), "after");
+    admin.hide();
+}
+
+void tst_AdminCustomers::aClickOnACustomerListsItsContacts()
+{
+    frmQVAdmin& admin = Admin();
+    admin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&admin));
+    QListWidget& list = *admin.lstMyCustomers;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(0)).center());
+    QCOMPARE(m_server.Statements(), QStringList{"EXEC qv_GetAccountRepresentatives 5"});
+    QCOMPARE(admin.lstCustomerContacts->count(), 2);
     admin.hide();
 }
 
