@@ -74,14 +74,17 @@ qint32 QVResourceTree::NodeData(const QVResource& resource)
     return resource.ResourceType == 1 ? -resource.ResourceTypeSys : resource.ResourceSys;
 }
 
+// Loaded once: each node shares the one picture, so its pixmaps are decoded once.
 QIcon QVResourceTree::TypePicture()
 {
-    return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    static const QIcon picture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    return picture;
 }
 
 QIcon QVResourceTree::ResourcePicture()
 {
-    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    static const QIcon picture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return picture;
 }
 
 bool QVResourceTree::Checkable() const
