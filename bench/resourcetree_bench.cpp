@@ -8,6 +8,7 @@
 #include "frmQVAdmin.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QNetworkProxy>
 #include <QSqlDatabase>
@@ -107,9 +108,20 @@ bool SeedCustomers(const QString& databasePath, int customers)
 void BM_BuildCustomerList(benchmark::State& state)
 {
     ClientAgainstServer client;
-    if (!client.Start() || !SeedCustomers(client.Server().DatabasePath(), int(state.range(0))) ||
-        !client.SignIn(QStringLiteral("admin"))) {
-        state.SkipWithError("no server, no seed or no sign-in");
+    if (!client.Start()) {
+        state.SkipWithError("no server");
+        return;
+    }
+    if (!SeedCustomers(client.Server().DatabasePath(), int(state.range(0)))) {
+        state.SkipWithError("customers not seeded");
+        return;
+    }
+    QElapsedTimer signIn;
+    signIn.start();
+    const bool signedIn = client.SignIn(QStringLiteral("admin"), 120000);
+    state.counters["signInMs"] = double(signIn.elapsed());
+    if (!signedIn) {
+        state.SkipWithError("no sign-in");
         return;
     }
     frmQVAdmin& admin = frmQVAdmin::Form();
