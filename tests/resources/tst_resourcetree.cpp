@@ -121,7 +121,7 @@ private slots:
     void selectAll();
     void drops_data();
     void drops();
-    void aRefusedMoveIsTold();
+    void aRefusedMoveIsToldAndTheTreeWaitsDisabled();
     void screenshot();
 
 private:
@@ -424,15 +424,18 @@ void tst_ResourceTree::drops()
     QVERIFY(tree.isEnabled());
 }
 
-void tst_ResourceTree::aRefusedMoveIsTold()
+void tst_ResourceTree::aRefusedMoveIsToldAndTheTreeWaitsDisabled()
 {
     QVResourceTree& control = Tree(1, true);
     control.show();
     QVERIFY(QTest::qWaitForWindowExposed(&control));
     control.ResourceTree()->SetCurrentNode(1);
-    m_server.SetResponder([](const LocalHttpServer::Request& request) {
-        if (RequestStatement(request).startsWith("EXEC qv_MoveResource"))
+    bool enabledWhileMoving = true;
+    m_server.SetResponder([&](const LocalHttpServer::Request& request) {
+        if (RequestStatement(request).startsWith("EXEC qv_MoveResource")) {
+            enabledWhileMoving = control.ResourceTree()->isEnabled();
             return EncipheredAnswer(rowset::WriteRowset(rowset::Recordset({"Result"})));
+        }
         return EncipheredAnswer(rowset::WriteRowset(ResourceRows(ResourceFixture())));
     });
     const int y = NodeTwips(control, 5);
@@ -441,6 +444,9 @@ void tst_ResourceTree::aRefusedMoveIsTold()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().prompt, QStringLiteral("Sorry, the server did not move it there."));
     QCOMPARE(control.ResourceTree()->NodeCount(), 7);
+    // No second drag or menu while the move waited.
+    QVERIFY(!enabledWhileMoving);
+    QVERIFY(control.ResourceTree()->isEnabled());
 }
 
 void tst_ResourceTree::screenshot()
