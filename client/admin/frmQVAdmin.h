@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LoadedForm.h"
-#include "UserStatements.h"
 
 #include <QDialog>
 #include <QSet>
@@ -21,6 +20,7 @@ class QVCheckBox;
 class QVCheckList;
 class QVIndexTab;
 class QVReportList;
+struct UserFields;
 
 // The administration window: users, groups and locations, status definitions, company
 // settings, customers and resources, one tab each. The shell (frmQVAdmin.cpp) opens the window
@@ -49,7 +49,6 @@ public:
 
     // Runs the load steps once, on the first show or the first touch of the tab control.
     void EnsureLoaded();
-    bool FormLoaded() const { return m_loaded; }
 
     // Shell.
     void Form_Load();

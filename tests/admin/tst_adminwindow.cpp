@@ -217,6 +217,21 @@ private slots:
         QVERIFY(checked);
     }
 
+    void reopeningStartsAfresh()
+    {
+        frmQVAdmin::Form().LoadCustomerManagementTab();
+        QVERIFY(frmQVAdmin::IfLoaded()->close());
+        AdminFixture::Unload();
+        fx.gateway.ClearRequests();
+        // Closed after a My Customers opening, opened from the tray: the users are listed.
+        frmQVAdmin& admin = Open();
+        QVERIFY(!admin.blnOpenedForCustomers);
+        QVERIFY(!admin.blnEditSpecificUser);
+        QCOMPARE(admin.lngContactSys, 0);
+        QCOMPARE(fx.Sent("EXEC qv_GetUserList").size(), 1);
+        QCOMPARE(admin.lsvUsers->RowCount(), 3);
+    }
+
     void closeIsRefusedWhileAnEditIsOpen_data()
     {
         QTest::addColumn<bool>("administrator");
@@ -514,6 +529,20 @@ private slots:
         QCOMPARE(admin.cmdEditUser->text(), QString("&Edit"));
         QVERIFY(admin.fmeUsersTab->isVisible());
         QVERIFY(admin.cmdClose->isEnabled());
+    }
+
+    void anUpdateTheServerDidNotStoreKeepsThePanelOpen()
+    {
+        fx.Answer("EXEC qv_InsertUpdateUser ", Rows({"Success"}, {{0}}));
+        frmQVAdmin& admin = Open();
+        Select(admin, "Dunn");
+        admin.cmdEditUser->click();
+        admin.cmdEditUser->click();
+        QCOMPARE(Prompts(),
+                 QStringList{"The user's information could not be updated.\rPlease try again."});
+        QCOMPARE(admin.cmdEditUser->text(), QString("&Update"));
+        QVERIFY(admin.fmeUserEdit->isVisible());
+        QVERIFY(!admin.cmdClose->isEnabled());
     }
 
     void aGuestNeedsNoEmailAddress()
