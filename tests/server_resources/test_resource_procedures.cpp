@@ -90,7 +90,7 @@ void Seed(AdminFixture& f)
     do
         Add(f, QStringLiteral("chair"),
             AddResource(QStringLiteral("Chair"), QStringLiteral("{rooms}")), "ResourceSys");
-    while (f.keys.value(QStringLiteral("chair")) <= lastType);
+    while (!QTest::currentTestFailed() && f.keys.value(QStringLiteral("chair")) <= lastType);
 }
 
 QStringList Everything(AdminFixture& f)
