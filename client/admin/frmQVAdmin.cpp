@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -227,11 +228,24 @@ void frmQVAdmin::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    m_deletePending = true;
+    DeleteOnceIdle();
+}
+
+void frmQVAdmin::DeleteOnceIdle()
+{
+    if (!m_deletePending)
+        return;
+    if (QVMain::DataAccess().RequestsWaiting > 0) {
+        QTimer::singleShot(20, this, &frmQVAdmin::DeleteOnceIdle);
+        return;
+    }
     deleteLater();
 }
 
 void frmQVAdmin::showEvent(QShowEvent* event)
 {
+    m_deletePending = false;
     EnsureLoaded();
     QDialog::showEvent(event);
 }

@@ -381,6 +381,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Deletes the closed window once no request waits: a request's wait lets the close in,
+    // and the code that sent it goes on in this window when the answer is there.
+    void DeleteOnceIdle();
 
 private:
     // Each tab's controls, laid out on its page.
@@ -417,4 +420,5 @@ private:
 
     bool m_loaded = false;
     QVCancelRole* m_cancelRole = nullptr;
+    bool m_deletePending = false;
 };

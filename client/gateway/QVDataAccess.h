@@ -28,6 +28,9 @@ public:
     // The last statement sent got no answer: the connection was lost on its way (it is not
     // sent again once the server is back).
     bool LastStatementLost = false;
+    // Requests whose answer is being waited for (a wait lets events in, so a window may be
+    // closed by the user while one of its requests waits).
+    int RequestsWaiting = 0;
 
     // SQL literals.
     QString DBIn(const QString& strValue, bool NullsOK = false, bool blnWildCard = false) const;

@@ -83,6 +83,8 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
     if (g_strSQL.isEmpty())
         return nullptr;
     LastStatementLost = false;
+    ++RequestsWaiting;
+    const std::unique_ptr<int, void (*)(int*)> waiting(&RequestsWaiting, [](int* n) { --*n; });
 
     const auto trace = [blnDebug](const QString& strLine) {
         if (blnDebug)

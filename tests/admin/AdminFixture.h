@@ -128,7 +128,9 @@ public:
             for (auto it = answers.cbegin(); it != answers.cend(); ++it)
                 if (statement.startsWith(it.key()) && it.key().size() > best.size())
                     best = it.key();
-            return EncipheredAnswer(answers.value(best, m_empty));
+            LocalHttpServer::Answer answer = EncipheredAnswer(answers.value(best, m_empty));
+            answer.delayMs = answerDelayMs;
+            return answer;
         });
     }
     ~AdminFixture() { dialogs::SetAnswerer({}); }
@@ -156,6 +158,7 @@ public:
         data.OnceConnected = true;
         data.blnErrored = false;
         answers.clear();
+        answerDelayMs = 0;
         Answer("EXEC qv_GetUserList ", UserList({{"Becker", "Anna", "abecker", 45, 12},
                                                  {"Cole", "Ben", "bcole", 46, 13, 0},
                                                  {"Dunn", "Cara", "cdunn", 47, 14, 1, 1}}));
@@ -208,6 +211,8 @@ public:
     // The answer to a statement without one of its own: no rows.
     const QString m_empty = rowset::WriteRowset(rowset::Recordset(QStringList{"Nothing"}));
     QMap<QString, QString> answers;
+    // Milliseconds before each answer goes out.
+    int answerDelayMs = 0;
     QList<dialogs::BoxRequest> boxes;
     std::function<int(const dialogs::BoxRequest&)> answer;
 };

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 class tst_AdminWindow : public QObject
 {
@@ -230,6 +231,20 @@ private slots:
         QCOMPARE(admin.lngContactSys, 0);
         QCOMPARE(fx.Sent("EXEC qv_GetUserList").size(), 1);
         QCOMPARE(admin.lsvUsers->RowCount(), 3);
+    }
+
+    void closedWhileItsListIsAwaitedGoesOnceTheAnswerIsIn()
+    {
+        fx.answerDelayMs = 300;
+        QTimer::singleShot(100, [] {
+            if (frmQVAdmin* admin = frmQVAdmin::IfLoaded())
+                admin->close();
+        });
+        frmQVAdmin& admin = Open();
+        // The list's answer came after the close; the window took it and goes afterwards.
+        QVERIFY(!admin.isVisible());
+        QCOMPARE(admin.lsvUsers->RowCount(), 3);
+        QTRY_VERIFY(!frmQVAdmin::IsLoaded());
     }
 
     void closeIsRefusedWhileAnEditIsOpen_data()
