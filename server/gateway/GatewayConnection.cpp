@@ -185,7 +185,7 @@ private:
         if (!answer.deferred)
             return Answer(std::move(answer), keepAlive);
         auto held = std::make_shared<Request>(std::move(request));
-        asio::post(m_context.hashing, [self = this->shared_from_this(), held, keepAlive] {
+        asio::post(m_context.slow, [self = this->shared_from_this(), held, keepAlive] {
             GatewayPage::Answer answer =
                 RunPage(self->m_context.page, *held, self->m_address, false);
             asio::post(self->Executor(), [self, answer = std::move(answer), keepAlive]() mutable {

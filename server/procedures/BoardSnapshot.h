@@ -108,8 +108,21 @@ private:
         friend bool operator==(const Parts&, const Parts&) = default;
     };
 
+    // The columns alone, no rows yet.
+    BoardSnapshot(procedures::UserStatusScope scope, const QStringList& columns,
+                  QHash<qint32, QSet<qint32>> friends, QTimeZone zone);
     BoardSnapshot(const BoardSnapshot& other);
+    // A row read, encoded at once; false when a column's value is of another type than the
+    // column's values before.
+    bool Append(const QVector<QVariant>& values);
     void Encode(Row& row, const rowset::Recordset& rows, int index) const;
+    void Encode(Row& row, const QVector<QVariant>& values) const;
+    void AppendCell(QByteArray& text, rowset::ColumnShape& shape, int column,
+                    const QVariant& value) const;
+    void AppendString(QByteArray& text, rowset::ColumnShape& shape, int column,
+                      const QString& value) const;
+    void AppendInteger(QByteArray& text, rowset::ColumnShape& shape, int column,
+                       qint64 value) const;
     void Total();
     qsizetype AnswerBytes() const;
     std::shared_ptr<const Dates> DatesFor(const QVariant& bias) const;
@@ -142,6 +155,7 @@ private:
     QVector<int> m_dateColumn; // by column: which date, -1 for none
     QVector<int> m_dateColumns;
     QVector<rowset::ColumnType> m_types;      // each column's type among all rows
+    QVector<bool> m_typed;                    // while rows are appended: a value was seen
     QVector<rowset::ColumnShape> m_totals;    // each column's shape among all rows
     QVector<rowset::ColumnShape> m_homeShown; // the home columns' among the rows that show them
     QVector<Row> m_rows;

@@ -144,6 +144,45 @@ private slots:
         QCOMPARE(c.builds.load(), 1);
     }
 
+    // Ready: a kept snapshot that Get hands out at once; not one that Get would read (missing,
+    // of an older generation, past its age) or wait for (being read by another caller).
+    void ready()
+    {
+        Counted c;
+        QVERIFY(!c.cache.Ready(Key(1), 0));
+        Gate first;
+        auto reading = std::async(std::launch::async, [&] {
+            return c.cache.Get(Key(1), 1, [&] {
+                first.reachedPromise.set_value();
+                first.open.wait();
+                return RowsOf(QStringLiteral("first"));
+            });
+        });
+        first.reached.wait();
+        QVERIFY(!c.cache.Ready(Key(1), 1));
+        first.opened.set_value();
+        reading.get();
+        QVERIFY(c.cache.Ready(Key(1), 1));
+        QVERIFY(c.cache.Ready(Key(1), 0));
+        QVERIFY(!c.cache.Ready(Key(1), 2));
+        QVERIFY(!c.cache.Ready(Key(2), 1));
+        c.now += BoardCache::kMaxAge;
+        QVERIFY(!c.cache.Ready(Key(1), 1));
+        Gate renewal;
+        auto renewing = std::async(std::launch::async, [&] {
+            return c.cache.Get(Key(1), 1, [&] {
+                renewal.reachedPromise.set_value();
+                renewal.open.wait();
+                return RowsOf(QStringLiteral("renewed"));
+            });
+        });
+        renewal.reached.wait();
+        QVERIFY(c.cache.Ready(Key(1), 1));
+        renewal.opened.set_value();
+        renewing.get();
+        QVERIFY(c.cache.Ready(Key(1), 1));
+    }
+
     // The snapshots of one organisation and all of them fit their bounds in bytes: the one
     // unused longest goes.
     void eviction()
@@ -330,6 +369,41 @@ private slots:
         QCOMPARE(bob.rowset.RecordCount(), 1);
         QCOMPARE(Fixture::Value(bob.rowset, QStringLiteral("OrganizationSys")),
                  QVariant(qint64(f.otherOrg)));
+    }
+
+    // A board read from a connection's loop that would read the board anew is deferred (the
+    // gateway sends it again from its slow-work threads); one the kept snapshot answers runs
+    // on the loop.
+    void readAnewLeavesTheLoop_data() { AddBackendRows(); }
+
+    void readAnewLeavesTheLoop()
+    {
+        QV_FETCH_BACKEND(db);
+        Fixture f(db);
+        const QString statement = QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,"
+                                                 "NULL,0")
+                                      .arg(f.org)
+                                      .arg(f.boss.user.userSys);
+        const auto run = [&](bool onLoop) {
+            return f.dispatcher->Run(
+                {statement, QStringLiteral("127.0.0.1"), f.boss.token, onLoop});
+        };
+        QCOMPARE(run(true).kind, Outcome::Kind::Deferred);
+        const Outcome read = run(false);
+        QVERIFY(read.shared);
+        const Outcome kept = run(true);
+        QCOMPARE(kept.kind, Outcome::Kind::Rowset);
+        QCOMPARE(kept.shared, read.shared);
+        // A write that moves the organisation's generation: read anew, off the loop again.
+        QCOMPARE(Fixture::Value(f.Call(QStringLiteral("EXEC qv_MyFriendsAdd %1,%2")
+                                           .arg(f.boss.user.userSys)
+                                           .arg(f.ann.user.contactSys),
+                                       f.boss.token)
+                                    .rowset,
+                                QStringLiteral("Result")),
+                 QVariant(1));
+        QCOMPARE(run(true).kind, Outcome::Kind::Deferred);
+        QVERIFY(run(false).shared != read.shared);
     }
 };
 
