@@ -442,14 +442,40 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
         parts.ownHiddenRow = own;
     // One answer per parts: a viewer that asks while it is made waits for it.
     const std::lock_guard lock(m_mutex);
+    if (auto kept = KeptAnswer(parts))
+        return kept;
+    const std::shared_ptr<const Dates> dates = DatesFor(viewer.bias);
+    // The whole board of a viewer with friends or its own hidden row begins as the board of a
+    // viewer with neither, whose enciphered bytes it shares as far as they are the same.
+    std::shared_ptr<const SharedAnswer> base;
+    if (!parts.friendsOnly && (!parts.friendRows.isEmpty() || parts.ownHiddenRow >= 0)) {
+        Parts plain;
+        plain.bias = parts.bias;
+        base = KeptAnswer(plain);
+        if (!base)
+            base = MakeAnswer(plain, dates, nullptr);
+    }
+    return MakeAnswer(parts, dates, base);
+}
+
+// Under m_mutex.
+std::shared_ptr<const SharedAnswer> BoardSnapshot::KeptAnswer(const Parts& parts) const
+{
     for (auto it = m_answers.begin(); it != m_answers.end(); ++it) {
         if (it->parts == parts) {
             m_answers.splice(m_answers.begin(), m_answers, it);
             return m_answers.front().answer;
         }
     }
+    return nullptr;
+}
 
-    const std::shared_ptr<const Dates> dates = DatesFor(viewer.bias);
+// Under m_mutex. Kept up to kAnswerBytes (what each holds once enciphered, until then what it
+// is likely to).
+std::shared_ptr<const SharedAnswer>
+BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>& dates,
+                          std::shared_ptr<const SharedAnswer> base) const
+{
     QVector<rowset::ColumnShape> shapes(m_columns.size());
     if (!parts.friendsOnly) {
         for (int c = 0; c < m_columns.size(); ++c) {
@@ -482,15 +508,29 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
             return nullptr;
     }
 
+    // An answer based on another holds the rows from its first own one on.
+    const int rows = int(m_rows.size());
+    const int first = base ? std::min(parts.friendRows.isEmpty() ? rows : parts.friendRows.front(),
+                                      parts.ownHiddenRow >= 0 ? parts.ownHiddenRow : rows)
+                           : 0;
+    qsizetype likely = 0;
+    for (int r = first; r < rows; ++r)
+        likely += m_rows[r].text.size();
     Layout layout{m_columns,  m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]},
                   m_textBytes};
-    auto answer =
-        std::make_shared<const SharedAnswer>([layout = std::move(layout), parts, shapes, dates] {
+    auto answer = std::make_shared<const SharedAnswer>(
+        [layout = std::move(layout), parts, shapes, dates] {
             return Write(layout, parts, shapes, *dates);
-        });
-    m_answers.push_front({parts, answer});
-    const qsizetype each = AnswerBytes();
-    while (m_answers.size() > 1 && qsizetype(m_answers.size()) * each > kAnswerBytes)
+        },
+        std::move(base));
+    m_answers.push_front({parts, answer, likely * 3 / 2 + 16384});
+    const auto kept = [&] {
+        qsizetype bytes = 0;
+        for (const Kept& k : m_answers)
+            bytes += std::max(k.answer->Bytes(), k.likely);
+        return bytes;
+    };
+    while (m_answers.size() > 1 && kept() > kAnswerBytes)
         m_answers.pop_back();
     return answer;
 }
@@ -564,13 +604,10 @@ bool BoardSnapshot::SameRows(const BoardSnapshot& other) const
 qsizetype BoardSnapshot::Bytes() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_bytes + qsizetype(m_answers.size()) * AnswerBytes();
-}
-
-// A kept answer holds its enciphered text, about a third longer than the rows'.
-qsizetype BoardSnapshot::AnswerBytes() const
-{
-    return m_textBytes * 3 / 2 + 16384;
+    qsizetype bytes = m_bytes;
+    for (const Kept& kept : m_answers)
+        bytes += std::max(kept.answer->Bytes(), kept.likely);
+    return bytes;
 }
 
 } // namespace qvserver

@@ -41,7 +41,9 @@ struct BoardView {
 // each kept with its rowset text encoded cell by cell, and the organisation's friends lists.
 // A viewer's answer is written from them: its friends (MyFriend, or only their rows), its own
 // home details, and its dates in its zone (the dates of each zone made once). Answers of
-// viewers whose parts come out the same share one text; they are kept up to kAnswerBytes.
+// viewers whose parts come out the same share one text; they are kept up to kAnswerBytes. A
+// whole board with the viewer's own parts shares its enciphered bytes up to its first own row
+// with the board of a viewer without them.
 // Immutable but for those kept answers: a changed row makes a new snapshot (WithRow).
 class BoardSnapshot : public std::enable_shared_from_this<BoardSnapshot>
 {
@@ -124,7 +126,10 @@ private:
     void AppendInteger(QByteArray& text, rowset::ColumnShape& shape, int column,
                        qint64 value) const;
     void Total();
-    qsizetype AnswerBytes() const;
+    std::shared_ptr<const SharedAnswer> KeptAnswer(const Parts& parts) const;
+    std::shared_ptr<const SharedAnswer> MakeAnswer(const Parts& parts,
+                                                   const std::shared_ptr<const Dates>& dates,
+                                                   std::shared_ptr<const SharedAnswer> base) const;
     std::shared_ptr<const Dates> DatesFor(const QVariant& bias) const;
     // The dates of a zone with one row changed (or removed); nullptr when a column's type
     // changes.
@@ -170,6 +175,7 @@ private:
     struct Kept {
         Parts parts;
         std::shared_ptr<const SharedAnswer> answer;
+        qsizetype likely = 0; // its bytes once enciphered, as far as they can be told before
     };
     mutable std::list<Kept> m_answers; // used last first
 };

@@ -1,4 +1,5 @@
 #include "BoardCache.h"
+#include "Encryption.h"
 #include "StatusFixture.h"
 
 #include <QTest>
@@ -318,12 +319,63 @@ private slots:
             ++made;
             return text + QByteArray::number(made);
         };
-        QCOMPARE(answer.Enciphered("key A", encipher), QByteArray("rows1"));
-        QCOMPARE(answer.Enciphered("key A", encipher), QByteArray("rows1"));
-        QCOMPARE(answer.Enciphered("key B", encipher), QByteArray("rows2"));
+        const SharedAnswer::Cipher cipher{encipher, {}};
+        QCOMPARE(answer.Encipher("key A", cipher).Joined(), QByteArray("rows1"));
+        QCOMPARE(answer.Encipher("key A", cipher).Joined(), QByteArray("rows1"));
+        QCOMPARE(answer.Encipher("key B", cipher).Joined(), QByteArray("rows2"));
         QCOMPARE(made, 2);
         QCOMPARE(written, 2);
         QCOMPARE(answer.Text(), QByteArray("rows"));
+    }
+
+    // An answer based on another shares the other's enciphered bytes up to the last whole 48
+    // bytes their texts have in common and enciphers only the rest: together, byte for byte the
+    // whole text enciphered.
+    void basedAnswerSharesTheCommonStart_data()
+    {
+        QTest::addColumn<int>("common");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("shared");
+        QTest::newRow("nothing in common") << 0 << 3000 << 0;
+        QTest::newRow("less than a unit") << 47 << 3000 << 0;
+        QTest::newRow("one unit") << 48 << 3000 << 48;
+        QTest::newRow("past whole units") << 1000 << 3000 << 960;
+        QTest::newRow("the base's start, longer") << 2000 << 4000 << 1968;
+        QTest::newRow("the same text") << 2000 << 2000 << 1968;
+        QTest::newRow("same text of whole units") << 1920 << 1920 << 1872;
+    }
+
+    void basedAnswerSharesTheCommonStart()
+    {
+        QFETCH(int, common);
+        QFETCH(int, length);
+        QFETCH(int, shared);
+        const QByteArray baseText = QByteArray("<row a='1'/>\n").repeated(200).left(2000);
+        QByteArray text = baseText.left(common);
+        while (text.size() < length)
+            text += "<row b='" + QByteArray::number(text.size()) + "'/>\n";
+        text.truncate(length);
+        if (common < baseText.size() && common < length)
+            text[common] = 'X';
+        const Encryption cipher(QStringLiteral("pass phrase"));
+        const SharedAnswer::Cipher both{
+            [&](const QByteArray& plain) { return cipher.EncryptSQLBytes(plain); },
+            [&](QByteArrayView lastBlock, const QByteArray& rest) {
+                return cipher.EncryptSQLBytesAfter(lastBlock, rest);
+            }};
+        const auto base = std::make_shared<const SharedAnswer>([&] { return baseText; });
+        const SharedAnswer answer([&] { return text; }, base);
+        const SharedAnswer::Enciphered enciphered = answer.Encipher("key", both);
+        QCOMPARE(enciphered.Joined(), cipher.EncryptSQLBytes(text));
+        if (shared > 0) {
+            QCOMPARE(enciphered.headLength, qsizetype(shared / 3 * 4));
+            QVERIFY(enciphered.head.constData() == base->Encipher("key", both).head.constData());
+        } else {
+            QVERIFY(enciphered.tail.isEmpty());
+        }
+        QCOMPARE(answer.Bytes(), enciphered.Size() - (shared > 0 ? enciphered.headLength : 0));
+        QCOMPARE(answer.Text(), text);
+        QCOMPARE(base->Encipher("key", both).Joined(), cipher.EncryptSQLBytes(baseText));
     }
 
     // Through the dispatcher: viewers whose friends differ each get their own answer from the

@@ -1,4 +1,5 @@
 #include "BoardSnapshot.h"
+#include "Encryption.h"
 #include "ProcedureRegistry.h"
 #include "RowsetWriter.h"
 #include "Sql.h"
@@ -107,9 +108,15 @@ struct Board {
                 const QString where = QStringLiteral("%1, %2: %3")
                                           .arg(QLatin1String(when), QLatin1String(name), statement);
                 QVERIFY2(shared.shared || directly, qPrintable(where));
+                const QByteArray text = rowset::WriteRowset(built.rowset).toLatin1();
                 QCOMPARE(shared.shared ? shared.shared->Text()
                                        : rowset::WriteRowset(shared.rowset).toLatin1(),
-                         rowset::WriteRowset(built.rowset).toLatin1());
+                         text);
+                // Enciphered as the gateway sends it (sharing what it can with the board of
+                // a viewer without friends): the text enciphered whole.
+                if (shared.shared)
+                    QCOMPARE(shared.shared->Encipher("key", cipher).Joined(),
+                             encryption.EncryptSQLBytes(text));
                 if (QTest::currentTestFailed()) {
                     qWarning().noquote() << where;
                     return;
@@ -129,6 +136,12 @@ struct Board {
 
     Fixture f;
     SignedIn guest;
+    const Encryption encryption{QStringLiteral("pass phrase")};
+    const SharedAnswer::Cipher cipher{
+        [this](const QByteArray& plain) { return encryption.EncryptSQLBytes(plain); },
+        [this](QByteArrayView lastBlock, const QByteArray& rest) {
+            return encryption.EncryptSQLBytesAfter(lastBlock, rest);
+        }};
     Dispatcher direct{f.db.database(), f.sessions, f.settings, {}, DirectProcedure};
 };
 
