@@ -1,6 +1,7 @@
 #include "SharedAnswer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qvserver
 {
@@ -9,6 +10,19 @@ namespace
 
 // Plain bytes in a whole number of cipher blocks (16) and Base64 groups (3 to 4 characters).
 constexpr qsizetype kShareUnit = 48;
+
+// How many bytes the texts begin with alike: a page at a time, then byte by byte.
+qsizetype CommonStart(const QByteArray& a, const QByteArray& b)
+{
+    constexpr qsizetype kPage = 4096;
+    const qsizetype length = std::min(a.size(), b.size());
+    qsizetype at = 0;
+    while (at + kPage <= length && std::memcmp(a.constData() + at, b.constData() + at, kPage) == 0)
+        at += kPage;
+    while (at < length && a[at] == b[at])
+        ++at;
+    return at;
+}
 
 } // namespace
 
@@ -43,9 +57,7 @@ SharedAnswer::Enciphered SharedAnswer::Encipher(const QByteArray& keyFingerprint
         const Enciphered base = m_base->Encipher(keyFingerprint, cipher);
         const QByteArray baseText = m_base->KeptText();
         if (base.tail.isEmpty() && base.headLength == base.head.size()) {
-            const qsizetype common =
-                std::mismatch(text.begin(), text.end(), baseText.begin(), baseText.end()).first -
-                text.begin();
+            const qsizetype common = CommonStart(text, baseText);
             // Some of the text is left to the tail, which ends with the padding.
             shared = std::min(common, text.size() - 1) / kShareUnit * kShareUnit;
             made.head = base.head;
