@@ -126,8 +126,13 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
     Total();
 }
 
-bool BoardSnapshot::Append(const QVector<QVariant>& values)
+bool BoardSnapshot::Append(const QVector<QVariant>& read)
 {
+    // In the typed form a recordset holds them (the rows built directly pass through one).
+    QVector<QVariant>& values = m_normalized;
+    values.resize(read.size());
+    for (int c = 0; c < read.size(); ++c)
+        values[c] = rowset::Normalized(read[c]);
     for (int c = 0; c < m_columns.size(); ++c) {
         const QVariant& value = values[c];
         if (value.isNull())

@@ -116,7 +116,7 @@ private:
     BoardSnapshot(const BoardSnapshot& other);
     // A row read, encoded at once; false when a column's value is of another type than the
     // column's values before.
-    bool Append(const QVector<QVariant>& values);
+    bool Append(const QVector<QVariant>& read);
     void Encode(Row& row, const rowset::Recordset& rows, int index) const;
     void Encode(Row& row, const QVector<QVariant>& values) const;
     void AppendCell(QByteArray& text, rowset::ColumnShape& shape, int column,
@@ -161,6 +161,7 @@ private:
     QVector<int> m_dateColumns;
     QVector<rowset::ColumnType> m_types;      // each column's type among all rows
     QVector<bool> m_typed;                    // while rows are appended: a value was seen
+    QVector<QVariant> m_normalized;           // while rows are appended: the row's values
     QVector<rowset::ColumnShape> m_totals;    // each column's shape among all rows
     QVector<rowset::ColumnShape> m_homeShown; // the home columns' among the rows that show them
     QVector<Row> m_rows;
