@@ -46,7 +46,7 @@ QByteArray SharedAnswer::KeptText() const
 SharedAnswer::Enciphered SharedAnswer::Encipher(const QByteArray& keyFingerprint,
                                                 const Cipher& cipher) const
 {
-    // Its base first: a base never waits on the answers based on it.
+    // Its lock held while it waits for its base's: a base never waits on the answers based on it.
     const std::lock_guard lock(m_mutex);
     if (const auto found = m_enciphered.constFind(keyFingerprint); found != m_enciphered.constEnd())
         return *found;
@@ -54,8 +54,9 @@ SharedAnswer::Enciphered SharedAnswer::Encipher(const QByteArray& keyFingerprint
     Enciphered made;
     qsizetype shared = 0;
     if (m_base) {
-        const Enciphered base = m_base->Encipher(keyFingerprint, cipher);
+        // Its text kept first, so that enciphering it does not let it go.
         const QByteArray baseText = m_base->KeptText();
+        const Enciphered base = m_base->Encipher(keyFingerprint, cipher);
         if (base.tail.isEmpty() && base.headLength == base.head.size()) {
             const qsizetype common = CommonStart(text, baseText);
             // Some of the text is left to the tail, which ends with the padding.
