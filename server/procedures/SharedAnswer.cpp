@@ -57,7 +57,7 @@ SharedAnswer::Enciphered SharedAnswer::Encipher(const QByteArray& keyFingerprint
         // Its text kept first, so that enciphering it does not let it go.
         const QByteArray baseText = m_base->KeptText();
         const Enciphered base = m_base->Encipher(keyFingerprint, cipher);
-        if (base.tail.isEmpty() && base.headLength == base.head.size()) {
+        if (!base.head.isEmpty() && base.tail.isEmpty() && base.headLength == base.head.size()) {
             const qsizetype common = CommonStart(text, baseText);
             // Some of the text is left to the tail, which ends with the padding.
             shared = std::min(common, text.size() - 1) / kShareUnit * kShareUnit;
@@ -71,7 +71,10 @@ SharedAnswer::Enciphered SharedAnswer::Encipher(const QByteArray& keyFingerprint
         made.tail =
             cipher.after(QByteArrayView(lastGroup).last(16),
                          QByteArray::fromRawData(text.constData() + shared, text.size() - shared));
-    } else {
+    }
+    // The rest's cipher text holds at least its padding: empty, it failed.
+    if (made.tail.isEmpty()) {
+        shared = 0;
         made = {cipher.encipher(text), 0, {}};
         made.headLength = made.head.size();
     }
