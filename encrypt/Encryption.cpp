@@ -65,6 +65,14 @@ QByteArray Encryption::EncryptSQLBytes(const QByteArray& windows1252Text) const
     return cipher::EncipherBytes(m_key, windows1252Text);
 }
 
+QByteArray Encryption::EncryptSQLBytesAfter(QByteArrayView lastCipherBlock,
+                                            const QByteArray& windows1252Rest) const
+{
+    if (m_key.isEmpty() || lastCipherBlock.size() != 16)
+        return {};
+    return cipher::EncipherBytesAfter(m_key, lastCipherBlock, windows1252Rest);
+}
+
 QString Encryption::DecryptSQLData(const QString& strText,
                                    const std::optional<QVariant>& blnCompresssion) const
 {

@@ -25,6 +25,11 @@ public:
     // EncryptSQLData of a text given as its Windows-1252 bytes, uncompressed, the cipher text
     // as bytes: for long answers, without converting them on the way.
     QByteArray EncryptSQLBytes(const QByteArray& windows1252Text) const;
+    // The cipher text of the rest of a text whose first part (a multiple of 48 bytes) was
+    // enciphered already, lastCipherBlock its last 16 bytes of cipher text: that part's Base64
+    // and this one after the other are EncryptSQLBytes of the whole text.
+    QByteArray EncryptSQLBytesAfter(QByteArrayView lastCipherBlock,
+                                    const QByteArray& windows1252Rest) const;
     QString DecryptSQLData(const QString& strText,
                            const std::optional<QVariant>& blnCompresssion = std::nullopt) const;
 

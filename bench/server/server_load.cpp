@@ -6,6 +6,7 @@
 //               [--statement "EXEC qv_CheckNetwork"] [--database file|postgresql://...]
 //               [--demo] [--user name --password text] [--server path/to/quorvane-server]
 //               [--idle 0] [--staff n] [--viewers n] [--write-every ms]
+//               [--server-cpus 2,3] [--workers n]
 //
 // The server is started on a free loopback port with its own pass phrase (and a fresh SQLite
 // file unless --database is given), and stopped at the end. With --user the benchmark signs in
@@ -15,7 +16,9 @@
 // before the server starts, for the board's reads of a large organisation. --viewers N signs
 // in N of those staff members, connection c as viewer c % N, each posting the statement with
 // {UserSys} replaced by its own key; --write-every MS posts a status write (as --user, of the
-// staff in turn) every MS ms from a connection of its own through each run. To compare with,
+// staff in turn) every MS ms from a connection of its own through each run. --server-cpus runs
+// the server on those CPUs only (the load stays where it was started, e.g. by taskset), and
+// --workers sets its server/workers (by default one per CPU it may run on). To compare with,
 // --static PORT serves a small fixed answer from one polling thread until killed, and
 // --against PORT posts to a server already listening there.
 
@@ -45,6 +48,7 @@
 #include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -457,6 +461,26 @@ int ServeStatic(int port)
     }
 }
 
+// The CPUs of a list such as "2,3" or "2-5,7"; nothing when it is not one.
+std::optional<cpu_set_t> CpuSet(const QString& list)
+{
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    for (const QString& part : list.split(u',')) {
+        const QStringList range = part.split(u'-');
+        bool firstOk = false;
+        bool lastOk = false;
+        const int first = range.first().toInt(&firstOk);
+        const int last = range.last().toInt(&lastOk);
+        if (range.size() > 2 || !firstOk || !lastOk || first < 0 || last < first ||
+            last >= CPU_SETSIZE)
+            return std::nullopt;
+        for (int cpu = first; cpu <= last; ++cpu)
+            CPU_SET(cpu, &cpus);
+    }
+    return cpus;
+}
+
 // Creates the demo organisation and adds staff members to it (in its groups, each with a current
 // status) until it has the given number.
 bool SeedStaff(const QString& database, const QString& password, int staff)
@@ -590,9 +614,17 @@ int main(int argc, char** argv)
     const QCommandLineOption staffOption(
         QStringLiteral("staff"), QStringLiteral("Staff members of the demo organisation (--demo)."),
         QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption serverCpusOption(
+        QStringLiteral("server-cpus"),
+        QStringLiteral("Run the server on these CPUs only (e.g. 2,3 or 2-3)."),
+        QStringLiteral("list"));
+    const QCommandLineOption workersOption(QStringLiteral("workers"),
+                                           QStringLiteral("The server's server/workers."),
+                                           QStringLiteral("n"));
     parser.addOptions({connectionsOption, requestsOption, secondsOption, serverOption,
                        statementOption, databaseOption, demoOption, userOption, passwordOption,
-                       idleOption, staffOption, viewersOption, writeEveryOption});
+                       idleOption, staffOption, viewersOption, writeEveryOption, serverCpusOption,
+                       workersOption});
     const QCommandLineOption staticOption(
         QStringLiteral("static"),
         QStringLiteral("Serve a static answer on the port (to compare with) until killed."),
@@ -646,6 +678,8 @@ int main(int argc, char** argv)
     configFile.write(
         "[server]\nread_timeout=600\nconnections_per_address=" +
         QByteArray::number(idle + *std::max_element(counts.begin(), counts.end()) + 32) + '\n');
+    if (parser.isSet(workersOption))
+        configFile.write("workers=" + parser.value(workersOption).toUtf8() + '\n');
     configFile.close();
 
     QStringList arguments = {QStringLiteral("--database"),
@@ -669,6 +703,15 @@ int main(int argc, char** argv)
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.setStandardOutputFile(logPath);
+    if (parser.isSet(serverCpusOption)) {
+        const std::optional<cpu_set_t> cpus = CpuSet(parser.value(serverCpusOption));
+        if (!cpus) {
+            std::fprintf(stderr, "--server-cpus: not a list of CPUs\n");
+            return 1;
+        }
+        server.setChildProcessModifier(
+            [cpus = *cpus] { sched_setaffinity(0, sizeof(cpus), &cpus); });
+    }
     server.start(parser.value(serverOption), arguments);
     QString output;
     int port = 0;

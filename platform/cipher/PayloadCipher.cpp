@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <openssl/evp.h>
 #include <string_view>
@@ -30,15 +31,19 @@ QByteArray KeyOf(const QString& passPhrase)
     return QCryptographicHash::hash(text::ToWindows1252(passPhrase), QCryptographicHash::Md5);
 }
 
-std::optional<QByteArray> Aes128Cbc(const QByteArray& key, const QByteArray& input, bool encrypt)
+std::optional<QByteArray> Aes128Cbc(const QByteArray& key, const QByteArray& input, bool encrypt,
+                                    QByteArrayView iv)
 {
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                         EVP_CIPHER_CTX_free);
-    const unsigned char iv[16] = {};
+    unsigned char initial[16] = {};
+    if (iv.size() == 16)
+        std::memcpy(initial, iv.data(), sizeof(initial));
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
     if (!ctx || key.size() != 16 || input.size() > INT_MAX - 32 ||
-        EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, keyBytes, iv, encrypt ? 1 : 0) !=
-            1)
+        (!iv.isEmpty() && iv.size() != 16) ||
+        EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, keyBytes, initial,
+                          encrypt ? 1 : 0) != 1)
         return std::nullopt;
     QByteArray output(input.size() + 16, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(output.data());
@@ -96,7 +101,13 @@ QByteArray EncipherBytes(const QByteArray& key, const QByteArray& windows1252)
 {
     if (windows1252.isEmpty())
         return {};
-    const std::optional<QByteArray> cipherText = Aes128Cbc(key, windows1252, true);
+    return EncipherBytesAfter(key, {}, windows1252);
+}
+
+QByteArray EncipherBytesAfter(const QByteArray& key, QByteArrayView lastBlock,
+                              const QByteArray& windows1252)
+{
+    const std::optional<QByteArray> cipherText = Aes128Cbc(key, windows1252, true, lastBlock);
     if (!cipherText || cipherText->size() > INT_MAX / 4 * 3 - 3)
         return {};
     // OpenSSL's block encoder: the same text as QByteArray::toBase64, several times faster.

@@ -19,12 +19,20 @@ QString Encipher(const QByteArray& key, const QString& text, bool compressed);
 // The same for a text given as its Windows-1252 bytes (uncompressed), the Base64 as bytes: no
 // conversion on the way, for long answers.
 QByteArray EncipherBytes(const QByteArray& key, const QByteArray& windows1252);
+// The Base64 that follows the cipher text of a first part of a text, for the rest of the text:
+// lastBlock is the first part's last 16-byte cipher block. The first part's Base64 and this,
+// one after the other, are EncipherBytes of the whole text when that part is a multiple of 48
+// bytes long (whole cipher blocks and whole Base64 groups).
+QByteArray EncipherBytesAfter(const QByteArray& key, QByteArrayView lastBlock,
+                              const QByteArray& windows1252);
 // The text of Base64 cipher text; "" on any failure: not strict Base64, no cipher text, bad
 // padding (a wrong key), or with compressed a deciphered text that is not the compressed form.
 QString Decipher(const QByteArray& key, const QString& cipherText, bool compressed);
 
-// One AES-128-CBC pass; nothing on failure, such as bad padding when deciphering.
-std::optional<QByteArray> Aes128Cbc(const QByteArray& key, const QByteArray& input, bool encrypt);
+// One AES-128-CBC pass from the initial vector (16 bytes; empty: zero); nothing on failure,
+// such as bad padding when deciphering.
+std::optional<QByteArray> Aes128Cbc(const QByteArray& key, const QByteArray& input, bool encrypt,
+                                    QByteArrayView iv = {});
 
 // Standard Base64 with "=" padding, carriage returns and line feeds ignored; nothing when the
 // text is not Base64.

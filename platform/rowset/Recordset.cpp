@@ -23,6 +23,8 @@ QString DoubleText(double value)
     return text;
 }
 
+} // namespace
+
 QVariant Normalized(const QVariant& value)
 {
     if (value.isNull())
@@ -67,8 +69,6 @@ QVariant Normalized(const QVariant& value)
         return QVariant(value.toString());
     }
 }
-
-} // namespace
 
 QString Field::Text() const
 {

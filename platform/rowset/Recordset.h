@@ -106,4 +106,7 @@ private:
     qsizetype m_position = 0;
 };
 
+// A value in the typed form Recordset::AddRow stores it in.
+QVariant Normalized(const QVariant& value);
+
 } // namespace rowset

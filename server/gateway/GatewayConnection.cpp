@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/stream_base.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/optional.hpp>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -19,8 +20,41 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using Request = http::request<http::string_body>;
-// The body points into the answer's bytes, which the connection holds until it is written.
-using Response = http::response<http::span_body<const char>>;
+
+// A body of two spans written one after the other (a shared answer's first part and its own
+// rest); they point into the answer's bytes, which the connection holds until it is written.
+struct TwoSpanBody {
+    struct value_type {
+        asio::const_buffer first;
+        asio::const_buffer second;
+    };
+
+    static std::uint64_t size(const value_type& body)
+    {
+        return body.first.size() + body.second.size();
+    }
+
+    class writer
+    {
+    public:
+        using const_buffers_type = std::array<asio::const_buffer, 2>;
+
+        template <bool isRequest, class Fields>
+        writer(const http::header<isRequest, Fields>&, const value_type& body) : m_body(body)
+        {
+        }
+        void init(beast::error_code& error) { error = {}; }
+        boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& error)
+        {
+            error = {};
+            return std::make_pair(const_buffers_type{m_body.first, m_body.second}, false);
+        }
+
+    private:
+        const value_type& m_body;
+    };
+};
+using Response = http::response<TwoSpanBody>;
 using std::chrono::seconds;
 
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
@@ -45,7 +79,11 @@ bool StartsWithNoCase(beast::string_view text, beast::string_view prefix)
 
 GatewayPage::Answer Plain(int status, const char* text)
 {
-    return {status, QByteArray(text), QByteArrayLiteral("text/plain; charset=us-ascii"), {}};
+    GatewayPage::Answer answer;
+    answer.status = status;
+    answer.body = QByteArray(text);
+    answer.contentType = QByteArrayLiteral("text/plain; charset=us-ascii");
+    return answer;
 }
 
 GatewayPage::Answer RunPage(GatewayPage& page, const Request& request, const QString& address,
@@ -185,7 +223,7 @@ private:
         if (!answer.deferred)
             return Answer(std::move(answer), keepAlive);
         auto held = std::make_shared<Request>(std::move(request));
-        asio::post(m_context.hashing, [self = this->shared_from_this(), held, keepAlive] {
+        asio::post(m_context.slow, [self = this->shared_from_this(), held, keepAlive] {
             GatewayPage::Answer answer =
                 RunPage(self->m_context.page, *held, self->m_address, false);
             asio::post(self->Executor(), [self, answer = std::move(answer), keepAlive]() mutable {
@@ -203,7 +241,10 @@ private:
             m_response->set(http::field::set_cookie, answer.setCookie.toStdString());
         m_response->set(http::field::content_type, answer.contentType.toStdString());
         m_body = std::move(answer.body);
-        m_response->body() = {m_body.constData(), std::size_t(m_body.size())};
+        m_tail = std::move(answer.bodyTail);
+        const qsizetype length = answer.bodyLength < 0 ? m_body.size() : answer.bodyLength;
+        m_response->body() = {asio::const_buffer(m_body.constData(), std::size_t(length)),
+                              asio::const_buffer(m_tail.constData(), std::size_t(m_tail.size()))};
         m_response->keep_alive(keepAlive);
         m_response->prepare_payload();
         Lowest().expires_after(seconds(Settings().writeTimeoutSeconds));
@@ -243,6 +284,7 @@ private:
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::shared_ptr<Response> m_response;
     QByteArray m_body; // of m_response
+    QByteArray m_tail;
     std::array<char, kReadChunk> m_drain;
     unsigned m_version = 11;
     int m_served = 0;

@@ -13,7 +13,11 @@ namespace
 
 GatewayPage::Answer Plain(int status, const char* text)
 {
-    return {status, QByteArray(text), QByteArrayLiteral("text/plain; charset=us-ascii"), {}};
+    GatewayPage::Answer answer;
+    answer.status = status;
+    answer.body = QByteArray(text);
+    answer.contentType = QByteArrayLiteral("text/plain; charset=us-ascii");
+    return answer;
 }
 
 // A digest of a fixed text enciphered with the key: the same for the same key, and no way back
@@ -78,11 +82,18 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
         return Plain(503, "Service unavailable\n");
 
     Answer answer;
-    answer.body =
-        outcome.shared
-            ? outcome.shared->Enciphered(m_keyFingerprint,
-                                         [this](const QByteArray& text) { return Encipher(text); })
-            : Encipher(rowset::WriteRowset(outcome.rowset).toLatin1());
+    if (outcome.shared) {
+        const SharedAnswer::Enciphered enciphered = outcome.shared->Encipher(
+            m_keyFingerprint, {[this](const QByteArray& text) { return Encipher(text); },
+                               [this](QByteArrayView lastBlock, const QByteArray& rest) {
+                                   return m_cipher.EncryptSQLBytesAfter(lastBlock, rest);
+                               }});
+        answer.body = enciphered.head;
+        answer.bodyLength = enciphered.headLength;
+        answer.bodyTail = enciphered.tail;
+    } else {
+        answer.body = Encipher(rowset::WriteRowset(outcome.rowset).toLatin1());
+    }
     answer.contentType = QByteArrayLiteral("text/plain; charset=windows-1252");
     if (outcome.sessionCookie) {
         answer.setCookie = QByteArray(kCookieName) + '=' + outcome.sessionCookie->toLatin1() +

@@ -25,10 +25,14 @@ public:
 
     struct Answer {
         int status = 200;
-        QByteArray body;
+        QByteArray body; // the first bodyLength bytes of it, then bodyTail
         QByteArray contentType;
         QByteArray setCookie;  // the value of a Set-Cookie header; empty for none
         bool deferred = false; // not answered: call again with onConnectionLoop false
+        // All of body when negative; less when body holds bytes other answers share (the first
+        // part of a shared answer), and bodyTail follows.
+        qsizetype bodyLength = -1;
+        QByteArray bodyTail;
     };
 
     // onConnectionLoop: the caller serves other connections on its thread, so a request that

@@ -6,6 +6,7 @@
 #include "ServerLog.h"
 
 #include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -50,12 +51,12 @@ public:
     Front(const GatewaySettings& settings, GatewayPage& page)
         : m_settings(settings), m_maxConnections(settings.maxConnections),
           m_context{settings, page, [this](const QString& a) { Closed(a); }, {}},
-          m_loops(MakeLoops(1 + settings.workers)), m_acceptor(*m_loops.front()),
-          m_retry(*m_loops.front()), m_hashing(std::size_t(PasswordHashSlots()))
+          m_loops(MakeLoops(1 + Workers(settings))), m_acceptor(*m_loops.front()),
+          m_retry(*m_loops.front()), m_slow(std::size_t(PasswordHashSlots() + 1))
     {
         for (const auto& loop : m_loops)
             m_running.emplace_back(loop->get_executor());
-        m_context.hashing = m_hashing.get_executor();
+        m_context.slow = m_slow.get_executor();
     }
 
     bool Bind(QString* error, quint16* port)
@@ -106,8 +107,8 @@ public:
         }
         if (m_threads.empty())
             return;
-        m_hashing.stop();
-        m_hashing.join();
+        m_slow.stop();
+        m_slow.join();
         for (const auto& loop : m_loops)
             loop->stop();
         for (std::thread& thread : m_threads)
@@ -118,6 +119,11 @@ public:
     }
 
 private:
+    static int Workers(const GatewaySettings& settings)
+    {
+        return settings.workers > 0 ? settings.workers : std::max(1, QThread::idealThreadCount());
+    }
+
     static std::vector<std::unique_ptr<asio::io_context>> MakeLoops(int count)
     {
         std::vector<std::unique_ptr<asio::io_context>> loops;
@@ -258,8 +264,10 @@ private:
     tcp::acceptor m_acceptor;
     asio::steady_timer m_retry;
     std::vector<std::thread> m_threads;
-    // Its pending work holds connections, whose streams need the loops: it goes first.
-    asio::thread_pool m_hashing;
+    // The requests deferred from the loops: as many threads as password hashes may run at once
+    // and one more, so that a board read anew does not hold up every sign-in. Its pending work
+    // holds connections, whose streams need the loops: it goes first.
+    asio::thread_pool m_slow;
 };
 
 GatewayServer::GatewayServer(GatewaySettings settings, GatewayPage& page)

@@ -11,7 +11,9 @@ namespace qvserver
 struct GatewaySettings {
     QString address = QStringLiteral("127.0.0.1");
     quint16 port = 8080; // 0: any free port
-    int workers = 16;    // threads serving the connections and running the page
+    // Threads serving the connections and running the page; 0: one per core the process may
+    // run on (more loops than cores only take turns, and a small answer waits for its turn).
+    int workers = 0;
     qsizetype maxRequestBytes = 1024 * 1024;
     int readTimeoutSeconds = 10; // from a request's first byte to the end of its body
     int writeTimeoutSeconds = 10;

@@ -114,6 +114,15 @@ BoardCache::Snapshot BoardCache::Get(const BoardKey& key, quint64 generation, co
     return snapshot;
 }
 
+bool BoardCache::Ready(const BoardKey& key, quint64 generation) const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_slots.constFind(key);
+    if (found == m_slots.constEnd() || (*found)->generation < generation || !(*found)->snapshot)
+        return false;
+    return Young(**found) || (*found)->renewing;
+}
+
 void BoardCache::RowChanged(qint32 organizationSys, qint32 contactSys, const Reread& reread)
 {
     const std::lock_guard changes(m_changes);

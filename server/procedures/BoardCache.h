@@ -58,6 +58,8 @@ public:
     // read. What read throws goes to its caller; callers that waited for it then read
     // themselves.
     Snapshot Get(const BoardKey& key, quint64 generation, const Read& read);
+    // Whether Get would answer at once: neither read nor wait for another caller's read.
+    bool Ready(const BoardKey& key, quint64 generation) const;
 
     // The committed change of a contact's row in every kept snapshot of the organisation, one
     // change at a time (so that rows read again land in the order of their commits). A snapshot

@@ -5,6 +5,9 @@
 #include "contacts.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
 
 namespace qvserver
 {
@@ -21,6 +24,14 @@ constexpr int kZones = 32;
 // The room made for a row's cells at first.
 constexpr qsizetype kRowBytes = 1024;
 
+QStringList ColumnNames(const rowset::Recordset& rows)
+{
+    QStringList names;
+    for (int c = 0; c < rows.ColumnCount(); ++c)
+        names << rows.ColumnName(c);
+    return names;
+}
+
 qsizetype BeginOf(const QVector<quint32>& ends, int column)
 {
     return column == 0 ? 0 : ends[column - 1];
@@ -34,7 +45,6 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     procedures::UserStatusScope anyViewer = scope;
     anyViewer.forAnyViewer = true;
     anyViewer.bias = QVariant();
-    const rowset::Recordset rows = procedures::UserStatusRows(context, anyViewer);
     Sql query(context.Db(), QStringLiteral("SELECT f.user_sys, f.contact_sys FROM friends f "
                                            "JOIN contacts c ON c.contact_sys = f.contact_sys "
                                            "WHERE c.organization_sys = :org"));
@@ -42,17 +52,31 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     QHash<qint32, QSet<qint32>> friends;
     while (query.Next())
         friends[query.Value(0).toInt()].insert(query.Value(1).toInt());
-    return std::make_shared<const BoardSnapshot>(scope, rows, std::move(friends),
-                                                 context.settings().timeZone);
+    const QTimeZone& zone = context.settings().timeZone;
+
+    // Each row encoded as it is read, while every column's values are of one type; a column of
+    // two types needs all its values before any is written.
+    std::shared_ptr<BoardSnapshot> snapshot(
+        new BoardSnapshot(scope, procedures::UserStatusColumns(), friends, zone));
+    bool oneTypeEach = true;
+    procedures::ForEachUserStatusRow(context, anyViewer, [&](const QVector<QVariant>& values) {
+        if (oneTypeEach)
+            oneTypeEach = snapshot->Append(values);
+    });
+    if (!oneTypeEach)
+        return std::make_shared<const BoardSnapshot>(
+            scope, procedures::UserStatusRows(context, anyViewer), std::move(friends), zone);
+    snapshot->Total();
+    return snapshot;
 }
 
-BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Recordset& rows,
+BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const QStringList& columns,
                              QHash<qint32, QSet<qint32>> friends, QTimeZone zone)
     : m_scope(std::move(scope)), m_zone(std::move(zone)), m_friends(std::move(friends))
 {
     const QStringList& home = procedures::ContactColumns::HomeNames();
-    for (int c = 0; c < rows.ColumnCount(); ++c) {
-        const QString name = rows.ColumnName(c);
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString& name = columns[c];
         m_columns << name;
         const int date = int(kDateColumns.indexOf(name));
         m_dateColumn << date;
@@ -75,7 +99,14 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
                 rowset::CellAttribute(m_attributes[friendColumn], QString::number(value))
                     .toLatin1();
     }
+    m_types.fill(rowset::ColumnType::String, m_columns.size());
+    m_typed.fill(false, m_columns.size());
+}
 
+BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Recordset& rows,
+                             QHash<qint32, QSet<qint32>> friends, QTimeZone zone)
+    : BoardSnapshot(std::move(scope), ColumnNames(rows), std::move(friends), std::move(zone))
+{
     // Row by row, as the rows lie in memory.
     QVector<rowset::ColumnShape> types(m_columns.size());
     for (int r = 0; r < rows.RecordCount(); ++r) {
@@ -85,14 +116,39 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
                 types[c].Add(rowset::TypeOfValue(value), std::nullopt);
         }
     }
-    for (const rowset::ColumnShape& type : std::as_const(types))
-        m_types << type.type;
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_types[c] = types[c].type;
     m_rows.resize(rows.RecordCount());
     for (int r = 0; r < rows.RecordCount(); ++r) {
         Encode(m_rows[r], rows, r);
         m_rowOf.insert(m_rows[r].contactSys, r);
     }
     Total();
+}
+
+bool BoardSnapshot::Append(const QVector<QVariant>& read)
+{
+    // In the typed form a recordset holds them (the rows built directly pass through one).
+    QVector<QVariant>& values = m_normalized;
+    values.resize(read.size());
+    for (int c = 0; c < read.size(); ++c)
+        values[c] = rowset::Normalized(read[c]);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QVariant& value = values[c];
+        if (value.isNull())
+            continue;
+        const rowset::ColumnType type = rowset::TypeOfValue(value);
+        if (!m_typed[c]) {
+            m_typed[c] = true;
+            m_types[c] = type;
+        } else if (m_types[c] != type) {
+            return false;
+        }
+    }
+    m_rows.append(Row());
+    Encode(m_rows.last(), values);
+    m_rowOf.insert(m_rows.last().contactSys, int(m_rows.size() - 1));
+    return true;
 }
 
 // A copy of the rows alone, for a changed row.
@@ -111,6 +167,15 @@ BoardSnapshot::BoardSnapshot(const BoardSnapshot& other)
 
 void BoardSnapshot::Encode(Row& row, const rowset::Recordset& rows, int index) const
 {
+    QVector<QVariant> values;
+    values.reserve(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c)
+        values << rows.FieldAt(index, c)->Value();
+    Encode(row, values);
+}
+
+void BoardSnapshot::Encode(Row& row, const QVector<QVariant>& values) const
+{
     row = Row();
     row.ends.resize(m_columns.size());
     row.shapes.resize(m_columns.size());
@@ -118,24 +183,89 @@ void BoardSnapshot::Encode(Row& row, const rowset::Recordset& rows, int index) c
     QByteArray& text = row.text;
     text.reserve(kRowBytes);
     for (int c = 0; c < m_columns.size(); ++c) {
-        const QVariant& value = rows.FieldAt(index, c)->Value();
+        const QVariant& value = values[c];
         if (m_kinds[c] == Kind::Date) {
             row.times[m_dateColumn[c]] = value;
         } else if (!value.isNull()) {
-            const std::optional<QString> cell = rowset::CellText(value, m_types[c]);
-            row.shapes[c].Add(rowset::TypeOfValue(value), cell);
             if (m_kinds[c] == Kind::Home)
                 row.hasHome = true;
-            if (cell && m_kinds[c] != Kind::Friend)
-                rowset::AppendCellAttribute(text, m_attributeBytes[c], *cell);
+            const rowset::ColumnType type = m_types[c];
+            if (value.typeId() == QMetaType::LongLong && type == rowset::ColumnType::Integer)
+                AppendInteger(text, row.shapes[c], c, value.toLongLong());
+            else if (value.typeId() == QMetaType::QString && type == rowset::ColumnType::String)
+                AppendString(text, row.shapes[c], c,
+                             *static_cast<const QString*>(value.constData()));
+            else
+                AppendCell(text, row.shapes[c], c, value);
         }
         row.ends[c] = quint32(text.size());
     }
     if (m_contactColumn >= 0)
-        row.contactSys = rows.FieldAt(index, m_contactColumn)->Value().toInt();
+        row.contactSys = values[m_contactColumn].toInt();
     if (m_showsHomeColumn >= 0)
-        row.showsHome = rows.FieldAt(index, m_showsHomeColumn)->Value().toInt() == 1;
+        row.showsHome = values[m_showsHomeColumn].toInt() == 1;
     text.squeeze();
+}
+
+void BoardSnapshot::AppendCell(QByteArray& text, rowset::ColumnShape& shape, int column,
+                               const QVariant& value) const
+{
+    const std::optional<QString> cell = rowset::CellText(value, m_types[column]);
+    shape.Add(rowset::TypeOfValue(value), cell);
+    if (cell && m_kinds[column] != Kind::Friend)
+        rowset::AppendCellAttribute(text, m_attributeBytes[column], *cell);
+}
+
+// A string in a column of strings: what AppendCell writes, straight into the row when every
+// character is one the rowset writes as it is.
+void BoardSnapshot::AppendString(QByteArray& text, rowset::ColumnShape& shape, int column,
+                                 const QString& value) const
+{
+    shape.type = rowset::ColumnType::String;
+    shape.typed = true;
+    shape.longest = std::max(shape.longest, value.size());
+    if (m_kinds[column] == Kind::Friend)
+        return;
+    const QByteArray& attribute = m_attributeBytes[column];
+    const qsizetype at = text.size();
+    text.resize(at + attribute.size() + value.size() + 4);
+    char* to = text.data() + at;
+    *to++ = ' ';
+    std::memcpy(to, attribute.constData(), size_t(attribute.size()));
+    to += attribute.size();
+    *to++ = '=';
+    *to++ = '\'';
+    for (const QChar character : value) {
+        const char16_t c = character.unicode();
+        if (c < 0x20 || c >= 0x7F || c == u'&' || c == u'<' || c == u'>' || c == u'\'' ||
+            c == u'"') {
+            text.resize(at);
+            rowset::AppendCellAttribute(text, attribute, value);
+            return;
+        }
+        *to++ = char(c);
+    }
+    *to = '\'';
+}
+
+// An integer in a column of integers: what AppendCell writes, without the text as a string.
+void BoardSnapshot::AppendInteger(QByteArray& text, rowset::ColumnShape& shape, int column,
+                                  qint64 value) const
+{
+    char digits[24];
+    const qsizetype length = std::to_chars(digits, digits + sizeof(digits), value).ptr - digits;
+    shape.type = rowset::ColumnType::Integer;
+    shape.typed = true;
+    shape.longest = std::max(shape.longest, length);
+    shape.wide = shape.wide || value < std::numeric_limits<qint32>::min() ||
+                 value > std::numeric_limits<qint32>::max();
+    if (m_kinds[column] == Kind::Friend)
+        return;
+    text += ' ';
+    text += m_attributeBytes[column];
+    text += "='";
+    text.append(digits, length);
+    text += '\'';
 }
 
 void BoardSnapshot::Total()
@@ -317,14 +447,40 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
         parts.ownHiddenRow = own;
     // One answer per parts: a viewer that asks while it is made waits for it.
     const std::lock_guard lock(m_mutex);
+    if (auto kept = KeptAnswer(parts))
+        return kept;
+    const std::shared_ptr<const Dates> dates = DatesFor(viewer.bias);
+    // The whole board of a viewer with friends or its own hidden row begins as the board of a
+    // viewer with neither, whose enciphered bytes it shares as far as they are the same.
+    std::shared_ptr<const SharedAnswer> base;
+    if (!parts.friendsOnly && (!parts.friendRows.isEmpty() || parts.ownHiddenRow >= 0)) {
+        Parts plain;
+        plain.bias = parts.bias;
+        base = KeptAnswer(plain);
+        if (!base)
+            base = MakeAnswer(plain, dates, nullptr);
+    }
+    return MakeAnswer(parts, dates, base);
+}
+
+// Under m_mutex.
+std::shared_ptr<const SharedAnswer> BoardSnapshot::KeptAnswer(const Parts& parts) const
+{
     for (auto it = m_answers.begin(); it != m_answers.end(); ++it) {
         if (it->parts == parts) {
             m_answers.splice(m_answers.begin(), m_answers, it);
             return m_answers.front().answer;
         }
     }
+    return nullptr;
+}
 
-    const std::shared_ptr<const Dates> dates = DatesFor(viewer.bias);
+// Under m_mutex. Kept up to kAnswerBytes (what each holds once enciphered, until then what it
+// is likely to).
+std::shared_ptr<const SharedAnswer>
+BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>& dates,
+                          std::shared_ptr<const SharedAnswer> base) const
+{
     QVector<rowset::ColumnShape> shapes(m_columns.size());
     if (!parts.friendsOnly) {
         for (int c = 0; c < m_columns.size(); ++c) {
@@ -357,15 +513,29 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
             return nullptr;
     }
 
+    // An answer based on another holds the rows from its first own one on.
+    const int rows = int(m_rows.size());
+    const int first = base ? std::min(parts.friendRows.isEmpty() ? rows : parts.friendRows.front(),
+                                      parts.ownHiddenRow >= 0 ? parts.ownHiddenRow : rows)
+                           : 0;
+    qsizetype likely = 0;
+    for (int r = first; r < rows; ++r)
+        likely += m_rows[r].text.size();
     Layout layout{m_columns,  m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]},
                   m_textBytes};
-    auto answer =
-        std::make_shared<const SharedAnswer>([layout = std::move(layout), parts, shapes, dates] {
+    auto answer = std::make_shared<const SharedAnswer>(
+        [layout = std::move(layout), parts, shapes, dates] {
             return Write(layout, parts, shapes, *dates);
-        });
-    m_answers.push_front({parts, answer});
-    const qsizetype each = AnswerBytes();
-    while (m_answers.size() > 1 && qsizetype(m_answers.size()) * each > kAnswerBytes)
+        },
+        std::move(base));
+    m_answers.push_front({parts, answer, likely * 3 / 2 + 16384});
+    const auto kept = [&] {
+        qsizetype bytes = 0;
+        for (const Kept& k : m_answers)
+            bytes += std::max(k.answer->Bytes(), k.likely);
+        return bytes;
+    };
+    while (m_answers.size() > 1 && kept() > kAnswerBytes)
         m_answers.pop_back();
     return answer;
 }
@@ -439,13 +609,10 @@ bool BoardSnapshot::SameRows(const BoardSnapshot& other) const
 qsizetype BoardSnapshot::Bytes() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_bytes + qsizetype(m_answers.size()) * AnswerBytes();
-}
-
-// A kept answer holds its enciphered text, about a third longer than the rows'.
-qsizetype BoardSnapshot::AnswerBytes() const
-{
-    return m_textBytes * 3 / 2 + 16384;
+    qsizetype bytes = m_bytes;
+    for (const Kept& kept : m_answers)
+        bytes += std::max(kept.answer->Bytes(), kept.likely);
+    return bytes;
 }
 
 } // namespace qvserver

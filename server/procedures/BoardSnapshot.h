@@ -41,7 +41,9 @@ struct BoardView {
 // each kept with its rowset text encoded cell by cell, and the organisation's friends lists.
 // A viewer's answer is written from them: its friends (MyFriend, or only their rows), its own
 // home details, and its dates in its zone (the dates of each zone made once). Answers of
-// viewers whose parts come out the same share one text; they are kept up to kAnswerBytes.
+// viewers whose parts come out the same share one text; they are kept up to kAnswerBytes. A
+// whole board with the viewer's own parts shares its enciphered bytes up to its first own row
+// with the board of a viewer without them.
 // Immutable but for those kept answers: a changed row makes a new snapshot (WithRow).
 class BoardSnapshot : public std::enable_shared_from_this<BoardSnapshot>
 {
@@ -108,10 +110,26 @@ private:
         friend bool operator==(const Parts&, const Parts&) = default;
     };
 
+    // The columns alone, no rows yet.
+    BoardSnapshot(procedures::UserStatusScope scope, const QStringList& columns,
+                  QHash<qint32, QSet<qint32>> friends, QTimeZone zone);
     BoardSnapshot(const BoardSnapshot& other);
+    // A row read, encoded at once; false when a column's value is of another type than the
+    // column's values before.
+    bool Append(const QVector<QVariant>& read);
     void Encode(Row& row, const rowset::Recordset& rows, int index) const;
+    void Encode(Row& row, const QVector<QVariant>& values) const;
+    void AppendCell(QByteArray& text, rowset::ColumnShape& shape, int column,
+                    const QVariant& value) const;
+    void AppendString(QByteArray& text, rowset::ColumnShape& shape, int column,
+                      const QString& value) const;
+    void AppendInteger(QByteArray& text, rowset::ColumnShape& shape, int column,
+                       qint64 value) const;
     void Total();
-    qsizetype AnswerBytes() const;
+    std::shared_ptr<const SharedAnswer> KeptAnswer(const Parts& parts) const;
+    std::shared_ptr<const SharedAnswer> MakeAnswer(const Parts& parts,
+                                                   const std::shared_ptr<const Dates>& dates,
+                                                   std::shared_ptr<const SharedAnswer> base) const;
     std::shared_ptr<const Dates> DatesFor(const QVariant& bias) const;
     // The dates of a zone with one row changed (or removed); nullptr when a column's type
     // changes.
@@ -142,6 +160,8 @@ private:
     QVector<int> m_dateColumn; // by column: which date, -1 for none
     QVector<int> m_dateColumns;
     QVector<rowset::ColumnType> m_types;      // each column's type among all rows
+    QVector<bool> m_typed;                    // while rows are appended: a value was seen
+    QVector<QVariant> m_normalized;           // while rows are appended: the row's values
     QVector<rowset::ColumnShape> m_totals;    // each column's shape among all rows
     QVector<rowset::ColumnShape> m_homeShown; // the home columns' among the rows that show them
     QVector<Row> m_rows;
@@ -156,6 +176,7 @@ private:
     struct Kept {
         Parts parts;
         std::shared_ptr<const SharedAnswer> answer;
+        qsizetype likely = 0; // its bytes once enciphered, as far as they can be told before
     };
     mutable std::list<Kept> m_answers; // used last first
 };

@@ -117,6 +117,10 @@ Outcome Dispatcher::Run(const Request& request)
             const quint64 generation = m_database.Generation(organization);
             RequireOwnedKeys(context, definition, arguments, &m_proofs, generation);
             const BoardView view = definition.boardView(context, arguments);
+            // A board read anew takes long: not on a connection's loop, whose other
+            // connections' small answers would wait behind it.
+            if (request.onConnectionLoop && !m_board.Ready({organization, view.call}, generation))
+                return {Outcome::Kind::Deferred, {}, {}, {}};
             const BoardCache::Snapshot snapshot =
                 m_board.Get({organization, view.call}, generation,
                             [&] { return BoardSnapshot::Read(context, view.scope); });

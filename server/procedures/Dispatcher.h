@@ -26,7 +26,8 @@ struct Request {
     QString clientAddress;
     QString sessionToken; // from the session cookie; empty when there is none
     // Sent from an event loop that serves other connections: a procedure that hashes a
-    // password is not run but answered Deferred.
+    // password, or a board read that must read the board anew, is not run but answered
+    // Deferred.
     bool onConnectionLoop = false;
     // The answer's rowset is wanted, not only its text (a board answer is then read back).
     bool rows = true;
@@ -37,7 +38,7 @@ struct Outcome {
         Rowset,      // the procedure's answer, or its refusal rowset
         Unparsable,  // not a statement of a known procedure: no rowset
         Unavailable, // the database cannot be reached: no rowset
-        Deferred     // not run: send it again from a thread that may wait on a password hash
+        Deferred     // not run: send it again from a thread that may wait (a hash, a board read)
     };
     Kind kind = Kind::Rowset;
     rowset::Recordset rowset;

@@ -137,7 +137,21 @@ QString ContainsPattern(const QString& text)
     return escaped;
 }
 
+const QStringList& UserStatusColumns()
+{
+    return AnswerColumns();
+}
+
 rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScope& scope)
+{
+    rowset::Recordset rows(AnswerColumns());
+    ForEachUserStatusRow(context, scope,
+                         [&](const QVector<QVariant>& values) { rows.AddRow(values); });
+    return rows;
+}
+
+void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scope,
+                          const std::function<void(const QVector<QVariant>& values)>& row)
 {
     const QString from = ContactJoins() + u' ' + kStatusJoins +
                          (scope.joins.isEmpty() ? QString() : u' ' + scope.joins);
@@ -157,9 +171,8 @@ rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScop
     const ColumnPositions comment(header,
                                   {QStringLiteral("Comment"), QStringLiteral("StaticComment"),
                                    QStringLiteral("DateReturning")});
-    const ColumnPositions row(header, kRowColumns);
+    const ColumnPositions rowColumns(header, kRowColumns);
     const ColumnPositions last(header, {QStringLiteral("DateUpdated"), QStringLiteral("UserID")});
-    rowset::Recordset rows(AnswerColumns());
     const qint32 viewer = context.ContactSys();
     const QTimeZone& zone = context.settings().timeZone;
     QVector<QVariant> values;
@@ -171,14 +184,13 @@ rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScop
         status.AppendTo(query, values);
         values << comment.Value(query, 0) << comment.Value(query, 1)
                << InClientZone(WallClock(comment.Value(query, 2)), scope.bias, zone);
-        row.AppendTo(query, values);
+        rowColumns.AppendTo(query, values);
         const QVariant updated = last.Value(query, 0);
         values << (scope.updatedInClientZone ? InClientZone(WallClock(updated), scope.bias, zone)
                                              : WallClock(updated))
                << last.Value(query, 1);
-        rows.AddRow(values);
+        row(values);
     }
-    return rows;
 }
 
 } // namespace qvserver::procedures

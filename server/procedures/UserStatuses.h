@@ -6,6 +6,7 @@
 #include <QTimeZone>
 #include <QVariant>
 #include <QVariantHash>
+#include <functional>
 
 namespace qvserver
 {
@@ -40,6 +41,11 @@ QString BoardPeople();
 
 // The board's rowset of the contacts of the scope.
 rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScope& scope);
+// Its columns, and its rows one at a time as they are read (the values in the columns' order,
+// valid during the call).
+const QStringList& UserStatusColumns();
+void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scope,
+                          const std::function<void(const QVector<QVariant>& values)>& row);
 
 // A date of the board's rows as read with a NULL bias (the server's wall-clock time, or NULL) in
 // the zone of a client of that bias.

@@ -1,4 +1,5 @@
 #include "BoardCache.h"
+#include "Encryption.h"
 #include "StatusFixture.h"
 
 #include <QTest>
@@ -144,6 +145,45 @@ private slots:
         QCOMPARE(c.builds.load(), 1);
     }
 
+    // Ready: a kept snapshot that Get hands out at once; not one that Get would read (missing,
+    // of an older generation, past its age) or wait for (being read by another caller).
+    void ready()
+    {
+        Counted c;
+        QVERIFY(!c.cache.Ready(Key(1), 0));
+        Gate first;
+        auto reading = std::async(std::launch::async, [&] {
+            return c.cache.Get(Key(1), 1, [&] {
+                first.reachedPromise.set_value();
+                first.open.wait();
+                return RowsOf(QStringLiteral("first"));
+            });
+        });
+        first.reached.wait();
+        QVERIFY(!c.cache.Ready(Key(1), 1));
+        first.opened.set_value();
+        reading.get();
+        QVERIFY(c.cache.Ready(Key(1), 1));
+        QVERIFY(c.cache.Ready(Key(1), 0));
+        QVERIFY(!c.cache.Ready(Key(1), 2));
+        QVERIFY(!c.cache.Ready(Key(2), 1));
+        c.now += BoardCache::kMaxAge;
+        QVERIFY(!c.cache.Ready(Key(1), 1));
+        Gate renewal;
+        auto renewing = std::async(std::launch::async, [&] {
+            return c.cache.Get(Key(1), 1, [&] {
+                renewal.reachedPromise.set_value();
+                renewal.open.wait();
+                return RowsOf(QStringLiteral("renewed"));
+            });
+        });
+        renewal.reached.wait();
+        QVERIFY(c.cache.Ready(Key(1), 1));
+        renewal.opened.set_value();
+        renewing.get();
+        QVERIFY(c.cache.Ready(Key(1), 1));
+    }
+
     // The snapshots of one organisation and all of them fit their bounds in bytes: the one
     // unused longest goes.
     void eviction()
@@ -279,12 +319,63 @@ private slots:
             ++made;
             return text + QByteArray::number(made);
         };
-        QCOMPARE(answer.Enciphered("key A", encipher), QByteArray("rows1"));
-        QCOMPARE(answer.Enciphered("key A", encipher), QByteArray("rows1"));
-        QCOMPARE(answer.Enciphered("key B", encipher), QByteArray("rows2"));
+        const SharedAnswer::Cipher cipher{encipher, {}};
+        QCOMPARE(answer.Encipher("key A", cipher).Joined(), QByteArray("rows1"));
+        QCOMPARE(answer.Encipher("key A", cipher).Joined(), QByteArray("rows1"));
+        QCOMPARE(answer.Encipher("key B", cipher).Joined(), QByteArray("rows2"));
         QCOMPARE(made, 2);
         QCOMPARE(written, 2);
         QCOMPARE(answer.Text(), QByteArray("rows"));
+    }
+
+    // An answer based on another shares the other's enciphered bytes up to the last whole 48
+    // bytes their texts have in common and enciphers only the rest: together, byte for byte the
+    // whole text enciphered.
+    void basedAnswerSharesTheCommonStart_data()
+    {
+        QTest::addColumn<int>("common");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("shared");
+        QTest::newRow("nothing in common") << 0 << 3000 << 0;
+        QTest::newRow("less than a unit") << 47 << 3000 << 0;
+        QTest::newRow("one unit") << 48 << 3000 << 48;
+        QTest::newRow("past whole units") << 1000 << 3000 << 960;
+        QTest::newRow("the base's start, longer") << 2000 << 4000 << 1968;
+        QTest::newRow("the same text") << 2000 << 2000 << 1968;
+        QTest::newRow("same text of whole units") << 1920 << 1920 << 1872;
+    }
+
+    void basedAnswerSharesTheCommonStart()
+    {
+        QFETCH(int, common);
+        QFETCH(int, length);
+        QFETCH(int, shared);
+        const QByteArray baseText = QByteArray("<row a='1'/>\n").repeated(200).left(2000);
+        QByteArray text = baseText.left(common);
+        while (text.size() < length)
+            text += "<row b='" + QByteArray::number(text.size()) + "'/>\n";
+        text.truncate(length);
+        if (common < baseText.size() && common < length)
+            text[common] = 'X';
+        const Encryption cipher(QStringLiteral("pass phrase"));
+        const SharedAnswer::Cipher both{
+            [&](const QByteArray& plain) { return cipher.EncryptSQLBytes(plain); },
+            [&](QByteArrayView lastBlock, const QByteArray& rest) {
+                return cipher.EncryptSQLBytesAfter(lastBlock, rest);
+            }};
+        const auto base = std::make_shared<const SharedAnswer>([&] { return baseText; });
+        const SharedAnswer answer([&] { return text; }, base);
+        const SharedAnswer::Enciphered enciphered = answer.Encipher("key", both);
+        QCOMPARE(enciphered.Joined(), cipher.EncryptSQLBytes(text));
+        if (shared > 0) {
+            QCOMPARE(enciphered.headLength, qsizetype(shared / 3 * 4));
+            QVERIFY(enciphered.head.constData() == base->Encipher("key", both).head.constData());
+        } else {
+            QVERIFY(enciphered.tail.isEmpty());
+        }
+        QCOMPARE(answer.Bytes(), enciphered.Size() - (shared > 0 ? enciphered.headLength : 0));
+        QCOMPARE(answer.Text(), text);
+        QCOMPARE(base->Encipher("key", both).Joined(), cipher.EncryptSQLBytes(baseText));
     }
 
     // Through the dispatcher: viewers whose friends differ each get their own answer from the
@@ -330,6 +421,41 @@ private slots:
         QCOMPARE(bob.rowset.RecordCount(), 1);
         QCOMPARE(Fixture::Value(bob.rowset, QStringLiteral("OrganizationSys")),
                  QVariant(qint64(f.otherOrg)));
+    }
+
+    // A board read from a connection's loop that would read the board anew is deferred (the
+    // gateway sends it again from its slow-work threads); one the kept snapshot answers runs
+    // on the loop.
+    void readAnewLeavesTheLoop_data() { AddBackendRows(); }
+
+    void readAnewLeavesTheLoop()
+    {
+        QV_FETCH_BACKEND(db);
+        Fixture f(db);
+        const QString statement = QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,"
+                                                 "NULL,0")
+                                      .arg(f.org)
+                                      .arg(f.boss.user.userSys);
+        const auto run = [&](bool onLoop) {
+            return f.dispatcher->Run(
+                {statement, QStringLiteral("127.0.0.1"), f.boss.token, onLoop});
+        };
+        QCOMPARE(run(true).kind, Outcome::Kind::Deferred);
+        const Outcome read = run(false);
+        QVERIFY(read.shared);
+        const Outcome kept = run(true);
+        QCOMPARE(kept.kind, Outcome::Kind::Rowset);
+        QCOMPARE(kept.shared, read.shared);
+        // A write that moves the organisation's generation: read anew, off the loop again.
+        QCOMPARE(Fixture::Value(f.Call(QStringLiteral("EXEC qv_MyFriendsAdd %1,%2")
+                                           .arg(f.boss.user.userSys)
+                                           .arg(f.ann.user.contactSys),
+                                       f.boss.token)
+                                    .rowset,
+                                QStringLiteral("Result")),
+                 QVariant(1));
+        QCOMPARE(run(true).kind, Outcome::Kind::Deferred);
+        QVERIFY(run(false).shared != read.shared);
     }
 };
 

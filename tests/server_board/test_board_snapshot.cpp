@@ -1,3 +1,5 @@
+#include "BoardSnapshot.h"
+#include "Encryption.h"
 #include "ProcedureRegistry.h"
 #include "RowsetWriter.h"
 #include "Sql.h"
@@ -106,9 +108,15 @@ struct Board {
                 const QString where = QStringLiteral("%1, %2: %3")
                                           .arg(QLatin1String(when), QLatin1String(name), statement);
                 QVERIFY2(shared.shared || directly, qPrintable(where));
+                const QByteArray text = rowset::WriteRowset(built.rowset).toLatin1();
                 QCOMPARE(shared.shared ? shared.shared->Text()
                                        : rowset::WriteRowset(shared.rowset).toLatin1(),
-                         rowset::WriteRowset(built.rowset).toLatin1());
+                         text);
+                // Enciphered as the gateway sends it (sharing what it can with the board of
+                // a viewer without friends): the text enciphered whole.
+                if (shared.shared)
+                    QCOMPARE(shared.shared->Encipher("key", cipher).Joined(),
+                             encryption.EncryptSQLBytes(text));
                 if (QTest::currentTestFailed()) {
                     qWarning().noquote() << where;
                     return;
@@ -128,6 +136,12 @@ struct Board {
 
     Fixture f;
     SignedIn guest;
+    const Encryption encryption{QStringLiteral("pass phrase")};
+    const SharedAnswer::Cipher cipher{
+        [this](const QByteArray& plain) { return encryption.EncryptSQLBytes(plain); },
+        [this](QByteArrayView lastBlock, const QByteArray& rest) {
+            return encryption.EncryptSQLBytesAfter(lastBlock, rest);
+        }};
     Dispatcher direct{f.db.database(), f.sessions, f.settings, {}, DirectProcedure};
 };
 
@@ -158,6 +172,41 @@ private slots:
     {
         QFETCH(QDateTime, time);
         QCOMPARE(procedures::TipTime(time), time.toString(QStringLiteral("M/d/yyyy h:mm AP")));
+    }
+
+    // The rows' cells as the snapshot encodes them (integers and plain text straight into the
+    // row), byte for byte the rowset writer's: integers past 32 bits, negative, text that
+    // needs escaping and text that does not, NULLs.
+    void encodedAsTheWriter_data()
+    {
+        QTest::addColumn<QVariantList>("counts");
+        QTest::addColumn<QVariantList>("texts");
+        const QVariant null;
+        QTest::newRow("plain") << QVariantList{qint64(7), qint64(12345)}
+                               << QVariantList{QStringLiteral("Out"), QStringLiteral("In")};
+        QTest::newRow("wide and negative")
+            << QVariantList{qint64(5000000000), qint64(-2147483649), qint64(-3)}
+            << QVariantList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("escaped") << QVariantList{qint64(1), qint64(2), qint64(3), qint64(4)}
+                                 << QVariantList{QStringLiteral("<font color=blue>x</font>"),
+                                                 QStringLiteral("Tom's & \"Ann\""),
+                                                 QStringLiteral("caf\u00e9"),
+                                                 QStringLiteral("tab\there\nline")};
+        QTest::newRow("nulls and empty") << QVariantList{null, qint64(0), null}
+                                         << QVariantList{QString(), null, QStringLiteral("")};
+    }
+
+    void encodedAsTheWriter()
+    {
+        QFETCH(QVariantList, counts);
+        QFETCH(QVariantList, texts);
+        rowset::Recordset rows(
+            {QStringLiteral("ContactSys"), QStringLiteral("Count"), QStringLiteral("Text")});
+        for (int r = 0; r < counts.size(); ++r)
+            rows.AddRow({r + 1, counts[r], texts[r]});
+        const BoardSnapshot snapshot(procedures::UserStatusScope(), rows,
+                                     QHash<qint32, QSet<qint32>>(), QTimeZone::utc());
+        QCOMPARE(snapshot.AnswerFor({})->Text(), rowset::WriteRowset(rows).toLatin1());
     }
 
     void sameAsBuiltDirectly_data() { AddBackendRows(); }
