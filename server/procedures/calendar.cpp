@@ -31,21 +31,6 @@ const QString kInRange =
     QStringLiteral(" WHERE e.organization_sys = :org AND e.start_date <= :to AND "
                    "(e.end_date > :from OR e.start_date >= :from)");
 
-// "IN (:k0, :k1, …)" over the keys, bound by BindKeys.
-QString InList(const QString& prefix, qsizetype count)
-{
-    QStringList names;
-    for (qsizetype i = 0; i < count; ++i)
-        names << QStringLiteral(":%1%2").arg(prefix).arg(i);
-    return QStringLiteral("IN (") + names.join(QStringLiteral(", ")) + u')';
-}
-
-void BindKeys(Sql& query, const QString& prefix, const QList<qint32>& keys)
-{
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        query.Bind(prefix + QString::number(i), keys[i]);
-}
-
 // The ", "-joined names per event of a query answering (event_sys, name) in name order.
 QHash<qint32, QStringList> NamesByEvent(Sql& query)
 {
