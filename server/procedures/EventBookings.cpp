@@ -69,8 +69,8 @@ QVector<TakenResource> TakenResources(ProcedureContext& context,
 
 rowset::Recordset ConflictRowset(const QVector<TakenResource>& taken)
 {
-    rowset::Recordset answer(
-        {QStringLiteral("EventSys"), QStringLiteral("ResourceSys"), QStringLiteral("ResourceName")});
+    rowset::Recordset answer({QStringLiteral("EventSys"), QStringLiteral("ResourceSys"),
+                              QStringLiteral("ResourceName")});
     for (const TakenResource& resource : taken)
         answer.AddRow({0, resource.resourceSys, resource.name});
     return answer;

@@ -2,11 +2,13 @@
 
 #include "Arguments.h"
 #include "CalendarKeys.h"
+#include "EventBookings.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "Sql.h"
 #include "StatusRights.h"
 #include "contacts.h"
+#include "eventsave.h"
 
 #include <QHash>
 
@@ -157,6 +159,16 @@ rowset::Recordset MoveEvent(ProcedureContext& context, const Arguments& argument
     if (end < start)
         throw Refusal(QStringLiteral("event end %1 before its start %2").arg(end, start));
     RequireChangeableEvent(context, eventSys);
+    Sql booked(context.Db(),
+               QStringLiteral("SELECT resource_sys FROM event_resources WHERE event_sys = :key"));
+    booked.Bind(QStringLiteral("key"), eventSys).Exec();
+    QList<qint32> resources;
+    while (booked.Next())
+        resources << booked.Value(0).toInt();
+    LockResources(context, resources, false);
+    const QVector<TakenResource> taken = TakenResources(context, resources, eventSys, start, end);
+    if (!taken.isEmpty())
+        return ConflictRowset(taken);
     // The shown text carries the day view's resource and contact lines: the stored name and
     // description stay.
     Sql(context.Db(), QStringLiteral("UPDATE events SET start_date = :start, end_date = :end, "
@@ -194,6 +206,8 @@ rowset::Recordset RemoveEvent(ProcedureContext& context, qint32 eventSys)
 rowset::Recordset ExecInsertUpdateEvents(ProcedureContext& context, const Arguments& arguments)
 {
     const qint32 action = arguments.Int(QStringLiteral("Action"));
+    if (action == 1 || action == 2)
+        return SaveEvent(context, arguments);
     if (action != 3 && action != 4)
         throw Refusal(QStringLiteral("event action %1 is not offered").arg(action));
     if (arguments.IsNull(QStringLiteral("EventSys")))

@@ -190,9 +190,8 @@ void StoreLinks(ProcedureContext& context, qint32 eventSys, const char* table, c
 // the creator who excluded himself.
 QList<qint32> Attendees(ProcedureContext& context, const EventFields& event, qint32 creator)
 {
-    if (!event.futureStatus ||
-        OrganizationSwitch(context.Db(), context.OrganizationSys(),
-                           QStringLiteral("FutureStatusDisabled")))
+    if (!event.futureStatus || OrganizationSwitch(context.Db(), context.OrganizationSys(),
+                                                  QStringLiteral("FutureStatusDisabled")))
         return {};
     QList<qint32> attendees = event.meOnly ? QList<qint32>{creator} : event.contacts;
     if (event.excludeMe)
@@ -232,8 +231,8 @@ void MailAttendee(ProcedureContext& context, const EventFields& event, qint32 co
         SendThroughOutbox(context.Db(), context.services().mail, message,
                           {context.OrganizationSys(), context.UserSys()}, context.ServerNowText());
     if (!outcome.sent())
-        qCInfo(serverLog).noquote() << "event mail to contact" << contactSys
-                                    << "kept in the outbox:" << outcome.reason;
+        qCInfo(serverLog).noquote()
+            << "event mail to contact" << contactSys << "kept in the outbox:" << outcome.reason;
 }
 
 // A new attendee's future status of the event: the creator's, and with AutoAccept of one who
@@ -242,8 +241,7 @@ void MailAttendee(ProcedureContext& context, const EventFields& event, qint32 co
 void AddAttendeeStatus(ProcedureContext& context, qint32 eventSys, const EventFields& event,
                        qint32 creator, qint32 contactSys, const QVariant& returnStatus)
 {
-    const bool accepted =
-        contactSys == creator || (event.autoAccept && MayManageEvents(context));
+    const bool accepted = contactSys == creator || (event.autoAccept && MayManageEvents(context));
     Sql(context.Db(),
         QStringLiteral("INSERT INTO future_statuses (contact_sys, organization_sys, status_sys, "
                        "start_date, date_returning, comment, auto_return_status, "
@@ -290,11 +288,10 @@ void PlaceAttendeeStatuses(ProcedureContext& context, qint32 eventSys, const Eve
                            qint32 creator)
 {
     const QList<qint32> attendees = Attendees(context, event, creator);
-    const QVariant returnStatus =
-        OrganizationSwitch(context.Db(), context.OrganizationSys(),
-                           QStringLiteral("AllowAutoFutureStatusUpdate"))
-            ? event.returnStatusSys
-            : QVariant();
+    const QVariant returnStatus = OrganizationSwitch(context.Db(), context.OrganizationSys(),
+                                                     QStringLiteral("AllowAutoFutureStatusUpdate"))
+                                      ? event.returnStatusSys
+                                      : QVariant();
     QList<qint32> placed;
     Sql existing(context.Db(),
                  QStringLiteral("SELECT future_status_sys, contact_sys, processed FROM "
@@ -308,8 +305,8 @@ void PlaceAttendeeStatuses(ProcedureContext& context, qint32 eventSys, const Eve
     };
     QVector<Existing> rows;
     while (existing.Next())
-        rows.append({existing.Value(0).toInt(), existing.Value(1).toInt(),
-                     existing.Value(2).toInt()});
+        rows.append(
+            {existing.Value(0).toInt(), existing.Value(1).toInt(), existing.Value(2).toInt()});
     existing.Query().finish();
     for (const Existing& row : rows) {
         const bool attending = attendees.contains(row.contactSys);
@@ -336,7 +333,8 @@ void PlaceAttendeeStatuses(ProcedureContext& context, qint32 eventSys, const Eve
                 .Exec();
             continue;
         }
-        Sql(context.Db(), QStringLiteral("DELETE FROM future_statuses WHERE future_status_sys = :key"))
+        Sql(context.Db(),
+            QStringLiteral("DELETE FROM future_statuses WHERE future_status_sys = :key"))
             .Bind(QStringLiteral("key"), row.futureStatusSys)
             .Exec();
         Sql(context.Db(), QStringLiteral("DELETE FROM contact_notes WHERE event_sys = :event AND "
