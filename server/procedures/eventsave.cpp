@@ -227,6 +227,15 @@ void MailAttendee(ProcedureContext& context, const EventFields& event, qint32 co
         return;
     message.subject = event.name;
     message.body = event.message;
+    // The mail a user sends counts against the same limit however it is sent.
+    const RateLimiter::Verdict verdict =
+        context.services().mailPerUser.Take(QString::number(context.UserSys()));
+    if (verdict != RateLimiter::Verdict::Allowed) {
+        if (verdict == RateLimiter::Verdict::FirstDenied)
+            qCWarning(serverLog).noquote()
+                << "event mail of user" << context.UserSys() << "dropped (rate limit)";
+        return;
+    }
     const MailSender::Outcome outcome =
         SendThroughOutbox(context.Db(), context.services().mail, message,
                           {context.OrganizationSys(), context.UserSys()}, context.ServerNowText());
