@@ -1,6 +1,7 @@
 #include "CalendarKeys.h"
 
 #include "Procedure.h"
+#include "Sql.h"
 
 namespace qvserver::procedures
 {
@@ -18,6 +19,20 @@ QList<qint32> KeysOf(const QString& list, QChar separator)
             keys << key;
     }
     return keys;
+}
+
+QString InList(const QString& prefix, qsizetype count)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < count; ++i)
+        names << QStringLiteral(":%1%2").arg(prefix).arg(i);
+    return QStringLiteral("IN (") + names.join(QStringLiteral(", ")) + u')';
+}
+
+void BindKeys(Sql& query, const QString& prefix, const QList<qint32>& keys)
+{
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        query.Bind(prefix + QString::number(i), keys[i]);
 }
 
 } // namespace qvserver::procedures

@@ -3,6 +3,7 @@
 #include "SecurityObjects.h"
 #include "accounts.h"
 #include "anomalies.h"
+#include "availability.h"
 #include "board.h"
 #include "calendar.h"
 #include "chat.h"
@@ -181,6 +182,11 @@ const QVector<Entry>& Table()
          procedures::InsertUpdateAccountReps},
         {"qv_GetEvents", Access::AnySession(), procedures::GetEvents},
         {"qv_InsertUpdateEvents", Access::AnySession(), procedures::InsertUpdateEvents},
+        {"qv_CheckResourceAvailability", Access::AnySession(),
+         procedures::CheckResourceAvailability},
+        {"raw.Event", Access::AnySession(), procedures::Event},
+        {"raw.EventResources", Access::AnySession(), procedures::EventResources},
+        {"raw.EventContacts", Access::AnySession(), procedures::EventContacts},
         {"qv_GetCalendarHeaders", Access::AnySession(), procedures::GetCalendarHeaders},
         {"qv_GetCalendarDetails", Access::AnySession(), procedures::GetCalendarDetails},
         {"qv_GetCalendarDisplay", Access::AnySession(), procedures::GetCalendarDisplay},

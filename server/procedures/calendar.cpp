@@ -2,11 +2,13 @@
 
 #include "Arguments.h"
 #include "CalendarKeys.h"
+#include "EventBookings.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "Sql.h"
 #include "StatusRights.h"
 #include "contacts.h"
+#include "eventsave.h"
 
 #include <QHash>
 
@@ -30,21 +32,6 @@ const QStringList kEventColumns = {
 const QString kInRange =
     QStringLiteral(" WHERE e.organization_sys = :org AND e.start_date <= :to AND "
                    "(e.end_date > :from OR e.start_date >= :from)");
-
-// "IN (:k0, :k1, …)" over the keys, bound by BindKeys.
-QString InList(const QString& prefix, qsizetype count)
-{
-    QStringList names;
-    for (qsizetype i = 0; i < count; ++i)
-        names << QStringLiteral(":%1%2").arg(prefix).arg(i);
-    return QStringLiteral("IN (") + names.join(QStringLiteral(", ")) + u')';
-}
-
-void BindKeys(Sql& query, const QString& prefix, const QList<qint32>& keys)
-{
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        query.Bind(prefix + QString::number(i), keys[i]);
-}
 
 // The ", "-joined names per event of a query answering (event_sys, name) in name order.
 QHash<qint32, QStringList> NamesByEvent(Sql& query)
@@ -172,6 +159,16 @@ rowset::Recordset MoveEvent(ProcedureContext& context, const Arguments& argument
     if (end < start)
         throw Refusal(QStringLiteral("event end %1 before its start %2").arg(end, start));
     RequireChangeableEvent(context, eventSys);
+    Sql booked(context.Db(),
+               QStringLiteral("SELECT resource_sys FROM event_resources WHERE event_sys = :key"));
+    booked.Bind(QStringLiteral("key"), eventSys).Exec();
+    QList<qint32> resources;
+    while (booked.Next())
+        resources << booked.Value(0).toInt();
+    LockResources(context, resources, false);
+    const QVector<TakenResource> taken = TakenResources(context, resources, eventSys, start, end);
+    if (!taken.isEmpty())
+        return ConflictRowset(taken);
     // The shown text carries the day view's resource and contact lines: the stored name and
     // description stay.
     Sql(context.Db(), QStringLiteral("UPDATE events SET start_date = :start, end_date = :end, "
@@ -209,6 +206,8 @@ rowset::Recordset RemoveEvent(ProcedureContext& context, qint32 eventSys)
 rowset::Recordset ExecInsertUpdateEvents(ProcedureContext& context, const Arguments& arguments)
 {
     const qint32 action = arguments.Int(QStringLiteral("Action"));
+    if (action == 1 || action == 2)
+        return SaveEvent(context, arguments);
     if (action != 3 && action != 4)
         throw Refusal(QStringLiteral("event action %1 is not offered").arg(action));
     if (arguments.IsNull(QStringLiteral("EventSys")))

@@ -19,13 +19,24 @@ namespace qvserver::procedures
 // (FutureStatus, AutoReturnStatus: keys, 0 for none) and the names of the booked resources and
 // the invited contacts (ResourceNameString, ContactNameString: ", "-joined, NULL for none).
 Procedure GetEvents();
-// qv_InsertUpdateEvents <action>, <EventSys>, ... as the event wizard sends it. Action 4
-// (<OrganizationSys>, <name>, <shown text>, <start>, <end>, <UserSys>) moves the event to the new
-// times, keeping its stored name and description; action 3 removes it with its bookings, its
-// invitations and the attendees' future statuses of it that are not yet processed. Only the
-// event's own contact and those who may change that contact's future statuses change it. One
-// row, EventSys of the event (0 when refused).
+// qv_InsertUpdateEvents <action>, <EventSys>, ... Actions 1 and 2 save the wizard's event
+// (eventsave.h). Action 4 (<OrganizationSys>, <name>, <shown text>, <start>, <end>, <UserSys>)
+// moves the event to the new times, keeping its stored name and description, unless another
+// event books one of its resources then (the conflict answer of EventBookings.h); action 3
+// removes it with its bookings, its invitations and the attendees' future statuses of it that
+// are not yet processed. Actions 3 and 4 are for the event's own contact and those who may
+// change that contact's future statuses. One row, EventSys of the event (0 when refused).
 Procedure InsertUpdateEvents();
+
+// SELECT * FROM Events WHERE EventSys = n (raw.Event), SELECT * FROM EventResources WHERE
+// EventSys = n (raw.EventResources), SELECT * FROM EventContacts WHERE EventSys = n
+// (raw.EventContacts): the stored event of the session's organisation (the status flag as
+// AddFutureStatus, the status keys as FutureStatus and AutoReturnStatus, 0 for none), its
+// resources (ResourceSys) and contacts (ContactSys) in the order they were chosen; no row for an
+// event of another organisation (eventreads.cpp).
+Procedure Event();
+Procedure EventResources();
+Procedure EventContacts();
 
 // qv_GetCalendarHeaders <OrganizationSys>, <UserSys>: the company calendars the session's user
 // may use, their own and the organisation's global ones, by name.

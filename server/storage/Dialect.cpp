@@ -41,6 +41,11 @@ QString Dialect::BeginWrite() const
                                         : QStringLiteral("BEGIN");
 }
 
+QString Dialect::LockRows() const
+{
+    return m_backend == Backend::SQLite ? QString() : QStringLiteral(" FOR UPDATE");
+}
+
 QString Dialect::LockMigrations() const
 {
     return m_backend == Backend::SQLite

@@ -22,6 +22,9 @@ public:
     void Setup(QSqlDatabase& db, const DatabaseUrl& url) const;
     // The statement that starts a transaction that will write.
     QString BeginWrite() const;
+    // The clause that locks the rows a SELECT reads until the write transaction ends; empty
+    // where the write transaction already holds the whole database.
+    QString LockRows() const;
     // The statement that keeps a second process from migrating at the same time, inside the
     // migration's transaction; empty where BeginWrite() already does it.
     QString LockMigrations() const;

@@ -320,6 +320,11 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_InsertUpdateEvents: any session; OrganizationSys organisation, "
                        "ContactSys contact, FutureStatusSys status or none, "
                        "AutoReturnStatusSys status or none"),
+        QStringLiteral("qv_CheckResourceAvailability: any session; "
+                       "OrganizationSys organisation"),
+        QStringLiteral("raw.Event: any session"),
+        QStringLiteral("raw.EventResources: any session"),
+        QStringLiteral("raw.EventContacts: any session"),
         QStringLiteral("qv_GetCalendarHeaders: any session; OrganizationSys organisation"),
         QStringLiteral("qv_GetCalendarDetails: any session"),
         QStringLiteral("qv_GetCalendarDisplay: any session"),
@@ -893,7 +898,7 @@ void ProceduresTest::refusalsAreRowsetsOnlyForKnownProcedures()
         QStringLiteral("EXEC qv_NoSuchProcedure 1"),
         QStringLiteral("'; DROP TABLE users --"),
         QStringLiteral("SELECT * FROM users"),
-        QStringLiteral("SELECT * FROM Events WHERE EventSys = 1"), // a raw form not served yet
+        QStringLiteral("SELECT * FROM Events WHERE EventSys = 1 OR 1 = 1"),
         QString(),
     };
     for (const QString& statement : unparsable)
