@@ -102,10 +102,9 @@ void List(const QString& procedure, const QString& client, QDate dateStart, QDat
     blnListingComplete() = false;
     const QString file = mailclient::CalendarFile();
     QString chosen;
-    if (file.isEmpty() || !mailclient::IsCalendarFile(file)) {
+    if (file.isEmpty()) {
         MissingClient(client);
-        mailsync::Trace(procedure + QStringLiteral(" - Error 429 - The calendar file ") + file +
-                        QStringLiteral(" cannot be read"));
+        mailsync::Trace(procedure + QStringLiteral(" - Error 429 - No calendar file is chosen"));
     } else {
         chosen = fill == &QVCalendarItem::FillObjectWithItem ? ChooseCalendar(file) : file;
     }
@@ -115,6 +114,8 @@ void List(const QString& procedure, const QString& client, QDate dateStart, QDat
             endIncluded, QVMain::ActiveContact().EmailAddress);
         if (listing.outcome == mailclient::Listing::Unreadable) {
             MissingClient(client);
+            mailsync::Trace(procedure + QStringLiteral(" - Error 429 - The calendar file ") +
+                            chosen + QStringLiteral(" cannot be read"));
         } else {
             for (const mailclient::CalendarEvent& event : listing.events) {
                 if (!keep(event))
