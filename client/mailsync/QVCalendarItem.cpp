@@ -48,8 +48,6 @@ qint16 GroupWiseBusy(mailclient::Busy busy)
 void QVCalendarItem::FillObjectWithItem(const mailclient::CalendarEvent& objCalendarItem)
 {
     const QVSettings& settings = QVMain::Settings();
-    mailsync::Trace(QStringLiteral("QVCalendarItem:FillObjectWithItem - Subject: ") +
-                    objCalendarItem.summary);
     EntryID = objCalendarItem.recurring
                   ? mailclient::OccurrenceId(objCalendarItem.uid, objCalendarItem.start)
                   : objCalendarItem.uid;
@@ -62,6 +60,8 @@ void QVCalendarItem::FillObjectWithItem(const mailclient::CalendarEvent& objCale
         Subject = objCalendarItem.summary;
     if (settings.ShowOutlookLocationInComment && !objCalendarItem.location.isEmpty())
         Subject += QStringLiteral(" (") + objCalendarItem.location + u')';
+    // The trace shows the subject as masked, never a private one.
+    mailsync::Trace(QStringLiteral("QVCalendarItem:FillObjectWithItem - Subject: ") + Subject);
     dateStart = text::RegionalDateTimeText(objCalendarItem.start);
     dateEnd = text::RegionalDateTimeText(objCalendarItem.end);
     Duration = qint32(objCalendarItem.start.secsTo(objCalendarItem.end) / 60);
@@ -72,8 +72,6 @@ void QVCalendarItem::FillObjectWithItem(const mailclient::CalendarEvent& objCale
 
 void QVCalendarItem::FillGroupwiseObjectWithItem(const mailclient::CalendarEvent& objCalendarItem)
 {
-    mailsync::Trace(QStringLiteral("QVCalendarItem:FillGroupwiseObjectWithItem - Subject: ") +
-                    objCalendarItem.summary);
     EntryID = objCalendarItem.recurring
                   ? mailclient::OccurrenceId(objCalendarItem.uid, objCalendarItem.start)
                   : objCalendarItem.uid;
@@ -81,6 +79,8 @@ void QVCalendarItem::FillGroupwiseObjectWithItem(const mailclient::CalendarEvent
                       objCalendarItem.sensitivity == mailclient::Sensitivity::Private
                   ? QStringLiteral("Private Event")
                   : objCalendarItem.summary;
+    mailsync::Trace(QStringLiteral("QVCalendarItem:FillGroupwiseObjectWithItem - Subject: ") +
+                    Subject);
     dateStart = text::RegionalDateTimeText(objCalendarItem.start);
     dateEnd = text::RegionalDateTimeText(objCalendarItem.end);
     // Minute boundaries between the two texts read back.

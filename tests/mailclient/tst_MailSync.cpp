@@ -2,6 +2,7 @@
 #include "EMail.h"
 #include "MailCalendar.h"
 #include "QVContact.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "modOutlookCalendar.h"
@@ -33,6 +34,13 @@ public:
     QList<QUrl> opened;
 public slots:
     void open(const QUrl& url) { opened.append(url); }
+};
+
+class TraceCatcher : public QVGatewayEvents
+{
+public:
+    QStringList lines;
+    void DebugLine(const QString& strLine) override { lines.append(strLine); }
 };
 
 class tst_MailSync : public QObject
@@ -205,9 +213,18 @@ void tst_MailSync::masks()
     settings.MaskConfidentialEvents = true;
     settings.MaskPersonalEvents = true;
     settings.ShowOutlookLocationInComment = true;
+    settings.LogDebugInfo = true;
+    TraceCatcher trace;
+    QVGatewayEvents::Install(&trace);
     List(groupWise);
+    QVGatewayEvents::Install(nullptr);
     QVERIFY(Item(key));
     QTEST(Item(key)->Subject, "subject");
+    // The trace names the appointments by their shown subjects only.
+    const QString lines = trace.lines.join(u'\n');
+    QVERIFY(lines.contains(Item(key)->Subject));
+    QVERIFY(!lines.contains(QStringLiteral("Doctor")));
+    QCOMPARE(lines.contains(QStringLiteral("Salary talk")), groupWise);
 }
 
 void tst_MailSync::unreadableCalendarKeepsCount()
