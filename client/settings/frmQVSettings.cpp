@@ -458,6 +458,13 @@ void frmQVSettings::BuildCalendarSyncTab()
     optGroupwise =
         optionButton(QStringLiteral("optGroupwise"), QStringLiteral("Novell GroupWise"), frame);
     optOutlook->setChecked(true);
+    auto* calendarFile = new QHBoxLayout;
+    calendarFile->addWidget(new QLabel(QStringLiteral("Calendar file"), frame));
+    txtCalendarFile = textBox(QStringLiteral("txtCalendarFile"), 260, QString(), frame);
+    cmdCalendarFileBrowse =
+        button(QStringLiteral("cmdCalendarFileBrowse"), QStringLiteral("Browse..."), frame);
+    calendarFile->addWidget(txtCalendarFile, 1);
+    calendarFile->addWidget(cmdCalendarFileBrowse);
     chkSyncToMailClient = checkBox(
         QStringLiteral("chkSyncToMailClient"),
         QStringLiteral("Add Quorvane Future Status to Outlook"),
@@ -511,6 +518,7 @@ void frmQVSettings::BuildCalendarSyncTab()
 
     inner->addWidget(optOutlook);
     inner->addWidget(optGroupwise);
+    inner->addLayout(calendarFile);
     inner->addWidget(chkSyncToMailClient);
     inner->addWidget(chkPromptForSyncStartup);
     inner->addWidget(chkPromptForCalendarFolder);

@@ -69,6 +69,7 @@ public:
     void cmdViewFontColor_Click();
     void cmdChatFontColor_Click();
     void cmdChatSoundFileSearch_Click();
+    void cmdCalendarFileBrowse_Click();
 
     QTabWidget* vstOptions = nullptr;
     QPushButton* cmdOK = nullptr;
@@ -144,6 +145,8 @@ public:
     QVCheckBox* chkSyncToMailClient = nullptr;
     QVCheckBox* chkPromptForSyncStartup = nullptr;
     QVCheckBox* chkPromptForCalendarFolder = nullptr;
+    QLineEdit* txtCalendarFile = nullptr;
+    QPushButton* cmdCalendarFileBrowse = nullptr;
     QVCheckBox* chkMaskConfidentialEvents = nullptr;
     QVCheckBox* chkMaskPersonalEvents = nullptr;
     QVCheckBox* chkMaskPrivateEvents = nullptr;

@@ -358,6 +358,14 @@ void frmQVSettings::ctlColorPicker_SelectionColor(qint32 lngColor)
     ctlColorPicker->setVisible(false);
 }
 
+void frmQVSettings::cmdCalendarFileBrowse_Click()
+{
+    const QString file = desktop::BrowseForOpenFile(this, QStringLiteral("Find Calendar File"),
+                                                    QStringLiteral("iCalendar Files (*.ics)"));
+    if (!file.isEmpty())
+        txtCalendarFile->setText(file);
+}
+
 void frmQVSettings::cmdChatSoundFileSearch_Click()
 {
     const QString file = desktop::BrowseForOpenFile(this, QStringLiteral("Find Chat Sound File"),

@@ -137,6 +137,8 @@ void frmQVSettings::ConnectRules()
     connect(cmdChatFontColor, &QPushButton::clicked, this, &frmQVSettings::cmdChatFontColor_Click);
     connect(cmdChatSoundFileSearch, &QPushButton::clicked, this,
             &frmQVSettings::cmdChatSoundFileSearch_Click);
+    connect(cmdCalendarFileBrowse, &QPushButton::clicked, this,
+            &frmQVSettings::cmdCalendarFileBrowse_Click);
     connect(ctlColorPicker, &QVColorPicker::SelectionColor, this,
             &frmQVSettings::ctlColorPicker_SelectionColor);
     connect(ctlColorPicker, &QVColorPicker::SelectionCancel, this,

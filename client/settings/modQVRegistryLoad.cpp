@@ -115,6 +115,7 @@ public:
             ->setChecked(true);
         state(QStringLiteral("PromptForSyncStartup"), f.chkPromptForSyncStartup, 0);
         state(QStringLiteral("PromptForCalendarFolder"), f.chkPromptForCalendarFolder, 0);
+        f.txtCalendarFile->setText(read(QStringLiteral("CalendarFile")));
         state(QStringLiteral("SyncToMailClient"), f.chkSyncToMailClient, 0);
         state(QStringLiteral("MaskConfidentialEvents"), f.chkMaskConfidentialEvents, 0);
         state(QStringLiteral("MaskPersonalEvents"), f.chkMaskPersonalEvents, 0);

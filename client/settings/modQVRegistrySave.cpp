@@ -1,5 +1,6 @@
 #include "AutoStartEntry.h"
 #include "Dialogs.h"
+#include "MailCalendar.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
 #include "QVFunctions.h"
@@ -98,6 +99,7 @@ public:
         flag(QStringLiteral("GroupWiseSync"), f.optGroupwise->isChecked());
         state(QStringLiteral("PromptForSyncStartup"), f.chkPromptForSyncStartup);
         state(QStringLiteral("PromptForCalendarFolder"), f.chkPromptForCalendarFolder);
+        write(QStringLiteral("CalendarFile"), f.txtCalendarFile->text().trimmed());
         state(QStringLiteral("SyncToMailClient"), f.chkSyncToMailClient);
         flag(QStringLiteral("MaskConfidentialEvents"), notClear(f.chkMaskConfidentialEvents));
         flag(QStringLiteral("MaskPersonalEvents"), notClear(f.chkMaskPersonalEvents));
@@ -227,6 +229,7 @@ void ApplySettings(frmQVSettings& f, ApplyStep step)
     s.blnGroupWiseSync = f.optGroupwise->isChecked();
     s.PromptForSyncStartup = notClear(f.chkPromptForSyncStartup);
     s.PromptForCalendarFolder = notClear(f.chkPromptForCalendarFolder);
+    mailclient::SetCalendarFile(f.txtCalendarFile->text().trimmed());
     s.SyncToMailClient = notClear(f.chkSyncToMailClient);
     s.MaskConfidentialEvents = notClear(f.chkMaskConfidentialEvents);
     s.MaskPersonalEvents = notClear(f.chkMaskPersonalEvents);

@@ -1,14 +1,287 @@
 #include "MailCalendar.h"
 
+#include "IcsCalendar.h"
+#include "IcsFile.h"
+#include "RegionalDateTime.h"
+
+#include <QLocale>
+#include <QUuid>
+#include <cmath>
+
 namespace mailclient
 {
 
+namespace
+{
+
+QString& File()
+{
+    static QString file;
+    return file;
+}
+
+// The item an id names: a single appointment or series, a moved occurrence, or an occurrence
+// the series generates (original).
+struct Target {
+    icalcomponent* event = nullptr;
+    icalcomponent* series = nullptr; // for an occurrence
+    icaltimetype original{};
+    icalproperty* seriesStart = nullptr;
+    QString uid;
+};
+
+QString Uid(icalcomponent* event)
+{
+    return ics::Text(icalcomponent_get_uid(event));
+}
+
+icalcomponent* Master(icalcomponent* root, const QString& uid)
+{
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        if (!icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) && Uid(e) == uid)
+            return e;
+    }
+    return nullptr;
+}
+
+bool IsSeries(icalcomponent* event)
+{
+    return icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
+           icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+}
+
+QDateTime FromDateNumber(const QString& text, bool* ok)
+{
+    const double number = QLocale().toDouble(text, ok);
+    if (!*ok || text.isEmpty() || !text.front().isDigit())
+        return *ok = false, QDateTime();
+    const double day = std::floor(number);
+    const qint64 seconds = qRound64((number - day) * 86400.0);
+    return text::LocalDateTime(text::DayZero().addDays(qint64(day)), QTime(0, 0)).addSecs(seconds);
+}
+
+Target Resolve(icalcomponent* root, const QString& id)
+{
+    Target target;
+    if (id.isEmpty())
+        return target;
+    if (icalcomponent* event = Master(root, id)) {
+        target.event = event;
+        target.uid = id;
+        return target;
+    }
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        const QString uid = Uid(e);
+        if (!IsSeries(e) || icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) ||
+            uid.isEmpty() || !id.startsWith(uid))
+            continue;
+        bool ok = false;
+        const QDateTime start = FromDateNumber(id.mid(uid.size()), &ok);
+        if (!ok)
+            continue;
+        ics::Expand(root, start.addSecs(-1), start.addSecs(1), true,
+                    [&](const ics::Instance& instance) {
+                        if (!target.event && instance.recurring && Uid(instance.event) == uid &&
+                            qAbs(instance.start.secsTo(start)) < 1) {
+                            target.event = instance.event;
+                            target.original = instance.original;
+                            target.seriesStart = instance.dtstart;
+                        }
+                    });
+        // A moved occurrence is also found by the start it had in the series.
+        for (icalcomponent* o = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
+             o && !target.event;
+             o = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+            icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY);
+            if (rid && Uid(o) == uid && ics::LocalTime(root, rid) == start)
+                target.event = o;
+        }
+        if (target.event) {
+            target.series = e;
+            target.uid = uid;
+            return target;
+        }
+    }
+    return target;
+}
+
+void Replace(icalcomponent* event, icalproperty_kind kind, icalproperty* property)
+{
+    while (icalproperty* old = icalcomponent_get_first_property(event, kind)) {
+        icalcomponent_remove_property(event, old);
+        icalproperty_free(old);
+    }
+    if (property)
+        icalcomponent_add_property(event, property);
+}
+
+void RemoveX(icalcomponent* event, const char* name)
+{
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;) {
+        icalproperty* next = icalcomponent_get_next_property(event, ICAL_X_PROPERTY);
+        if (qstricmp(icalproperty_get_x_name(p), name) == 0) {
+            icalcomponent_remove_property(event, p);
+            icalproperty_free(p);
+        }
+        p = next;
+    }
+}
+
+constexpr const char* kBusyMark = "X-QUORVANE-BUSYSTATUS";
+
+void Stamp(icalcomponent* event)
+{
+    const icaltimetype now = ics::UtcTime(QDateTime::currentDateTime());
+    Replace(event, ICAL_DTSTAMP_PROPERTY, icalproperty_new_dtstamp(now));
+    Replace(event, ICAL_LASTMODIFIED_PROPERTY, icalproperty_new_lastmodified(now));
+}
+
+void Write(icalcomponent* event, const Appointment& appointment)
+{
+    Replace(event, ICAL_DTSTART_PROPERTY,
+            icalproperty_new_dtstart(ics::UtcTime(appointment.start)));
+    Replace(event, ICAL_DURATION_PROPERTY, nullptr);
+    Replace(event, ICAL_DTEND_PROPERTY, icalproperty_new_dtend(ics::UtcTime(appointment.end)));
+    Replace(event, ICAL_SUMMARY_PROPERTY,
+            icalproperty_new_summary(appointment.subject.toUtf8().constData()));
+    Stamp(event);
+}
+
+// Busy, as the Outlook flavour writes it.
+void WriteBusy(icalcomponent* event)
+{
+    Replace(event, ICAL_TRANSP_PROPERTY, icalproperty_new_transp(ICAL_TRANSP_OPAQUE));
+    if (icalcomponent_get_status(event) == ICAL_STATUS_TENTATIVE)
+        Replace(event, ICAL_STATUS_PROPERTY, nullptr);
+    RemoveX(event, kBusyMark);
+}
+
+// A RECURRENCE-ID or EXDATE naming an occurrence the way the series writes its start.
+icalproperty* OccurrenceProperty(icalproperty* property, icalproperty* seriesStart)
+{
+    if (icalparameter* tzid = icalproperty_get_first_parameter(seriesStart, ICAL_TZID_PARAMETER))
+        icalproperty_add_parameter(property, icalparameter_new_clone(tzid));
+    return property;
+}
+
+icalcomponent* NewEvent(icalcomponent* root)
+{
+    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    icalcomponent_set_uid(event,
+                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8().constData());
+    icalcomponent_add_property(
+        event, icalproperty_new_created(ics::UtcTime(QDateTime::currentDateTime())));
+    icalcomponent_add_component(root, event);
+    return event;
+}
+
+// An occurrence the series generates becomes a moved occurrence of its own.
+icalcomponent* Detach(icalcomponent* root, const Target& target)
+{
+    icalcomponent* event = icalcomponent_new_clone(target.series);
+    for (icalproperty_kind kind :
+         {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY, ICAL_EXRULE_PROPERTY})
+        Replace(event, kind, nullptr);
+    Replace(event, ICAL_RECURRENCEID_PROPERTY,
+            OccurrenceProperty(icalproperty_new_recurrenceid(target.original), target.seriesStart));
+    icalcomponent_add_component(root, event);
+    return event;
+}
+
+void RemoveAll(icalcomponent* root, const QString& uid)
+{
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;) {
+        icalcomponent* next = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT);
+        if (Uid(e) == uid) {
+            icalcomponent_remove_component(root, e);
+            icalcomponent_free(e);
+        }
+        e = next;
+    }
+}
+
+void Remove(icalcomponent* root, const Target& target)
+{
+    if (!target.event)
+        return;
+    if (!target.series) {
+        RemoveAll(root, target.uid);
+        return;
+    }
+    icalproperty* seriesStart =
+        icalcomponent_get_first_property(target.series, ICAL_DTSTART_PROPERTY);
+    if (icalproperty* rid =
+            icalcomponent_get_first_property(target.event, ICAL_RECURRENCEID_PROPERTY)) {
+        icalcomponent_add_property(
+            target.series, OccurrenceProperty(icalproperty_new_exdate(icalvalue_get_datetime(
+                                                  icalproperty_get_value(rid))),
+                                              seriesStart));
+        icalcomponent_remove_component(root, target.event);
+        icalcomponent_free(target.event);
+    } else {
+        icalcomponent_add_property(
+            target.series,
+            OccurrenceProperty(icalproperty_new_exdate(target.original), seriesStart));
+    }
+    Stamp(target.series);
+}
+
+PushResult Saved(icalcomponent* root, PushResult result)
+{
+    if (!ics::Save(File(), root))
+        return {PushResult::Failed, QString()};
+    return result;
+}
+
+} // namespace
+
+void SetCalendarFile(const QString& file)
+{
+    File() = file;
+}
+
+QString CalendarFile()
+{
+    return File();
+}
+
 PushResult Push(Client client, const Appointment& appointment, bool remove)
 {
-    Q_UNUSED(client);
-    Q_UNUSED(appointment);
-    Q_UNUSED(remove);
-    return {PushResult::NoClient, QString()};
+    if (File().isEmpty())
+        return {PushResult::NoClient, QString()};
+    const ics::Root root = ics::Read(File());
+    if (!root)
+        return {PushResult::NoClient, QString()};
+    const Target target = Resolve(root.get(), appointment.id.trimmed());
+    if (remove) {
+        Remove(root.get(), target);
+        return Saved(root.get(), {PushResult::Deleted, QString()});
+    }
+    if (client == Client::GroupWise) {
+        icalcomponent* event = NewEvent(root.get());
+        Write(event, appointment);
+        icalcomponent_add_property(
+            event, icalproperty_new_description(appointment.body.toUtf8().constData()));
+        icalcomponent_add_property(event, icalproperty_new_location("calendar event"));
+        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_OPAQUE));
+        icalproperty* mark = icalproperty_new_x("OOF");
+        icalproperty_set_x_name(mark, kBusyMark);
+        icalcomponent_add_property(event, mark);
+        const QString id = Uid(event);
+        Remove(root.get(), target);
+        return Saved(root.get(), {PushResult::Stored, id});
+    }
+    icalcomponent* event = target.event;
+    if (target.series && !icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+        event = Detach(root.get(), target);
+    else if (!event)
+        event = NewEvent(root.get());
+    Write(event, appointment);
+    WriteBusy(event);
+    const QString id = target.series ? OccurrenceId(target.uid, appointment.start) : Uid(event);
+    return Saved(root.get(), {PushResult::Stored, id});
 }
 
 } // namespace mailclient

@@ -3,8 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
-// The user's mail-client calendar, as the status window writes a future status into it.
-// No calendar store is configured yet, so every push answers NoClient and changes nothing.
+// The user's mail-client calendar, as the status and calendar windows write a future status into
+// it: the local iCalendar file the user chose. Every write reads the file afresh and saves it
+// whole, atomically, so that what a calendar program changed in between is kept.
 namespace mailclient
 {
 
@@ -14,8 +15,8 @@ struct Appointment {
     QDateTime start;
     QDateTime end;
     QString subject; // the comment, or the status text when the comment is blank
-    QString body;
-    QString id; // the item to replace; empty for a new one
+    QString body;    // written by the GroupWise flavour only
+    QString id;      // the item to replace; empty for a new one
 };
 
 struct PushResult {
@@ -24,8 +25,13 @@ struct PushResult {
     QString id; // the stored item's id; empty unless Stored
 };
 
-// Creates or replaces the appointment (or, with remove, deletes the item of appointment.id)
-// in the given client's calendar.
+// The calendar file; empty while none is chosen, and then every push answers NoClient.
+void SetCalendarFile(const QString& file);
+QString CalendarFile();
+
+// Creates or replaces the appointment (or, with remove, deletes the item of appointment.id).
+// Outlook changes a known item in place; GroupWise adds a new one, then removes the old. An
+// occurrence of a series is changed by a moved occurrence and removed by an exclusion.
 PushResult Push(Client client, const Appointment& appointment, bool remove);
 
 } // namespace mailclient

@@ -111,6 +111,18 @@ Times RequireTimes(ProcedureContext& context, const Arguments& arguments)
     return times;
 }
 
+bool IsContactsRecord(ProcedureContext& context, qint32 futureStatusSys, qint32 contactSys)
+{
+    Sql query(context.Db(), QStringLiteral("SELECT 1 FROM future_statuses WHERE "
+                                           "future_status_sys = :key AND contact_sys = :contact "
+                                           "AND organization_sys = :org"));
+    query.Bind(QStringLiteral("key"), futureStatusSys)
+        .Bind(QStringLiteral("contact"), contactSys)
+        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Exec();
+    return query.Next();
+}
+
 void RequireWriter(ProcedureContext& context, const Arguments& arguments)
 {
     RequireActingUser(context, arguments.Int(QStringLiteral("UserSys")));
@@ -147,9 +159,16 @@ rowset::Recordset ExecSetFutureStatus(ProcedureContext& context, const Arguments
 {
     RequireWriter(context, arguments);
     const Times times = RequireTimes(context, arguments);
-    const QVariant key = KeyOrNull(arguments, QStringLiteral("FutureStatusSys"));
+    // A key that names no record of this contact asks for a new one.
+    QVariant key = KeyOrNull(arguments, QStringLiteral("FutureStatusSys"));
+    if (!key.isNull() &&
+        !IsContactsRecord(context, key.toInt(), arguments.Int(QStringLiteral("ContactSys"))))
+        key = QVariant();
     if (!key.isNull())
         RequireChangeable(context, key.toInt());
+    const bool autoReturn = arguments.Flag(QStringLiteral("AutoReturnStatus")) &&
+                            OrganizationSwitch(context.Db(), context.OrganizationSys(),
+                                               QStringLiteral("AllowAutoFutureStatusUpdate"));
     const QVariant stamp = DateOrNull(arguments, QStringLiteral("DateUpdated"));
     const QString now = context.ServerNowText();
     const QString columns = QStringLiteral(
@@ -181,7 +200,7 @@ rowset::Recordset ExecSetFutureStatus(ProcedureContext& context, const Arguments
         .Bind(QStringLiteral("comment"), arguments.Text(QStringLiteral("Comment")))
         .Bind(QStringLiteral("entry"), EntryIdOrNull(arguments))
         .Bind(QStringLiteral("company"), arguments.Flag(QStringLiteral("CompanyCalendar")) ? 1 : 0)
-        .Bind(QStringLiteral("auto"), arguments.Flag(QStringLiteral("AutoReturnStatus")) ? 1 : 0)
+        .Bind(QStringLiteral("auto"), autoReturn ? 1 : 0)
         .Bind(QStringLiteral("back"), KeyOrNull(arguments, QStringLiteral("ReturnStatusSys")))
         .Bind(QStringLiteral("location"), KeyOrNull(arguments, QStringLiteral("LocationSys")))
         .Bind(QStringLiteral("account"), KeyOrNull(arguments, QStringLiteral("AccountSys")))
@@ -248,7 +267,7 @@ rowset::Recordset ExecCheckFutureStatus(ProcedureContext& context, const Argumen
     Sql query(context.Db(),
               kFutureStatusColumns + QStringLiteral(" AND f.outlook_entry_id = :entry AND "
                                                     "f.outlook_entry_id <> '' "
-                                                    "ORDER BY f.future_status_sys LIMIT 1"));
+                                                    "ORDER BY f.future_status_sys DESC LIMIT 1"));
     query.Bind(QStringLiteral("contact"), arguments.Int(QStringLiteral("ContactSys")))
         .Bind(QStringLiteral("entry"), arguments.Text(QStringLiteral("OutlookEntryID")))
         .Exec();
@@ -261,20 +280,16 @@ rowset::Recordset ExecFutureStatusCleanup(ProcedureContext& context, const Argum
     RequireMayChangeFutureStatus(context, contactSys);
     const QDate first = arguments.DateTime(QStringLiteral("StartDate")).date();
     const QDate last = arguments.DateTime(QStringLiteral("EndDate")).date();
-    const bool locked = !context.HasRight(rights::Administrator) &&
-                        OrganizationSwitch(context.Db(), context.OrganizationSys(),
-                                           QStringLiteral("DisableEditDeleteFutureStatus"));
     Sql(context.Db(),
         QStringLiteral("DELETE FROM future_statuses WHERE contact_sys = :contact AND "
                        "sync_stamp IS NOT NULL AND sync_stamp <> :stamp AND start_date >= :from "
-                       "AND start_date < :to AND (processed <> 1 OR :locked = 0)"))
+                       "AND start_date < :to AND processed <> 1"))
         .Bind(QStringLiteral("contact"), contactSys)
         .Bind(QStringLiteral("stamp"), DateOrNull(arguments, QStringLiteral("DateUpdated")))
         .Bind(QStringLiteral("from"),
               Sql::DateTimeText(QDateTime(first, QTime(0, 0), QTimeZone::utc())))
         .Bind(QStringLiteral("to"),
               Sql::DateTimeText(QDateTime(last.addDays(1), QTime(0, 0), QTimeZone::utc())))
-        .Bind(QStringLiteral("locked"), locked ? 1 : 0)
         .Exec();
     return OneRow({QStringLiteral("Result")}, {1});
 }

@@ -207,10 +207,6 @@ void FutureStatusesTest::writersRefuse_data()
                                           << "ann"
                                           << "@ReturningDate = '20300601 08:59'"
                                           << "before start";
-        *row("another organisation's record") << "ann"
-                                              << "ann"
-                                              << "@FutureStatusSys = {bobs}"
-                                              << "future status .* is not of organisation";
     }
 }
 
@@ -230,8 +226,7 @@ void FutureStatusesTest::writersRefuse()
                                 f.bob.token));
     QVERIFY(bobs > 0);
     change.replace(QLatin1String("{otherStatus}"), QString::number(f.otherStatus))
-        .replace(QLatin1String("{boss.user}"), QString::number(f.boss.user.userSys))
-        .replace(QLatin1String("{bobs}"), QString::number(bobs));
+        .replace(QLatin1String("{boss.user}"), QString::number(f.boss.user.userSys));
     const SignedIn& who = *people.value(actor);
     QTest::ignoreMessage(
         QtWarningMsg,

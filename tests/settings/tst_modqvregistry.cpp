@@ -1,6 +1,7 @@
 // The registry store and the round trip of every settings value through the options window.
 
 #include "AutoStartEntry.h"
+#include "MailCalendar.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
 #include "QVFunctions.h"
@@ -296,6 +297,9 @@ private slots:
         row("ChatPlaySoundAlways", "ChatPlaySoundAlways", "1", "1", "1");
         row("ChatSoundFile", "ChatSoundFile", "/sounds/ding.wav", "/sounds/ding.wav",
             "/sounds/ding.wav");
+        row("CalendarFile", "CalendarFile", "/home/ann/calendar.ics", "/home/ann/calendar.ics",
+            "/home/ann/calendar.ics");
+        row("CalendarFile absent", "CalendarFile", kAbsent, "", "");
         row("ChatDisplayDateTimeStamp", "ChatDisplayDateTimeStamp", "1", "1", "1");
         row("ChatOpenMinimized", "ChatOpenMinimized", "1", "1", "1");
         row("ChatFontSize", "ChatFontSize", "10", "10", "10");
@@ -319,6 +323,8 @@ private slots:
         modQVRegistry::RegistrySave();
         QCOMPARE(fx.User(name), saved == kAbsent ? QString() : saved);
         QVERIFY(fx.boxes.isEmpty());
+        if (name == u"CalendarFile")
+            QCOMPARE(mailclient::CalendarFile(), saved);
     }
 
     void statusKeysGoStraightIntoSettingsAndStay_data()

@@ -1,0 +1,74 @@
+// Listing a week of, and pushing one appointment into, a calendar of 10,000 events.
+#include "IcsCalendar.h"
+#include "MailCalendar.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+const QDateTime kWeek(QDate(2026, 3, 2), QTime(0, 0));
+
+// 2,000 weekly series started a year before the week and 8,000 single events over two years.
+QString MakeCalendar(const QTemporaryDir& dir)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        const bool series = i < 2000;
+        const QDateTime start = series ? kWeek.addDays(-365 + i % 7).addSecs(3600 * (8 + i % 9))
+                                       : kWeek.addDays(-365 + i % 730).addSecs(60 * (i % 600));
+        const QByteArray stamp =
+            start.toUTC().toString(QStringLiteral("yyyyMMddTHHmmssZ")).toUtf8();
+        const QByteArray end =
+            start.addSecs(3600).toUTC().toString(QStringLiteral("yyyyMMddTHHmmssZ")).toUtf8();
+        text += "BEGIN:VEVENT\r\nUID:event-" + QByteArray::number(i) +
+                "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + stamp + "\r\nDTEND:" + end +
+                "\r\nSUMMARY:Event " + QByteArray::number(i) + "\r\n";
+        if (series)
+            text += "RRULE:FREQ=WEEKLY\r\n";
+        text += "END:VEVENT\r\n";
+    }
+    text += "END:VCALENDAR\r\n";
+    const QString file = dir.filePath(QStringLiteral("big.ics"));
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(text);
+    return file;
+}
+
+void WeekListing(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = MakeCalendar(dir);
+    qsizetype count = 0;
+    for (auto _ : state) {
+        const mailclient::Listing listing =
+            mailclient::ListEvents(file, kWeek, kWeek.addDays(7), true, QStringLiteral("me@x"));
+        count = listing.events.size();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["events"] = double(count);
+}
+BENCHMARK(WeekListing)->Unit(benchmark::kMillisecond);
+
+void OnePush(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    mailclient::SetCalendarFile(MakeCalendar(dir));
+    const mailclient::Client client =
+        state.range(0) == 0 ? mailclient::Client::Outlook : mailclient::Client::GroupWise;
+    QString id = QStringLiteral("event-5000");
+    for (auto _ : state) {
+        const mailclient::PushResult result = mailclient::Push(
+            client, {kWeek.addSecs(36000), kWeek.addSecs(39600), QStringLiteral("Out"), {}, id},
+            false);
+        id = result.id;
+    }
+}
+BENCHMARK(OnePush)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,109 @@
+#include "QVCalendarItem.h"
+
+#include "IcsCalendar.h"
+#include "MailSyncTrace.h"
+#include "QVMain.h"
+#include "QVSettings.h"
+#include "RegionalDateTime.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace
+{
+
+// The busy codes of the two clients.
+qint16 OutlookBusy(mailclient::Busy busy)
+{
+    switch (busy) {
+    case mailclient::Busy::Free:
+        return 0;
+    case mailclient::Busy::Tentative:
+        return 1;
+    case mailclient::Busy::Busy:
+        return 2;
+    case mailclient::Busy::OutOfOffice:
+        return 3;
+    }
+    return 2;
+}
+
+qint16 GroupWiseBusy(mailclient::Busy busy)
+{
+    switch (busy) {
+    case mailclient::Busy::Free:
+        return 0;
+    case mailclient::Busy::Busy:
+        return 1;
+    case mailclient::Busy::OutOfOffice:
+        return 2;
+    case mailclient::Busy::Tentative:
+        return 3;
+    }
+    return 1;
+}
+
+} // namespace
+
+void QVCalendarItem::FillObjectWithItem(const mailclient::CalendarEvent& objCalendarItem)
+{
+    const QVSettings& settings = QVMain::Settings();
+    EntryID = objCalendarItem.recurring
+                  ? mailclient::OccurrenceId(objCalendarItem.uid, objCalendarItem.start)
+                  : objCalendarItem.uid;
+    using mailclient::Sensitivity;
+    if (objCalendarItem.sensitivity == Sensitivity::Confidential && settings.MaskConfidentialEvents)
+        Subject = QStringLiteral("Confidential Event");
+    else if (objCalendarItem.sensitivity == Sensitivity::Private && settings.MaskPrivateEvents)
+        Subject = QStringLiteral("Private Event");
+    else
+        Subject = objCalendarItem.summary;
+    if (settings.ShowOutlookLocationInComment && !objCalendarItem.location.isEmpty())
+        Subject += QStringLiteral(" (") + objCalendarItem.location + u')';
+    // The trace shows the subject as masked, never a private one.
+    mailsync::Trace(QStringLiteral("QVCalendarItem:FillObjectWithItem - Subject: ") + Subject);
+    dateStart = text::RegionalDateTimeText(objCalendarItem.start);
+    dateEnd = text::RegionalDateTimeText(objCalendarItem.end);
+    Duration = qint32(objCalendarItem.start.secsTo(objCalendarItem.end) / 60);
+    CreationTime = objCalendarItem.created;
+    LastModificationTime = objCalendarItem.lastModified;
+    BusyStatus = OutlookBusy(objCalendarItem.busy);
+}
+
+void QVCalendarItem::FillGroupwiseObjectWithItem(const mailclient::CalendarEvent& objCalendarItem)
+{
+    EntryID = objCalendarItem.recurring
+                  ? mailclient::OccurrenceId(objCalendarItem.uid, objCalendarItem.start)
+                  : objCalendarItem.uid;
+    Subject = QVMain::Settings().MaskPrivateEvents &&
+                      objCalendarItem.sensitivity == mailclient::Sensitivity::Private
+                  ? QStringLiteral("Private Event")
+                  : objCalendarItem.summary;
+    mailsync::Trace(QStringLiteral("QVCalendarItem:FillGroupwiseObjectWithItem - Subject: ") +
+                    Subject);
+    dateStart = text::RegionalDateTimeText(objCalendarItem.start);
+    dateEnd = text::RegionalDateTimeText(objCalendarItem.end);
+    // Minute boundaries between the two texts read back.
+    const QDateTime start = text::ParseRegionalDateTime(dateStart);
+    const QDateTime end = text::ParseRegionalDateTime(dateEnd);
+    const auto minutes = [](const QDateTime& t) { return t.toSecsSinceEpoch() / 60; };
+    Duration = qint32(minutes(end) - minutes(start));
+    CreationTime = objCalendarItem.created;
+    LastModificationTime = objCalendarItem.lastModified;
+    BusyStatus = GroupWiseBusy(objCalendarItem.busy);
+}
+
+QString QVCalendarItem::DurationString() const
+{
+    if (Duration == 0)
+        return QString();
+    if (Duration < 60)
+        return QString::number(Duration) + QStringLiteral(" minutes");
+    if (Duration == 60)
+        return QStringLiteral("1 hour");
+    // Tenths of an hour, a half going to the even digit.
+    const double tenths = std::nearbyint(double(Duration) / 6.0);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(tenths / 10.0, 'g', 15) + QStringLiteral(" hours");
+}

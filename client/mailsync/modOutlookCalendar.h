@@ -1,0 +1,36 @@
+#pragma once
+
+#include "QVCalendarItem.h"
+#include "QVCollection.h"
+
+#include <QDate>
+#include <QString>
+
+// The mail client's calendar for the synchronisation: the readers of both flavours, which list
+// the appointments of a range into colCalendarItems, and the push of one future status.
+namespace modOutlookCalendar
+{
+
+// The records of the last listing, in listing order, keyed by QVCalendarItem::Key.
+QVCollection<QVCalendarItem>& colCalendarItems();
+// The number of records when the last listing completed; kept when a listing ends early.
+qint32& lngCalendarItemCount();
+// Set when the mail client is missing or the user cancelled the choice of a calendar.
+bool& blnCancelSelected();
+// Whether the last listing read the whole range of a readable calendar.
+bool& blnListingComplete();
+
+// The appointments starting from dateStart 00:00 up to and including 00:00 after dateEnd: not
+// a meeting, or a meeting organised or received that the user has answered; never a
+// cancelled one.
+void ListCalendarItems(QDate dateStart, QDate dateEnd);
+// The accepted appointments starting from dateStart 00:00 up to 00:00 after dateEnd.
+void ListGroupwiseCalendarItems(QDate dateStart, QDate dateEnd);
+
+// The push of one future status; the result is the mail-client id for the caller to store.
+QString SyncToOutlook(const QString& strStart, const QString& strEnd, const QString& strStatus,
+                      const QString& strComment, QString& strEntryID, bool blnDelete);
+QString SyncToGroupWise(const QString& strStart, const QString& strEnd, const QString& strStatus,
+                        const QString& strComment, QString& strEntryID, bool blnDelete);
+
+} // namespace modOutlookCalendar

@@ -1,0 +1,179 @@
+#include "IcsCalendar.h"
+
+#include "IcsFile.h"
+#include "RegionalDateTime.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+
+namespace mailclient
+{
+
+namespace
+{
+
+QString Address(const char* calAddress)
+{
+    QString address = ics::Text(calAddress).trimmed();
+    if (address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+        address = address.mid(7);
+    return address;
+}
+
+bool IsUser(const char* calAddress, const QString& userAddress)
+{
+    return !userAddress.isEmpty() &&
+           Address(calAddress).compare(userAddress.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString XValue(icalcomponent* event, const char* name)
+{
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        if (qstricmp(icalproperty_get_x_name(p), name) == 0)
+            return ics::Text(icalproperty_get_x(p)).trimmed();
+    }
+    return {};
+}
+
+Busy BusyOf(icalcomponent* event)
+{
+    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_TRANSP_PROPERTY);
+        p && icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENT)
+        return Busy::Free;
+    if (icalcomponent_get_status(event) == ICAL_STATUS_TENTATIVE)
+        return Busy::Tentative;
+    if (XValue(event, "X-QUORVANE-BUSYSTATUS")
+            .compare(QStringLiteral("OOF"), Qt::CaseInsensitive) == 0)
+        return Busy::OutOfOffice;
+    return Busy::Busy;
+}
+
+Sensitivity SensitivityOf(icalcomponent* event)
+{
+    icalproperty* p = icalcomponent_get_first_property(event, ICAL_CLASS_PROPERTY);
+    if (!p)
+        return Sensitivity::Normal;
+    switch (icalproperty_get_class(p)) {
+    case ICAL_CLASS_PRIVATE:
+        return Sensitivity::Private;
+    case ICAL_CLASS_CONFIDENTIAL:
+        return Sensitivity::Confidential;
+    default:
+        return Sensitivity::Normal;
+    }
+}
+
+Response ResponseOf(icalparameter* partstat)
+{
+    if (!partstat)
+        return Response::NeedsAction; // the default of an attendee without one
+    switch (icalparameter_get_partstat(partstat)) {
+    case ICAL_PARTSTAT_NEEDSACTION:
+        return Response::NeedsAction;
+    case ICAL_PARTSTAT_ACCEPTED:
+        return Response::Accepted;
+    case ICAL_PARTSTAT_DECLINED:
+        return Response::Declined;
+    case ICAL_PARTSTAT_TENTATIVE:
+        return Response::Tentative;
+    default:
+        return Response::Other;
+    }
+}
+
+void FillMeeting(icalcomponent* event, const QString& userAddress, CalendarEvent& out)
+{
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_ATTENDEE_PROPERTY)) {
+        if (IsUser(icalproperty_get_attendee(p), userAddress)) {
+            out.response = ResponseOf(icalproperty_get_first_parameter(p, ICAL_PARTSTAT_PARAMETER));
+            break;
+        }
+    }
+    if (icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED)
+        out.meeting = Meeting::Cancelled;
+    else if (icalproperty* o = icalcomponent_get_first_property(event, ICAL_ORGANIZER_PROPERTY))
+        out.meeting = IsUser(icalproperty_get_organizer(o), userAddress) ? Meeting::Organised
+                                                                         : Meeting::Received;
+}
+
+QDateTime Stamp(icalcomponent* root, icalcomponent* event, icalproperty_kind kind)
+{
+    icalproperty* p = icalcomponent_get_first_property(event, kind);
+    return p ? ics::LocalTime(root, p) : QDateTime();
+}
+
+} // namespace
+
+Listing ListEvents(const QString& file, const QDateTime& from, const QDateTime& to, bool toIncluded,
+                   const QString& userAddress)
+{
+    Listing listing;
+    const ics::Root root = ics::Read(file);
+    if (!root)
+        return listing;
+    const bool complete =
+        ics::Expand(root.get(), from, to, toIncluded, [&](const ics::Instance& instance) {
+            icalcomponent* e = instance.event;
+            CalendarEvent event;
+            event.uid = ics::Text(icalcomponent_get_uid(e));
+            event.recurring = instance.recurring;
+            event.start = instance.start;
+            event.end = instance.end;
+            event.allDay = instance.allDay;
+            event.summary = ics::Text(icalcomponent_get_summary(e));
+            event.location = ics::Text(icalcomponent_get_location(e));
+            event.sensitivity = SensitivityOf(e);
+            event.busy = BusyOf(e);
+            FillMeeting(e, userAddress, event);
+            event.created = Stamp(root.get(), e, ICAL_CREATED_PROPERTY);
+            event.lastModified = Stamp(root.get(), e, ICAL_LASTMODIFIED_PROPERTY);
+            listing.events.append(event);
+        });
+    std::stable_sort(
+        listing.events.begin(), listing.events.end(),
+        [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
+    listing.outcome = complete ? Listing::Complete : Listing::Partial;
+    return listing;
+}
+
+bool IsCalendarFile(const QString& file)
+{
+    return ics::Read(file) != nullptr;
+}
+
+QStringList CalendarFiles(const QString& file)
+{
+    const QDir top = QFileInfo(file).absoluteDir();
+    QStringList files;
+    QDirIterator it(top.absolutePath(), {QStringLiteral("*.ics")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (top.relativeFilePath(path).count(u'/') <= 3)
+            files.append(path);
+    }
+    files.sort();
+    return files;
+}
+
+QString DateNumber(const QDateTime& moment)
+{
+    const QDateTime local = moment.toLocalTime();
+    const double number = double(text::DayZero().daysTo(local.date())) +
+                          double(local.time().msecsSinceStartOfDay()) / 86400000.0;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(number, 'g', 15);
+}
+
+QString OccurrenceId(const QString& uid, const QDateTime& start)
+{
+    return uid + DateNumber(start);
+}
+
+} // namespace mailclient

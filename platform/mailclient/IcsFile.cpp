@@ -1,0 +1,284 @@
+#include "IcsFile.h"
+
+#include "RegionalDateTime.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+
+namespace mailclient::ics
+{
+
+namespace
+{
+
+// The frame a property's wall time is written in.
+struct Zone {
+    icaltimezone* ical = nullptr;
+    QTimeZone qt;
+    bool utc = false;
+};
+
+Zone ZoneOf(icalcomponent* root, icalproperty* property, const icaltimetype& t)
+{
+    Zone zone;
+    if (icaltime_is_utc(t)) {
+        zone.utc = true;
+        return zone;
+    }
+    icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    if (!parameter)
+        return zone;
+    const char* tzid = icalparameter_get_tzid(parameter);
+    if (!tzid)
+        return zone;
+    zone.ical = icalcomponent_get_timezone(root, tzid);
+    if (!zone.ical) {
+        const QByteArray id(tzid);
+        zone.qt = QTimeZone(id);
+        if (!zone.qt.isValid())
+            zone.qt = QTimeZone(QTimeZone::windowsIdToDefaultIanaId(id));
+    }
+    return zone;
+}
+
+QDateTime InZone(const icaltimetype& t, const Zone& zone)
+{
+    const QDate date(t.year, t.month, t.day);
+    if (t.is_date)
+        return text::LocalDateTime(date, QTime(0, 0));
+    const QTime time(t.hour, t.minute, t.second);
+    if (zone.utc)
+        return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+    if (zone.ical)
+        return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(t, zone.ical));
+    if (zone.qt.isValid())
+        return QDateTime(date, time, zone.qt).toLocalTime();
+    return text::LocalDateTime(date, time);
+}
+
+// A local time written in a zone's frame, as the recurrence iterator counts.
+icaltimetype InFrame(const QDateTime& moment, const Zone& zone, bool isDate)
+{
+    QDateTime there = moment;
+    if (zone.utc)
+        there = moment.toUTC();
+    else if (zone.ical)
+        return icaltime_from_timet_with_zone(moment.toSecsSinceEpoch(), isDate, zone.ical);
+    else if (zone.qt.isValid())
+        there = moment.toTimeZone(zone.qt);
+    icaltimetype t = icaltime_null_time();
+    t.year = there.date().year();
+    t.month = there.date().month();
+    t.day = there.date().day();
+    if (isDate) {
+        t.is_date = 1;
+    } else {
+        t.hour = there.time().hour();
+        t.minute = there.time().minute();
+        t.second = there.time().second();
+    }
+    return t;
+}
+
+icaltimetype ValueTime(icalproperty* property)
+{
+    return icalvalue_get_datetime(icalproperty_get_value(property));
+}
+
+bool InRange(const QDateTime& start, const QDateTime& from, const QDateTime& to, bool toIncluded)
+{
+    return start >= from && (toIncluded ? start <= to : start < to);
+}
+
+// The length of an event, from DTEND or DURATION; a date alone without either lasts a day.
+struct Length {
+    qint64 seconds = 0;
+    int days = 0;
+};
+
+Length LengthOf(icalcomponent* root, icalcomponent* event, const QDateTime& start, bool allDay)
+{
+    Length length;
+    if (icalproperty* dtend = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        const QDateTime end = LocalTime(root, dtend);
+        if (allDay)
+            length.days = int(start.date().daysTo(end.date()));
+        else
+            length.seconds = start.secsTo(end);
+    } else if (icalproperty* duration =
+                   icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        const int seconds = icaldurationtype_as_int(icalproperty_get_duration(duration));
+        if (allDay && seconds % 86400 == 0)
+            length.days = seconds / 86400;
+        else
+            length.seconds = seconds;
+    } else if (allDay) {
+        length.days = 1;
+    }
+    return length;
+}
+
+QDateTime EndOf(const QDateTime& start, const Length& length)
+{
+    return length.days != 0 ? start.addDays(length.days) : start.addSecs(length.seconds);
+}
+
+void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtstart,
+                  const QSet<qint64>& moved, const QDateTime& from, const QDateTime& to,
+                  bool toIncluded, const std::function<void(const Instance&)>& visit)
+{
+    const icaltimetype first = ValueTime(dtstart);
+    const Zone zone = ZoneOf(root, dtstart, first);
+    const QDateTime seriesStart = InZone(first, zone);
+    const bool allDay = first.is_date != 0;
+    const Length length = LengthOf(root, event, seriesStart, allDay);
+
+    QSet<qint64> excluded;
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
+        excluded.insert(LocalTime(root, p).toSecsSinceEpoch());
+
+    QSet<qint64> seen;
+    const auto offer = [&](const icaltimetype& wall, const QDateTime& start) {
+        const qint64 key = start.toSecsSinceEpoch();
+        if (excluded.contains(key) || moved.contains(key) || seen.contains(key))
+            return;
+        seen.insert(key);
+        if (!InRange(start, from, to, toIncluded))
+            return;
+        Instance instance;
+        instance.event = event;
+        instance.start = start;
+        instance.end = EndOf(start, length);
+        instance.allDay = allDay;
+        instance.recurring = true;
+        instance.original = wall;
+        instance.dtstart = dtstart;
+        visit(instance);
+    };
+
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        icalrecur_iterator* it = icalrecur_iterator_new(rule, first);
+        if (!it)
+            continue;
+        // Start near the range; a margin of a day covers the shift between zones.
+        if (rule.count == 0 && seriesStart < from.addDays(-1))
+            icalrecur_iterator_set_start(it, InFrame(from.addDays(-1), zone, allDay));
+        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+             t = icalrecur_iterator_next(it)) {
+            const QDateTime start = InZone(t, zone);
+            if (start > to)
+                break;
+            offer(t, start);
+        }
+        icalrecur_iterator_free(it);
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+        const icaltimetype t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+        if (!icaltime_is_null_time(t))
+            offer(t, InZone(t, ZoneOf(root, p, t)));
+    }
+}
+
+} // namespace
+
+QString Text(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+Root Read(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = in.readAll();
+    Root root(icalparser_parse_string(bytes.constData()));
+    if (root && icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+        // Several top-level components come back wrapped in an XROOT.
+        icalcomponent* calendar =
+            icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
+        if (!calendar)
+            return {};
+        icalcomponent_remove_component(root.get(), calendar);
+        root.reset(calendar);
+    }
+    return root;
+}
+
+bool Save(const QString& file, icalcomponent* root)
+{
+    char* text = icalcomponent_as_ical_string_r(root);
+    if (!text)
+        return false;
+    QSaveFile out(file);
+    const bool written = out.open(QIODevice::WriteOnly) && out.write(text) >= 0 && out.commit();
+    icalmemory_free_buffer(text);
+    return written;
+}
+
+QDateTime LocalTime(icalcomponent* root, icalproperty* property, icaltimetype* raw)
+{
+    const icaltimetype t = ValueTime(property);
+    if (raw)
+        *raw = t;
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+        return {};
+    return InZone(t, ZoneOf(root, property, t));
+}
+
+icaltimetype UtcTime(const QDateTime& moment)
+{
+    return icaltime_from_timet_with_zone(moment.toSecsSinceEpoch(), 0,
+                                         icaltimezone_get_utc_timezone());
+}
+
+bool Expand(icalcomponent* root, const QDateTime& from, const QDateTime& to, bool toIncluded,
+            const std::function<void(const Instance&)>& visit)
+{
+    bool complete = true;
+    // The original starts of moved occurrences, by series.
+    QHash<QString, QSet<qint64>> moved;
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        if (icalproperty* rid = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY))
+            moved[Text(icalcomponent_get_uid(e))].insert(LocalTime(root, rid).toSecsSinceEpoch());
+    }
+    static const QSet<qint64> none;
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        icalproperty* dtstart = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
+        const QDateTime start = dtstart ? LocalTime(root, dtstart) : QDateTime();
+        if (!start.isValid()) {
+            complete = false;
+            continue;
+        }
+        const bool series = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY) ||
+                            icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY);
+        const bool override = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
+        if (series && !override) {
+            const auto found = moved.constFind(Text(icalcomponent_get_uid(e)));
+            ExpandSeries(root, e, dtstart, found != moved.constEnd() ? *found : none, from, to,
+                         toIncluded, visit);
+            continue;
+        }
+        if (!InRange(start, from, to, toIncluded))
+            continue;
+        Instance instance;
+        instance.event = e;
+        instance.start = start;
+        instance.allDay = ValueTime(dtstart).is_date != 0;
+        instance.end = EndOf(start, LengthOf(root, e, start, instance.allDay));
+        instance.recurring = override;
+        visit(instance);
+    }
+    return complete;
+}
+
+} // namespace mailclient::ics
