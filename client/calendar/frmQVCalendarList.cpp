@@ -1,12 +1,8 @@
 #include "frmQVCalendar.h"
 
-void frmQVCalendar::BuildListEvents()
-{
-}
+void frmQVCalendar::BuildListEvents() {}
 
-void frmQVCalendar::ctEventList_FirstDraw()
-{
-}
+void frmQVCalendar::ctEventList_FirstDraw() {}
 
 void frmQVCalendar::ctEventList_Change(int row)
 {

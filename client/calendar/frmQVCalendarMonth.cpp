@@ -5,6 +5,4 @@ void frmQVCalendar::LoadMonthView(const QString& strSelectedDateTime)
     Q_UNUSED(strSelectedDateTime);
 }
 
-void frmQVCalendar::UpdateMonthSelector()
-{
-}
+void frmQVCalendar::UpdateMonthSelector() {}

@@ -1,16 +1,10 @@
 #include "frmQVCalendar.h"
 
-void frmQVCalendar::cmdFilterResources_Click()
-{
-}
+void frmQVCalendar::cmdFilterResources_Click() {}
 
-void frmQVCalendar::cmdSelectAll_Click()
-{
-}
+void frmQVCalendar::cmdSelectAll_Click() {}
 
-void frmQVCalendar::cmdUnselectAll_Click()
-{
-}
+void frmQVCalendar::cmdUnselectAll_Click() {}
 
 void frmQVCalendar::ManageSelectedResourcesCollection(int& nIndex, bool blnRemove)
 {
@@ -18,6 +12,4 @@ void frmQVCalendar::ManageSelectedResourcesCollection(int& nIndex, bool blnRemov
     Q_UNUSED(blnRemove);
 }
 
-void frmQVCalendar::cmdRefresh_Click()
-{
-}
+void frmQVCalendar::cmdRefresh_Click() {}
