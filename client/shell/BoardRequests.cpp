@@ -104,8 +104,8 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
     case Request::ResourceCalendar:
         main.mnuResourceCalendar_Click();
         break;
-    // The calendar synchronisation, the wizard, time cards, the browser interface and the customer note
-    // windows are not part of the program yet.
+    // The calendar synchronisation, the wizard, time cards, the browser interface and the customer
+    // note windows are not part of the program yet.
     default:
         break;
     }
