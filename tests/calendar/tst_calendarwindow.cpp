@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -132,6 +134,7 @@ private slots:
     void eventMoveAndNameRetyped();
     void pendingEventIsStoredBeforeTheEditorOpens();
     void typedItemGuardTimer();
+    void loadOvertakenDuringItsWaitAddsNothing();
     void viewsAndScreens();
 
 private:
@@ -144,6 +147,9 @@ private:
     QList<Status> m_statuses;
     rowset::Recordset m_events;
     QVContact m_contact;
+    // Runs once while the gateway page answers the next day load, as events the client's
+    // wait lets in would.
+    std::function<void()> m_duringLoad;
 };
 
 void tst_CalendarWindow::initTestCase()
@@ -157,8 +163,12 @@ void tst_CalendarWindow::initTestCase()
         if (statement.startsWith(QStringLiteral("EXEC qv_GetCalendarHeaders ")))
             return EncipheredAnswer(Answer(Headers()));
         if (statement.startsWith(QStringLiteral("EXEC qv_GetFutureStatuses ")) ||
-            statement.startsWith(QStringLiteral("EXEC qv_GetCalendarDisplay ")))
-            return EncipheredAnswer(Answer(StatusRows(m_statuses)));
+            statement.startsWith(QStringLiteral("EXEC qv_GetCalendarDisplay "))) {
+            const QList<Status> rows = m_statuses;
+            if (auto during = std::exchange(m_duringLoad, nullptr))
+                during();
+            return EncipheredAnswer(Answer(StatusRows(rows)));
+        }
         if (statement.startsWith(QStringLiteral("EXEC qv_GetEvents ")))
             return EncipheredAnswer(Answer(m_events));
         if (statement.startsWith(QStringLiteral("EXEC qv_SetFutureStatus "))) {
@@ -544,6 +554,19 @@ void tst_CalendarWindow::ownItemGoesToTheMailClientInClientTime()
     window.UpdateAppointment(second, 660, 720, false);
     QCOMPARE(mail.copies.size(), 1);
     QVERIFY(Statements().value(0).contains(QStringLiteral("@OutlookEntryID = 'THEIRS'")));
+
+    // A new item late in the client's day is marked on that day of the year selector, though
+    // the server keeps it on the next.
+    window.ctYear->ClearMarks();
+    const int typed = window.ctDays->AddItem(1380, 1410, QStringLiteral("Late call"), QString());
+    window.ctDays_ItemTyped(typed, 1380, 1410, 0);
+    m_server.ClearRequests();
+    int index = typed;
+    window.UpdateAppointment(index, 1380, 1410, false);
+    QVERIFY(Statements().value(0).contains(QStringLiteral("@StartDate = '20260521 01:00'")));
+    QCOMPARE(window.ctYear->DayStyle(5, 20), 2);
+    QCOMPARE(window.ctYear->DayStyle(5, 21), 0);
+    QCOMPARE(mail.copies.last().start, QDateTime(kDay, QTime(23, 0)));
 }
 
 void tst_CalendarWindow::eventMoveAndNameRetyped()
@@ -600,6 +623,21 @@ void tst_CalendarWindow::typedItemGuardTimer()
     QTRY_VERIFY_WITH_TIMEOUT(!window.tmrAddingEvent->isActive(), 1000);
     window.ctDays_ItemTyped(second, 700, 730, 0);
     QCOMPARE(days.ItemKey(second), QStringLiteral("0"));
+}
+
+void tst_CalendarWindow::loadOvertakenDuringItsWaitAddsNothing()
+{
+    frmQVCalendar& window = Open(0);
+    m_statuses = {Status{81, "2026-05-21 09:00:00", "2026-05-21 10:00:00", "Old day"}};
+    m_duringLoad = [this, &window] {
+        m_statuses = {Status{82, "2026-05-22 11:00:00", "2026-05-22 12:00:00", "New day"}};
+        window.ctYear->SetSelected(kDay.addDays(2));
+    };
+    window.ctYear->SetSelected(kDay.addDays(1));
+    QCOMPARE(window.ctYear->Selected(), kDay.addDays(2));
+    QCOMPARE(window.ctDays->ItemCount(), 1);
+    QCOMPARE(window.ctDays->ItemText(1), QStringLiteral("New day"));
+    QCOMPARE(window.cmdDayTitle->text(), QStringLiteral("Friday, May 22, 2026"));
 }
 
 void tst_CalendarWindow::viewsAndScreens()
