@@ -140,6 +140,8 @@ void frmQVCalendar::BuildControls()
     Place(lblInstructions, 105, 7950, 2235, 3000);
 
     cboCalendarName = new ctCombo(this);
+    // The chooser keeps its place; long names are cut, not widened over the Manage button.
+    cboCalendarName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboCalendarName->setToolTip(QStringLiteral("Click to select a calendar"));
     Place(cboCalendarName, 2550, 120, 2100, 315);
 
