@@ -1,0 +1,7 @@
+#include "frmQVCalendar.h"
+
+void frmQVCalendar::cmdPrint_Click() {}
+
+void frmQVCalendar::cmdHelp_Click() {}
+
+void frmQVCalendar::cmdManage_Click() {}
