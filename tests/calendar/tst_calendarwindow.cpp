@@ -38,7 +38,7 @@ struct Status {
     QString status = QStringLiteral("Meeting");
     int processed = 0;
     int eventSys = 0;
-    QString entryId;
+    QString entryId = {};
     int contactSys = 12;
 };
 
