@@ -404,7 +404,15 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
             .Bind(QStringLiteral("contact"), staff[person])
             .Bind(QStringLiteral("org"), org)
             .Exec();
-    // Guests: users marked as guests, signed in today (one already out again).
+    // Guests: users marked as guests, signed in today (one already out again). Shortly after
+    // midnight their times shrink into the minutes the day has had.
+    int longestAgo = 0;
+    for (const DemoGuest& guest : kGuests)
+        longestAgo = qMax(longestAgo, guest.inMinutesAgo);
+    const int minutesToday = serverNow.time().msecsSinceStartOfDay() / 60000;
+    const auto todayAgo = [&](int minutes) {
+        return longestAgo > minutesToday ? minutes * minutesToday / longestAgo : minutes;
+    };
     for (const DemoGuest& guest : kGuests) {
         const QString first = QString::fromLatin1(guest.first);
         const QString last = QString::fromLatin1(guest.last);
@@ -414,7 +422,8 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
             .Bind(QStringLiteral("user"), user)
             .Exec();
         setStatus(contact, guest.outMinutesAgo > 0 ? QStringLiteral("Out") : QStringLiteral("In"),
-                  QString(), 0, guest.outMinutesAgo > 0 ? guest.outMinutesAgo : guest.inMinutesAgo);
+                  QString(), 0,
+                  todayAgo(guest.outMinutesAgo > 0 ? guest.outMinutesAgo : guest.inMinutesAgo));
         Sql(db,
             QStringLiteral("INSERT INTO guest_log (organization_sys, contact_sys, company_name, "
                            "to_see_contact_sys, date_time_in, date_time_out) VALUES (:org, "
@@ -423,10 +432,11 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
             .Bind(QStringLiteral("contact"), contact)
             .Bind(QStringLiteral("company"), QString::fromLatin1(guest.company))
             .Bind(QStringLiteral("host"), staff[guest.visiting])
-            .Bind(QStringLiteral("in"), serverNow.addSecs(-guest.inMinutesAgo * 60))
+            .Bind(QStringLiteral("in"), serverNow.addSecs(-todayAgo(guest.inMinutesAgo) * 60))
             .Bind(QStringLiteral("out"),
-                  guest.outMinutesAgo > 0 ? QVariant(serverNow.addSecs(-guest.outMinutesAgo * 60))
-                                          : QVariant())
+                  guest.outMinutesAgo > 0
+                      ? QVariant(serverNow.addSecs(-todayAgo(guest.outMinutesAgo) * 60))
+                      : QVariant())
             .Exec();
     }
     for (int group : {rights::groups::Administrators, rights::groups::StatusAndCalendarManagers,

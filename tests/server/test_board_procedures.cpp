@@ -144,6 +144,8 @@ private slots:
     void guestUserIdIsUniqueAndNeedsTheRight();
     void demoOrganisationShowsALivingBoard_data() { AddBackendRows(); }
     void demoOrganisationShowsALivingBoard();
+    void demoGuestsSignedInTodayJustAfterMidnight_data() { AddBackendRows(); }
+    void demoGuestsSignedInTodayJustAfterMidnight();
 };
 
 void BoardProceduresTest::boardListsTheStaffOfTheSessionsOrganisation()
@@ -787,6 +789,22 @@ void BoardProceduresTest::demoOrganisationShowsALivingBoard()
                 .Call(QStringLiteral("EXECUTE qv_SearchMyCustomers 'Baxter','',%1,'',0,0").arg(org),
                       token)
                 .rowset.RecordCount() >= 2);
+}
+
+void BoardProceduresTest::demoGuestsSignedInTodayJustAfterMidnight()
+{
+    QV_FETCH_BACKEND(db);
+    const QDate day(2024, 3, 5);
+    QVERIFY(EnsureDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"),
+                           QDateTime(day, QTime(0, 20), Qt::UTC))
+                .created);
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM guest_log")).Scalar().toInt(), 3);
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM guest_log WHERE date_time_in < "
+                                         ":day OR date_time_out < :day"))
+                 .Bind(QStringLiteral("day"), QDateTime(day, QTime(0, 0), Qt::UTC))
+                 .Scalar()
+                 .toInt(),
+             0);
 }
 
 QTEST_GUILESS_MAIN(BoardProceduresTest)
