@@ -1,0 +1,13 @@
+#include "frmQVCalendar.h"
+
+void frmQVCalendar::cmdPrint_Click()
+{
+}
+
+void frmQVCalendar::cmdHelp_Click()
+{
+}
+
+void frmQVCalendar::cmdManage_Click()
+{
+}

@@ -1,0 +1,14 @@
+#include "frmQVCalendar.h"
+
+void frmQVCalendar::LoadCalendarSync(bool& blnAutoSync)
+{
+    Q_UNUSED(blnAutoSync);
+}
+
+void frmQVCalendar::cmdOutlookSync_Click()
+{
+}
+
+void frmQVCalendar::cmdGroupWiseSync_Click()
+{
+}
