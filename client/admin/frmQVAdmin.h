@@ -13,6 +13,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QVCancelRole;
+class QVMultiLineTextBox;
+class QVResourceTree;
+class ctDropMenu;
 class QVCheckBox;
 class QVCheckList;
 class QVColorBox;
@@ -149,6 +152,28 @@ public:
     void BuildContactCombo();
     void BuildContactTypeCombo(const QString& strSelectedType);
     void CustomerEnableControls(bool blnEnable, bool blnClear);
+    void cmdCustomerSearch_Click();
+    void txtCustomerSearch_KeyPress(qint16& KeyAscii);
+    void cmdCustomerShowAll_Click();
+    void lstMyCustomers_Click();
+    void cmdCustomerNew_Click();
+    void cmdCustomerEdit_Click();
+    void cmdCustomerDelete_Click();
+    void cmdCustomerSave_Click();
+    void cmdCustomerCancel_Click();
+    void txtCustomerPhone_KeyUp();
+    void txtCustomerFax_KeyUp();
+    void txtCustomerPhone_LostFocus();
+    void txtCustomerFax_LostFocus();
+    // Customer contacts (frmQVAdminCustomerContacts.cpp).
+    void BuildCustomerContactList();
+    void lstCustomerContacts_Click();
+    void cboCustomerContactName_KeyPress(qint16& KeyAscii);
+    void cboCustomerContactType_Click();
+    void cboCustomerContactType_KeyPress(qint16& KeyAscii);
+    void cmdCustomerContactAdd_Click();
+    void cmdCustomerContactSave_Click();
+    void cmdCustomerContactRemove_Click();
 
     // Resources (frmQVAdminResources.cpp).
     void LoadResourceManagementTab();
@@ -156,6 +181,18 @@ public:
     // The tree steps of entering the tab: administration mode, rebuilt with its title row,
     // focused, redrawn.
     void BuildResourceTab();
+    // The right-click menu of the tree for node nIndex (-1 over empty space).
+    void BuildResourceMenu(int nIndex);
+    void ctDropResourceMenu_ItemClick(qint16 entry);
+    void cmdResourceSave_Click();
+    void cmdResourceCancel_Click();
+    void txtResourceName_GotFocus();
+    void txtResourceDescription_GotFocus();
+    void txtResourceModelNumber_GotFocus();
+    void txtResourceSerialNumber_GotFocus();
+    // Drops over the control itself, passed on to it; x and y in twips.
+    void ucResourceTree_DragDrop(QObject* Source, int x, int y);
+    void ucResourceTree_DragOver(QObject* Source, int x, int y, int State);
 
     QVIndexTab* ROZAdmin = nullptr;
     QPushButton* cmdHelp = nullptr;
@@ -214,6 +251,66 @@ public:
     QLineEdit* txtHomeEmail = nullptr;
     QVCheckBox* chkShowHomeInfo = nullptr;
     QLineEdit* txtStaticComment = nullptr;
+
+    // My Customers tab: list panel.
+    QWidget* fmeMyCustomers = nullptr;
+    QWidget* fmeCustomerList = nullptr;
+    QListWidget* lstMyCustomers = nullptr;
+    QPushButton* cmdCustomerNew = nullptr;
+    QPushButton* cmdCustomerEdit = nullptr;
+    QPushButton* cmdCustomerDelete = nullptr;
+    QLineEdit* txtCustomerSearch = nullptr;
+    QPushButton* cmdCustomerSearch = nullptr;
+    QPushButton* cmdCustomerShowAll = nullptr;
+    // My Customers tab: the selected customer's contacts.
+    QLabel* lblCustomerContacts = nullptr;
+    QListWidget* lstCustomerContacts = nullptr;
+    QLabel* lblCustomersContactName = nullptr;
+    QComboBox* cboCustomerContactName = nullptr;
+    QLabel* lblCustomersContactType = nullptr;
+    QComboBox* cboCustomerContactType = nullptr;
+    QLabel* lblCustomersComment = nullptr;
+    QLineEdit* txtCustomerContactComment = nullptr;
+    QPushButton* cmdCustomerContactAdd = nullptr;
+    QPushButton* cmdCustomerContactSave = nullptr;
+    QPushButton* cmdCustomerContactRemove = nullptr;
+    // My Customers tab: information panel; the edit key is the tag of lblCustomerAccountSys.
+    QWidget* fmeCustomerInformation = nullptr;
+    QLineEdit* txtCustomerName = nullptr;
+    QLineEdit* txtCustomerNumber = nullptr;
+    QLineEdit* txtCustomerAddress1 = nullptr;
+    QLineEdit* txtCustomerAddress2 = nullptr;
+    QLineEdit* txtCustomerCity = nullptr;
+    QLineEdit* txtCustomerState = nullptr;
+    QLineEdit* txtCustomerZip = nullptr;
+    QLineEdit* txtCustomerCountry = nullptr;
+    QLineEdit* txtCustomerPhone = nullptr;
+    QLineEdit* txtCustomerFax = nullptr;
+    QPushButton* cmdCustomerSave = nullptr;
+    QPushButton* cmdCustomerCancel = nullptr;
+    QLabel* lblCustomerAccountSys = nullptr;
+
+    // Resources tab.
+    QGroupBox* fmeResourceManagement = nullptr;
+    QVResourceTree* ucResourceTree = nullptr;
+    QLabel* lblResourceHelp = nullptr;
+    QGroupBox* fmeResourceLegend = nullptr;
+    ctDropMenu* ctDropResourceMenu = nullptr;
+    // The edit panel; its mode ("ADD" or "EDIT") is its tag.
+    QGroupBox* fmeManageResources = nullptr;
+    QLabel* lblResourceName = nullptr;
+    QLineEdit* txtResourceName = nullptr;
+    QLabel* lblResourceDescription = nullptr;
+    QVMultiLineTextBox* txtResourceDescription = nullptr;
+    QLabel* lblResourceModelNumber = nullptr;
+    QLineEdit* txtResourceModelNumber = nullptr;
+    QLabel* lblResourceSerialNumber = nullptr;
+    QLineEdit* txtResourceSerialNumber = nullptr;
+    QPushButton* cmdResourceSave = nullptr;
+    QPushButton* cmdResourceCancel = nullptr;
+    QLabel* lblResourceSys = nullptr;
+    QLabel* lblResourceTypeSys = nullptr;
+    QLabel* lblParentResourceSys = nullptr;
 
     // Users tab state.
     // The loaded user was enabled at the last fill of the panel.
@@ -306,6 +403,17 @@ private:
     // The listed users that are guests, by UserSys.
     bool RowIsGuest(int row) const;
     QSet<qint32> m_guestUsers;
+
+    // Customers tab helpers.
+    QString CustomerEditKey() const;
+    void SetCustomerEditKey(const QString& key);
+    QLineEdit* CustomerBox(int field) const; // the ten boxes, in the order of the columns
+    // The customer chosen in lstMyCustomers, 0 for none.
+    qint32 SelectedCustomer() const;
+
+    // Resources tab helpers: the panel holds a resource type rather than a resource.
+    bool m_resourcePanelType = false;
+    void ResizeResourceTree();
 
     bool m_loaded = false;
     QVCancelRole* m_cancelRole = nullptr;

@@ -5,6 +5,7 @@
 #include "VbText.h"
 
 #include <QVariant>
+#include <algorithm>
 #include <optional>
 
 // Reads a record's field by its name at run time: the record's own
@@ -62,8 +63,14 @@ public:
                        const QString& strSysName, bool blnCompareNumeric, Field field = {}) const
     {
         QVWaitCursor hourglass;
-        QVCollection<T> sorted;
-        QList<QString> values; // the sort value of each record of `sorted`, in its order
+        struct Entry {
+            typename QVCollection<T>::Pointer record;
+            QString key;
+            QString text; // upper case, for text order
+            double number = 0;
+        };
+        QList<Entry> entries;
+        QVCollection<T> seen; // the keys taken, compared as the collection compares them
         for (const auto& record : colCollection) {
             if (!record)
                 return std::nullopt;
@@ -71,25 +78,21 @@ public:
             const QVariant key = field(*record, strSysName);
             if (!value.isValid() || !key.isValid())
                 return std::nullopt;
-            const QString text = value.toString();
             const QString keyText = key.toString();
-            if (sorted.Contains(keyText))
+            if (seen.Contains(keyText))
                 continue;
-            qsizetype at = 0;
-            while (at < values.size() && !SortsAfter(values[at], text, blnCompareNumeric))
-                ++at;
-            sorted.Add(record, keyText, at < values.size() ? static_cast<int>(at) + 1 : 0);
-            values.insert(at, text);
+            seen.Add(record, keyText);
+            const QString text = value.toString();
+            entries.append({record, keyText, blnCompareNumeric ? QString() : text.toUpper(),
+                            blnCompareNumeric ? vb::Val(text) : 0});
         }
+        // Sorted once rather than placed one by one: equal values keep their input order.
+        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+            return blnCompareNumeric ? a.number < b.number : a.text < b.text;
+        });
+        QVCollection<T> sorted;
+        for (const Entry& entry : std::as_const(entries))
+            sorted.Add(entry.record, entry.key);
         return sorted;
-    }
-
-private:
-    // Whether a record already placed with the value `placed` goes after one with `value`.
-    static bool SortsAfter(const QString& placed, const QString& value, bool blnCompareNumeric)
-    {
-        if (blnCompareNumeric)
-            return vb::Val(placed) > vb::Val(value);
-        return placed.toUpper() > value.toUpper();
     }
 };

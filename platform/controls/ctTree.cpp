@@ -1,8 +1,11 @@
 #include "ctTree.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -20,14 +23,19 @@ public:
     QVariant data(int column, int role) const override
     {
         if (role == Qt::CheckStateRole) {
-            if (!m_owner->ColumnCheckBox(column + 1))
+            if (!checkBoxEnabled || !m_owner->ColumnCheckBox(column + 1))
                 return {};
             return Check(column) ? Qt::Checked : Qt::Unchecked;
         }
+        if (role == Qt::BackgroundRole && m_owner->m_dropTarget == this)
+            return m_owner->palette().highlight();
+        if (role == Qt::ForegroundRole && m_owner->m_dropTarget == this)
+            return m_owner->palette().highlightedText();
         return QTreeWidgetItem::data(column, role);
     }
 
     int Check(int column) const { return column < checks.size() ? checks.at(column) : 0; }
+    void Redraw() { emitDataChanged(); }
     void SetCheck(int column, int state)
     {
         if (column >= checks.size())
@@ -43,6 +51,7 @@ public:
     int level = 1;
     int kind = 0;
     int style = 0;
+    bool checkBoxEnabled = true;
     qint32 itemData = 0;
     QString dataText;
     QVector<qint8> checks; // by column number - 1
@@ -64,7 +73,7 @@ public:
                const QModelIndex& index) const override
     {
         const QVariant check = index.data(Qt::CheckStateRole);
-        if (!check.isValid()) {
+        if (!check.isValid() || index.column() == 0) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -88,10 +97,16 @@ public:
 
 } // namespace
 
-ctTree::ctTree(QWidget* parent) : QWidget(parent), m_view(new QTreeWidget(this))
+ctTree::ctTree(QWidget* parent)
+    : QWidget(parent), m_title(new QLabel(this)), m_view(new QTreeWidget(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setAutoFillBackground(true);
+    m_title->setVisible(false);
+    layout->addWidget(m_title);
     layout->addWidget(m_view);
     m_view->setColumnCount(0);
     m_view->setUniformRowHeights(true);
@@ -100,6 +115,12 @@ ctTree::ctTree(QWidget* parent) : QWidget(parent), m_view(new QTreeWidget(this))
     m_view->header()->setStretchLastSection(false);
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTreeWidget::itemClicked, this, &ctTree::OnClicked);
+    connect(m_view, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        emit NodeExpanded(static_cast<ctTreeNode*>(item)->number);
+    });
+    connect(m_view, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        emit NodeCollapsed(static_cast<ctTreeNode*>(item)->number);
+    });
 }
 
 ctTree::~ctTree() = default;
@@ -173,8 +194,42 @@ void ctTree::SetCellSeparator(const QString& separator)
     m_separator = separator;
 }
 
+void ctTree::ShowTitle(bool show)
+{
+    m_title->setVisible(show);
+}
+
+bool ctTree::TitleVisible() const
+{
+    return !m_title->isHidden();
+}
+
+void ctTree::SetTitle(const QString& text)
+{
+    m_title->setText(text);
+}
+
+QString ctTree::Title() const
+{
+    return m_title->text();
+}
+
+void ctTree::SetTitleBackColor(const QColor& color)
+{
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::Window, color);
+    m_title->setPalette(palette);
+}
+
+void ctTree::SetTitleFont(const QFont& font)
+{
+    m_title->setFont(font);
+}
+
 void ctTree::Clear()
 {
+    m_dropTarget = nullptr;
+    m_byItemData.clear();
     m_nodes.clear();
     m_view->clear();
 }
@@ -197,6 +252,19 @@ int ctTree::AddNode(const QString& text, int kind, int level)
         if (parent < 0)
             return -1;
     }
+    return InsertNode(parent, text, kind, level);
+}
+
+int ctTree::AddChildNode(int parent, const QString& text, int kind)
+{
+    if (parent < 0)
+        return InsertNode(-1, text, kind, 1);
+    const ctTreeNode* found = NodeAt(parent);
+    return found ? InsertNode(parent, text, kind, found->level + 1) : -1;
+}
+
+int ctTree::InsertNode(int parent, const QString& text, int kind, int level)
+{
     QStringList cells =
         m_separator.isEmpty() ? QStringList{text} : text.split(m_separator, Qt::KeepEmptyParts);
     auto* node = new ctTreeNode(this, cells);
@@ -217,6 +285,7 @@ void ctTree::RemoveNode(int node)
     if (!NodeAt(node))
         return;
     const int end = SubtreeEnd(node);
+    Unindex(node, end);
     delete m_nodes.at(node); // its tree item takes its children with it
     m_nodes.remove(node, end - node);
     Renumber(node);
@@ -248,6 +317,32 @@ QString ctTree::CellText(int node, int column) const
     return found && column >= 1 ? found->text(column - 1) : QString();
 }
 
+void ctTree::SetCellText(int node, int column, const QString& text)
+{
+    if (ctTreeNode* found = NodeAt(node); found && column >= 1)
+        found->setText(column - 1, text);
+}
+
+int ctTree::ChildCount(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found ? found->childCount() : 0;
+}
+
+int ctTree::FirstChild(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found && found->childCount() > 0 ? node + 1 : -1;
+}
+
+int ctTree::NextSibling(int node) const
+{
+    if (!NodeAt(node))
+        return -1;
+    const int next = SubtreeEnd(node);
+    return next < NodeCount() && m_nodes.at(next)->level == m_nodes.at(node)->level ? next : -1;
+}
+
 qint32 ctTree::ItemData(int node) const
 {
     const ctTreeNode* found = NodeAt(node);
@@ -256,17 +351,32 @@ qint32 ctTree::ItemData(int node) const
 
 void ctTree::SetItemData(int node, qint32 value)
 {
-    if (ctTreeNode* found = NodeAt(node))
-        found->itemData = value;
+    ctTreeNode* found = NodeAt(node);
+    if (!found || found->itemData == value)
+        return;
+    if (found->itemData != 0)
+        m_byItemData.remove(found->itemData, found);
+    found->itemData = value;
+    if (value != 0)
+        m_byItemData.insert(value, found);
 }
 
 int ctTree::FindItemData(qint32 value) const
 {
-    for (const ctTreeNode* node : m_nodes) {
-        if (node->itemData == value)
-            return node->number;
+    if (value == 0) {
+        for (const ctTreeNode* node : m_nodes) {
+            if (node->itemData == 0)
+                return node->number;
+        }
+        return -1;
     }
-    return -1;
+    int first = -1;
+    for (auto it = m_byItemData.constFind(value); it != m_byItemData.cend() && it.key() == value;
+         ++it) {
+        if (first < 0 || it.value()->number < first)
+            first = it.value()->number;
+    }
+    return first;
 }
 
 QString ctTree::DataText(int node) const
@@ -292,6 +402,36 @@ void ctTree::SetCheck(int node, int column, int state)
     ctTreeNode* found = NodeAt(node);
     if (found && column >= 1 && column <= ColumnCount())
         found->SetCheck(column - 1, state ? 1 : 0);
+}
+
+void ctTree::SetCheckBoxEnabled(int node, bool enabled)
+{
+    ctTreeNode* found = NodeAt(node);
+    if (!found || found->checkBoxEnabled == enabled)
+        return;
+    found->checkBoxEnabled = enabled;
+    found->Redraw();
+}
+
+bool ctTree::CheckBoxEnabled(int node) const
+{
+    const ctTreeNode* found = NodeAt(node);
+    return found && found->checkBoxEnabled;
+}
+
+void ctTree::SetForeColor(int node, const QColor& color)
+{
+    ctTreeNode* found = NodeAt(node);
+    if (!found)
+        return;
+    for (int column = 0; column < ColumnCount(); ++column)
+        found->setForeground(column, color);
+}
+
+void ctTree::SetPicture(int node, const QIcon& picture)
+{
+    if (ctTreeNode* found = NodeAt(node))
+        found->setIcon(0, picture);
 }
 
 void ctTree::SetBackColor(int node, const QColor& color)
@@ -366,7 +506,9 @@ int ctTree::CurrentNode() const
 
 void ctTree::SetCurrentNode(int node)
 {
-    if (ctTreeNode* found = NodeAt(node))
+    if (node == -1)
+        m_view->setCurrentItem(nullptr);
+    else if (ctTreeNode* found = NodeAt(node))
         m_view->setCurrentItem(found);
 }
 
@@ -376,10 +518,100 @@ void ctTree::SetRedraw(bool redraw)
     m_view->setUpdatesEnabled(redraw);
 }
 
+void ctTree::SetDragEnabled(bool enabled)
+{
+    m_dragEnabled = enabled;
+    m_view->setDragEnabled(enabled);
+    m_view->setDragDropMode(enabled ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    m_view->setDropIndicatorShown(false);
+    m_view->viewport()->setAcceptDrops(enabled);
+}
+
+int ctTree::DragFeedback(int y, int state)
+{
+    ctTreeNode* target = nullptr;
+    if (state != DragLeave)
+        target = NodeAt(NodeAtHeight(y));
+    if (target == m_dropTarget)
+        return target ? target->number : -1;
+    ctTreeNode* previous = m_dropTarget;
+    m_dropTarget = target;
+    if (previous)
+        previous->Redraw();
+    if (target)
+        target->Redraw();
+    return target ? target->number : -1;
+}
+
+int ctTree::DropFeedback(int y)
+{
+    DragFeedback(y, DragLeave);
+    return NodeAtHeight(y);
+}
+
+int ctTree::NodeAtHeight(int y) const
+{
+    const QPoint at = m_view->viewport()->mapFrom(this, QPoint(0, y));
+    const auto* item = static_cast<const ctTreeNode*>(m_view->itemAt(QPoint(1, at.y())));
+    return item ? item->number : -1;
+}
+
+bool ctTree::DragEvent(QEvent* event)
+{
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (!m_dragEnabled || drag->source() != m_view) {
+        event->ignore();
+        return true;
+    }
+    const QPoint at = m_view->viewport()->mapTo(this, drag->position().toPoint());
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        drag->acceptProposedAction();
+        emit DragOver(at.x(), at.y(), DragEnter);
+        break;
+    case QEvent::DragMove:
+        drag->acceptProposedAction();
+        emit DragOver(at.x(), at.y(), DragOverNode);
+        break;
+    default:
+        // The tree moves nothing itself: the host decides.
+        drag->setDropAction(Qt::IgnoreAction);
+        drag->accept();
+        emit DragDropped(at.x(), at.y());
+        break;
+    }
+    return true;
+}
+
 bool ctTree::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Enter)
+    if (watched != m_view->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
         emit MouseEntered();
+        break;
+    case QEvent::MouseButtonPress: {
+        emit MouseDown();
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const auto* item =
+                static_cast<const ctTreeNode*>(m_view->itemAt(mouse->position().toPoint()));
+            emit RightClicked(item ? item->number : -1);
+        }
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return DragEvent(event);
+    case QEvent::DragLeave:
+        if (m_dragEnabled)
+            emit DragOver(-1, -1, DragLeave);
+        return true;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -395,6 +627,17 @@ int ctTree::SubtreeEnd(int node) const
     while (end < NodeCount() && m_nodes.at(end)->level > level)
         ++end;
     return end;
+}
+
+void ctTree::Unindex(int from, int end)
+{
+    for (int i = from; i < end; ++i) {
+        ctTreeNode* node = m_nodes.at(i);
+        if (node->itemData != 0)
+            m_byItemData.remove(node->itemData, node);
+        if (node == m_dropTarget)
+            m_dropTarget = nullptr;
+    }
 }
 
 void ctTree::Renumber(int from)

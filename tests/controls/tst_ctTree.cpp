@@ -90,6 +90,8 @@ private slots:
     void twoTreesFromOneListNumberTheirNodesAlike();
     void aClickChangesATickOnlyThroughTheHost();
     void redrawSwitch();
+    void lookupAndWalkAfterInsertsAndRemovals();
+    void switchedOffBoxesTitleAndDropTarget();
 };
 
 void ctTreeTest::nodesAreNumberedAcrossLevelsInDisplayOrder()
@@ -260,6 +262,83 @@ void ctTreeTest::redrawSwitch()
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(tree.View()->viewport(), &enter);
     QCOMPARE(entered.size(), 1);
+}
+
+void ctTreeTest::lookupAndWalkAfterInsertsAndRemovals()
+{
+    ctTree tree;
+    tree.AddColumn(QString(), 100);
+    // A child added under an earlier parent goes after that parent's children: later nodes
+    // move down, and the look-up follows them.
+    const int a = tree.AddChildNode(-1, QStringLiteral("A"), 0);
+    const int b = tree.AddChildNode(-1, QStringLiteral("B"), 0);
+    tree.SetItemData(a, -1);
+    tree.SetItemData(b, -2);
+    tree.SetItemData(tree.AddChildNode(b, QStringLiteral("B1"), 0), 20);
+    tree.SetItemData(tree.AddChildNode(a, QStringLiteral("A1"), 0), 10);
+    tree.SetItemData(tree.AddChildNode(a, QStringLiteral("A2"), 0), 20); // a second 20
+    QStringList names;
+    for (int node = 0; node < tree.NodeCount(); ++node)
+        names << tree.CellText(node, 1);
+    QCOMPARE(names, (QStringList{"A", "A1", "A2", "B", "B1"}));
+    QCOMPARE(tree.FindItemData(-2), 3);
+    QCOMPARE(tree.FindItemData(20), 2); // the first in display order
+    QCOMPARE(tree.FirstChild(0), 1);
+    QCOMPARE(tree.NextSibling(1), 2);
+    QCOMPARE(tree.NextSibling(2), -1);
+    QCOMPARE(tree.NextSibling(0), 3);
+    QCOMPARE(tree.FirstChild(4), -1);
+    QCOMPARE(tree.ChildCount(0), 2);
+    QCOMPARE(tree.AddChildNode(9, QStringLiteral("none"), 0), -1);
+    // Removing a subtree takes its item data out of the look-up.
+    tree.RemoveNode(0);
+    QCOMPARE(tree.NodeCount(), 2);
+    QCOMPARE(tree.FindItemData(10), -1);
+    QCOMPARE(tree.FindItemData(20), 1);
+    QCOMPARE(tree.FindItemData(-2), 0);
+    tree.SetItemData(1, 30);
+    QCOMPARE(tree.FindItemData(20), -1);
+    QCOMPARE(tree.FindItemData(30), 1);
+    tree.Clear();
+    QCOMPARE(tree.FindItemData(30), -1);
+}
+
+void ctTreeTest::switchedOffBoxesTitleAndDropTarget()
+{
+    ctTree tree;
+    tree.resize(300, 200);
+    tree.SetColumnCheckBox(tree.AddColumn(QString(), 200), true);
+    for (const char* name : {"A", "B", "C"})
+        tree.AddChildNode(-1, QString::fromLatin1(name), 0);
+    QTreeWidget* view = tree.View();
+    const auto box = [&](int node) {
+        return view->topLevelItem(node)->data(0, Qt::CheckStateRole);
+    };
+    QVERIFY(box(1).isValid());
+    tree.SetCheckBoxEnabled(1, false);
+    QVERIFY(!tree.CheckBoxEnabled(1));
+    QVERIFY(!box(1).isValid());
+    tree.SetCheck(1, 1, 1);
+    QCOMPARE(tree.Check(1, 1), 1); // kept, though not shown
+
+    QVERIFY(!tree.TitleVisible());
+    tree.ShowTitle(true);
+    tree.SetTitle(QStringLiteral("Title"));
+    QVERIFY(tree.TitleVisible());
+    QCOMPARE(tree.Title(), QStringLiteral("Title"));
+
+    tree.SetDragEnabled(true);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    const int y =
+        view->viewport()->mapTo(&tree, view->visualItemRect(view->topLevelItem(2)).center()).y();
+    QCOMPARE(tree.DragFeedback(y, ctTree::DragOverNode), 2);
+    QCOMPARE(view->topLevelItem(2)->data(0, Qt::BackgroundRole).value<QBrush>(),
+             tree.palette().highlight());
+    QCOMPARE(tree.DragFeedback(y, ctTree::DragLeave), -1);
+    QCOMPARE(tree.DragFeedback(tree.height() - 2, ctTree::DragOverNode), -1);
+    QCOMPARE(tree.DropFeedback(y), 2);
+    QVERIFY(!view->topLevelItem(2)->data(0, Qt::BackgroundRole).isValid());
 }
 
 QTEST_MAIN(ctTreeTest)

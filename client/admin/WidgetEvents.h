@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <functional>
+
+// Runs a handler on each event of one type that a widget receives (a focus arriving or leaving,
+// a key released), before the widget's own handling, which still follows.
+class WidgetEventHandler : public QObject
+{
+public:
+    static void Install(QObject* widget, QEvent::Type type, std::function<void()> handler)
+    {
+        widget->installEventFilter(new WidgetEventHandler(widget, type, std::move(handler)));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_handler();
+        return false;
+    }
+
+private:
+    WidgetEventHandler(QObject* parent, QEvent::Type type, std::function<void()> handler)
+        : QObject(parent), m_type(type), m_handler(std::move(handler))
+    {
+    }
+
+    QEvent::Type m_type;
+    std::function<void()> m_handler;
+};
