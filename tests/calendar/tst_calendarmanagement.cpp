@@ -27,6 +27,7 @@ namespace
 {
 
 constexpr qint32 kMe = 12;
+using Ticks = QList<QPair<int, int>>; // node, state, in order
 constexpr int kBox = QVContactSelectionTree::SelectColumn;
 
 struct Calendar {
@@ -214,29 +215,29 @@ void tst_CalendarManagement::selectingTicksEveryPlaceOfAMember()
 void tst_CalendarManagement::saves_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QList<QPair<int, int>>>("ticks"); // node, state, in order
+    QTest::addColumn<Ticks>("ticks");
     QTest::addColumn<QStringList>("sent");
     const QString list = QStringLiteral("EXEC qv_GetCalendarHeaders 12, 345");
-    QTest::newRow("members only") << "Board" << QList<QPair<int, int>>{{1, 1}, {7, 0}}
+    QTest::newRow("members only") << "Board" << Ticks{{1, 1}, {7, 0}}
                                   << QStringList{"EXECUTE qv_InsertUpdateCalendarDetails 7, "
                                                  "'21|112|'",
                                                  list};
-    QTest::newRow("nothing changed") << "Board" << QList<QPair<int, int>>{} << QStringList{list};
+    QTest::newRow("nothing changed") << "Board" << Ticks{} << QStringList{list};
     QTest::newRow("ticked and unticked again")
-        << "Board" << QList<QPair<int, int>>{{5, 1}, {5, 0}} << QStringList{list};
+        << "Board" << Ticks{{5, 1}, {5, 0}} << QStringList{list};
     QTest::newRow("one contact in two places")
-        << "Board" << QList<QPair<int, int>>{{2, 0}, {6, 0}}
+        << "Board" << Ticks{{2, 0}, {6, 0}}
         << QStringList{"EXECUTE qv_InsertUpdateCalendarDetails 7, '22|'", list};
-    QTest::newRow("keys 12 and 112") << "Board" << QList<QPair<int, int>>{{3, 1}, {7, 0}}
+    QTest::newRow("keys 12 and 112") << "Board" << Ticks{{3, 1}, {7, 0}}
                                      << QStringList{"EXECUTE qv_InsertUpdateCalendarDetails "
                                                     "7, '12|112|'",
                                                     list};
     QTest::newRow("letter case only")
-        << "board" << QList<QPair<int, int>>{}
+        << "board" << Ticks{}
         << QStringList{"EXEC qv_InsertUpdateCalendarHeaders 7, 12, 345, 'board', 0, 1", list,
                        list};
     QTest::newRow("renamed with an apostrophe and members")
-        << "Bo's" << QList<QPair<int, int>>{{1, 1}}
+        << "Bo's" << Ticks{{1, 1}}
         << QStringList{"EXEC qv_InsertUpdateCalendarHeaders 7, 12, 345, 'Bo''s', 0, 1", list,
                        "EXECUTE qv_InsertUpdateCalendarDetails 15, '21|'", list};
 }
@@ -244,7 +245,7 @@ void tst_CalendarManagement::saves_data()
 void tst_CalendarManagement::saves()
 {
     QFETCH(QString, name);
-    QFETCH(QList<QPair<int, int>>, ticks);
+    QFETCH(Ticks, ticks);
     QFETCH(QStringList, sent);
     frmQVCalendarManagement window;
     window.ctlCalendarName_ItemClick(0);
@@ -376,7 +377,7 @@ void tst_CalendarManagement::globalCalendarsByRight()
     // Name, Global tick and members show either way.
     QCOMPARE(window.txtCalendarName->text(), kCalendars[row].name);
     QCOMPARE(window.chkGlobalCalendar->isChecked(), kCalendars[row].global == 1);
-    QCOMPARE(Ticked(*window.ucContactSelectionTree->ContactTree()).isEmpty(), row != 1);
+    QVERIFY(!Ticked(*window.ucContactSelectionTree->ContactTree()).isEmpty());
     QCOMPARE(window.txtCalendarName->isEnabled(), editable);
     QCOMPARE(window.cmdSave->isEnabled(), editable);
     QCOMPARE(window.cmdDelete->isEnabled(), editable);
