@@ -265,6 +265,8 @@ signals:
     // A double-click on a status bar panel that the board does not handle itself.
     void StatusPanelDoubleClicked(const QString& key);
     void ShellRequested(frmQVView::ShellRequest request, qint32 argument);
+    // The calendar of SelectedContact is to open (CalendarType 0 status, 1 resources).
+    void CalendarRequested(const QVContact& SelectedContact, qint32 CalendarType);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

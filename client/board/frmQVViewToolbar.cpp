@@ -109,9 +109,8 @@ void frmQVView::UpdateNoteCount()
                                                     : QStyle::SP_FileDialogContentsView));
 }
 
-// The calendar window is not part of the program yet: the request opens nothing.
+// The shell opens the calendar window, which lives above the board.
 void frmQVView::OpenCalendarRequest(const QVContact& SelectedContact, qint32 CalendarType)
 {
-    Q_UNUSED(SelectedContact);
-    Q_UNUSED(CalendarType);
+    emit CalendarRequested(SelectedContact, CalendarType);
 }

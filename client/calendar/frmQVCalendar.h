@@ -237,4 +237,7 @@ private:
     void ConnectControls();
 
     bool blnUnloaded = false;
+    // Counts the day loads begun: a load that a newer one overtook while it waited for the
+    // server adds no rows.
+    quint32 m_dayLoads = 0;
 };

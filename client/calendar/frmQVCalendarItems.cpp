@@ -22,14 +22,8 @@ void frmQVCalendar::ctDropMenu_ItemClick(qint16 item)
     Q_UNUSED(item);
 }
 
-void frmQVCalendar::mnuEditEvent_Click()
-{
-}
+void frmQVCalendar::mnuEditEvent_Click() {}
 
-void frmQVCalendar::mnuDeleteEvent_Click()
-{
-}
+void frmQVCalendar::mnuDeleteEvent_Click() {}
 
-void frmQVCalendar::mnuCancelClick_Click()
-{
-}
+void frmQVCalendar::mnuCancelClick_Click() {}

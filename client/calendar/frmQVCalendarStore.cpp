@@ -1,17 +1,199 @@
+#include "CalendarItemTag.h"
+#include "QVCalendarRequests.h"
+#include "QVDataAccess.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVSettings.h"
+#include "QVUser.h"
+#include "RegionalDateTime.h"
+#include "SharedStatement.h"
+#include "ctDays.h"
+#include "ctYear.h"
 #include "frmQVCalendar.h"
+#include "modQVErrorManagement.h"
 
-void frmQVCalendar::UpdateAppointment(int& nIndex, int intStartMinute, int intEndMinute, bool blnNoRefresh)
+namespace
 {
-    Q_UNUSED(nIndex);
-    Q_UNUSED(intStartMinute);
-    Q_UNUSED(intEndMinute);
-    Q_UNUSED(blnNoRefresh);
+
+// The start and end of a changed item on the window's current day: the quoted server-time
+// literals sent, and the client-time values the mail client and the year selector take.
+struct ItemTimes {
+    QString start;
+    QString end;
+    QDateTime clientStart;
+    QDateTime clientEnd;
+};
+
+QString HourMinute(int minute, bool blnEnd)
+{
+    const QString hour = QStringLiteral("%1").arg(minute / 60, 2, 10, QLatin1Char('0'));
+    if (blnEnd && hour >= QLatin1String("24"))
+        return QStringLiteral("23:59");
+    return hour + QLatin1Char(':') + QStringLiteral("%1").arg(minute % 60, 2, 10, QLatin1Char('0'));
+}
+
+ItemTimes TimesOn(QDate day, int intStartMinute, int intEndMinute)
+{
+    const QString dayText = text::RegionalDateTimeText(QDateTime(day, QTime(0, 0)));
+    const QString start = dayText + QLatin1Char(' ') + HourMinute(intStartMinute, false);
+    const QString end = dayText + QLatin1Char(' ') + HourMinute(intEndMinute, true);
+    const QVFunctions& functions = QVMain::Functions();
+    const QVDataAccess& data = QVMain::DataAccess();
+    ItemTimes times;
+    times.start = data.DBInDate(functions.InverseDateOffset(start), false, false, false, true);
+    times.end = data.DBInDate(functions.InverseDateOffset(end), false, false, false, true);
+    times.clientStart = text::ParseRegionalDateTime(start);
+    times.clientEnd = text::ParseRegionalDateTime(end);
+    return times;
+}
+
+QString MailClientCopy(const ItemTimes& times, const QString& strStatus, const QString& strComment,
+                       const QString& strEntryID)
+{
+    QVCalendarRequests& requests = QVCalendarRequests::Current();
+    if (QVMain::Settings().blnGroupWiseSync)
+        return requests.SyncToGroupWise(times.clientStart, times.clientEnd, strStatus, strComment,
+                                        strEntryID, false);
+    return requests.SyncToOutlook(times.clientStart, times.clientEnd, strStatus, strComment,
+                                  strEntryID, false);
+}
+
+bool OwnContact(const CalendarItemTag& tag)
+{
+    return tag.ContactSys && *tag.ContactSys == QVMain::ActiveContact().ContactSys;
+}
+
+bool MailClientRule(const CalendarItemTag& tag, const QString& strEntryID)
+{
+    return OwnContact(tag) && (!strEntryID.isEmpty() || QVMain::Settings().SyncToMailClient);
+}
+
+QString Key(const std::optional<qint32>& value)
+{
+    return QString::number(value.value_or(0));
+}
+
+} // namespace
+
+void frmQVCalendar::UpdateAppointment(int& nIndex, int intStartMinute, int intEndMinute,
+                                      bool blnNoRefresh)
+{
+    RunWithErrorFrame(QStringLiteral("frmQVCalendar:UpdateAppointment"), [&] {
+        CalendarItemTag tag = CalendarItemTag::Parse(ctDays->ItemTag(nIndex));
+        if (CurrentCalendarType == 1) {
+            if (tag.EventSys.value_or(0) <= 0) {
+                qint32 lngEventSys = 0;
+                OpenItemEditor(blnNoRefresh, nIndex, lngEventSys, false);
+                return;
+            }
+            if (blnEventNameShown) {
+                ctDays->SetItemText2(nIndex, ctDays->ItemText(nIndex));
+                ctDays->SetItemText(nIndex, strSavedDescription);
+                strSavedDescription.clear();
+                blnEventNameShown = false;
+            }
+        }
+        if (CurrentCalendarType == 0 && ctDays->ItemKey(nIndex) == QLatin1String("0")) {
+            ctDays->SetItemKey(
+                nIndex, QString::number(AddAppointment(nIndex, intStartMinute, intEndMinute)));
+            blnItemChanged = false;
+            return;
+        }
+        const ItemTimes times = TimesOn(QDate(intCurrentYear, intCurrentMonth, intCurrentDay),
+                                        intStartMinute, intEndMinute);
+        QVDataAccess& data = QVMain::DataAccess();
+        const QVUser& user = QVMain::ActiveUser();
+        qint32 lngEstimatedQueryTime = 0;
+        if (CurrentCalendarType == 1) {
+            g_strSQL = QStringLiteral("EXEC qv_InsertUpdateEvents 4, ") + Key(tag.EventSys) +
+                       QStringLiteral(", ") +
+                       QString::number(QVMain::ActiveOrganization().OrganizationSys) +
+                       QStringLiteral(", ") + data.DBIn(ctDays->ItemText2(nIndex)) +
+                       QStringLiteral(", ") + data.DBIn(ctDays->ItemText(nIndex)) +
+                       QStringLiteral(", ") + times.start + QStringLiteral(", ") + times.end +
+                       QStringLiteral(", ") + QString::number(user.UserSys());
+            data.ExecuteSQLFromWeb(g_strSQL, lngEstimatedQueryTime);
+        } else {
+            const std::optional<qint32> key = CheckedKey(ctDays->ItemKey(nIndex));
+            // Keys go out as numbers only; an item whose tag lost them is not stored.
+            if (!key || !tag.ContactSys || !tag.StatusSys)
+                return;
+            QString comment = ctDays->ItemText(nIndex);
+            if (!tag.Prefix.isEmpty())
+                comment.remove(tag.Prefix);
+            if (comment.startsWith(QLatin1Char(' ')))
+                comment.remove(0, 1);
+            QString entryId = StripMsgIDTags(tag.MsgId);
+            if (MailClientRule(tag, entryId))
+                entryId = MailClientCopy(times, ctDays->ItemText2(nIndex), comment, entryId);
+            g_strSQL = QStringLiteral("EXEC qv_UpdateFutureStatus @ContactSys = ") +
+                       Key(tag.ContactSys) + QStringLiteral(", @StatusSys = ") +
+                       Key(tag.StatusSys) + QStringLiteral(", @StartDate = ") + times.start +
+                       QStringLiteral(", @ReturningDate = ") + times.end +
+                       QStringLiteral(", @Comment = ") + data.DBIn(comment) +
+                       QStringLiteral(", @UserSys = ") + QString::number(user.UserSys()) +
+                       QStringLiteral(", @FutureStatusSys = ") + QString::number(*key) +
+                       QStringLiteral(", @CompanyCalendar = ") +
+                       data.DBInNum(tag.CompanyCalendar ? Key(tag.CompanyCalendar) : QString()) +
+                       QStringLiteral(", @OutlookEntryID = ") + data.DBIn(entryId) +
+                       QStringLiteral(", @SessionSys = ") + QString::number(user.SessionSys());
+            data.ExecuteSQLFromWeb(g_strSQL, lngEstimatedQueryTime);
+            if (MailClientRule(tag, entryId)) {
+                tag.WithMsgId = true;
+                tag.MsgId = entryId;
+                ctDays->SetItemTag(nIndex, tag.Text());
+            }
+        }
+        intChangedItem = -1;
+        blnItemChanged = false;
+    });
 }
 
 qint32 frmQVCalendar::AddAppointment(int& nIndex, int intStartMinute, int intEndMinute)
 {
-    Q_UNUSED(nIndex);
-    Q_UNUSED(intStartMinute);
-    Q_UNUSED(intEndMinute);
-    return 0;
+    qint32 lngFutureStatusSys = 0;
+    RunWithErrorFrame(QStringLiteral("frmQVCalendar:AddAppointment"), [&] {
+        const ItemTimes times = TimesOn(QDate(intCurrentYear, intCurrentMonth, intCurrentDay),
+                                        intStartMinute, intEndMinute);
+        CalendarItemTag tag = CalendarItemTag::Parse(ctDays->ItemTag(nIndex));
+        if (!tag.ContactSys || !tag.StatusSys)
+            return;
+        const QString comment = ctDays->ItemText(nIndex);
+        QString entryId = StripMsgIDTags(tag.MsgId);
+        if (MailClientRule(tag, entryId))
+            entryId = MailClientCopy(times, ctDays->ItemText2(nIndex), comment, entryId);
+        else
+            entryId.clear();
+        QVDataAccess& data = QVMain::DataAccess();
+        const QVUser& user = QVMain::ActiveUser();
+        g_strSQL =
+            QStringLiteral("EXEC qv_SetFutureStatus @ContactSys = ") + Key(tag.ContactSys) +
+            QStringLiteral(", @StatusSys = ") + Key(tag.StatusSys) +
+            QStringLiteral(", @StartDate = ") + times.start +
+            QStringLiteral(", @ReturningDate = ") + times.end + QStringLiteral(", @Comment = ") +
+            data.DBIn(comment) + QStringLiteral(", @UserSys = ") + QString::number(user.UserSys()) +
+            QStringLiteral(", @FutureStatusSys = NULL, @OutlookEntryID = ") + data.DBIn(entryId) +
+            QStringLiteral(", @CompanyCalendar = ") +
+            data.DBInNum(tag.CompanyCalendar ? Key(tag.CompanyCalendar) : QString()) +
+            QStringLiteral(", @AutoReturnStatus = 0, @ReturnStatusSys = NULL, @SessionSys = ") +
+            QString::number(user.SessionSys());
+        qint32 lngEstimatedQueryTime = 0;
+        const RecordsetPtr rsAnswer =
+            data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);
+        if (!rsAnswer || rsAnswer->Eof())
+            return;
+        lngFutureStatusSys = data.DBOLong(rsAnswer->Fields(QStringLiteral("FutureStatusSys")));
+        ctYear->SetDayStyle(times.clientStart.date().month(), times.clientStart.date().day(), 2);
+        if (OwnContact(tag) && QVMain::Settings().SyncToMailClient) {
+            tag.WithMsgId = true;
+            tag.MsgId = entryId;
+            ctDays->SetItemTag(nIndex, tag.Text());
+        }
+        if (!entryId.trimmed().isEmpty())
+            ctDays->SetItemMarker(nIndex, QVMain::Settings().blnGroupWiseSync
+                                              ? ::ctDays::GroupWiseMarker
+                                              : ::ctDays::OutlookMarker);
+    });
+    return lngFutureStatusSys;
 }

@@ -5,10 +5,6 @@ void frmQVCalendar::LoadCalendarSync(bool& blnAutoSync)
     Q_UNUSED(blnAutoSync);
 }
 
-void frmQVCalendar::cmdOutlookSync_Click()
-{
-}
+void frmQVCalendar::cmdOutlookSync_Click() {}
 
-void frmQVCalendar::cmdGroupWiseSync_Click()
-{
-}
+void frmQVCalendar::cmdGroupWiseSync_Click() {}

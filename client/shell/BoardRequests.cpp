@@ -98,7 +98,13 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
     case Request::CustomerManagement:
         frmQVAdmin::Form().LoadCustomerManagementTab();
         break;
-    // The calendars, the wizard, time cards, the browser interface and the customer note
+    case Request::MyCalendar:
+        main.mnuMyCalendar_Click();
+        break;
+    case Request::ResourceCalendar:
+        main.mnuResourceCalendar_Click();
+        break;
+    // The calendar synchronisation, the wizard, time cards, the browser interface and the customer note
     // windows are not part of the program yet.
     default:
         break;
@@ -131,5 +137,9 @@ void ConnectBoardRequests()
     frmQVView::SetOnCreated([](frmQVView& board) {
         QObject::connect(&board, &frmQVView::ShellRequested, &board, &Answer);
         QObject::connect(&board, &frmQVView::StatusPanelDoubleClicked, &board, &PanelDoubleClicked);
+        QObject::connect(&board, &frmQVView::CalendarRequested, &board,
+                         [](const QVContact& SelectedContact, qint32 CalendarType) {
+                             frmQVMain::Form().OpenCalendar(SelectedContact, CalendarType);
+                         });
     });
 }

@@ -195,6 +195,8 @@ void frmQVMain::BuildTrayMenu()
             &frmQVMain::mnuChangeMultipleStatuses_Click);
     connect(mnuLeaveMessage, &QAction::triggered, this, &frmQVMain::mnuLeaveMessage_Click);
     connect(mnuReadNotes, &QAction::triggered, this, &frmQVMain::mnuReadNotes_Click);
+    connect(mnuMyCalendar, &QAction::triggered, this, &frmQVMain::mnuMyCalendar_Click);
+    connect(mnuResourceCalendar, &QAction::triggered, this, &frmQVMain::mnuResourceCalendar_Click);
     connect(mnuSendInstantMessage, &QAction::triggered, this,
             &frmQVMain::mnuSendInstantMessage_Click);
     connect(mnuNotificationManagement, &QAction::triggered, this,

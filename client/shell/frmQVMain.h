@@ -15,6 +15,7 @@ class QDateTimeEdit;
 class QMenu;
 class QTimer;
 class QVChatFrameReader;
+class QVContact;
 class QVMessageBlock;
 namespace controls
 {
@@ -73,6 +74,11 @@ public:
     void mnuLeaveMessage_Click();
     void mnuSendInstantMessage_Click();
     void mnuReadNotes_Click();
+    void mnuMyCalendar_Click();
+    void mnuResourceCalendar_Click();
+    // Opens the calendar of SelectedContact (CalendarType 0 status, 1 resources), maximised and
+    // modeless, in place of an open one.
+    void OpenCalendar(const QVContact& SelectedContact, qint32 CalendarType);
     void mnuSignOut_Click();
     void mnuSettings_Click();
     void mnuExit_Click();

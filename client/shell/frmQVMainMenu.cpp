@@ -5,6 +5,7 @@
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVStatusRow.h"
+#include "frmQVCalendar.h"
 #include "frmQVContactSelection.h"
 #include "frmQVMain.h"
 #include "frmQVReadNotes.h"
@@ -54,6 +55,24 @@ void frmQVMain::mnuSendInstantMessage_Click()
         return;
     }
     SelectContacts(0);
+}
+
+void frmQVMain::mnuMyCalendar_Click()
+{
+    OpenCalendar(QVMain::ActiveContact(), 0);
+}
+
+void frmQVMain::mnuResourceCalendar_Click()
+{
+    OpenCalendar(QVMain::ActiveContact(), 1);
+}
+
+void frmQVMain::OpenCalendar(const QVContact& SelectedContact, qint32 CalendarType)
+{
+    frmQVCalendar& calendar = frmQVCalendar::Open(SelectedContact, CalendarType);
+    calendar.showMaximized();
+    calendar.raise();
+    calendar.activateWindow();
 }
 
 void frmQVMain::mnuReadNotes_Click()
