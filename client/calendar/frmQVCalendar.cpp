@@ -255,6 +255,14 @@ void frmQVCalendar::ConnectControls()
 
     connect(ctEventList, &ctList::FirstDraw, this, &frmQVCalendar::ctEventList_FirstDraw);
     connect(ctEventList, &ctList::RowChange, this, &frmQVCalendar::ctEventList_Change);
+    connect(ctEventList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
+        ctEventList_ItemClick(ctEventList->indexOfTopLevelItem(item), qint16(column + 1));
+    });
+    connect(ctEventList, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item, int column) {
+                ctEventList_DblClick(ctEventList->indexOfTopLevelItem(item), qint16(column + 1));
+            });
+    connect(ctEventList, &ctList::RowMenu, this, &frmQVCalendar::ctEventList_RightClick);
     connect(ctDropMenu, &::ctDropMenu::ItemClick, this, &frmQVCalendar::ctDropMenu_ItemClick);
     connect(mnuEditEvent, &QAction::triggered, this, &frmQVCalendar::mnuEditEvent_Click);
     connect(mnuDeleteEvent, &QAction::triggered, this, &frmQVCalendar::mnuDeleteEvent_Click);
@@ -294,6 +302,7 @@ void frmQVCalendar::Form_Load()
         SetLeftTwips(cmdUnselectAll, LeftTwips(cmdSelectAll) + WidthTwips(cmdSelectAll) + 100);
         cmdAddEvent->setText(QStringLiteral("&New Event"));
         cmdAddEvent->setToolTip(QStringLiteral("Click to add a new Event"));
+        BuildResourceFilter();
     } else {
         cmdOutlookSync->setVisible(!settings.blnGroupWiseSync);
         cmdGroupWiseSync->setVisible(settings.blnGroupWiseSync);

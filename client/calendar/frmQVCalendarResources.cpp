@@ -9,6 +9,7 @@
 #include "ctMonth.h"
 #include "ctTree.h"
 
+#include <QFrame>
 #include <QPushButton>
 
 namespace
@@ -64,6 +65,7 @@ void frmQVCalendar::cmdFilterResources_Click()
         cmdSelectAll->show();
         cmdUnselectAll->show();
         if (ucResourceTree) {
+            ucResourceTree->setGeometry(fmeDayView->geometry());
             ucResourceTree->show();
             ucResourceTree->raise();
         }
