@@ -90,7 +90,7 @@ CalendarLineWidths MonthLineWidths(int widthTwips)
     static constexpr struct {
         int below;
         CalendarLineWidths widths;
-    } kTable[] = {{9000, {6, 9}},   {10000, {7, 10}}, {10500, {8, 11}},
+    } kTable[] = {{9000, {6, 9}},   {10000, {7, 10}},  {10500, {8, 11}},
                   {11000, {9, 12}}, {11500, {10, 13}}, {12000, {11, 14}}};
     for (const auto& row : kTable) {
         if (widthTwips < row.below)
@@ -107,10 +107,10 @@ void FillMonthTexts(ctMonth& month, QDate firstOfMonth, const QList<CalendarMont
     month.ClearDayTexts();
     for (const CalendarMonthItem& item : items) {
         const QDate start = item.start.date();
-        const int firstDay = start.month() == firstOfMonth.month() &&
-                                     start.year() == firstOfMonth.year()
-                                 ? start.day()
-                                 : 1;
+        const int firstDay =
+            start.month() == firstOfMonth.month() && start.year() == firstOfMonth.year()
+                ? start.day()
+                : 1;
         const QDate clippedStart = start < firstOfMonth ? firstOfMonth : start;
         const QDate returning = item.returning.date();
         const QDate clippedEnd = returning > lastOfMonth ? lastOfMonth : returning;

@@ -255,9 +255,10 @@ void frmQVCalendar::ConnectControls()
 
     connect(ctEventList, &ctList::FirstDraw, this, &frmQVCalendar::ctEventList_FirstDraw);
     connect(ctEventList, &ctList::RowChange, this, &frmQVCalendar::ctEventList_Change);
-    connect(ctEventList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
-        ctEventList_ItemClick(ctEventList->indexOfTopLevelItem(item), qint16(column + 1));
-    });
+    connect(ctEventList, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int column) {
+                ctEventList_ItemClick(ctEventList->indexOfTopLevelItem(item), qint16(column + 1));
+            });
     connect(ctEventList, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int column) {
                 ctEventList_DblClick(ctEventList->indexOfTopLevelItem(item), qint16(column + 1));

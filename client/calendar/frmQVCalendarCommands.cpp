@@ -1,10 +1,8 @@
-#include "frmQVCalendar.h"
-
 #include "LoadedForm.h"
 #include "PrinterChoice.h"
+#include "ProgramHelp.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
-#include "ProgramHelp.h"
 #include "QVResourceTree.h"
 #include "ViewPrint.h"
 #include "ctDays.h"
@@ -13,6 +11,7 @@
 #include "ctTree.h"
 #include "ctYear.h"
 #include "frmQVAdmin.h"
+#include "frmQVCalendar.h"
 #include "frmQVCalendarManagement.h"
 
 #include <QDateEdit>

@@ -1,5 +1,3 @@
-#include "frmQVCalendar.h"
-
 #include "CalendarItemTag.h"
 #include "Dialogs.h"
 #include "QVCalendarRequests.h"
@@ -11,6 +9,7 @@
 #include "ctDays.h"
 #include "ctDropMenu.h"
 #include "ctList.h"
+#include "frmQVCalendar.h"
 #include "frmQVStatus.h"
 #include "modQVErrorManagement.h"
 

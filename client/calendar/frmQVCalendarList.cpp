@@ -1,5 +1,3 @@
-#include "frmQVCalendar.h"
-
 #include "QVColorValue.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -7,6 +5,7 @@
 #include "RegionalDateTime.h"
 #include "ctCombo.h"
 #include "ctList.h"
+#include "frmQVCalendar.h"
 #include "modQVErrorManagement.h"
 
 #include <QCoreApplication>
@@ -24,21 +23,27 @@ struct ListColumn {
     bool centred;
 };
 
-constexpr ListColumn kEventColumns[] = {
-    {"Edit", 38, true, true},          {"Delete", 38, true, true},
-    {"Event Name / Description", 225, false, false},
-    {"Start Date/Time", 95, false, true}, {"End Date/Time", 95, false, true},
-    {"Created By", 125, false, false}, {"Status", 110, false, true},
-    {"Auto Return", 110, false, true}, {"Resources", 500, false, false},
-    {"Contacts", 500, false, false}};
+constexpr ListColumn kEventColumns[] = {{"Edit", 38, true, true},
+                                        {"Delete", 38, true, true},
+                                        {"Event Name / Description", 225, false, false},
+                                        {"Start Date/Time", 95, false, true},
+                                        {"End Date/Time", 95, false, true},
+                                        {"Created By", 125, false, false},
+                                        {"Status", 110, false, true},
+                                        {"Auto Return", 110, false, true},
+                                        {"Resources", 500, false, false},
+                                        {"Contacts", 500, false, false}};
 
 constexpr ListColumn kNameColumn = {"Name", 100, false, false};
-constexpr ListColumn kStatusColumns[] = {
-    {"Edit", 38, true, true},          {"Delete", 38, true, true},
-    {"Processed", 57, true, true},     {"Date Stamp", 75, false, true},
-    {"Start Date/Time", 83, false, true}, {"Return Date/Time", 93, false, true},
-    {"Status", 110, false, true},      {"Auto Return", 110, false, true},
-    {"Comment", 575, false, false}};
+constexpr ListColumn kStatusColumns[] = {{"Edit", 38, true, true},
+                                         {"Delete", 38, true, true},
+                                         {"Processed", 57, true, true},
+                                         {"Date Stamp", 75, false, true},
+                                         {"Start Date/Time", 83, false, true},
+                                         {"Return Date/Time", 93, false, true},
+                                         {"Status", 110, false, true},
+                                         {"Auto Return", 110, false, true},
+                                         {"Comment", 575, false, false}};
 
 QColor Colour(const QString& strValue)
 {
@@ -60,7 +65,8 @@ void frmQVCalendar::ctEventList_FirstDraw()
     const bool blnResources = CurrentCalendarType == 1;
     ctEventList->ClearColumns();
     ctEventList->ClearRows();
-    ctEventList->SetTitleBackColor(Colour(blnResources ? strColorResourceDark : strColorStatusDark));
+    ctEventList->SetTitleBackColor(
+        Colour(blnResources ? strColorResourceDark : strColorStatusDark));
     ctEventList->SetBackColor(Colour(blnResources ? strColorResourceLight : strColorStatusLight));
     ctEventList->SetAlternateBackColor(Qt::white);
     QFont font = ctEventList->font();
@@ -77,8 +83,8 @@ void frmQVCalendar::ctEventList_FirstDraw()
     }
     for (const ListColumn& column : columns) {
         const int number = ctEventList->AddColumn(QLatin1String(column.title), column.width);
-        ctEventList->SetColumnAlignment(number, column.centred ? ctList::AlignCenter
-                                                               : ctList::AlignLeft);
+        ctEventList->SetColumnAlignment(number,
+                                        column.centred ? ctList::AlignCenter : ctList::AlignLeft);
     }
     ctEventList->SetRedraw(true);
     ctEventList->viewport()->update();
@@ -125,9 +131,9 @@ void frmQVCalendar::BuildListEvents()
                       << text("ContactName") << text("FutureStatus") << text("AutoReturnStatus")
                       << text("ResourceNameString") << text("ContactNameString");
                 lngKey = gateway.DBOLong(rsItems->Fields(QStringLiteral("EventSys")));
-                strHidden =
-                    QString::number(gateway.DBOLong(rsItems->Fields(QStringLiteral("ContactSys")))) +
-                    QLatin1Char('|');
+                strHidden = QString::number(
+                                gateway.DBOLong(rsItems->Fields(QStringLiteral("ContactSys")))) +
+                            QLatin1Char('|');
             } else {
                 cells << QString();
                 if (blnCompany)
@@ -137,9 +143,9 @@ void frmQVCalendar::BuildListEvents()
                       << ClientDate(text("DateReturning")) << text("Status")
                       << text("AutoReturnStatus") << text("Comment");
                 lngKey = gateway.DBOLong(rsItems->Fields(QStringLiteral("FutureStatusSys")));
-                strHidden =
-                    QString::number(gateway.DBOLong(rsItems->Fields(QStringLiteral("ContactSys")))) +
-                    QLatin1Char('|') + text("OutlookEntryID");
+                strHidden = QString::number(
+                                gateway.DBOLong(rsItems->Fields(QStringLiteral("ContactSys")))) +
+                            QLatin1Char('|') + text("OutlookEntryID");
                 blnProcessed = gateway.DBOBoolean(rsItems->Fields(QStringLiteral("Processed")));
             }
             const int row = ctEventList->AddRow(QString());

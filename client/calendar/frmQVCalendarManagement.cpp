@@ -71,10 +71,9 @@ frmQVCalendarManagement::frmQVCalendarManagement(QWidget* parent) : QDialog(pare
     ctlCalendarName->AddColumn(QStringLiteral("Calendar Name"), TwipsToPixels(2900));
     ctlCalendarName->AddColumn(QStringLiteral("Global"), TwipsToPixels(700));
     ctlCalendarName->SetColumnAlignment(2, ctList::AlignCenter);
-    connect(ctlCalendarName, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) {
-                ctlCalendarName_ItemClick(ctlCalendarName->indexOfTopLevelItem(item));
-            });
+    connect(ctlCalendarName, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        ctlCalendarName_ItemClick(ctlCalendarName->indexOfTopLevelItem(item));
+    });
 
     lblCalendarName =
         Label(QStringLiteral("lblCalendarName"), QStringLiteral("Calendar Name"), this);
@@ -130,8 +129,9 @@ frmQVCalendarManagement::frmQVCalendarManagement(QWidget* parent) : QDialog(pare
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
 
-    const QList<QWidget*> disabled = {lblCalendarName, txtCalendarName, chkGlobalCalendar,
-                                      lblAvailableContacts, cmdSave, cmdDelete, cmdSelectAll};
+    const QList<QWidget*> disabled = {lblCalendarName,      txtCalendarName, chkGlobalCalendar,
+                                      lblAvailableContacts, cmdSave,         cmdDelete,
+                                      cmdSelectAll};
     for (QWidget* control : disabled)
         control->setEnabled(false);
 
@@ -205,7 +205,8 @@ void frmQVCalendarManagement::LoadCalendars()
             const int row = ctlCalendarName->AddRow(strRow);
             ctlCalendarName->SetRowNumber(
                 row, gateway.DBOLong(rsCalendars->Fields(QStringLiteral("CalendarHeaderSys"))));
-            ctlCalendarName->SetRowCargo(row, blnGlobal ? QStringLiteral("1") : QStringLiteral("0"));
+            ctlCalendarName->SetRowCargo(row,
+                                         blnGlobal ? QStringLiteral("1") : QStringLiteral("0"));
         }
     });
     ctlCalendarName->SetSelectedRow(-1);
@@ -401,8 +402,7 @@ void frmQVCalendarManagement::cmdSave_Click()
             if (!changed.isEmpty()) {
                 QString g_strSQL = QStringLiteral("EXECUTE qv_InsertUpdateCalendarDetails ") +
                                    QString::number(lngCalendarHeaderSys) + QStringLiteral(", ") +
-                                   gateway.DBIn(changed.join(QLatin1Char('|')) +
-                                                QLatin1Char('|'));
+                                   gateway.DBIn(changed.join(QLatin1Char('|')) + QLatin1Char('|'));
                 qint32 lngEstimatedQueryTime = 0;
                 gateway.ExecuteSQLFromWeb(g_strSQL, lngEstimatedQueryTime);
             }

@@ -1,5 +1,3 @@
-#include "frmQVCalendar.h"
-
 #include "CalendarMonthTexts.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -10,6 +8,7 @@
 #include "ctCombo.h"
 #include "ctMonth.h"
 #include "ctYear.h"
+#include "frmQVCalendar.h"
 #include "modQVErrorManagement.h"
 
 namespace
@@ -103,8 +102,8 @@ void frmQVCalendar::LoadMonthView(const QString& strSelectedDateTime)
                                        : blnCompanyCalendar && CurrentCalendarType == 0
                                            ? CalendarMonthKind::Company
                                            : CalendarMonthKind::Personal;
-        FillMonthTexts(*ctmMonthView, first, rsItems ? ReadItems(rsItems) : QList<CalendarMonthItem>{},
-                       kind, widths);
+        FillMonthTexts(*ctmMonthView, first,
+                       rsItems ? ReadItems(rsItems) : QList<CalendarMonthItem>{}, kind, widths);
     });
 }
 

@@ -1,5 +1,3 @@
-#include "frmQVCalendar.h"
-
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVResourceTree.h"
@@ -8,6 +6,7 @@
 #include "RegionalDateTime.h"
 #include "ctMonth.h"
 #include "ctTree.h"
+#include "frmQVCalendar.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -19,7 +18,8 @@ namespace
 class CalendarResourceReports : public QObject, public QVCalendarResourceRequests
 {
 public:
-    explicit CalendarResourceReports(frmQVCalendar& calendar) : QObject(&calendar), m_calendar(calendar)
+    explicit CalendarResourceReports(frmQVCalendar& calendar)
+        : QObject(&calendar), m_calendar(calendar)
     {
         QVCalendarResourceRequests::Install(this);
     }

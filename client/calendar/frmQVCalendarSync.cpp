@@ -1,11 +1,10 @@
-#include "frmQVCalendar.h"
-
 #include "Dialogs.h"
 #include "QVCalendarRequests.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVUser.h"
 #include "frmOutlookImport.h"
+#include "frmQVCalendar.h"
 #include "modQVErrorManagement.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+#include "DesktopRequests.h"
 #include "Dialogs.h"
 #include "PrinterChoice.h"
 #include "QVCalendarRequests.h"
@@ -39,10 +40,10 @@ rowset::Recordset StatusRows()
                             "DateReturning", "ContactSys", "CompanyCalendar", "Processed",
                             "EventSys", "OutlookEntryID", "DateUpdated", "AutoReturnStatus",
                             "FirstName", "LastName"});
-    rows.AddRow({77, 3, "Out", "Dentist | then home", "2026-05-05 09:05", "2026-05-05 11:00",
-                 kMe, 0, 1, 0, "", "2026-05-01 08:00", "In", "Jane", "Smith"});
-    rows.AddRow({78, 3, "Out", "", "2026-05-28 14:00", "2026-06-02 10:00", 40, 0, 0, 0,
-                 "AAEE11", "2026-05-01 08:00", "", "Bo", "Cole"});
+    rows.AddRow({77, 3, "Out", "Dentist | then home", "2026-05-05 09:05", "2026-05-05 11:00", kMe,
+                 0, 1, 0, "", "2026-05-01 08:00", "In", "Jane", "Smith"});
+    rows.AddRow({78, 3, "Out", "", "2026-05-28 14:00", "2026-06-02 10:00", 40, 0, 0, 0, "AAEE11",
+                 "2026-05-01 08:00", "", "Bo", "Cole"});
     return rows;
 }
 
@@ -112,6 +113,7 @@ private slots:
     void resourceFilter();
     void monthViewOfACompanyCalendar();
     void printsEachView();
+    void helpOpensTheCalendarTopic();
 
 private:
     frmQVCalendar& Open(qint32 type, int calendarEntry = 0);
@@ -324,10 +326,9 @@ void tst_CalendarList::listDeletes_data()
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QStringList>("mail");
-    QTest::newRow("own status without a copy")
-        << 0 << QList<qint32>{} << 0 << int(dialogs::vbYes)
-        << QStringList{"EXECUTE qv_FutureStatusRemove 77"} << QStringList{"Delete Event?"}
-        << QStringList{};
+    QTest::newRow("own status without a copy") << 0 << QList<qint32>{} << 0 << int(dialogs::vbYes)
+                                               << QStringList{"EXECUTE qv_FutureStatusRemove 77"}
+                                               << QStringList{"Delete Event?"} << QStringList{};
     QTest::newRow("colleague's status, no right")
         << 0 << QList<qint32>{} << 1 << int(dialogs::vbYes) << QStringList{}
         << QStringList{"Access Denied"} << QStringList{};
@@ -335,8 +336,8 @@ void tst_CalendarList::listDeletes_data()
         << 0 << QList<qint32>{10000016} << 1 << int(dialogs::vbYes)
         << QStringList{"EXECUTE qv_FutureStatusRemove 78"} << QStringList{"Delete Event?"}
         << QStringList{};
-    QTest::newRow("answer No") << 0 << QList<qint32>{} << 0 << int(dialogs::vbNo)
-                               << QStringList{} << QStringList{"Delete Event?"} << QStringList{};
+    QTest::newRow("answer No") << 0 << QList<qint32>{} << 0 << int(dialogs::vbNo) << QStringList{}
+                               << QStringList{"Delete Event?"} << QStringList{};
     QTest::newRow("event of a colleague, administrator")
         << 1 << QList<qint32>{10000000} << 0 << int(dialogs::vbYes)
         << QStringList{"EXECUTE qv_InsertUpdateEvents 3, 55"} << QStringList{"Delete Event?"}
@@ -369,8 +370,9 @@ void tst_CalendarList::listDeletes()
     QCOMPARE(m_mail.calls, mail);
     QCOMPARE(window.ctEventList->RowCount(), sent.isEmpty() ? rows : rows - 1);
     if (type == 1 && !sent.isEmpty())
-        QCOMPARE(m_boxes[0].prompt,
-                 QStringLiteral("Are you sure you wish to delete this event named\r\"Launch\r\n\"?"));
+        QCOMPARE(
+            m_boxes[0].prompt,
+            QStringLiteral("Are you sure you wish to delete this event named\r\"Launch\r\n\"?"));
 }
 
 void tst_CalendarList::resourceFilter()
@@ -440,8 +442,9 @@ void tst_CalendarList::printsEachView()
     const QStringList names = {"day", "month", "list"};
     for (int view = 0; view < 3; ++view) {
         views[view]();
-        const QString file = QDir(QString::fromLocal8Bit(qgetenv("QV_BINARY_DIR")))
-                                 .filePath(QStringLiteral("screens/calendar-%1.pdf").arg(names[view]));
+        const QString file =
+            QDir(QString::fromLocal8Bit(qgetenv("QV_BINARY_DIR")))
+                .filePath(QStringLiteral("screens/calendar-%1.pdf").arg(names[view]));
         QDir().mkpath(QFileInfo(file).path());
         QFile::remove(file);
         printer.setOutputFileName(file);
@@ -454,6 +457,34 @@ void tst_CalendarList::printsEachView()
              QStringLiteral("Quorvane Resource Calendar Month View for March, 2009"));
     QVERIFY(window.ctmMonthView->ReportSubTitle.startsWith(QStringLiteral("Printed on ")));
     QCOMPARE(window.ctmMonthView->PrintOption, 5);
+}
+
+void tst_CalendarList::helpOpensTheCalendarTopic()
+{
+    frmQVCalendar& window = Open(0);
+    QList<QUrl> shown;
+    desktop::SetAnswerer([&](const desktop::DesktopRequest& request) {
+        shown << request.url;
+        return QString();
+    });
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+    QDir(folder).removeRecursively();
+    window.cmdHelp_Click();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].prompt, QStringLiteral("The Help has not been installed on this system."));
+    QVERIFY(shown.isEmpty());
+
+    QVERIFY(QDir().mkpath(folder));
+    QFile help(folder + QStringLiteral("/Quorvane.html"));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    window.cmdHelp_Click();
+    QDir(folder).removeRecursively();
+    desktop::SetAnswerer({});
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].fragment(), QStringLiteral("18"));
+    QVERIFY(shown[0].path().endsWith(QLatin1String("/help/Quorvane.html")));
 }
 
 QTEST_MAIN(tst_CalendarList)

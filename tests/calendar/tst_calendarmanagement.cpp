@@ -42,8 +42,8 @@ rowset::Recordset ContactRows()
     rowset::Recordset rows({"blnGroup", "GroupSys", "GroupName", "ContactSys", "UserSys",
                             "FirstName", "LastName", "UserName", "ChatStatus", "EmailAddress"});
     const QList<std::tuple<int, QString, int, QString>> members = {
-        {5, "Sales", 0, ""},   {5, "Sales", 21, "Al"},   {5, "Sales", 22, "Bo"},
-        {5, "Sales", kMe, "Me"}, {7, "Support", 0, ""}, {7, "Support", 23, "Cy"},
+        {5, "Sales", 0, ""},      {5, "Sales", 21, "Al"},    {5, "Sales", 22, "Bo"},
+        {5, "Sales", kMe, "Me"},  {7, "Support", 0, ""},     {7, "Support", 23, "Cy"},
         {7, "Support", 22, "Bo"}, {7, "Support", 112, "Zed"}};
     for (const auto& [group, groupName, contact, first] : members)
         rows.AddRow({contact == 0 ? 1 : 0, group, groupName, contact, contact + 100, first,
@@ -173,9 +173,8 @@ QStringList tst_CalendarManagement::StatementsAfter(const std::function<void()>&
 void tst_CalendarManagement::openingListsTheCalendars()
 {
     frmQVCalendarManagement window;
-    QCOMPARE(m_server.Statements(),
-             (QStringList{"EXEC qv_GetCalendarHeaders 12, 345",
-                          "EXECUTE qv_GetContactSelectionList 12, 345, 1"}));
+    QCOMPARE(m_server.Statements(), (QStringList{"EXEC qv_GetCalendarHeaders 12, 345",
+                                                 "EXECUTE qv_GetContactSelectionList 12, 345, 1"}));
     QCOMPARE(window.windowTitle(), QStringLiteral("Calendar Management"));
     const ctList& list = *window.ctlCalendarName;
     QCOMPARE(list.RowCount(), 3);
@@ -234,8 +233,7 @@ void tst_CalendarManagement::saves_data()
                                                     list};
     QTest::newRow("letter case only")
         << "board" << Ticks{}
-        << QStringList{"EXEC qv_InsertUpdateCalendarHeaders 7, 12, 345, 'board', 0, 1", list,
-                       list};
+        << QStringList{"EXEC qv_InsertUpdateCalendarHeaders 7, 12, 345, 'board', 0, 1", list, list};
     QTest::newRow("renamed with an apostrophe and members")
         << "Bo's" << Ticks{{1, 1}}
         << QStringList{"EXEC qv_InsertUpdateCalendarHeaders 7, 12, 345, 'Bo''s', 0, 1", list,
@@ -272,8 +270,7 @@ void tst_CalendarManagement::newCalendars_data()
     QTest::newRow("no member") << QList<int>{} << QStringList{header, list, list};
     QTest::newRow("two members")
         << QList<int>{5, 7}
-        << QStringList{header, list, "EXECUTE qv_InsertUpdateCalendarDetails 15, '23|112|'",
-                       list};
+        << QStringList{header, list, "EXECUTE qv_InsertUpdateCalendarDetails 15, '23|112|'", list};
 }
 
 void tst_CalendarManagement::newCalendars()

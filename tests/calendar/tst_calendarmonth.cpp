@@ -75,9 +75,9 @@ void tst_CalendarMonth::lineWidths_data()
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("further");
     const QList<std::tuple<int, int, int>> rows = {
-        {0, 6, 9},        {8999, 6, 9},     {9000, 7, 10},    {9999, 7, 10},
-        {10000, 8, 11},   {10499, 8, 11},   {10500, 9, 12},   {11000, 10, 13},
-        {11500, 11, 14},  {11999, 11, 14},  {12000, 12, 15},  {20000, 12, 15}};
+        {0, 6, 9},       {8999, 6, 9},    {9000, 7, 10},   {9999, 7, 10},
+        {10000, 8, 11},  {10499, 8, 11},  {10500, 9, 12},  {11000, 10, 13},
+        {11500, 11, 14}, {11999, 11, 14}, {12000, 12, 15}, {20000, 12, 15}};
     for (const auto& [twips, first, further] : rows)
         QTest::addRow("%d twips", twips) << twips << first << further;
 }
@@ -107,12 +107,12 @@ void tst_CalendarMonth::days_data()
     Texts may;
     for (int day = 28; day <= 31; ++day)
         may.insert(day, {"-Out    ", "No Comment"});
-    QTest::newRow("into the next month, shown in its first") << 5 << personal << QList{across}
-                                                             << may;
+    QTest::newRow("into the next month, shown in its first")
+        << 5 << personal << QList{across} << may;
     const QPair<QString, QString> prior = {"-Prior Date" + crlf + " Smith J.",
                                            "Jane Smith" + crlf + "-No Comment"};
-    QTest::newRow("from the month before, company") << 6 << company << QList{across}
-                                                    << Texts{{1, prior}, {2, prior}};
+    QTest::newRow("from the month before, company")
+        << 6 << company << QList{across} << Texts{{1, prior}, {2, prior}};
     const QPair<QString, QString> start = {"-2:00 PM" + crlf + " Smith J.",
                                            "Jane Smith" + crlf + "-No Comment"};
     QTest::newRow("company start day shows the time")
@@ -121,7 +121,8 @@ void tst_CalendarMonth::days_data()
     QTest::newRow("a midnight between start and end")
         << 5 << personal << QList{Status(At(5, 3, 9), At(5, 4, 0), "Lunch", "")}
         << Texts{{3, {"-Lunch  ", "No Comment"}}, {4, {"-Lunch  ", "No Comment"}}};
-    CalendarMonthItem noReturn = Status(At(5, 3, 9), QDateTime(QDate(1901, 1, 1), QTime()), "Off", "");
+    CalendarMonthItem noReturn =
+        Status(At(5, 3, 9), QDateTime(QDate(1901, 1, 1), QTime()), "Off", "");
     noReturn.noReturn = true;
     QTest::newRow("no return date: its start day only")
         << 5 << personal << QList{noReturn} << Texts{{3, {"-Off    ", "No Comment"}}};
@@ -129,11 +130,11 @@ void tst_CalendarMonth::days_data()
         << 5 << personal
         << QList{Status(At(5, 8, 9), At(5, 8, 10), "Meeting room", ""),
                  Status(At(5, 8, 11), At(5, 8, 12), "Out", "Dentist appointment")}
-        << Texts{{8, {"-Meeting" + crlf + "-Dentist ap", "No Comment" + crlf +
-                                                            "Dentist appointment"}}};
+        << Texts{
+               {8,
+                {"-Meeting" + crlf + "-Dentist ap", "No Comment" + crlf + "Dentist appointment"}}};
     QTest::newRow("comment line breaks: blanks in the tip, kept in the cell")
-        << 5 << personal
-        << QList{Status(At(5, 9, 9), At(5, 9, 10), "Out", "ab\r\ncd")}
+        << 5 << personal << QList{Status(At(5, 9, 9), At(5, 9, 10), "Out", "ab\r\ncd")}
         << Texts{{9, {"-ab\r\ncd ", "ab  cd"}}};
     const QString name75 = "-Launch" + QString(69, QLatin1Char(' '));
     QTest::newRow("event without resources or contacts: one tip line")
@@ -185,12 +186,13 @@ void tst_CalendarMonth::selectorMarks_data()
     QTest::newRow("begun in an earlier month: from the first shown day")
         << Status(At(1, 30, 9), At(2, 3, 9), "Out", "") << QDate(2026, 2, 1) << QDate(2026, 2, 1)
         << 3;
-    CalendarMonthItem noReturn = Status(At(3, 5, 9), QDateTime(QDate(1901, 1, 1), QTime()), "Off", "");
+    CalendarMonthItem noReturn =
+        Status(At(3, 5, 9), QDateTime(QDate(1901, 1, 1), QTime()), "Off", "");
     noReturn.noReturn = true;
     QTest::newRow("no return date") << noReturn << QDate(2026, 3, 1) << QDate(2026, 3, 5) << 1;
     QTest::newRow("past the shown months, within the count")
-        << Status(At(3, 25, 9), At(6, 10, 9), "Out", "") << QDate(2026, 1, 1)
-        << QDate(2026, 3, 25) << 68;
+        << Status(At(3, 25, 9), At(6, 10, 9), "Out", "") << QDate(2026, 1, 1) << QDate(2026, 3, 25)
+        << 68;
 }
 
 void tst_CalendarMonth::selectorMarks()
