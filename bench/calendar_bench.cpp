@@ -93,6 +93,9 @@ void BM_CompanyMonthView1000(benchmark::State& state)
     gateway.AnswerWith(rowset::Recordset({"CalendarHeaderSys", "CalendarName", "GlobalCalendar"}));
     frmQVCalendar& window = Calendar(true);
     gateway.AnswerWith(Statuses(int(state.range(0))));
+    window.optMonthView_Click();
+    // The first fill moves the selector to May, which loads that day once.
+    window.LoadMonthView(QStringLiteral("5/14/2026"));
     for (auto _ : state) {
         window.LoadMonthView(QStringLiteral("5/14/2026"));
         QCoreApplication::processEvents();
@@ -100,6 +103,26 @@ void BM_CompanyMonthView1000(benchmark::State& state)
     frmQVCalendar::Unload();
 }
 BENCHMARK(BM_CompanyMonthView1000)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The request alone, for the share of the two fills above that is the gateway's.
+void BM_Request1000(benchmark::State& state)
+{
+    RecordingGateway gateway;
+    if (!gateway.Start()) {
+        state.SkipWithError("no loopback server");
+        return;
+    }
+    QVMain::Settings().SetWebAddress(gateway.Address());
+    gateway.AnswerWith(Statuses(int(state.range(0))));
+    for (auto _ : state) {
+        QString g_strSQL = QStringLiteral("EXEC qv_GetFutureStatuses 12, '20260501 00:00', "
+                                          "'20260531 23:59'");
+        qint32 lngEstimatedQueryTime = 0;
+        benchmark::DoNotOptimize(
+            QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime));
+    }
+}
+BENCHMARK(BM_Request1000)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

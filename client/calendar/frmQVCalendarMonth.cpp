@@ -29,7 +29,9 @@ QList<CalendarMonthItem> ReadItems(const RecordsetPtr& rsItems)
         CalendarMonthItem item;
         item.start = functions.DateOffset(text("StartDate"));
         const QString strReturning = text("DateReturning");
-        item.noReturn = text::ParseRegionalDateTime(strReturning).date() == noReturn;
+        // Only a text naming the year 1901 can be the marker: the others are not parsed twice.
+        item.noReturn = strReturning.contains(QLatin1String("1901")) &&
+                        text::ParseRegionalDateTime(strReturning).date() == noReturn;
         item.returning = functions.DateOffset(strReturning);
         item.eventName = text("EventName");
         item.resources = text("ResourceNameString");
