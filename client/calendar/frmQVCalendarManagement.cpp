@@ -140,6 +140,7 @@ frmQVCalendarManagement::frmQVCalendarManagement(QWidget* parent) : QDialog(pare
     ucContactSelectionTree->blnLimitMyFriendsToOrg = true;
     ucContactSelectionTree->ContactTree()->setEnabled(false);
     ucContactSelectionTree->BuildContactTree();
+    ucContactSelectionTree->ContactTree()->SetRedraw(true);
     lngCalendarHeaderSys = -1;
     blnPromptToSave = false;
     blnSelectAllNext = true;
