@@ -119,7 +119,7 @@ void frmQVCalendar::BuildControls()
     optDayView->setChecked(true);
 
     cmdAddEvent = Button(this, QStringLiteral("&New Future Status"),
-                         QStringLiteral("Click to add a new Future Status"), 392, 1440, 1575, 375);
+                         QStringLiteral("Click to add a new Future Status"), 97, 1440, 2190, 375);
     cmdLastYear = Button(this, QStringLiteral("|<"), QString(), 30, 1845, 420, 315);
     cmdLastMonth = Button(this, QStringLiteral("<<"), QString(), 480, 1845, 420, 315);
     cmdToday = Button(this, QStringLiteral("&Today"), QString(), 930, 1845, 570, 315);
@@ -140,6 +140,8 @@ void frmQVCalendar::BuildControls()
     Place(lblInstructions, 105, 7950, 2235, 3000);
 
     cboCalendarName = new ctCombo(this);
+    // The chooser keeps its place; long names are cut, not widened over the Manage button.
+    cboCalendarName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboCalendarName->setToolTip(QStringLiteral("Click to select a calendar"));
     Place(cboCalendarName, 2550, 120, 2100, 315);
 
@@ -470,7 +472,8 @@ void frmQVCalendar::SetViewInstructions()
     default:
         break;
     }
-    lblInstructions->setText(text);
+    // A label breaks lines at a line feed.
+    lblInstructions->setText(QString(text).replace(cr, QStringLiteral("\n")));
     lblInstructions->setToolTip(QString(text).replace(cr, QStringLiteral(" ")));
 }
 

@@ -8,7 +8,8 @@
 // Commands: signin <gateway port> <user>; status <name>; refresh; row <name>;
 // chat-connect <chat port>; chat-options <chat port> (set up in the options window);
 // chat-reconnect; identity; chat <identity> <text>;
-// wait-chat <text>; quit.
+// wait-chat <text>; calendar <ContactSys> <yyyy-MM-dd> (that day of the contact's calendar);
+// quit.
 class PeerClient
 {
 public:

@@ -2,6 +2,11 @@
 // them on its own client objects, and answers each with one line (see PeerClient.h).
 
 #include "ClientAgainstServer.h"
+#include "QVContact.h"
+#include "QVMain.h"
+#include "ctDays.h"
+#include "ctYear.h"
+#include "frmQVCalendar.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,6 +18,26 @@ namespace
 QString Answer(bool ok)
 {
     return ok ? QStringLiteral("ok") : QStringLiteral("fail");
+}
+
+// The day view of a contact's personal calendar on that date, as this client's own calendar
+// window loads it: "start-end text" per item, joined by "; ".
+QString CalendarDay(qint32 lngContactSys, const QDate& day)
+{
+    QVContact contact;
+    contact.ContactSys = lngContactSys;
+    contact.OrganizationSys = QVMain::ActiveContact().OrganizationSys;
+    frmQVCalendar& calendar = frmQVCalendar::Open(contact, 0);
+    calendar.ctYear->SetSelected(day);
+    calendar.RefreshDayView();
+    QStringList items;
+    for (int item = 1; item <= calendar.ctDays->ItemCount(); ++item)
+        items.append(QStringLiteral("%1-%2 %3")
+                         .arg(calendar.ctDays->ItemStart(item))
+                         .arg(calendar.ctDays->ItemEnd(item))
+                         .arg(calendar.ctDays->ItemText(item)));
+    frmQVCalendar::Unload();
+    return items.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -53,6 +78,9 @@ int main(int argc, char** argv)
             answer = Answer(ClientAgainstServer::SendChat(first, line.section(u' ', 2)));
         } else if (command == QLatin1String("wait-chat")) {
             answer = Answer(ClientAgainstServer::WaitForChat(rest));
+        } else if (command == QLatin1String("calendar")) {
+            answer = CalendarDay(first.toInt(),
+                                 QDate::fromString(line.section(u' ', 2, 2), Qt::ISODate));
         } else if (command == QLatin1String("quit")) {
             client.SignOut();
             break;
