@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -266,6 +267,8 @@ void frmQVCalendar::ConnectControls()
                 ctEventList_DblClick(ctEventList->indexOfTopLevelItem(item), qint16(column + 1));
             });
     connect(ctEventList, &ctList::RowMenu, this, &frmQVCalendar::ctEventList_RightClick);
+    connect(ctEventList->header(), &QHeaderView::sectionClicked, this,
+            [this](int section) { ctEventList_ColumnClick(section + 1); });
     connect(ctDropMenu, &::ctDropMenu::ItemClick, this, &frmQVCalendar::ctDropMenu_ItemClick);
     connect(mnuEditEvent, &QAction::triggered, this, &frmQVCalendar::mnuEditEvent_Click);
     connect(mnuDeleteEvent, &QAction::triggered, this, &frmQVCalendar::mnuDeleteEvent_Click);

@@ -109,6 +109,8 @@ public:
     void BuildListEvents();
     void ctEventList_FirstDraw();
     void ctEventList_Change(int row);
+    // A click on a column title sorts the rows by that column's text; image columns do not sort.
+    void ctEventList_ColumnClick(int column);
 
     // --- month view and the selector's marks
     void LoadMonthView(const QString& strSelectedDateTime);

@@ -173,3 +173,12 @@ void frmQVCalendar::ctEventList_Change(int row)
         Colour(CurrentCalendarType == 1 ? strColorResourceLight : strColorStatusLight);
     ctEventList->SetSelectionBackColor(row % 2 == 1 ? QColor(Qt::white) : light);
 }
+
+void frmQVCalendar::ctEventList_ColumnClick(int column)
+{
+    const int images = CurrentCalendarType == 1 ? 2 : 3;
+    if (column <= images)
+        return;
+    ctEventList->SetSortColumn(column);
+    ctEventList->Sort();
+}

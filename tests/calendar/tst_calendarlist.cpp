@@ -288,6 +288,14 @@ void tst_CalendarList::listCellsOneByOne()
     QVERIFY(!list.topLevelItem(0)->icon(2).isNull());
     QVERIFY(list.topLevelItem(1)->icon(2).isNull());
     QVERIFY(SaveScreen(window, QStringLiteral("frmQVCalendar-list")));
+    // Titles sort by their text; the image columns do not.
+    window.ctEventList_ColumnClick(9);
+    QCOMPARE(list.RowNumber(0), 78);
+    QCOMPARE(list.RowHiddenText(0), QStringLiteral("40|AAEE11"));
+    window.ctEventList_ColumnClick(3);
+    QCOMPARE(list.RowNumber(0), 78);
+    window.ctEventList_ColumnClick(7);
+    QCOMPARE(list.SortColumn(), 7);
 
     frmQVCalendar& resources = Open(1);
     resources.optListView_Click();
