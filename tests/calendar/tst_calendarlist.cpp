@@ -1,3 +1,4 @@
+#include "CalendarItemTag.h"
 #include "DesktopRequests.h"
 #include "Dialogs.h"
 #include "PrinterChoice.h"
@@ -110,6 +111,8 @@ private slots:
     void buildBeforeFirstDrawDoesNothing();
     void listDeletes_data();
     void listDeletes();
+    void dayViewDeletes_data();
+    void dayViewDeletes();
     void resourceFilter();
     void monthViewOfACompanyCalendar();
     void printsEachView();
@@ -124,6 +127,7 @@ private:
     MailClient m_mail;
     QList<dialogs::BoxRequest> m_boxes;
     int m_answer = dialogs::vbYes;
+    int m_mailAnswer = dialogs::vbYes;
 };
 
 void tst_CalendarList::initTestCase()
@@ -134,6 +138,8 @@ void tst_CalendarList::initTestCase()
     QVERIFY(m_server.Start());
     dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
         m_boxes.append(box);
+        if (box.title == QLatin1String("Delete From Mail Client?"))
+            return m_mailAnswer;
         return (box.flags & 7) == dialogs::vbYesNo ? m_answer : int(dialogs::vbOK);
     });
     modQVErrorManagement::SetReportSender([](QString&) {});
@@ -381,6 +387,74 @@ void tst_CalendarList::listDeletes()
         QCOMPARE(
             m_boxes[0].prompt,
             QStringLiteral("Are you sure you wish to delete this event named\r\"Launch\r\n\"?"));
+}
+
+void tst_CalendarList::dayViewDeletes_data()
+{
+    QTest::addColumn<qint32>("type");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qint32>("contact");
+    QTest::addColumn<QString>("msgId");
+    QTest::addColumn<int>("answer"); // to the mail-client question
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("mail");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("own status with a copy, the copy kept")
+        << 0 << "61" << kMe << "ABC" << int(dialogs::vbNo)
+        << QStringList{"EXECUTE qv_FutureStatusRemove 61"} << QStringList{} << 2;
+    QTest::newRow("own status with a copy, the copy deleted")
+        << 0 << "61" << kMe << "ABC" << int(dialogs::vbYes)
+        << QStringList{"EXECUTE qv_FutureStatusRemove 61"} << QStringList{"Outlook ABC delete"}
+        << 2;
+    QTest::newRow("colleague's status never touches a mail client")
+        << 0 << "62" << 40 << "THEIRS" << int(dialogs::vbYes)
+        << QStringList{"EXECUTE qv_FutureStatusRemove 62"} << QStringList{} << 1;
+    QTest::newRow("typed, not stored: removed here only")
+        << 0 << "0" << kMe << "" << int(dialogs::vbYes) << QStringList{} << QStringList{} << 1;
+    QTest::newRow("event") << 1 << "55" << 40 << "" << int(dialogs::vbYes)
+                           << QStringList{"EXEC qv_InsertUpdateEvents 3, 55"} << QStringList{} << 1;
+}
+
+void tst_CalendarList::dayViewDeletes()
+{
+    QFETCH(qint32, type);
+    QFETCH(QString, key);
+    QFETCH(qint32, contact);
+    QFETCH(QString, msgId);
+    QFETCH(int, answer);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, mail);
+    QFETCH(int, questions);
+    QVMain::ActiveUser().SetRights({10000016});
+    frmQVCalendar& window = Open(type);
+    ::ctDays& days = *window.ctDays;
+    days.ClearItems();
+    const int item = days.AddItem(540, 600, QStringLiteral("Gym"), key);
+    CalendarItemTag tag;
+    tag.form = type == 1 ? CalendarItemTag::Form::Event : CalendarItemTag::Form::FutureStatus;
+    tag.StatusSys = 3;
+    tag.ContactSys = contact;
+    tag.CompanyCalendar = 0;
+    tag.Processed = 0;
+    tag.EventSys = 0;
+    tag.WithMsgId = type == 0;
+    tag.MsgId = msgId;
+    days.SetItemTag(item, tag.Text());
+    days.SetSelectedItem(item);
+    m_mailAnswer = answer;
+    m_server.ClearRequests();
+    window.mnuDeleteEvent_Click();
+    QStringList writes = Sent(QStringLiteral("qv_FutureStatusRemove"));
+    writes << Sent(QStringLiteral("qv_InsertUpdateEvents"));
+    QCOMPARE(writes, sent);
+    QCOMPARE(m_mail.calls, mail);
+    QCOMPARE(m_boxes.size(), questions);
+    QCOMPARE(m_boxes[0].prompt,
+             QStringLiteral("Are you sure you wish to delete the event labeled:\r\r'Gym'"));
+    if (key == QLatin1String("0")) {
+        QVERIFY(window.blnItemRemoved);
+        QCOMPARE(days.ItemCount(), 0);
+    }
 }
 
 void tst_CalendarList::resourceFilter()
