@@ -49,6 +49,17 @@ public:
         return SyncToOutlook(start, end, strStatus, strComment, strEntryID, blnDelete);
     }
 
+    // A synchronisation run by hand holds the automatic one off until it ends: the shell's
+    // timer stopped (its elapsed count reset) and started again.
+    virtual void SuspendAutoSync() {}
+    virtual void ResumeAutoSync() {}
+    // A line of the debug trace, with or without the time stamp.
+    virtual void LogDebugInfo(const QString& strData, bool blnNoTimeStamp)
+    {
+        Q_UNUSED(strData);
+        Q_UNUSED(blnNoTimeStamp);
+    }
+
     // The one installed; nullptr puts back the default.
     static void Install(QVCalendarRequests* requests);
     static QVCalendarRequests& Current();

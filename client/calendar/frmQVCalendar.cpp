@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -257,6 +258,17 @@ void frmQVCalendar::ConnectControls()
 
     connect(ctEventList, &ctList::FirstDraw, this, &frmQVCalendar::ctEventList_FirstDraw);
     connect(ctEventList, &ctList::RowChange, this, &frmQVCalendar::ctEventList_Change);
+    connect(ctEventList, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int column) {
+                ctEventList_ItemClick(ctEventList->indexOfTopLevelItem(item), qint16(column + 1));
+            });
+    connect(ctEventList, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item, int column) {
+                ctEventList_DblClick(ctEventList->indexOfTopLevelItem(item), qint16(column + 1));
+            });
+    connect(ctEventList, &ctList::RowMenu, this, &frmQVCalendar::ctEventList_RightClick);
+    connect(ctEventList->header(), &QHeaderView::sectionClicked, this,
+            [this](int section) { ctEventList_ColumnClick(section + 1); });
     connect(ctDropMenu, &::ctDropMenu::ItemClick, this, &frmQVCalendar::ctDropMenu_ItemClick);
     connect(mnuEditEvent, &QAction::triggered, this, &frmQVCalendar::mnuEditEvent_Click);
     connect(mnuDeleteEvent, &QAction::triggered, this, &frmQVCalendar::mnuDeleteEvent_Click);
@@ -296,6 +308,7 @@ void frmQVCalendar::Form_Load()
         SetLeftTwips(cmdUnselectAll, LeftTwips(cmdSelectAll) + WidthTwips(cmdSelectAll) + 100);
         cmdAddEvent->setText(QStringLiteral("&New Event"));
         cmdAddEvent->setToolTip(QStringLiteral("Click to add a new Event"));
+        BuildResourceFilter();
     } else {
         cmdOutlookSync->setVisible(!settings.blnGroupWiseSync);
         cmdGroupWiseSync->setVisible(settings.blnGroupWiseSync);

@@ -4,6 +4,7 @@
 #include "QVContact.h"
 #include "QVEvent.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,7 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPagedPaintDevice;
 class QPushButton;
 class QTimer;
 class QVResourceTree;
@@ -107,6 +109,8 @@ public:
     void BuildListEvents();
     void ctEventList_FirstDraw();
     void ctEventList_Change(int row);
+    // A click on a column title sorts the rows by that column's text; image columns do not sort.
+    void ctEventList_ColumnClick(int column);
 
     // --- month view and the selector's marks
     void LoadMonthView(const QString& strSelectedDateTime);
@@ -125,6 +129,8 @@ public:
     void cmdPrint_Click();
     void cmdHelp_Click();
     void cmdManage_Click();
+    // Prints the shown view, with its title and "Printed on " line, onto the device.
+    bool PrintShownView(QPagedPaintDevice& device);
 
     // --- resource filter
     void cmdFilterResources_Click();
@@ -132,6 +138,9 @@ public:
     void cmdUnselectAll_Click();
     void ManageSelectedResourcesCollection(int& nIndex, bool blnRemove);
     void cmdRefresh_Click();
+    // Creates the filter tree (tree type 4) on first use, builds it and ticks every resource,
+    // each tick reported to ManageSelectedResourcesCollection.
+    void BuildResourceFilter();
 
     // --- mail-client synchronisation
     void LoadCalendarSync(bool& blnAutoSync);
@@ -221,6 +230,11 @@ private:
     QString StripMsgIDTags(const QString& text) const;
     // The pending day-view change stored, as every trigger but the item's own events does.
     void StorePendingChange();
+    // The request for the shown calendar's items from first 00:00 to last 23:59 (client time):
+    // events of the selected resources, the personal calendar's or the company calendar's
+    // future statuses.
+    QString ItemsStatement(QDate first, QDate last) const;
+    QString MonthViewDateText() const;
     void BuildControls();
     void ConnectControls();
 

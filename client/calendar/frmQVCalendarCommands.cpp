@@ -1,7 +1,112 @@
+#include "LoadedForm.h"
+#include "PrinterChoice.h"
+#include "ProgramHelp.h"
+#include "QVFunctions.h"
+#include "QVMain.h"
+#include "QVResourceTree.h"
+#include "ViewPrint.h"
+#include "ctDays.h"
+#include "ctList.h"
+#include "ctMonth.h"
+#include "ctTree.h"
+#include "ctYear.h"
+#include "frmQVAdmin.h"
 #include "frmQVCalendar.h"
+#include "frmQVCalendarManagement.h"
 
-void frmQVCalendar::cmdPrint_Click() {}
+#include <QDateEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
 
-void frmQVCalendar::cmdHelp_Click() {}
+namespace
+{
 
-void frmQVCalendar::cmdManage_Click() {}
+// The current date and time in the general form: short date, then long time.
+QString PrintedOn()
+{
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    return QStringLiteral("Printed on ") + locale.toString(now.date(), QLocale::ShortFormat) +
+           QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
+}
+
+// The check-box column of the resource tree.
+constexpr int kCheckColumn = 1;
+
+} // namespace
+
+void frmQVCalendar::cmdPrint_Click()
+{
+    PrintShownView(desktop::CurrentPrinter());
+}
+
+bool frmQVCalendar::PrintShownView(QPagedPaintDevice& device)
+{
+    const QString strKind = CurrentCalendarType == 1 ? QStringLiteral("Resource ") : QString();
+    const QString strTitle = QStringLiteral("Quorvane ") + strKind;
+    const QLocale locale;
+    switch (lngCurrentView) {
+    case 0:
+        ctDays->ReportTitle =
+            strTitle + QStringLiteral("Calendar Day View for ") + cmdDayTitle->text();
+        ctDays->PrintOption = 5;
+        ctDays->ReportSubTitle = PrintedOn();
+        return ctDays->Print(device);
+    case 1: {
+        const QDate selected = ctYear->Selected();
+        ctmMonthView->ReportTitle = strTitle + QStringLiteral("Calendar Month View for ") +
+                                    locale.standaloneMonthName(selected.month()) +
+                                    QStringLiteral(", ") + QString::number(selected.year());
+        ctmMonthView->PrintOption = 5;
+        ctmMonthView->ReportSubTitle = PrintedOn();
+        ctmMonthView->PrintColors = true;
+        return ctmMonthView->Print(device);
+    }
+    case 2: {
+        const QString title = strTitle + QStringLiteral("Calendar Items From ") +
+                              locale.toString(dateStart->date(), QLocale::ShortFormat) +
+                              QStringLiteral(" To ") +
+                              locale.toString(dateEnd->date(), QLocale::ShortFormat);
+        return PrintView(device, title, PrintedOn(), ctEventList->size(), true,
+                         [this](QPainter& painter) { ctEventList->render(&painter); });
+    }
+    default:
+        return false;
+    }
+}
+
+void frmQVCalendar::cmdHelp_Click()
+{
+    ShowProgramHelp(QStringLiteral("18"));
+}
+
+void frmQVCalendar::cmdManage_Click()
+{
+    cmdManage->setEnabled(false);
+    if (CurrentCalendarType == 1) {
+        frmQVAdmin::Form().LoadResourceManagementTab();
+        if (ucResourceTree) {
+            QVMain::Functions().ClearCollection(*ucResourceTree->colResources);
+            ucResourceTree->BuildResourceTree(false);
+            ctTree* tree = ucResourceTree->ResourceTree();
+            if (colSelectedResources) {
+                for (const QVEventResource& resource : *colSelectedResources) {
+                    const int node = tree->FindItemData(resource.ResourceSys);
+                    if (node >= 0)
+                        tree->SetCheck(node, kCheckColumn, 1);
+                }
+            }
+        }
+    } else {
+        frmQVCalendarManagement management(this);
+        connect(&management, &frmQVCalendarManagement::Unloaded, this, [this] {
+            FillCalendarName(true);
+            UpdateMonthSelector();
+        });
+        SetFormTag(&management, QStringLiteral("MODAL"));
+        management.exec();
+    }
+    cmdManage->setEnabled(true);
+}

@@ -8,6 +8,7 @@
 #include "SharedStatement.h"
 #include "frmQVAdmin.h"
 #include "frmQVHelpDesk.h"
+#include "frmQVCalendar.h"
 #include "frmQVMain.h"
 #include "frmQVNotificationManagement.h"
 #include "frmQVView.h"
@@ -104,8 +105,13 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
     case Request::ResourceCalendar:
         main.mnuResourceCalendar_Click();
         break;
-    // The calendar synchronisation, the wizard, time cards, the browser interface and the customer
-    // note windows are not part of the program yet.
+    case Request::CalendarSync: {
+        bool blnAutoSync = false;
+        main.CalendarObject().LoadCalendarSync(blnAutoSync);
+        break;
+    }
+    // The wizard, time cards, the browser interface and the customer note
+    // windows are not part of the program yet.
     default:
         break;
     }

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "LoadedForm.h"
 #include "PanelStatusBar.h"
+#include "QVCalendarRequests.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -212,6 +213,24 @@ private:
     static constexpr int kChatOptionsTab = 5;
 };
 
+// The calendar's synchronisation run by hand holds the automatic one off; its trace goes to
+// the debug log.
+class CalendarRequests : public QVCalendarRequests
+{
+public:
+    void SuspendAutoSync() override
+    {
+        frmQVMain& main = frmQVMain::Form();
+        main.tmrAutoCalendarSync->stop();
+        main.lngCalSyncTimeElapsed = 0;
+    }
+    void ResumeAutoSync() override { frmQVMain::Form().tmrAutoCalendarSync->start(); }
+    void LogDebugInfo(const QString& strData, bool blnNoTimeStamp) override
+    {
+        frmQVMain::Form().LogDebugInfo(strData, blnNoTimeStamp);
+    }
+};
+
 } // namespace
 
 void ConnectClientEvents()
@@ -220,9 +239,11 @@ void ConnectClientEvents()
     static RecordEvents records;
     static SettingsEvents settings;
     static MessagesRequests messages;
+    static CalendarRequests calendar;
     QVGatewayEvents::Install(&gateway);
     QVRecordEvents::Install(&records);
     QVSettingsEvents::Install(&settings);
     QVMessagesRequests::Install(&messages);
+    QVCalendarRequests::Install(&calendar);
     ConnectBoardRequests();
 }

@@ -16,6 +16,7 @@ class QMenu;
 class QTimer;
 class QVChatFrameReader;
 class QVContact;
+class frmQVCalendar;
 class QVMessageBlock;
 namespace controls
 {
@@ -79,6 +80,9 @@ public:
     // Opens the calendar of SelectedContact (CalendarType 0 status, 1 resources), maximised and
     // modeless, in place of an open one.
     void OpenCalendar(const QVContact& SelectedContact, qint32 CalendarType);
+    // The open calendar window, or one loaded unshown on the user's own calendar, for the
+    // mail-client synchronisation.
+    frmQVCalendar& CalendarObject();
     void mnuSignOut_Click();
     void mnuSettings_Click();
     void mnuExit_Click();

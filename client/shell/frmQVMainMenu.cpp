@@ -75,6 +75,17 @@ void frmQVMain::OpenCalendar(const QVContact& SelectedContact, qint32 CalendarTy
     calendar.activateWindow();
 }
 
+frmQVCalendar& frmQVMain::CalendarObject()
+{
+    if (frmQVCalendar* calendar = frmQVCalendar::IfLoaded())
+        return *calendar;
+    frmQVCalendar& calendar = frmQVCalendar::Form();
+    calendar.SelectedContact = QVMain::ActiveContact();
+    calendar.CurrentCalendarType = 0;
+    calendar.Form_Load();
+    return calendar;
+}
+
 void frmQVMain::mnuReadNotes_Click()
 {
     frmQVReadNotes& notes = frmQVReadNotes::Form();

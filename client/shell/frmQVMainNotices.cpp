@@ -7,6 +7,7 @@
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "RegionalDateTime.h"
+#include "frmQVCalendar.h"
 #include "frmQVMain.h"
 #include "frmQVView.h"
 
@@ -109,6 +110,8 @@ void frmQVMain::AutoSyncCalendar()
                                               "Synchronizes your Calendar"),
                                QStringLiteral("Auto Calendar Sync in Progress"), -1);
     settings.AutoSyncInProgress = true;
+    bool blnAutoSync = true;
+    CalendarObject().LoadCalendarSync(blnAutoSync);
     lngCalSyncTimeElapsed = 0;
     settings.AutoSyncInProgress = false;
     if (settings.AutoSyncShowPopup) {

@@ -239,8 +239,10 @@ void tst_CalendarWindow::loadSendsTheChooserAndDayStatements()
     frmQVCalendar& window = Open(0);
     QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_GetCalendarHeaders ")),
              QStringList{QStringLiteral("EXEC qv_GetCalendarHeaders 1, 7")});
-    QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_GetFutureStatuses ")).value(0),
-             QStringLiteral("EXEC qv_GetFutureStatuses 12, '20260520 00:00', '20260520 23:59'"));
+    // The year selector's marks ask for their three months too.
+    QVERIFY(StatementsStarting(QStringLiteral("EXEC qv_GetFutureStatuses "))
+                .contains(QStringLiteral(
+                    "EXEC qv_GetFutureStatuses 12, '20260520 00:00', '20260520 23:59'")));
     QCOMPARE(window.cboCalendarName->EntryCount(), 3);
     QCOMPARE(window.cboCalendarName->EntryText(0), QStringLiteral("Ann Lee Personal Calendar\nx"));
     QCOMPARE(window.cboCalendarName->EntryText(1), QStringLiteral("Management Team\nx"));
@@ -533,8 +535,10 @@ void tst_CalendarWindow::ownItemGoesToTheMailClientInClientTime()
     colleague.entryId = QStringLiteral("THEIRS");
     QVMain::ActiveUser().SetRights({10000016});
     frmQVCalendar& window = Open(0, {own, colleague});
-    QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_GetFutureStatuses ")).value(0),
-             QStringLiteral("EXEC qv_GetFutureStatuses 12, '20260520 02:00', '20260521 01:59'"));
+    // The year selector's marks ask for their three months too.
+    QVERIFY(StatementsStarting(QStringLiteral("EXEC qv_GetFutureStatuses "))
+                .contains(QStringLiteral(
+                    "EXEC qv_GetFutureStatuses 12, '20260520 02:00', '20260521 01:59'")));
     QCOMPARE(window.ctDays->ItemStart(1), 540);
 
     m_server.ClearRequests();

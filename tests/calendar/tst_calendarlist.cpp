@@ -1,0 +1,573 @@
+#include "CalendarItemTag.h"
+#include "DesktopRequests.h"
+#include "Dialogs.h"
+#include "PrinterChoice.h"
+#include "QVCalendarRequests.h"
+#include "QVDataAccess.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVResourceTree.h"
+#include "QVSettings.h"
+#include "QVUser.h"
+#include "RecordingGateway.h"
+#include "RowsetWriter.h"
+#include "Screens.h"
+#include "ctCombo.h"
+#include "ctDays.h"
+#include "ctList.h"
+#include "ctMonth.h"
+#include "ctTree.h"
+#include "ctYear.h"
+#include "frmQVCalendar.h"
+#include "modQVErrorManagement.h"
+
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QFrame>
+#include <QNetworkProxy>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+constexpr qint32 kMe = 12;
+
+rowset::Recordset StatusRows()
+{
+    rowset::Recordset rows({"FutureStatusSys", "StatusSys", "Status", "Comment", "StartDate",
+                            "DateReturning", "ContactSys", "CompanyCalendar", "Processed",
+                            "EventSys", "OutlookEntryID", "DateUpdated", "AutoReturnStatus",
+                            "FirstName", "LastName"});
+    rows.AddRow({77, 3, "Out", "Dentist | then home", "2026-05-05 09:05", "2026-05-05 11:00", kMe,
+                 0, 1, 0, "", "2026-05-01 08:00", "In", "Jane", "Smith"});
+    rows.AddRow({78, 3, "Out", "", "2026-05-28 14:00", "2026-06-02 10:00", 40, 0, 0, 0, "AAEE11",
+                 "2026-05-01 08:00", "", "Bo", "Cole"});
+    return rows;
+}
+
+rowset::Recordset EventRows()
+{
+    rowset::Recordset rows({"EventSys", "EventName", "EventDescription", "StartDateTime",
+                            "EndDateTime", "StartDate", "DateReturning", "ContactName",
+                            "FutureStatus", "AutoReturnStatus", "ResourceNameString",
+                            "ContactNameString", "ContactSys"});
+    rows.AddRow({55, "Launch", "", "2026-05-06 10:00", "2026-05-06 11:00", "2026-05-06 10:00",
+                 "2026-05-06 11:00", "Bo Cole", "Out", "In", "Room A", "Al Ames, Bo Cole", 40});
+    return rows;
+}
+
+rowset::Recordset ResourceRows()
+{
+    rowset::Recordset rows({"blnResourceType", "ResourceSys", "ParentResourceSys",
+                            "ResourceTypeSys", "ParentResourceTypeSys", "ResourceName"});
+    rows.AddRow({1, 0, 0, 3, 0, "Rooms"});
+    rows.AddRow({0, 12, 0, 3, 0, "Room A"});
+    rows.AddRow({0, 40, 0, 3, 0, "Room B"});
+    return rows;
+}
+
+class MailClient : public QVCalendarRequests
+{
+public:
+    QString SyncToOutlook(const QDateTime&, const QDateTime&, const QString&, const QString&,
+                          const QString& strEntryID, bool blnDelete) override
+    {
+        calls << QStringLiteral("Outlook ") + strEntryID + (blnDelete ? " delete" : "");
+        return strEntryID;
+    }
+    QString SyncToGroupWise(const QDateTime&, const QDateTime&, const QString&, const QString&,
+                            const QString& strEntryID, bool blnDelete) override
+    {
+        calls << QStringLiteral("GroupWise ") + strEntryID + (blnDelete ? " delete" : "");
+        return strEntryID;
+    }
+    void WizardLoadEvent(qint32 lngEventSys, const QString&) override
+    {
+        calls << QStringLiteral("Wizard ") + QString::number(lngEventSys);
+    }
+    QStringList calls;
+};
+
+} // namespace
+
+// The calendar window's list view, month view, selector marks, item deletes, resource filter
+// and printing against a loopback gateway page that answers every read from small fixtures.
+class tst_CalendarList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void statements_data();
+    void statements();
+    void listCellsOneByOne();
+    void companyNameColumn();
+    void buildBeforeFirstDrawDoesNothing();
+    void listDeletes_data();
+    void listDeletes();
+    void dayViewDeletes_data();
+    void dayViewDeletes();
+    void resourceFilter();
+    void monthViewOfACompanyCalendar();
+    void printsEachView();
+    void helpOpensTheCalendarTopic();
+
+private:
+    frmQVCalendar& Open(qint32 type, int calendarEntry = 0);
+    QStringList Sent(const QString& procedure) const;
+
+    QTemporaryDir m_folder;
+    RecordingGateway m_server;
+    MailClient m_mail;
+    QList<dialogs::BoxRequest> m_boxes;
+    int m_answer = dialogs::vbYes;
+    int m_mailAnswer = dialogs::vbYes;
+};
+
+void tst_CalendarList::initTestCase()
+{
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    QVERIFY(m_server.Start());
+    dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
+        m_boxes.append(box);
+        if (box.title == QLatin1String("Delete From Mail Client?"))
+            return m_mailAnswer;
+        return (box.flags & 7) == dialogs::vbYesNo ? m_answer : int(dialogs::vbOK);
+    });
+    modQVErrorManagement::SetReportSender([](QString&) {});
+    QVMain::ActiveUser().SetSignedIn(345, kMe, 991);
+    QVMain::ActiveContact().ContactSys = kMe;
+    QVMain::ActiveOrganization().OrganizationSys = 12;
+    m_server.SetResponder([](const LocalHttpServer::Request& request) {
+        const QString sql = RequestStatement(request);
+        const auto answer = [](const rowset::Recordset& rows) {
+            return EncipheredAnswer(rowset::WriteRowset(rows));
+        };
+        if (sql.startsWith(QLatin1String("EXEC qv_GetCalendarHeaders"))) {
+            rowset::Recordset rows({"CalendarHeaderSys", "CalendarName", "GlobalCalendar"});
+            rows.AddRow({7, "Board", 0});
+            return answer(rows);
+        }
+        if (sql.startsWith(QLatin1String("EXEC qv_GetFutureStatuses")) ||
+            sql.startsWith(QLatin1String("EXEC qv_GetCalendarDisplay")))
+            return answer(StatusRows());
+        if (sql.startsWith(QLatin1String("EXEC qv_GetEvents")))
+            return answer(EventRows());
+        if (sql.startsWith(QLatin1String("EXECUTE qv_GetResourceList")))
+            return answer(ResourceRows());
+        return answer(rowset::Recordset({"Result"}));
+    });
+}
+
+void tst_CalendarList::init()
+{
+    QVSettings& settings = QVMain::Settings();
+    settings.SetWebAddress(m_server.Address());
+    settings.ServerTimeZoneOffset = 0;
+    settings.ClientTimeZoneOffset = 0;
+    settings.SyncToMailClient = false;
+    settings.blnGroupWiseSync = false;
+    QVDataAccess& gateway = QVMain::DataAccess();
+    gateway.ConnectionEnabled = true;
+    gateway.OnceConnected = true;
+    gateway.blnErrored = false;
+    QVMain::ActiveUser().SetRights({});
+    QVCalendarRequests::Install(&m_mail);
+    m_mail.calls.clear();
+    m_boxes.clear();
+    m_answer = dialogs::vbYes;
+}
+
+void tst_CalendarList::cleanup()
+{
+    frmQVCalendar::Unload();
+    QVCalendarRequests::Install(nullptr);
+}
+
+frmQVCalendar& tst_CalendarList::Open(qint32 type, int calendarEntry)
+{
+    QVContact me;
+    me.ContactSys = kMe;
+    me.UserSys = 345;
+    me.OrganizationSys = 12;
+    me.FirstName = QStringLiteral("Ann");
+    me.LastName = QStringLiteral("Lee");
+    frmQVCalendar& window = frmQVCalendar::Open(me, type);
+    if (calendarEntry > 0)
+        window.cboCalendarName->SetListIndex(calendarEntry);
+    window.dateStart->setDate(QDate(2026, 5, 4));
+    window.dateEnd->setDate(QDate(2026, 5, 10));
+    window.show();
+    m_server.ClearRequests();
+    return window;
+}
+
+QStringList tst_CalendarList::Sent(const QString& procedure) const
+{
+    QStringList sent;
+    for (const QString& statement : m_server.Statements()) {
+        if (statement.contains(procedure))
+            sent << statement;
+    }
+    return sent;
+}
+
+void tst_CalendarList::statements_data()
+{
+    QTest::addColumn<qint32>("type");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QList<qint32>>("resources");
+    QTest::addColumn<int>("serverOffset"); // minutes
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("personal") << 0 << 0 << QList<qint32>{} << 0
+                              << "EXEC qv_GetFutureStatuses 12, '20260504 00:00', "
+                                 "'20260510 23:59'";
+    QTest::newRow("company") << 0 << 1 << QList<qint32>{} << 0
+                             << "EXEC qv_GetCalendarDisplay 7, '20260504 00:00', "
+                                "'20260510 23:59'";
+    QTest::newRow("resources, none ticked")
+        << 1 << 0 << QList<qint32>{} << 0
+        << "EXEC qv_GetEvents 12, 0, '20260504 00:00', '20260510 23:59', NULL, NULL, 1";
+    QTest::newRow("resources 12 and 40")
+        << 1 << 0 << QList<qint32>{12, 40} << 0
+        << "EXEC qv_GetEvents 12, 0, '20260504 00:00', '20260510 23:59', NULL, '12;40'";
+    QTest::newRow("resource 7") << 1 << 0 << QList<qint32>{7} << 0
+                                << "EXEC qv_GetEvents 12, 0, '20260504 00:00', "
+                                   "'20260510 23:59', NULL, '7'";
+    // Both dates converted from the client's zone to the server's.
+    QTest::newRow("zones 300 minutes apart")
+        << 0 << 0 << QList<qint32>{} << -300
+        << "EXEC qv_GetFutureStatuses 12, '20260504 05:00', '20260511 04:59'";
+}
+
+void tst_CalendarList::statements()
+{
+    QFETCH(qint32, type);
+    QFETCH(int, entry);
+    QFETCH(QList<qint32>, resources);
+    QFETCH(int, serverOffset);
+    QFETCH(QString, statement);
+    frmQVCalendar& window = Open(type, entry);
+    window.colSelectedResources = std::make_unique<QList<QVEventResource>>();
+    for (const qint32 key : resources) {
+        QVEventResource resource;
+        resource.ResourceSys = key;
+        window.colSelectedResources->append(resource);
+    }
+    QVMain::Settings().ServerTimeZoneOffset = serverOffset;
+    window.dateStart->setDateTime(QDateTime(QDate(2026, 5, 4), QTime(15, 30)));
+    window.optListView_Click();
+    QVERIFY(window.blnListBuilt);
+    const QString procedure = statement.section(' ', 1, 1);
+    QCOMPARE(Sent(procedure), QStringList{statement});
+    QCOMPARE(window.dateStart->time(), QTime(0, 0));
+    m_server.ClearRequests();
+    window.cmdRefresh_Click();
+    QCOMPARE(Sent(procedure), QStringList{statement});
+    QVERIFY(window.cmdRefresh->isEnabled());
+}
+
+// A "|" in a comment stays in its cell; the keys and hidden texts follow the rows.
+void tst_CalendarList::listCellsOneByOne()
+{
+    frmQVCalendar& window = Open(0);
+    window.optListView_Click();
+    const ctList& list = *window.ctEventList;
+    QCOMPARE(list.ColumnCount(), 9);
+    QCOMPARE(list.RowCount(), 2);
+    QCOMPARE(list.ColumnTitle(9), QStringLiteral("Comment"));
+    QCOMPARE(list.CellText(0, 9), QStringLiteral("Dentist | then home"));
+    QCOMPARE(list.CellText(0, 7), QStringLiteral("Out"));
+    QCOMPARE(list.CellText(0, 8), QStringLiteral("In"));
+    QCOMPARE(list.CellText(0, 5), QStringLiteral("5/5/2026 9:05:00 AM"));
+    QCOMPARE(list.RowNumber(0), 77);
+    QCOMPARE(list.RowHiddenText(0), QStringLiteral("12|"));
+    QCOMPARE(list.RowHiddenText(1), QStringLiteral("40|AAEE11"));
+    QVERIFY(!list.topLevelItem(0)->icon(2).isNull());
+    QVERIFY(list.topLevelItem(1)->icon(2).isNull());
+    QVERIFY(SaveScreen(window, QStringLiteral("frmQVCalendar-list")));
+    // Titles sort by their text; the image columns do not.
+    window.ctEventList_ColumnClick(9);
+    QCOMPARE(list.RowNumber(0), 78);
+    QCOMPARE(list.RowHiddenText(0), QStringLiteral("40|AAEE11"));
+    window.ctEventList_ColumnClick(3);
+    QCOMPARE(list.RowNumber(0), 78);
+    window.ctEventList_ColumnClick(7);
+    QCOMPARE(list.SortColumn(), 7);
+
+    frmQVCalendar& resources = Open(1);
+    resources.optListView_Click();
+    QCOMPARE(resources.ctEventList->ColumnCount(), 10);
+    QCOMPARE(resources.ctEventList->CellText(0, 3), QStringLiteral("Launch\r\n"));
+    QCOMPARE(resources.ctEventList->CellText(0, 10), QStringLiteral("Al Ames, Bo Cole"));
+    QCOMPARE(resources.ctEventList->RowHiddenText(0), QStringLiteral("40|"));
+}
+
+void tst_CalendarList::companyNameColumn()
+{
+    frmQVCalendar& window = Open(0, 1);
+    window.optListView_Click();
+    const ctList& list = *window.ctEventList;
+    QCOMPARE(list.ColumnCount(), 10);
+    QCOMPARE(list.ColumnTitle(4), QStringLiteral("Name"));
+    QCOMPARE(list.CellText(0, 4), QStringLiteral("Smith J."));
+    QCOMPARE(list.ColumnTitle(10), QStringLiteral("Comment"));
+    QCOMPARE(list.CellText(0, 10), QStringLiteral("Dentist | then home"));
+}
+
+void tst_CalendarList::buildBeforeFirstDrawDoesNothing()
+{
+    frmQVCalendar& window = Open(0);
+    window.BuildListEvents();
+    QCOMPARE(Sent(QStringLiteral("qv_GetFutureStatuses")).size(), 0);
+    QVERIFY(!window.blnListBuilt);
+}
+
+void tst_CalendarList::listDeletes_data()
+{
+    QTest::addColumn<qint32>("type");
+    QTest::addColumn<QList<qint32>>("rights");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("mail");
+    QTest::newRow("own status without a copy") << 0 << QList<qint32>{} << 0 << int(dialogs::vbYes)
+                                               << QStringList{"EXECUTE qv_FutureStatusRemove 77"}
+                                               << QStringList{"Delete Event?"} << QStringList{};
+    QTest::newRow("colleague's status, no right")
+        << 0 << QList<qint32>{} << 1 << int(dialogs::vbYes) << QStringList{}
+        << QStringList{"Access Denied"} << QStringList{};
+    QTest::newRow("colleague's status with a copy, 10000016: no mail client")
+        << 0 << QList<qint32>{10000016} << 1 << int(dialogs::vbYes)
+        << QStringList{"EXECUTE qv_FutureStatusRemove 78"} << QStringList{"Delete Event?"}
+        << QStringList{};
+    QTest::newRow("answer No") << 0 << QList<qint32>{} << 0 << int(dialogs::vbNo) << QStringList{}
+                               << QStringList{"Delete Event?"} << QStringList{};
+    QTest::newRow("event of a colleague, administrator")
+        << 1 << QList<qint32>{10000000} << 0 << int(dialogs::vbYes)
+        << QStringList{"EXECUTE qv_InsertUpdateEvents 3, 55"} << QStringList{"Delete Event?"}
+        << QStringList{};
+}
+
+void tst_CalendarList::listDeletes()
+{
+    QFETCH(qint32, type);
+    QFETCH(QList<qint32>, rights);
+    QFETCH(int, row);
+    QFETCH(int, answer);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, mail);
+    QVMain::ActiveUser().SetRights(rights);
+    m_answer = answer;
+    frmQVCalendar& window = Open(type);
+    window.optListView_Click();
+    const int rows = window.ctEventList->RowCount();
+    m_server.ClearRequests();
+    window.ctEventList_ItemClick(row, 2);
+    QStringList writes = Sent(QStringLiteral("qv_FutureStatusRemove"));
+    writes << Sent(QStringLiteral("qv_InsertUpdateEvents"));
+    QCOMPARE(writes, sent);
+    QStringList shown;
+    for (const auto& box : m_boxes)
+        shown << box.title;
+    QCOMPARE(shown, titles);
+    QCOMPARE(m_mail.calls, mail);
+    QCOMPARE(window.ctEventList->RowCount(), sent.isEmpty() ? rows : rows - 1);
+    if (type == 1 && !sent.isEmpty())
+        QCOMPARE(
+            m_boxes[0].prompt,
+            QStringLiteral("Are you sure you wish to delete this event named\r\"Launch\r\n\"?"));
+}
+
+void tst_CalendarList::dayViewDeletes_data()
+{
+    QTest::addColumn<qint32>("type");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qint32>("contact");
+    QTest::addColumn<QString>("msgId");
+    QTest::addColumn<int>("answer"); // to the mail-client question
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("mail");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("own status with a copy, the copy kept")
+        << 0 << "61" << kMe << "ABC" << int(dialogs::vbNo)
+        << QStringList{"EXECUTE qv_FutureStatusRemove 61"} << QStringList{} << 2;
+    QTest::newRow("own status with a copy, the copy deleted")
+        << 0 << "61" << kMe << "ABC" << int(dialogs::vbYes)
+        << QStringList{"EXECUTE qv_FutureStatusRemove 61"} << QStringList{"Outlook ABC delete"}
+        << 2;
+    QTest::newRow("colleague's status never touches a mail client")
+        << 0 << "62" << 40 << "THEIRS" << int(dialogs::vbYes)
+        << QStringList{"EXECUTE qv_FutureStatusRemove 62"} << QStringList{} << 1;
+    QTest::newRow("typed, not stored: removed here only")
+        << 0 << "0" << kMe << "" << int(dialogs::vbYes) << QStringList{} << QStringList{} << 1;
+    QTest::newRow("event") << 1 << "55" << 40 << "" << int(dialogs::vbYes)
+                           << QStringList{"EXEC qv_InsertUpdateEvents 3, 55"} << QStringList{} << 1;
+}
+
+void tst_CalendarList::dayViewDeletes()
+{
+    QFETCH(qint32, type);
+    QFETCH(QString, key);
+    QFETCH(qint32, contact);
+    QFETCH(QString, msgId);
+    QFETCH(int, answer);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, mail);
+    QFETCH(int, questions);
+    QVMain::ActiveUser().SetRights({10000016});
+    frmQVCalendar& window = Open(type);
+    ::ctDays& days = *window.ctDays;
+    days.ClearItems();
+    const int item = days.AddItem(540, 600, QStringLiteral("Gym"), key);
+    CalendarItemTag tag;
+    tag.form = type == 1 ? CalendarItemTag::Form::Event : CalendarItemTag::Form::FutureStatus;
+    tag.StatusSys = 3;
+    tag.ContactSys = contact;
+    tag.CompanyCalendar = 0;
+    tag.Processed = 0;
+    tag.EventSys = 0;
+    tag.WithMsgId = type == 0;
+    tag.MsgId = msgId;
+    days.SetItemTag(item, tag.Text());
+    days.SetSelectedItem(item);
+    m_mailAnswer = answer;
+    m_server.ClearRequests();
+    window.mnuDeleteEvent_Click();
+    QStringList writes = Sent(QStringLiteral("qv_FutureStatusRemove"));
+    writes << Sent(QStringLiteral("qv_InsertUpdateEvents"));
+    QCOMPARE(writes, sent);
+    QCOMPARE(m_mail.calls, mail);
+    QCOMPARE(m_boxes.size(), questions);
+    QCOMPARE(m_boxes[0].prompt,
+             QStringLiteral("Are you sure you wish to delete the event labeled:\r\r'Gym'"));
+    if (key == QLatin1String("0")) {
+        QVERIFY(window.blnItemRemoved);
+        QCOMPARE(days.ItemCount(), 0);
+    }
+}
+
+void tst_CalendarList::resourceFilter()
+{
+    QVMain::ActiveUser().SetRights({10000000});
+    frmQVCalendar& window = Open(1);
+    // Built at load with every resource ticked; the type node adds nothing.
+    QVERIFY(window.ucResourceTree);
+    QVERIFY(window.colSelectedResources);
+    QList<qint32> held;
+    for (const QVEventResource& resource : *window.colSelectedResources)
+        held << resource.ResourceSys;
+    QCOMPARE(held, (QList<qint32>{12, 40}));
+
+    window.cmdFilterResources_Click();
+    QCOMPARE(window.cmdFilterResources->text(), QStringLiteral("&Refresh Calendar"));
+    QVERIFY(window.ucResourceTree->isVisible() && !window.cmdManage->isVisible());
+    window.cmdUnselectAll_Click();
+    QVERIFY(window.colSelectedResources->isEmpty());
+    // Ticking one twice keeps one entry.
+    int node = window.ucResourceTree->ResourceTree()->FindItemData(40);
+    window.ManageSelectedResourcesCollection(node, false);
+    window.ManageSelectedResourcesCollection(node, false);
+    QCOMPARE(window.colSelectedResources->size(), 1);
+    m_server.ClearRequests();
+    window.cmdFilterResources_Click();
+    QCOMPARE(window.cmdFilterResources->text(), QStringLiteral("&Filter Resources"));
+    QVERIFY(!window.ucResourceTree->isVisible() && window.cmdManage->isVisible());
+    const QStringList reads = Sent(QStringLiteral("qv_GetEvents"));
+    QVERIFY(!reads.isEmpty());
+    for (const QString& statement : reads)
+        QVERIFY2(statement.endsWith(QLatin1String(", NULL, '40'")), qPrintable(statement));
+}
+
+void tst_CalendarList::monthViewOfACompanyCalendar()
+{
+    frmQVCalendar& window = Open(0, 1);
+    window.ctYear->SetSelected(QDate(2026, 5, 14));
+    m_server.ClearRequests();
+    window.optMonthView_Click();
+    QCOMPARE(Sent(QStringLiteral("qv_GetCalendarDisplay")),
+             QStringList{"EXEC qv_GetCalendarDisplay 7, '20260501 00:00', '20260531 23:59'"});
+    QCOMPARE(window.ctmMonthView->Month(), 5);
+    QCOMPARE(window.ctmMonthView->CellText(5), QStringLiteral("-9:05 AM\r\n Smith J."));
+    QCOMPARE(window.ctmMonthView->CellText(31), QStringLiteral("-Prior Date\r\n Cole B."));
+    QVERIFY(window.ctmMonthView->CellText(1).isEmpty());
+    QVERIFY(SaveScreen(window, QStringLiteral("frmQVCalendar-month")));
+
+    m_server.ClearRequests();
+    window.UpdateMonthSelector();
+    QCOMPARE(Sent(QStringLiteral("qv_GetCalendarDisplay")),
+             QStringList{"EXEC qv_GetCalendarDisplay 7, '20260501 00:00', '20260731 23:59'"});
+    QCOMPARE(window.ctYear->DayStyle(5, 5), 2);
+    QCOMPARE(window.ctYear->DayStyle(6, 2), 2);
+    QCOMPARE(window.ctYear->DayStyle(6, 3), 0);
+}
+
+void tst_CalendarList::printsEachView()
+{
+    QPrinter& printer = desktop::CurrentPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    frmQVCalendar& window = Open(1);
+    window.ctYear->SetSelected(QDate(2009, 3, 14));
+    const QList<std::function<void()>> views = {[&] { window.optDayView_Click(); },
+                                                [&] { window.optMonthView_Click(); },
+                                                [&] { window.optListView_Click(); }};
+    const QStringList names = {"day", "month", "list"};
+    for (int view = 0; view < 3; ++view) {
+        views[view]();
+        const QString file =
+            QDir(QString::fromLocal8Bit(qgetenv("QV_BINARY_DIR")))
+                .filePath(QStringLiteral("screens/calendar-%1.pdf").arg(names[view]));
+        QDir().mkpath(QFileInfo(file).path());
+        QFile::remove(file);
+        printer.setOutputFileName(file);
+        window.cmdPrint_Click();
+        QVERIFY2(QFileInfo(file).size() > 1000, qPrintable(file));
+    }
+    QVERIFY(window.ctDays->ReportTitle.startsWith(
+        QStringLiteral("Quorvane Resource Calendar Day View for ")));
+    QCOMPARE(window.ctmMonthView->ReportTitle,
+             QStringLiteral("Quorvane Resource Calendar Month View for March, 2009"));
+    QVERIFY(window.ctmMonthView->ReportSubTitle.startsWith(QStringLiteral("Printed on ")));
+    QCOMPARE(window.ctmMonthView->PrintOption, 5);
+}
+
+void tst_CalendarList::helpOpensTheCalendarTopic()
+{
+    frmQVCalendar& window = Open(0);
+    QList<QUrl> shown;
+    desktop::SetAnswerer([&](const desktop::DesktopRequest& request) {
+        shown << request.url;
+        return QString();
+    });
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+    QDir(folder).removeRecursively();
+    window.cmdHelp_Click();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].prompt, QStringLiteral("The Help has not been installed on this system."));
+    QVERIFY(shown.isEmpty());
+
+    QVERIFY(QDir().mkpath(folder));
+    QFile help(folder + QStringLiteral("/Quorvane.html"));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    window.cmdHelp_Click();
+    QDir(folder).removeRecursively();
+    desktop::SetAnswerer({});
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].fragment(), QStringLiteral("18"));
+    QVERIFY(shown[0].path().endsWith(QLatin1String("/help/Quorvane.html")));
+}
+
+QTEST_MAIN(tst_CalendarList)
+#include "tst_calendarlist.moc"
