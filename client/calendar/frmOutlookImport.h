@@ -1,14 +1,9 @@
 #pragma once
 
 #include "LoadedForm.h"
+#include "modOutlookCalendar.h"
 
 #include <QDialog>
-
-namespace modOutlookCalendar
-{
-// Set when the synchronisation window closes or a running synchronisation is cancelled.
-inline bool blnSyncCancelled = false;
-} // namespace modOutlookCalendar
 
 // The mail-client synchronisation window ("Calendar Synchronization"). Until the mail-client
 // readers exist its preparation finds no mail client, so every run ends cancelled.

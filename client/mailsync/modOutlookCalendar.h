@@ -19,6 +19,8 @@ qint32& lngCalendarItemCount();
 bool& blnCancelSelected();
 // Whether the last listing read the whole range of a readable calendar.
 bool& blnListingComplete();
+// Set when the synchronisation window closes or a running synchronisation is cancelled.
+inline bool blnSyncCancelled = false;
 
 // The appointments starting from dateStart 00:00 up to and including 00:00 after dateEnd: not
 // a meeting, or a meeting organised or received that the user has answered; never a
