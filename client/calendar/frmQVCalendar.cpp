@@ -129,6 +129,10 @@ void frmQVCalendar::BuildControls()
 
     ctYear = new ::ctYear(this);
     Place(ctYear, 30, 2190, 2340, 4815);
+    // As many months as its place holds in this font; a cut-off month would sit under the
+    // buttons below.
+    for (int months = 3; months > 1 && ctYear->sizeHint().height() > ctYear->height(); --months)
+        ctYear->SetMonthCount(months - 1);
 
     cmdOutlookSync = Button(this, QStringLiteral("&Outlook Sync"), QString(), 90, 7080, 1320, 735);
     cmdGroupWiseSync =
@@ -499,6 +503,9 @@ void frmQVCalendar::Form_Resize()
     SetHeightTwips(ctDays, HeightTwips(fmeDayView) - 400);
     SetHeightTwips(ctmMonthView, HeightTwips(fmeMonthView) - 200);
     SetTopTwips(cmdClose, height - 1000);
+    // The instructions wrap in the font's width: they take the height down to the bottom.
+    SetHeightTwips(lblInstructions,
+                   std::max(3000, height - PixelsToTwips(lblInstructions->y()) - 200));
     SetLeftTwips(cmdClose,
                  LeftTwips(fmeDayView) + WidthTwips(fmeDayView) / 2 - WidthTwips(cmdClose) / 2);
     SetLeftTwips(fmeDateSelection, WidthTwips(fmeListView) / 2 - WidthTwips(fmeDateSelection) / 2);
