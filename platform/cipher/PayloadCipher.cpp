@@ -24,6 +24,14 @@ constexpr std::array<bool, 256> kBase64Alphabet = [] {
     return alphabet;
 }();
 
+// Fetched once: a cipher named at each use is looked up again in every call.
+const EVP_CIPHER* Aes128CbcCipher()
+{
+    static const std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(
+        EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr), EVP_CIPHER_free);
+    return cipher.get();
+}
+
 } // namespace
 
 QByteArray KeyOf(const QString& passPhrase)
@@ -41,8 +49,8 @@ std::optional<QByteArray> Aes128Cbc(const QByteArray& key, const QByteArray& inp
         std::memcpy(initial, iv.data(), sizeof(initial));
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
     if (!ctx || key.size() != 16 || input.size() > INT_MAX - 32 ||
-        (!iv.isEmpty() && iv.size() != 16) ||
-        EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, keyBytes, initial,
+        (!iv.isEmpty() && iv.size() != 16) || !Aes128CbcCipher() ||
+        EVP_CipherInit_ex(ctx.get(), Aes128CbcCipher(), nullptr, keyBytes, initial,
                           encrypt ? 1 : 0) != 1)
         return std::nullopt;
     QByteArray output(input.size() + 16, Qt::Uninitialized);
