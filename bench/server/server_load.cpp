@@ -85,6 +85,20 @@ double ResidentMiB(qint64 pid)
     return -1;
 }
 
+// User and system CPU time of a process in seconds, from /proc (all its threads).
+double CpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // Connections that send nothing; the descriptor limit is raised for them.
 std::vector<int> OpenIdle(int port, int count)
 {
@@ -815,18 +829,22 @@ int main(int argc, char** argv)
     }
 
     const double rssBefore = ResidentMiB(server.processId());
-    std::printf("%11s %10s %9s %11s %9s %9s %9s\n", "connections", "requests", "failed", "req/s",
-                "p50 ms", "p99 ms", "max ms");
+    std::printf("%11s %10s %9s %11s %9s %9s %9s %11s\n", "connections", "requests", "failed",
+                "req/s", "p50 ms", "p99 ms", "max ms", "server us");
     int failures = 0;
     for (int connections : counts) {
         std::optional<Writer> writer;
         if (writeEvery > 0)
             writer.emplace(port, writes, cipher, std::chrono::milliseconds(writeEvery));
+        const double cpuBefore = CpuSeconds(server.processId());
         const Level level = Run(port, requests, &cipher, connections, requestLimit, seconds);
+        const double cpu = CpuSeconds(server.processId()) - cpuBefore;
         failures += level.failures;
-        std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f\n", level.connections, level.requests,
-                    level.failures, level.requests / level.seconds, level.Percentile(0.50),
-                    level.Percentile(0.99), level.latencies.empty() ? 0.0 : level.latencies.back());
+        std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f %11.1f\n", level.connections,
+                    level.requests, level.failures, level.requests / level.seconds,
+                    level.Percentile(0.50), level.Percentile(0.99),
+                    level.latencies.empty() ? 0.0 : level.latencies.back(),
+                    level.requests == 0 ? 0.0 : cpu * 1e6 / double(level.requests));
         if (writer) {
             const int written = writer->Writes();
             const int failed = writer->Failures();

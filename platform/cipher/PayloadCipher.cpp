@@ -24,6 +24,30 @@ constexpr std::array<bool, 256> kBase64Alphabet = [] {
     return alphabet;
 }();
 
+// Fetched once: a cipher named at each use is looked up again in every call.
+const EVP_CIPHER* Aes128CbcCipher()
+{
+    static const std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(
+        EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr), EVP_CIPHER_free);
+    return cipher.get();
+}
+
+// One context per thread, set to the cipher once and keyed anew for each use.
+EVP_CIPHER_CTX* ThreadContext()
+{
+    thread_local const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(
+        [] {
+            EVP_CIPHER_CTX* made = EVP_CIPHER_CTX_new();
+            if (made && Aes128CbcCipher() &&
+                EVP_CipherInit_ex(made, Aes128CbcCipher(), nullptr, nullptr, nullptr, 1) == 1)
+                return made;
+            EVP_CIPHER_CTX_free(made);
+            return static_cast<EVP_CIPHER_CTX*>(nullptr);
+        }(),
+        EVP_CIPHER_CTX_free);
+    return context.get();
+}
+
 } // namespace
 
 QByteArray KeyOf(const QString& passPhrase)
@@ -34,25 +58,23 @@ QByteArray KeyOf(const QString& passPhrase)
 std::optional<QByteArray> Aes128Cbc(const QByteArray& key, const QByteArray& input, bool encrypt,
                                     QByteArrayView iv)
 {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        EVP_CIPHER_CTX_free);
+    EVP_CIPHER_CTX* const ctx = ThreadContext();
     unsigned char initial[16] = {};
     if (iv.size() == 16)
         std::memcpy(initial, iv.data(), sizeof(initial));
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
     if (!ctx || key.size() != 16 || input.size() > INT_MAX - 32 ||
         (!iv.isEmpty() && iv.size() != 16) ||
-        EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, keyBytes, initial,
-                          encrypt ? 1 : 0) != 1)
+        EVP_CipherInit_ex(ctx, nullptr, nullptr, keyBytes, initial, encrypt ? 1 : 0) != 1)
         return std::nullopt;
     QByteArray output(input.size() + 16, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(output.data());
     int written = 0;
     int finalWritten = 0;
-    if (EVP_CipherUpdate(ctx.get(), out, &written,
+    if (EVP_CipherUpdate(ctx, out, &written,
                          reinterpret_cast<const unsigned char*>(input.constData()),
                          int(input.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), out + written, &finalWritten) != 1)
+        EVP_CipherFinal_ex(ctx, out + written, &finalWritten) != 1)
         return std::nullopt;
     output.truncate(written + finalWritten);
     return output;

@@ -132,11 +132,38 @@ QString Write(const QDateTime& value)
     const QDateTime local = value.timeSpec() == Qt::UTC ? value : value.toLocalTime();
     const QDate date = local.date();
     const QTime time = local.time();
-    QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(),
-                                     date.day(), time.hour(), time.minute(), time.second());
-    if (time.msec() != 0)
-        text += QString::asprintf(".%03d", time.msec());
-    return text;
+    const int year = date.year();
+    if (year < 0 || year > 9999) {
+        QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", year, date.month(),
+                                         date.day(), time.hour(), time.minute(), time.second());
+        if (time.msec() != 0)
+            text += QString::asprintf(".%03d", time.msec());
+        return text;
+    }
+    // Written digit by digit: boards write tens of thousands of these.
+    char text[23];
+    const auto digits = [&text](int at, int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    digits(0, year, 4);
+    text[4] = '-';
+    digits(5, date.month(), 2);
+    text[7] = '-';
+    digits(8, date.day(), 2);
+    text[10] = 'T';
+    digits(11, time.hour(), 2);
+    text[13] = ':';
+    digits(14, time.minute(), 2);
+    text[16] = ':';
+    digits(17, time.second(), 2);
+    qsizetype length = 19;
+    if (time.msec() != 0) {
+        text[19] = '.';
+        digits(20, time.msec(), 3);
+        length = 23;
+    }
+    return QString::fromLatin1(text, length);
 }
 
 } // namespace rowset::iso

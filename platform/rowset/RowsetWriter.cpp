@@ -4,7 +4,6 @@
 #include "RegionalDateTime.h"
 
 #include <QLocale>
-#include <QSet>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -210,7 +209,11 @@ void AppendEscaped(QString& out, QStringView text)
 
 bool IsPlainName(const QString& name)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+    if (name.isEmpty())
+        return false;
+    // "xml" in any case: compared by hand, a case-folding comparison costs more than the rest.
+    if (name.size() >= 3 && (name[0].unicode() | 0x20) == u'x' &&
+        (name[1].unicode() | 0x20) == u'm' && (name[2].unicode() | 0x20) == u'l')
         return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
@@ -227,17 +230,17 @@ bool IsPlainName(const QString& name)
 // The column's own name where it can be one, else "cN".
 QStringList AttributeNames(const QStringList& columns)
 {
+    // The names so far are searched in turn: answers have tens of columns, not thousands.
     QStringList names;
-    QSet<QString> used;
+    names.reserve(columns.size());
     for (int i = 0; i < columns.size(); ++i) {
         QString name = columns.at(i);
-        if (!IsPlainName(name) || used.contains(name)) {
+        if (!IsPlainName(name) || names.contains(name)) {
             const QString base = QStringLiteral("c%1").arg(i);
             name = base;
-            for (int n = 1; used.contains(name); ++n)
+            for (int n = 1; names.contains(name); ++n)
                 name = base + u'_' + QString::number(n);
         }
-        used.insert(name);
         names.append(name);
     }
     return names;

@@ -3,6 +3,8 @@
 #include "QVFunctionsCipher.h"
 
 #include <QTest>
+#include <future>
+#include <vector>
 
 namespace
 {
@@ -27,6 +29,7 @@ private slots:
     void outsideWindows1252BecomesQuestionMark();
     void failuresGiveEmptyText_data();
     void failuresGiveEmptyText();
+    void failuresLeaveLaterCallsSound();
     void serverAndClientReadEachOther_data();
     void serverAndClientReadEachOther();
     void inflatesServerCompressedForm();
@@ -144,6 +147,32 @@ void tst_QVFunctionsCipher::failuresGiveEmptyText()
     QFETCH(QString, cipher);
     QFETCH(bool, compressed);
     QCOMPARE(functions.DecryptInflate(cipher, compressed), QString());
+}
+
+// Each thread keeps its cipher state between calls: a failure must not spoil the next call, and
+// threads must not share it.
+void tst_QVFunctionsCipher::failuresLeaveLaterCallsSound()
+{
+    const QString plain = QStringLiteral("EXEC qv_CheckNetwork");
+    const QString cipher = QStringLiteral("8q2P6tdWefuosAbjysSg3jRv0+Mp7q8chvPbQk1iPHs=");
+    const QString otherKey =
+        Encryption(QStringLiteral("OtherPass22")).EncryptSQLData(QStringLiteral("EXEC qv_X 12"));
+    const auto rounds = [&] {
+        for (int i = 0; i < 200; ++i) {
+            if (!server.DecryptSQLData(otherKey).isEmpty() ||
+                server.DecryptSQLData(cipher) != plain || server.EncryptSQLData(plain) != cipher ||
+                !server.DecryptSQLData(QStringLiteral("QUJDRA==")).isEmpty() ||
+                server.EncryptSQLData(plain) != cipher)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(rounds());
+    std::vector<std::future<bool>> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.push_back(std::async(std::launch::async, rounds));
+    for (std::future<bool>& thread : threads)
+        QVERIFY(thread.get());
 }
 
 void tst_QVFunctionsCipher::serverAndClientReadEachOther_data()

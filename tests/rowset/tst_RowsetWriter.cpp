@@ -38,6 +38,8 @@ private slots:
     void infersColumnTypes();
     void convertsToGivenTypes();
     void writesWallClockTimes();
+    void writesEveryDigitOfATime_data();
+    void writesEveryDigitOfATime();
     void emptyRecordset();
 };
 
@@ -207,6 +209,32 @@ void tst_RowsetWriter::writesWallClockTimes()
     QVERIFY2(xml.contains("Local='2026-07-01T09:30:00' Wall='2026-07-01T09:30:00' "
                           "Offset='2026-07-01T15:30:00'"),
              qPrintable(xml));
+}
+
+void tst_RowsetWriter::writesEveryDigitOfATime_data()
+{
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("text");
+    const auto wall = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+    };
+    QTest::newRow("padded") << wall(987, 1, 2, 3, 4, 5, 0) << "0987-01-02T03:04:05";
+    QTest::newRow("largest") << wall(9999, 12, 31, 23, 59, 59, 0) << "9999-12-31T23:59:59";
+    QTest::newRow("milliseconds") << wall(2026, 10, 20, 11, 12, 13, 7) << "2026-10-20T11:12:13.007";
+    QTest::newRow("more milliseconds")
+        << wall(2026, 10, 20, 11, 12, 13, 999) << "2026-10-20T11:12:13.999";
+    QTest::newRow("five-digit year")
+        << wall(12345, 6, 7, 8, 9, 10, 11) << "12345-06-07T08:09:10.011";
+}
+
+void tst_RowsetWriter::writesEveryDigitOfATime()
+{
+    QFETCH(QDateTime, value);
+    QFETCH(QString, text);
+    Recordset rs({"When"});
+    rs.AddRow({value});
+    const QString xml = rowset::WriteRowset(rs);
+    QVERIFY2(xml.contains(QStringLiteral("When='%1'").arg(text)), qPrintable(xml));
 }
 
 void tst_RowsetWriter::emptyRecordset()
