@@ -2,11 +2,9 @@
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
-#include "QVOrganization.h"
 #include "QVSettings.h"
 #include "RegionalDateTime.h"
 #include "SharedStatement.h"
-#include "ctCombo.h"
 #include "ctDays.h"
 #include "ctMonth.h"
 #include "ctYear.h"
@@ -54,7 +52,6 @@ void frmQVCalendar::ctYear_DateChange(int unused, int intDay, int intMonth, int 
         return;
     const QString dayText = text::RegionalDateTimeText(QDateTime(day, QTime(0, 0)));
     const QString dayStart = dayText + QStringLiteral(" 00:00");
-    const QString dayEnd = dayText + QStringLiteral(" 23:59");
     bool blnOvertaken = false;
 
     RunWithErrorFrame(QStringLiteral("frmCalendarDay:ctYearDateChange"), [&] {
@@ -68,31 +65,7 @@ void frmQVCalendar::ctYear_DateChange(int unused, int intDay, int intMonth, int 
             functions.ctDaysTimeFormat(functions.GetOrganizationOperationTimes(dayStart, true)));
         ctDays->SetDisplaySetting(1);
 
-        const QString from = data.DBInDate(dayStart);
-        const QString to = data.DBInDate(dayEnd);
-        if (CurrentCalendarType == 1) {
-            g_strSQL = QStringLiteral("EXEC qv_GetEvents ") +
-                       QString::number(QVMain::ActiveOrganization().OrganizationSys) +
-                       QStringLiteral(", 0, ") + from + QStringLiteral(", ") + to +
-                       QStringLiteral(", NULL, ");
-            if (colSelectedResources && !colSelectedResources->isEmpty()) {
-                QStringList keys;
-                for (const QVEventResource& resource : *colSelectedResources)
-                    keys.append(QString::number(resource.ResourceSys));
-                g_strSQL += QLatin1Char('\'') + keys.join(QLatin1Char(';')) + QLatin1Char('\'');
-            } else {
-                g_strSQL += QStringLiteral("NULL, 1");
-            }
-        } else {
-            const qint32 calendar = cboCalendarName->ItemData(cboCalendarName->ListIndex());
-            if (calendar == -1)
-                g_strSQL = QStringLiteral("EXEC qv_GetFutureStatuses ") +
-                           QString::number(SelectedContact.ContactSys);
-            else
-                g_strSQL =
-                    QStringLiteral("EXEC qv_GetCalendarDisplay ") + QString::number(calendar);
-            g_strSQL += QStringLiteral(", ") + from + QStringLiteral(", ") + to;
-        }
+        g_strSQL = ItemsStatement(day, day);
         qint32 lngEstimatedQueryTime = 0;
         const RecordsetPtr rsItems =
             data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);

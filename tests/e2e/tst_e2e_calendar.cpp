@@ -1,18 +1,26 @@
 #include "ClientAgainstServer.h"
+#include "Dialogs.h"
 #include "PeerClient.h"
 #include "QVContact.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
+#include "QVSettings.h"
+#include "WhenShown.h"
+#include "ctDEdit.h"
 #include "ctDays.h"
 #include "ctYear.h"
 #include "frmQVCalendar.h"
+#include "frmQVStatus.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QtTest>
 
 // The calendar window against the real server: the user types a future status into the day
-// view, drags it, stretches it and retypes it; each change is stored, and a second client's
-// calendar window shows it.
+// view, drags it, stretches it, retypes it, edits it in the status dialog and deletes it; each
+// change is stored, and a second client's calendar window shows it. Then again with the server
+// in another time zone than both clients (which run in universal time).
 class tst_E2ECalendar : public QObject
 {
     Q_OBJECT
@@ -21,6 +29,16 @@ private:
     ClientAgainstServer m_client;
     PeerClient m_peer;
     const QDate m_day = QDate::currentDate().addDays(2);
+    QStringList m_boxes;
+
+    // Boxes kept and answered as a user would: Yes to a question, OK otherwise.
+    void AnswerBoxes()
+    {
+        dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
+            m_boxes << box.prompt;
+            return (box.flags & 7) == dialogs::vbYesNo ? int(dialogs::vbYes) : int(dialogs::vbOK);
+        });
+    }
 
     static QPoint TopBarOf(const ::ctDays& days, int item)
     {
@@ -48,14 +66,31 @@ private:
                               .arg(QVMain::ActiveContact().ContactSys)
                               .arg(m_day.toString(Qt::ISODate)));
     }
-    QString Stored() const
+    // A column of the own future status stored on that day (server time); empty when none is.
+    QString Stored(const QString& column = QStringLiteral("comment")) const
     {
         return m_client
-            .Scalar(QStringLiteral("SELECT comment FROM future_statuses WHERE contact_sys = %1 "
+            .Scalar(QStringLiteral("SELECT %3 FROM future_statuses WHERE contact_sys = %1 "
                                    "AND start_date LIKE '%2%'")
                         .arg(QVMain::ActiveContact().ContactSys)
-                        .arg(m_day.toString(Qt::ISODate)))
+                        .arg(m_day.toString(Qt::ISODate), column))
             .toString();
+    }
+    frmQVCalendar& OpenOwnCalendar()
+    {
+        frmQVCalendar& calendar = frmQVCalendar::Open(QVMain::ActiveContact(), 0);
+        calendar.resize(1400, 950);
+        calendar.show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(&calendar)); }();
+        calendar.ctYear->SetSelected(m_day);
+        return calendar;
+    }
+    // Types the text into the empty row at that minute and leaves it by a click elsewhere.
+    static void TypeInto(::ctDays& days, int minute, const QString& text)
+    {
+        QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(minute).center());
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(1020).center());
     }
 
 private slots:
@@ -66,6 +101,7 @@ private slots:
         QCOMPARE(m_peer.Ask(QStringLiteral("signin %1 liam.moreau").arg(m_client.Server().Port())),
                  QStringLiteral("ok"));
         QVERIFY(m_client.SignIn(QStringLiteral("anna.becker")));
+        AnswerBoxes();
     }
 
     void cleanupTestCase()
@@ -77,18 +113,12 @@ private slots:
 
     void typedDraggedStretchedRetyped()
     {
-        frmQVCalendar& calendar = frmQVCalendar::Open(QVMain::ActiveContact(), 0);
-        calendar.resize(1400, 950);
-        calendar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
-        calendar.ctYear->SetSelected(m_day);
+        frmQVCalendar& calendar = OpenOwnCalendar();
         ::ctDays& days = *calendar.ctDays;
         QCOMPARE(days.ItemCount(), 0);
 
         // Typed into the empty row at 10:00, left by a click elsewhere.
-        QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(600).center());
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dentist"));
-        QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(1020).center());
+        TypeInto(days, 600, QStringLiteral("Dentist"));
         QCOMPARE(days.ItemCount(), 1);
         QVERIFY(days.ItemKey(1).toInt() > 0);
         QCOMPARE(Stored(), QStringLiteral("Dentist"));
@@ -114,9 +144,79 @@ private slots:
         QCOMPARE(Stored(), QStringLiteral("Dentist at 11"));
         QCOMPARE(SeenAside(), QStringLiteral("660-750 Dentist at 11"));
         QVERIFY(!calendar.blnItemChanged);
+
+        // Edited in the status dialog from the day view's menu: return at 13:00, new comment.
+        const QString key = days.ItemKey(1);
+        days.SetSelectedItem(1);
+        bool edited = false;
+        WhenShown<frmQVStatus>([&](frmQVStatus& dialog) {
+            dialog.returnTime->SetText(QStringLiteral("13:00"));
+            dialog.txtComment->setPlainText(QStringLiteral("Dentist, then lunch"));
+            dialog.cmdOK->click();
+            edited = true;
+        });
+        calendar.mnuEditEvent_Click();
+        QVERIFY(edited);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+        QCOMPARE(Stored(QStringLiteral("future_status_sys")), key);
+        QVERIFY2(Stored().endsWith(QStringLiteral("Dentist, then lunch")), qPrintable(Stored()));
+        QCOMPARE(days.ItemCount(), 1);
+        QCOMPARE(days.ItemEnd(1), 780);
+        QCOMPARE(SeenAside(), QStringLiteral("660-780 ") + days.ItemText(1));
+
+        // Deleted from the day view's menu, once the question is answered Yes.
+        days.SetSelectedItem(1);
+        calendar.mnuDeleteEvent_Click();
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes[0].startsWith(QStringLiteral("Are you sure")), qPrintable(m_boxes[0]));
+        QCOMPARE(days.ItemCount(), 0);
+        QCOMPARE(Stored(QStringLiteral("count(*)")), QStringLiteral("0"));
+        QCOMPARE(SeenAside(), QString());
+        QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join(u'\n')));
+        frmQVCalendar::Unload();
+    }
+
+    // The server nine hours ahead: the typed item is stored in the server's time, and the second
+    // client shows it at the same local time.
+    void serverInAnotherZone()
+    {
+        m_client.SignOut();
+        m_client.Server().Terminate();
+        QVERIFY2(m_client.Start({QStringLiteral("--timezone"), QStringLiteral("Asia/Tokyo")}),
+                 qPrintable(m_client.Server().Output()));
+        QCOMPARE(m_peer.Ask(QStringLiteral("signin %1 liam.moreau").arg(m_client.Server().Port())),
+                 QStringLiteral("ok"));
+        QVERIFY(m_client.SignIn(QStringLiteral("anna.becker")));
+        AnswerBoxes();
+        QCOMPARE(QVMain::Settings().ServerTimeZoneOffset, -540);
+
+        frmQVCalendar& calendar = OpenOwnCalendar();
+        ::ctDays& days = *calendar.ctDays;
+        QCOMPARE(days.ItemCount(), 0);
+        TypeInto(days, 480, QStringLiteral("Call Osaka"));
+        QCOMPARE(days.ItemCount(), 1);
+        QCOMPARE(Stored(), QStringLiteral("Call Osaka"));
+        QVERIFY2(Stored(QStringLiteral("start_date")).contains(QStringLiteral("17:00")),
+                 qPrintable(Stored(QStringLiteral("start_date"))));
+        QVERIFY2(Stored(QStringLiteral("date_returning")).contains(QStringLiteral("17:30")),
+                 qPrintable(Stored(QStringLiteral("date_returning"))));
+        QCOMPARE(SeenAside(), QStringLiteral("480-510 Call Osaka"));
+
+        // Reloaded, the own window shows it where it was typed.
+        calendar.RefreshDayView();
+        QCOMPARE(days.ItemCount(), 1);
+        QCOMPARE(days.ItemStart(1), 480);
         QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join(u'\n')));
     }
 };
 
-QTEST_MAIN(tst_E2ECalendar)
+int main(int argc, char* argv[])
+{
+    // Both clients (the peer inherits the zone) in universal time.
+    qputenv("TZ", "UTC");
+    QApplication app(argc, argv);
+    tst_E2ECalendar test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_e2e_calendar.moc"
