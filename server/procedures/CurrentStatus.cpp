@@ -1,6 +1,8 @@
 #include "CurrentStatus.h"
 
 #include "Arguments.h"
+#include "Procedure.h"
+#include "ProcedureContext.h"
 #include "Sql.h"
 
 namespace qvserver::procedures
@@ -58,6 +60,27 @@ void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change)
         .Bind(QStringLiteral("session"), change.sessionSys)
         .Bind(QStringLiteral("status"), change.statusSys)
         .Exec();
+}
+
+void WriteOutStatus(ProcedureContext& context, qint32 contactSys, const QString& now)
+{
+    const QVariant out =
+        Sql(context.Db(), QStringLiteral("SELECT status_sys FROM statuses WHERE organization_sys "
+                                         "= :org AND status_type_sys = 2 AND current_value = 1 "
+                                         "ORDER BY sort_order, status_sys LIMIT 1"))
+            .Bind(QStringLiteral("org"), context.OrganizationSys())
+            .Scalar();
+    if (out.isNull())
+        throw Refusal(
+            QStringLiteral("organisation %1 has no Out status").arg(context.OrganizationSys()));
+    StatusChange change;
+    change.contactSys = contactSys;
+    change.organizationSys = context.OrganizationSys();
+    change.statusSys = out.toInt();
+    change.userSys = context.UserSys();
+    change.sessionSys = context.SessionSys();
+    change.now = now;
+    WriteCurrentStatus(context.Db(), change);
 }
 
 } // namespace qvserver::procedures

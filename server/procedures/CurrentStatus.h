@@ -7,7 +7,8 @@
 namespace qvserver
 {
 class Arguments;
-}
+class ProcedureContext;
+} // namespace qvserver
 
 namespace qvserver::procedures
 {
@@ -34,5 +35,9 @@ QVariant KeyOrNull(const Arguments& arguments, const QString& name);
 // Makes the change the contact's current status and adds it to the status history with the
 // paid flag its status has now. The caller holds the write transaction.
 void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change);
+
+// Makes the organisation's first live Out status the contact's current one, changed by the
+// caller's session at now. Refuses when the organisation has none.
+void WriteOutStatus(ProcedureContext& context, qint32 contactSys, const QString& now);
 
 } // namespace qvserver::procedures

@@ -70,23 +70,7 @@ void WriteStaticComment(ProcedureContext& context, qint32 contactSys, const QStr
     };
     if (update() || comment.isEmpty())
         return;
-    const QVariant out =
-        Sql(context.Db(), QStringLiteral("SELECT status_sys FROM statuses WHERE organization_sys "
-                                         "= :org AND status_type_sys = 2 AND current_value = 1 "
-                                         "ORDER BY sort_order, status_sys LIMIT 1"))
-            .Bind(QStringLiteral("org"), context.OrganizationSys())
-            .Scalar();
-    if (out.isNull())
-        throw Refusal(
-            QStringLiteral("organisation %1 has no Out status").arg(context.OrganizationSys()));
-    StatusChange change;
-    change.contactSys = contactSys;
-    change.organizationSys = context.OrganizationSys();
-    change.statusSys = out.toInt();
-    change.userSys = context.UserSys();
-    change.sessionSys = context.SessionSys();
-    change.now = context.ServerNowText();
-    WriteCurrentStatus(context.Db(), change);
+    WriteOutStatus(context, contactSys, context.ServerNowText());
     update();
 }
 
