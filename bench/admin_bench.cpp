@@ -1,6 +1,7 @@
 // The Users tab's list built from the real server: 1,000 users of the demo organisation, the
 // request, the 27 columns of each row, the three check-lists and the first row's ticks.
 
+#include "BuiltServerBench.h"
 #include "ClientAgainstServer.h"
 #include "QVReportList.h"
 #include "frmQVAdmin.h"
@@ -93,14 +94,5 @@ BENCHMARK(BM_BuildUserTab)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The server binary of this build folder, as the tests find it.
-    if (qEnvironmentVariableIsEmpty("QV_BINARY_DIR"))
-        qputenv("QV_BINARY_DIR", (QCoreApplication::applicationDirPath() + "/..").toUtf8());
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunAgainstBuiltServer(argc, argv);
 }

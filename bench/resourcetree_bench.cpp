@@ -2,6 +2,7 @@
 // worst order for its passes; and the My Customers list built from the real server with 10,000
 // customers in the demo organisation.
 
+#include "BuiltServerBench.h"
 #include "ClientAgainstServer.h"
 #include "QVResourceTree.h"
 #include "ctTree.h"
@@ -141,14 +142,5 @@ BENCHMARK(BM_BuildCustomerList)->Arg(10000)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The server binary of this build folder, as the tests find it.
-    if (qEnvironmentVariableIsEmpty("QV_BINARY_DIR"))
-        qputenv("QV_BINARY_DIR", (QCoreApplication::applicationDirPath() + "/..").toUtf8());
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunAgainstBuiltServer(argc, argv);
 }
