@@ -35,24 +35,6 @@ int AddEvent(Fixture& f, int contactSys, const QString& start, const QString& en
         .toInt();
 }
 
-int AddResource(Fixture& f, int organization, const QString& name)
-{
-    const int type = Sql(f.db.Db(), QStringLiteral("INSERT INTO resource_types (organization_sys, "
-                                                   "name) VALUES (:org, 'Rooms') "
-                                                   "RETURNING resource_type_sys"))
-                         .Bind(QStringLiteral("org"), organization)
-                         .Scalar()
-                         .toInt();
-    return Sql(f.db.Db(), QStringLiteral("INSERT INTO resources (organization_sys, "
-                                         "resource_type_sys, name) VALUES (:org, :type, :name) "
-                                         "RETURNING resource_sys"))
-        .Bind(QStringLiteral("org"), organization)
-        .Bind(QStringLiteral("type"), type)
-        .Bind(QStringLiteral("name"), name)
-        .Scalar()
-        .toInt();
-}
-
 void Link(Fixture& f, const char* table, const char* column, int eventSys, int key)
 {
     Sql(f.db.Db(), QStringLiteral("INSERT INTO %1 (event_sys, %2, organization_sys) "

@@ -144,3 +144,21 @@ QDateTime At(const QString& text)
     value.setTimeSpec(Qt::UTC);
     return value;
 }
+
+int AddResource(Fixture& f, int organization, const QString& name)
+{
+    const int type = Sql(f.db.Db(), QStringLiteral("INSERT INTO resource_types (organization_sys, "
+                                                   "name) VALUES (:org, 'Rooms') "
+                                                   "RETURNING resource_type_sys"))
+                         .Bind(QStringLiteral("org"), organization)
+                         .Scalar()
+                         .toInt();
+    return Sql(f.db.Db(), QStringLiteral("INSERT INTO resources (organization_sys, "
+                                         "resource_type_sys, name) VALUES (:org, :type, :name) "
+                                         "RETURNING resource_sys"))
+        .Bind(QStringLiteral("org"), organization)
+        .Bind(QStringLiteral("type"), type)
+        .Bind(QStringLiteral("name"), name)
+        .Scalar()
+        .toInt();
+}

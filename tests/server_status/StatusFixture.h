@@ -47,3 +47,5 @@ struct Fixture {
 
 // A wall-clock time as the procedures answer it (Qt::UTC: written as it stands).
 QDateTime At(const QString& text);
+// A resource of a new type "Rooms" of the organisation; its key.
+int AddResource(Fixture& f, int organization, const QString& name);

@@ -45,24 +45,6 @@ QString SaveStatement(const Fixture& f, const SignedIn& who, const SaveCall& cal
     return QStringLiteral("EXEC qv_InsertUpdateEvents ") + values.join(QStringLiteral(", "));
 }
 
-int AddResource(Fixture& f, int organization, const QString& name)
-{
-    const int type = Sql(f.db.Db(), QStringLiteral("INSERT INTO resource_types (organization_sys, "
-                                                   "name) VALUES (:org, 'Rooms') "
-                                                   "RETURNING resource_type_sys"))
-                         .Bind(QStringLiteral("org"), organization)
-                         .Scalar()
-                         .toInt();
-    return Sql(f.db.Db(), QStringLiteral("INSERT INTO resources (organization_sys, "
-                                         "resource_type_sys, name) VALUES (:org, :type, :name) "
-                                         "RETURNING resource_sys"))
-        .Bind(QStringLiteral("org"), organization)
-        .Bind(QStringLiteral("type"), type)
-        .Bind(QStringLiteral("name"), name)
-        .Scalar()
-        .toInt();
-}
-
 int FirstKey(const Outcome& outcome, const QString& column)
 {
     if (outcome.rowset.RecordCount() == 0)

@@ -25,8 +25,6 @@ struct SaveCall {
 // the organisation, user and contact of `who`.
 QString SaveStatement(const Fixture& f, const SignedIn& who, const SaveCall& call);
 
-// A resource of a new type of the organisation.
-int AddResource(Fixture& f, int organization, const QString& name);
 // The key in the first row's column (-1 without a row).
 int FirstKey(const qvserver::Outcome& outcome, const QString& column);
 // The values of a column, row by row.
