@@ -134,6 +134,7 @@ public:
     void ctlColorPicker_SelectionCancel();
 
     // Company Settings (frmQVAdminCompany.cpp).
+    void FitSupportToEmailCaption();
     void BuildGeneralSettings();
     void ctOrganizationSettings_Setup();
     // The settings rule procedure: the row takes the state, and its partners follow.

@@ -12,6 +12,7 @@
 #include "QVSettings.h"
 #include "SelectAllOnFocus.h"
 #include "SharedStatement.h"
+#include "Twips.h"
 #include "ctList.h"
 #include "frmQVAdmin.h"
 #include "frmQVMarqueeSettings.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolTip>
+#include <algorithm>
 
 namespace
 {
@@ -121,8 +123,25 @@ void frmQVAdmin::ctOrganizationSettings_Setup()
     ctOrganizationSettings->SetColumnAlignment(2, ctList::AlignLeft);
 }
 
+// The caption is measured in the font the tab is shown in: wider than its place, it keeps the
+// list's left edge and the box starts after it.
+void frmQVAdmin::FitSupportToEmailCaption()
+{
+    const int wanted = lblSupportToEmail->sizeHint().width();
+    const int right = txtSupportToEmail->geometry().right();
+    const int captionLeft =
+        std::max(ctOrganizationSettings->x(), txtSupportToEmail->x() - TwipsToPixels(15) - wanted);
+    lblSupportToEmail->setGeometry(captionLeft, lblSupportToEmail->y(), wanted,
+                                   lblSupportToEmail->height());
+    QRect box = txtSupportToEmail->geometry();
+    box.setLeft(std::max(box.left(), captionLeft + wanted + TwipsToPixels(15)));
+    box.setRight(right);
+    txtSupportToEmail->setGeometry(box);
+}
+
 void frmQVAdmin::BuildGeneralSettings()
 {
+    FitSupportToEmailCaption();
     RunWithErrorFrame(QStringLiteral("frmQVAdmin:BuildGeneralSettings"), [this] {
         txtSupportToEmail->clear();
         txtSupportToEmail->setProperty("Tag", QString());
