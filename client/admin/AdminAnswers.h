@@ -9,4 +9,8 @@ namespace admin
 // answer has one) reads 1. No answer or no row is a refusal or a failed request.
 bool WriterAgreed(const RecordsetPtr& rs);
 
+// Sends statement as the shared SQL text and answers its rowset; raises ObjectNotSet when no
+// rowset comes back.
+RecordsetPtr LoadAnswer(const QString& statement);
+
 } // namespace admin

@@ -1,3 +1,4 @@
+#include "AdminAnswers.h"
 #include "CustomerStatements.h"
 #include "Dialogs.h"
 #include "ErrorFrame.h"
@@ -5,7 +6,6 @@
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVUser.h"
-#include "SharedStatement.h"
 #include "frmQVAdmin.h"
 
 #include <QComboBox>
@@ -17,18 +17,6 @@
 
 namespace
 {
-
-RecordsetPtr Load(const QString& statement)
-{
-    g_strSQL = statement;
-    qint32 lngEstimatedQueryTime = 0;
-    RecordsetPtr rs =
-        QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);
-    if (!rs)
-        throw QVError(QVError::ObjectNotSet,
-                      QStringLiteral("Object variable or With block variable not set"));
-    return rs;
-}
 
 // A row read where one must be: no row is a failure of the procedure.
 void RequireRow(const RecordsetPtr& rs)
@@ -66,7 +54,8 @@ void frmQVAdmin::BuildCustomerContactList()
     ErrorFrame frame(QStringLiteral("frmQVAdmin:BuildCustomerContactList"));
     frame.Step([&] {
         lstCustomerContacts->clear();
-        const RecordsetPtr rs = Load(CustomerStatements::Representatives(SelectedCustomer()));
+        const RecordsetPtr rs =
+            admin::LoadAnswer(CustomerStatements::Representatives(SelectedCustomer()));
         const QVDataAccess& data = QVMain::DataAccess();
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString name = data.DBOStr(rs->Fields(QStringLiteral("RepresentativeName")));
@@ -84,7 +73,7 @@ void frmQVAdmin::BuildContactCombo()
     ErrorFrame frame(QStringLiteral("frmQVAdmin:BuildContactCombo"));
     frame.Step([&] {
         cboCustomerContactName->clear();
-        const RecordsetPtr rs = Load(CustomerStatements::ContactList(Organization()));
+        const RecordsetPtr rs = admin::LoadAnswer(CustomerStatements::ContactList(Organization()));
         const QVDataAccess& data = QVMain::DataAccess();
         const int last = rs->ColumnIndex(QStringLiteral("LastName"));
         const int first = rs->ColumnIndex(QStringLiteral("FirstName"));
@@ -119,7 +108,8 @@ void frmQVAdmin::BuildContactTypeCombo(const QString& strSelectedType)
         const QSignalBlocker blocker(cboCustomerContactType);
         cboCustomerContactType->clear();
         cboCustomerContactType->addItem(QStringLiteral("<Add New>"), 0);
-        const RecordsetPtr rs = Load(CustomerStatements::RepresentativeTypes(Organization()));
+        const RecordsetPtr rs =
+            admin::LoadAnswer(CustomerStatements::RepresentativeTypes(Organization()));
         const QVDataAccess& data = QVMain::DataAccess();
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString description =
@@ -146,7 +136,7 @@ void frmQVAdmin::lstCustomerContacts_Click()
     if (!item)
         return;
     frame.Step([&] {
-        const RecordsetPtr rs = Load(CustomerStatements::Representative(
+        const RecordsetPtr rs = admin::LoadAnswer(CustomerStatements::Representative(
             SelectedCustomer(), item->data(Qt::UserRole).toInt()));
         RequireRow(rs);
         const QVDataAccess& data = QVMain::DataAccess();
@@ -182,15 +172,15 @@ void frmQVAdmin::cboCustomerContactType_Click()
     if (strNewType.isEmpty())
         return;
     frame.Step([&] {
-        const RecordsetPtr rs =
-            Load(CustomerStatements::RepresentativeTypeExists(Organization(), strNewType));
+        const RecordsetPtr rs = admin::LoadAnswer(
+            CustomerStatements::RepresentativeTypeExists(Organization(), strNewType));
         if (!rs->Eof()) {
             dialogs::MsgBox(QStringLiteral("That contact type already exists.  Please select it "
                                            "from the list"),
                             dialogs::vbOKOnly, QStringLiteral("Quorvane Contact Type Exists"));
             return;
         }
-        const RecordsetPtr answer = Load(CustomerStatements::AddRepresentativeType(
+        const RecordsetPtr answer = admin::LoadAnswer(CustomerStatements::AddRepresentativeType(
             Organization(), strNewType, QVMain::ActiveUser().UserSys()));
         if (!CustomerStatements::WriteAccepted(answer))
             dialogs::MsgBox(QStringLiteral("Sorry, the server did not store the contact type."),
@@ -211,7 +201,7 @@ void frmQVAdmin::cmdCustomerContactAdd_Click()
                         dialogs::vbOKOnly | dialogs::vbInformation);
     } else {
         frame.Step([&] {
-            const RecordsetPtr rs = Load(CustomerStatements::SaveRepresentative(
+            const RecordsetPtr rs = admin::LoadAnswer(CustomerStatements::SaveRepresentative(
                 0, lstCustomerContacts->count(), account,
                 cboCustomerContactName->currentData().toInt(),
                 cboCustomerContactType->currentData().toInt(), txtCustomerContactComment->text()));
@@ -237,7 +227,7 @@ void frmQVAdmin::cmdCustomerContactSave_Click()
                         dialogs::vbOKOnly | dialogs::vbInformation);
     } else {
         frame.Step([&] {
-            const RecordsetPtr rs = Load(CustomerStatements::SaveRepresentative(
+            const RecordsetPtr rs = admin::LoadAnswer(CustomerStatements::SaveRepresentative(
                 representative->data(Qt::UserRole).toInt(), lstCustomerContacts->currentRow(),
                 account, cboCustomerContactName->currentData().toInt(),
                 cboCustomerContactType->currentData().toInt(), txtCustomerContactComment->text()));
@@ -265,7 +255,7 @@ void frmQVAdmin::cmdCustomerContactRemove_Click()
                         dialogs::vbOKOnly | dialogs::vbInformation);
     } else {
         frame.Step([&] {
-            const RecordsetPtr rs = Load(CustomerStatements::RemoveRepresentative(
+            const RecordsetPtr rs = admin::LoadAnswer(CustomerStatements::RemoveRepresentative(
                 representative->data(Qt::UserRole).toInt()));
             if (!CustomerStatements::WriteAccepted(rs))
                 dialogs::MsgBox(QStringLiteral("Sorry, the server did not remove the customer "

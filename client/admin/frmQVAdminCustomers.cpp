@@ -1,3 +1,4 @@
+#include "AdminAnswers.h"
 #include "CustomerStatements.h"
 #include "Dialogs.h"
 #include "ErrorFrame.h"
@@ -8,7 +9,6 @@
 #include "QVOrganization.h"
 #include "QVUser.h"
 #include "SecurityObjects.h"
-#include "SharedStatement.h"
 #include "Twips.h"
 #include "WidgetEvents.h"
 #include "frmQVAdmin.h"
@@ -73,18 +73,6 @@ void ShowErrorOccurred()
 {
     dialogs::MsgBox(QStringLiteral("An error occurred.  Please try again."),
                     dialogs::vbOKOnly | dialogs::vbCritical);
-}
-
-RecordsetPtr Load(const QString& statement)
-{
-    g_strSQL = statement;
-    qint32 lngEstimatedQueryTime = 0;
-    RecordsetPtr rs =
-        QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);
-    if (!rs)
-        throw QVError(QVError::ObjectNotSet,
-                      QStringLiteral("Object variable or With block variable not set"));
-    return rs;
 }
 
 qint32 Organization()
@@ -300,7 +288,8 @@ void frmQVAdmin::BuildCustomerList(const QString& strSQL)
     RecordsetPtr rs;
     frame.Step([&] {
         lstMyCustomers->clear();
-        rs = Load(strSQL.isEmpty() ? CustomerStatements::AccountList(Organization()) : strSQL);
+        rs = admin::LoadAnswer(strSQL.isEmpty() ? CustomerStatements::AccountList(Organization())
+                                                : strSQL);
     });
     frame.Step([&] {
         const int nameColumn = rs->ColumnIndex(QStringLiteral("AccountName"));
@@ -390,7 +379,8 @@ void frmQVAdmin::cmdCustomerEdit_Click()
         return;
     bool loaded = false;
     frame.Step([&] {
-        const RecordsetPtr rs = Load(CustomerStatements::OneAccount(Organization(), account));
+        const RecordsetPtr rs =
+            admin::LoadAnswer(CustomerStatements::OneAccount(Organization(), account));
         if (rs->Eof())
             return;
         const QVDataAccess& data = QVMain::DataAccess();
@@ -424,7 +414,8 @@ void frmQVAdmin::cmdCustomerDelete_Click()
         return;
     RecordsetPtr rs;
     frame.Step([&] {
-        rs = Load(CustomerStatements::DeleteAccount(account, QVMain::ActiveUser().UserSys()));
+        rs = admin::LoadAnswer(
+            CustomerStatements::DeleteAccount(account, QVMain::ActiveUser().UserSys()));
     });
     if (frame.Ended())
         return;
@@ -453,8 +444,8 @@ void frmQVAdmin::cmdCustomerSave_Click()
     const QString editKey = CustomerEditKey();
     RecordsetPtr rs;
     frame.Step([&] {
-        rs = Load(CustomerStatements::AccountCheckExists(txtCustomerName->text(), Organization(),
-                                                         editKey));
+        rs = admin::LoadAnswer(CustomerStatements::AccountCheckExists(txtCustomerName->text(),
+                                                                      Organization(), editKey));
     });
     if (frame.Ended())
         return;
@@ -473,8 +464,8 @@ void frmQVAdmin::cmdCustomerSave_Click()
         QStringList fields;
         for (int field = 0; CustomerBox(field); ++field)
             fields << CustomerBox(field)->text();
-        rs = Load(CustomerStatements::SaveAccount(editKey, fields, QVMain::ActiveUser().UserSys(),
-                                                  Organization()));
+        rs = admin::LoadAnswer(CustomerStatements::SaveAccount(
+            editKey, fields, QVMain::ActiveUser().UserSys(), Organization()));
     });
     if (frame.Ended())
         return;
