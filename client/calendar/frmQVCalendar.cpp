@@ -193,15 +193,17 @@ void frmQVCalendar::BuildControls()
     ctEventList = new ctList(fmeListView);
     Place(ctEventList, 105, 0, 9100, 8015);
     fmeDateSelection = new QFrame(fmeListView);
-    Place(fmeDateSelection, 2500, 8215, 4500, 400);
+    Place(fmeDateSelection, 1300, 8215, 6700, 400);
+    Place(new QLabel(QStringLiteral("Start Date:"), fmeDateSelection), 0, 30, 1100, 330);
     dateStart = new QDateEdit(fmeDateSelection);
     dateStart->setCalendarPopup(true);
-    Place(dateStart, 0, 0, 1600, 330);
+    Place(dateStart, 1150, 0, 1600, 330);
+    Place(new QLabel(QStringLiteral("End Date:"), fmeDateSelection), 2850, 30, 1000, 330);
     dateEnd = new QDateEdit(fmeDateSelection);
     dateEnd->setCalendarPopup(true);
-    Place(dateEnd, 1700, 0, 1600, 330);
+    Place(dateEnd, 3900, 0, 1600, 330);
     cmdRefresh =
-        Button(fmeDateSelection, QStringLiteral("&Refresh"), QString(), 3400, 0, 1000, 330);
+        Button(fmeDateSelection, QStringLiteral("&Refresh"), QString(), 5600, 0, 1000, 330);
     for (QFrame* frame : {fmeDayView, fmeMonthView, fmeListView})
         frame->hide();
 

@@ -24,6 +24,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QNetworkProxy>
 #include <QPrinter>
 #include <QPushButton>
@@ -108,6 +109,7 @@ private slots:
     void statements();
     void listCellsOneByOne();
     void companyNameColumn();
+    void dateSelectionLabels();
     void buildBeforeFirstDrawDoesNothing();
     void listDeletes_data();
     void listDeletes();
@@ -321,6 +323,23 @@ void tst_CalendarList::companyNameColumn()
     QCOMPARE(list.CellText(0, 4), QStringLiteral("Smith J."));
     QCOMPARE(list.ColumnTitle(10), QStringLiteral("Comment"));
     QCOMPARE(list.CellText(0, 10), QStringLiteral("Dentist | then home"));
+}
+
+void tst_CalendarList::dateSelectionLabels()
+{
+    frmQVCalendar& window = Open(0);
+    window.optListView_Click();
+    const QList<QLabel*> labels = window.fmeDateSelection->findChildren<QLabel*>();
+    QStringList texts;
+    for (const QLabel* label : labels)
+        texts << label->text();
+    QCOMPARE(texts, QStringList({QStringLiteral("Start Date:"), QStringLiteral("End Date:")}));
+    // Each label stands just before its picker, none over another control.
+    QCOMPARE(labels[0]->geometry().right() < window.dateStart->x(), true);
+    QCOMPARE(window.dateStart->geometry().right() < labels[1]->x(), true);
+    QCOMPARE(labels[1]->geometry().right() < window.dateEnd->x(), true);
+    QCOMPARE(window.dateEnd->geometry().right() < window.cmdRefresh->x(), true);
+    QVERIFY(window.fmeDateSelection->rect().contains(window.cmdRefresh->geometry()));
 }
 
 void tst_CalendarList::buildBeforeFirstDrawDoesNothing()
