@@ -2,13 +2,12 @@
 
 #include "CalendarKeys.h"
 #include "EventBookings.h"
-#include "MailOutbox.h"
 #include "Procedure.h"
 #include "Rowsets.h"
 #include "SecurityObjects.h"
-#include "ServerLog.h"
 #include "Sql.h"
 #include "StatusRights.h"
+#include "mail.h"
 
 namespace qvserver::procedures
 {
@@ -201,47 +200,22 @@ QList<qint32> Attendees(ProcedureContext& context, const EventFields& event, qin
 
 void MailAttendee(ProcedureContext& context, const EventFields& event, qint32 contactSys)
 {
-    Sql names(context.Db(),
-              QStringLiteral("SELECT c.first_name, c.last_name, c.email_address, "
-                             "s.first_name, s.last_name, s.email_address FROM contacts c, "
-                             "contacts s WHERE c.contact_sys = :to AND s.contact_sys = :from"));
-    names.Bind(QStringLiteral("to"), contactSys)
-        .Bind(QStringLiteral("from"), context.ContactSys())
-        .Exec();
+    Sql names(context.Db(), QStringLiteral("SELECT first_name, last_name, email_address FROM "
+                                           "contacts WHERE contact_sys = :to"));
+    names.Bind(QStringLiteral("to"), contactSys).Exec();
     if (!names.Next())
         return;
-    const auto fullName = [&](int first) {
-        return (names.Value(first).toString().trimmed() + u' ' +
-                names.Value(first + 1).toString().trimmed())
-            .trimmed();
-    };
     MailMessage message;
     message.toAddress = names.Value(2).toString().trimmed();
-    message.toName = fullName(0);
-    message.fromName = fullName(3);
-    const QString replyTo = names.Value(5).toString().trimmed();
-    if (IsPlainAddress(replyTo))
-        message.replyTo = replyTo;
+    message.toName =
+        (names.Value(0).toString().trimmed() + u' ' + names.Value(1).toString().trimmed())
+            .trimmed();
     names.Query().finish();
     if (!IsPlainAddress(message.toAddress))
         return;
     message.subject = event.name;
     message.body = event.message;
-    // The mail a user sends counts against the same limit however it is sent.
-    const RateLimiter::Verdict verdict =
-        context.services().mailPerUser.Take(QString::number(context.UserSys()));
-    if (verdict != RateLimiter::Verdict::Allowed) {
-        if (verdict == RateLimiter::Verdict::FirstDenied)
-            qCWarning(serverLog).noquote()
-                << "event mail of user" << context.UserSys() << "dropped (rate limit)";
-        return;
-    }
-    const MailSender::Outcome outcome =
-        SendThroughOutbox(context.Db(), context.services().mail, message,
-                          {context.OrganizationSys(), context.UserSys()}, context.ServerNowText());
-    if (!outcome.sent())
-        qCInfo(serverLog).noquote()
-            << "event mail to contact" << contactSys << "kept in the outbox:" << outcome.reason;
+    SendAsSessionUser(context, message, "event mail");
 }
 
 // A new attendee's future status of the event: the creator's, and with AutoAccept of one who

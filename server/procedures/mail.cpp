@@ -123,34 +123,38 @@ rowset::Recordset ExecSendEmail(ProcedureContext& context, const Arguments& argu
                           .arg(LogText(message.toAddress))
                           .arg(context.OrganizationSys()));
 
-    Sql sender(context.Db(),
-               QStringLiteral("SELECT first_name AS \"FirstName\", last_name AS \"LastName\", "
-                              "email_address AS \"EmailAddress\" FROM contacts "
-                              "WHERE contact_sys = :contact"));
+    return OneRow({QStringLiteral("Result")},
+                  {SendAsSessionUser(context, message, "mail") ? 1 : 0});
+}
+
+} // namespace
+
+bool SendAsSessionUser(ProcedureContext& context, MailMessage message, const char* what)
+{
+    Sql sender(context.Db(), QStringLiteral("SELECT first_name, last_name, email_address "
+                                            "FROM contacts WHERE contact_sys = :contact"));
     sender.Bind(QStringLiteral("contact"), context.ContactSys()).Exec();
     if (sender.Next()) {
-        const QSqlRecord contact = sender.Query().record();
-        message.fromName = (contact.value(QStringLiteral("FirstName")).toString().trimmed() + u' ' +
-                            contact.value(QStringLiteral("LastName")).toString().trimmed())
-                               .trimmed();
-        const QString address = contact.value(QStringLiteral("EmailAddress")).toString().trimmed();
+        message.fromName =
+            (sender.Value(0).toString().trimmed() + u' ' + sender.Value(1).toString().trimmed())
+                .trimmed();
+        const QString address = sender.Value(2).toString().trimmed();
         if (IsPlainAddress(address))
             message.replyTo = address;
     }
     sender.Query().finish();
 
-    if (!Admitted(context.services().mailPerUser, QString::number(context.UserSys()),
-                  QStringLiteral("mail of user %1").arg(context.UserSys())))
-        return OneRow({QStringLiteral("Result")}, {0});
+    if (!Admitted(
+            context.services().mailPerUser, QString::number(context.UserSys()),
+            QStringLiteral("%1 of user %2").arg(QLatin1StringView(what)).arg(context.UserSys())))
+        return false;
     const MailSender::Outcome outcome =
         SendThroughOutbox(context.Db(), context.services().mail, message,
                           {context.OrganizationSys(), context.UserSys()}, context.ServerNowText());
     if (!outcome.sent())
-        LogNotSent("mail", message, outcome);
-    return OneRow({QStringLiteral("Result")}, {outcome.sent() ? 1 : 0});
+        LogNotSent(what, message, outcome);
+    return outcome.sent();
 }
-
-} // namespace
 
 Procedure PasswordReminder()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MailMessage.h"
 #include "Procedure.h"
 
 namespace qvserver::procedures
@@ -20,5 +21,10 @@ Procedure PasswordReminder();
 // when not sent (no relay, refused, failed, or more than the user's share of mail: that is
 // not kept).
 Procedure SendEmail();
+
+// Sends a message of the session's user through the outbox: from their contact (named, and
+// the reply address when it is a plain one), within the user's share of mail, which counts the
+// same however the mail is sent. True when the relay took it; what names the mail in the log.
+bool SendAsSessionUser(ProcedureContext& context, MailMessage message, const char* what);
 
 } // namespace qvserver::procedures
