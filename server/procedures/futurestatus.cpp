@@ -43,8 +43,6 @@ namespace
 const QString kFutureStatusColumns =
     FutureStatusRows() + QStringLiteral(" WHERE f.contact_sys = :contact");
 
-const QStringList& kDateColumns = FutureStatusDateColumns();
-
 QVariant DateOrNull(const Arguments& arguments, const QString& name)
 {
     if (arguments.IsNull(name))
@@ -152,7 +150,7 @@ rowset::Recordset ExecGetFutureStatuses(ProcedureContext& context, const Argumen
     if (!key.isNull())
         query.Bind(QStringLiteral("key"), key);
     query.Exec();
-    return DatedRowsetOf(query, kDateColumns);
+    return DatedRowsetOf(query, FutureStatusDateColumns());
 }
 
 rowset::Recordset ExecSetFutureStatus(ProcedureContext& context, const Arguments& arguments)
@@ -271,7 +269,7 @@ rowset::Recordset ExecCheckFutureStatus(ProcedureContext& context, const Argumen
     query.Bind(QStringLiteral("contact"), arguments.Int(QStringLiteral("ContactSys")))
         .Bind(QStringLiteral("entry"), arguments.Text(QStringLiteral("OutlookEntryID")))
         .Exec();
-    return DatedRowsetOf(query, kDateColumns);
+    return DatedRowsetOf(query, FutureStatusDateColumns());
 }
 
 rowset::Recordset ExecFutureStatusCleanup(ProcedureContext& context, const Arguments& arguments)

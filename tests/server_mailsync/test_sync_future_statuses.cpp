@@ -26,14 +26,7 @@ QString SyncRow(const Fixture& f, const SignedIn& actor, const QStringList& chan
         QStringLiteral("@SessionSys = %1").arg(actor.sessionSys),
         QStringLiteral("@DateUpdated = '20300501 12:00'"),
     };
-    for (const QString& replacement : change) {
-        const QString name = replacement.section(u' ', 0, 0);
-        for (QString& argument : arguments) {
-            if (argument.section(u' ', 0, 0) == name)
-                argument = replacement;
-        }
-    }
-    return QStringLiteral("EXECUTE qv_SetFutureStatus ") + arguments.join(QStringLiteral(", "));
+    return CallWith(QStringLiteral("EXECUTE qv_SetFutureStatus"), arguments, change);
 }
 
 int Key(const Outcome& outcome)

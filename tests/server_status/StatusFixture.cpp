@@ -102,6 +102,11 @@ QString Fixture::SetStatus(const SignedIn& actor, int contactSys, const QStringL
         QStringLiteral("@AccountSys = %1").arg(account),
         QStringLiteral("@Counter = 1"),
     };
+    return CallWith(QStringLiteral("EXEC qv_SetStatus"), arguments, change);
+}
+
+QString CallWith(const QString& procedure, QStringList arguments, const QStringList& change)
+{
     for (const QString& replacement : change) {
         const QString name = replacement.section(u' ', 0, 0);
         for (QString& argument : arguments) {
@@ -109,7 +114,7 @@ QString Fixture::SetStatus(const SignedIn& actor, int contactSys, const QStringL
                 argument = replacement;
         }
     }
-    return QStringLiteral("EXEC qv_SetStatus ") + arguments.join(QStringLiteral(", "));
+    return procedure + u' ' + arguments.join(QStringLiteral(", "));
 }
 
 QVariant Fixture::Value(const rowset::Recordset& rows, const QString& column)

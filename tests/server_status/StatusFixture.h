@@ -47,5 +47,7 @@ struct Fixture {
 
 // A wall-clock time as the procedures answer it (Qt::UTC: written as it stands).
 QDateTime At(const QString& text);
+// A procedure call with `arguments`, each of `change` replacing the argument of its name.
+QString CallWith(const QString& procedure, QStringList arguments, const QStringList& change);
 // A resource of a new type "Rooms" of the organisation; its key.
 int AddResource(Fixture& f, int organization, const QString& name);
