@@ -77,15 +77,6 @@ bool StartsWithNoCase(beast::string_view text, beast::string_view prefix)
     return text.size() >= prefix.size() && beast::iequals(text.substr(0, prefix.size()), prefix);
 }
 
-GatewayPage::Answer Plain(int status, const char* text)
-{
-    GatewayPage::Answer answer;
-    answer.status = status;
-    answer.body = QByteArray(text);
-    answer.contentType = QByteArrayLiteral("text/plain; charset=us-ascii");
-    return answer;
-}
-
 GatewayPage::Answer RunPage(GatewayPage& page, const Request& request, const QString& address,
                             bool onConnectionLoop)
 {
@@ -99,7 +90,7 @@ GatewayPage::Answer RunPage(GatewayPage& page, const Request& request, const QSt
     } catch (...) {
         qCCritical(serverLog).noquote() << "request failed: unknown failure";
     }
-    return Plain(500, "Server error\n");
+    return GatewayPage::Answer::Plain(500, "Server error\n");
 }
 
 template <class Stream> class Connection : public std::enable_shared_from_this<Connection<Stream>>
@@ -171,11 +162,11 @@ private:
         m_version = request.version();
         const auto length = m_parser->content_length();
         if (length && *length > std::uint64_t(Settings().maxRequestBytes))
-            return Answer(Plain(413, "Request too large\n"), false);
+            return Answer(GatewayPage::Answer::Plain(413, "Request too large\n"), false);
         if (StartsWithNoCase(request[http::field::content_type], "multipart/")) {
             qCWarning(serverLog).noquote()
                 << "request from" << m_address << "with a multipart body";
-            return Answer(Plain(400, "Bad request\n"), false);
+            return Answer(GatewayPage::Answer::Plain(400, "Bad request\n"), false);
         }
         if (beast::iequals(request[http::field::expect], "100-continue")) {
             auto goOn = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
@@ -205,12 +196,12 @@ private:
     void Refuse(beast::error_code error)
     {
         if (error == http::error::body_limit)
-            return Answer(Plain(413, "Request too large\n"), false);
+            return Answer(GatewayPage::Answer::Plain(413, "Request too large\n"), false);
         const bool malformed =
             error.category() == http::make_error_code(http::error::bad_method).category() &&
             error != http::error::end_of_stream && error != http::error::partial_message;
         if (malformed)
-            return Answer(Plain(400, "Bad request\n"), false);
+            return Answer(GatewayPage::Answer::Plain(400, "Bad request\n"), false);
     }
 
     void Dispatch()
@@ -218,7 +209,7 @@ private:
         Request request = m_parser->release();
         const bool keepAlive = request.keep_alive() && m_served + 1 < Settings().keepAliveRequests;
         if (request.method() != http::verb::post || !IsPagePath(request.target()))
-            return Answer(Plain(404, "Not found\n"), keepAlive);
+            return Answer(GatewayPage::Answer::Plain(404, "Not found\n"), keepAlive);
         GatewayPage::Answer answer = RunPage(m_context.page, request, m_address, true);
         if (!answer.deferred)
             return Answer(std::move(answer), keepAlive);

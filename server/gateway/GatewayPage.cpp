@@ -11,15 +11,6 @@ namespace qvserver
 namespace
 {
 
-GatewayPage::Answer Plain(int status, const char* text)
-{
-    GatewayPage::Answer answer;
-    answer.status = status;
-    answer.body = QByteArray(text);
-    answer.contentType = QByteArrayLiteral("text/plain; charset=us-ascii");
-    return answer;
-}
-
 // A digest of a fixed text enciphered with the key: the same for the same key, and no way back
 // to the key.
 QByteArray KeyFingerprint(const Encryption& cipher)
@@ -54,19 +45,28 @@ QString GatewayPage::SessionToken(QByteArrayView cookieHeader)
     return {};
 }
 
+GatewayPage::Answer GatewayPage::Answer::Plain(int status, const char* text)
+{
+    Answer answer;
+    answer.status = status;
+    answer.body = QByteArray(text);
+    answer.contentType = QByteArrayLiteral("text/plain; charset=us-ascii");
+    return answer;
+}
+
 GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cookieHeader,
                                         const QString& clientAddress, bool onConnectionLoop)
 {
     const std::optional<QByteArray> field = FormField(body, "strSQL");
     if (!field || field->isEmpty()) {
         qCWarning(serverLog).noquote() << "request from" << clientAddress << "without strSQL";
-        return Plain(400, "Bad request\n");
+        return Answer::Plain(400, "Bad request\n");
     }
     const QString statement = m_cipher.DecryptSQLData(QString::fromLatin1(*field));
     if (statement.isEmpty()) {
         qCWarning(serverLog).noquote()
             << "request from" << clientAddress << "could not be deciphered";
-        return Plain(400, "Bad request\n");
+        return Answer::Plain(400, "Bad request\n");
     }
 
     const Outcome outcome = m_dispatcher.Run(
@@ -77,9 +77,9 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
         return deferred;
     }
     if (outcome.kind == Outcome::Kind::Unparsable)
-        return Plain(400, "Statement refused\n");
+        return Answer::Plain(400, "Statement refused\n");
     if (outcome.kind == Outcome::Kind::Unavailable)
-        return Plain(503, "Service unavailable\n");
+        return Answer::Plain(503, "Service unavailable\n");
 
     Answer answer;
     if (outcome.shared) {

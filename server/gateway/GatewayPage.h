@@ -33,10 +33,13 @@ public:
         // part of a shared answer), and bodyTail follows.
         qsizetype bodyLength = -1;
         QByteArray bodyTail;
+
+        // A short plain-text answer, such as an error's.
+        static Answer Plain(int status, const char* text);
     };
 
     // onConnectionLoop: the caller serves other connections on its thread, so a request that
-    // would wait on a password hash is deferred instead of run.
+    // would wait on a password hash or a board read anew is deferred instead of run.
     Answer Handle(QByteArrayView body, QByteArrayView cookieHeader, const QString& clientAddress,
                   bool onConnectionLoop = false);
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 namespace qvserver
@@ -216,36 +215,15 @@ void BoardSnapshot::AppendCell(QByteArray& text, rowset::ColumnShape& shape, int
         rowset::AppendCellAttribute(text, m_attributeBytes[column], *cell);
 }
 
-// A string in a column of strings: what AppendCell writes, straight into the row when every
-// character is one the rowset writes as it is.
+// A string in a column of strings: what AppendCell writes, without the text made again.
 void BoardSnapshot::AppendString(QByteArray& text, rowset::ColumnShape& shape, int column,
                                  const QString& value) const
 {
     shape.type = rowset::ColumnType::String;
     shape.typed = true;
     shape.longest = std::max(shape.longest, value.size());
-    if (m_kinds[column] == Kind::Friend)
-        return;
-    const QByteArray& attribute = m_attributeBytes[column];
-    const qsizetype at = text.size();
-    text.resize(at + attribute.size() + value.size() + 4);
-    char* to = text.data() + at;
-    *to++ = ' ';
-    std::memcpy(to, attribute.constData(), size_t(attribute.size()));
-    to += attribute.size();
-    *to++ = '=';
-    *to++ = '\'';
-    for (const QChar character : value) {
-        const char16_t c = character.unicode();
-        if (c < 0x20 || c >= 0x7F || c == u'&' || c == u'<' || c == u'>' || c == u'\'' ||
-            c == u'"') {
-            text.resize(at);
-            rowset::AppendCellAttribute(text, attribute, value);
-            return;
-        }
-        *to++ = char(c);
-    }
-    *to = '\'';
+    if (m_kinds[column] != Kind::Friend)
+        rowset::AppendCellAttribute(text, m_attributeBytes[column], value);
 }
 
 // An integer in a column of integers: what AppendCell writes, without the text as a string.
