@@ -165,6 +165,12 @@ void AppendReference(QString& out, char32_t code)
     out += u';';
 }
 
+// A character an attribute value holds as it is.
+bool IsPlain(char16_t c)
+{
+    return c >= 0x20 && c < 0x7F && c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"';
+}
+
 // An attribute value between single quotes.
 void AppendEscaped(QString& out, QStringView text)
 {
@@ -293,8 +299,7 @@ void AppendCellAttribute(QByteArray& out, const QByteArray& attribute, QStringVi
     char* to = out.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c < 0x20 || c >= 0x7F || c == u'&' || c == u'<' || c == u'>' || c == u'\'' ||
-            c == u'"') {
+        if (!IsPlain(c)) {
             // The rest as the escaping writes it.
             out.resize(start + i);
             QString rest;
@@ -305,6 +310,20 @@ void AppendCellAttribute(QByteArray& out, const QByteArray& attribute, QStringVi
         to[i] = char(c);
     }
     out += '\'';
+}
+
+bool AppendPlainCellAttribute(QByteArray& out, const QByteArray& attribute, QByteArrayView text)
+{
+    for (const char c : text) {
+        if (!IsPlain(char16_t(uchar(c))))
+            return false;
+    }
+    out += ' ';
+    out += attribute;
+    out += "='";
+    out += text;
+    out += '\'';
+    return true;
 }
 
 QString RowsetHead(const QStringList& columns, const QVector<ColumnShape>& shapes)

@@ -56,6 +56,9 @@ QStringList AttributeNames(const QStringList& columns);
 QString CellAttribute(const QString& attribute, const QString& text);
 // The same cell appended to bytes (the attribute name as AttributeNames gives it, in Latin-1).
 void AppendCellAttribute(QByteArray& out, const QByteArray& attribute, QStringView text);
+// The same cell of a text given in UTF-8 that needs no escaping (printable ASCII but & < > ' ");
+// false, and nothing appended, for any other.
+bool AppendPlainCellAttribute(QByteArray& out, const QByteArray& attribute, QByteArrayView text);
 // The text before the first row, for the columns (names and shapes), and after the last.
 QString RowsetHead(const QStringList& columns, const QVector<ColumnShape>& shapes);
 QLatin1String RowsetTail();

@@ -58,10 +58,12 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     std::shared_ptr<BoardSnapshot> snapshot(
         new BoardSnapshot(scope, procedures::UserStatusColumns(), friends, zone));
     bool oneTypeEach = true;
-    procedures::ForEachUserStatusRow(context, anyViewer, [&](const QVector<QVariant>& values) {
-        if (oneTypeEach)
-            oneTypeEach = snapshot->Append(values);
-    });
+    procedures::ForEachUserStatusCells(
+        context, anyViewer,
+        [&](const SqliteRows* cells, const QVector<int>& sources, const QVector<QVariant>& values) {
+            if (oneTypeEach)
+                oneTypeEach = snapshot->Append(cells, sources, values);
+        });
     if (!oneTypeEach)
         return std::make_shared<const BoardSnapshot>(
             scope, procedures::UserStatusRows(context, anyViewer), std::move(friends), zone);
@@ -125,18 +127,33 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
     Total();
 }
 
-bool BoardSnapshot::Append(const QVector<QVariant>& read)
+bool BoardSnapshot::Append(const SqliteRows* cells, const QVector<int>& sources,
+                           const QVector<QVariant>& read)
 {
-    // In the typed form a recordset holds them (the rows built directly pass through one).
+    // In the typed form a recordset holds them (the rows built directly pass through one); a
+    // cell left in the statement is typed by what the statement holds.
     QVector<QVariant>& values = m_normalized;
     values.resize(read.size());
-    for (int c = 0; c < read.size(); ++c)
-        values[c] = rowset::Normalized(read[c]);
+    m_cells.resize(read.size());
     for (int c = 0; c < m_columns.size(); ++c) {
-        const QVariant& value = values[c];
-        if (value.isNull())
+        const int source = sources[c];
+        Cell& cell = m_cells[c];
+        rowset::ColumnType type = rowset::ColumnType::String;
+        if (source >= 0 && cells->TypeAt(source) == SqliteRows::Type::Null) {
+            cell = Cell::Null;
             continue;
-        const rowset::ColumnType type = rowset::TypeOfValue(value);
+        } else if (source >= 0 && cells->TypeAt(source) == SqliteRows::Type::Integer) {
+            cell = Cell::Integer;
+            type = rowset::ColumnType::Integer;
+        } else if (source >= 0 && cells->TypeAt(source) == SqliteRows::Type::Text) {
+            cell = Cell::Text;
+        } else {
+            cell = Cell::Value;
+            values[c] = rowset::Normalized(source >= 0 ? cells->Value(source) : read[c]);
+            if (values[c].isNull())
+                continue;
+            type = rowset::TypeOfValue(values[c]);
+        }
         if (!m_typed[c]) {
             m_typed[c] = true;
             m_types[c] = type;
@@ -145,8 +162,32 @@ bool BoardSnapshot::Append(const QVector<QVariant>& read)
         }
     }
     m_rows.append(Row());
-    Encode(m_rows.last(), values);
-    m_rowOf.insert(m_rows.last().contactSys, int(m_rows.size() - 1));
+    Row& row = m_rows.last();
+    QByteArray& text = m_text;
+    Begin(row, text);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        switch (m_cells[c]) {
+        case Cell::Null:
+            break;
+        case Cell::Integer:
+            row.hasHome = row.hasHome || m_kinds[c] == Kind::Home;
+            AppendInteger(text, row.shapes[c], c, cells->Integer(sources[c]));
+            break;
+        case Cell::Text:
+            row.hasHome = row.hasHome || m_kinds[c] == Kind::Home;
+            AppendText(text, row.shapes[c], c, *cells, sources[c]);
+            break;
+        case Cell::Value:
+            EncodeValue(row, text, c, values[c]);
+            break;
+        }
+        row.ends[c] = quint32(text.size());
+    }
+    const auto value = [&](int c) {
+        return c < 0 ? QVariant() : sources[c] >= 0 ? cells->Value(sources[c]) : values[c];
+    };
+    End(row, text, value(m_contactColumn), value(m_showsHomeColumn));
+    m_rowOf.insert(row.contactSys, int(m_rows.size() - 1));
     return true;
 }
 
@@ -175,35 +216,50 @@ void BoardSnapshot::Encode(Row& row, const rowset::Recordset& rows, int index) c
 
 void BoardSnapshot::Encode(Row& row, const QVector<QVariant>& values) const
 {
+    QByteArray text;
+    Begin(row, text);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        EncodeValue(row, text, c, values[c]);
+        row.ends[c] = quint32(text.size());
+    }
+    End(row, text, m_contactColumn >= 0 ? values[m_contactColumn] : QVariant(),
+        m_showsHomeColumn >= 0 ? values[m_showsHomeColumn] : QVariant());
+}
+
+void BoardSnapshot::Begin(Row& row, QByteArray& text) const
+{
     row = Row();
     row.ends.resize(m_columns.size());
     row.shapes.resize(m_columns.size());
     row.times.resize(m_dateColumns.size());
-    QByteArray& text = row.text;
+    text.resize(0);
     text.reserve(kRowBytes);
-    for (int c = 0; c < m_columns.size(); ++c) {
-        const QVariant& value = values[c];
-        if (m_kinds[c] == Kind::Date) {
-            row.times[m_dateColumn[c]] = value;
-        } else if (!value.isNull()) {
-            if (m_kinds[c] == Kind::Home)
-                row.hasHome = true;
-            const rowset::ColumnType type = m_types[c];
-            if (value.typeId() == QMetaType::LongLong && type == rowset::ColumnType::Integer)
-                AppendInteger(text, row.shapes[c], c, value.toLongLong());
-            else if (value.typeId() == QMetaType::QString && type == rowset::ColumnType::String)
-                AppendString(text, row.shapes[c], c,
-                             *static_cast<const QString*>(value.constData()));
-            else
-                AppendCell(text, row.shapes[c], c, value);
-        }
-        row.ends[c] = quint32(text.size());
+}
+
+void BoardSnapshot::EncodeValue(Row& row, QByteArray& text, int c, const QVariant& value) const
+{
+    if (m_kinds[c] == Kind::Date) {
+        row.times[m_dateColumn[c]] = value;
+    } else if (!value.isNull()) {
+        if (m_kinds[c] == Kind::Home)
+            row.hasHome = true;
+        const rowset::ColumnType type = m_types[c];
+        if (value.typeId() == QMetaType::LongLong && type == rowset::ColumnType::Integer)
+            AppendInteger(text, row.shapes[c], c, value.toLongLong());
+        else if (value.typeId() == QMetaType::QString && type == rowset::ColumnType::String)
+            AppendString(text, row.shapes[c], c, *static_cast<const QString*>(value.constData()));
+        else
+            AppendCell(text, row.shapes[c], c, value);
     }
-    if (m_contactColumn >= 0)
-        row.contactSys = values[m_contactColumn].toInt();
-    if (m_showsHomeColumn >= 0)
-        row.showsHome = values[m_showsHomeColumn].toInt() == 1;
-    text.squeeze();
+}
+
+// The row's cells kept in bytes of their own size.
+void BoardSnapshot::End(Row& row, const QByteArray& text, const QVariant& contactSys,
+                        const QVariant& showsHome) const
+{
+    row.text = QByteArray(text.constData(), text.size());
+    row.contactSys = contactSys.toInt();
+    row.showsHome = showsHome.toInt() == 1;
 }
 
 void BoardSnapshot::AppendCell(QByteArray& text, rowset::ColumnShape& shape, int column,
@@ -217,13 +273,28 @@ void BoardSnapshot::AppendCell(QByteArray& text, rowset::ColumnShape& shape, int
 
 // A string in a column of strings: what AppendCell writes, without the text made again.
 void BoardSnapshot::AppendString(QByteArray& text, rowset::ColumnShape& shape, int column,
-                                 const QString& value) const
+                                 QStringView value) const
 {
     shape.type = rowset::ColumnType::String;
     shape.typed = true;
     shape.longest = std::max(shape.longest, value.size());
     if (m_kinds[column] != Kind::Friend)
         rowset::AppendCellAttribute(text, m_attributeBytes[column], value);
+}
+
+// A text cell of the statement in a column of strings: as it is held when it needs no escaping.
+void BoardSnapshot::AppendText(QByteArray& text, rowset::ColumnShape& shape, int column,
+                               const SqliteRows& cells, int source) const
+{
+    const QByteArrayView utf8 = cells.Utf8(source);
+    if (m_kinds[column] == Kind::Friend ||
+        !rowset::AppendPlainCellAttribute(text, m_attributeBytes[column], utf8)) {
+        AppendString(text, shape, column, cells.Text(source));
+        return;
+    }
+    shape.type = rowset::ColumnType::String;
+    shape.typed = true;
+    shape.longest = std::max(shape.longest, utf8.size());
 }
 
 // An integer in a column of integers: what AppendCell writes, without the text as a string.

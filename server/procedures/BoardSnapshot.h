@@ -19,6 +19,7 @@ namespace qvserver
 {
 
 class ProcedureContext;
+class SqliteRows;
 
 // What of a board's answer is its viewer's own.
 struct BoardViewer {
@@ -114,15 +115,23 @@ private:
     BoardSnapshot(procedures::UserStatusScope scope, const QStringList& columns,
                   QHash<qint32, QSet<qint32>> friends, QTimeZone zone);
     BoardSnapshot(const BoardSnapshot& other);
-    // A row read, encoded at once; false when a column's value is of another type than the
-    // column's values before.
-    bool Append(const QVector<QVariant>& read);
+    // A row read (as ForEachUserStatusCells gives it), encoded at once; false when a column's
+    // value is of another type than the column's values before.
+    bool Append(const SqliteRows* cells, const QVector<int>& sources,
+                const QVector<QVariant>& read);
     void Encode(Row& row, const rowset::Recordset& rows, int index) const;
     void Encode(Row& row, const QVector<QVariant>& values) const;
+    // A row's cells encoded in text one after the other, then kept by End.
+    void Begin(Row& row, QByteArray& text) const;
+    void EncodeValue(Row& row, QByteArray& text, int column, const QVariant& value) const;
+    void End(Row& row, const QByteArray& text, const QVariant& contactSys,
+             const QVariant& showsHome) const;
     void AppendCell(QByteArray& text, rowset::ColumnShape& shape, int column,
                     const QVariant& value) const;
     void AppendString(QByteArray& text, rowset::ColumnShape& shape, int column,
-                      const QString& value) const;
+                      QStringView value) const;
+    void AppendText(QByteArray& text, rowset::ColumnShape& shape, int column,
+                    const SqliteRows& cells, int source) const;
     void AppendInteger(QByteArray& text, rowset::ColumnShape& shape, int column,
                        qint64 value) const;
     void Total();
@@ -159,9 +168,12 @@ private:
     QVector<Kind> m_kinds;
     QVector<int> m_dateColumn; // by column: which date, -1 for none
     QVector<int> m_dateColumns;
-    QVector<rowset::ColumnType> m_types;      // each column's type among all rows
-    QVector<bool> m_typed;                    // while rows are appended: a value was seen
-    QVector<QVariant> m_normalized;           // while rows are appended: the row's values
+    QVector<rowset::ColumnType> m_types; // each column's type among all rows
+    QVector<bool> m_typed;               // while rows are appended: a value was seen
+    QVector<QVariant> m_normalized;      // while rows are appended: the row's values
+    enum class Cell : quint8 { Null, Integer, Text, Value };
+    QVector<Cell> m_cells; // while rows are appended: how each cell of the row is written
+    QByteArray m_text;     // while rows are appended: the row's cells
     QVector<rowset::ColumnShape> m_totals;    // each column's shape among all rows
     QVector<rowset::ColumnShape> m_homeShown; // the home columns' among the rows that show them
     QVector<Row> m_rows;

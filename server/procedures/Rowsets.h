@@ -26,6 +26,8 @@ public:
     int size() const { return int(m_positions.size()); }
     // The current row's value of the i-th column.
     QVariant Value(const Sql& query, int i) const { return query.Value(m_positions[i]); }
+    // Where the query holds the i-th column.
+    int Position(int i) const { return m_positions[i]; }
     // Appends the current row's values of every column, in their order.
     void AppendTo(const Sql& query, QVector<QVariant>& values) const;
 

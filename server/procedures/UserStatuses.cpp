@@ -96,6 +96,77 @@ QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusSco
     return lists;
 }
 
+// The rows of the scope; stepped: on SQLite the cells the query holds as answered are left in
+// its statement (forAnyViewer only).
+void ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool stepped,
+              const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
+                                       const QVector<QVariant>& values)>& row)
+{
+    const QString from = ContactJoins() + u' ' + kStatusJoins +
+                         (scope.joins.isEmpty() ? QString() : u' ' + scope.joins);
+    const QHash<qint32, QString> groups = GroupLists(context, scope, from);
+    Sql query(context.Db(),
+              QStringLiteral("SELECT ") + ContactSelect() + QStringLiteral(", ") + kStatusSelect +
+                  QStringLiteral(", ") +
+                  (scope.customerColumns.isEmpty() ? kStatusAccount : scope.customerColumns) +
+                  QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") + scope.where +
+                  QStringLiteral(" ORDER BY ") + scope.orderBy);
+    BindAll(query, context, scope);
+    if (stepped)
+        query.ExecStepped();
+    else
+        query.Exec();
+    const SqliteRows* cells = query.Stepped();
+
+    // Positions from the result's header, then each row read by position.
+    const QSqlRecord header = query.Query().record();
+    const ContactColumns contact(header);
+    const ColumnPositions status(header, kStatusColumns);
+    const ColumnPositions comment(header,
+                                  {QStringLiteral("Comment"), QStringLiteral("StaticComment"),
+                                   QStringLiteral("DateReturning")});
+    const ColumnPositions rowColumns(header, kRowColumns);
+    const ColumnPositions last(header, {QStringLiteral("DateUpdated"), QStringLiteral("UserID")});
+    const qint32 viewer = context.ContactSys();
+    const QTimeZone& zone = context.settings().timeZone;
+    QVector<int> sources;
+    if (cells) {
+        contact.AppendSources(sources);
+        for (int i = 0; i < status.size(); ++i)
+            sources << status.Position(i);
+        sources << comment.Position(0) << comment.Position(1) << -1;
+        for (int i = 0; i < rowColumns.size(); ++i)
+            sources << rowColumns.Position(i);
+        sources << -1 << last.Position(1);
+    } else {
+        sources.fill(-1, AnswerColumns().size());
+    }
+    QVector<QVariant> values;
+    while (query.Next()) {
+        values.clear();
+        values.reserve(AnswerColumns().size());
+        if (cells) {
+            contact.AppendMade(query, groups.value(contact.ContactSys(query)), values);
+            values.resize(values.size() + status.size() + 2);
+        } else {
+            contact.AppendTo(query, scope.forAnyViewer || contact.ShowsHomeTo(query, viewer),
+                             groups.value(contact.ContactSys(query)), values);
+            status.AppendTo(query, values);
+            values << comment.Value(query, 0) << comment.Value(query, 1);
+        }
+        values << InClientZone(WallClock(comment.Value(query, 2)), scope.bias, zone);
+        if (cells)
+            values.resize(values.size() + rowColumns.size());
+        else
+            rowColumns.AppendTo(query, values);
+        const QVariant updated = last.Value(query, 0);
+        values << (scope.updatedInClientZone ? InClientZone(WallClock(updated), scope.bias, zone)
+                                             : WallClock(updated))
+               << (cells ? QVariant() : last.Value(query, 1));
+        row(cells, sources, values);
+    }
+}
+
 } // namespace
 
 QString BoardPeople()
@@ -153,44 +224,19 @@ rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScop
 void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scope,
                           const std::function<void(const QVector<QVariant>& values)>& row)
 {
-    const QString from = ContactJoins() + u' ' + kStatusJoins +
-                         (scope.joins.isEmpty() ? QString() : u' ' + scope.joins);
-    const QHash<qint32, QString> groups = GroupLists(context, scope, from);
-    Sql query(context.Db(),
-              QStringLiteral("SELECT ") + ContactSelect() + QStringLiteral(", ") + kStatusSelect +
-                  QStringLiteral(", ") +
-                  (scope.customerColumns.isEmpty() ? kStatusAccount : scope.customerColumns) +
-                  QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") + scope.where +
-                  QStringLiteral(" ORDER BY ") + scope.orderBy);
-    BindAll(query, context, scope).Exec();
+    ReadRows(context, scope, false,
+             [&](const SqliteRows*, const QVector<int>&, const QVector<QVariant>& values) {
+                 row(values);
+             });
+}
 
-    // Positions from the result's header, then each row read by position.
-    const QSqlRecord header = query.Query().record();
-    const ContactColumns contact(header);
-    const ColumnPositions status(header, kStatusColumns);
-    const ColumnPositions comment(header,
-                                  {QStringLiteral("Comment"), QStringLiteral("StaticComment"),
-                                   QStringLiteral("DateReturning")});
-    const ColumnPositions rowColumns(header, kRowColumns);
-    const ColumnPositions last(header, {QStringLiteral("DateUpdated"), QStringLiteral("UserID")});
-    const qint32 viewer = context.ContactSys();
-    const QTimeZone& zone = context.settings().timeZone;
-    QVector<QVariant> values;
-    while (query.Next()) {
-        values.clear();
-        values.reserve(AnswerColumns().size());
-        contact.AppendTo(query, scope.forAnyViewer || contact.ShowsHomeTo(query, viewer),
-                         groups.value(contact.ContactSys(query)), values);
-        status.AppendTo(query, values);
-        values << comment.Value(query, 0) << comment.Value(query, 1)
-               << InClientZone(WallClock(comment.Value(query, 2)), scope.bias, zone);
-        rowColumns.AppendTo(query, values);
-        const QVariant updated = last.Value(query, 0);
-        values << (scope.updatedInClientZone ? InClientZone(WallClock(updated), scope.bias, zone)
-                                             : WallClock(updated))
-               << last.Value(query, 1);
-        row(values);
-    }
+void ForEachUserStatusCells(
+    ProcedureContext& context, const UserStatusScope& scope,
+    const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
+                             const QVector<QVariant>& values)>& row)
+{
+    Q_ASSERT(scope.forAnyViewer);
+    ReadRows(context, scope, true, row);
 }
 
 } // namespace qvserver::procedures

@@ -11,7 +11,8 @@
 namespace qvserver
 {
 class ProcedureContext;
-}
+class SqliteRows;
+} // namespace qvserver
 
 namespace qvserver::procedures
 {
@@ -46,6 +47,13 @@ rowset::Recordset UserStatusRows(ProcedureContext& context, const UserStatusScop
 const QStringList& UserStatusColumns();
 void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scope,
                           const std::function<void(const QVector<QVariant>& values)>& row);
+// The same rows of a scope forAnyViewer, on SQLite with the cells the query holds as they are
+// answered left in its statement: there values holds NULL and sources the statement's column
+// (-1 where values holds the value). Elsewhere cells is nullptr and values holds every value.
+void ForEachUserStatusCells(
+    ProcedureContext& context, const UserStatusScope& scope,
+    const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
+                             const QVector<QVariant>& values)>& row);
 
 // A date of the board's rows as read with a NULL bias (the server's wall-clock time, or NULL) in
 // the zone of a client of that bias.

@@ -220,6 +220,24 @@ void ContactColumns::AppendTo(const Sql& query, bool showHome, const QString& gr
     values << groupSysList << ToolTip(query, m_tip);
 }
 
+void ContactColumns::AppendMade(const Sql& query, const QString& groupSysList,
+                                QVector<QVariant>& values) const
+{
+    const qsizetype first = values.size();
+    values.resize(first + m_contact.size() + m_home.size());
+    values[first + kDateAdded] = WallClock(m_contact.Value(query, kDateAdded));
+    values << groupSysList << ToolTip(query, m_tip);
+}
+
+void ContactColumns::AppendSources(QVector<int>& sources) const
+{
+    for (int i = 0; i < m_contact.size(); ++i)
+        sources << (i == kDateAdded ? -1 : m_contact.Position(i));
+    for (int i = 0; i < m_home.size(); ++i)
+        sources << m_home.Position(i);
+    sources << -1 << -1;
+}
+
 void AddContactColumns(ProcedureContext& context, qint32 contactSys, AnswerRow& row)
 {
     Sql query(context.Db(), kContactQuery);

@@ -51,6 +51,10 @@ public:
     // ("<key>| " each).
     void AppendTo(const Sql& query, bool showHome, const QString& groupSysList,
                   QVector<QVariant>& values) const;
+    // The same values, with the home details, but NULL where the query holds a value as it is
+    // answered; sources is given where the query holds each (-1 where it is made here).
+    void AppendMade(const Sql& query, const QString& groupSysList, QVector<QVariant>& values) const;
+    void AppendSources(QVector<int>& sources) const;
 
 private:
     ColumnPositions m_contact;

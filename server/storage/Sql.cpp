@@ -20,8 +20,7 @@ bool IsConnectionError(const QSqlError& error, const QSqlDatabase& db)
         return true;
     const QString code = error.nativeErrorCode();
     if (db.driverName() == QLatin1StringView("QSQLITE")) {
-        const int primary = code.toInt() & 0xff;
-        return primary == 10 || primary == 11 || primary == 13 || primary == 14 || primary == 26;
+        return SqliteRows::LosesDatabase(code.toInt());
     }
     return code.startsWith(QLatin1StringView("08")) || code.startsWith(QLatin1StringView("57P")) ||
            (code.isEmpty() && error.type() != QSqlError::NoError);
@@ -108,8 +107,16 @@ Sql& Sql::Bind(const QString& name, const QVariant& value)
 
 Sql& Sql::Exec()
 {
+    m_stepped.reset();
     if (!m_query->exec())
         Fail(QStringLiteral("exec"), *m_query);
+    return *this;
+}
+
+Sql& Sql::ExecStepped()
+{
+    Exec();
+    m_stepped = SqliteRows::Of(*m_query);
     return *this;
 }
 

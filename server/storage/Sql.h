@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialect.h"
+#include "SqliteRows.h"
 #include "StorageError.h"
 
 #include <QSqlDatabase>
@@ -56,8 +57,15 @@ public:
 
     Sql& Bind(const QString& name, const QVariant& value);
     Sql& Exec();
-    bool Next() { return m_query->next(); }
-    QVariant Value(int index) const { return m_query->value(index); }
+    // Exec(); on SQLite the rows are then stepped on the statement, whose cells Stepped() reads
+    // without a QVariant each (Next and Value step and read it too).
+    Sql& ExecStepped();
+    const SqliteRows* Stepped() const { return m_stepped ? &*m_stepped : nullptr; }
+    bool Next() { return m_stepped ? m_stepped->Next() : m_query->next(); }
+    QVariant Value(int index) const
+    {
+        return m_stepped ? m_stepped->Value(index) : m_query->value(index);
+    }
     int RowsAffected() const { return m_query->numRowsAffected(); }
     QSqlQuery& Query() { return *m_query; }
 
@@ -78,6 +86,7 @@ private:
     std::shared_ptr<StatementCache> m_cache; // set while m_query is a cached one
     std::optional<QSqlQuery> m_own;          // the query when it is not cached
     QSqlQuery* m_query = nullptr;
+    std::optional<SqliteRows> m_stepped;
 };
 
 // A transaction that writes; rolled back unless Commit() was called.
