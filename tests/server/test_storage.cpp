@@ -31,6 +31,7 @@ private slots:
     void aWriteIsSeenByTheNextReadOnEveryWorker_data() { AddBackendRows(); }
     void aWriteIsSeenByTheNextReadOnEveryWorker();
     void runsOneStatementTextNested();
+    void stepsSQLiteRowsAsTheDriverReadsThem();
     void splitsMigrationText();
 };
 
@@ -291,6 +292,63 @@ void StorageTest::runsOneStatementTextNested()
     }
     const QList<int> once = {11, 12, 13, 22, 23, 33};
     QCOMPARE(pairs, once + once);
+}
+
+// Rows stepped on the statement give the values the driver gives, for every kind of stored
+// value, however many rows there are; a statement left midway is read whole the next time.
+void StorageTest::stepsSQLiteRowsAsTheDriverReadsThem()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    Sql::Direct(db.Db(), QStringLiteral("CREATE TEMP TABLE cells (n INTEGER PRIMARY KEY, v)"));
+    const QVariantList stored = {qint64(42),
+                                 qint64(-5000000000),
+                                 1.5,
+                                 QStringLiteral("plain"),
+                                 QString::fromUtf8("caf\xc3\xa9 <b> & 'q'\t\xf0\x9f\x98\x80"),
+                                 QStringLiteral(""),
+                                 QVariant(),
+                                 QByteArray("\0\xff", 2)};
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        Sql(db.Db(), QStringLiteral("INSERT INTO cells (n, v) VALUES (:n, :v)"))
+            .Bind(QStringLiteral("n"), qint64(i + 1))
+            .Bind(QStringLiteral("v"), stored[i])
+            .Exec();
+    const QString text = QStringLiteral("SELECT n, v FROM cells WHERE n <= :last ORDER BY n");
+    QStringList problems;
+    const auto read = [&](qsizetype last, bool stepped, qsizetype stopAfter) {
+        Sql query(db.Db(), text);
+        query.Bind(QStringLiteral("last"), qint64(last));
+        if (stepped)
+            query.ExecStepped();
+        else
+            query.Exec();
+        if (stepped != (query.Stepped() != nullptr))
+            problems << QStringLiteral("stepped: %1").arg(stepped);
+        QVariantList values;
+        while (values.size() < stopAfter && query.Next()) {
+            values << query.Value(1);
+            if (const SqliteRows* cells = query.Stepped();
+                cells && cells->TypeAt(1) == SqliteRows::Type::Text) {
+                if (cells->Utf8(1) != values.last().toString().toUtf8() ||
+                    cells->Text(1) != values.last().toString())
+                    problems << QStringLiteral("text of row %1").arg(values.size());
+            }
+        }
+        return values;
+    };
+    for (qsizetype last : {qsizetype(0), qsizetype(1), stored.size()}) {
+        for (int round = 0; round < 2; ++round) {
+            const QVariantList driver = read(last, false, stored.size());
+            const QVariantList stepped = read(last, true, stored.size());
+            QCOMPARE(stepped.size(), last);
+            QCOMPARE(stepped, driver);
+            for (qsizetype i = 0; i < stepped.size(); ++i)
+                QCOMPARE(stepped[i].metaType(), driver[i].metaType());
+            QCOMPARE(read(last, true, 1).size(), std::min(last, qsizetype(1)));
+        }
+    }
+    QCOMPARE(problems, QStringList());
 }
 
 void StorageTest::splitsMigrationText()

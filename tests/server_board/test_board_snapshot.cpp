@@ -248,6 +248,43 @@ private slots:
         b.CompareAll("after a friend removed");
     }
 
+    // On SQLite a cell is whatever was stored: reals, blobs, texts with characters that are
+    // escaped or dropped, in columns read straight from the statement; and a call without rows.
+    void storedCellsAsBuiltDirectly()
+    {
+        TestDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        Board b(db);
+        Sql(db.Db(), QStringLiteral("UPDATE contacts SET pager = 2.5, fax = :blob, cell = :text, "
+                                    "email_address = :control WHERE organization_sys = :o"))
+            .Bind(QStringLiteral("blob"), QByteArray("A\xff", 2))
+            .Bind(QStringLiteral("text"),
+                  QString::fromUtf8("tab\there \xe2\x98\xba \xf0\x9f\x98\x80"))
+            .Bind(QStringLiteral("control"), QStringLiteral("a\u0001b"))
+            .Bind(QStringLiteral("o"), b.f.org)
+            .Exec();
+        b.CompareAll("stored as any type");
+        if (QTest::currentTestFailed())
+            return;
+        Sql(db.Db(), QStringLiteral("INSERT INTO organization_groups (organization_sys, name) "
+                                    "VALUES (:o, 'Nobody')"))
+            .Bind(QStringLiteral("o"), b.f.org)
+            .Exec();
+        const QString empty = QStringLiteral("EXEC qv_GetUserStatuses %1,NULL,%2,%3,NULL,NULL,0")
+                                  .arg(Sql(db.Db(), QStringLiteral("SELECT group_sys FROM "
+                                                                   "organization_groups WHERE "
+                                                                   "name = 'Nobody'"))
+                                           .Scalar()
+                                           .toInt())
+                                  .arg(b.f.org)
+                                  .arg(b.f.boss.user.userSys);
+        const Outcome shared = b.f.Call(empty, b.f.boss.token);
+        const Outcome built = b.direct.Run({empty, QStringLiteral("127.0.0.1"), b.f.boss.token});
+        QVERIFY(shared.shared);
+        QCOMPARE(built.rowset.RecordCount(), 0);
+        QCOMPARE(shared.shared->Text(), rowset::WriteRowset(built.rowset).toLatin1());
+    }
+
     // A column whose values are of two types among all rows but of one among a viewer's
     // friends (SQLite keeps what it is given): that viewer's list is built directly, still the
     // same bytes.
