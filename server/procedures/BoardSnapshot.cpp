@@ -500,13 +500,15 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
         return kept;
     const std::shared_ptr<const Dates> dates = DatesFor(viewer.bias);
     // The whole board of a viewer with friends or its own hidden row begins as the board of a
-    // viewer with neither, whose enciphered bytes it shares as far as they are the same.
+    // viewer with neither, whose enciphered bytes it shares as far as they are the same. The
+    // snapshot's first answer is not held up by enciphering that board as well: the next makes
+    // it.
     std::shared_ptr<const SharedAnswer> base;
     if (!parts.friendsOnly && (!parts.friendRows.isEmpty() || parts.ownHiddenRow >= 0)) {
         Parts plain;
         plain.bias = parts.bias;
         base = KeptAnswer(plain);
-        if (!base)
+        if (!base && !m_answers.empty())
             base = MakeAnswer(plain, dates, nullptr);
     }
     return MakeAnswer(parts, dates, base);
