@@ -96,12 +96,15 @@ frmOutlookImport::frmOutlookImport()
 
     lblStartDate = new QLabel(QStringLiteral("Start Date:"), this);
     lblStartDate->setObjectName(QStringLiteral("lblStartDate"));
-    Place(lblStartDate, 3435, 5880, 840, 240);
+    // The captions end where they end at 96 dots per inch and may reach further left.
+    lblStartDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(lblStartDate, 3000, 5850, 1275, 300);
     dateStart = DatePicker(QStringLiteral("dateStart"), this);
     Place(dateStart, 4380, 5850, 1335, 300);
     lblEndDate = new QLabel(QStringLiteral("End Date:"), this);
     lblEndDate->setObjectName(QStringLiteral("lblEndDate"));
-    Place(lblEndDate, 5880, 5880, 885, 240);
+    lblEndDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(lblEndDate, 5760, 5850, 1005, 300);
     dateEnd = DatePicker(QStringLiteral("dateEnd"), this);
     Place(dateEnd, 6825, 5850, 1335, 300);
 

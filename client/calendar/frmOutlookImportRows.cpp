@@ -7,6 +7,7 @@
 #include "QVStatus.h"
 #include "QVUser.h"
 #include "RegionalDateTime.h"
+#include "RegionalFormats.h"
 #include "SharedStatement.h"
 #include "SpreadGrid.h"
 #include "SyncErrorFrame.h"
@@ -65,11 +66,12 @@ QString StatusName(qint32 lngStatusSys)
     return QVMain::Functions().GetStatusName(lngStatusSys);
 }
 
-// The short date and long time of a date-time text, or of a date-time.
+// The short date, a blank and the long time of a date-time.
 QString DateText(const QDateTime& value)
 {
-    return value.isValid() ? QLocale().toString(value.date(), QLocale::ShortFormat) + u' ' +
-                                 QLocale().toString(value.time(), QLocale::LongFormat)
+    const QLocale locale;
+    return value.isValid() ? locale.toString(value.date(), text::ShortDateFormat(locale)) + u' ' +
+                                 locale.toString(value.time(), text::LongTimeFormat(locale))
                            : QString();
 }
 
