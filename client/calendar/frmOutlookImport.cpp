@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 using Column = QVSpreadColumnCalendar;
@@ -77,8 +78,7 @@ frmOutlookImport::frmOutlookImport()
     QPalette lines = gridCalendar->palette();
     lines.setColor(QPalette::Mid, QColor(128, 128, 128));
     gridCalendar->setPalette(lines);
-    connect(gridCalendar, &QTableWidget::cellPressed, this,
-            &frmOutlookImport::gridCalendar_Pressed);
+    gridCalendar->viewport()->installEventFilter(this);
     connect(gridCalendar, &QTableWidget::cellClicked, this,
             &frmOutlookImport::gridCalendar_Clicked);
 
@@ -96,15 +96,12 @@ frmOutlookImport::frmOutlookImport()
 
     lblStartDate = new QLabel(QStringLiteral("Start Date:"), this);
     lblStartDate->setObjectName(QStringLiteral("lblStartDate"));
-    // The captions end where they end at 96 dots per inch and may reach further left.
-    lblStartDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(lblStartDate, 3000, 5850, 1275, 300);
+    Place(lblStartDate, 3435, 5880, 840, 240);
     dateStart = DatePicker(QStringLiteral("dateStart"), this);
     Place(dateStart, 4380, 5850, 1335, 300);
     lblEndDate = new QLabel(QStringLiteral("End Date:"), this);
     lblEndDate->setObjectName(QStringLiteral("lblEndDate"));
-    lblEndDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(lblEndDate, 5760, 5850, 1005, 300);
+    Place(lblEndDate, 5880, 5880, 885, 240);
     dateEnd = DatePicker(QStringLiteral("dateEnd"), this);
     Place(dateEnd, 6825, 5850, 1335, 300);
 
@@ -117,6 +114,31 @@ frmOutlookImport::frmOutlookImport()
     cmdCancel = Button(QStringLiteral("cmdCancel"), QStringLiteral("&Close"), this);
     Place(cmdCancel, 11505, 5745, 1425, 510);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOutlookImport::cmdCancel_Click);
+    FitDateRow();
+}
+
+void frmOutlookImport::FitDateRow()
+{
+    // Captions and dates wider in this font than their places take the room of the gaps on
+    // either side of the row, between - and Synchronize.
+    const QList<QWidget*> row = {lblStartDate, dateStart, lblEndDate, dateEnd, cmdRefresh};
+    const int first = row.first()->x();
+    const int lowest = cmdRetract->geometry().right() + 8;
+    const int highest = cmdSyncronize->x() - 8;
+    QList<int> gaps;
+    for (int i = 1; i < row.size(); ++i)
+        gaps << row[i]->x() - row[i - 1]->geometry().right() - 1;
+    int x = first;
+    QList<int> widths;
+    for (int i = 0; i < row.size(); ++i) {
+        widths << std::max(row[i]->width(), row[i]->sizeHint().width());
+        x += widths.last() + (i < gaps.size() ? gaps[i] : 0);
+    }
+    x = std::max(lowest, first - std::max(0, x - highest));
+    for (int i = 0; i < row.size(); ++i) {
+        row[i]->setGeometry(x, row[i]->y(), widths[i], row[i]->height());
+        x += widths[i] + (i < gaps.size() ? gaps[i] : 0);
+    }
 }
 
 void frmOutlookImport::LoadFormRequest()
@@ -266,9 +288,15 @@ void frmOutlookImport::Form_Unload()
         deleteLater();
 }
 
-void frmOutlookImport::gridCalendar_Pressed(int Row, int Col)
+bool frmOutlookImport::eventFilter(QObject* watched, QEvent* event)
 {
-    m_pressedSync = gridCalendar->Value(Row + 1, Col + 1);
+    // The tick as it stood before the grid's own click toggles it.
+    if (watched == gridCalendar->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex cell =
+            gridCalendar->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        m_pressedSync = cell.isValid() ? gridCalendar->Value(cell.row() + 1, cell.column() + 1) : 0;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmOutlookImport::gridCalendar_Clicked(int Row, int Col)

@@ -63,12 +63,13 @@ protected:
     // whether to cancel it.
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void EnableControls(bool blnEnabled, bool blnBusy);
+    void FitDateRow();
     void FormatGrid();
-    // The tick of the row as it stood before the grid's own click toggled it.
-    void gridCalendar_Pressed(int Row, int Col);
+    // A click as the grid reports it, after its own toggle of a tick.
     void gridCalendar_Clicked(int Row, int Col);
     void Form_Unload();
 

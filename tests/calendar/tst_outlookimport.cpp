@@ -92,6 +92,7 @@ private slots:
     void expandAndRetract();
     void removal_data();
     void removal();
+    void clickOnTheTick();
     void run_data();
     void run();
     void secondRunReplacesTheFirst();
@@ -509,6 +510,34 @@ void tst_OutlookImport::removal()
     QCOMPARE(grid.Text(3, Column::FutureStatusSys), key);
 }
 
+// Clicks as the user makes them: a stored tick clicked away asks first, an empty one is ticked.
+void tst_OutlookImport::clickOnTheTick()
+{
+    frmOutlookImport& window = Loaded();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SpreadGrid& grid = *window.gridCalendar;
+    grid.SetValue(1, Column::Sync, 1);
+    grid.SetText(1, Column::FutureStatusSys, QStringLiteral("71"));
+    const auto click = [&](int row) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualItemRect(grid.item(row - 1, Column::Sync - 1)).center());
+    };
+    m_answer = dialogs::vbNo;
+    click(1);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(grid.Value(1, Column::Sync), 1);
+    QVERIFY(m_server.Statements().isEmpty());
+    m_answer = dialogs::vbYes;
+    click(1);
+    QCOMPARE(grid.Value(1, Column::Sync), 0);
+    QCOMPARE(m_server.Statements(), QStringList{"EXECUTE qv_FutureStatusRemove 71, 345"});
+    m_boxes.clear();
+    click(2);
+    QCOMPARE(grid.Value(2, Column::Sync), 1);
+    QVERIFY(m_boxes.isEmpty());
+}
+
 // The paths of one run over the fixture's week: rows 1 and 2 ticked, row 2 stored before.
 void tst_OutlookImport::run_data()
 {
@@ -685,6 +714,12 @@ void tst_OutlookImport::screenshot()
         QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
     for (QDateEdit* picker : {window.dateStart, window.dateEnd})
         QVERIFY(picker->sizeHint().width() <= picker->width());
+    // The row of dates stays between - and Synchronize, without overlaps.
+    const QList<QWidget*> row = {window.cmdRetract,   window.lblStartDate, window.dateStart,
+                                 window.lblEndDate,   window.dateEnd,      window.cmdRefresh,
+                                 window.cmdSyncronize};
+    for (int i = 1; i < row.size(); ++i)
+        QVERIFY(row[i - 1]->geometry().right() < row[i]->x());
     for (QPushButton* button : window.findChildren<QPushButton*>())
         QVERIFY2(button->fontMetrics().horizontalAdvance(button->text().remove(u'&')) <
                      button->width(),
