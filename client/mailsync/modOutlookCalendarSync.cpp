@@ -125,7 +125,6 @@ void SyncCalendar(SpreadGrid& grid, QDate dateStart, QDate dateEnd)
     const QString procedure = QStringLiteral("modOutlookCalendar:SyncCalendar");
     if (blnSyncCancelled)
         return;
-    mailsync::Trace(procedure);
     const QDateTime stamp = QDateTime::currentDateTime();
     // The items listed, not a count left from an earlier listing.
     const QVCollection<QVCalendarItem> items = colCalendarItems();
