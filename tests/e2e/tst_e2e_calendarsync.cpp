@@ -7,9 +7,11 @@
 #include "QVSpreadColumnCalendar.h"
 #include "SpreadGrid.h"
 #include "frmOutlookImport.h"
+#include "frmQVLogin.h"
 #include "frmQVMain.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -187,6 +189,37 @@ private slots:
         QCOMPARE(m_boxes, QStringList{"No Outlook Client Found: Sorry, you must have "
                                       "Outlook installed to synchronize your calendars."});
         QCOMPARE(Synchronised(), stored);
+    }
+
+    // The sign-in offers the window, not modal; meanwhile the shell's timer runs nothing.
+    void signInOffersTheWindow()
+    {
+        Write({{"standup", "Stand-up", 2, 9}});
+        frmOutlookImport::Unload();
+        QVSettings& settings = QVMain::Settings();
+        settings.PromptForSyncStartup = true;
+        frmQVLogin& login = frmQVLogin::Form();
+        login.txtUserName->setText(QStringLiteral("anna.becker"));
+        login.txtPassword->setText(QString::fromLatin1(ServerProcess::kDemoPassword));
+        login.cmdOK_Click();
+        settings.PromptForSyncStartup = false;
+        frmOutlookImport* window = frmOutlookImport::IfLoaded();
+        QVERIFY(window && window->isVisible() && !window->isModal());
+        QCOMPARE(window->gridCalendar->MaxRows(), 1);
+        QVERIFY(!modOutlookCalendar::blnSyncCancelled);
+
+        settings.AutoSyncCalendar = true;
+        settings.AutoSyncCalendarFrequency = 0;
+        settings.AutoSyncBusy = true;
+        settings.AutoSyncBusyStatusSys = m_client.StatusSys(QStringLiteral("Meeting"));
+        const QStringList before = Synchronised();
+        frmQVMain::Form().tmrAutoCalendarSync_Timer();
+        settings.AutoSyncCalendar = false;
+        QCOMPARE(Synchronised(), before);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->gridCalendar->Value(1, Column::Sync), 0);
+        window->cmdCancel_Click();
+        QVERIFY(modOutlookCalendar::blnSyncCancelled);
     }
 
     // The shell's timer run: nothing shown, the busy states' statuses stored.
