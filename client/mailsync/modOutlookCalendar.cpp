@@ -154,6 +154,7 @@ bool KeepGroupWise(const mailclient::CalendarEvent& event)
 struct Pushed {
     bool ok = false;
     QString id;
+    bool created = false;
 };
 
 // One push; a missing calendar is told as the client's missing-client message.
@@ -179,7 +180,7 @@ Pushed Push(const QString& procedure, mailclient::Client client, const QString& 
     switch (result.outcome) {
     case mailclient::PushResult::Stored:
     case mailclient::PushResult::Deleted:
-        return {true, result.id};
+        return {true, result.id, result.created};
     case mailclient::PushResult::NoClient:
         MissingClient(client == mailclient::Client::Outlook ? QStringLiteral("Outlook")
                                                             : QStringLiteral("GroupWise"));
@@ -256,7 +257,7 @@ QString SyncToOutlook(const QString& strStart, const QString& strEnd, const QStr
         const Pushed pushed = Push(procedure, mailclient::Client::Outlook, strStart, strEnd,
                                    Subject(strStatus, strComment), {}, id, false);
         if (pushed.ok) {
-            if (pushed.id != id)
+            if (pushed.created)
                 mailsync::Trace(procedure + QStringLiteral(" - Create a new Appointment"));
             strEntryID = pushed.id;
         }

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+class SpreadGrid;
+
 // The mail client's calendar for the synchronisation: the readers of both flavours, which list
 // the appointments of a range into colCalendarItems, and the push of one future status.
 namespace modOutlookCalendar
@@ -28,6 +30,20 @@ inline bool blnSyncCancelled = false;
 void ListCalendarItems(QDate dateStart, QDate dateEnd);
 // The accepted appointments starting from dateStart 00:00 up to 00:00 after dateEnd.
 void ListGroupwiseCalendarItems(QDate dateStart, QDate dateEnd);
+
+// The names of the organisation's statuses, each followed by a tab, in the order of
+// colAvailableStatuses: the item list of the grid's status cells.
+QString& strStatusSelections();
+void LoadStatusSelections();
+
+// Writes every ticked row of the synchronisation grid (row n shows item n of colCalendarItems)
+// as a future status of the user, then has the server remove the synchronised future statuses
+// of dateStart to dateEnd that this run did not write. The removal is left out when the listing
+// or a row's write did not complete, and the run stops once blnSyncCancelled is set.
+void SyncCalendar(SpreadGrid& grid, QDate dateStart, QDate dateEnd);
+// Writes the grid's row for the item as one future status and keeps the returned key in the
+// row; answers whether the server stored it.
+bool Syncronize(SpreadGrid& grid, int row, const QVCalendarItem& item, const QDateTime& stamp);
 
 // The push of one future status; the result is the mail-client id for the caller to store.
 QString SyncToOutlook(const QString& strStart, const QString& strEnd, const QString& strStatus,

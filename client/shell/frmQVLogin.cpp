@@ -6,6 +6,7 @@
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVUser.h"
+#include "frmOutlookImport.h"
 #include "frmQVMain.h"
 #include "frmQVSettings.h"
 #include "modQVRegistry.h"
@@ -136,6 +137,21 @@ void frmQVLogin::SignIn(const QString& userName, const QString& password,
     main.tmrMouseActivity->setInterval(1000);
     main.tmrMouseActivity->start();
     hide();
+    const QVSettings& settings = QVMain::Settings();
+    if (settings.FutureStatusDisabled || settings.DisableCalendarSync)
+        return;
+    if (settings.AutoSyncCalendar) {
+        main.AutoSyncCalendar();
+    } else if (settings.PromptForSyncStartup) {
+        frmOutlookImport& sync = frmOutlookImport::Form();
+        sync.LoadFormRequest();
+        if (sync.blnCancelSelected) {
+            frmOutlookImport::Unload();
+            return;
+        }
+        modOutlookCalendar::blnSyncCancelled = false;
+        sync.show();
+    }
 }
 
 void frmQVLogin::cmdCancel_Click()

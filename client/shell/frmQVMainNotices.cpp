@@ -7,6 +7,7 @@
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "RegionalDateTime.h"
+#include "frmOutlookImport.h"
 #include "frmQVCalendar.h"
 #include "frmQVMain.h"
 #include "frmQVView.h"
@@ -93,6 +94,9 @@ void frmQVMain::tmrAutoCalendarSync_Timer()
     QVSettings& settings = QVMain::Settings();
     if (!settings.NetworkConnected(true) || settings.AutoSyncInProgress ||
         settings.DisableCalendarSync || settings.FutureStatusDisabled || !settings.AutoSyncCalendar)
+        return;
+    // The window the user is synchronising in holds the automatic run off.
+    if (const frmOutlookImport* sync = frmOutlookImport::IfLoaded(); sync && sync->isVisible())
         return;
     lngCalSyncTimeElapsed += tmrAutoCalendarSync->interval();
     if (qint64(lngCalSyncTimeElapsed) >= qint64(settings.AutoSyncCalendarFrequency) * 60 * 1000)

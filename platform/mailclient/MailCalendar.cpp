@@ -231,7 +231,7 @@ void Remove(icalcomponent* root, const Target& target)
 PushResult Saved(icalcomponent* root, PushResult result)
 {
     if (!ics::Save(File(), root))
-        return {PushResult::Failed, QString()};
+        return {PushResult::Failed, QString(), false};
     return result;
 }
 
@@ -250,14 +250,14 @@ QString CalendarFile()
 PushResult Push(Client client, const Appointment& appointment, bool remove)
 {
     if (File().isEmpty())
-        return {PushResult::NoClient, QString()};
+        return {PushResult::NoClient, QString(), false};
     const ics::Root root = ics::Read(File());
     if (!root)
-        return {PushResult::NoClient, QString()};
+        return {PushResult::NoClient, QString(), false};
     const Target target = Resolve(root.get(), appointment.id.trimmed());
     if (remove) {
         Remove(root.get(), target);
-        return Saved(root.get(), {PushResult::Deleted, QString()});
+        return Saved(root.get(), {PushResult::Deleted, QString(), false});
     }
     if (client == Client::GroupWise) {
         icalcomponent* event = NewEvent(root.get());
@@ -271,7 +271,7 @@ PushResult Push(Client client, const Appointment& appointment, bool remove)
         icalcomponent_add_property(event, mark);
         const QString id = Uid(event);
         Remove(root.get(), target);
-        return Saved(root.get(), {PushResult::Stored, id});
+        return Saved(root.get(), {PushResult::Stored, id, true});
     }
     icalcomponent* event = target.event;
     if (target.series && !icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
@@ -281,7 +281,7 @@ PushResult Push(Client client, const Appointment& appointment, bool remove)
     Write(event, appointment);
     WriteBusy(event);
     const QString id = target.series ? OccurrenceId(target.uid, appointment.start) : Uid(event);
-    return Saved(root.get(), {PushResult::Stored, id});
+    return Saved(root.get(), {PushResult::Stored, id, !target.event});
 }
 
 } // namespace mailclient

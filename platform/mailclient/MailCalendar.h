@@ -22,7 +22,8 @@ struct Appointment {
 struct PushResult {
     enum Outcome { Stored, Deleted, NoClient, Failed };
     Outcome outcome = NoClient;
-    QString id; // the stored item's id; empty unless Stored
+    QString id;           // the stored item's id; empty unless Stored
+    bool created = false; // Stored as a new item, not as a change of the one named
 };
 
 // The calendar file; empty while none is chosen, and then every push answers NoClient.

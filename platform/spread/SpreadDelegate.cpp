@@ -3,6 +3,7 @@
 #include "SpreadGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@ namespace
 constexpr int kTypeRole = Qt::UserRole + 1;
 constexpr int kMaxLengthRole = Qt::UserRole + 2;
 constexpr int kLockedRole = Qt::UserRole + 3;
+constexpr int kComboListRole = Qt::UserRole + 5;
 
 SpreadGrid::CellType TypeOf(const QModelIndex& index)
 {
@@ -63,6 +65,21 @@ void SpreadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
                 painter->drawPixmap(target, picture);
             }
         }
+    } else if (type == SpreadGrid::CellType::ComboBox) {
+        // The chosen item's text with the drop-down arrow at the right.
+        const int arrow = std::min(opt.rect.height(), 16);
+        QStyleOptionViewItem text = opt;
+        text.rect.setRight(opt.rect.right() - arrow);
+        const QBrush background = index.data(Qt::BackgroundRole).value<QBrush>();
+        if (background.style() != Qt::NoBrush)
+            painter->fillRect(opt.rect, background);
+        m_grid->style()->drawControl(QStyle::CE_ItemViewItem, &text, painter, m_grid);
+        QStyleOption indicator;
+        indicator.initFrom(m_grid);
+        indicator.rect =
+            QRect(opt.rect.right() - arrow + 1, opt.rect.top(), arrow, opt.rect.height())
+                .adjusted(3, 3, -3, -3);
+        m_grid->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &indicator, painter, m_grid);
     } else {
         m_grid->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, m_grid);
     }
@@ -79,6 +96,16 @@ void SpreadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const
 {
+    if (TypeOf(index) == SpreadGrid::CellType::ComboBox) {
+        auto* combo = new QComboBox(parent);
+        combo->addItems(index.data(kComboListRole).toStringList());
+        // A choice is the cell's at once.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            emit const_cast<SpreadDelegate*>(this)->commitData(combo);
+            emit const_cast<SpreadDelegate*>(this)->closeEditor(combo);
+        });
+        return combo;
+    }
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     const int maxLength = index.data(kMaxLengthRole).toInt();
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && maxLength > 0)
@@ -102,4 +129,24 @@ bool SpreadDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         return false;
     const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+void SpreadDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(combo->findText(index.data(Qt::DisplayRole).toString()));
+        combo->showPopup();
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void SpreadDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                  const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, combo->currentText(), Qt::DisplayRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
 }

@@ -17,6 +17,7 @@ constexpr int kTypeRole = Qt::UserRole + 1;
 constexpr int kMaxLengthRole = Qt::UserRole + 2;
 constexpr int kLockedRole = Qt::UserRole + 3;
 constexpr int kItemDataRole = Qt::UserRole + 4;
+constexpr int kComboListRole = Qt::UserRole + 5;
 
 // The horizontal room a cell's text leaves at its edges, in pixels.
 constexpr int kTextPadding = 6;
@@ -27,7 +28,7 @@ constexpr int kResetRoles[] = {Qt::DisplayRole,       Qt::DecorationRole, Qt::To
                                Qt::StatusTipRole,     Qt::WhatsThisRole,  Qt::FontRole,
                                Qt::TextAlignmentRole, Qt::BackgroundRole, Qt::ForegroundRole,
                                Qt::CheckStateRole,    Qt::SizeHintRole,   kLockedRole,
-                               kItemDataRole};
+                               kItemDataRole,         kComboListRole};
 constexpr quint16 kTouched = 0x8000;
 constexpr quint16 kEveryRole = 0xFFFF;
 
@@ -157,6 +158,25 @@ bool CellLocked(const QTableWidgetItem* cell)
 {
     const SpreadCell* spread = AsSpreadCell(cell);
     return spread ? spread->locked : cell->data(kLockedRole).toBool();
+}
+
+// The position of the item of a combo box cell's list that the text names (any case), -1 when
+// none does.
+int ComboIndex(const QTableWidgetItem* cell, const QString& text)
+{
+    if (text.isEmpty())
+        return -1;
+    const QStringList items = cell->data(kComboListRole).toStringList();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString ComboItem(const QTableWidgetItem* cell, int index)
+{
+    const QStringList items = cell->data(kComboListRole).toStringList();
+    return index >= 0 && index < items.size() ? items[index] : QString();
 }
 
 // The roles a cell may hold: all of them when it is not a SpreadCell.
@@ -346,7 +366,7 @@ void SpreadGrid::ApplyType(QTableWidgetItem* item, CellType type, int maxLength)
     if (maxLength != 0 || CellMaxLength(item) != 0)
         Put(item, kMaxLengthRole, maxLength);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (type == CellType::Edit && !CellLocked(item))
+    if ((type == CellType::Edit || type == CellType::ComboBox) && !CellLocked(item))
         flags |= Qt::ItemIsEditable;
     if (item->flags() != flags) {
         item->setFlags(flags);
@@ -363,7 +383,9 @@ void SpreadGrid::WriteText(QTableWidgetItem* cell, const QString& text)
 {
     const int maxLength = CellMaxLength(cell);
     const bool limited = CellKind(cell) == int(SpreadGrid::CellType::Edit) && maxLength > 0;
-    const QString written = limited ? text.left(maxLength) : text;
+    QString written = limited ? text.left(maxLength) : text;
+    if (CellKind(cell) == int(SpreadGrid::CellType::ComboBox))
+        written = ComboItem(cell, ComboIndex(cell, text));
     const SpreadCell* spread = AsSpreadCell(cell);
     if (spread && spread->HoldsText(written)) {
         if (m_writing.written)
@@ -430,6 +452,8 @@ int SpreadGrid::Value(int row, int col) const
         return 0;
     if (CellKind(cell) == int(CellType::CheckBox))
         return cell->checkState() == Qt::Checked ? 1 : 0;
+    if (CellKind(cell) == int(CellType::ComboBox))
+        return ComboIndex(cell, CellText(cell));
     return CellText(cell).trimmed().toInt();
 }
 
@@ -438,9 +462,29 @@ void SpreadGrid::SetValue(int row, int col, int value)
     ForCells(row, col, [&](QTableWidgetItem* cell) {
         if (CellKind(cell) == int(CellType::CheckBox))
             Put(cell, Qt::CheckStateRole, int(value != 0 ? Qt::Checked : Qt::Unchecked));
+        else if (CellKind(cell) == int(CellType::ComboBox))
+            Put(cell, Qt::DisplayRole, ComboItem(cell, value));
         else
             Put(cell, Qt::DisplayRole, QString::number(value));
     });
+}
+
+void SpreadGrid::SetComboList(int row, int col, const QString& items)
+{
+    QStringList list = items.split(u'\t');
+    if (!list.isEmpty() && list.constLast().isEmpty())
+        list.removeLast();
+    ForCells(row, col, [&](QTableWidgetItem* cell) {
+        Put(cell, kComboListRole, list);
+        if (CellKind(cell) == int(CellType::ComboBox))
+            WriteText(cell, CellText(cell));
+    });
+}
+
+QStringList SpreadGrid::ComboList(int row, int col) const
+{
+    const QTableWidgetItem* cell = Cell(row, col);
+    return cell ? cell->data(kComboListRole).toStringList() : QStringList();
 }
 
 void SpreadGrid::SetCellType(int row, int col, CellType type, int maxLength)

@@ -25,7 +25,7 @@ class SpreadGrid : public QTableWidget
     Q_OBJECT
 
 public:
-    enum class CellType { Text, Edit, CheckBox, Picture, StaticText };
+    enum class CellType { Text, Edit, CheckBox, Picture, StaticText, ComboBox };
 
     explicit SpreadGrid(QWidget* parent = nullptr);
 
@@ -48,7 +48,8 @@ public:
         std::optional<bool> locked = {};
     };
     void SetCell(int row, int col, const CellWrite& write);
-    // A check box cell's state (1 checked, 0 clear); any other cell's text as a whole number.
+    // A check box cell's state (1 checked, 0 clear); a combo box cell's chosen position in its
+    // list (from 0, -1 when none is chosen); any other cell's text as a whole number.
     int Value(int row, int col) const;
     void SetValue(int row, int col, int value);
 
@@ -56,6 +57,10 @@ public:
     // column's, also for the rows added later.
     void SetCellType(int row, int col, CellType type, int maxLength = 0);
     CellType GetCellType(int row, int col) const;
+    // The items of a combo box cell, as one text of tab-ended items. A combo box cell's text is
+    // its chosen item: writing an item's name (in any case) chooses it, any other text none.
+    void SetComboList(int row, int col, const QString& items);
+    QStringList ComboList(int row, int col) const;
     // The picture of a picture cell: centred, stretched to the cell, proportions kept.
     void SetPicture(int row, int col, const QPixmap& picture);
     void SetHAlign(int row, int col, Qt::Alignment alignment);

@@ -279,10 +279,21 @@ void tst_MailSync::durationString()
 void tst_MailSync::outlookPush()
 {
     using modOutlookCalendar::SyncToOutlook;
+    QVMain::Settings().LogDebugInfo = true;
+    TraceCatcher trace;
+    QVGatewayEvents::Install(&trace);
+    const auto creates = [&trace] {
+        const bool created =
+            trace.lines.contains(QStringLiteral("modOutlookCalendar:SyncToOutlook - Create a new "
+                                                "Appointment"));
+        trace.lines.clear();
+        return created;
+    };
     QString id;
     const QString created =
         SyncToOutlook(QStringLiteral("3/5/2026 12:00 PM"), QStringLiteral("3/5/2026 1:00 PM"),
                       QStringLiteral("Lunch"), QStringLiteral("  "), id, false);
+    QVERIFY(creates());
     QVERIFY(!created.isEmpty());
     QCOMPARE(id, created);
     List(false);
@@ -292,6 +303,7 @@ void tst_MailSync::outlookPush()
     QCOMPARE(SyncToOutlook(QStringLiteral("3/5/2026 12:30 PM"), QStringLiteral("3/5/2026 1:30 PM"),
                            QStringLiteral("Lunch"), QStringLiteral("Long lunch"), again, false),
              created);
+    QVERIFY(!creates());
     List(false);
     QCOMPARE(Item(created)->Subject, QStringLiteral("Long lunch"));
     QCOMPARE(Item(created)->dateStart, QStringLiteral("3/5/2026 12:30:00 PM"));
@@ -302,6 +314,18 @@ void tst_MailSync::outlookPush()
     const QString moved =
         SyncToOutlook(QStringLiteral("3/4/2026 11:00 AM"), QStringLiteral("3/4/2026 12:00 PM"),
                       QStringLiteral("Out"), QStringLiteral("Sync moved"), occurrence, false);
+    // The occurrence was changed in place, under the id of its new start.
+    QVERIFY(moved != QStringLiteral("series-146085.4166666667"));
+    QVERIFY(!creates());
+    QString movedAgain = moved;
+    SyncToOutlook(QStringLiteral("3/4/2026 11:30 AM"), QStringLiteral("3/4/2026 12:00 PM"),
+                  QStringLiteral("Out"), QStringLiteral("Sync moved"), movedAgain, false);
+    QVERIFY(!creates());
+    QString back = movedAgain;
+    SyncToOutlook(QStringLiteral("3/4/2026 11:00 AM"), QStringLiteral("3/4/2026 12:00 PM"),
+                  QStringLiteral("Out"), QStringLiteral("Sync moved"), back, false);
+    QCOMPARE(back, moved);
+    QVGatewayEvents::Install(nullptr);
     List(false);
     QVERIFY(!Item(QStringLiteral("series-146085.4166666667")));
     QVERIFY(Item(moved));

@@ -86,6 +86,71 @@ private slots:
         QCOMPARE(grid.Value(1, 2), 7);
     }
 
+    // The text of a combo box cell chooses an item of its list, and its value is the position.
+    void comboBoxCellsChooseFromTheirList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("an item") << "In\tOut\tLunch\t"
+                                 << "Out"
+                                 << "Out" << 1;
+        QTest::newRow("the first item") << "In\tOut\t"
+                                        << "In"
+                                        << "In" << 0;
+        QTest::newRow("any case") << "In\tOut\tLunch\t"
+                                  << "lunch"
+                                  << "Lunch" << 2;
+        QTest::newRow("not an item") << "In\tOut\t"
+                                     << "Away"
+                                     << "" << -1;
+        QTest::newRow("no items") << ""
+                                  << "Out"
+                                  << "" << -1;
+        QTest::newRow("nothing written") << "In\tOut\t"
+                                         << ""
+                                         << "" << -1;
+    }
+
+    void comboBoxCellsChooseFromTheirList()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, written);
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        SpreadGrid grid;
+        grid.SetMaxCols(1);
+        grid.SetCellType(-1, 1, SpreadGrid::CellType::ComboBox);
+        grid.SetMaxRows(1);
+        grid.SetComboList(1, 1, list);
+        grid.SetText(1, 1, written);
+        QCOMPARE(grid.Text(1, 1), text);
+        QCOMPARE(grid.Value(1, 1), value);
+        QCOMPARE(grid.GetCellType(1, 1), SpreadGrid::CellType::ComboBox);
+        QVERIFY(grid.item(0, 0)->flags() & Qt::ItemIsEditable);
+    }
+
+    void comboBoxValueChoosesByPosition()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(1);
+        grid.SetMaxRows(2);
+        grid.SetCellType(-1, 1, SpreadGrid::CellType::ComboBox);
+        grid.SetComboList(-1, 1, QStringLiteral("In\tOut\tLunch\t"));
+        QCOMPARE(grid.ComboList(2, 1), (QStringList{"In", "Out", "Lunch"}));
+        grid.SetValue(1, 1, 2);
+        QCOMPARE(grid.Text(1, 1), QStringLiteral("Lunch"));
+        grid.SetValue(1, 1, 3);
+        QCOMPARE(grid.Value(1, 1), -1);
+        // A new list keeps the chosen item only when it is still there.
+        grid.SetText(2, 1, QStringLiteral("Out"));
+        grid.SetComboList(2, 1, QStringLiteral("Out\tIn\t"));
+        QCOMPARE(grid.Value(2, 1), 0);
+        grid.SetComboList(2, 1, QStringLiteral("In\t"));
+        QCOMPARE(grid.Text(2, 1), QString());
+    }
+
     void widthsAndHeightsAreTwips()
     {
         SpreadGrid grid;
