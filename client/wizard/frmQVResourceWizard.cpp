@@ -11,6 +11,7 @@
 #include "QVMultiLineTextBox.h"
 #include "QVResourceTree.h"
 #include "QVSettings.h"
+#include "RegionalFormats.h"
 #include "Twips.h"
 #include "ctDays.h"
 #include "ctDropMenu.h"
@@ -42,6 +43,7 @@ const QString kAutoAcceptTip =
 QDateEdit* DatePicker(QWidget* parent)
 {
     auto* picker = new QDateEdit(parent);
+    picker->setDisplayFormat(text::ShortDateFormat(QLocale()));
     picker->setCalendarPopup(true);
     picker->setKeyboardTracking(false);
     return picker;
@@ -289,7 +291,9 @@ QGroupBox* frmQVResourceWizard::BuildFutureStatusFrame(bool blnAdvanced)
     for (QWidget* w : std::initializer_list<QWidget*>{allUsers, meOnly, lblStatus, cboStatus,
                                                       lblReturn, cboReturn, message, accept})
         w->setEnabled(false);
-    grid->addWidget(add, 0, 0, 1, 2);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(add, 0, 0);
+    grid->addWidget(accept, blnAdvanced ? 0 : 5, blnAdvanced ? 1 : 0, 1, blnAdvanced ? 1 : 2);
     grid->addWidget(allUsers, 1, 0);
     grid->addWidget(meOnly, 1, 1);
     grid->addWidget(lblStatus, 2, 0);
@@ -297,7 +301,6 @@ QGroupBox* frmQVResourceWizard::BuildFutureStatusFrame(bool blnAdvanced)
     grid->addWidget(lblReturn, 3, 0);
     grid->addWidget(cboReturn, 3, 1);
     grid->addWidget(message, 4, 0, 1, 2);
-    grid->addWidget(accept, 5, 0, 1, 2);
     if (blnAdvanced) {
         chkAddFutureStatus = add;
         optFutureStatusAllUsers = allUsers;
@@ -341,8 +344,11 @@ void frmQVResourceWizard::BuildPageContacts(QWidget* page)
 void frmQVResourceWizard::BuildPageAdvanced(QWidget* page)
 {
     auto* layout = new QGridLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
     auto* event = new QGridLayout;
-    event->addWidget(new QLabel(QStringLiteral("Event Name:"), page), 0, 0);
+    event->setSpacing(3);
+    event->addWidget(new QLabel(QStringLiteral("Name:"), page), 0, 0);
     txtEventName = new QLineEdit(page);
     txtEventName->setMaxLength(100);
     event->addWidget(txtEventName, 0, 1, 1, 3);
@@ -350,7 +356,7 @@ void frmQVResourceWizard::BuildPageAdvanced(QWidget* page)
     txtEventDescription = new QVMultiLineTextBox(page);
     txtEventDescription->SetMaxLength(255);
     txtEventDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtEventDescription->setFixedHeight(TwipsToPixels(700));
+    txtEventDescription->setFixedHeight(TwipsToPixels(600));
     event->addWidget(txtEventDescription, 1, 1, 1, 3);
     startDate = DatePicker(page);
     startTime = TimePicker(page);
@@ -358,11 +364,15 @@ void frmQVResourceWizard::BuildPageAdvanced(QWidget* page)
     endTime = TimePicker(page);
     PlacePickers(event, 2, startDate, startTime, endDate, endTime, page);
     chkAllDay = new QVCheckBox(QStringLiteral("All Day"), page);
-    event->addWidget(chkAllDay, 4, 1);
+    event->addWidget(chkAllDay, 4, 3);
+    event->setColumnStretch(1, 1);
+    event->setColumnStretch(3, 1);
     layout->addLayout(event, 0, 0);
 
+    auto* middle = new QHBoxLayout;
     auto* alternate = new QGroupBox(QStringLiteral("Alternate Days"), page);
     auto* days = new QGridLayout(alternate);
+    days->setVerticalSpacing(2);
     for (int i = 0; i < 4; ++i) {
         lblAlternateDateText[i] = new QLabel(alternate);
         lblAlternateDateText[i]->setAlignment(Qt::AlignCenter);
@@ -371,8 +381,7 @@ void frmQVResourceWizard::BuildPageAdvanced(QWidget* page)
         days->addWidget(lblAlternateDateText[i], i, 0);
         days->addWidget(ctAlternateDate[i], i, 1);
     }
-    layout->addWidget(alternate, 1, 0);
-
+    middle->addWidget(alternate, 3);
     auto* filters = new QGroupBox(QStringLiteral("Event Filters"), page);
     auto* filterBoxes = new QVBoxLayout(filters);
     for (const QString& text :
@@ -381,10 +390,16 @@ void frmQVResourceWizard::BuildPageAdvanced(QWidget* page)
         box->setEnabled(false);
         filterBoxes->addWidget(box);
     }
-    layout->addWidget(filters, 2, 0);
+    filterBoxes->addStretch(1);
+    middle->addWidget(filters, 2);
+    layout->addLayout(middle, 1, 0);
+
+    fmeFutureStaus = BuildFutureStatusFrame(true);
+    layout->addWidget(fmeFutureStaus, 2, 0);
 
     fmeConflictingEvents = new QGroupBox(QStringLiteral("Conflicting Events"), page);
     auto* conflicts = new QVBoxLayout(fmeConflictingEvents);
+    conflicts->setContentsMargins(2, 2, 2, 2);
     ctAvailableTimes = new ctDays(fmeConflictingEvents);
     ctAvailableTimes->setObjectName(QStringLiteral("ctAvailableTimes"));
     ctAvailableTimes->setMouseTracking(true);
@@ -394,27 +409,26 @@ void frmQVResourceWizard::BuildPageAdvanced(QWidget* page)
 
     auto* resources = new QGroupBox(QStringLiteral("Select Event Resources"), page);
     auto* resourceBox = new QVBoxLayout(resources);
+    resourceBox->setContentsMargins(2, 2, 2, 2);
     ucResourceTree = new QVResourceTree(resources);
     resourceBox->addWidget(ucResourceTree);
     layout->addWidget(resources, 0, 2, 2, 1);
 
     auto* contacts = new QGroupBox(QStringLiteral("Select Event Contacts"), page);
     auto* contactBox = new QVBoxLayout(contacts);
+    contactBox->setContentsMargins(2, 2, 2, 2);
     ctContactList = new ctList(contacts);
     contactBox->addWidget(ctContactList, 1);
-    auto* contactButtons = new QHBoxLayout;
     cmdSelectContacts = new QPushButton(QStringLiteral("&Select Contacts"), contacts);
     chkExcludeMe = new QVCheckBox(QStringLiteral("&Exclude Me From Event"), contacts);
-    contactButtons->addWidget(cmdSelectContacts);
-    contactButtons->addWidget(chkExcludeMe);
-    contactBox->addLayout(contactButtons);
-    layout->addWidget(contacts, 2, 2, 2, 1);
-
-    fmeFutureStaus = BuildFutureStatusFrame(true);
-    layout->addWidget(fmeFutureStaus, 3, 0, 1, 2);
-    layout->setColumnStretch(0, 3);
-    layout->setColumnStretch(1, 3);
-    layout->setColumnStretch(2, 3);
+    contactBox->addWidget(cmdSelectContacts);
+    contactBox->addWidget(chkExcludeMe);
+    layout->addWidget(contacts, 2, 2);
+    layout->setColumnStretch(0, 36);
+    layout->setColumnStretch(1, 26);
+    layout->setColumnStretch(2, 30);
+    layout->setRowStretch(0, 0);
+    layout->setRowStretch(2, 1);
 }
 
 void frmQVResourceWizard::ConnectHandlers()

@@ -57,7 +57,7 @@ void frmQVResourceWizard::BuildConflictingEvents()
             QStringLiteral("EXEC qv_GetEvents ") +
             QString::number(QVMain::ActiveOrganization().OrganizationSys) +
             QStringLiteral(", 0, ") + gateway.DBInDate(DateText(day) + QStringLiteral(" 00:00 AM")) +
-            QStringLiteral(", ") + gateway.DBInDate(DateText(day) + QStringLiteral(" 23:59 PM")) +
+            QStringLiteral(", ") + gateway.DBInDate(DateText(day) + QStringLiteral(" 11:59 PM")) +
             QStringLiteral(", ") + QString::number(EventRecord().EventSys) + QStringLiteral(", ") +
             wizard::QuotedKeyList(EventResources());
         Trace(QStringLiteral("frmQVResourceWizard:BuildConflictingEvents - g_strSQL = ") +

@@ -591,7 +591,6 @@ void tst_ResourceWizard::conflictingEventsView()
     w.cmdSkipWizard->click();
     Tick(w, 40);
     w.ConfigureAvailableTimes(false);
-    qDebug() << StatementsStarting(QStringLiteral("EXEC qv_GetEvents "));
     QVERIFY(StatementsStarting(QStringLiteral("EXEC qv_GetEvents "))
                 .contains(QStringLiteral("EXEC qv_GetEvents 1, 0, '20260602 00:00', '20260602 "
                                          "23:59', 0, '40'")));
@@ -888,17 +887,23 @@ void tst_ResourceWizard::screens()
                      "2026-06-02 10:30:00", "Hall", "Al Ames"});
     m_busyStarts = {QStringLiteral("'20260603 10:00'"), QStringLiteral("'20260602 10:00'")};
     frmQVResourceWizard& w = Open();
-    w.resize(w.size());
+    // Each page as it stands once its focus request has run (it switches the trees' redraw on).
+    const auto settle = [&w] { QTRY_VERIFY(!w.tmrSetFocus->isActive()); };
+    settle();
     QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-0-welcome")));
     w.cmdNext->click();
+    settle();
     QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-1-time")));
     w.cmdNext->click();
     Tick(w, 40, false);
+    settle();
     QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-1-resources")));
     w.cmdNext->click();
+    settle();
     QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-2-contacts")));
     w.cmdNext->click();
     QCOMPARE(w.rozTab->CurrTab(), 3);
+    settle();
     QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-3-advanced")));
 }
 
