@@ -109,6 +109,7 @@ private slots:
         QVERIFY(room > 0);
         QVERIFY(m_client.SignInAside(QStringLiteral("liam.moreau")));
         const qint32 org = QVMain::ActiveOrganization().OrganizationSys;
+        const qint32 liam = m_client.ContactSys(QStringLiteral("Moreau"));
         const QVDataAccess& gateway = QVMain::DataAccess();
         int clientStored = 0;
         int asideStored = 0;
@@ -124,12 +125,13 @@ private slots:
                 asideAnswer =
                     m_client.Server()
                         .Send(QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, %1, 'Aside round "
-                                             "%2', '', %3, %4, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, 0, "
-                                             "0, '%5', NULL")
+                                             "%2', '', %3, %4, 0, %5, 0, 0, 0, 0, 0, 0, '', 0, "
+                                             "0, 0, '%6', NULL")
                                   .arg(org)
                                   .arg(round)
                                   .arg(gateway.DBInDate(text::RegionalDateTimeText(start)),
                                        gateway.DBInDate(text::RegionalDateTimeText(end)))
+                                  .arg(liam)
                                   .arg(room))
                         .deciphered;
             });
@@ -155,8 +157,9 @@ private slots:
             QCOMPARE(saved, asideKey == 0);
             if (saved) {
                 ++clientStored;
-                QCOMPARE(aside->Fields(QStringLiteral("ResourceName"))->Value().toString(),
-                         QStringLiteral("Quiet Room"));
+                const rowset::Field* taken = aside->Fields(QStringLiteral("ResourceName"));
+                QVERIFY2(taken, qPrintable(asideAnswer));
+                QCOMPARE(taken->Value().toString(), QStringLiteral("Quiet Room"));
                 QTRY_VERIFY(guard.isNull());
             } else {
                 ++asideStored;
