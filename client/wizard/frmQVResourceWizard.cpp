@@ -381,17 +381,18 @@ void frmQVResourceWizard::BuildPageAdvanced(QWidget* page)
         days->addWidget(lblAlternateDateText[i], i, 0);
         days->addWidget(ctAlternateDate[i], i, 1);
     }
-    middle->addWidget(alternate, 3);
+    middle->addWidget(alternate, 1);
     auto* filters = new QGroupBox(QStringLiteral("Event Filters"), page);
     auto* filterBoxes = new QVBoxLayout(filters);
     for (const QString& text :
          {QStringLiteral("Business Hours Only"), QStringLiteral("Only Show Meeting Times")}) {
         auto* box = new QVCheckBox(text, filters);
+        box->setToolTip(text);
         box->setEnabled(false);
         filterBoxes->addWidget(box);
     }
     filterBoxes->addStretch(1);
-    middle->addWidget(filters, 2);
+    middle->addWidget(filters, 1);
     layout->addLayout(middle, 1, 0);
 
     fmeFutureStaus = BuildFutureStatusFrame(true);
@@ -424,9 +425,9 @@ void frmQVResourceWizard::BuildPageAdvanced(QWidget* page)
     contactBox->addWidget(cmdSelectContacts);
     contactBox->addWidget(chkExcludeMe);
     layout->addWidget(contacts, 2, 2);
-    layout->setColumnStretch(0, 36);
-    layout->setColumnStretch(1, 26);
-    layout->setColumnStretch(2, 30);
+    layout->setColumnStretch(0, 38);
+    layout->setColumnStretch(1, 20);
+    layout->setColumnStretch(2, 34);
     layout->setRowStretch(0, 0);
     layout->setRowStretch(2, 1);
 }
