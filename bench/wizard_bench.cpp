@@ -73,7 +73,8 @@ bool Seed(const QString& databasePath, int resources, int events, QList<qint32>&
                 event.addBindValue(org);
                 event.addBindValue(QStringLiteral("Bench event %1").arg(i));
                 event.addBindValue(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                event.addBindValue(start.addSecs(5400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                event.addBindValue(
+                    start.addSecs(5400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                 event.addBindValue(contact);
                 event.addBindValue(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                 ok = event.exec() && event.next();

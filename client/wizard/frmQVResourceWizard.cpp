@@ -234,9 +234,9 @@ void frmQVResourceWizard::BuildPageTimeAndResources(QWidget* page)
 
     fmeSelectResources = new QGroupBox(page);
     auto* resources = new QVBoxLayout(fmeSelectResources);
-    resources->addWidget(new QLabel(
-        QStringLiteral("Select the Resource(s) you would like to reserve below:"),
-        fmeSelectResources));
+    resources->addWidget(
+        new QLabel(QStringLiteral("Select the Resource(s) you would like to reserve below:"),
+                   fmeSelectResources));
     ucResourceTreeWizard = new QVResourceTree(fmeSelectResources);
     resources->addWidget(ucResourceTreeWizard, 1);
     auto* legend = new QHBoxLayout;
@@ -282,10 +282,10 @@ QGroupBox* frmQVResourceWizard::BuildFutureStatusFrame(bool blnAdvanced)
     auto* lblReturn = new QLabel(QStringLiteral("Auto Return Status:"), frame);
     auto* cboReturn = new QComboBox(frame);
     auto* message = new QPushButton(QStringLiteral("&Modify Future Status Message"), frame);
-    auto* accept = new QVCheckBox(blnAdvanced
-                                      ? QStringLiteral("Auto Accept")
-                                      : QStringLiteral("Automatically Accept Event for Selected Users"),
-                                  frame);
+    auto* accept = new QVCheckBox(
+        blnAdvanced ? QStringLiteral("Auto Accept")
+                    : QStringLiteral("Automatically Accept Event for Selected Users"),
+        frame);
     accept->setToolTip(kAutoAcceptTip);
     accept->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{allUsers, meOnly, lblStatus, cboStatus,
@@ -509,8 +509,7 @@ void frmQVResourceWizard::ConnectHandlers()
     connect(ctDropMenu_, &ctDropMenu::ItemClick, this, &frmQVResourceWizard::ctDropMenu_ItemClick);
     connect(cmdSelectContacts, &QPushButton::clicked, this,
             &frmQVResourceWizard::cmdSelectContacts_Click);
-    connect(chkExcludeMe, &QCheckBox::stateChanged, this,
-            &frmQVResourceWizard::chkExcludeMe_Click);
+    connect(chkExcludeMe, &QCheckBox::stateChanged, this, &frmQVResourceWizard::chkExcludeMe_Click);
     connect(chkExcludeMeWizard, &QCheckBox::stateChanged, this,
             &frmQVResourceWizard::chkExcludeMeWizard_Click);
 

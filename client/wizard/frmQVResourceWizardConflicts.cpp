@@ -1,7 +1,5 @@
 // The conflicting-events day view of the advanced page.
 
-#include "frmQVResourceWizard.h"
-
 #include "ErrorFrame.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -13,6 +11,7 @@
 #include "Twips.h"
 #include "WizardRules.h"
 #include "ctDays.h"
+#include "frmQVResourceWizard.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -53,13 +52,14 @@ void frmQVResourceWizard::BuildConflictingEvents()
     const QDate day = startDate->date();
     const QVDataAccess& gateway = QVMain::DataAccess();
     if (colEventResources.Count() > 0) {
-        const QString statement =
-            QStringLiteral("EXEC qv_GetEvents ") +
-            QString::number(QVMain::ActiveOrganization().OrganizationSys) +
-            QStringLiteral(", 0, ") + gateway.DBInDate(DateText(day) + QStringLiteral(" 00:00 AM")) +
-            QStringLiteral(", ") + gateway.DBInDate(DateText(day) + QStringLiteral(" 11:59 PM")) +
-            QStringLiteral(", ") + QString::number(EventRecord().EventSys) + QStringLiteral(", ") +
-            wizard::QuotedKeyList(EventResources());
+        const QString statement = QStringLiteral("EXEC qv_GetEvents ") +
+                                  QString::number(QVMain::ActiveOrganization().OrganizationSys) +
+                                  QStringLiteral(", 0, ") +
+                                  gateway.DBInDate(DateText(day) + QStringLiteral(" 00:00 AM")) +
+                                  QStringLiteral(", ") +
+                                  gateway.DBInDate(DateText(day) + QStringLiteral(" 11:59 PM")) +
+                                  QStringLiteral(", ") + QString::number(EventRecord().EventSys) +
+                                  QStringLiteral(", ") + wizard::QuotedKeyList(EventResources());
         Trace(QStringLiteral("frmQVResourceWizard:BuildConflictingEvents - g_strSQL = ") +
               statement);
         RecordsetPtr rsEvents;
@@ -70,13 +70,15 @@ void frmQVResourceWizard::BuildConflictingEvents()
         frame.Step([&] {
             for (; rsEvents && !rsEvents->Eof(); rsEvents->MoveNext()) {
                 const wizard::Span span = wizard::ConflictMinutes(
-                    functions.DateOffset(gateway.DBOStr(rsEvents->Fields(QStringLiteral("StartDate")))),
+                    functions.DateOffset(
+                        gateway.DBOStr(rsEvents->Fields(QStringLiteral("StartDate")))),
                     functions.DateOffset(
                         gateway.DBOStr(rsEvents->Fields(QStringLiteral("DateReturning")))),
                     day);
-                Trace(QStringLiteral("frmQVResourceWizard:BuildConflictingEvents - intStartTime = ") +
-                      QString::number(span.start) + QStringLiteral(" intEndTime = ") +
-                      QString::number(span.end));
+                Trace(
+                    QStringLiteral("frmQVResourceWizard:BuildConflictingEvents - intStartTime = ") +
+                    QString::number(span.start) + QStringLiteral(" intEndTime = ") +
+                    QString::number(span.end));
                 QString body = gateway.DBOStr(rsEvents->Fields(QStringLiteral("EventDescription")));
                 const QString resources =
                     gateway.DBOStr(rsEvents->Fields(QStringLiteral("ResourceNameString")));
@@ -145,8 +147,8 @@ void frmQVResourceWizard::ctAvailableTimes_FirstDraw()
     ctAvailableTimes->SetReadOnly(true);
     QString reference = EventRecord().StartDateTime;
     if (reference.isEmpty())
-        reference = text::RegionalDateTimeText(text::LocalDateTime(startDate->date(),
-                                                                   startTime->time()));
+        reference =
+            text::RegionalDateTimeText(text::LocalDateTime(startDate->date(), startTime->time()));
     const QVFunctions& functions = QVMain::Functions();
     ctAvailableTimes->SetWorkStart(
         functions.ctDaysTimeFormat(functions.GetOrganizationOperationTimes(reference, false)));
@@ -161,8 +163,8 @@ void frmQVResourceWizard::ctAvailableTimes_MouseMove(int& Button, int Shift, flo
     Q_UNUSED(Shift);
     const int item = ctAvailableTimes->ItemAt(TwipsToPixels(int(X)), TwipsToPixels(int(Y)));
     if (Button == 0 && item > 0) {
-        strToolTipText =
-            ctAvailableTimes->ItemText(item) + QLatin1Char('\n') + ctAvailableTimes->ItemText2(item);
+        strToolTipText = ctAvailableTimes->ItemText(item) + QLatin1Char('\n') +
+                         ctAvailableTimes->ItemText2(item);
         if (intToolTipItem != item)
             tmrToolTip->start();
         intToolTipItem = item;

@@ -1,7 +1,5 @@
 // The event's fields, its contacts and the future status of its attendees.
 
-#include "frmQVResourceWizard.h"
-
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVContactSelectionTree.h"
@@ -14,6 +12,7 @@
 #include "ctTree.h"
 #include "frmQVContactSelection.h"
 #include "frmQVLeaveNote.h"
+#include "frmQVResourceWizard.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -222,8 +221,7 @@ void frmQVResourceWizard::SetFutureStatus(bool blnAdvanced)
 {
     blnChangesMade = true;
     const QComboBox* combo = FutureStatusCombo(blnAdvanced);
-    EventRecord().FutureStatusSys =
-        combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
+    EventRecord().FutureStatusSys = combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
 }
 
 void frmQVResourceWizard::SetAutoReturnStatus(bool blnAdvanced)
@@ -246,8 +244,8 @@ void frmQVResourceWizard::AddFutureStatus_Click(bool blnAdvanced)
     QVCheckBox* accept = AutoAcceptBox(blnAdvanced);
     AllUsersOption(blnAdvanced)->setEnabled(blnTicked);
     MeOnlyOption(blnAdvanced)->setEnabled(blnTicked && EventRecord().ExcludeMe != 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblStatus, status, lblReturn, autoReturn,
-                                                      message})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblStatus, status, lblReturn, autoReturn, message})
         w->setEnabled(blnTicked);
     if (blnTicked && !MeOnlyOption(blnAdvanced)->isChecked()) {
         accept->setEnabled(true);

@@ -1,8 +1,6 @@
 // The wizard's entry points and event model: LoadForm, LoadEvent, the collections and the
 // call-backs of the trees.
 
-#include "frmQVResourceWizard.h"
-
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "QVCheckBox.h"
@@ -18,6 +16,7 @@
 #include "RegionalDateTime.h"
 #include "WizardRules.h"
 #include "ctTree.h"
+#include "frmQVResourceWizard.h"
 #include "modQVRegistry.h"
 
 #include <QApplication>

@@ -1,7 +1,5 @@
 // Checking and saving the event, and the availability of its resources.
 
-#include "frmQVResourceWizard.h"
-
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "QVContact.h"
@@ -15,6 +13,7 @@
 #include "RegionalDateTime.h"
 #include "WizardRules.h"
 #include "ctTree.h"
+#include "frmQVResourceWizard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -81,8 +80,7 @@ QString frmQVResourceWizard::SaveStatement() const
         contacts << QString::number(contact->ContactSys);
     const auto list = [](const QStringList& keys) {
         return keys.isEmpty() ? QStringLiteral("NULL")
-                              : QLatin1Char('\'') + keys.join(QLatin1Char(';')) +
-                                    QLatin1Char('\'');
+                              : QLatin1Char('\'') + keys.join(QLatin1Char(';')) + QLatin1Char('\'');
     };
     const QStringList arguments{
         event.EventSys < 1 ? QStringLiteral("1") : QStringLiteral("2"),
@@ -112,8 +110,8 @@ QString frmQVResourceWizard::SaveStatement() const
 
 QString frmQVResourceWizard::DefaultFutureStatusMessage()
 {
-    return QStringLiteral("Event: ") + EventRecord().EventName + QStringLiteral("\r\nCreated By: ") +
-           QVMain::ActiveContact().FullName();
+    return QStringLiteral("Event: ") + EventRecord().EventName +
+           QStringLiteral("\r\nCreated By: ") + QVMain::ActiveContact().FullName();
 }
 
 bool frmQVResourceWizard::SaveEvent()
@@ -148,14 +146,15 @@ bool frmQVResourceWizard::SaveEvent()
     const bool blnNoResources = colEventResources.Count() == 0;
     const bool blnNoContacts = colEventContacts.Count() == 0;
     if (blnNoResources || blnNoContacts) {
-        const QString what = blnNoResources && blnNoContacts ? QStringLiteral("Resources or Contacts")
-                             : blnNoResources                ? QStringLiteral("Resources")
-                                                             : QStringLiteral("Contacts");
+        const QString what = blnNoResources && blnNoContacts
+                                 ? QStringLiteral("Resources or Contacts")
+                             : blnNoResources ? QStringLiteral("Resources")
+                                              : QStringLiteral("Contacts");
         const QString title = QStringLiteral("No ") + what + QStringLiteral(" Selected");
-        const int answer = dialogs::MsgBox(
-            QStringLiteral("You did not select any ") + what +
-                QStringLiteral(" for this event.\rWould you like to continue?"),
-            dialogs::vbYesNo | dialogs::vbQuestion, title);
+        const int answer =
+            dialogs::MsgBox(QStringLiteral("You did not select any ") + what +
+                                QStringLiteral(" for this event.\rWould you like to continue?"),
+                            dialogs::vbYesNo | dialogs::vbQuestion, title);
         if (answer != dialogs::vbYes) {
             cmdNext->setEnabled(true);
             return false;
@@ -220,12 +219,12 @@ RecordsetPtr frmQVResourceWizard::CheckResourceAvailability(const QString& strSt
     const QVEvent& event = EventRecord();
     const QString start = strStartDateTime.isEmpty() ? event.StartDateTime : strStartDateTime;
     const QString end = strEndDateTime.isEmpty() ? event.EndDateTime : strEndDateTime;
-    const QString statement =
-        QStringLiteral("EXEC qv_CheckResourceAvailability ") +
-        QString::number(QVMain::ActiveOrganization().OrganizationSys) + QStringLiteral(", ") +
-        QString::number(event.EventSys) + QStringLiteral(", ") + gateway.DBInDate(start) +
-        QStringLiteral(", ") + gateway.DBInDate(end) + QStringLiteral(", ") +
-        wizard::QuotedKeyList(EventResources());
+    const QString statement = QStringLiteral("EXEC qv_CheckResourceAvailability ") +
+                              QString::number(QVMain::ActiveOrganization().OrganizationSys) +
+                              QStringLiteral(", ") + QString::number(event.EventSys) +
+                              QStringLiteral(", ") + gateway.DBInDate(start) +
+                              QStringLiteral(", ") + gateway.DBInDate(end) + QStringLiteral(", ") +
+                              wizard::QuotedKeyList(EventResources());
     RecordsetPtr answer;
     ErrorFrame frame(QStringLiteral("frmQVResourceWizard:CheckResourceAvailability"));
     frame.Step([&] { answer = Send(statement); });
@@ -240,9 +239,9 @@ void frmQVResourceWizard::SetResourceAvailability(bool blnAdvanced)
     const QVFunctions& functions = QVMain::Functions();
     for (int node = 0; node < tree->NodeCount(); ++node) {
         tree->SetForeColor(node, QColor(0, 0, 0));
-        tree->SetCellText(node, 1,
-                          functions.ParseString(tree->DataText(node), QStringLiteral("|"), 4)
-                              .toString());
+        tree->SetCellText(
+            node, 1,
+            functions.ParseString(tree->DataText(node), QStringLiteral("|"), 4).toString());
     }
     const QVDataAccess& gateway = QVMain::DataAccess();
     const QVEvent& event = EventRecord();
@@ -255,8 +254,8 @@ void frmQVResourceWizard::SetResourceAvailability(bool blnAdvanced)
     frame.Step([&] {
         const RecordsetPtr rsAvailability = Send(statement);
         for (; rsAvailability && !rsAvailability->Eof(); rsAvailability->MoveNext()) {
-            const int node =
-                tree->FindItemData(gateway.DBOLong(rsAvailability->Fields(QStringLiteral("ResourceSys"))));
+            const int node = tree->FindItemData(
+                gateway.DBOLong(rsAvailability->Fields(QStringLiteral("ResourceSys"))));
             if (node < 0)
                 continue;
             tree->SetForeColor(node, QColor(255, 0, 0));

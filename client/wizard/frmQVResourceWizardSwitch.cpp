@@ -1,7 +1,5 @@
 // The page switch and the buttons that move between the pages.
 
-#include "frmQVResourceWizard.h"
-
 #include "Dialogs.h"
 #include "QVCheckBox.h"
 #include "QVContactSelectionTree.h"
@@ -14,6 +12,7 @@
 #include "RegionalDateTime.h"
 #include "ctTree.h"
 #include "frmQVAdmin.h"
+#include "frmQVResourceWizard.h"
 #include "modQVRegistry.h"
 
 #include <QComboBox>
@@ -315,11 +314,10 @@ void frmQVResourceWizard::chkSkipWizard_Click()
 {
     if (blnLoadingForm)
         return;
-    modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER,
-                                     modQVRegistry::GetRegistryPath(),
-                                     QStringLiteral("ResourceSkipWizard"),
-                                     chkSkipWizard->Value() == 1 ? QStringLiteral("1")
-                                                                 : QStringLiteral("0"));
+    modQVRegistry::SetRegistryString(
+        modQVRegistry::HKEY_CURRENT_USER, modQVRegistry::GetRegistryPath(),
+        QStringLiteral("ResourceSkipWizard"),
+        chkSkipWizard->Value() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void frmQVResourceWizard::cmdSelectTime_Click()

@@ -1,14 +1,13 @@
 // The start and end of the event on both pages, the one-click durations, All Day and the
 // alternate days of the advanced page.
 
-#include "frmQVResourceWizard.h"
-
 #include "ErrorFrame.h"
 #include "QVCheckBox.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "RegionalDateTime.h"
 #include "WizardRules.h"
+#include "frmQVResourceWizard.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -41,9 +40,9 @@ void frmQVResourceWizard::StartChange(bool blnAdvancedPage, bool blnSkipAvailabl
     const QDateTime start = Moment(sd, st);
     EventRecord().StartDateTime = text::RegionalDateTimeText(start);
     const wizard::EndAfterStart move =
-        blnLoadingForm ? wizard::EndAfterStart{}
-                       : wizard::EndAfterStartChange(start, ed->date(), et->time(),
-                                                     allDay->Value() == 1);
+        blnLoadingForm
+            ? wizard::EndAfterStart{}
+            : wizard::EndAfterStartChange(start, ed->date(), et->time(), allDay->Value() == 1);
     if (move.moveEnd) {
         ed->setDate(move.endDate);
         if (move.moveTime)
@@ -59,8 +58,8 @@ void frmQVResourceWizard::EndChange(bool blnAdvancedPage, bool blnSkipAvailableT
 {
     blnChangesMade = true;
     Trace(QStringLiteral("frmQVResourceWizard:EndChange"));
-    const QDateTime end = blnAdvancedPage ? Moment(endDate, endTime)
-                                          : Moment(endDateWizard, endTimeWizard);
+    const QDateTime end =
+        blnAdvancedPage ? Moment(endDate, endTime) : Moment(endDateWizard, endTimeWizard);
     EventRecord().EndDateTime = text::RegionalDateTimeText(end);
     if (blnAdvancedPage && !blnSkipAvailableTimes)
         ConfigureAvailableTimes(false);
@@ -134,9 +133,8 @@ void frmQVResourceWizard::ConfigureAvailableTimes(bool blnSkipResourceAvailCheck
         bool blnAvailable = true;
         if (blnResources) {
             frame.Step([&] {
-                const RecordsetPtr rsAvailability =
-                    CheckResourceAvailability(text::RegionalDateTimeText(day.start),
-                                              text::RegionalDateTimeText(day.end));
+                const RecordsetPtr rsAvailability = CheckResourceAvailability(
+                    text::RegionalDateTimeText(day.start), text::RegionalDateTimeText(day.end));
                 blnKnown = rsAvailability != nullptr;
                 blnAvailable = blnKnown && rsAvailability->Eof();
             });
@@ -168,8 +166,8 @@ void frmQVResourceWizard::ctAlternateDate_Click(int Index)
     for (QPushButton* button : ctAlternateDate)
         button->setEnabled(false);
     if (blnAlternateAvailable[Index]) {
-        const QStringList dates = ctAlternateDate[Index]->property("Tag").toString().split(
-            QLatin1Char('|'));
+        const QStringList dates =
+            ctAlternateDate[Index]->property("Tag").toString().split(QLatin1Char('|'));
         const QDate start = text::ParseRegionalDateTime(dates.value(0)).date();
         const QDate end = text::ParseRegionalDateTime(dates.value(1)).date();
         if (start.isValid() && end.isValid()) {

@@ -4,8 +4,8 @@
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVResourceTree.h"
-#include "RegionalDateTime.h"
 #include "Recordset.h"
+#include "RegionalDateTime.h"
 #include "ctTree.h"
 #include "frmQVResourceWizard.h"
 #include "modQVRegistry.h"
@@ -31,9 +31,12 @@ class tst_E2EWizard : public QObject
         dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
             m_boxes << box.title + QStringLiteral(": ") + box.prompt;
             switch (box.flags & 7) {
-            case dialogs::vbYesNo: return int(dialogs::vbYes);
-            case dialogs::vbYesNoCancel: return int(dialogs::vbNo);
-            default: return int(dialogs::vbOK);
+            case dialogs::vbYesNo:
+                return int(dialogs::vbYes);
+            case dialogs::vbYesNoCancel:
+                return int(dialogs::vbNo);
+            default:
+                return int(dialogs::vbOK);
             }
         });
     }
@@ -41,7 +44,8 @@ class tst_E2EWizard : public QObject
     qint32 ResourceSys(const QString& name) const
     {
         return m_client
-            .Scalar(QStringLiteral("SELECT resource_sys FROM resources WHERE name = '%1'").arg(name))
+            .Scalar(
+                QStringLiteral("SELECT resource_sys FROM resources WHERE name = '%1'").arg(name))
             .toInt();
     }
 
@@ -64,9 +68,9 @@ private slots:
     {
         QVERIFY2(m_client.Start(), qPrintable(m_client.Server().Output()));
         QVERIFY(m_client.SignIn(QStringLiteral("anna.becker")));
-        modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER,
-                                         modQVRegistry::GetRegistryPath(),
-                                         QStringLiteral("ResourceSkipWelcome"), QStringLiteral("1"));
+        modQVRegistry::SetRegistryString(
+            modQVRegistry::HKEY_CURRENT_USER, modQVRegistry::GetRegistryPath(),
+            QStringLiteral("ResourceSkipWelcome"), QStringLiteral("1"));
         Answer();
     }
 

@@ -192,8 +192,7 @@ void tst_ResourceWizard::InstallResponder()
         if (statement.startsWith(QStringLiteral("EXEC qv_CheckResourceAvailability "))) {
             const QStringList args = statement.split(QStringLiteral(", "));
             const bool busy = m_busyStarts.contains(args.value(2));
-            return EncipheredAnswer(
-                Rows(busy ? Names({QStringLiteral("Hall")}) : Names({})));
+            return EncipheredAnswer(Rows(busy ? Names({QStringLiteral("Hall")}) : Names({})));
         }
         if (statement.startsWith(QStringLiteral("EXEC qv_GetEvents ")))
             return EncipheredAnswer(Rows(m_events));
@@ -288,12 +287,14 @@ void tst_ResourceWizard::pageMoves_data()
     const QString save = QStringLiteral("&Save");
     const QString skip = QStringLiteral("Skip &Wizard");
     const QString start = QStringLiteral("Start &Wizard");
-    QTest::newRow("opens on the welcome page") << false << "" << 0 << "" << false << next << skip << false;
-    QTest::newRow("time first: Next") << false << "N" << 1 << "TIME" << true << next << skip << true;
+    QTest::newRow("opens on the welcome page")
+        << false << "" << 0 << "" << false << next << skip << false;
+    QTest::newRow("time first: Next")
+        << false << "N" << 1 << "TIME" << true << next << skip << true;
     QTest::newRow("time first: Next twice stays on page 1")
         << false << "NN" << 1 << "RESOURCE" << false << next << skip << true;
-    QTest::newRow("time first: on to contacts") << false << "NNN" << 2 << "RESOURCE" << false << next
-                                                << skip << true;
+    QTest::newRow("time first: on to contacts")
+        << false << "NNN" << 2 << "RESOURCE" << false << next << skip << true;
     QTest::newRow("time first: on to the advanced page")
         << false << "NNNN" << 3 << "RESOURCE" << false << save << start << true;
     QTest::newRow("time first: back from contacts to the step shown last")
@@ -302,10 +303,10 @@ void tst_ResourceWizard::pageMoves_data()
         << false << "NNB" << 1 << "TIME" << true << next << skip << true;
     QTest::newRow("time first: Back from the time leaves page 1")
         << false << "NB" << 0 << "TIME" << true << next << skip << false;
-    QTest::newRow("time first: Back from page 3") << false << "NNNNB" << 2 << "RESOURCE" << false
-                                                  << next << skip << true;
-    QTest::newRow("resources first: Next") << true << "N" << 1 << "RESOURCE" << false << next << skip
-                                           << true;
+    QTest::newRow("time first: Back from page 3")
+        << false << "NNNNB" << 2 << "RESOURCE" << false << next << skip << true;
+    QTest::newRow("resources first: Next")
+        << true << "N" << 1 << "RESOURCE" << false << next << skip << true;
     QTest::newRow("resources first: Next twice shows the time")
         << true << "NN" << 1 << "TIME" << true << next << skip << true;
     QTest::newRow("resources first: on to contacts")
@@ -320,10 +321,10 @@ void tst_ResourceWizard::pageMoves_data()
     QTest::newRow("Start Wizard") << false << "SS" << 0 << "" << false << next << skip << false;
     QTest::newRow("step buttons: Select Resources")
         << false << "NR" << 1 << "RESOURCE" << false << next << skip << true;
-    QTest::newRow("step buttons: Select Time") << false << "NRT" << 1 << "TIME" << true << next
-                                               << skip << true;
-    QTest::newRow("step buttons then Next goes on") << false << "NRN" << 2 << "RESOURCE" << false
-                                                    << next << skip << true;
+    QTest::newRow("step buttons: Select Time")
+        << false << "NRT" << 1 << "TIME" << true << next << skip << true;
+    QTest::newRow("step buttons then Next goes on")
+        << false << "NRN" << 2 << "RESOURCE" << false << next << skip << true;
 }
 
 void tst_ResourceWizard::pageMoves()
@@ -341,11 +342,21 @@ void tst_ResourceWizard::pageMoves()
     (resourcesFirst ? w.optSelectResource : w.optScheduleDateTime)->setChecked(true);
     for (const QChar button : buttons) {
         switch (button.toLatin1()) {
-        case 'N': w.cmdNext->click(); break;
-        case 'B': w.cmdBack->click(); break;
-        case 'S': w.cmdSkipWizard->click(); break;
-        case 'T': w.cmdSelectTime->click(); break;
-        case 'R': w.cmdSelectResources->click(); break;
+        case 'N':
+            w.cmdNext->click();
+            break;
+        case 'B':
+            w.cmdBack->click();
+            break;
+        case 'S':
+            w.cmdSkipWizard->click();
+            break;
+        case 'T':
+            w.cmdSelectTime->click();
+            break;
+        case 'R':
+            w.cmdSelectResources->click();
+            break;
         }
     }
     QCOMPARE(m_boxes, QStringList());
@@ -378,28 +389,35 @@ void tst_ResourceWizard::refusedMoves_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("blank name on Next") << "blank name" << "N" << 0
+    QTest::newRow("blank name on Next") << "blank name"
+                                        << "N" << 0
                                         << "Blank Event Name: You must enter an Event Name before "
                                            "continuing."
                                         << "0";
-    QTest::newRow("Skip Wizard skips the name check") << "blank name" << "S" << 3 << "" << "3";
+    QTest::newRow("Skip Wizard skips the name check") << "blank name"
+                                                      << "S" << 3 << ""
+                                                      << "3";
     QTest::newRow("end equal to the start on page 1")
-        << "no span" << "NN" << 1
+        << "no span"
+        << "NN" << 1
         << "Invalid Date Range: Sorry, the End Date and Time you selected\rmust occur after the "
            "Start Date and Time."
         << "1";
     QTest::newRow("Back from page 1 checks the times too")
-        << "no span" << "NB" << 1
+        << "no span"
+        << "NB" << 1
         << "Invalid Date Range: Sorry, the End Date and Time you selected\rmust occur after the "
            "Start Date and Time."
         << "1";
     QTest::newRow("future status without a status on page 2")
-        << "future status" << "NNNN" << 2
+        << "future status"
+        << "NNNN" << 2
         << "No Future Status Selected: You must either select a Future Status or uncheck\r\"Add "
            "Future Status\" before continuing."
         << "FutureStatusWizard";
     QTest::newRow("Start Wizard checks page 3")
-        << "page 3 no span" << "SS" << 3
+        << "page 3 no span"
+        << "SS" << 3
         << "Invalid Date Range: Sorry, the End Date and Time you selected\rmust occur after the "
            "Start Date and Time."
         << "3";
@@ -430,9 +448,15 @@ void tst_ResourceWizard::refusedMoves()
         }
         const bool changedBefore = w.ChangesMade();
         switch (button.toLatin1()) {
-        case 'N': w.cmdNext->click(); break;
-        case 'B': w.cmdBack->click(); break;
-        case 'S': w.cmdSkipWizard->click(); break;
+        case 'N':
+            w.cmdNext->click();
+            break;
+        case 'B':
+            w.cmdBack->click();
+            break;
+        case 'S':
+            w.cmdSkipWizard->click();
+            break;
         }
         // Neither a move nor a refusal changes whether the event counts as changed.
         QCOMPARE(w.ChangesMade(), changedBefore);
@@ -481,9 +505,8 @@ void tst_ResourceWizard::startChangeOnTheAdvancedPage_data()
     QTest::newRow("2 June 23:30 over 1 June 10:00")
         << QDate(2026, 6, 2) << QTime(23, 30) << QDate(2026, 6, 1) << QTime(10, 0) << false
         << "6/3/2026 12:30:00 AM";
-    QTest::newRow("All Day keeps 11:59 PM")
-        << QDate(2026, 6, 5) << QTime(9, 0) << QDate(2026, 6, 2) << QTime(23, 59) << true
-        << "6/5/2026 11:59:00 PM";
+    QTest::newRow("All Day keeps 11:59 PM") << QDate(2026, 6, 5) << QTime(9, 0) << QDate(2026, 6, 2)
+                                            << QTime(23, 59) << true << "6/5/2026 11:59:00 PM";
     QTest::newRow("a start on the end's own day leaves the end")
         << QDate(2026, 6, 1) << QTime(15, 0) << QDate(2026, 6, 1) << QTime(11, 0) << false
         << "6/1/2026 11:00:00 AM";
@@ -551,8 +574,7 @@ void tst_ResourceWizard::alternateDays()
         QCOMPARE(w.ctAlternateDate[i]->palette().color(QPalette::ButtonText),
                  i == 2 ? QColor(255, 0, 0) : QColor(0, 255, 0));
     }
-    QCOMPARE(w.ctAlternateDate[3]->property("Tag").toString(),
-             QStringLiteral("6/4/2026|6/4/2026"));
+    QCOMPARE(w.ctAlternateDate[3]->property("Tag").toString(), QStringLiteral("6/4/2026|6/4/2026"));
     QVERIFY(StatementsStarting(QStringLiteral("EXEC qv_CheckResourceAvailability "))
                 .contains(QStringLiteral("EXEC qv_CheckResourceAvailability 1, 0, '20260603 "
                                          "10:00', '20260603 11:00', '40'")));
@@ -584,8 +606,8 @@ void tst_ResourceWizard::conflictingEventsView()
                                   "DateReturning", "ResourceNameString", "ContactNameString"});
     m_events.AddRow({31, "Night shift", QVariant(), "2026-06-01 22:00:00", "2026-06-02 09:00:00",
                      QVariant(), "Al Ames"});
-    m_events.AddRow({32, "Audit", "Quarterly", "2026-06-02 09:00:00", "2026-06-03 10:00:00",
-                     "Hall", QVariant()});
+    m_events.AddRow({32, "Audit", "Quarterly", "2026-06-02 09:00:00", "2026-06-03 10:00:00", "Hall",
+                     QVariant()});
     frmQVResourceWizard& w =
         Open(QStringLiteral("6/2/2026 8:00:00 AM"), QStringLiteral("6/2/2026 9:00:00 AM"), "");
     w.cmdSkipWizard->click();
@@ -640,8 +662,9 @@ void tst_ResourceWizard::availabilityMarks()
              QStringLiteral(
                  "EXEC qv_CheckResourceAvailability 1, 0, '20260602 10:00', '20260602 11:00'"));
     // The other tree is marked on its own.
-    QCOMPARE(w.ucResourceTreeWizard->ResourceTree()->CellText(NodeOf(w.ucResourceTreeWizard, 40), 1),
-             QStringLiteral("Hall"));
+    QCOMPARE(
+        w.ucResourceTreeWizard->ResourceTree()->CellText(NodeOf(w.ucResourceTreeWizard, 40), 1),
+        QStringLiteral("Hall"));
     m_busyStarts.clear();
     w.SetResourceAvailability(true);
     QCOMPARE(tree.CellText(hall, 1), QStringLiteral("Hall"));
@@ -684,8 +707,8 @@ void tst_ResourceWizard::saveStatement()
     QFETCH(QStringList, boxes);
     QFETCH(QString, statement);
 
-    frmQVResourceWizard& w = Open(QStringLiteral("6/2/2026 10:00:00 AM"),
-                                  QStringLiteral("6/2/2026 11:00:00 AM"), name);
+    frmQVResourceWizard& w =
+        Open(QStringLiteral("6/2/2026 10:00:00 AM"), QStringLiteral("6/2/2026 11:00:00 AM"), name);
     w.cmdSkipWizard->click();
     if (excludeMe)
         w.chkExcludeMe->SetValue(1);
@@ -848,8 +871,9 @@ void tst_ResourceWizard::removeContactCountsAsAChange()
     m_boxes.clear();
     QPointer<frmQVResourceWizard> guard(&w);
     w.cmdCancel->click();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Save Changes?: Changes were made to this "
-                                                 "event.\rWould you like to save before exiting?")});
+    QCOMPARE(m_boxes,
+             QStringList{QStringLiteral("Save Changes?: Changes were made to this "
+                                        "event.\rWould you like to save before exiting?")});
     QTRY_VERIFY(guard.isNull());
 }
 

@@ -67,8 +67,8 @@ void tst_WizardRules::conflictMinutes_data()
         << At(2026, 6, 2, 9, 0) << At(2026, 6, 3, 10, 0) << 540 << 1470;
     QTest::newRow("over the whole day")
         << At(2026, 6, 1, 9, 0) << At(2026, 6, 3, 10, 0) << 0 << 1470;
-    QTest::newRow("end before start") << At(2026, 6, 2, 15, 0) << At(2026, 6, 2, 14, 0) << 900
-                                      << 1470;
+    QTest::newRow("end before start")
+        << At(2026, 6, 2, 15, 0) << At(2026, 6, 2, 14, 0) << 900 << 1470;
     QTest::newRow("ends at midnight of the next day")
         << At(2026, 6, 2, 23, 0) << At(2026, 6, 3, 0, 0) << 1380 << 1470;
 }
@@ -90,13 +90,16 @@ void tst_WizardRules::newEventMinutes_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<int>("startMinute");
     QTest::addColumn<int>("endMinute");
-    QTest::newRow("same day") << "6/2/2026 8:00:00 AM" << "6/2/2026 9:30:00 AM" << 480 << 570;
-    QTest::newRow("span over midnight")
-        << "6/2/2026 10:00:00 PM" << "6/3/2026 1:00:00 AM" << 1320 << 1470;
-    QTest::newRow("end before start") << "6/2/2026 3:00:00 PM" << "6/2/2026 2:00:00 PM" << 900
-                                      << 1470;
-    QTest::newRow("no start") << "" << "6/2/2026 9:30:00 AM" << 0 << 1470;
-    QTest::newRow("no end") << "6/2/2026 8:00:00 AM" << "soon" << 480 << 1470;
+    QTest::newRow("same day") << "6/2/2026 8:00:00 AM"
+                              << "6/2/2026 9:30:00 AM" << 480 << 570;
+    QTest::newRow("span over midnight") << "6/2/2026 10:00:00 PM"
+                                        << "6/3/2026 1:00:00 AM" << 1320 << 1470;
+    QTest::newRow("end before start") << "6/2/2026 3:00:00 PM"
+                                      << "6/2/2026 2:00:00 PM" << 900 << 1470;
+    QTest::newRow("no start") << ""
+                              << "6/2/2026 9:30:00 AM" << 0 << 1470;
+    QTest::newRow("no end") << "6/2/2026 8:00:00 AM"
+                            << "soon" << 480 << 1470;
 }
 
 void tst_WizardRules::newEventMinutes()
@@ -134,26 +137,24 @@ void tst_WizardRules::alternateDays_data()
     QTest::addColumn<QDateTime>("end");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QStringList>("tags");
-    QTest::newRow("one day")
-        << At(2026, 6, 2, 10, 0) << At(2026, 6, 2, 11, 0)
-        << QStringList{"5/31", "6/1", "6/3", "6/4"}
-        << QStringList{"5/31/2026|5/31/2026", "6/1/2026|6/1/2026", "6/3/2026|6/3/2026",
-                       "6/4/2026|6/4/2026"};
+    QTest::newRow("one day") << At(2026, 6, 2, 10, 0) << At(2026, 6, 2, 11, 0)
+                             << QStringList{"5/31", "6/1", "6/3", "6/4"}
+                             << QStringList{"5/31/2026|5/31/2026", "6/1/2026|6/1/2026",
+                                            "6/3/2026|6/3/2026", "6/4/2026|6/4/2026"};
     QTest::newRow("over midnight")
         << At(2026, 6, 2, 22, 0) << At(2026, 6, 3, 1, 0)
         << QStringList{"5/31 to 6/1", "6/1 to 6/2", "6/3 to 6/4", "6/4 to 6/5"}
         << QStringList{"5/31/2026|6/1/2026", "6/1/2026|6/2/2026", "6/3/2026|6/4/2026",
                        "6/4/2026|6/5/2026"};
-    QTest::newRow("several days")
-        << At(2026, 3, 7, 9, 0) << At(2026, 3, 9, 17, 0)
-        << QStringList{"3/5 to 3/7", "3/6 to 3/8", "3/8 to 3/10", "3/9 to 3/11"}
-        << QStringList{"3/5/2026|3/7/2026", "3/6/2026|3/8/2026", "3/8/2026|3/10/2026",
-                       "3/9/2026|3/11/2026"};
-    QTest::newRow("1 March")
-        << At(2026, 3, 1, 9, 0) << At(2026, 3, 1, 10, 0)
-        << QStringList{"2/27", "2/28", "3/2", "3/3"}
-        << QStringList{"2/27/2026|2/27/2026", "2/28/2026|2/28/2026", "3/2/2026|3/2/2026",
-                       "3/3/2026|3/3/2026"};
+    QTest::newRow("several days") << At(2026, 3, 7, 9, 0) << At(2026, 3, 9, 17, 0)
+                                  << QStringList{"3/5 to 3/7", "3/6 to 3/8", "3/8 to 3/10",
+                                                 "3/9 to 3/11"}
+                                  << QStringList{"3/5/2026|3/7/2026", "3/6/2026|3/8/2026",
+                                                 "3/8/2026|3/10/2026", "3/9/2026|3/11/2026"};
+    QTest::newRow("1 March") << At(2026, 3, 1, 9, 0) << At(2026, 3, 1, 10, 0)
+                             << QStringList{"2/27", "2/28", "3/2", "3/3"}
+                             << QStringList{"2/27/2026|2/27/2026", "2/28/2026|2/28/2026",
+                                            "3/2/2026|3/2/2026", "3/3/2026|3/3/2026"};
     QTest::newRow("1 March of a leap year")
         << At(2028, 3, 1, 9, 0) << At(2028, 3, 1, 10, 0)
         << QStringList{"2/28", "2/29", "3/2", "3/3"}
@@ -202,8 +203,8 @@ void tst_WizardRules::endAfterStart_data()
         << At(2026, 6, 2, 9, 30) << QDate(2026, 6, 1) << QTime(9, 0) << false << true
         << QDate(2026, 6, 2) << false << QTime();
     QTest::newRow("later start on the end's own day")
-        << At(2026, 6, 2, 15, 0) << QDate(2026, 6, 2) << QTime(11, 0) << false << false
-        << QDate() << false << QTime();
+        << At(2026, 6, 2, 15, 0) << QDate(2026, 6, 2) << QTime(11, 0) << false << false << QDate()
+        << false << QTime();
     QTest::newRow("All Day keeps 11:59 PM")
         << At(2026, 6, 5, 9, 0) << QDate(2026, 6, 2) << QTime(23, 59) << true << true
         << QDate(2026, 6, 5) << false << QTime();
