@@ -124,6 +124,8 @@ void frmQVResourceWizard::DrawNewEventBlock()
     const int item = ctAvailableTimes->AddItem(span.start, span.end, title, kNewEventKey);
     ctAvailableTimes->SetItemText2(item, kNewEvent);
     ctAvailableTimes->SetItemMarker(item, ctDays::EventMarker);
+    ctAvailableTimes->SetItemColors(item, QColor(240, 230, 140), QColor(255, 0, 0),
+                                    QColor(255, 0, 0));
     ctAvailableTimes->SetItemLock(item, true);
     ctAvailableTimes->SetItemLock2(item, true);
 }

@@ -622,6 +622,8 @@ void tst_ResourceWizard::conflictingEventsView()
     QCOMPARE(view.ItemText(1), QStringLiteral("*NEW EVENT*"));
     QCOMPARE(view.ItemStart(1), 480);
     QCOMPARE(view.ItemEnd(1), 540);
+    QCOMPARE(view.ItemFillColor(1), QColor(240, 230, 140));
+    QCOMPARE(view.ItemFillColor(2), QColor());
     QCOMPARE(view.ItemKey(2), QStringLiteral("31"));
     QCOMPARE(view.ItemStart(2), 0);
     QCOMPARE(view.ItemEnd(2), 540);
