@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
@@ -40,31 +39,29 @@ bool Seed(const QString& databasePath, int resources, int events, QList<qint32>&
             const QVariant org = q.value(0);
             const QVariant contact = q.value(1);
             db.transaction();
-            ok = q.exec(QStringLiteral("INSERT INTO resource_types (organization_sys, name) VALUES "
-                                       "(%1, 'Bench Rooms') RETURNING resource_type_sys")
-                            .arg(org.toInt())) &&
-                 q.next();
-            const int type = q.value(0).toInt();
+            ok = org.isValid() &&
+                 q.exec(QStringLiteral("INSERT INTO resource_types (organization_sys, name) VALUES "
+                                       "(%1, 'Bench Rooms')")
+                            .arg(org.toInt()));
+            const int type = q.lastInsertId().toInt();
             QList<qint32> keys;
             q.exec(QStringLiteral("SELECT COUNT(*) FROM resources WHERE organization_sys = %1")
                        .arg(org.toInt()));
             q.next();
             QSqlQuery insert(db);
             insert.prepare(QStringLiteral("INSERT INTO resources (organization_sys, "
-                                          "resource_type_sys, name) VALUES (?, ?, ?) RETURNING "
-                                          "resource_sys"));
+                                          "resource_type_sys, name) VALUES (?, ?, ?)"));
             for (int count = q.value(0).toInt(); ok && count < resources; ++count) {
                 insert.addBindValue(org);
                 insert.addBindValue(type);
                 insert.addBindValue(QStringLiteral("Bench room %1").arg(count, 3, 10, QChar('0')));
-                ok = insert.exec() && insert.next();
-                keys << insert.value(0).toInt();
+                ok = insert.exec();
+                keys << insert.lastInsertId().toInt();
             }
             QSqlQuery event(db);
             event.prepare(QStringLiteral(
                 "INSERT INTO events (organization_sys, event_name, event_description, start_date, "
-                "end_date, contact_sys, date_updated) VALUES (?, ?, 'Bench', ?, ?, ?, ?) "
-                "RETURNING event_sys"));
+                "end_date, contact_sys, date_updated) VALUES (?, ?, 'Bench', ?, ?, ?, ?)"));
             QSqlQuery booking(db);
             booking.prepare(QStringLiteral("INSERT INTO event_resources (event_sys, resource_sys, "
                                            "organization_sys, position) VALUES (?, ?, ?, ?)"));
@@ -77,8 +74,8 @@ bool Seed(const QString& databasePath, int resources, int events, QList<qint32>&
                     start.addSecs(5400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                 event.addBindValue(contact);
                 event.addBindValue(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                ok = event.exec() && event.next();
-                const int eventSys = event.value(0).toInt();
+                ok = event.exec();
+                const int eventSys = event.lastInsertId().toInt();
                 for (int r = 0; ok && r < 2; ++r) {
                     booking.addBindValue(eventSys);
                     booking.addBindValue(keys[(i * 7 + r * 13) % keys.size()]);
