@@ -15,13 +15,16 @@
 #include "QVSettingsEvents.h"
 #include "QVUser.h"
 #include "QVWaitCursor.h"
+#include "QVWizardShellRequests.h"
 #include "RegionalDateTime.h"
 #include "frmQVCountdown.h"
 #include "frmQVLogin.h"
 #include "frmQVMain.h"
+#include "frmQVResourceWizard.h"
 #include "frmQVSettings.h"
 #include "frmQVStatus.h"
 #include "frmQVView.h"
+#include "frmQVWarningSysTray.h"
 #include "modQVMain.h"
 
 #include <QDateTimeEdit>
@@ -225,9 +228,42 @@ public:
         main.lngCalSyncTimeElapsed = 0;
     }
     void ResumeAutoSync() override { frmQVMain::Form().tmrAutoCalendarSync->start(); }
+    bool WizardLoaded() override { return frmQVResourceWizard::IsLoaded(); }
+    bool UnloadWizard() override
+    {
+        frmQVResourceWizard* wizard = frmQVResourceWizard::IfLoaded();
+        return !wizard || wizard->close();
+    }
+    void WizardLoadForm(const QString& strEventName, const QDateTime& start,
+                        const QDateTime& end) override
+    {
+        frmQVResourceWizard& wizard = frmQVResourceWizard::Fresh();
+        SetFormTag(&wizard, QStringLiteral("MODAL"));
+        wizard.LoadForm(strEventName, text::RegionalDateTimeText(start),
+                        text::RegionalDateTimeText(end));
+    }
+    void WizardLoadEvent(qint32 lngEventSys, const QString& strEventName) override
+    {
+        frmQVResourceWizard& wizard = frmQVResourceWizard::Fresh();
+        SetFormTag(&wizard, QStringLiteral("MODAL"));
+        wizard.LoadEvent(lngEventSys, strEventName);
+    }
     void LogDebugInfo(const QString& strData, bool blnNoTimeStamp) override
     {
         frmQVMain::Form().LogDebugInfo(strData, blnNoTimeStamp);
+    }
+};
+
+// The wizard's welcome notice, shown modally before the wizard.
+class WizardShellRequests final : public QVWizardShellRequests
+{
+public:
+    void ShowWelcomeNotice() override
+    {
+        frmQVWarningSysTray& notice = frmQVWarningSysTray::Form();
+        notice.SetWarningMessageType(1);
+        SetFormTag(&notice, QStringLiteral("MODAL"));
+        notice.ShowNotice();
     }
 };
 
@@ -240,10 +276,12 @@ void ConnectClientEvents()
     static SettingsEvents settings;
     static MessagesRequests messages;
     static CalendarRequests calendar;
+    static WizardShellRequests wizard;
     QVGatewayEvents::Install(&gateway);
     QVRecordEvents::Install(&records);
     QVSettingsEvents::Install(&settings);
     QVMessagesRequests::Install(&messages);
     QVCalendarRequests::Install(&calendar);
+    QVWizardShellRequests::Install(&wizard);
     ConnectBoardRequests();
 }

@@ -197,6 +197,8 @@ void frmQVMain::BuildTrayMenu()
     connect(mnuReadNotes, &QAction::triggered, this, &frmQVMain::mnuReadNotes_Click);
     connect(mnuMyCalendar, &QAction::triggered, this, &frmQVMain::mnuMyCalendar_Click);
     connect(mnuResourceCalendar, &QAction::triggered, this, &frmQVMain::mnuResourceCalendar_Click);
+    connect(mnuResourceSchedulingWizard, &QAction::triggered, this,
+            &frmQVMain::mnuResourceSchedulingWizard_Click);
     connect(mnuSendInstantMessage, &QAction::triggered, this,
             &frmQVMain::mnuSendInstantMessage_Click);
     connect(mnuNotificationManagement, &QAction::triggered, this,

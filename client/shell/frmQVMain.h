@@ -77,6 +77,8 @@ public:
     void mnuReadNotes_Click();
     void mnuMyCalendar_Click();
     void mnuResourceCalendar_Click();
+    // The resource scheduling wizard on a new event, modeless; an open one comes to the front.
+    void mnuResourceSchedulingWizard_Click();
     // Opens the calendar of SelectedContact (CalendarType 0 status, 1 resources), maximised and
     // modeless, in place of an open one.
     void OpenCalendar(const QVContact& SelectedContact, qint32 CalendarType);

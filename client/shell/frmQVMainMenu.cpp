@@ -9,6 +9,7 @@
 #include "frmQVContactSelection.h"
 #include "frmQVMain.h"
 #include "frmQVReadNotes.h"
+#include "frmQVResourceWizard.h"
 #include "frmQVStatus.h"
 
 namespace
@@ -65,6 +66,16 @@ void frmQVMain::mnuMyCalendar_Click()
 void frmQVMain::mnuResourceCalendar_Click()
 {
     OpenCalendar(QVMain::ActiveContact(), 1);
+}
+
+void frmQVMain::mnuResourceSchedulingWizard_Click()
+{
+    if (frmQVResourceWizard* open = frmQVResourceWizard::IfLoaded(); open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    frmQVResourceWizard::Fresh().LoadForm(QString(), QString(), QString());
 }
 
 void frmQVMain::OpenCalendar(const QVContact& SelectedContact, qint32 CalendarType)

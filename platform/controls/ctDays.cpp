@@ -252,6 +252,22 @@ void ctDays::SetItemLock2(int item, bool locked)
     }
 }
 
+void ctDays::SetItemColors(int item, const QColor& fill, const QColor& outline, const QColor& text)
+{
+    if (!valid(item))
+        return;
+    Item& it = m_items[item - 1];
+    it.fill = fill;
+    it.outline = outline;
+    it.textColor = text;
+    viewport()->update();
+}
+
+QColor ctDays::ItemFillColor(int item) const
+{
+    return valid(item) ? m_items[item - 1].fill : QColor();
+}
+
 void ctDays::CancelEdit()
 {
     m_cancelled = true;
@@ -549,7 +565,7 @@ void ctDays::paintDay(QPainter& painter, int width, int offset, int height) cons
         }
         if (box.bottom() < 0 || box.top() > height)
             continue;
-        painter.fillRect(box, m_pale);
+        painter.fillRect(box, it.fill.isValid() ? it.fill : m_pale);
         const QBrush barBrush(m_deep);
         const QBrush lockedBrush(m_deep.darker(150), Qt::BDiagPattern);
         const QRect topBar(box.left(), box.top(), box.width(), bar);
@@ -563,8 +579,9 @@ void ctDays::paintDay(QPainter& painter, int width, int offset, int height) cons
         // An item that runs past midnight ends open at the day's bottom.
         if (it.end > kDayMinutes)
             painter.fillRect(bottomBar, QBrush(m_deep.darker(150), Qt::Dense5Pattern));
-        painter.setPen(item == m_selected ? QPen(palette().color(QPalette::Highlight), 2)
-                                          : QPen(m_deep.darker(130)));
+        painter.setPen(item == m_selected     ? QPen(palette().color(QPalette::Highlight), 2)
+                       : it.outline.isValid() ? QPen(it.outline)
+                                              : QPen(m_deep.darker(130)));
         painter.drawRect(box.adjusted(0, 0, -1, -1));
         QRect body = box.adjusted(3, bar, -3, -bar);
         const QString letter = markerLetter(it.marker);
@@ -581,7 +598,7 @@ void ctDays::paintDay(QPainter& painter, int width, int offset, int height) cons
         }
         if (item == m_editing)
             continue;
-        painter.setPen(text);
+        painter.setPen(it.textColor.isValid() ? it.textColor : text);
         painter.setFont(m_itemFont);
         const int lines = qMax(1, body.height() / itemMetrics.height());
         QString shown = it.text;

@@ -78,6 +78,10 @@ public:
     void SetItemLock(int item, bool locked);
     bool ItemLock2(int item) const;
     void SetItemLock2(int item, bool locked);
+    // An item's own fill, outline and text colours in place of the schedule's; an invalid
+    // colour keeps the schedule's.
+    void SetItemColors(int item, const QColor& fill, const QColor& outline, const QColor& text);
+    QColor ItemFillColor(int item) const;
 
     // Where an item and the row holding a minute are drawn, in the control's pixels.
     QRect ItemRect(int item) const;
@@ -177,6 +181,9 @@ private:
         int marker = NoMarker;
         bool lock = false;
         bool lock2 = false;
+        QColor fill;
+        QColor outline;
+        QColor textColor;
         int lane = 0;
         int lanes = 1;
     };

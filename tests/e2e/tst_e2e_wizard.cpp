@@ -1,0 +1,186 @@
+#include "ClientAgainstServer.h"
+#include "Dialogs.h"
+#include "QVDataAccess.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVResourceTree.h"
+#include "Recordset.h"
+#include "RegionalDateTime.h"
+#include "ctTree.h"
+#include "frmQVResourceWizard.h"
+#include "modQVRegistry.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// The wizard against the real server: an event saved and read back, and two sessions booking
+// one resource at the same moment, round after round: one booking is stored, the other is told
+// the resource's name.
+class tst_E2EWizard : public QObject
+{
+    Q_OBJECT
+
+    ClientAgainstServer m_client;
+    QStringList m_boxes;
+
+    void Answer()
+    {
+        m_boxes.clear();
+        dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
+            m_boxes << box.title + QStringLiteral(": ") + box.prompt;
+            switch (box.flags & 7) {
+            case dialogs::vbYesNo:
+                return int(dialogs::vbYes);
+            case dialogs::vbYesNoCancel:
+                return int(dialogs::vbNo);
+            default:
+                return int(dialogs::vbOK);
+            }
+        });
+    }
+
+    qint32 ResourceSys(const QString& name) const
+    {
+        return m_client
+            .Scalar(
+                QStringLiteral("SELECT resource_sys FROM resources WHERE name = '%1'").arg(name))
+            .toInt();
+    }
+
+    // The wizard on the advanced page for a new event of that span, the resource ticked.
+    frmQVResourceWizard& Open(const QString& name, const QDateTime& start, const QDateTime& end,
+                              qint32 resourceSys)
+    {
+        frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+        w.LoadForm(name, text::RegionalDateTimeText(start), text::RegionalDateTimeText(end));
+        w.cmdSkipWizard->click();
+        ctTree* tree = w.ucResourceTree->ResourceTree();
+        const int node = tree->FindItemData(resourceSys);
+        tree->SetCheck(node, 1, 1);
+        w.ManageEventResourcesCollection(3, node, false);
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_client.Start(), qPrintable(m_client.Server().Output()));
+        QVERIFY(m_client.SignIn(QStringLiteral("anna.becker")));
+        modQVRegistry::SetRegistryString(
+            modQVRegistry::HKEY_CURRENT_USER, modQVRegistry::GetRegistryPath(),
+            QStringLiteral("ResourceSkipWelcome"), QStringLiteral("1"));
+        Answer();
+    }
+
+    void cleanupTestCase() { m_client.SignOut(); }
+
+    void savedEventReadsBack()
+    {
+        const qint32 room = ResourceSys(QStringLiteral("Harbour Room"));
+        QVERIFY(room > 0);
+        const QDateTime start(QDate::currentDate().addDays(90), QTime(9, 30));
+        frmQVResourceWizard& w =
+            Open(QStringLiteral("Planning day's start"), start, start.addSecs(5400), room);
+        QPointer<frmQVResourceWizard> guard(&w);
+        m_boxes.clear();
+        w.cmdNext->click();
+        QCOMPARE(m_boxes, QStringList());
+        QTRY_VERIFY(guard.isNull());
+        const qint32 eventSys =
+            m_client
+                .Scalar(QStringLiteral(
+                    "SELECT event_sys FROM events WHERE event_name = 'Planning day''s start'"))
+                .toInt();
+        QVERIFY(eventSys > 0);
+
+        frmQVResourceWizard& again = frmQVResourceWizard::Fresh();
+        again.LoadEvent(eventSys, QString());
+        QCOMPARE(again.EventRecord().EventName, QStringLiteral("Planning day's start"));
+        QCOMPARE(again.EventRecord().StartDateTime, text::RegionalDateTimeText(start));
+        QCOMPARE(again.EventRecord().EndDateTime, text::RegionalDateTimeText(start.addSecs(5400)));
+        QCOMPARE(again.EventResources(), QList<qint32>{room});
+        QCOMPARE(again.EventContacts(), QList<qint32>{QVMain::ActiveContact().ContactSys});
+        QVERIFY(again.SaveStatement().startsWith(
+            QStringLiteral("EXEC qv_InsertUpdateEvents 2, %1, ").arg(eventSys)));
+        delete &again;
+    }
+
+    void twoSessionsBookOneResourceAtOnce()
+    {
+        const qint32 room = ResourceSys(QStringLiteral("Quiet Room"));
+        QVERIFY(room > 0);
+        QVERIFY(m_client.SignInAside(QStringLiteral("liam.moreau")));
+        const qint32 org = QVMain::ActiveOrganization().OrganizationSys;
+        const qint32 liam = m_client.ContactSys(QStringLiteral("Moreau"));
+        const QVDataAccess& gateway = QVMain::DataAccess();
+        int clientStored = 0;
+        int asideStored = 0;
+        for (int round = 0; round < 20; ++round) {
+            const QDateTime start(QDate::currentDate().addDays(120 + round), QTime(14, 0));
+            const QDateTime end = start.addSecs(3600);
+            frmQVResourceWizard& w =
+                Open(QStringLiteral("Wizard round %1").arg(round), start, end, room);
+            // The other session's booking goes out while the wizard's save is under way, a
+            // little later each round.
+            QString asideAnswer;
+            QTimer::singleShot(round % 5 * 3, [&] {
+                asideAnswer =
+                    m_client.Server()
+                        .Send(QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, %1, 'Aside round "
+                                             "%2', '', %3, %4, 0, %5, 0, 0, 0, 0, 0, 0, '', 0, "
+                                             "0, 0, '%6', NULL")
+                                  .arg(org)
+                                  .arg(round)
+                                  .arg(gateway.DBInDate(text::RegionalDateTimeText(start)),
+                                       gateway.DBInDate(text::RegionalDateTimeText(end)))
+                                  .arg(liam)
+                                  .arg(room))
+                        .deciphered;
+            });
+            QPointer<frmQVResourceWizard> guard(&w);
+            m_boxes.clear();
+            const bool saved = w.SaveEvent();
+            QTRY_VERIFY(!asideAnswer.isEmpty());
+            const auto aside = rowset::Recordset::Open(asideAnswer);
+            QVERIFY(aside && !aside->Eof());
+            const qint32 asideKey = aside->Fields(QStringLiteral("EventSys"))->Value().toInt();
+
+            const int stored =
+                m_client
+                    .Scalar(QStringLiteral(
+                                "SELECT COUNT(*) FROM events e JOIN event_resources r ON "
+                                "r.event_sys = e.event_sys WHERE r.resource_sys = %1 AND "
+                                "(e.event_name = 'Wizard round %2' OR e.event_name = 'Aside round "
+                                "%2')")
+                                .arg(room)
+                                .arg(round))
+                    .toInt();
+            QCOMPARE(stored, 1);
+            QCOMPARE(saved, asideKey == 0);
+            if (saved) {
+                ++clientStored;
+                const rowset::Field* taken = aside->Fields(QStringLiteral("ResourceName"));
+                QVERIFY2(taken, qPrintable(asideAnswer));
+                QCOMPARE(taken->Value().toString(), QStringLiteral("Quiet Room"));
+                QTRY_VERIFY(guard.isNull());
+            } else {
+                ++asideStored;
+                QCOMPARE(m_boxes,
+                         QStringList{QStringLiteral(
+                             "Resource Scheduling Conflict: Sorry, the following Resource(s) "
+                             "conflict with the time you selected:\r  - Quiet Room\r\rPlease "
+                             "either change your Resource selection or schedule a different "
+                             "time.")});
+                QVERIFY(w.cmdNext->isEnabled());
+                w.close();
+                QTRY_VERIFY(guard.isNull());
+            }
+        }
+        qInfo("wizard stored %d rounds, the other session %d", clientStored, asideStored);
+    }
+};
+
+QTEST_MAIN(tst_E2EWizard)
+#include "tst_e2e_wizard.moc"

@@ -1,0 +1,937 @@
+#include "Dialogs.h"
+#include "QVCheckBox.h"
+#include "QVContactSelectionTree.h"
+#include "QVDataAccess.h"
+#include "QVIndexTab.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVResourceTree.h"
+#include "QVSettings.h"
+#include "QVStatus.h"
+#include "QVUser.h"
+#include "RecordingGateway.h"
+#include "RegionalDateTime.h"
+#include "Registry.h"
+#include "RowsetWriter.h"
+#include "Screens.h"
+#include "ctDays.h"
+#include "ctDropMenu.h"
+#include "ctList.h"
+#include "ctTree.h"
+#include "frmQVResourceWizard.h"
+#include "modQVErrorManagement.h"
+#include "modQVMainLists.h"
+#include "modQVRegistry.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QNetworkProxy>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <utility>
+
+namespace
+{
+
+constexpr qint32 kMe = 12;
+
+// Rooms (type 3) with Hall (40) and Board Room (41); Equipment (type 1) with Projector (12)
+// and Laptop (7), which is out of use.
+rowset::Recordset Resources()
+{
+    rowset::Recordset rs({"blnResourceType", "ResourceSys", "ParentResourceSys", "ResourceTypeSys",
+                          "ParentResourceTypeSys", "ResourceName", "ResourceDescription",
+                          "ModelNumber", "SerialNumber", "InColorCode", "OutColorCode",
+                          "Unavailable"});
+    rs.AddRow({1, 0, 0, 3, 0, "Rooms", "", "", "", "", "", 0});
+    rs.AddRow({0, 40, 0, 3, 0, "Hall", "", "", "", "", "", 0});
+    rs.AddRow({0, 41, 0, 3, 0, "Board Room", "", "", "", "", "", 0});
+    rs.AddRow({1, 0, 0, 1, 0, "Equipment", "", "", "", "", "", 0});
+    rs.AddRow({0, 12, 0, 1, 0, "Projector", "", "", "", "", "", 0});
+    rs.AddRow({0, 7, 0, 1, 0, "Laptop", "", "", "", "", "", 1});
+    return rs;
+}
+
+// Sales (5): Al Ames (21) and the signed-in Ann Lee (12).
+rowset::Recordset Contacts()
+{
+    rowset::Recordset rows({"blnGroup", "GroupSys", "GroupName", "ContactSys", "UserSys",
+                            "FirstName", "LastName", "UserName", "ChatStatus", "EmailAddress"});
+    rows.AddRow({1, 5, "Sales", 0, 0, "", "", "", 0, ""});
+    rows.AddRow({0, 5, "Sales", 21, 121, "Al", "Ames", "al", 0, "al@x.org"});
+    rows.AddRow({0, 5, "Sales", kMe, 7, "Ann", "Lee", "ann", 0, "ann@x.org"});
+    return rows;
+}
+
+rowset::Recordset Names(const QStringList& names, qint32 eventSys = -1)
+{
+    QStringList columns{"ResourceSys", "ResourceName"};
+    if (eventSys >= 0)
+        columns.prepend("EventSys");
+    rowset::Recordset rows(columns);
+    for (const QString& name : names) {
+        if (eventSys >= 0)
+            rows.AddRow({eventSys, 40, name});
+        else
+            rows.AddRow({40, name});
+    }
+    return rows;
+}
+
+rowset::Recordset Key(qint32 eventSys)
+{
+    rowset::Recordset rows({"EventSys"});
+    rows.AddRow({eventSys});
+    return rows;
+}
+
+QString Rows(const rowset::Recordset& rows)
+{
+    return rowset::WriteRowset(rows);
+}
+
+int NodeOf(QVResourceTree* tree, qint32 resourceSys)
+{
+    return tree->ResourceTree()->FindItemData(resourceSys);
+}
+
+} // namespace
+
+// The wizard window against a loopback gateway page: the page moves and their checks, the
+// times, the alternate days, the conflicting-events view, the contacts and the save.
+class tst_ResourceWizard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pageMoves_data();
+    void pageMoves();
+    void refusedMoves_data();
+    void refusedMoves();
+    void fillKeepsTheStoredTimes();
+    void startChangeOnTheAdvancedPage_data();
+    void startChangeOnTheAdvancedPage();
+    void alternateDays();
+    void conflictingEventsView();
+    void availabilityMarks();
+    void saveStatement_data();
+    void saveStatement();
+    void loadedEventIsUpdated();
+    void conflictsRefuseTheSave();
+    void secondSaveIsRefusedWhileTheFirstWaits();
+    void removeContactCountsAsAChange();
+    void selectResourcesDropsUntickable();
+    void focusTimerLastRequestWins();
+    void screens();
+
+private:
+    frmQVResourceWizard& Open(const QString& start = QStringLiteral("6/2/2026 10:00:00 AM"),
+                              const QString& end = QStringLiteral("6/2/2026 11:00:00 AM"),
+                              const QString& name = QStringLiteral("Review"));
+    QStringList StatementsStarting(const QString& prefix) const;
+    void Tick(frmQVResourceWizard& w, qint32 resourceSys, bool advanced = true);
+    void InstallResponder();
+
+    QTemporaryDir m_folder;
+    RecordingGateway m_server;
+    QStringList m_boxes;
+    int m_answer = dialogs::vbYes;
+    // Availability: the start texts ('YYYYMMDD HH:MM') of periods whose check answers a conflict.
+    QStringList m_busyStarts;
+    QString m_saveAnswer;
+    std::function<void()> m_duringSave;
+    rowset::Recordset m_events{QStringList{"EventSys"}};
+};
+
+void tst_ResourceWizard::initTestCase()
+{
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    registry::setHiveRoot(registry::Hive::CurrentUser, m_folder.filePath(QStringLiteral("user")));
+    registry::setHiveRoot(registry::Hive::LocalMachine,
+                          m_folder.filePath(QStringLiteral("machine")));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY(m_server.Start());
+    dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
+        m_boxes << box.title + QStringLiteral(": ") + box.prompt;
+        return (box.flags & 7) == dialogs::vbYesNo || (box.flags & 7) == dialogs::vbYesNoCancel
+                   ? m_answer
+                   : int(dialogs::vbOK);
+    });
+    modQVErrorManagement::SetReportSender([](QString&) {});
+    QVMain::ActiveOrganization().OrganizationSys = 1;
+    for (const auto& [sys, text] : {std::pair{3, "Meeting"}, std::pair{4, "In"}}) {
+        auto status = std::make_shared<QVStatus>();
+        status->StatusSys = sys;
+        status->StatusText = QString::fromLatin1(text);
+        modQVMain::colAvailableStatuses().Add(status, status->Key());
+    }
+}
+
+void tst_ResourceWizard::InstallResponder()
+{
+    m_server.SetResponder([this](const LocalHttpServer::Request& request) {
+        const QString statement = RequestStatement(request);
+        if (statement.startsWith(QStringLiteral("EXECUTE qv_GetResourceList ")))
+            return EncipheredAnswer(Rows(Resources()));
+        if (statement.startsWith(QStringLiteral("EXECUTE qv_GetContactSelectionList ")))
+            return EncipheredAnswer(Rows(Contacts()));
+        if (statement.startsWith(QStringLiteral("EXEC qv_CheckResourceAvailability "))) {
+            const QStringList args = statement.split(QStringLiteral(", "));
+            const bool busy = m_busyStarts.contains(args.value(2));
+            return EncipheredAnswer(Rows(busy ? Names({QStringLiteral("Hall")}) : Names({})));
+        }
+        if (statement.startsWith(QStringLiteral("EXEC qv_GetEvents ")))
+            return EncipheredAnswer(Rows(m_events));
+        if (statement.startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents "))) {
+            if (auto during = std::exchange(m_duringSave, nullptr))
+                during();
+            return EncipheredAnswer(m_saveAnswer);
+        }
+        return EncipheredAnswer(Rows(rowset::Recordset({QStringLiteral("Result")})));
+    });
+}
+
+void tst_ResourceWizard::init()
+{
+    InstallResponder();
+    QVMain::Settings().SetWebAddress(m_server.Address());
+    QVDataAccess& gateway = QVMain::DataAccess();
+    gateway.ConnectionEnabled = true;
+    gateway.OnceConnected = true;
+    gateway.blnErrored = false;
+    QVMain::ActiveUser().SetSignedIn(7, kMe, 991);
+    QVMain::ActiveUser().SetRights({});
+    QVContact& me = QVMain::ActiveContact();
+    me.ContactSys = kMe;
+    me.FirstName = QStringLiteral("Ann");
+    me.LastName = QStringLiteral("Lee");
+    QVSettings& settings = QVMain::Settings();
+    settings.ClientTimeZoneOffset = 0;
+    settings.ServerTimeZoneOffset = 0;
+    settings.FutureStatusDisabled = false;
+    const QString path = modQVRegistry::GetRegistryPath();
+    modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER, path,
+                                     QStringLiteral("ResourceSkipWelcome"), QStringLiteral("1"));
+    modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER, path,
+                                     QStringLiteral("ResourceSkipWizard"), QStringLiteral("0"));
+    modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER, path,
+                                     QStringLiteral("ResourceSelectResourceFirst"),
+                                     QStringLiteral("0"));
+    m_boxes.clear();
+    m_answer = dialogs::vbYes;
+    m_busyStarts.clear();
+    m_saveAnswer = Rows(Key(900));
+    m_events = rowset::Recordset(QStringList{"EventSys"});
+    m_server.ClearRequests();
+}
+
+void tst_ResourceWizard::cleanup()
+{
+    m_answer = dialogs::vbNo;
+    if (frmQVResourceWizard* w = frmQVResourceWizard::IfLoaded())
+        delete w;
+}
+
+frmQVResourceWizard& tst_ResourceWizard::Open(const QString& start, const QString& end,
+                                              const QString& name)
+{
+    frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+    w.LoadForm(name, start, end);
+    return w;
+}
+
+QStringList tst_ResourceWizard::StatementsStarting(const QString& prefix) const
+{
+    QStringList found;
+    for (const QString& statement : m_server.Statements())
+        if (statement.startsWith(prefix))
+            found << statement;
+    return found;
+}
+
+void tst_ResourceWizard::Tick(frmQVResourceWizard& w, qint32 resourceSys, bool advanced)
+{
+    QVResourceTree* tree = advanced ? w.ucResourceTree : w.ucResourceTreeWizard;
+    const int node = NodeOf(tree, resourceSys);
+    QVERIFY(node > 0);
+    tree->ResourceTree()->SetCheck(node, 1, 1);
+    w.ManageEventResourcesCollection(advanced ? 3 : 2, node, false);
+}
+
+void tst_ResourceWizard::pageMoves_data()
+{
+    QTest::addColumn<bool>("resourcesFirst");
+    QTest::addColumn<QString>("buttons"); // N next, B back, S skip/start wizard, T/R step buttons
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("timeShown");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("skip");
+    QTest::addColumn<bool>("backEnabled");
+
+    const QString next = QStringLiteral("&Next >>");
+    const QString save = QStringLiteral("&Save");
+    const QString skip = QStringLiteral("Skip &Wizard");
+    const QString start = QStringLiteral("Start &Wizard");
+    QTest::newRow("opens on the welcome page")
+        << false << "" << 0 << "" << false << next << skip << false;
+    QTest::newRow("time first: Next")
+        << false << "N" << 1 << "TIME" << true << next << skip << true;
+    QTest::newRow("time first: Next twice stays on page 1")
+        << false << "NN" << 1 << "RESOURCE" << false << next << skip << true;
+    QTest::newRow("time first: on to contacts")
+        << false << "NNN" << 2 << "RESOURCE" << false << next << skip << true;
+    QTest::newRow("time first: on to the advanced page")
+        << false << "NNNN" << 3 << "RESOURCE" << false << save << start << true;
+    QTest::newRow("time first: back from contacts to the step shown last")
+        << false << "NNNB" << 1 << "RESOURCE" << false << next << skip << true;
+    QTest::newRow("time first: Back from resources shows the time")
+        << false << "NNB" << 1 << "TIME" << true << next << skip << true;
+    QTest::newRow("time first: Back from the time leaves page 1")
+        << false << "NB" << 0 << "TIME" << true << next << skip << false;
+    QTest::newRow("time first: Back from page 3")
+        << false << "NNNNB" << 2 << "RESOURCE" << false << next << skip << true;
+    QTest::newRow("resources first: Next")
+        << true << "N" << 1 << "RESOURCE" << false << next << skip << true;
+    QTest::newRow("resources first: Next twice shows the time")
+        << true << "NN" << 1 << "TIME" << true << next << skip << true;
+    QTest::newRow("resources first: on to contacts")
+        << true << "NNN" << 2 << "TIME" << true << next << skip << true;
+    QTest::newRow("resources first: Back from the time shows resources")
+        << true << "NNB" << 1 << "RESOURCE" << false << next << skip << true;
+    QTest::newRow("resources first: Back from resources leaves page 1")
+        << true << "NB" << 0 << "RESOURCE" << false << next << skip << false;
+    QTest::newRow("resources first: back from contacts")
+        << true << "NNNB" << 1 << "TIME" << true << next << skip << true;
+    QTest::newRow("Skip Wizard") << false << "S" << 3 << "" << false << save << start << true;
+    QTest::newRow("Start Wizard") << false << "SS" << 0 << "" << false << next << skip << false;
+    QTest::newRow("step buttons: Select Resources")
+        << false << "NR" << 1 << "RESOURCE" << false << next << skip << true;
+    QTest::newRow("step buttons: Select Time")
+        << false << "NRT" << 1 << "TIME" << true << next << skip << true;
+    QTest::newRow("step buttons then Next goes on")
+        << false << "NRN" << 2 << "RESOURCE" << false << next << skip << true;
+}
+
+void tst_ResourceWizard::pageMoves()
+{
+    QFETCH(bool, resourcesFirst);
+    QFETCH(QString, buttons);
+    QFETCH(int, page);
+    QFETCH(QString, marker);
+    QFETCH(bool, timeShown);
+    QFETCH(QString, next);
+    QFETCH(QString, skip);
+    QFETCH(bool, backEnabled);
+
+    frmQVResourceWizard& w = Open();
+    (resourcesFirst ? w.optSelectResource : w.optScheduleDateTime)->setChecked(true);
+    for (const QChar button : buttons) {
+        switch (button.toLatin1()) {
+        case 'N':
+            w.cmdNext->click();
+            break;
+        case 'B':
+            w.cmdBack->click();
+            break;
+        case 'S':
+            w.cmdSkipWizard->click();
+            break;
+        case 'T':
+            w.cmdSelectTime->click();
+            break;
+        case 'R':
+            w.cmdSelectResources->click();
+            break;
+        }
+    }
+    QCOMPARE(m_boxes, QStringList());
+    QCOMPARE(w.rozTab->CurrTab(), page);
+    QCOMPARE(w.strStepMarker, marker);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(!w.vseTabFrame[i]->isHidden(), i == page);
+    if (page == 1) {
+        QCOMPARE(!w.fmeScheduleTime->isHidden(), timeShown);
+        QCOMPARE(!w.fmeSelectResources->isHidden(), !timeShown);
+        QCOMPARE(!w.cmdSelectResources->isHidden(), timeShown);
+        QCOMPARE(!w.cmdSelectTime->isHidden(), !timeShown);
+    }
+    QCOMPARE(w.cmdNext->text(), next);
+    QCOMPARE(w.cmdSkipWizard->text(), skip);
+    QCOMPARE(w.cmdBack->isEnabled(), backEnabled);
+    // Moving about without editing is no change.
+    QVERIFY(!w.ChangesMade());
+    if (buttons.startsWith(QLatin1Char('N')))
+        QCOMPARE(modQVRegistry::GetRegistryString(modQVRegistry::GetRegistryPath(),
+                                                  QStringLiteral("ResourceSelectResourceFirst")),
+                 resourcesFirst ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void tst_ResourceWizard::refusedMoves_data()
+{
+    QTest::addColumn<QString>("setup"); // what is made incomplete
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("blank name on Next") << "blank name"
+                                        << "N" << 0
+                                        << "Blank Event Name: You must enter an Event Name before "
+                                           "continuing."
+                                        << "0";
+    QTest::newRow("Skip Wizard skips the name check") << "blank name"
+                                                      << "S" << 3 << ""
+                                                      << "3";
+    QTest::newRow("end equal to the start on page 1")
+        << "no span"
+        << "NN" << 1
+        << "Invalid Date Range: Sorry, the End Date and Time you selected\rmust occur after the "
+           "Start Date and Time."
+        << "1";
+    QTest::newRow("Back from page 1 checks the times too")
+        << "no span"
+        << "NB" << 1
+        << "Invalid Date Range: Sorry, the End Date and Time you selected\rmust occur after the "
+           "Start Date and Time."
+        << "1";
+    QTest::newRow("future status without a status on page 2")
+        << "future status"
+        << "NNNN" << 2
+        << "No Future Status Selected: You must either select a Future Status or uncheck\r\"Add "
+           "Future Status\" before continuing."
+        << "FutureStatusWizard";
+    QTest::newRow("Start Wizard checks page 3")
+        << "page 3 no span"
+        << "SS" << 3
+        << "Invalid Date Range: Sorry, the End Date and Time you selected\rmust occur after the "
+           "Start Date and Time."
+        << "3";
+}
+
+void tst_ResourceWizard::refusedMoves()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, buttons);
+    QFETCH(int, page);
+    QFETCH(QString, box);
+    QFETCH(QString, focus);
+
+    frmQVResourceWizard& w =
+        setup == QLatin1String("no span")
+            ? Open(QStringLiteral("6/2/2026 10:00:00 AM"), QStringLiteral("6/2/2026 10:00:00 AM"))
+            : Open();
+    if (setup == QLatin1String("blank name"))
+        w.txtEventNameWizard->setText(QStringLiteral("   "));
+    for (const QChar button : buttons) {
+        if (button == QLatin1Char('N') && setup == QLatin1String("future status") &&
+            w.rozTab->CurrTab() == 2)
+            w.chkAddFutureStatusWizard->SetValue(1);
+        if (button == QLatin1Char('S') && setup == QLatin1String("page 3 no span") &&
+            w.rozTab->CurrTab() == 3) {
+            const QSignalBlocker block(w.endTime);
+            w.endTime->setTime(w.startTime->time());
+        }
+        const bool changedBefore = w.ChangesMade();
+        switch (button.toLatin1()) {
+        case 'N':
+            w.cmdNext->click();
+            break;
+        case 'B':
+            w.cmdBack->click();
+            break;
+        case 'S':
+            w.cmdSkipWizard->click();
+            break;
+        }
+        // Neither a move nor a refusal changes whether the event counts as changed.
+        QCOMPARE(w.ChangesMade(), changedBefore);
+    }
+    QCOMPARE(w.rozTab->CurrTab(), page);
+    QCOMPARE(m_boxes, box.isEmpty() ? QStringList() : QStringList{box});
+    QVERIFY(!w.vseTabFrame[page]->isHidden());
+    QCOMPARE(w.strFocusTag, focus);
+}
+
+void tst_ResourceWizard::fillKeepsTheStoredTimes()
+{
+    // Each picker's handler stores as it is filled; the start must not take the old time of day
+    // of the other picker, on either page.
+    frmQVResourceWizard& w =
+        Open(QStringLiteral("6/9/2026 2:15:00 PM"), QStringLiteral("6/10/2026 9:45:00 AM"));
+    w.cmdNext->click();
+    QCOMPARE(w.startDateWizard->date(), QDate(2026, 6, 9));
+    QCOMPARE(w.startTimeWizard->time(), QTime(14, 15));
+    QCOMPARE(w.endDateWizard->date(), QDate(2026, 6, 10));
+    QCOMPARE(w.endTimeWizard->time(), QTime(9, 45));
+    QCOMPARE(w.EventRecord().StartDateTime, QStringLiteral("6/9/2026 2:15:00 PM"));
+    QCOMPARE(w.EventRecord().EndDateTime, QStringLiteral("6/10/2026 9:45:00 AM"));
+    w.cmdSkipWizard->click();
+    QCOMPARE(w.rozTab->CurrTab(), 3);
+    QCOMPARE(w.startDate->date(), QDate(2026, 6, 9));
+    QCOMPARE(w.startTime->time(), QTime(14, 15));
+    QCOMPARE(w.endDate->date(), QDate(2026, 6, 10));
+    QCOMPARE(w.endTime->time(), QTime(9, 45));
+    QCOMPARE(w.EventRecord().StartDateTime, QStringLiteral("6/9/2026 2:15:00 PM"));
+    QCOMPARE(w.EventRecord().EndDateTime, QStringLiteral("6/10/2026 9:45:00 AM"));
+    QVERIFY(!w.ChangesMade());
+}
+
+void tst_ResourceWizard::startChangeOnTheAdvancedPage_data()
+{
+    QTest::addColumn<QDate>("newStart");
+    QTest::addColumn<QTime>("startTime");
+    QTest::addColumn<QDate>("endDate");
+    QTest::addColumn<QTime>("endTime");
+    QTest::addColumn<bool>("allDay");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("2 June 10:00 over an end of 1 June 11:00")
+        << QDate(2026, 6, 2) << QTime(10, 0) << QDate(2026, 6, 1) << QTime(11, 0) << false
+        << "6/2/2026 11:00:00 AM";
+    QTest::newRow("2 June 23:30 over 1 June 10:00")
+        << QDate(2026, 6, 2) << QTime(23, 30) << QDate(2026, 6, 1) << QTime(10, 0) << false
+        << "6/3/2026 12:30:00 AM";
+    QTest::newRow("All Day keeps 11:59 PM") << QDate(2026, 6, 5) << QTime(9, 0) << QDate(2026, 6, 2)
+                                            << QTime(23, 59) << true << "6/5/2026 11:59:00 PM";
+    QTest::newRow("a start on the end's own day leaves the end")
+        << QDate(2026, 6, 1) << QTime(15, 0) << QDate(2026, 6, 1) << QTime(11, 0) << false
+        << "6/1/2026 11:00:00 AM";
+}
+
+void tst_ResourceWizard::startChangeOnTheAdvancedPage()
+{
+    QFETCH(QDate, newStart);
+    QFETCH(QTime, startTime);
+    QFETCH(QDate, endDate);
+    QFETCH(QTime, endTime);
+    QFETCH(bool, allDay);
+    QFETCH(QString, end);
+
+    frmQVResourceWizard& w =
+        Open(QStringLiteral("5/30/2026 8:00:00 AM"), QStringLiteral("5/30/2026 9:00:00 AM"));
+    w.cmdSkipWizard->click();
+    {
+        const QSignalBlocker b1(w.startDate), b2(w.startTime), b3(w.endDate), b4(w.endTime),
+            b5(w.chkAllDay);
+        w.startDate->setDate(QDate(2026, 5, 30));
+        w.startTime->setTime(startTime);
+        w.endDate->setDate(endDate);
+        w.endTime->setTime(endTime);
+        w.chkAllDay->SetValue(allDay ? 1 : 0);
+    }
+    w.EndChange(true, true);
+    m_server.ClearRequests();
+    w.startDate->setDate(newStart);
+    QCOMPARE(w.EventRecord().EndDateTime, end);
+    QCOMPARE(w.EventRecord().StartDateTime,
+             text::RegionalDateTimeText(QDateTime(newStart, startTime)));
+    QVERIFY(w.ChangesMade());
+    // The page was refreshed for the new time.
+    const QString from = newStart.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(' ') +
+                         startTime.toString(QStringLiteral("HH:mm"));
+    QVERIFY(!StatementsStarting(QStringLiteral("EXEC qv_CheckResourceAvailability 1, 0, '") + from)
+                 .isEmpty());
+    QVERIFY(w.cmdNext->isEnabled());
+}
+
+void tst_ResourceWizard::alternateDays()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    // Without resources no availability is asked for the alternate days.
+    QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_CheckResourceAvailability 1, 0, "))
+                 .filter(QStringLiteral(", ''"))
+                 .size(),
+             0);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(w.ctAlternateDate[i]->text(), QStringLiteral("Available"));
+        QVERIFY(w.ctAlternateDate[i]->isEnabled());
+    }
+    m_busyStarts = {QStringLiteral("'20260603 10:00'")};
+    Tick(w, 40);
+    w.ConfigureAvailableTimes(false);
+    const QStringList labels{"5/31", "6/1", "6/3", "6/4"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(w.lblAlternateDateText[i]->text(), labels[i]);
+        QCOMPARE(w.AlternateDateAvailable(i), i != 2);
+        QCOMPARE(w.ctAlternateDate[i]->isEnabled(), i != 2);
+        QCOMPARE(w.ctAlternateDate[i]->text(),
+                 i == 2 ? QStringLiteral("Not Available") : QStringLiteral("Available"));
+        QCOMPARE(w.ctAlternateDate[i]->palette().color(QPalette::ButtonText),
+                 i == 2 ? QColor(255, 0, 0) : QColor(0, 255, 0));
+    }
+    QCOMPARE(w.ctAlternateDate[3]->property("Tag").toString(), QStringLiteral("6/4/2026|6/4/2026"));
+    QVERIFY(StatementsStarting(QStringLiteral("EXEC qv_CheckResourceAvailability "))
+                .contains(QStringLiteral("EXEC qv_CheckResourceAvailability 1, 0, '20260603 "
+                                         "10:00', '20260603 11:00', '40'")));
+
+    // A click on a free day moves the event there and keeps its times; every click on an
+    // enabled button moves it.
+    w.ctAlternateDate[3]->click();
+    QCOMPARE(w.EventRecord().StartDateTime, QStringLiteral("6/4/2026 10:00:00 AM"));
+    QCOMPARE(w.EventRecord().EndDateTime, QStringLiteral("6/4/2026 11:00:00 AM"));
+    QCOMPARE(w.lblAlternateDateText[0]->text(), QStringLiteral("6/2"));
+    QCOMPARE(w.lblAlternateDateText[1]->text(), QStringLiteral("6/3"));
+    QVERIFY(!w.ctAlternateDate[1]->isEnabled());
+    w.ctAlternateDate[0]->click();
+    QCOMPARE(w.EventRecord().StartDateTime, QStringLiteral("6/2/2026 10:00:00 AM"));
+    QCOMPARE(w.ctAlternateDate[2]->text(), QStringLiteral("Not Available"));
+    // A failed request leaves each button as it was.
+    m_busyStarts.clear();
+    m_server.AnswerWith(QStringLiteral("not a rowset"));
+    w.ConfigureAvailableTimes(false);
+    QCOMPARE(w.ctAlternateDate[2]->text(), QStringLiteral("Not Available"));
+    QVERIFY(!w.ctAlternateDate[2]->isEnabled());
+    QCOMPARE(w.ctAlternateDate[3]->text(), QStringLiteral("Available"));
+    QVERIFY(w.cmdNext->isEnabled());
+}
+
+void tst_ResourceWizard::conflictingEventsView()
+{
+    m_events = rowset::Recordset({"EventSys", "EventName", "EventDescription", "StartDate",
+                                  "DateReturning", "ResourceNameString", "ContactNameString"});
+    m_events.AddRow({31, "Night shift", QVariant(), "2026-06-01 22:00:00", "2026-06-02 09:00:00",
+                     QVariant(), "Al Ames"});
+    m_events.AddRow({32, "Audit", "Quarterly", "2026-06-02 09:00:00", "2026-06-03 10:00:00", "Hall",
+                     QVariant()});
+    frmQVResourceWizard& w =
+        Open(QStringLiteral("6/2/2026 8:00:00 AM"), QStringLiteral("6/2/2026 9:00:00 AM"), "");
+    w.cmdSkipWizard->click();
+    Tick(w, 40);
+    w.ConfigureAvailableTimes(false);
+    QVERIFY(StatementsStarting(QStringLiteral("EXEC qv_GetEvents "))
+                .contains(QStringLiteral("EXEC qv_GetEvents 1, 0, '20260602 00:00', '20260602 "
+                                         "23:59', 0, '40'")));
+    ctDays& view = *w.ctAvailableTimes;
+    QCOMPARE(view.ItemCount(), 3);
+    QCOMPARE(view.ItemKey(1), QStringLiteral("-1"));
+    QCOMPARE(view.ItemText(1), QStringLiteral("*NEW EVENT*"));
+    QCOMPARE(view.ItemStart(1), 480);
+    QCOMPARE(view.ItemEnd(1), 540);
+    QCOMPARE(view.ItemFillColor(1), QColor(240, 230, 140));
+    QCOMPARE(view.ItemFillColor(2), QColor());
+    QCOMPARE(view.ItemKey(2), QStringLiteral("31"));
+    QCOMPARE(view.ItemStart(2), 0);
+    QCOMPARE(view.ItemEnd(2), 540);
+    QCOMPARE(view.ItemText2(2), QStringLiteral("Contacts: Al Ames"));
+    QCOMPARE(view.ItemStart(3), 540);
+    QCOMPARE(view.ItemEnd(3), 1470);
+    QCOMPARE(view.ItemText2(3), QStringLiteral("Quarterly\r\nResources: Hall"));
+    for (int item = 1; item <= 3; ++item)
+        QVERIFY(view.ItemLock(item) && view.ItemLock2(item));
+    QCOMPARE(w.fmeConflictingEvents->title(), QStringLiteral("Conflicting Events  -  6/2/2026"));
+    // Typing a name retitles the block at once.
+    w.txtEventName->setText(QStringLiteral("Stand-up"));
+    QCOMPARE(view.ItemText(view.ItemCount()), QStringLiteral("Stand-up"));
+    w.SetTopTime();
+    QCOMPARE(view.TopTime(), 450);
+    // Without resources no request goes out, and only the block stays.
+    w.ucResourceTree->ResourceTree()->SetCheck(NodeOf(w.ucResourceTree, 40), 1, 0);
+    w.ManageEventResourcesCollection(3, NodeOf(w.ucResourceTree, 40), true);
+    m_server.ClearRequests();
+    w.BuildConflictingEvents();
+    QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_GetEvents ")), QStringList());
+    QCOMPARE(view.ItemCount(), 1);
+}
+
+void tst_ResourceWizard::availabilityMarks()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    m_busyStarts = {QStringLiteral("'20260602 10:00'")};
+    w.SetResourceAvailability(true);
+    w.SetResourceAvailability(true);
+    ctTree& tree = *w.ucResourceTree->ResourceTree();
+    const int hall = NodeOf(w.ucResourceTree, 40);
+    QCOMPARE(tree.CellText(hall, 1), QStringLiteral("Hall  --  [UNAVAILABLE FOR SELECTED TIME]"));
+    QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_CheckResourceAvailability 1, 0, "
+                                               "'20260602 10:00', '20260602 11:00'"))
+                 .last(),
+             QStringLiteral(
+                 "EXEC qv_CheckResourceAvailability 1, 0, '20260602 10:00', '20260602 11:00'"));
+    // The other tree is marked on its own.
+    QCOMPARE(
+        w.ucResourceTreeWizard->ResourceTree()->CellText(NodeOf(w.ucResourceTreeWizard, 40), 1),
+        QStringLiteral("Hall"));
+    m_busyStarts.clear();
+    w.SetResourceAvailability(true);
+    QCOMPARE(tree.CellText(hall, 1), QStringLiteral("Hall"));
+}
+
+void tst_ResourceWizard::saveStatement_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("excludeMe");
+    QTest::addColumn<QList<qint32>>("resources");
+    QTest::addColumn<bool>("futureStatus");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("statement");
+
+    QTest::newRow("nothing chosen: NULL, NULL")
+        << "Sales team's review" << true << QList<qint32>{} << false
+        << QStringList{"No Resources or Contacts Selected: You did not select any Resources or "
+                       "Contacts for this event.\rWould you like to continue?"}
+        << "EXEC qv_InsertUpdateEvents 1, 0, 1, 'Sales team''s review', '', '20260602 10:00', "
+           "'20260602 11:00', 7, 12, 0, 1, 0, 0, 0, 0, '', 0, 0, 0, NULL, NULL";
+    QTest::newRow("resources, no contacts")
+        << "Review" << true << QList<qint32>{41, 12} << false
+        << QStringList{"No Contacts Selected: You did not select any Contacts for this "
+                       "event.\rWould you like to continue?"}
+        << "EXEC qv_InsertUpdateEvents 1, 0, 1, 'Review', '', '20260602 10:00', '20260602 "
+           "11:00', 7, 12, 0, 1, 0, 0, 0, 0, '', 0, 0, 0, '41;12', NULL";
+    QTest::newRow("future status with the default message")
+        << "Review" << false << QList<qint32>{40} << true << QStringList{}
+        << "EXEC qv_InsertUpdateEvents 1, 0, 1, 'Review', '', '20260602 10:00', '20260602 "
+           "11:00', 7, 12, 0, 0, 1, 0, 3, 0, 'Event: Review\r\nCreated By: Ann Lee', 0, 0, 0, "
+           "'40', '12'";
+}
+
+void tst_ResourceWizard::saveStatement()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, excludeMe);
+    QFETCH(QList<qint32>, resources);
+    QFETCH(bool, futureStatus);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, statement);
+
+    frmQVResourceWizard& w =
+        Open(QStringLiteral("6/2/2026 10:00:00 AM"), QStringLiteral("6/2/2026 11:00:00 AM"), name);
+    w.cmdSkipWizard->click();
+    if (excludeMe)
+        w.chkExcludeMe->SetValue(1);
+    for (const qint32 resource : resources)
+        Tick(w, resource);
+    if (futureStatus) {
+        w.chkAddFutureStatus->SetValue(1);
+        w.cboFutureStatus->setCurrentIndex(0);
+    }
+    QPointer<frmQVResourceWizard> guard(&w);
+    m_server.ClearRequests();
+    m_boxes.clear();
+    w.cmdNext->click();
+    QCOMPARE(m_boxes, boxes);
+    QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_InsertUpdateEvents ")),
+             QStringList{statement});
+    // The conflict check runs only with resources.
+    QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_CheckResourceAvailability ")).size(),
+             resources.isEmpty() ? 0 : 1);
+    QTRY_VERIFY(guard.isNull());
+}
+
+void tst_ResourceWizard::loadedEventIsUpdated()
+{
+    m_server.SetResponder([](const LocalHttpServer::Request& request) {
+        const QString statement = RequestStatement(request);
+        if (statement == QLatin1String("SELECT * FROM Events WHERE EventSys = 318")) {
+            rowset::Recordset rows({"EventSys", "EventName", "EventDescription", "StartDateTime",
+                                    "EndDateTime", "AllDay", "ExcludeMe", "AddFutureStatus",
+                                    "MeOnly", "FutureStatus", "AutoReturnStatus",
+                                    "FutureStatusMessage", "PrivateNote", "EmailNote",
+                                    "AutoAccept"});
+            rows.AddRow({318, "Budget", "Numbers", "2026-06-02 10:00:00", "2026-06-02 11:00:00", 0,
+                         0, 0, 0, 0, 0, "", 0, 0, 0});
+            return EncipheredAnswer(Rows(rows));
+        }
+        if (statement == QLatin1String("SELECT * FROM EventResources WHERE EventSys = 318")) {
+            rowset::Recordset rows({"EventSys", "ResourceSys"});
+            rows.AddRow({318, 41});
+            return EncipheredAnswer(Rows(rows));
+        }
+        if (statement == QLatin1String("SELECT * FROM EventContacts WHERE EventSys = 318")) {
+            rowset::Recordset rows({"EventSys", "ContactSys"});
+            rows.AddRow({318, 21});
+            return EncipheredAnswer(Rows(rows));
+        }
+        if (statement.startsWith(QStringLiteral("EXECUTE qv_GetResourceList ")))
+            return EncipheredAnswer(Rows(Resources()));
+        if (statement.startsWith(QStringLiteral("EXECUTE qv_GetContactSelectionList ")))
+            return EncipheredAnswer(Rows(Contacts()));
+        if (statement.startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents ")))
+            return EncipheredAnswer(Rows(Key(318)));
+        return EncipheredAnswer(Rows(rowset::Recordset({"ResourceSys", "ResourceName"})));
+    });
+    frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+    w.LoadEvent(318, QString());
+    QCOMPARE(w.EventRecord().EventName, QStringLiteral("Budget"));
+    QCOMPARE(w.EventContacts(), QList<qint32>{21});
+    QCOMPARE(w.EventResources(), QList<qint32>{41});
+    w.cmdSkipWizard->click();
+    QCOMPARE(w.ctContactList->RowCount(), 1);
+    QCOMPARE(w.ctContactList->CellText(0, 1), QStringLiteral("Ames"));
+    QVERIFY(w.SaveStatement().startsWith(
+        QStringLiteral("EXEC qv_InsertUpdateEvents 2, 318, 1, 'Budget', 'Numbers', ")));
+    QVERIFY(w.SaveStatement().endsWith(QStringLiteral(", '41', '21'")));
+    QPointer<frmQVResourceWizard> guard(&w);
+    QVERIFY(w.SaveEvent());
+    QTRY_VERIFY(guard.isNull());
+}
+
+void tst_ResourceWizard::conflictsRefuseTheSave()
+{
+    // Found by the check before the save: both names, nothing sent.
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    Tick(w, 40);
+    m_busyStarts = {QStringLiteral("'20260602 10:00'")};
+    m_server.SetResponder([this](const LocalHttpServer::Request& request) {
+        const QString statement = RequestStatement(request);
+        if (statement.startsWith(QStringLiteral("EXEC qv_CheckResourceAvailability ")))
+            return EncipheredAnswer(Rows(Names({"Hall", "Board Room"})));
+        if (statement.startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents ")))
+            return EncipheredAnswer(m_saveAnswer);
+        return EncipheredAnswer(Rows(rowset::Recordset({"EventSys"})));
+    });
+    m_boxes.clear();
+    m_server.ClearRequests();
+    QVERIFY(!w.SaveEvent());
+    const QString conflict =
+        QStringLiteral("Resource Scheduling Conflict: Sorry, the following Resource(s) conflict "
+                       "with the time you selected:\r  - Hall\r  - Board Room\r\rPlease either "
+                       "change your Resource selection or schedule a different time.");
+    QCOMPARE(m_boxes, QStringList{conflict});
+    QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_InsertUpdateEvents ")), QStringList());
+    QVERIFY(w.cmdNext->isEnabled());
+
+    // Taken between the check and the save: the server's answer names the resources.
+    m_server.SetResponder([this](const LocalHttpServer::Request& request) {
+        const QString statement = RequestStatement(request);
+        if (statement.startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents ")))
+            return EncipheredAnswer(m_saveAnswer);
+        return EncipheredAnswer(Rows(rowset::Recordset({"ResourceSys", "ResourceName"})));
+    });
+    m_saveAnswer = Rows(Names({"Hall", "Board Room"}, 0));
+    m_boxes.clear();
+    QVERIFY(!w.SaveEvent());
+    QCOMPARE(m_boxes, QStringList{conflict});
+    QCOMPARE(w.EventRecord().EventSys, 0);
+    QVERIFY(w.cmdNext->isEnabled());
+    QVERIFY(w.isVisible());
+
+    // Any other answer without a key is an error; the button comes back.
+    m_saveAnswer = Rows(Key(0));
+    m_boxes.clear();
+    QVERIFY(!w.SaveEvent());
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("Error Saving Event: There was an error saving "
+                                                 "this event.\rPlease try again.")});
+    QVERIFY(w.cmdNext->isEnabled());
+}
+
+void tst_ResourceWizard::secondSaveIsRefusedWhileTheFirstWaits()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    w.chkExcludeMe->SetValue(0);
+    Tick(w, 40);
+    QPointer<frmQVResourceWizard> guard(&w);
+    bool secondSaved = true;
+    m_duringSave = [&] {
+        // While the first answer is awaited: Save again, and Cancel answered Yes.
+        secondSaved = w.SaveEvent();
+        m_answer = dialogs::vbYes;
+        w.cmdCancel->click();
+    };
+    m_server.ClearRequests();
+    w.cmdNext->click();
+    QVERIFY(!secondSaved);
+    QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_InsertUpdateEvents ")).size(), 1);
+    QTRY_VERIFY(guard.isNull());
+}
+
+void tst_ResourceWizard::removeContactCountsAsAChange()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    QCOMPARE(w.EventContacts(), QList<qint32>{kMe});
+    QCOMPARE(w.ctContactList->RowCount(), 1);
+    QVERIFY(!w.ChangesMade());
+    w.ctContactList_RowMenu(-1);
+    QCOMPARE(w.ctDropMenu_->Count(), 0);
+    w.ctContactList_RowMenu(0);
+    w.ctDropMenu_->Menu()->close();
+    QCOMPARE(w.ctDropMenu_->Text(1), QStringLiteral("Remove Contact"));
+    emit w.ctDropMenu_->ItemClick(1);
+    QCOMPARE(w.EventContacts(), QList<qint32>());
+    QCOMPARE(w.ctContactList->RowCount(), 0);
+    QVERIFY(w.ChangesMade());
+    // So the close asks; No drops the change.
+    m_answer = dialogs::vbNo;
+    m_boxes.clear();
+    QPointer<frmQVResourceWizard> guard(&w);
+    w.cmdCancel->click();
+    QCOMPARE(m_boxes,
+             QStringList{QStringLiteral("Save Changes?: Changes were made to this "
+                                        "event.\rWould you like to save before exiting?")});
+    QTRY_VERIFY(guard.isNull());
+}
+
+void tst_ResourceWizard::selectResourcesDropsUntickable()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    Tick(w, 40);
+    Tick(w, 12);
+    ctTree& tree = *w.ucResourceTreeWizard->ResourceTree();
+    tree.SetCheckBoxEnabled(NodeOf(w.ucResourceTreeWizard, 40), false);
+    w.SelectResources(&tree);
+    QCOMPARE(w.EventResources(), QList<qint32>{12});
+    QCOMPARE(tree.Check(NodeOf(w.ucResourceTreeWizard, 12), 1), 1);
+    QCOMPARE(tree.Check(NodeOf(w.ucResourceTreeWizard, 41), 1), 0);
+}
+
+void tst_ResourceWizard::focusTimerLastRequestWins()
+{
+    frmQVResourceWizard& w = Open();
+    QTRY_VERIFY(!w.tmrSetFocus->isActive());
+    QCOMPARE(w.tmrSetFocus->interval(), 100);
+    w.SetFocusLater(QStringLiteral("0"));
+    w.SetFocusLater(QStringLiteral("FutureStatusWizard"));
+    QCOMPARE(w.strFocusTag, QStringLiteral("FutureStatusWizard"));
+    QTRY_VERIFY(!w.tmrSetFocus->isActive());
+    QCOMPARE(w.strFocusTag, QString());
+}
+
+void tst_ResourceWizard::screens()
+{
+    m_events = rowset::Recordset({"EventSys", "EventName", "EventDescription", "StartDate",
+                                  "DateReturning", "ResourceNameString", "ContactNameString"});
+    m_events.AddRow({31, "Budget review", "Numbers for the board", "2026-06-02 09:00:00",
+                     "2026-06-02 10:30:00", "Hall", "Al Ames"});
+    m_busyStarts = {QStringLiteral("'20260603 10:00'"), QStringLiteral("'20260602 10:00'")};
+    frmQVResourceWizard& w = Open();
+    // Each page as it stands once its focus request has run (it switches the trees' redraw on).
+    const auto settle = [&w] { QTRY_VERIFY(!w.tmrSetFocus->isActive()); };
+    settle();
+    QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-0-welcome")));
+    w.cmdNext->click();
+    settle();
+    QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-1-time")));
+    w.cmdNext->click();
+    Tick(w, 40, false);
+    settle();
+    QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-1-resources")));
+    w.cmdNext->click();
+    settle();
+    QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-2-contacts")));
+    w.cmdNext->click();
+    QCOMPARE(w.rozTab->CurrTab(), 3);
+    settle();
+    QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-3-advanced")));
+}
+
+QTEST_MAIN(tst_ResourceWizard)
+#include "tst_resourcewizard.moc"
