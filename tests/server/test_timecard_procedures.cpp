@@ -872,22 +872,23 @@ void TimeCardProceduresTest::demoHasTwoWeeksOfHistory()
                                        "c.contact_sys JOIN contact_statuses cs ON cs.contact_sys "
                                        "= c.contact_sys WHERE u.guest = 0"));
     people.Exec();
-    int checked = 0;
-    while (people.Next()) {
+    QVector<QVector<QVariant>> rows;
+    while (people.Next())
+        rows.append({people.Value(0), people.Value(1), people.Value(2)});
+    QCOMPARE(rows.size(), 26);
+    for (const QVector<QVariant>& person : rows) {
         Sql days(db.Db(), QStringLiteral("SELECT COUNT(DISTINCT substr(time_stamp, 1, 10)) FROM "
                                          "status_history WHERE contact_sys = :c AND time_stamp "
                                          ">= '2024-06-05' AND time_stamp < '2024-06-19'"));
-        QCOMPARE(days.Bind(QStringLiteral("c"), people.Value(0)).Scalar().toInt(), 10);
+        QCOMPARE(days.Bind(QStringLiteral("c"), person[0]).Scalar().toInt(), 10);
         Sql last(db.Db(), QStringLiteral("SELECT status_sys, time_stamp FROM status_history "
                                          "WHERE contact_sys = :c ORDER BY time_stamp DESC "
                                          "LIMIT 1"));
-        last.Bind(QStringLiteral("c"), people.Value(0)).Exec();
+        last.Bind(QStringLiteral("c"), person[0]).Exec();
         QVERIFY(last.Next());
-        QCOMPARE(last.Value(0).toInt(), people.Value(1).toInt());
-        QCOMPARE(last.Value(1).toString(), people.Value(2).toString());
-        ++checked;
+        QCOMPARE(last.Value(0).toInt(), person[1].toInt());
+        QCOMPARE(last.Value(1).toString(), person[2].toString());
     }
-    QCOMPARE(checked, 26);
     QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM payroll_types WHERE "
                                          "organization_sys IS NOT NULL AND regular + overtime + "
                                          "doubletime = 1"))
