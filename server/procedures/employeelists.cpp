@@ -116,8 +116,7 @@ rowset::Recordset ExecInsertOrganizationEmployeeListDetails(ProcedureContext& co
     return Done();
 }
 
-rowset::Recordset ExecGetContactInfoFromList(ProcedureContext& context,
-                                             const Arguments& arguments)
+rowset::Recordset ExecGetContactInfoFromList(ProcedureContext& context, const Arguments& arguments)
 {
     const QList<qint32> keys = KeysOf(arguments.Text(QStringLiteral("ContactSysList")), u',');
     if (keys.isEmpty())
@@ -184,8 +183,8 @@ Procedure InsertUpdateOrganizationEmployeeLists()
 
 Procedure DeleteOrganizationEmployeeLists()
 {
-    return Define(ExecDeleteOrganizationEmployeeLists, {ListKey()}, {QStringLiteral("Result")},
-                  {0}, Storage::Transaction);
+    return Define(ExecDeleteOrganizationEmployeeLists, {ListKey()}, {QStringLiteral("Result")}, {0},
+                  Storage::Transaction);
 }
 
 Procedure DeleteOrganizationEmployeeListDetails()
@@ -196,16 +195,16 @@ Procedure DeleteOrganizationEmployeeListDetails()
 
 Procedure InsertOrganizationEmployeeListDetails()
 {
-    return Define(ExecInsertOrganizationEmployeeListDetails,
-                  {ListKey(), Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact)},
-                  {QStringLiteral("Result")}, {0}, Storage::Transaction);
+    return Define(
+        ExecInsertOrganizationEmployeeListDetails,
+        {ListKey(), Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact)},
+        {QStringLiteral("Result")}, {0}, Storage::Transaction);
 }
 
 Procedure GetContactInfoFromList()
 {
     return Define(ExecGetContactInfoFromList,
-                  {Parameter::Text(QStringLiteral("ContactSysList"), 20000)},
-                  UserStatusColumns());
+                  {Parameter::Text(QStringLiteral("ContactSysList"), 20000)}, UserStatusColumns());
 }
 
 } // namespace qvserver::procedures

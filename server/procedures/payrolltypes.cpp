@@ -13,9 +13,9 @@ namespace
 
 enum Action { Delete = 0, Save = 1 };
 
-const QStringList kFlags = {QStringLiteral("Regular"),  QStringLiteral("Overtime"),
+const QStringList kFlags = {QStringLiteral("Regular"),    QStringLiteral("Overtime"),
                             QStringLiteral("Doubletime"), QStringLiteral("Sick"),
-                            QStringLiteral("Vacation"), QStringLiteral("Holiday")};
+                            QStringLiteral("Vacation"),   QStringLiteral("Holiday")};
 
 const QStringList kAnswerColumns = {QStringLiteral("PayrollTypeSys"), QStringLiteral("Result")};
 
@@ -53,8 +53,7 @@ rowset::Recordset ExecGetPayrollTypes(ProcedureContext& context, const Arguments
     return RowsetOf(query);
 }
 
-rowset::Recordset ExecPayrollTypeCheckExists(ProcedureContext& context,
-                                             const Arguments& arguments)
+rowset::Recordset ExecPayrollTypeCheckExists(ProcedureContext& context, const Arguments& arguments)
 {
     const QString name = arguments.Text(QStringLiteral("PayrollType")).trimmed();
     const bool taken = name.isEmpty() || NameTaken(context, name, 0);

@@ -21,13 +21,13 @@ struct RuleValue {
 };
 
 constexpr RuleValue kRules[] = {
-    {"RoundTime", "round_time", true},      {"RoundMinutes", "round_minutes", false},
-    {"OTDaily", "ot_daily", true},          {"OTDailyHours", "ot_daily_hours", false},
-    {"OTWeekly", "ot_weekly", true},        {"OTWeeklyHours", "ot_weekly_hours", false},
-    {"OTSaturday", "ot_saturday", true},    {"OTSunday", "ot_sunday", true},
-    {"DTDaily", "dt_daily", true},          {"DTDailyHours", "dt_daily_hours", false},
-    {"DTWeekly", "dt_weekly", true},        {"DTWeeklyHours", "dt_weekly_hours", false},
-    {"DTSaturday", "dt_saturday", true},    {"DTSunday", "dt_sunday", true},
+    {"RoundTime", "round_time", true},   {"RoundMinutes", "round_minutes", false},
+    {"OTDaily", "ot_daily", true},       {"OTDailyHours", "ot_daily_hours", false},
+    {"OTWeekly", "ot_weekly", true},     {"OTWeeklyHours", "ot_weekly_hours", false},
+    {"OTSaturday", "ot_saturday", true}, {"OTSunday", "ot_sunday", true},
+    {"DTDaily", "dt_daily", true},       {"DTDailyHours", "dt_daily_hours", false},
+    {"DTWeekly", "dt_weekly", true},     {"DTWeeklyHours", "dt_weekly_hours", false},
+    {"DTSaturday", "dt_saturday", true}, {"DTSunday", "dt_sunday", true},
 };
 
 // The day a moment stands for: the client sends a day's 00:00 moved into the server's zone, so
@@ -132,19 +132,19 @@ rowset::Recordset ExecGetTimeCards(ProcedureContext& context, const Arguments& a
 {
     const qint32 contactSys = arguments.Int(QStringLiteral("ContactSys"));
     RequireMayReadCards(context, contactSys);
-    Sql query(context.Db(),
-              QStringLiteral(
-                  "SELECT TRIM(c.last_name || ', ' || c.first_name) AS \"EmployeeName\", "
-                  "t.contact_sys AS \"ContactSys\", t.start_date AS \"StartDate\", "
-                  "t.end_date AS \"EndDate\", t.date_created AS \"DateCreated\", "
-                  "TRIM(COALESCE(bc.first_name, '') || ' ' || COALESCE(bc.last_name, '')) "
-                  "AS \"CreatedByName\", t.time_card_sys AS \"TimeCardSys\" "
-                  "FROM time_cards t JOIN contacts c ON c.contact_sys = t.contact_sys "
-                  "LEFT JOIN users bu ON bu.user_sys = t.created_by_user_sys "
-                  "LEFT JOIN contacts bc ON bc.contact_sys = bu.contact_sys "
-                  "WHERE t.contact_sys = :contact AND t.organization_sys = :org "
-                  "AND t.current_value = 1 AND t.start_date <= :last AND t.end_date >= :first "
-                  "ORDER BY t.start_date, t.time_card_sys"));
+    Sql query(
+        context.Db(),
+        QStringLiteral("SELECT TRIM(c.last_name || ', ' || c.first_name) AS \"EmployeeName\", "
+                       "t.contact_sys AS \"ContactSys\", t.start_date AS \"StartDate\", "
+                       "t.end_date AS \"EndDate\", t.date_created AS \"DateCreated\", "
+                       "TRIM(COALESCE(bc.first_name, '') || ' ' || COALESCE(bc.last_name, '')) "
+                       "AS \"CreatedByName\", t.time_card_sys AS \"TimeCardSys\" "
+                       "FROM time_cards t JOIN contacts c ON c.contact_sys = t.contact_sys "
+                       "LEFT JOIN users bu ON bu.user_sys = t.created_by_user_sys "
+                       "LEFT JOIN contacts bc ON bc.contact_sys = bu.contact_sys "
+                       "WHERE t.contact_sys = :contact AND t.organization_sys = :org "
+                       "AND t.current_value = 1 AND t.start_date <= :last AND t.end_date >= :first "
+                       "ORDER BY t.start_date, t.time_card_sys"));
     query.Bind(QStringLiteral("contact"), contactSys)
         .Bind(QStringLiteral("org"), context.OrganizationSys())
         .Bind(QStringLiteral("first"), DayText(arguments.DateTime(QStringLiteral("StartDate"))))
@@ -251,10 +251,10 @@ Procedure GetTimeCardDetails()
 
 Procedure TimeCardDelete()
 {
-    return Define(ExecTimeCardDelete,
-                  {Parameter::Int(QStringLiteral("TimeCardSys")),
-                   Parameter::Int(QStringLiteral("UserSys"))},
-                  {QStringLiteral("Result")}, {0}, Storage::Transaction);
+    return Define(
+        ExecTimeCardDelete,
+        {Parameter::Int(QStringLiteral("TimeCardSys")), Parameter::Int(QStringLiteral("UserSys"))},
+        {QStringLiteral("Result")}, {0}, Storage::Transaction);
 }
 
 } // namespace qvserver::procedures

@@ -153,6 +153,10 @@ void TimeCardProceduresTest::timeCardStatements()
           QStringLiteral("EXEC qv_TimeCardDetailCreate %1,4,'20090413 00:00',0.75,0").arg(card),
           QStringLiteral("EXEC qv_TimeCardDetailCreate %1,%2,'20090414 00:00',-1.5,0")
               .arg(card)
+              .arg(regular),
+          // 00:00 of 15 April for a client whose zone is ahead of the server's.
+          QStringLiteral("EXEC qv_TimeCardDetailCreate %1,%2,'20090414 19:00',2,0")
+              .arg(card)
               .arg(regular)})
         QCOMPARE(Text(f.Call(detail, f.viewer.token).rowset, QStringLiteral("Result")),
                  QStringLiteral("1"));
@@ -184,13 +188,16 @@ void TimeCardProceduresTest::timeCardStatements()
     // In the order stored, each work day at 00:00.
     QCOMPARE(ColumnValues(details, QStringLiteral("PayrollType")),
              QStringList({QStringLiteral("Regular Pay"), QStringLiteral("Lunch"),
-                          QStringLiteral("Regular Pay")}));
+                          QStringLiteral("Regular Pay"), QStringLiteral("Regular Pay")}));
     QCOMPARE(ColumnValues(details, QStringLiteral("PayrollTypeSys")),
-             QStringList({QString::number(regular), QStringLiteral("4"), QString::number(regular)}));
+             QStringList({QString::number(regular), QStringLiteral("4"), QString::number(regular),
+                          QString::number(regular)}));
     QCOMPARE(DateAt(details, QStringLiteral("WorkDate"), 0),
              At(QStringLiteral("2009-04-13 00:00")));
     QCOMPARE(DateAt(details, QStringLiteral("WorkDate"), 2),
              At(QStringLiteral("2009-04-14 00:00")));
+    QCOMPARE(DateAt(details, QStringLiteral("WorkDate"), 3),
+             At(QStringLiteral("2009-04-15 00:00")));
     QCOMPARE(Text(details, QStringLiteral("PaidTime"), 0).toDouble(), 8.25);
     QCOMPARE(Text(details, QStringLiteral("PaidTime"), 2).toDouble(), -1.5);
 
@@ -226,7 +233,7 @@ void TimeCardProceduresTest::timeCardStatements()
                       .rowset,
                   QStringLiteral("Result")),
              QStringLiteral("0"));
-    QCOMPARE(Count(f, QStringLiteral("SELECT COUNT(*) FROM time_card_details")), 3);
+    QCOMPARE(Count(f, QStringLiteral("SELECT COUNT(*) FROM time_card_details")), 4);
 }
 
 void TimeCardProceduresTest::payrollTypeStatements()
@@ -274,21 +281,21 @@ void TimeCardProceduresTest::payrollTypeStatements()
     f.Call(QStringLiteral("EXEC qv_InsertUpdatePayrollTypes ") + overtime + u',' + org +
                QStringLiteral(",1,") + user + QStringLiteral(",'Overtime Pay',0,1,1,0,0,0"),
            f.editor.token);
-    QCOMPARE(Text(f.Call(QStringLiteral("EXEC qv_GetPayrollTypes ") + org + u',' + overtime,
-                         f.ann.token)
-                      .rowset,
-                  QStringLiteral("Doubletime")),
-             QStringLiteral("1"));
+    QCOMPARE(
+        Text(f.Call(QStringLiteral("EXEC qv_GetPayrollTypes ") + org + u',' + overtime, f.ann.token)
+                 .rowset,
+             QStringLiteral("Doubletime")),
+        QStringLiteral("1"));
     QCOMPARE(Text(f.Call(QStringLiteral("EXEC qv_InsertUpdatePayrollTypes ") + overtime + u',' +
                              org + QStringLiteral(",0,") + user,
                          f.editor.token)
                       .rowset,
                   QStringLiteral("Result")),
              QStringLiteral("1"));
-    QCOMPARE(ColumnValues(f.Call(QStringLiteral("EXEC qv_GetPayrollTypes ") + org, f.ann.token)
-                              .rowset,
-                          QStringLiteral("PayrollType")),
-             QStringList({QStringLiteral("Holiday O'Day")}));
+    QCOMPARE(
+        ColumnValues(f.Call(QStringLiteral("EXEC qv_GetPayrollTypes ") + org, f.ann.token).rowset,
+                     QStringLiteral("PayrollType")),
+        QStringList({QStringLiteral("Holiday O'Day")}));
     // Another organisation's types are not listed, and its key is refused.
     QCOMPARE(f.Call(QStringLiteral("EXEC qv_GetPayrollTypes %1").arg(f.org), f.bob.token)
                  .rowset.RecordCount(),
@@ -318,8 +325,7 @@ void TimeCardProceduresTest::employeeListStatements()
             .rowset;
     QCOMPARE(Text(renamed, QStringLiteral("DuplicateExists")), QStringLiteral("0"));
 
-    f.Call(QStringLiteral("EXEC qv_DeleteOrganizationEmployeeListDetails ") + list,
-           f.viewer.token);
+    f.Call(QStringLiteral("EXEC qv_DeleteOrganizationEmployeeListDetails ") + list, f.viewer.token);
     for (const SignedIn* member : {&f.boss, &f.ann, &f.ann})
         QCOMPARE(Text(f.Call(QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails ") +
                                  list + u',' + QString::number(member->user.contactSys),
@@ -339,8 +345,7 @@ void TimeCardProceduresTest::employeeListStatements()
              QStringList({QString::number(f.ann.user.contactSys),
                           QString::number(f.boss.user.contactSys)}));
     // Saving again replaces the members.
-    f.Call(QStringLiteral("EXEC qv_DeleteOrganizationEmployeeListDetails ") + list,
-           f.viewer.token);
+    f.Call(QStringLiteral("EXEC qv_DeleteOrganizationEmployeeListDetails ") + list, f.viewer.token);
     QCOMPARE(f.Call(members, f.ann.token).rowset.RecordCount(), 0);
     // A member of another organisation is refused, and so is its list to that organisation.
     f.Call(QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails ") + list + u',' +
@@ -352,10 +357,9 @@ void TimeCardProceduresTest::employeeListStatements()
                QString::number(f.ann.user.contactSys),
            f.viewer.token);
     f.Call(QStringLiteral("EXEC qv_DeleteOrganizationEmployeeLists ") + list, f.viewer.token);
-    QCOMPARE(
-        f.Call(QStringLiteral("EXECUTE qv_GetOrganizationEmployeeLists ") + org, f.ann.token)
-            .rowset.RecordCount(),
-        0);
+    QCOMPARE(f.Call(QStringLiteral("EXECUTE qv_GetOrganizationEmployeeLists ") + org, f.ann.token)
+                 .rowset.RecordCount(),
+             0);
     QCOMPARE(Count(f, QStringLiteral("SELECT COUNT(*) FROM organization_employee_list_members")),
              0);
 
@@ -415,14 +419,14 @@ void TimeCardProceduresTest::statusHistoryStatements()
     QStringList seen;
     for (int row = 0; row < rows.RecordCount(); ++row) {
         for (const char* column : {"Paid", "Modified", "CurrentValue"})
-            QVERIFY2(!rows.FieldAt(row, rows.ColumnIndex(QLatin1StringView(column)))
-                          ->Value()
-                          .isNull(),
-                     column);
-        seen << DateAt(rows, QStringLiteral("TimeStamp"), row).toString(QStringLiteral("HH:mm:ss")) +
-                    u' ' + Text(rows, QStringLiteral("Status"), row) + u' ' +
-                    Text(rows, QStringLiteral("Paid"), row) +
-                    Text(rows, QStringLiteral("CurrentValue"), row);
+            QVERIFY2(
+                !rows.FieldAt(row, rows.ColumnIndex(QLatin1StringView(column)))->Value().isNull(),
+                column);
+        seen
+            << DateAt(rows, QStringLiteral("TimeStamp"), row).toString(QStringLiteral("HH:mm:ss")) +
+                   u' ' + Text(rows, QStringLiteral("Status"), row) + u' ' +
+                   Text(rows, QStringLiteral("Paid"), row) +
+                   Text(rows, QStringLiteral("CurrentValue"), row);
     }
     const auto name = [&](int status) {
         return Sql(db.Db(), QStringLiteral("SELECT status FROM statuses WHERE status_sys = :s"))
@@ -508,10 +512,10 @@ void TimeCardProceduresTest::rights_data()
     };
     for (const QString& backend : {QStringLiteral("sqlite"), QStringLiteral("postgresql")})
         for (const Case& c : cases)
-            QTest::newRow(qPrintable(QStringLiteral("%1: %2 by %3, %4")
-                                         .arg(backend, QLatin1StringView(c.call),
-                                              QLatin1StringView(c.caller),
-                                              QLatin1StringView(c.target))))
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1: %2 by %3, %4")
+                               .arg(backend, QLatin1StringView(c.call), QLatin1StringView(c.caller),
+                                    QLatin1StringView(c.target))))
                 << backend << QString::fromLatin1(c.call) << QString::fromLatin1(c.caller)
                 << QString::fromLatin1(c.target) << c.allowed;
 }
@@ -525,16 +529,15 @@ void TimeCardProceduresTest::rights()
     QV_FETCH_BACKEND(db);
     Fixture f(db);
     const SignedIn& who = Person(f, caller);
-    const SeededUser& whose = target == QLatin1StringView("own")   ? who.user
+    const SeededUser& whose = target == QLatin1StringView("own")     ? who.user
                               : target == QLatin1StringView("other") ? f.bob.user
                               : caller == QLatin1StringView("ann")   ? f.boss.user
                                                                      : f.ann.user;
     const int type = AddPayrollType(f, f.org, QStringLiteral("Regular Pay"));
     const int otherType = AddPayrollType(f, f.otherOrg, QStringLiteral("Regular Pay"));
-    const int card = AddCard(f, whose, who.user,
-                             whose.organizationSys == f.org ? type : otherType);
-    AddEntry(f, whose.contactSys,
-             f.StatusOf(whose.organizationSys, 1), QStringLiteral("2024-06-03 08:00:00"));
+    const int card = AddCard(f, whose, who.user, whose.organizationSys == f.org ? type : otherType);
+    AddEntry(f, whose.contactSys, f.StatusOf(whose.organizationSys, 1),
+             QStringLiteral("2024-06-03 08:00:00"));
     const QString user = QString::number(who.user.userSys);
     const QString org = QString::number(f.org);
     const QString contact = QString::number(whose.contactSys);
@@ -542,9 +545,9 @@ void TimeCardProceduresTest::rights()
     QString statement;
     QString column;
     if (call == QLatin1StringView("create")) {
-        statement = QStringLiteral("EXEC qv_TimeCardCreate ") + contact + u',' + org + u',' +
-                    user + QStringLiteral(",'20240603 00:00','20240616 00:00',0,0,0,8,0,40,0,0,0,"
-                                          "12,0,60,0,0");
+        statement = QStringLiteral("EXEC qv_TimeCardCreate ") + contact + u',' + org + u',' + user +
+                    QStringLiteral(",'20240603 00:00','20240616 00:00',0,0,0,8,0,40,0,0,0,"
+                                   "12,0,60,0,0");
         column = QStringLiteral("TimeCardSys");
     } else if (call == QLatin1StringView("detail")) {
         statement = QStringLiteral("EXEC qv_TimeCardDetailCreate %1,%2,'20240604 00:00',8,0")
@@ -582,15 +585,15 @@ void TimeCardProceduresTest::rights()
                              .Bind(QStringLiteral("o"), f.org)
                              .Scalar()
                              .toInt();
-        statement = QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails %1,").arg(list) +
-                    contact;
+        statement =
+            QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails %1,").arg(list) + contact;
         column = QStringLiteral("Result");
     }
     const rowset::Recordset rows = f.Call(statement, who.token).rowset;
     // Reads answer the seeded row when allowed and no row when refused; writes answer their key
     // or Result, 0 (or no row) when refused.
-    const bool answered = column.isEmpty() ? rows.RecordCount() > 0
-                                           : Text(rows, column).toInt() > 0;
+    const bool answered =
+        column.isEmpty() ? rows.RecordCount() > 0 : Text(rows, column).toInt() > 0;
     QCOMPARE(answered, allowed);
 }
 
@@ -623,8 +626,7 @@ void TimeCardProceduresTest::cardsOverlappingTheRange_data()
     for (const QString& backend : {QStringLiteral("sqlite"), QStringLiteral("postgresql")})
         for (const Case& c : cases)
             QTest::newRow(qPrintable(backend + QStringLiteral(": ") + QLatin1StringView(c.name)))
-                << backend << QString::fromLatin1(c.from) << QString::fromLatin1(c.to)
-                << c.listed;
+                << backend << QString::fromLatin1(c.from) << QString::fromLatin1(c.to) << c.listed;
 }
 
 void TimeCardProceduresTest::cardsOverlappingTheRange()
@@ -635,20 +637,19 @@ void TimeCardProceduresTest::cardsOverlappingTheRange()
     QV_FETCH_BACKEND(db);
     Fixture f(db);
     AddCard(f, f.ann.user, f.viewer.user, kLunch);
-    const rowset::Recordset cards =
-        f.Call(QStringLiteral("EXEC qv_GetTimeCards %1,%2,'%3','%4'")
-                   .arg(f.org)
-                   .arg(f.ann.user.contactSys)
-                   .arg(from, to),
-               f.ann.token)
-            .rowset;
+    const rowset::Recordset cards = f.Call(QStringLiteral("EXEC qv_GetTimeCards %1,%2,'%3','%4'")
+                                               .arg(f.org)
+                                               .arg(f.ann.user.contactSys)
+                                               .arg(from, to),
+                                           f.ann.token)
+                                        .rowset;
     QCOMPARE(cards.RecordCount(), listed ? 1 : 0);
 }
 
 void TimeCardProceduresTest::payrollNames_data()
 {
     QTest::addColumn<QString>("backend");
-    QTest::addColumn<QString>("name"); // as the statement carries it
+    QTest::addColumn<QString>("name");  // as the statement carries it
     QTest::addColumn<bool>("existing"); // saved over the type "Night Pay" rather than as new
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("stored");
@@ -697,13 +698,12 @@ void TimeCardProceduresTest::payrollNames()
     // The same names in another organisation take nothing here.
     AddPayrollType(f, f.otherOrg, QStringLiteral("Weekend Pay"));
     if (!existing)
-        QCOMPARE(Text(f.Call(QStringLiteral("EXEC qv_PayrollTypeCheckExists %1,%2")
-                                 .arg(name)
-                                 .arg(f.org),
-                             f.ann.token)
-                          .rowset,
-                      QStringLiteral("PayrollTypeExists")),
-                 saved ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(
+            Text(f.Call(QStringLiteral("EXEC qv_PayrollTypeCheckExists %1,%2").arg(name).arg(f.org),
+                        f.ann.token)
+                     .rowset,
+                 QStringLiteral("PayrollTypeExists")),
+            saved ? QStringLiteral("0") : QStringLiteral("1"));
     const rowset::Recordset answer =
         f.Call(QStringLiteral("EXEC qv_InsertUpdatePayrollTypes %1,%2,1,%3,%4,1,0,0,0,0,0")
                    .arg(existing ? night : 0)
@@ -712,7 +712,8 @@ void TimeCardProceduresTest::payrollNames()
                    .arg(name),
                f.admin.token)
             .rowset;
-    QCOMPARE(Text(answer, QStringLiteral("Result")), saved ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(Text(answer, QStringLiteral("Result")),
+             saved ? QStringLiteral("1") : QStringLiteral("0"));
     const QStringList names = ColumnValues(
         f.Call(QStringLiteral("EXEC qv_GetPayrollTypes %1").arg(f.org), f.ann.token).rowset,
         QStringLiteral("PayrollType"));
@@ -725,7 +726,7 @@ void TimeCardProceduresTest::employeeListNames_data()
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("rename"); // of "Day shift" rather than a new list
+    QTest::addColumn<bool>("rename");       // of "Day shift" rather than a new list
     QTest::addColumn<QString>("duplicate"); // DuplicateExists, or "<none>" without a row
     struct Case {
         const char* label;
@@ -775,11 +776,10 @@ void TimeCardProceduresTest::employeeListNames()
     save(0, QStringLiteral("'Night shift'"));
     const rowset::Recordset answer = save(rename ? day : 0, name);
     QCOMPARE(Text(answer, QStringLiteral("DuplicateExists")), duplicate);
-    const QStringList names =
-        ColumnValues(f.Call(QStringLiteral("EXECUTE qv_GetOrganizationEmployeeLists %1").arg(f.org),
-                            f.ann.token)
-                         .rowset,
-                     QStringLiteral("ListName"));
+    const QStringList names = ColumnValues(
+        f.Call(QStringLiteral("EXECUTE qv_GetOrganizationEmployeeLists %1").arg(f.org), f.ann.token)
+            .rowset,
+        QStringLiteral("ListName"));
     QCOMPARE(names.size(), !rename && duplicate == QLatin1StringView("0") ? 3 : 2);
     if (rename && duplicate == QLatin1StringView("0"))
         QVERIFY(names.contains(QStringLiteral("DAY SHIFT")));
@@ -800,10 +800,10 @@ void TimeCardProceduresTest::hiddenTypeKeepsStoredNames()
                  .rowset.RecordCount(),
              0);
     // The stored card still names it; a new card cannot use it, nor can it be saved again.
-    QCOMPARE(Text(f.Call(QStringLiteral("EXEC qv_GetTimeCardDetails %1").arg(card), f.ann.token)
-                      .rowset,
-                  QStringLiteral("PayrollType")),
-             QStringLiteral("Night Pay"));
+    QCOMPARE(
+        Text(f.Call(QStringLiteral("EXEC qv_GetTimeCardDetails %1").arg(card), f.ann.token).rowset,
+             QStringLiteral("PayrollType")),
+        QStringLiteral("Night Pay"));
     QCOMPARE(Text(f.Call(QStringLiteral("EXEC qv_TimeCardDetailCreate %1,%2,'20240604 00:00',8,0")
                              .arg(card)
                              .arg(type),
@@ -832,13 +832,12 @@ void TimeCardProceduresTest::cardKeyZeroAndLunchAreRefused()
                       .rowset,
                   QStringLiteral("Result")),
              QStringLiteral("0"));
-    QCOMPARE(Text(f.Call(QStringLiteral("EXEC qv_TimeCardDelete 0,") + admin, f.admin.token)
-                      .rowset,
+    QCOMPARE(Text(f.Call(QStringLiteral("EXEC qv_TimeCardDelete 0,") + admin, f.admin.token).rowset,
                   QStringLiteral("Result")),
              QStringLiteral("0"));
-    QCOMPARE(f.Call(QStringLiteral("EXEC qv_GetTimeCardDetails 0"), f.admin.token)
-                 .rowset.RecordCount(),
-             0);
+    QCOMPARE(
+        f.Call(QStringLiteral("EXEC qv_GetTimeCardDetails 0"), f.admin.token).rowset.RecordCount(),
+        0);
     QCOMPARE(Count(f, QStringLiteral("SELECT COUNT(*) FROM time_card_details")), 0);
 
     // Key 4 is the reserved lunch type: readable, never changed or deleted.
@@ -863,8 +862,8 @@ void TimeCardProceduresTest::demoHasTwoWeeksOfHistory()
 {
     QV_FETCH_BACKEND(db);
     const QDateTime now = At(QStringLiteral("2024-06-19 10:30")); // a Wednesday
-    QVERIFY(EnsureDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"), now)
-                .created);
+    QVERIFY(
+        EnsureDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"), now).created);
     // Every member of staff and the administrator: the ten working days of the two weeks
     // before, and today up to the current status, whose change is the last entry.
     Sql people(db.Db(), QStringLiteral("SELECT c.contact_sys, cs.status_sys, cs.date_updated "
