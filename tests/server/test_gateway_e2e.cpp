@@ -118,6 +118,7 @@ private slots:
     void chatAcceptsARequestWithATicketOfItsSession();
     void demoSignInLoadsEveryListAndMailsTheHelpDesk();
     void signOutEndsTheSessionAndItsChatConnection();
+    void demoTimeCardsStoredAndReadByRight();
     void stopsCleanlyWithEveryThreadConnected();
 
 private:
@@ -476,6 +477,74 @@ void GatewayEndToEndTest::demoSignInLoadsEveryListAndMailsTheHelpDesk()
     QVERIFY(!refused(QStringLiteral("chloe.dawson")));
     db.Column(QStringLiteral("UPDATE organizations SET current_value = 0"));
     QVERIFY(refused(QStringLiteral("chloe.dawson")));
+}
+
+// An administrator stores a demo employee's card from the employee's history; a staff member
+// without rights reads his own records and cards, but a crafted read of the colleague's card is
+// answered without rows.
+void GatewayEndToEndTest::demoTimeCardsStoredAndReadByRight()
+{
+    ServerProcess server;
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    const QString password = QLatin1StringView(ServerProcess::kDemoPassword);
+    const auto signIn = [&](const QString& name) {
+        server.ForgetSession();
+        return server.Send(QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2', "
+                                          "@WindowsAuthentication = 0")
+                               .arg(name, password));
+    };
+    const ServerProcess::Reply admin = signIn(QStringLiteral("admin"));
+    const QString org = Field(admin, QStringLiteral("OrganizationSys"));
+    DatabaseFile db(server.DatabasePath());
+    const auto contactOf = [&](const QString& name) {
+        return db
+            .Column(
+                QStringLiteral("SELECT contact_sys FROM users WHERE user_name = '%1'").arg(name))
+            .value(0);
+    };
+    const QString anna = contactOf(QStringLiteral("anna.becker"));
+    const QString ben = contactOf(QStringLiteral("ben.carter"));
+    const QDate today = QDate::currentDate();
+    const auto literal = [](const QDate& day, const char* time) {
+        return u'\'' + day.toString(QStringLiteral("yyyyMMdd ")) + QLatin1StringView(time) + u'\'';
+    };
+    const QString from = literal(today.addDays(-14), "00:00");
+    const QString to = literal(today.addDays(-1), "00:00");
+    const QString history = QStringLiteral("EXECUTE qv_GetReportTimeAndAttendance %1,") + from +
+                            QStringLiteral(", ") + literal(today.addDays(-1), "23:59") +
+                            QStringLiteral(", ") + org;
+    QVERIFY(Rows(server.Send(history.arg(anna)))->RecordCount() >= 40);
+    const QString card =
+        Field(server.Send(QStringLiteral("EXEC qv_TimeCardCreate ") + anna + u',' + org + u',' +
+                          Field(admin, QStringLiteral("UserSys")) + u',' + from + u',' + to +
+                          QStringLiteral(",0,0,0,8,0,40,0,0,0,12,0,"
+                                         "60,0,0")),
+              QStringLiteral("TimeCardSys"));
+    QVERIFY(card.toInt() > 0);
+    const QString regular =
+        db.Column(
+              QStringLiteral("SELECT MIN(payroll_type_sys) FROM payroll_types WHERE regular = 1"))
+            .value(0);
+    QCOMPARE(Field(server.Send(QStringLiteral("EXEC qv_TimeCardDetailCreate ") + card + u',' +
+                               regular + u',' + to + QStringLiteral(",8.5,0")),
+                   QStringLiteral("Result")),
+             QStringLiteral("1"));
+    const QString cards =
+        QStringLiteral("EXEC qv_GetTimeCards ") + org + QStringLiteral(",%1,") + from + u',' + to;
+    QCOMPARE(Rows(server.Send(cards.arg(anna)))->RecordCount(), 1);
+
+    QVERIFY(signIn(QStringLiteral("ben.carter")).ok());
+    QVERIFY(Rows(server.Send(history.arg(ben)))->RecordCount() >= 40);
+    QCOMPARE(Rows(server.Send(history.arg(anna)))->RecordCount(), 0);
+    const ServerProcess::Reply own = server.Send(cards.arg(ben));
+    QVERIFY(own.ok());
+    QCOMPARE(Rows(own)->RecordCount(), 0);
+    QVERIFY(Rows(own)->ColumnIndex(QStringLiteral("TimeCardSys")) >= 0);
+    const ServerProcess::Reply crafted = server.Send(cards.arg(anna));
+    QVERIFY(crafted.ok());
+    QCOMPARE(Rows(crafted)->RecordCount(), 0);
+    QCOMPARE(Rows(server.Send(QStringLiteral("EXEC qv_GetTimeCardDetails ") + card))->RecordCount(),
+             0);
 }
 
 void GatewayEndToEndTest::signOutEndsTheSessionAndItsChatConnection()
