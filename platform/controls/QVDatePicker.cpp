@@ -1,0 +1,22 @@
+#include "QVDatePicker.h"
+
+QVDatePicker::QVDatePicker(QWidget* parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+}
+
+QDateTime QVDatePicker::Value() const
+{
+    return QDateTime(date(), m_time, Qt::UTC);
+}
+
+void QVDatePicker::SetValue(const QDateTime& value)
+{
+    m_time = QTime(value.time().hour(), value.time().minute(), value.time().second());
+    setDate(value.date());
+}
+
+void QVDatePicker::ClearTimeOfDay()
+{
+    m_time = QTime(0, 0);
+}
