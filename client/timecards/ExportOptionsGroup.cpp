@@ -42,19 +42,19 @@ ExportOptionsGroup::ExportOptionsGroup(QWidget* parent)
     : QGroupBox(QStringLiteral("Export Options"), parent)
 {
     setObjectName(QStringLiteral("fmeExportOptions"));
-    Place(new QLabel(QStringLiteral("Payroll System:"), this), 150, 300, 1400, 240);
+    Place(new QLabel(QStringLiteral("Payroll System:"), this), 150, 300, 1700, 240);
     optPayrollSystemQuickbooks = new QRadioButton(QStringLiteral("Quickbooks"), this);
-    Place(optPayrollSystemQuickbooks, 1600, 270, 1500, 280);
+    Place(optPayrollSystemQuickbooks, 1900, 270, 1500, 280);
     optPayrollSystemOther = new QRadioButton(QStringLiteral("Other"), this);
-    Place(optPayrollSystemOther, 3200, 270, 1000, 280);
+    Place(optPayrollSystemOther, 3500, 270, 1000, 280);
     auto* systems = new QButtonGroup(this);
     systems->addButton(optPayrollSystemQuickbooks);
     systems->addButton(optPayrollSystemOther);
 
-    Place(new QLabel(QStringLiteral("Delimiter:"), this), 150, 660, 1400, 240);
+    Place(new QLabel(QStringLiteral("Delimiter:"), this), 150, 660, 1700, 240);
     auto* fmeDelimiter = new QWidget(this);
     fmeDelimiter->setObjectName(QStringLiteral("fmeDelimiter"));
-    Place(fmeDelimiter, 1600, 620, 5000, 330);
+    Place(fmeDelimiter, 1900, 620, 5000, 330);
     optDelimiterComma = new QRadioButton(QStringLiteral("Comma"), fmeDelimiter);
     Place(optDelimiterComma, 0, 10, 1100, 280);
     optDelimiterTab = new QRadioButton(QStringLiteral("Tab"), fmeDelimiter);
@@ -71,23 +71,23 @@ ExportOptionsGroup::ExportOptionsGroup(QWidget* parent)
     for (QRadioButton* option : {optDelimiterComma, optDelimiterTab, optDelimiterOther})
         option->setAutoExclusive(false);
 
-    Place(new QLabel(QStringLiteral("Export Location:"), this), 150, 1040, 1400, 240);
+    Place(new QLabel(QStringLiteral("Export Location:"), this), 150, 1040, 1700, 240);
     txtExportLocation = new QLineEdit(this);
     txtExportLocation->setToolTip(
         QStringLiteral("The folder location where the payroll data will be exported to"));
-    Place(txtExportLocation, 1600, 1000, 3000, 300);
+    Place(txtExportLocation, 1900, 1000, 2900, 300);
     cmdDefaultExportLocation = new QPushButton(QStringLiteral("&Default"), this);
     cmdDefaultExportLocation->setToolTip(QStringLiteral("Sets the Export Location to the default"));
-    Place(cmdDefaultExportLocation, 4650, 990, 900, 320);
+    Place(cmdDefaultExportLocation, 4850, 990, 900, 320);
     cmdBrowseExportLocation = new QPushButton(QStringLiteral("B&rowse"), this);
-    Place(cmdBrowseExportLocation, 5600, 990, 900, 320);
+    Place(cmdBrowseExportLocation, 5800, 990, 900, 320);
 
-    Place(new QLabel(QStringLiteral("File Extension:"), this), 150, 1420, 1400, 240);
+    Place(new QLabel(QStringLiteral("File Extension:"), this), 150, 1420, 1700, 240);
     txtExportExtension = new QLineEdit(this);
     txtExportExtension->setMaxLength(10);
     txtExportExtension->setToolTip(
         QStringLiteral("The File Extension used to save the payroll data (excluding the period)"));
-    Place(txtExportExtension, 1600, 1380, 900, 300);
+    Place(txtExportExtension, 1900, 1380, 900, 300);
 
     connect(optPayrollSystemQuickbooks, &QRadioButton::clicked, this,
             &ExportOptionsGroup::optPayrollSystemQuickbooks_Click);

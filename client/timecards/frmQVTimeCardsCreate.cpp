@@ -190,10 +190,10 @@ QWidget* frmQVTimeCardsCreate::BuildOptionsPage()
     Place(cmdTwoWeeks, 6400, 600, 1100, 330);
 
     chkRound = new QCheckBox(QStringLiteral("Round to the nearest"), page);
-    Place(chkRound, 240, 1080, 2000, 300);
+    Place(chkRound, 240, 1080, 2500, 300);
     txtRoundTime = NumberBox(QStringLiteral("15"), page);
-    Place(txtRoundTime, 2300, 1060, 500, 300);
-    Label(QStringLiteral("minutes"), page, 2880, 1100, 800);
+    Place(txtRoundTime, 2800, 1060, 500, 300);
+    Label(QStringLiteral("minutes"), page, 3380, 1100, 800);
     cmdManagePayrollTypes = new QPushButton(QStringLiteral("&Manage Payroll Types"), page);
     Place(cmdManagePayrollTypes, 5200, 1060, 2300, 330);
 
@@ -390,7 +390,8 @@ void frmQVTimeCardsCreate::cmdBack_Click()
 
 void frmQVTimeCardsCreate::cmdCancel_Click()
 {
-    close();
+    hide();
+    deleteLater();
 }
 
 void frmQVTimeCardsCreate::reject()
