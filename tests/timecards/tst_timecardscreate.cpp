@@ -110,6 +110,7 @@ private slots:
     void storingStopsAtTheFirstFailure();
     void checksOnTheOptionsPage();
     void nextPeriodAndRuleOptions();
+    void firstOpening();
     void rebuildDuringABuildRunsOnceAfterwards();
 
 private:
@@ -435,6 +436,35 @@ void tst_TimeCardsCreate::nextPeriodAndRuleOptions()
     QCOMPARE(wizard.datEnd->date(), QDate(2030, 3, 7));
     wizard.cmdTwoWeeks->click();
     QCOMPARE(wizard.datEnd->date(), QDate(2030, 3, 14));
+}
+
+// Nothing stored: today to today plus 13 days, whatever the clock's milliseconds, and the
+// options as designed.
+void tst_TimeCardsCreate::firstOpening()
+{
+    statustimes::SetClock([] { return statustimes::At(QDate(2031, 1, 6), QTime(9, 0, 5, 123)); });
+    frmQVTimeCardsCreate& wizard = Open();
+    QCOMPARE(wizard.datStart->date(), QDate(2031, 1, 6));
+    QCOMPARE(wizard.datEnd->date(), QDate(2031, 1, 19));
+    QVERIFY(!wizard.chkRound->isChecked() && !wizard.txtRoundTime->isEnabled());
+    QCOMPARE(wizard.txtRoundTime->text(), QStringLiteral("15"));
+    const QList<QPair<QLineEdit*, QString>> hours = {{wizard.txtOTDailyHours, "8"},
+                                                     {wizard.txtOTWeeklyHours, "40"},
+                                                     {wizard.txtDTDailyHours, "12"},
+                                                     {wizard.txtDTWeeklyHours, "60"}};
+    for (const auto& [box, text] : hours) {
+        QCOMPARE(box->text(), text);
+        QVERIFY(!box->isEnabled());
+    }
+    for (QCheckBox* box :
+         {wizard.chkOTDaily, wizard.chkOTWeekly, wizard.chkOTSaturday, wizard.chkOTSunday,
+          wizard.chkDTDaily, wizard.chkDTWeekly, wizard.chkDTSaturday, wizard.chkDTSunday})
+        QVERIFY(!box->isChecked());
+    const ExportOptionsGroup& options = *wizard.fmeExportOptions;
+    QVERIFY(options.optPayrollSystemQuickbooks->isChecked() &&
+            options.optDelimiterComma->isChecked());
+    QVERIFY(options.txtDelimiter->text().isEmpty() && options.Extension().isEmpty());
+    QCOMPARE(options.Location(), timecardoptions::DefaultExportLocation());
 }
 
 // A double-click that asks for a rebuild while the first build waits on the server is run
