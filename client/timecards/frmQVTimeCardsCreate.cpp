@@ -391,7 +391,19 @@ void frmQVTimeCardsCreate::cmdBack_Click()
 void frmQVTimeCardsCreate::cmdCancel_Click()
 {
     hide();
-    deleteLater();
+    m_closeAsked = true;
+    CloseWhenDone();
+}
+
+bool frmQVTimeCardsCreate::Busy() const
+{
+    return m_building || tabCreateTimeCards->Switching();
+}
+
+void frmQVTimeCardsCreate::CloseWhenDone()
+{
+    if (m_closeAsked && !Busy())
+        deleteLater();
 }
 
 void frmQVTimeCardsCreate::reject()
@@ -409,6 +421,10 @@ void frmQVTimeCardsCreate::tabCreateTimeCards_Switch(int, int intNewTab, bool& C
     const auto restore = [&] {
         cmdBack->setEnabled(backWasEnabled);
         cmdNext->setEnabled(nextWasEnabled);
+        // The strip is still deciding this change; the unload waits for the event loop.
+        if (m_closeAsked)
+            QMetaObject::invokeMethod(this, &frmQVTimeCardsCreate::CloseWhenDone,
+                                      Qt::QueuedConnection);
     };
     ErrorFrame frame(QStringLiteral("frmQVTimeCardsCreate:tabCreateTimeCards_Switch"));
     const auto hourglass = [this](bool on) {
@@ -473,9 +489,9 @@ void frmQVTimeCardsCreate::tabCreateTimeCards_Switch(int, int intNewTab, bool& C
     default:
         break;
     }
-    restore();
     if (!frame.Ended())
         UpdateWizardButtons(qint16(intNewTab));
+    restore();
 }
 
 bool frmQVTimeCardsCreate::CheckOptions()

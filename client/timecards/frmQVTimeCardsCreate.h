@@ -151,5 +151,10 @@ private:
     // after it.
     bool m_building = false;
     bool m_rebuildAsked = false;
+    // Closing while a page change or a build waits on the server hides the window at once and
+    // unloads it once the work has ended.
+    bool m_closeAsked = false;
+    bool Busy() const;
+    void CloseWhenDone();
     QDateTime m_defaultEnd;
 };

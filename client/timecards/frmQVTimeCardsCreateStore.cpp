@@ -44,7 +44,6 @@ bool frmQVTimeCardsCreate::CreateTimeCardData()
     const SpreadGrid& grid = *sprTimeDetails;
     if (!grid.LaidOut())
         return true;
-    ErrorFrame frame(QStringLiteral("frmQVTimeCardsCreate:CreateTimeCardData"));
     QStringList stored;
     QString failedFor;
     QString previousName;

@@ -103,7 +103,8 @@ void frmQVTimeCardsCreate::GeneratePayrollData()
         SpreadGrid& grid = *sprTimeDetails;
         grid.SetReDraw(false);
         int row = 2;
-        for (int entry = 0; entry < lstContactNames->count() && !frame.Ended(); ++entry) {
+        for (int entry = 0; entry < lstContactNames->count() && !frame.Ended() && !m_closeAsked;
+             ++entry) {
             if (!lstContactNames->Selected(entry))
                 continue;
             paidtimetable::Block block;
@@ -168,10 +169,12 @@ void frmQVTimeCardsCreate::GeneratePayrollData()
         if (grid.MaxRows() >= row)
             grid.SetMaxRows(row - 1);
         grid.SetReDraw(true);
-    } while (m_rebuildAsked && !frame.Ended());
+    } while (alive && m_rebuildAsked && !frame.Ended() && !m_closeAsked);
     QApplication::restoreOverrideCursor();
-    if (alive)
-        m_building = false;
+    if (!alive)
+        return;
+    m_building = false;
+    CloseWhenDone();
 }
 
 void frmQVTimeCardsCreate::PopulateContactCollection()

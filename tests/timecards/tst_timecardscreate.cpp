@@ -112,6 +112,7 @@ private slots:
     void nextPeriodAndRuleOptions();
     void firstOpening();
     void rebuildDuringABuildRunsOnceAfterwards();
+    void closingDuringABuild();
 
 private:
     frmQVTimeCardsCreate& Open();
@@ -494,6 +495,40 @@ void tst_TimeCardsCreate::rebuildDuringABuildRunsOnceAfterwards()
     QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXECUTE qv_GetReportTimeAndAttendance")).size(),
              2);
     QCOMPARE(wizard.sprTimeDetails->Text(2, 5), QStringLiteral("9.00"));
+}
+
+// Cancel while the table is computed (the request waits with events running) hides the window
+// at once, asks for no further employee and unloads the window once the change has ended.
+void tst_TimeCardsCreate::closingDuringABuild()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    bool cancelled = false;
+    bool hiddenAtOnce = false;
+    m_fixture.AnswerBy([&](const QString& statement) {
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetReportTimeAndAttendance"))) {
+            if (!cancelled) {
+                cancelled = true;
+                wizard.cmdCancel->click();
+                hiddenAtOnce = !wizard.isVisible();
+            }
+            return History(statement);
+        }
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetContactList")))
+            return Contacts();
+        if (statement.startsWith(QLatin1String("EXEC qv_GetPayrollTypes")))
+            return PayrollTypes();
+        return OneValue(QStringLiteral("Paid"), 0);
+    });
+    for (int index : {0, 1, 2})
+        wizard.lstContactNames->SetSelected(index, true);
+    wizard.cmdNext->click();
+    wizard.fmeExportOptions->txtExportLocation->setText(m_exports.path());
+    wizard.fmeExportOptions->optPayrollSystemQuickbooks->click();
+    wizard.cmdNext->click();
+    QVERIFY(cancelled && hiddenAtOnce);
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXECUTE qv_GetReportTimeAndAttendance")).size(),
+             1);
+    QTRY_VERIFY(!frmQVTimeCardsCreate::IsLoaded());
 }
 
 QTEST_MAIN(tst_TimeCardsCreate)
