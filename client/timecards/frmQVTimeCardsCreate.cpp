@@ -164,9 +164,11 @@ QWidget* frmQVTimeCardsCreate::BuildContactPage()
     Place(cboContactList, 6000, 900, 4200, 315);
     connect(cboContactList, &QComboBox::activated, this,
             &frmQVTimeCardsCreate::cboContactList_Click);
+    // A list found by typing counts as chosen.
     QVKeyPressFilter::Install(cboContactList, [this](qint16& KeyAscii) {
+        const int before = cboContactList->currentIndex();
         KeyAscii = QVMain::Functions().AutoFind(cboContactList, KeyAscii, true);
-        if (KeyAscii == 0)
+        if (cboContactList->currentIndex() != before)
             cboContactList_Click();
     });
     return page;
