@@ -76,7 +76,7 @@ int QVIndexTab::CurrTab() const
 
 void QVIndexTab::SetCurrTab(int index)
 {
-    if (index < 0 || index >= m_bar->count() || index == m_current)
+    if (index < 0 || index >= m_bar->count() || index == m_current || m_switching)
         return;
     // QTabBar refuses a disabled tab as current; lift the lock for the change.
     const bool enabled = m_bar->isTabEnabled(index);
@@ -122,7 +122,12 @@ void QVIndexTab::TabBarChanged(int index)
         return;
     const int old = m_current;
     bool cancel = false;
+    m_switching = true;
+    const bool barWasEnabled = m_bar->isEnabled();
+    m_bar->setEnabled(false);
     emit BeforeSwitch(old, index, cancel);
+    m_bar->setEnabled(barWasEnabled);
+    m_switching = false;
     if (cancel) {
         const bool signalsWereBlocked = m_bar->blockSignals(true);
         m_bar->setCurrentIndex(old);

@@ -9,6 +9,8 @@ class QTabBar;
 // one text with a "|" between them. Every change of the current tab, by a click or by
 // SetCurrTab, first raises BeforeSwitch, which may cancel it, and then Switch once the new page
 // shows. A disabled tab cannot be chosen by the user; its page, while current, stays usable.
+// While BeforeSwitch runs (it may wait on the server) the strip takes no clicks and
+// SetCurrTab does nothing, so one change runs at a time.
 class QVIndexTab : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
     int CurrTab() const;
     // Makes a tab current as a click would (events included); a disabled tab is taken too.
     void SetCurrTab(int index);
+
+    // Whether a change is being decided (BeforeSwitch is running).
+    bool Switching() const { return m_switching; }
 
     bool TabEnabled(int index) const;
     void SetTabEnabled(int index, bool enabled);
@@ -45,4 +50,5 @@ private:
     QStackedWidget* m_pages = nullptr;
     int m_current = -1;
     bool m_reverting = false;
+    bool m_switching = false;
 };

@@ -209,11 +209,16 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableWidget(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { emit ColumnHeaderClicked(section + 1); });
 }
 
 void SpreadGrid::SetMaxRows(int rows)
 {
     rows = std::max(rows, 0);
+    m_laidOut = true;
+    if (m_pageBreaks.size() > rows)
+        m_pageBreaks.resize(rows);
     if (!m_batch) {
         setRowCount(rows);
         return;
@@ -246,6 +251,7 @@ void SpreadGrid::SetMaxRows(int rows)
 void SpreadGrid::SetMaxCols(int cols)
 {
     cols = std::max(cols, 0);
+    m_laidOut = true;
     if (cols != columnCount()) {
         StructureChanges();
         setColumnCount(cols);
@@ -617,6 +623,32 @@ void SpreadGrid::SetFontSize(qreal points)
     setFont(grown);
     horizontalHeader()->setFont(grown);
     verticalHeader()->setFont(grown);
+}
+
+void SpreadGrid::SetCellFont(int row, int col, const QFont& cellFont)
+{
+    ForCells(row, col, [&](QTableWidgetItem* cell) { Put(cell, Qt::FontRole, cellFont); });
+}
+
+QFont SpreadGrid::CellFont(int row, int col) const
+{
+    const QTableWidgetItem* cell = Cell(row, col);
+    const QVariant held = cell ? cell->data(Qt::FontRole) : QVariant();
+    return held.isValid() ? held.value<QFont>() : font();
+}
+
+void SpreadGrid::SetRowPageBreak(int row, bool pageBreak)
+{
+    if (row < 1 || row > MaxRows())
+        return;
+    if (m_pageBreaks.size() < row)
+        m_pageBreaks.resize(row);
+    m_pageBreaks[row - 1] = pageBreak;
+}
+
+bool SpreadGrid::RowPageBreak(int row) const
+{
+    return row >= 1 && row <= m_pageBreaks.size() && m_pageBreaks[row - 1];
 }
 
 int SpreadGrid::ColWidth(int col) const

@@ -76,6 +76,9 @@ public:
     bool WordWrap(int col) const;
     // The font size of every cell and header, in points.
     void SetFontSize(qreal points);
+    // A cell's own font (row or col -1: every row or column); the grid's font where none is set.
+    void SetCellFont(int row, int col, const QFont& font);
+    QFont CellFont(int row, int col) const;
 
     int ColWidth(int col) const;
     void SetColWidth(int col, int twips);
@@ -93,6 +96,12 @@ public:
     bool ColHidden(int col) const;
     void SetRowHidden(int row, bool hidden);
     bool RowHidden(int row) const;
+    // A page break before the row when the grid is printed; it goes with the row.
+    void SetRowPageBreak(int row, bool pageBreak);
+    bool RowPageBreak(int row) const;
+
+    // Whether the row or column count was ever set: a grid never laid out holds nothing to read.
+    bool LaidOut() const { return m_laidOut; }
 
     // The redraw switch: off, the grid paints nothing until it is switched on again.
     void SetReDraw(bool redraw);
@@ -118,6 +127,10 @@ public:
     // The header's "/n" starts a new line and "/c" centres the line it begins; the margins
     // are in twips. Answers false when the printer could not be started.
     bool Print(QPrinter& printer, const QString& header, int marginTwips);
+
+signals:
+    // A click on a column's header (col counted from 1).
+    void ColumnHeaderClicked(int col);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -167,7 +180,9 @@ private:
     void Settle();
 
     bool m_batch = false;
+    bool m_laidOut = false;
     int m_rows = 0;
+    QVector<bool> m_pageBreaks; // by row from 1
     QVector<bool> m_takenOver;
     QVector<QVector<Marks>> m_written;
     QVector<bool> m_heightSet;

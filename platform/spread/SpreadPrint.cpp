@@ -68,6 +68,7 @@ bool SpreadGrid::Print(QPrinter& printer, const QString& header, int marginTwips
     painter.setFont(font());
 
     auto startPage = [&]() {
+        painter.setFont(font());
         int y = 0;
         for (const HeaderLine& line : lines) {
             painter.drawText(QRect(0, y, pageWidth, lineHeight),
@@ -94,11 +95,13 @@ bool SpreadGrid::Print(QPrinter& printer, const QString& header, int marginTwips
     };
 
     int y = startPage();
+    const int firstRowY = y;
     for (int r = 0; r < rowCount(); ++r) {
         if (isRowHidden(r))
             continue;
         const int height = rowHeight(r);
-        if (y + height > pageHeight && y > headerHeight) {
+        const bool full = y + height > pageHeight || RowPageBreak(r + 1);
+        if (full && y > firstRowY) {
             printer.newPage();
             y = startPage();
         }
@@ -111,6 +114,8 @@ bool SpreadGrid::Print(QPrinter& printer, const QString& header, int marginTwips
             painter.setPen(palette().color(QPalette::Mid));
             painter.drawRect(cell);
             if (it) {
+                const QVariant cellFont = it->data(Qt::FontRole);
+                painter.setFont(cellFont.isValid() ? cellFont.value<QFont>() : font());
                 const QBrush fore = it->foreground();
                 painter.setPen(fore.style() == Qt::NoBrush ? palette().color(QPalette::Text)
                                                            : fore.color());

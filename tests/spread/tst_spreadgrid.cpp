@@ -454,6 +454,52 @@ private slots:
                 2);
         QCOMPARE(printer.pageLayout().margins(QPageLayout::Inch).left(), 750 / 1440.0);
     }
+    // Cell fonts, the header click, page breaks that go with their rows, and the laid-out flag.
+    void timeCardFeatures()
+    {
+        SpreadGrid grid;
+        QVERIFY(!grid.LaidOut());
+        grid.SetMaxCols(3);
+        QVERIFY(grid.LaidOut());
+        grid.SetMaxRows(4);
+
+        QFont bold = grid.font();
+        bold.setBold(true);
+        grid.SetCellFont(2, -1, bold);
+        QVERIFY(grid.CellFont(2, 1).bold() && grid.CellFont(2, 3).bold());
+        QVERIFY(!grid.CellFont(1, 1).bold());
+
+        QSignalSpy clicks(&grid, &SpreadGrid::ColumnHeaderClicked);
+        emit grid.horizontalHeader()->sectionClicked(0);
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.at(0).at(0).toInt(), 1);
+
+        grid.SetRowPageBreak(3, true);
+        grid.SetRowPageBreak(9, true); // outside the grid: nothing
+        QVERIFY(grid.RowPageBreak(3));
+        QVERIFY(!grid.RowPageBreak(2) && !grid.RowPageBreak(9));
+        grid.SetMaxRows(2);
+        grid.SetMaxRows(4);
+        QVERIFY(!grid.RowPageBreak(3));
+
+        // Two breaks print three pages of a grid that fits one.
+        grid.SetRowPageBreak(2, true);
+        grid.SetRowPageBreak(4, true);
+        for (int r = 1; r <= 4; ++r)
+            grid.SetText(r, 1, QStringLiteral("row %1").arg(r));
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString file = dir.filePath(QStringLiteral("breaks.pdf"));
+        printer.setOutputFileName(file);
+        QVERIFY(grid.Print(printer, QString(), 720));
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray content = pdf.readAll();
+        QCOMPARE(content.count("/Type /Page\n") + content.count("/Type /Page ") +
+                     content.count("/Type /Page>"),
+                 3);
+    }
 };
 
 QTEST_MAIN(tst_SpreadGrid)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateEdit>
+#include <QDateTime>
+
+// A date picker that holds a time of day beside the date it shows: the user changes the date
+// and the time stays, so a value set with a time reads back with it until the time is cleared.
+class QVDatePicker : public QDateEdit
+{
+    Q_OBJECT
+
+public:
+    explicit QVDatePicker(QWidget* parent = nullptr);
+
+    QDateTime Value() const;
+    void SetValue(const QDateTime& value);
+    // Sets the hour, minute and second to 0.
+    void ClearTimeOfDay();
+
+private:
+    QTime m_time{0, 0};
+};
