@@ -9,7 +9,7 @@ namespace timecardgrids
 // A width in the grid's character units, in twips.
 constexpr int CharsToTwips(double chars)
 {
-    return int(chars * 120);
+    return int(chars * 100);
 }
 
 // A row height in the grid's units (points), in twips.

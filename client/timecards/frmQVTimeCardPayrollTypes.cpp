@@ -74,31 +74,31 @@ frmQVTimeCardPayrollTypes::frmQVTimeCardPayrollTypes()
     setFixedSize(TwipsToPixels(4575), TwipsToPixels(5925) - TwipsToPixels(400));
 
     lstPayrollTypes = new QListWidget(this);
-    Place(lstPayrollTypes, 390, 255, 3705, 2985);
+    Place(lstPayrollTypes, 390, 255, 3705, 2700);
     lblPayrollType = new QLabel(QStringLiteral("Payroll Name:"), this);
-    Place(lblPayrollType, 390, 3330, 3705, 240);
+    Place(lblPayrollType, 390, 3030, 3705, 240);
     txtPayrollType = new QLineEdit(this);
-    Place(txtPayrollType, 390, 3570, 3705, 315);
+    Place(txtPayrollType, 390, 3270, 3705, 315);
     chkRegular = Flag(QStringLiteral("Regular"), this);
-    Place(chkRegular, 390, 3990, 1140, 255);
+    Place(chkRegular, 390, 3690, 1100, 255);
     chkOvertime = Flag(QStringLiteral("Overtime"), this);
-    Place(chkOvertime, 1620, 3990, 1140, 255);
+    Place(chkOvertime, 1490, 3690, 1200, 255);
     chkDoubletime = Flag(QStringLiteral("Doubletime"), this);
-    Place(chkDoubletime, 2850, 3990, 1245, 255);
+    Place(chkDoubletime, 2690, 3690, 1405, 255);
     chkSick = Flag(QStringLiteral("Sick"), this);
-    Place(chkSick, 390, 4320, 1140, 255);
+    Place(chkSick, 390, 4020, 1100, 255);
     chkVacation = Flag(QStringLiteral("Vacation"), this);
-    Place(chkVacation, 1620, 4320, 1140, 255);
+    Place(chkVacation, 1490, 4020, 1200, 255);
     chkHoliday = Flag(QStringLiteral("Holiday"), this);
-    Place(chkHoliday, 2850, 4320, 1245, 255);
+    Place(chkHoliday, 2690, 4020, 1405, 255);
     cmdNew = new QPushButton(kNew, this);
-    Place(cmdNew, 390, 4725, 1095, 375);
+    Place(cmdNew, 390, 4410, 1095, 375);
     cmdEdit = new QPushButton(kEdit, this);
-    Place(cmdEdit, 1695, 4725, 1095, 375);
+    Place(cmdEdit, 1695, 4410, 1095, 375);
     cmdDelete = new QPushButton(kDelete, this);
-    Place(cmdDelete, 3000, 4725, 1095, 375);
+    Place(cmdDelete, 3000, 4410, 1095, 375);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    Place(cmdClose, 1695, 5190 - 400 + 60, 1095, 375);
+    Place(cmdClose, 1695, 4920, 1095, 375);
 
     connect(lstPayrollTypes, &QListWidget::itemClicked, this,
             &frmQVTimeCardPayrollTypes::lstPayrollTypes_Click);

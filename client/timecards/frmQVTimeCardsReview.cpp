@@ -14,13 +14,13 @@
 #include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVUser.h"
+#include "RegionalFormats.h"
 #include "SharedStatement.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
 #include "frmQVStatusHistoryReview.h"
 #include "frmQVTimeCardPayrollTypes.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -112,16 +112,18 @@ void frmQVTimeCardsReview::BuildCardPage(QWidget* page)
     Place(new QLabel(QStringLiteral("To select all time cards, click the \"S\" column header."),
                      page),
           240, 540, 10000, 240);
-    Place(new QLabel(QStringLiteral("Date Range:"), page), 240, 900, 1020, 240);
+    Place(new QLabel(QStringLiteral("Date Range:"), page), 240, 900, 1080, 240);
     datStart = new QDateEdit(page);
     datStart->setCalendarPopup(true);
-    Place(datStart, 1320, 840, 1515, 330);
+    datStart->setDisplayFormat(text::ShortDateFormat(QLocale()));
+    Place(datStart, 1380, 840, 1515, 330);
     auto* to = new QLabel(QStringLiteral("to"), page);
     to->setAlignment(Qt::AlignCenter);
-    Place(to, 2835, 900, 315, 240);
+    Place(to, 2895, 900, 315, 240);
     datEnd = new QDateEdit(page);
     datEnd->setCalendarPopup(true);
-    Place(datEnd, 3150, 840, 1515, 330);
+    datEnd->setDisplayFormat(text::ShortDateFormat(QLocale()));
+    Place(datEnd, 3210, 840, 1515, 330);
     cmdOneWeek = new QPushButton(QStringLiteral("&One Week"), page);
     Place(cmdOneWeek, 4800, 848, 1050, 315);
     cmdTwoWeeks = new QPushButton(QStringLiteral("&Two Weeks"), page);
@@ -321,11 +323,6 @@ void frmQVTimeCardsReview::cmdBack_Click()
 void frmQVTimeCardsReview::cmdCancel_Click()
 {
     close();
-}
-
-void frmQVTimeCardsReview::closeEvent(QCloseEvent* event)
-{
-    event->accept();
 }
 
 void frmQVTimeCardsReview::cmdTCView_Click()

@@ -130,9 +130,6 @@ public:
 
     QVCollection<QVContact> colSelectedContacts;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void BuildContactPage(QWidget* page);
     void BuildCardPage(QWidget* page);

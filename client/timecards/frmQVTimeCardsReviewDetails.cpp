@@ -220,6 +220,11 @@ void frmQVTimeCardsReview::LoadTimeCardDetails()
     const int totalCol = grid.MaxCols() + 1;
     grid.SetMaxCols(totalCol);
     grid.SetText(0, totalCol, kTotalHeader);
+    // The payroll columns came after the rows were coloured.
+    for (const CardBlock& block : std::as_const(m_blocks)) {
+        grid.SetBackColor(block.titleRow, -1, timecardgrids::TitleColour());
+        grid.SetBackColor(block.totalRow, -1, timecardgrids::TotalColour());
+    }
     grid.SetBackColor(-1, totalCol, timecardgrids::TotalColour());
     for (int row = 3; row <= grid.MaxRows(); ++row) {
         if (!IsDayRow(grid, row) && !IsTotalRow(grid, row))

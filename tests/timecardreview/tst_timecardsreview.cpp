@@ -315,6 +315,13 @@ void tst_TimeCardsReview::detailsStayInTheirCardsBlock()
     QCOMPARE(window.strSelectedContactSys, QStringLiteral("812,812"));
     QCOMPARE(grid.BackColor(2, 4), QColor(255, 255, 0));
     QCOMPARE(grid.BackColor(10, 4), QColor(199, 227, 248));
+    QCOMPARE(grid.BackColor(10, 6), QColor(199, 227, 248));
+    QCOMPARE(grid.BackColor(11, 6), QColor(255, 255, 0));
+    QVERIFY(!grid.RowPageBreak(2));
+    QVERIFY(grid.RowPageBreak(11));
+    QCOMPARE(grid.CellFont(2, 4).pointSize(), 12);
+    QCOMPARE(grid.CellFont(3, 4).family(), QStringLiteral("Courier New"));
+    QVERIFY(grid.CellFont(10, 5).bold());
     QVERIFY(SaveScreen(window, QStringLiteral("frmQVTimeCardsReview-details")));
 }
 
