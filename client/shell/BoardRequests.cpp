@@ -11,6 +11,7 @@
 #include "frmQVCalendar.h"
 #include "frmQVMain.h"
 #include "frmQVNotificationManagement.h"
+#include "frmQVTimeCardSelection.h"
 #include "frmQVView.h"
 #include "frmQVWarningSysTray.h"
 #include "modQVMain.h"
@@ -110,8 +111,11 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
         main.CalendarObject().LoadCalendarSync(blnAutoSync);
         break;
     }
-    // The wizard, time cards, the browser interface and the customer note
-    // windows are not part of the program yet.
+    case Request::Timecards:
+        ShowModeless<frmQVTimeCardSelection>();
+        break;
+    // The wizard, the browser interface and the customer note windows are not part of the
+    // program yet.
     default:
         break;
     }

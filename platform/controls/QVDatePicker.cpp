@@ -1,8 +1,11 @@
 #include "QVDatePicker.h"
 
+#include "RegionalFormats.h"
+
 QVDatePicker::QVDatePicker(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
+    setDisplayFormat(text::ShortDateFormat(QLocale()));
 }
 
 QDateTime QVDatePicker::Value() const

@@ -205,6 +205,16 @@ const DemoFutureStatus kFutureStatuses[] = {
     {20, "Meeting", "Audit", 2, 10 * 60, 2, 11 * 60},
 };
 
+struct DemoPayrollType {
+    const char* name;
+    int flag; // 0 Regular, 1 Overtime, 2 Doubletime, 3 Sick, 4 Vacation, 5 Holiday
+};
+
+const DemoPayrollType kPayrollTypes[] = {
+    {"Regular Pay", 0}, {"Overtime Pay", 1}, {"Doubletime Pay", 2},
+    {"Sick Pay", 3},    {"Vacation Pay", 4}, {"Holiday Pay", 5},
+};
+
 QString GeneratedPassword()
 {
     // No look-alike characters, so the printed password is easy to type.
@@ -223,6 +233,56 @@ int Insert(const QSqlDatabase& db, const QString& sql, const QVariantHash& value
     for (auto it = values.begin(); it != values.end(); ++it)
         query.Bind(it.key(), it.value());
     return query.Scalar().toInt();
+}
+
+// A person's status history: the working days of the two weeks before today (arrival, lunch,
+// on some days a meeting or a day of vacation, leaving), then today's arrival and the change to
+// the status the person is in now, so that time records and time cards have hours to show.
+void AddStatusHistory(const QSqlDatabase& db, int contact, int user, int person,
+                      const QHash<QString, int>& statuses, const QDateTime& serverNow,
+                      const QString& currentStatus, int currentMinutesAgo)
+{
+    const auto entry = [&](const QString& status, const QDateTime& at) {
+        Sql(db, QStringLiteral("INSERT INTO status_history (contact_sys, organization_sys, "
+                               "status_sys, time_stamp, paid, changed_by_user_sys) SELECT "
+                               ":contact, organization_sys, status_sys, :at, paid, :user "
+                               "FROM statuses WHERE status_sys = :status"))
+            .Bind(QStringLiteral("contact"), contact)
+            .Bind(QStringLiteral("at"), at)
+            .Bind(QStringLiteral("user"), user)
+            .Bind(QStringLiteral("status"), statuses.value(status))
+            .Exec();
+    };
+    const auto on = [&](const char* status, const QDate& day, int minute) {
+        entry(QString::fromLatin1(status), QDateTime(day, QTime(0, 0)).addSecs(minute * 60));
+    };
+    const QDate today = serverNow.date();
+    for (int daysAgo = 14; daysAgo >= 1; --daysAgo) {
+        const QDate day = today.addDays(-daysAgo);
+        if (day.dayOfWeek() > 5)
+            continue;
+        if ((person * 3 + daysAgo) % 17 == 0) {
+            on("Vacation", day, 8 * 60);
+            on("Out", day, 16 * 60);
+            continue;
+        }
+        on("In", day, 8 * 60 + (person * 7 + daysAgo * 3) % 60);
+        const int lunch = 12 * 60 + (person + daysAgo) % 4 * 15;
+        on("Lunch", day, lunch);
+        on("In", day, lunch + 45 + (person + daysAgo) % 2 * 15);
+        if ((person + daysAgo) % 3 == 0) {
+            const int meeting = 14 * 60 + person % 4 * 15;
+            on("Meeting", day, meeting);
+            on("In", day, meeting + 60);
+        }
+        on("Out", day, 17 * 60 + (person * 5 + daysAgo * 11) % 90);
+    }
+    const QDateTime changed = serverNow.addSecs(-currentMinutesAgo * 60);
+    const int arrival = 8 * 60 + person * 7 % 60;
+    if (today.dayOfWeek() <= 5 && changed.date() == today &&
+        arrival < changed.time().msecsSinceStartOfDay() / 60000)
+        on("In", today, arrival);
+    entry(currentStatus, changed);
 }
 
 } // namespace
@@ -368,6 +428,8 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
         setStatus(contact, QString::fromLatin1(person.status), QString::fromLatin1(person.comment),
                   person.returnMinutes, 5 + 7 * result.staff, person.statusLocation, person.account,
                   person.counter != 0);
+        AddStatusHistory(db, contact, user, result.staff, statuses, serverNow,
+                         QString::fromLatin1(person.status), 5 + 7 * result.staff);
         staff << contact;
         ++result.staff;
     }
@@ -395,6 +457,8 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
         addPerson(QStringLiteral("Demo"), QStringLiteral("Administrator"),
                   QStringLiteral("Administrator"), 0, result.adminUserName);
     setStatus(adminContact, QStringLiteral("In"), QString(), 0, 1);
+    AddStatusHistory(db, adminContact, adminUser, result.staff, statuses, serverNow,
+                     QStringLiteral("In"), 1);
     // In a group, so that staff find the administrator in the contact picker.
     addToGroup(0, adminContact);
     for (int person : kAdminFriends)
@@ -446,6 +510,23 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
                                "VALUES (:user, :group)"))
             .Bind(QStringLiteral("user"), adminUser)
             .Bind(QStringLiteral("group"), group)
+            .Exec();
+
+    // The pay categories the time cards offer.
+    for (const DemoPayrollType& type : kPayrollTypes)
+        Sql(db, QStringLiteral("INSERT INTO payroll_types (organization_sys, payroll_type, "
+                               "name_key, regular, overtime, doubletime, sick, vacation, holiday) "
+                               "VALUES (:org, :name, :key, :regular, :overtime, :doubletime, "
+                               ":sick, :vacation, :holiday)"))
+            .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("name"), QString::fromLatin1(type.name))
+            .Bind(QStringLiteral("key"), QString::fromLatin1(type.name).toCaseFolded())
+            .Bind(QStringLiteral("regular"), type.flag == 0 ? 1 : 0)
+            .Bind(QStringLiteral("overtime"), type.flag == 1 ? 1 : 0)
+            .Bind(QStringLiteral("doubletime"), type.flag == 2 ? 1 : 0)
+            .Bind(QStringLiteral("sick"), type.flag == 3 ? 1 : 0)
+            .Bind(QStringLiteral("vacation"), type.flag == 4 ? 1 : 0)
+            .Bind(QStringLiteral("holiday"), type.flag == 5 ? 1 : 0)
             .Exec();
 
     Sql(db, QStringLiteral("INSERT INTO organization_settings (organization_sys, support_to_email, "

@@ -34,6 +34,16 @@ QString OwnershipQuery(OwnedKey kind)
     case OwnedKey::Account:
         return QStringLiteral("SELECT 1 FROM accounts WHERE account_sys = :key "
                               "AND organization_sys = :org");
+    case OwnedKey::TimeCard:
+        return QStringLiteral("SELECT 1 FROM time_cards WHERE time_card_sys = :key "
+                              "AND organization_sys = :org");
+    case OwnedKey::PayrollType:
+        return QStringLiteral("SELECT 1 FROM payroll_types WHERE payroll_type_sys = :key "
+                              "AND (organization_sys = :org OR organization_sys IS NULL)");
+    case OwnedKey::EmployeeList:
+        return QStringLiteral("SELECT 1 FROM organization_employee_lists "
+                              "WHERE organization_employee_list_sys = :key "
+                              "AND organization_sys = :org");
     }
     return {};
 }
@@ -59,6 +69,12 @@ QString OwnedKeyName(OwnedKey kind)
         return QStringLiteral("status type");
     case OwnedKey::Account:
         return QStringLiteral("account");
+    case OwnedKey::TimeCard:
+        return QStringLiteral("time card");
+    case OwnedKey::PayrollType:
+        return QStringLiteral("payroll type");
+    case OwnedKey::EmployeeList:
+        return QStringLiteral("employee list");
     }
     return {};
 }

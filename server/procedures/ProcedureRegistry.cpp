@@ -9,6 +9,7 @@
 #include "chat.h"
 #include "colors.h"
 #include "contacts.h"
+#include "employeelists.h"
 #include "futurestatus.h"
 #include "groupslocations.h"
 #include "guests.h"
@@ -21,6 +22,7 @@
 #include "network.h"
 #include "notifications.h"
 #include "operationhours.h"
+#include "payrolltypes.h"
 #include "organizationadmin.h"
 #include "representatives.h"
 #include "resources.h"
@@ -29,6 +31,7 @@
 #include "signin.h"
 #include "status.h"
 #include "statusdefinitions.h"
+#include "timecards.h"
 #include "users.h"
 #include "usersave.h"
 #include "version.h"
@@ -45,6 +48,12 @@ struct Entry {
     Access access;
     Procedure (*define)();
 };
+
+Access TimeCardWriters()
+{
+    return Access::AnyRight(
+        {rights::Administrator, rights::OthersTimeRecords, rights::StatusHistoryAndTimeCards});
+}
 
 // The one table of procedures and their access. Before sign-in: only what a client must reach
 // without a session. Every other procedure needs a live session, and names the security
@@ -194,6 +203,35 @@ const QVector<Entry>& Table()
          procedures::InsertUpdateCalendarHeaders},
         {"qv_InsertUpdateCalendarDetails", Access::AnySession(),
          procedures::InsertUpdateCalendarDetails},
+        // Time cards: creating them and reading others' records takes the time record right,
+        // reading others' cards and deleting any the right to review all time cards; payroll
+        // types and employee lists are written with either, or as an administrator.
+        {"qv_TimeCardCreate", Access::AnyRight({rights::Administrator, rights::OthersTimeRecords}),
+         procedures::TimeCardCreate},
+        {"qv_TimeCardDetailCreate",
+         Access::AnyRight({rights::Administrator, rights::OthersTimeRecords}),
+         procedures::TimeCardDetailCreate},
+        {"qv_GetTimeCards", Access::AnySession(), procedures::GetTimeCards},
+        {"qv_GetTimeCardDetails", Access::AnySession(), procedures::GetTimeCardDetails},
+        {"qv_TimeCardDelete",
+         Access::AnyRight({rights::Administrator, rights::StatusHistoryAndTimeCards}),
+         procedures::TimeCardDelete},
+        {"qv_GetPayrollTypes", Access::AnySession(), procedures::GetPayrollTypes},
+        {"qv_PayrollTypeCheckExists", Access::AnySession(), procedures::PayrollTypeCheckExists},
+        {"qv_InsertUpdatePayrollTypes", TimeCardWriters(), procedures::InsertUpdatePayrollTypes},
+        {"qv_GetOrganizationEmployeeLists", Access::AnySession(),
+         procedures::GetOrganizationEmployeeLists},
+        {"qv_GetOrganizationEmployeeListDetails", Access::AnySession(),
+         procedures::GetOrganizationEmployeeListDetails},
+        {"qv_InsertUpdateOrganizationEmployeeLists", TimeCardWriters(),
+         procedures::InsertUpdateOrganizationEmployeeLists},
+        {"qv_DeleteOrganizationEmployeeLists", TimeCardWriters(),
+         procedures::DeleteOrganizationEmployeeLists},
+        {"qv_DeleteOrganizationEmployeeListDetails", TimeCardWriters(),
+         procedures::DeleteOrganizationEmployeeListDetails},
+        {"qv_InsertOrganizationEmployeeListDetails", TimeCardWriters(),
+         procedures::InsertOrganizationEmployeeListDetails},
+        {"qv_GetContactInfoFromList", Access::AnySession(), procedures::GetContactInfoFromList},
     };
     return table;
 }

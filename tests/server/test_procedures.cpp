@@ -331,6 +331,33 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_InsertUpdateCalendarHeaders: any session; "
                        "OrganizationSys organisation"),
         QStringLiteral("qv_InsertUpdateCalendarDetails: any session"),
+        QStringLiteral("qv_TimeCardCreate: session with right 10000000 or 10000018; "
+                       "ContactSys contact, OrganizationSys organisation"),
+        QStringLiteral("qv_TimeCardDetailCreate: session with right 10000000 or 10000018; "
+                       "PayrollTypeSys payroll type"),
+        QStringLiteral("qv_GetTimeCards: any session; OrganizationSys organisation, "
+                       "ContactSys contact"),
+        QStringLiteral("qv_GetTimeCardDetails: any session"),
+        QStringLiteral("qv_TimeCardDelete: session with right 10000000 or 10000019"),
+        QStringLiteral("qv_GetPayrollTypes: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_PayrollTypeCheckExists: any session; OrganizationSys organisation"),
+        QStringLiteral("qv_InsertUpdatePayrollTypes: session with right 10000000 or 10000018 or "
+                       "10000019; OrganizationSys organisation"),
+        QStringLiteral("qv_GetOrganizationEmployeeLists: any session; "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_GetOrganizationEmployeeListDetails: any session; "
+                       "OrganizationEmployeeListSys employee list"),
+        QStringLiteral("qv_InsertUpdateOrganizationEmployeeLists: session with right 10000000 or "
+                       "10000018 or 10000019; OrganizationEmployeeListSys employee list or none, "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_DeleteOrganizationEmployeeLists: session with right 10000000 or "
+                       "10000018 or 10000019; OrganizationEmployeeListSys employee list"),
+        QStringLiteral("qv_DeleteOrganizationEmployeeListDetails: session with right 10000000 or "
+                       "10000018 or 10000019; OrganizationEmployeeListSys employee list"),
+        QStringLiteral("qv_InsertOrganizationEmployeeListDetails: session with right 10000000 or "
+                       "10000018 or 10000019; OrganizationEmployeeListSys employee list, "
+                       "ContactSys contact"),
+        QStringLiteral("qv_GetContactInfoFromList: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {

@@ -1,0 +1,329 @@
+#include "ExportOptionsGroup.h"
+
+#include "PayrollExport.h"
+#include "QVError.h"
+#include "QVFunctions.h"
+#include "QVKeyAscii.h"
+#include "QVMain.h"
+#include "TimeCardOptions.h"
+#include "Twips.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace
+{
+
+void Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                        TwipsToPixels(height));
+}
+
+bool StoredOption(const char* name, bool* chosen)
+{
+    const QString text = timecardoptions::Stored(name);
+    if (text.isEmpty())
+        return false;
+    const std::optional<bool> value = timecardoptions::OptionValue(text);
+    if (!value)
+        throw QVError(13, QStringLiteral("Type mismatch"));
+    *chosen = *value;
+    return true;
+}
+
+} // namespace
+
+ExportOptionsGroup::ExportOptionsGroup(QWidget* parent)
+    : QGroupBox(QStringLiteral("Export Options"), parent)
+{
+    setObjectName(QStringLiteral("fmeExportOptions"));
+    Place(new QLabel(QStringLiteral("Payroll System:"), this), 150, 300, 1700, 240);
+    optPayrollSystemQuickbooks = new QRadioButton(QStringLiteral("Quickbooks"), this);
+    Place(optPayrollSystemQuickbooks, 1900, 270, 1500, 280);
+    optPayrollSystemOther = new QRadioButton(QStringLiteral("Other"), this);
+    Place(optPayrollSystemOther, 3500, 270, 1000, 280);
+    auto* systems = new QButtonGroup(this);
+    systems->addButton(optPayrollSystemQuickbooks);
+    systems->addButton(optPayrollSystemOther);
+
+    Place(new QLabel(QStringLiteral("Delimiter:"), this), 150, 660, 1700, 240);
+    auto* fmeDelimiter = new QWidget(this);
+    fmeDelimiter->setObjectName(QStringLiteral("fmeDelimiter"));
+    Place(fmeDelimiter, 1900, 620, 5000, 330);
+    optDelimiterComma = new QRadioButton(QStringLiteral("Comma"), fmeDelimiter);
+    Place(optDelimiterComma, 0, 10, 1100, 280);
+    optDelimiterTab = new QRadioButton(QStringLiteral("Tab"), fmeDelimiter);
+    Place(optDelimiterTab, 1150, 10, 900, 280);
+    optDelimiterOther = new QRadioButton(QStringLiteral("Other"), fmeDelimiter);
+    Place(optDelimiterOther, 2100, 10, 900, 280);
+    txtDelimiter = new QLineEdit(fmeDelimiter);
+    txtDelimiter->setMaxLength(10);
+    txtDelimiter->setToolTip(
+        QStringLiteral("The delimiter used to separate the data in the exported file"));
+    Place(txtDelimiter, 3050, 0, 900, 300);
+    auto* delimiters = new QButtonGroup(this);
+    delimiters->setExclusive(false);
+    for (QRadioButton* option : {optDelimiterComma, optDelimiterTab, optDelimiterOther})
+        option->setAutoExclusive(false);
+
+    Place(new QLabel(QStringLiteral("Export Location:"), this), 150, 1040, 1700, 240);
+    txtExportLocation = new QLineEdit(this);
+    txtExportLocation->setToolTip(
+        QStringLiteral("The folder location where the payroll data will be exported to"));
+    Place(txtExportLocation, 1900, 1000, 2900, 300);
+    cmdDefaultExportLocation = new QPushButton(QStringLiteral("&Default"), this);
+    cmdDefaultExportLocation->setToolTip(QStringLiteral("Sets the Export Location to the default"));
+    Place(cmdDefaultExportLocation, 4850, 990, 900, 320);
+    cmdBrowseExportLocation = new QPushButton(QStringLiteral("B&rowse"), this);
+    Place(cmdBrowseExportLocation, 5800, 990, 900, 320);
+
+    Place(new QLabel(QStringLiteral("File Extension:"), this), 150, 1420, 1700, 240);
+    txtExportExtension = new QLineEdit(this);
+    txtExportExtension->setMaxLength(10);
+    txtExportExtension->setToolTip(
+        QStringLiteral("The File Extension used to save the payroll data (excluding the period)"));
+    Place(txtExportExtension, 1900, 1380, 900, 300);
+
+    connect(optPayrollSystemQuickbooks, &QRadioButton::clicked, this,
+            &ExportOptionsGroup::optPayrollSystemQuickbooks_Click);
+    connect(optPayrollSystemOther, &QRadioButton::clicked, this,
+            &ExportOptionsGroup::optPayrollSystemOther_Click);
+    // The delimiter options behave as one group of option buttons: a click chooses one.
+    const auto choose = [this](QRadioButton* chosen) {
+        for (QRadioButton* option : {optDelimiterComma, optDelimiterTab, optDelimiterOther})
+            option->setChecked(option == chosen);
+    };
+    connect(optDelimiterComma, &QRadioButton::clicked, this, [this, choose] {
+        choose(optDelimiterComma);
+        optDelimiterComma_Click();
+    });
+    connect(optDelimiterTab, &QRadioButton::clicked, this, [this, choose] {
+        choose(optDelimiterTab);
+        optDelimiterTab_Click();
+    });
+    connect(optDelimiterOther, &QRadioButton::clicked, this, [this, choose] {
+        choose(optDelimiterOther);
+        optDelimiterOther_Click();
+    });
+    connect(cmdBrowseExportLocation, &QPushButton::clicked, this,
+            &ExportOptionsGroup::cmdBrowseExportLocation_Click);
+    connect(cmdDefaultExportLocation, &QPushButton::clicked, this,
+            &ExportOptionsGroup::cmdDefaultExportLocation_Click);
+    txtExportLocation->installEventFilter(this);
+    QVKeyPressFilter::Install(txtExportExtension,
+                              [this](qint16& KeyAscii) { txtExportExtension_KeyPress(KeyAscii); });
+
+    // The design state: Quickbooks and Comma chosen.
+    optPayrollSystemQuickbooks->setChecked(true);
+    optDelimiterComma->setChecked(true);
+    txtExportLocation->setText(timecardoptions::DefaultExportLocation());
+}
+
+bool ExportOptionsGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtExportLocation && event->type() == QEvent::MouseButtonDblClick) {
+        txtExportLocation_DblClick();
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void ExportOptionsGroup::SetOption(QRadioButton* option, bool chosen)
+{
+    if (!chosen) {
+        option->setChecked(false);
+        return;
+    }
+    if (option->isChecked())
+        return;
+    if (option == optPayrollSystemQuickbooks || option == optPayrollSystemOther) {
+        option->setChecked(true);
+        option == optPayrollSystemQuickbooks ? optPayrollSystemQuickbooks_Click()
+                                             : optPayrollSystemOther_Click();
+        return;
+    }
+    for (QRadioButton* other : {optDelimiterComma, optDelimiterTab, optDelimiterOther})
+        other->setChecked(other == option);
+    if (option == optDelimiterComma)
+        optDelimiterComma_Click();
+    else if (option == optDelimiterTab)
+        optDelimiterTab_Click();
+    else
+        optDelimiterOther_Click();
+}
+
+void ExportOptionsGroup::LoadStored(const StepRunner& run)
+{
+    namespace o = timecardoptions;
+    if (!run([&] {
+            bool chosen = false;
+            if (StoredOption(o::OtherPayrollSystem, &chosen)) {
+                // Two option buttons of one group: clearing one leaves both clear.
+                if (chosen)
+                    SetOption(optPayrollSystemOther, true);
+                else
+                    optPayrollSystemOther->setChecked(false);
+            }
+        }))
+        return;
+    if (!run([&] {
+            bool chosen = false;
+            if (StoredOption(o::Quickbooks, &chosen)) {
+                if (chosen)
+                    SetOption(optPayrollSystemQuickbooks, true);
+                else
+                    optPayrollSystemQuickbooks->setChecked(false);
+            }
+        }))
+        return;
+    if (!optPayrollSystemQuickbooks->isChecked() && !optPayrollSystemOther->isChecked()) {
+        optPayrollSystemQuickbooks->setChecked(true);
+        optPayrollSystemQuickbooks_Click();
+    }
+    for (const auto& [name, option] : {std::pair{o::DelimiterComma, optDelimiterComma},
+                                       std::pair{o::DelimiterTab, optDelimiterTab},
+                                       std::pair{o::DelimiterOther, optDelimiterOther}}) {
+        if (!run([&, name = name, option = option] {
+                bool chosen = false;
+                if (StoredOption(name, &chosen))
+                    SetOption(option, chosen);
+            }))
+            return;
+    }
+    if (!run([&] {
+            const QString typed = o::Stored(o::DelimiterValue);
+            if (optDelimiterOther->isChecked() && !typed.isEmpty())
+                txtDelimiter->setText(typed);
+        }))
+        return;
+    if (!run([&] {
+            const QString location = o::Stored(o::ExportLocation);
+            if (!location.isEmpty())
+                txtExportLocation->setText(location);
+            if (txtExportLocation->text().trimmed().isEmpty())
+                txtExportLocation->setText(o::DefaultExportLocation());
+        }))
+        return;
+    run([&] {
+        const QString extension = o::Stored(o::ExportExtension);
+        if (!extension.isEmpty())
+            txtExportExtension->setText(extension);
+    });
+}
+
+void ExportOptionsGroup::SaveStored(const StepRunner& run)
+{
+    namespace o = timecardoptions;
+    const std::pair<const char*, QString> values[] = {
+        {o::Quickbooks, o::OptionText(optPayrollSystemQuickbooks->isChecked())},
+        {o::OtherPayrollSystem, o::OptionText(optPayrollSystemOther->isChecked())},
+        {o::DelimiterComma, o::OptionText(optDelimiterComma->isChecked())},
+        {o::DelimiterTab, o::OptionText(optDelimiterTab->isChecked())},
+        {o::DelimiterOther, o::OptionText(optDelimiterOther->isChecked())},
+        {o::DelimiterValue, txtDelimiter->text()},
+        {o::ExportLocation, txtExportLocation->text()},
+        {o::ExportExtension, txtExportExtension->text().trimmed()},
+    };
+    for (const auto& [name, text] : values)
+        if (!run([&, name = name, text = text] { o::Store(name, text); }))
+            return;
+}
+
+bool ExportOptionsGroup::Quickbooks() const
+{
+    return !optPayrollSystemOther->isChecked();
+}
+
+QString ExportOptionsGroup::Delimiter() const
+{
+    return payrollexport::ChooseDelimiter(optDelimiterTab->isChecked(),
+                                          optDelimiterOther->isChecked(), txtDelimiter->text());
+}
+
+QString ExportOptionsGroup::Location() const
+{
+    return txtExportLocation->text();
+}
+
+QString ExportOptionsGroup::Extension() const
+{
+    return txtExportExtension->text();
+}
+
+void ExportOptionsGroup::EnableDelimiterOptions(bool blnEnabled)
+{
+    optDelimiterComma->setEnabled(blnEnabled);
+    optDelimiterTab->setEnabled(blnEnabled);
+    optDelimiterOther->setEnabled(blnEnabled);
+}
+
+void ExportOptionsGroup::optPayrollSystemQuickbooks_Click()
+{
+    EnableDelimiterOptions(false);
+    txtDelimiter->clear();
+    optDelimiterComma->setChecked(false);
+    optDelimiterOther->setChecked(false);
+    optDelimiterTab->setChecked(true);
+    optDelimiterTab_Click();
+    txtExportExtension->setText(QStringLiteral("iif"));
+    txtExportExtension->setEnabled(false);
+}
+
+void ExportOptionsGroup::optPayrollSystemOther_Click()
+{
+    EnableDelimiterOptions(true);
+    txtExportExtension->setEnabled(true);
+    for (QRadioButton* option : {optDelimiterComma, optDelimiterTab, optDelimiterOther})
+        option->setChecked(option == optDelimiterComma);
+    optDelimiterComma_Click();
+}
+
+void ExportOptionsGroup::optDelimiterComma_Click()
+{
+    txtDelimiter->setEnabled(false);
+    txtDelimiter->clear();
+    txtExportExtension->setText(QStringLiteral("csv"));
+}
+
+void ExportOptionsGroup::optDelimiterTab_Click()
+{
+    txtDelimiter->setEnabled(false);
+    txtDelimiter->clear();
+    txtExportExtension->setText(QStringLiteral("txt"));
+}
+
+void ExportOptionsGroup::optDelimiterOther_Click()
+{
+    txtDelimiter->setEnabled(true);
+    txtExportExtension->setText(QStringLiteral("txt"));
+    if (isVisible())
+        QVMain::Functions().SelectAllText(txtDelimiter);
+}
+
+void ExportOptionsGroup::cmdBrowseExportLocation_Click()
+{
+    const QString chosen = QVMain::Functions().BrowseForFolder(
+        window(), QStringLiteral("Quorvane Timecard Save Location"));
+    if (!chosen.isEmpty())
+        txtExportLocation->setText(chosen);
+}
+
+void ExportOptionsGroup::cmdDefaultExportLocation_Click()
+{
+    txtExportLocation->setText(timecardoptions::DefaultExportLocation());
+}
+
+void ExportOptionsGroup::txtExportLocation_DblClick()
+{
+    QVMain::Functions().SelectAllText(txtExportLocation);
+}
+
+void ExportOptionsGroup::txtExportExtension_KeyPress(qint16& KeyAscii)
+{
+    KeyAscii = QVMain::Functions().CheckIsAlphaNumericKeyAscii(KeyAscii, false, false, false);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QGroupBox>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The frame "Export Options" that both time-card wizards show on their options page: payroll
+// system, delimiter, export location and file extension, with the reactions of its controls and
+// the loading and saving of the shared registry values.
+class ExportOptionsGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit ExportOptionsGroup(QWidget* parent = nullptr);
+
+    // Runs one loading or saving step; answers false to end the sequence (a window's own error
+    // policy: report and stop, or skip and go on).
+    using StepRunner = std::function<bool(const std::function<void()>& step)>;
+    // The payroll system (falling back on Quickbooks), the delimiter choices, the typed delimiter
+    // when Other is chosen, the location (the documents folder when blank), the extension. An
+    // unreadable stored value throws a QVError inside its step.
+    void LoadStored(const StepRunner& run);
+    // The eight shared values, in their order.
+    void SaveStored(const StepRunner& run);
+
+    bool Quickbooks() const;
+    QString Delimiter() const;
+    QString Location() const;
+    QString Extension() const;
+
+    void EnableDelimiterOptions(bool blnEnabled);
+    void optPayrollSystemQuickbooks_Click();
+    void optPayrollSystemOther_Click();
+    void optDelimiterComma_Click();
+    void optDelimiterTab_Click();
+    void optDelimiterOther_Click();
+    void cmdBrowseExportLocation_Click();
+    void cmdDefaultExportLocation_Click();
+    void txtExportLocation_DblClick();
+    void txtExportExtension_KeyPress(qint16& KeyAscii);
+
+    QRadioButton* optPayrollSystemQuickbooks = nullptr;
+    QRadioButton* optPayrollSystemOther = nullptr;
+    QRadioButton* optDelimiterComma = nullptr;
+    QRadioButton* optDelimiterTab = nullptr;
+    QRadioButton* optDelimiterOther = nullptr;
+    QLineEdit* txtDelimiter = nullptr;
+    QLineEdit* txtExportLocation = nullptr;
+    QPushButton* cmdDefaultExportLocation = nullptr;
+    QPushButton* cmdBrowseExportLocation = nullptr;
+    QLineEdit* txtExportExtension = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Chooses or clears an option as a click would: choosing runs its reaction.
+    void SetOption(QRadioButton* option, bool chosen);
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// "Timecard Selection": the launcher of the time-card windows. It unloads itself as soon as a
+// window is chosen. The two review windows are opened by whoever answers the requests.
+class frmQVTimeCardSelection : public QDialog, public LoadedForm<frmQVTimeCardSelection>
+{
+    Q_OBJECT
+
+public:
+    frmQVTimeCardSelection();
+
+    void Form_Load();
+    void cmdReviewTimeRecords_Click();
+    void cmdReviewTimecards_Click();
+    void cmdCreateTimeCards_Click();
+    void cmdCancel_Click();
+
+    QLabel* lblLeaveNoteTitle = nullptr;
+    QPushButton* cmdReviewTimeRecords = nullptr;
+    QPushButton* cmdReviewTimecards = nullptr;
+    QPushButton* cmdCreateTimeCards = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    // Esc presses Cancel.
+    void reject() override;
+
+signals:
+    // Raised after the launcher is unloaded, while the object still stands.
+    void TimeRecordReviewRequested();
+    void TimeCardsReviewRequested();
+};

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "LoadedForm.h"
+#include "PayrollExport.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QHash>
+#include <QVector>
+#include <memory>
+
+class ExportOptionsGroup;
+class ExportResultsPage;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVCheckList;
+class QVContact;
+class QVDatePicker;
+class QVIndexTab;
+class SpreadGrid;
+
+// "Create Time Cards": the four-page wizard from a choice of employees to stored time cards and
+// a payroll export file. The paid-time table on page 3 is the only store of its figures.
+class frmQVTimeCardsCreate : public QDialog, public LoadedForm<frmQVTimeCardsCreate>
+{
+    Q_OBJECT
+
+public:
+    // The table's label columns; days run from colFirstDay, the last column is "Totals".
+    enum Column { colName = 1, colContactSys, colPayrollType, colPayrollTypeSys, colFirstDay };
+    static constexpr qint32 LunchPayrollTypeSys = 4;
+
+    frmQVTimeCardsCreate();
+
+    void Form_Load();
+    void LoadContacts();
+    void ClearContacts();
+    void BuildContactList();
+    void LoadPayrollTypes();
+    void UpdateWizardButtons(qint16 intPageIndex);
+    void LoadTCSettings();
+    void SaveTCSettings();
+
+    // The table.
+    void SetupTimeDetailGrid();
+    void GeneratePayrollData();
+    void PopulateContactCollection();
+
+    // Storing: answers whether every card and detail was stored; on a failure the message says
+    // whose cards were stored before it.
+    bool CreateTimeCardData();
+    qint32 CreateTimeCardHeader(qint32 lngContactSys);
+    bool CreateTimeCardDetail(qint32 lngTimeCardSys, qint32 lngPayrollTypeSys,
+                              const QDate& datWorkDate, double dblPaidTime);
+
+    void WriteQuickbooksFile();
+    void WriteCSVFile();
+
+    // Events.
+    void cmdNext_Click();
+    void cmdBack_Click();
+    void cmdCancel_Click();
+    void tabCreateTimeCards_Switch(int intOldTab, int intNewTab, bool& Cancel);
+    void cboContactList_Click();
+    void cmdOneWeek_Click();
+    void cmdTwoWeeks_Click();
+    void cmdManagePayrollTypes_Click();
+    void chkRound_Click();
+    void chkOTDaily_Click();
+    void chkOTWeekly_Click();
+    void chkOTSaturday_Click();
+    void chkOTSunday_Click();
+    void chkDTDaily_Click();
+    void chkDTWeekly_Click();
+    void chkDTSaturday_Click();
+    void chkDTSunday_Click();
+    void sprTimeDetails_DblClick(int Col, int Row);
+
+    QPushButton* cmdBack = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QVIndexTab* tabCreateTimeCards = nullptr;
+
+    QVCheckList* lstContactNames = nullptr;
+    QComboBox* cboContactList = nullptr;
+
+    QVDatePicker* datStart = nullptr;
+    QVDatePicker* datEnd = nullptr;
+    QPushButton* cmdOneWeek = nullptr;
+    QPushButton* cmdTwoWeeks = nullptr;
+    QCheckBox* chkRound = nullptr;
+    QLineEdit* txtRoundTime = nullptr;
+    QPushButton* cmdManagePayrollTypes = nullptr;
+    QComboBox* cboPTRegular = nullptr;
+    QComboBox* cboPTOverTime = nullptr;
+    QCheckBox* chkOTDaily = nullptr;
+    QLineEdit* txtOTDailyHours = nullptr;
+    QCheckBox* chkOTWeekly = nullptr;
+    QLineEdit* txtOTWeeklyHours = nullptr;
+    QCheckBox* chkOTSaturday = nullptr;
+    QCheckBox* chkOTSunday = nullptr;
+    QComboBox* cboPTDoubleTime = nullptr;
+    QCheckBox* chkDTDaily = nullptr;
+    QLineEdit* txtDTDailyHours = nullptr;
+    QCheckBox* chkDTWeekly = nullptr;
+    QLineEdit* txtDTWeeklyHours = nullptr;
+    QCheckBox* chkDTSaturday = nullptr;
+    QCheckBox* chkDTSunday = nullptr;
+    ExportOptionsGroup* fmeExportOptions = nullptr;
+
+    SpreadGrid* sprTimeDetails = nullptr;
+    ExportResultsPage* vseExportFile = nullptr;
+
+    // The ContactSys of every employee in the table, in block order, joined by ",".
+    QString strSelectedContactSys;
+    // Contact records of those employees, by ContactSys in decimal.
+    QHash<QString, std::shared_ptr<QVContact>> colSelectedContacts;
+
+signals:
+    // The payroll types window is wanted, modally; the combos are refilled once it returns.
+    void PayrollTypesRequested();
+
+protected:
+    // Esc presses Cancel.
+    void reject() override;
+
+private:
+    void BuildPages();
+    QWidget* BuildContactPage();
+    QWidget* BuildOptionsPage();
+    QWidget* BuildTablePage();
+    // The checks on the way to the table page; false after the first failing one's message.
+    bool CheckOptions();
+    // The rows of the table from row 2 on, for the export walk.
+    QVector<payrollexport::TableRow> TableRows() const;
+    void WriteExportFile(payrollexport::Format format);
+    // A rule box set as a click would set it: a change runs its reaction.
+    void SetRuleBox(QCheckBox* box, int state);
+    void DailyWeeklyClicked(QCheckBox* box, QLineEdit* hours, QCheckBox* twin);
+    void WeekendClicked(QCheckBox* twin);
+
+    // Contacts of the organisation in the server's order.
+    QVector<std::shared_ptr<QVContact>> m_contacts;
+    bool m_weekendHandling = false;
+    // A build waits on the server with events running: a rebuild asked meanwhile runs once,
+    // after it.
+    bool m_building = false;
+    bool m_rebuildAsked = false;
+    QDateTime m_defaultEnd;
+};

@@ -1,0 +1,470 @@
+#include "Dialogs.h"
+#include "ExportOptionsGroup.h"
+#include "ExportResultsPage.h"
+#include "QVCheckList.h"
+#include "QVContact.h"
+#include "QVDatePicker.h"
+#include "QVIndexTab.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVSettings.h"
+#include "QVUser.h"
+#include "Registry.h"
+#include "Screens.h"
+#include "SpreadGrid.h"
+#include "StatusFixture.h"
+#include "StatusTimes.h"
+#include "TimeCardOptions.h"
+#include "frmQVTimeCardSelection.h"
+#include "frmQVTimeCardsCreate.h"
+#include "modQVRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+const QDate kMonday(2030, 6, 3);
+
+QDateTime At(const QDate& day, int hour, int minute, int second = 0)
+{
+    return QDateTime(day, QTime(hour, minute, second));
+}
+
+rowset::Recordset Contacts()
+{
+    rowset::Recordset rows({QStringLiteral("ContactSys"), QStringLiteral("FirstName"),
+                            QStringLiteral("LastName"), QStringLiteral("OrganizationSys")});
+    rows.AddRow({11, QStringLiteral("Jane"), QStringLiteral("Doe"), 5});
+    rows.AddRow({12, QStringLiteral("Jos\u00e9"), QStringLiteral("O\"Brien"), 5});
+    rows.AddRow({13, QStringLiteral("Ian"), QStringLiteral("Idle"), 5});
+    return rows;
+}
+
+rowset::Recordset PayrollTypes()
+{
+    rowset::Recordset rows({QStringLiteral("PayrollTypeSys"), QStringLiteral("PayrollType"),
+                            QStringLiteral("Regular"), QStringLiteral("Overtime"),
+                            QStringLiteral("Doubletime")});
+    rows.AddRow({1, QStringLiteral("Hourly"), 1, 0, 0});
+    rows.AddRow({2, QStringLiteral("Overtime"), 0, 1, 0});
+    rows.AddRow({3, QStringLiteral("Doubletime"), 0, 0, 1});
+    return rows;
+}
+
+// Jane: Monday 08:00-17:00 with a lunch 12:00-12:30 (modified on Wednesday, which she works
+// 07:00-19:00); José: Tuesday 22:00 to Wednesday 06:00.
+rowset::Recordset History(const QString& statement)
+{
+    rowset::Recordset rows({QStringLiteral("TimeStamp"), QStringLiteral("ContactSys"),
+                            QStringLiteral("Paid"), QStringLiteral("Modified"),
+                            QStringLiteral("CurrentValue"), QStringLiteral("Status")});
+    if (statement.contains(QLatin1String("Attendance 11,"))) {
+        rows.AddRow({At(kMonday, 8, 0), 11, 1, 0, 1, QStringLiteral("In")});
+        rows.AddRow({At(kMonday, 12, 0), 11, 1, 0, 1, QStringLiteral("Lunch")});
+        rows.AddRow({At(kMonday, 12, 30), 11, 1, 0, 1, QStringLiteral("In")});
+        rows.AddRow({At(kMonday, 17, 0), 11, 0, 0, 1, QStringLiteral("Out")});
+        rows.AddRow({At(kMonday.addDays(2), 7, 0), 11, 1, 1, 1, QStringLiteral("In")});
+        rows.AddRow({At(kMonday.addDays(2), 19, 0), 11, 0, 0, 1, QStringLiteral("Out")});
+    } else if (statement.contains(QLatin1String("Attendance 12,"))) {
+        rows.AddRow({At(kMonday.addDays(1), 22, 0), 12, 1, 0, 1, QStringLiteral("In")});
+        rows.AddRow({At(kMonday.addDays(2), 6, 0), 12, 0, 0, 1, QStringLiteral("Out")});
+    }
+    return rows;
+}
+
+rowset::Recordset OneValue(const QString& column, const QVariant& value)
+{
+    rowset::Recordset rows({column});
+    rows.AddRow({value});
+    return rows;
+}
+
+QByteArray Golden(const QString& name)
+{
+    QFile file(QFINDTESTDATA(QStringLiteral("golden/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing ") + name.toUtf8();
+}
+
+} // namespace
+
+class tst_TimeCardsCreate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void selectionRights_data();
+    void selectionRights();
+    void createStoreAndExport_data();
+    void createStoreAndExport();
+    void storingStopsAtTheFirstFailure();
+    void checksOnTheOptionsPage();
+    void nextPeriodAndRuleOptions();
+    void rebuildDuringABuildRunsOnceAfterwards();
+
+private:
+    frmQVTimeCardsCreate& Open();
+    // Ticks the employees, sets the range and the location, and moves to the table.
+    void ToTable(frmQVTimeCardsCreate& wizard, const QList<int>& ticked);
+
+    StatusFixture m_fixture;
+    QTemporaryDir m_registry;
+    QTemporaryDir m_exports;
+    int m_cardKey = 500;
+    QSet<qint32> m_refusedDetailsOfCard;
+    int m_yesNo = dialogs::vbYes;
+};
+
+void tst_TimeCardsCreate::initTestCase()
+{
+    registry::setHiveRoot(registry::Hive::CurrentUser, m_registry.filePath(QStringLiteral("u")));
+    registry::setHiveRoot(registry::Hive::LocalMachine, m_registry.filePath(QStringLiteral("m")));
+}
+
+void tst_TimeCardsCreate::init()
+{
+    m_fixture.Reset(statustimes::At(QDate(2031, 1, 6), QTime(9, 0)));
+    QDir(m_registry.path()).removeRecursively();
+    QVMain::ActiveOrganization().OrganizationSys = 5;
+    QVMain::ActiveContact().OrganizationSys = 5;
+    QVMain::Settings().ShowLunchTimes = 1;
+    QVMain::ActiveUser().SetRights({10000018});
+    m_cardKey = 500;
+    m_refusedDetailsOfCard.clear();
+    m_yesNo = dialogs::vbYes;
+    m_fixture.AnswerBy([this](const QString& statement) {
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetContactList")))
+            return Contacts();
+        if (statement.startsWith(QLatin1String("EXEC qv_GetPayrollTypes")))
+            return PayrollTypes();
+        if (statement.startsWith(QLatin1String("EXEC qv_GetPreviousStatus")))
+            return OneValue(QStringLiteral("Paid"), 0);
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetReportTimeAndAttendance")))
+            return History(statement);
+        if (statement.startsWith(QLatin1String("EXEC qv_TimeCardCreate")))
+            return OneValue(QStringLiteral("TimeCardSys"), ++m_cardKey);
+        if (statement.startsWith(QLatin1String("EXEC qv_TimeCardDetailCreate"))) {
+            const qint32 card = statement.section(QLatin1Char(' '), 2).section(',', 0, 0).toInt();
+            return OneValue(QStringLiteral("Result"),
+                            m_refusedDetailsOfCard.contains(card) ? 0 : 1);
+        }
+        if (statement.startsWith(QLatin1String("EXEC qv_GetContactInfoFromList")))
+            return Contacts();
+        return StatusFixture::Stored();
+    });
+    dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
+        m_fixture.boxes.append(box);
+        return (box.flags & dialogs::vbYesNo) == dialogs::vbYesNo ? m_yesNo : int(dialogs::vbOK);
+    });
+}
+
+void tst_TimeCardsCreate::cleanup()
+{
+    frmQVTimeCardsCreate::Unload();
+    frmQVTimeCardSelection::Unload();
+    QDir(m_exports.path()).removeRecursively();
+    QDir().mkpath(m_exports.path());
+}
+
+frmQVTimeCardsCreate& tst_TimeCardsCreate::Open()
+{
+    frmQVTimeCardsCreate& wizard = frmQVTimeCardsCreate::Form();
+    wizard.show();
+    return wizard;
+}
+
+void tst_TimeCardsCreate::ToTable(frmQVTimeCardsCreate& wizard, const QList<int>& ticked)
+{
+    for (int index : ticked)
+        wizard.lstContactNames->SetSelected(index, true);
+    wizard.cmdNext->click();
+    QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 1);
+    wizard.datStart->SetValue(QDateTime(kMonday, QTime(0, 0), Qt::UTC));
+    wizard.datEnd->SetValue(QDateTime(kMonday.addDays(3), QTime(0, 0), Qt::UTC));
+    wizard.fmeExportOptions->txtExportLocation->setText(m_exports.path());
+    // As designed the IIF file has no extension yet; choosing Quickbooks sets it.
+    if (wizard.fmeExportOptions->txtExportExtension->text().isEmpty())
+        wizard.fmeExportOptions->optPayrollSystemQuickbooks->click();
+    QVERIFY(SaveScreen(wizard, QStringLiteral("frmQVTimeCardsCreate_options")));
+    wizard.cmdNext->click();
+    QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 2);
+}
+
+void tst_TimeCardsCreate::selectionRights_data()
+{
+    QTest::addColumn<QList<qint32>>("rights");
+    QTest::addColumn<bool>("create");
+    QTest::newRow("neither right") << QList<qint32>{} << false;
+    QTest::newRow("others' time records") << QList<qint32>{10000018} << true;
+    QTest::newRow("administrator") << QList<qint32>{10000000} << true;
+}
+
+void tst_TimeCardsCreate::selectionRights()
+{
+    QFETCH(QList<qint32>, rights);
+    QFETCH(bool, create);
+    QVMain::ActiveUser().SetRights(rights);
+    frmQVTimeCardSelection& launcher = frmQVTimeCardSelection::Form();
+    launcher.show();
+    QCOMPARE(launcher.cmdCreateTimeCards->isEnabled(), create);
+    QVERIFY(launcher.cmdReviewTimeRecords->isEnabled() && launcher.cmdReviewTimecards->isEnabled());
+    QVERIFY(m_fixture.boxes.isEmpty());
+    if (!create) {
+        QVERIFY(SaveScreen(launcher, QStringLiteral("frmQVTimeCardSelection")));
+        // Esc closes the launcher and opens nothing.
+        QTest::keyClick(&launcher, Qt::Key_Escape);
+        QTRY_VERIFY(!frmQVTimeCardSelection::IsLoaded());
+        QVERIFY(!frmQVTimeCardsCreate::IsLoaded());
+        return;
+    }
+    launcher.cmdCreateTimeCards->click();
+    QTRY_VERIFY(!frmQVTimeCardSelection::IsLoaded());
+    QVERIFY(frmQVTimeCardsCreate::IsLoaded() && frmQVTimeCardsCreate::Form().isVisible());
+}
+
+void tst_TimeCardsCreate::createStoreAndExport_data()
+{
+    QTest::addColumn<bool>("other");
+    QTest::addColumn<QString>("goldenName");
+    QTest::newRow("IIF") << false << "wizard.iif";
+    QTest::newRow("comma") << true << "wizard.csv";
+}
+
+void tst_TimeCardsCreate::createStoreAndExport()
+{
+    QFETCH(bool, other);
+    QFETCH(QString, goldenName);
+    // The server's clock is an hour behind the client's.
+    QVMain::Settings().ServerTimeZoneOffset = 60;
+    QVMain::Settings().ClientTimeZoneOffset = 0;
+    frmQVTimeCardsCreate& wizard = Open();
+    QCOMPARE(wizard.lstContactNames->count(), 3);
+    QCOMPARE(wizard.lstContactNames->item(1)->text(), QStringLiteral("O\"Brien, Jos\u00e9"));
+    QCOMPARE(wizard.cboPTRegular->currentText(), QStringLiteral("Hourly"));
+    QVERIFY(SaveScreen(wizard, QStringLiteral("frmQVTimeCardsCreate_contacts")));
+    wizard.chkOTDaily->setChecked(true);
+    wizard.txtOTDailyHours->setText(QStringLiteral("10"));
+    if (other)
+        wizard.fmeExportOptions->optPayrollSystemOther->click();
+    ToTable(wizard, {0, 1, 2});
+    QVERIFY(SaveScreen(wizard, QStringLiteral("frmQVTimeCardsCreate_table")));
+
+    // The range goes to the server in its time; the time stamps come back shifted.
+    const QStringList history =
+        m_fixture.StatementsOf(QStringLiteral("EXECUTE qv_GetReportTimeAndAttendance"));
+    QCOMPARE(history.size(), 3);
+    QCOMPARE(history.at(0), QStringLiteral("EXECUTE qv_GetReportTimeAndAttendance "
+                                           "11,'20300602 23:00', '20300606 22:59', 5"));
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetPreviousStatus")).at(0),
+             QStringLiteral("EXEC qv_GetPreviousStatus 11, '20300602 23:00', 1"));
+
+    const SpreadGrid& grid = *wizard.sprTimeDetails;
+    QCOMPARE(grid.MaxCols(), 9);
+    QCOMPARE(grid.Text(0, 9), QStringLiteral("Totals"));
+    QVERIFY(grid.RowHidden(1));
+    const auto row = [&](int r) {
+        QStringList cells;
+        for (int c = 1; c <= grid.MaxCols(); ++c)
+            if (c != 2 && c != 4)
+                cells << grid.Text(r, c);
+        return cells.join(QLatin1Char('|'));
+    };
+    // Jane: 08:00-17:00 read as 09:00-18:00; 07:00-19:00 as 08:00-20:00, ten hours and two over.
+    QCOMPARE(row(2), QStringLiteral("Doe, Jane|Hourly|9.00|0.00|10.00*|0.00|19.00"));
+    QCOMPARE(row(3), QStringLiteral("Doe, Jane|Lunch|0.50|0.00|0.00|0.00|0.50"));
+    QCOMPARE(row(4), QStringLiteral("Doe, Jane|Overtime|||2.00*||2.00"));
+    QCOMPARE(grid.BackColor(2, 7), QColor(255, 255, 0));
+    QCOMPARE(row(5), QStringLiteral("O\"Brien, Jos\u00e9|Hourly|0.00|1.00|7.00|0.00|8.00"));
+    QCOMPARE(row(7), QStringLiteral("Idle, Ian|Hourly|0.00|0.00|0.00|0.00|0.00"));
+    QCOMPARE(grid.MaxRows(), 8);
+
+    // A value typed over a day is stored and exported as typed.
+    const_cast<SpreadGrid&>(grid).SetText(5, 6, QStringLiteral("1.5"));
+    wizard.cmdNext->click();
+    QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 3);
+    QCOMPARE(wizard.cmdNext->text(), QStringLiteral("&Finish"));
+    QVERIFY(SaveScreen(wizard, QStringLiteral("frmQVTimeCardsCreate_results")));
+
+    const QStringList headers = m_fixture.StatementsOf(QStringLiteral("EXEC qv_TimeCardCreate"));
+    QCOMPARE(headers.size(), 3);
+    QCOMPARE(headers.at(0), QStringLiteral("EXEC qv_TimeCardCreate 11,5,77,'20300603 00:00',"
+                                           "'20300606 00:00',0,15,1,10,0,40,0,0,0,12,0,60,0,0"));
+    const QStringList details =
+        m_fixture.StatementsOf(QStringLiteral("EXEC qv_TimeCardDetailCreate"));
+    QCOMPARE(details, (QStringList{"EXEC qv_TimeCardDetailCreate 501,1,'20300603 00:00',9,0",
+                                   "EXEC qv_TimeCardDetailCreate 501,1,'20300605 00:00',10,0",
+                                   "EXEC qv_TimeCardDetailCreate 501,4,'20300603 00:00',0.5,0",
+                                   "EXEC qv_TimeCardDetailCreate 501,2,'20300605 00:00',2,0",
+                                   "EXEC qv_TimeCardDetailCreate 502,1,'20300604 00:00',1.5,0",
+                                   "EXEC qv_TimeCardDetailCreate 502,1,'20300605 00:00',7,0"}));
+
+    const QString name = other ? QStringLiteral("qv_payroll_import_06032030_06062030.csv")
+                               : QStringLiteral("qb_payroll_import_06032030_06062030.iif");
+    QFile file(m_exports.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), Golden(goldenName));
+    QCOMPARE(wizard.vseExportFile->lblStatus->text(),
+             QStringLiteral("Payroll data exported successfully!\r\n3 employee(s) processed\r\n"
+                            "5 payroll entries created"));
+    QVERIFY(wizard.vseExportFile->lblExportLocation->text().contains(m_exports.filePath(name)));
+
+    // The options and the range are stored; the next opening proposes the next period.
+    QCOMPARE(timecardoptions::Stored(timecardoptions::LastEndDate), QStringLiteral("6/6/2030"));
+    QCOMPARE(timecardoptions::Stored(timecardoptions::OTDailyHours), QStringLiteral("10"));
+    wizard.cmdNext->click();
+    QTRY_VERIFY(!frmQVTimeCardsCreate::IsLoaded());
+    frmQVTimeCardsCreate& again = Open();
+    QCOMPARE(again.datStart->date(), kMonday.addDays(4));
+    QCOMPARE(again.datEnd->date(), kMonday.addDays(17));
+    QVERIFY(again.chkOTDaily->isChecked() && again.txtOTDailyHours->isEnabled());
+    QCOMPARE(again.fmeExportOptions->optPayrollSystemOther->isChecked(), other);
+    QCOMPARE(again.fmeExportOptions->Location(), m_exports.path());
+}
+
+void tst_TimeCardsCreate::storingStopsAtTheFirstFailure()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    ToTable(wizard, {0, 1, 2});
+    m_refusedDetailsOfCard.insert(502);
+    wizard.cmdNext->click();
+    QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 2);
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_TimeCardCreate")).size(), 2);
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_TimeCardDetailCreate 502")).size(), 1);
+    const dialogs::BoxRequest& box = m_fixture.boxes.last();
+    QCOMPARE(box.title, QStringLiteral("Timecard Creation Error"));
+    QVERIFY(box.prompt.contains(QStringLiteral("O\"Brien, Jos\u00e9 could not be stored")));
+    QVERIFY(box.prompt.contains(QStringLiteral("Time cards stored: Doe, Jane.")));
+    QVERIFY(QDir(m_exports.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(timecardoptions::Stored(timecardoptions::LastEndDate).isEmpty());
+}
+
+void tst_TimeCardsCreate::checksOnTheOptionsPage()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    wizard.cmdNext->click();
+    QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 0);
+    QCOMPARE(m_fixture.boxes.last().title, QStringLiteral("No Contact Selected"));
+
+    wizard.lstContactNames->SetSelected(0, true);
+    wizard.cmdNext->click();
+    ExportOptionsGroup& options = *wizard.fmeExportOptions;
+    const auto next = [&] {
+        m_fixture.boxes.clear();
+        wizard.cmdNext->click();
+        return m_fixture.boxes.isEmpty() ? QString() : m_fixture.boxes.last().title;
+    };
+    options.optPayrollSystemOther->click();
+    options.optDelimiterOther->click();
+    options.txtDelimiter->setText(QStringLiteral("  "));
+    QCOMPARE(next(), QStringLiteral("No Delimiter Specified"));
+    options.txtDelimiter->setText(QStringLiteral("\";"));
+    QCOMPARE(next(), QStringLiteral("No Delimiter Specified"));
+    QVERIFY(m_fixture.boxes.last().prompt.contains(QStringLiteral("double quote.\rPlease")));
+    options.txtDelimiter->setText(QStringLiteral(";"));
+    options.txtExportLocation->setText(QStringLiteral("   "));
+    QCOMPARE(next(), QStringLiteral("No Export Location Specified"));
+    QCOMPARE(options.Location(), timecardoptions::DefaultExportLocation());
+    options.txtExportLocation->setText(m_exports.filePath(QStringLiteral("missing")));
+    QCOMPARE(next(), QStringLiteral("Invalid Export Location Specified"));
+    // A file is no folder.
+    QFile plain(m_exports.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    options.txtExportLocation->setText(plain.fileName());
+    QCOMPARE(next(), QStringLiteral("Invalid Export Location Specified"));
+    options.txtExportLocation->setText(m_exports.path());
+    options.txtExportExtension->setText(QStringLiteral(" "));
+    QCOMPARE(next(), QStringLiteral("No Export Extension Specified"));
+    options.txtExportExtension->setText(QStringLiteral("txt"));
+
+    // A rule that makes overtime needs an overtime type.
+    wizard.chkOTSaturday->setChecked(true);
+    wizard.cboPTOverTime->setCurrentIndex(-1);
+    QCOMPARE(next(), QStringLiteral("No Payroll Type Selected"));
+    QCOMPARE(m_fixture.boxes.last().prompt,
+             QStringLiteral("You must select an Overtime Payroll Type."));
+    QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 1);
+    wizard.cboPTOverTime->setCurrentIndex(0);
+    wizard.chkDTSunday->setChecked(true);
+    wizard.cboPTDoubleTime->setCurrentIndex(-1);
+    QCOMPARE(next(), QStringLiteral("No Payroll Type Selected"));
+    wizard.cboPTDoubleTime->setCurrentIndex(0);
+    QCOMPARE(next(), QString());
+    QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 2);
+
+    // No to the question keeps the table page and stores nothing.
+    m_yesNo = dialogs::vbNo;
+    wizard.cmdNext->click();
+    QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 2);
+    QVERIFY(m_fixture.StatementsOf(QStringLiteral("EXEC qv_TimeCardCreate")).isEmpty());
+}
+
+void tst_TimeCardsCreate::nextPeriodAndRuleOptions()
+{
+    namespace o = timecardoptions;
+    o::Store(o::LastStartDate, QStringLiteral("3/1/2030"));
+    o::Store(o::LastEndDate, QStringLiteral("3/14/2030"));
+    o::Store(o::OTSunday, QStringLiteral("1"));
+    o::Store(o::DTSunday, QStringLiteral("1"));
+    frmQVTimeCardsCreate& wizard = Open();
+    QCOMPARE(wizard.datStart->date(), QDate(2030, 3, 15));
+    QCOMPARE(wizard.datEnd->date(), QDate(2030, 3, 28));
+    // Sunday under Doubletime, loaded after the overtime one, clears it.
+    QVERIFY(wizard.chkDTSunday->isChecked() && !wizard.chkOTSunday->isChecked());
+    // Nothing stored: Quickbooks and Comma as designed, no extension.
+    QVERIFY(wizard.fmeExportOptions->optPayrollSystemQuickbooks->isChecked());
+    QVERIFY(wizard.fmeExportOptions->optDelimiterComma->isChecked());
+    QVERIFY(wizard.fmeExportOptions->txtExportExtension->text().isEmpty());
+
+    wizard.chkOTDaily->setChecked(true);
+    wizard.chkOTWeekly->setChecked(true);
+    QVERIFY(!wizard.chkOTDaily->isChecked() && !wizard.txtOTDailyHours->isEnabled());
+    QVERIFY(wizard.txtOTWeeklyHours->isEnabled());
+    wizard.datStart->SetValue(QDateTime(QDate(2030, 3, 1), QTime(0, 0), Qt::UTC));
+    wizard.cmdOneWeek->click();
+    QCOMPARE(wizard.datEnd->date(), QDate(2030, 3, 7));
+    wizard.cmdTwoWeeks->click();
+    QCOMPARE(wizard.datEnd->date(), QDate(2030, 3, 14));
+}
+
+// A double-click that asks for a rebuild while the first build waits on the server is run
+// once, after the first.
+void tst_TimeCardsCreate::rebuildDuringABuildRunsOnceAfterwards()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    int nested = 0;
+    qsizetype sentDuringNested = -1;
+    m_fixture.AnswerBy([&](const QString& statement) {
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetReportTimeAndAttendance"))) {
+            if (nested++ == 0) {
+                const qsizetype before = m_fixture.Statements().size();
+                wizard.GeneratePayrollData();
+                sentDuringNested = m_fixture.Statements().size() - before;
+            }
+            return History(statement);
+        }
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetContactList")))
+            return Contacts();
+        if (statement.startsWith(QLatin1String("EXEC qv_GetPayrollTypes")))
+            return PayrollTypes();
+        return OneValue(QStringLiteral("Paid"), 0);
+    });
+    ToTable(wizard, {0});
+    QCOMPARE(sentDuringNested, 0);
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXECUTE qv_GetReportTimeAndAttendance")).size(),
+             2);
+    QCOMPARE(wizard.sprTimeDetails->Text(2, 5), QStringLiteral("9.00"));
+}
+
+QTEST_MAIN(tst_TimeCardsCreate)
+#include "tst_timecardscreate.moc"
