@@ -4,6 +4,7 @@
 #include "EmployeeListPanel.h"
 #include "ErrorFrame.h"
 #include "ExportOptionsGroup.h"
+#include "ExportResultsPage.h"
 #include "QVCheckList.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -26,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -74,8 +76,10 @@ frmQVTimeCardsReview::frmQVTimeCardsReview()
     BuildCardPage(tabReviewTimeCards->Page(1));
     BuildDetailPage(tabReviewTimeCards->Page(2));
     BuildOptionsPage(tabReviewTimeCards->Page(3));
-    results = std::make_unique<ExportResultLabels>();
-    results->Build(tabReviewTimeCards->Page(4), fmeExportOptions->txtExportLocation);
+    vseExportFile = new ExportResultsPage(fmeExportOptions);
+    auto* results = new QVBoxLayout(tabReviewTimeCards->Page(4));
+    results->setContentsMargins(0, 0, 0, 0);
+    results->addWidget(vseExportFile);
 
     cmdBack = new QPushButton(QStringLiteral("<< &Back"), this);
     Place(cmdBack, 7080, 7650, 1250, 420);

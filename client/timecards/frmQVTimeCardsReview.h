@@ -5,11 +5,10 @@
 
 #include <QDate>
 #include <QDialog>
-#include <memory>
 
 class EmployeeListPanel;
 class ExportOptionsGroup;
-struct ExportResultLabels;
+class ExportResultsPage;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -126,7 +125,7 @@ public:
     QComboBox* cboPTDoubleTime = nullptr;
     QPushButton* cmdManagePayrollTypes = nullptr;
     ExportOptionsGroup* fmeExportOptions = nullptr;
-    std::unique_ptr<ExportResultLabels> results;
+    ExportResultsPage* vseExportFile = nullptr;
 
     QVCollection<QVContact> colSelectedContacts;
 

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "ExportOptionsGroup.h"
+#include "ExportResultsPage.h"
 #include "PayrollExport.h"
 #include "PayrollHours.h"
 #include "QVContact.h"
@@ -20,22 +21,41 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+namespace
+{
+
+// The remembered values are read and written one by one: a value that fails is skipped.
+bool SkipFailures(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+    return true;
+}
+
+} // namespace
+
 void frmQVTimeCardsReview::LoadReviewSettings()
 {
     namespace o = timecardoptions;
-    if (const std::optional<QDate> start = o::DateValue(o::Stored(o::LastReviewStartDate)))
-        datStart->setDate(*start);
-    if (const std::optional<QDate> end = o::DateValue(o::Stored(o::LastReviewEndDate)))
-        datEnd->setDate(*end);
-    fmeExportOptions->LoadStored();
+    SkipFailures([this] {
+        if (const std::optional<QDate> start = o::DateValue(o::Stored(o::LastReviewStartDate)))
+            datStart->setDate(*start);
+    });
+    SkipFailures([this] {
+        if (const std::optional<QDate> end = o::DateValue(o::Stored(o::LastReviewEndDate)))
+            datEnd->setDate(*end);
+    });
+    fmeExportOptions->LoadStored(SkipFailures);
 }
 
 void frmQVTimeCardsReview::SaveReviewSettings()
 {
     namespace o = timecardoptions;
-    o::Store(o::LastReviewStartDate, o::DateText(datStart->date()));
-    o::Store(o::LastReviewEndDate, o::DateText(datEnd->date()));
-    fmeExportOptions->Store();
+    SkipFailures([this] { o::Store(o::LastReviewStartDate, o::DateText(datStart->date())); });
+    SkipFailures([this] { o::Store(o::LastReviewEndDate, o::DateText(datEnd->date())); });
+    fmeExportOptions->SaveStored(SkipFailures);
 }
 
 bool frmQVTimeCardsReview::ExportOptionsPass()
@@ -122,11 +142,9 @@ void frmQVTimeCardsReview::WriteExportFile(bool quickbooks, const QString& repor
     QVWaitCursor wait;
     const ExportOptionsGroup& g = *fmeExportOptions;
     const x::Format format = quickbooks ? x::Format::Quickbooks : x::Format::Delimited;
-    const QString delimiter = x::ChooseDelimiter(
-        g.optDelimiterTab->isChecked(), g.optDelimiterOther->isChecked(), g.txtDelimiter->text());
-    const QString path =
-        x::FileName(format, QDir::fromNativeSeparators(g.txtExportLocation->text()),
-                    datStart->date(), datEnd->date(), g.txtExportExtension->text());
+    const QString delimiter = g.Delimiter();
+    const QString path = x::FileName(format, QDir::fromNativeSeparators(g.Location()),
+                                     datStart->date(), datEnd->date(), g.Extension());
     if (!quickbooks)
         PopulateContactCollection();
 
@@ -177,10 +195,10 @@ void frmQVTimeCardsReview::WriteExportFile(bool quickbooks, const QString& repor
         return;
     const x::WriteResult written = x::WriteFile(path, x::FileBytes(format, delimiter, entries));
     if (!written.ok) {
-        results->lblStatus->setText(x::FailedCaption(written.error));
+        vseExportFile->lblStatus->setText(x::FailedCaption(written.error));
         return;
     }
-    results->lblStatus->setText(x::StatusCaption(employees, int(entries.size())));
-    results->lblExportLocation->setText(x::LocationCaption(path));
-    results->lblInstructions->setText(x::InstructionsCaption(format));
+    vseExportFile->lblStatus->setText(x::StatusCaption(employees, int(entries.size())));
+    vseExportFile->lblExportLocation->setText(x::LocationCaption(path));
+    vseExportFile->lblInstructions->setText(x::InstructionsCaption(format));
 }

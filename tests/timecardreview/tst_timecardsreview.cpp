@@ -1,4 +1,5 @@
 #include "ExportOptionsGroup.h"
+#include "ExportResultsPage.h"
 #include "PrinterChoice.h"
 #include "QVCheckList.h"
 #include "QVIndexTab.h"
@@ -517,10 +518,10 @@ void tst_TimeCardsReview::exportsTheDetails()
     QFile expected(QFINDTESTDATA(QStringLiteral("golden/") + golden));
     QVERIFY(expected.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), expected.readAll());
-    QCOMPARE(window.results->lblStatus->text(),
+    QCOMPARE(window.vseExportFile->lblStatus->text(),
              QStringLiteral("Payroll data exported successfully!\r\n2 employee(s) processed\r\n"
                             "5 payroll entries created"));
-    QVERIFY(window.results->lblExportLocation->text().contains(folder.filePath(file)));
+    QVERIFY(window.vseExportFile->lblExportLocation->text().contains(folder.filePath(file)));
     if (!quickbooks)
         QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetContactInfoFromList")),
                  QStringList{QStringLiteral("EXEC qv_GetContactInfoFromList '901,812,812'")});
