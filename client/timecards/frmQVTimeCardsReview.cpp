@@ -25,8 +25,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace
@@ -66,6 +68,8 @@ frmQVTimeCardsReview::frmQVTimeCardsReview()
     setWindowTitle(QStringLiteral("Review Time Cards"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsToPixels(11280), TwipsToPixels(8280));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     tabReviewTimeCards = new QVIndexTab(this);
     tabReviewTimeCards->SetCaption(
@@ -245,6 +249,11 @@ void frmQVTimeCardsReview::UpdateWizardButtons(int intPage)
 void frmQVTimeCardsReview::tabReviewTimeCards_Switch(int intNewTab, bool& Cancel)
 {
     ErrorFrame frame(QStringLiteral("frmQVTimeCardsReview:tabReviewTimeCards_Switch"));
+    // Next and Back wait while the move runs; a refused move gives them back as they were.
+    const bool nextWas = cmdNext->isEnabled();
+    const bool backWas = cmdBack->isEnabled();
+    cmdNext->setEnabled(false);
+    cmdBack->setEnabled(false);
     bool refused = false;
     frame.Step([&] {
         switch (intNewTab) {
@@ -262,6 +271,12 @@ void frmQVTimeCardsReview::tabReviewTimeCards_Switch(int intNewTab, bool& Cancel
             break;
         }
     });
+    if (refused) {
+        cmdNext->setEnabled(nextWas || intNewTab == 2);
+        cmdBack->setEnabled(backWas);
+    } else if (frame.Ended()) {
+        UpdateWizardButtons(intNewTab);
+    }
     Cancel = refused;
 }
 
@@ -283,12 +298,10 @@ bool frmQVTimeCardsReview::EnterCardList()
 
 bool frmQVTimeCardsReview::EnterDetails()
 {
-    cmdNext->setEnabled(false);
     if (!HasSelectedTimeCards()) {
         dialogs::MsgBox(QStringLiteral("Sorry, you must select a timecard before continuing."),
                         dialogs::vbInformation, QStringLiteral("Select Timecard"));
         m_printRequest = false;
-        cmdNext->setEnabled(true);
         return false;
     }
     SetupTimeCardDetailGrid();
@@ -296,7 +309,6 @@ bool frmQVTimeCardsReview::EnterDetails()
     LoadTimeCardDetails();
     m_printRequest = false;
     SaveReviewSettings();
-    cmdNext->setEnabled(true);
     UpdateWizardButtons(2);
     return true;
 }

@@ -125,6 +125,7 @@ private slots:
     void singleUserSeesOwnCards();
     void movesAreChecked();
     void headerClickTogglesAll();
+    void buttonsWaitDuringAMove();
     void detailsStayInTheirCardsBlock();
     void lunchColumnOnlyWhenShown_data();
     void lunchColumnOnlyWhenShown();
@@ -274,6 +275,23 @@ void tst_TimeCardsReview::movesAreChecked()
     QCOMPARE(window.datEnd->date(), QDate(2030, 6, 7));
     window.cmdTwoWeeks_Click();
     QCOMPARE(window.datEnd->date(), QDate(2030, 6, 14));
+}
+
+// While the card list loads, Next and Back take no click; afterwards they stand for page 2.
+void tst_TimeCardsReview::buttonsWaitDuringAMove()
+{
+    frmQVTimeCardsReview& window = Open();
+    window.lstContactNames->SetSelected(1, true);
+    QList<bool> duringLoad;
+    m_fixture.AnswerBy([&window, &duringLoad](const QString& statement) {
+        if (statement.startsWith(QLatin1String("EXEC qv_GetTimeCards ")))
+            duringLoad << window.cmdNext->isEnabled() << window.cmdBack->isEnabled();
+        return CardsOf(812);
+    });
+    window.cmdNext_Click();
+    QCOMPARE(duringLoad, (QList<bool>{false, false}));
+    QVERIFY(window.cmdNext->isEnabled());
+    QVERIFY(window.cmdBack->isEnabled());
 }
 
 void tst_TimeCardsReview::headerClickTogglesAll()
