@@ -120,24 +120,24 @@ void frmQVTimeCardsReview::BuildCardPage(QWidget* page)
     Place(new QLabel(QStringLiteral("To select all time cards, click the \"S\" column header."),
                      page),
           240, 540, 10000, 240);
-    Place(new QLabel(QStringLiteral("Date Range:"), page), 240, 900, 1080, 240);
+    Place(new QLabel(QStringLiteral("Date Range:"), page), 240, 900, 1200, 240);
     datStart = new QDateEdit(page);
     datStart->setCalendarPopup(true);
     datStart->setDisplayFormat(text::ShortDateFormat(QLocale()));
-    Place(datStart, 1380, 840, 1515, 330);
+    Place(datStart, 1470, 840, 1650, 330);
     auto* to = new QLabel(QStringLiteral("to"), page);
     to->setAlignment(Qt::AlignCenter);
-    Place(to, 2895, 900, 315, 240);
+    Place(to, 3120, 900, 315, 240);
     datEnd = new QDateEdit(page);
     datEnd->setCalendarPopup(true);
     datEnd->setDisplayFormat(text::ShortDateFormat(QLocale()));
-    Place(datEnd, 3210, 840, 1515, 330);
+    Place(datEnd, 3435, 840, 1650, 330);
     cmdOneWeek = new QPushButton(QStringLiteral("&One Week"), page);
-    Place(cmdOneWeek, 4800, 848, 1050, 315);
+    Place(cmdOneWeek, 5220, 848, 1050, 315);
     cmdTwoWeeks = new QPushButton(QStringLiteral("&Two Weeks"), page);
-    Place(cmdTwoWeeks, 5925, 848, 1050, 315);
+    Place(cmdTwoWeeks, 6345, 848, 1050, 315);
     cmdRefresh = new QPushButton(QStringLiteral("&Refresh"), page);
-    Place(cmdRefresh, 7050, 848, 1050, 315);
+    Place(cmdRefresh, 7470, 848, 1050, 315);
     sprTimeCards = new SpreadGrid(page);
     sprTimeCards->setObjectName(QStringLiteral("sprTimeCards"));
     Place(sprTimeCards, 240, 1320, 10500, 5000);
