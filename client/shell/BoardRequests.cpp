@@ -12,6 +12,8 @@
 #include "frmQVMain.h"
 #include "frmQVNotificationManagement.h"
 #include "frmQVTimeCardSelection.h"
+#include "frmQVTimeCardsReview.h"
+#include "frmQVTimeRecordReview.h"
 #include "frmQVView.h"
 #include "frmQVWarningSysTray.h"
 #include "modQVMain.h"
@@ -111,9 +113,18 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
         main.CalendarObject().LoadCalendarSync(blnAutoSync);
         break;
     }
-    case Request::Timecards:
+    case Request::Timecards: {
+        const bool opening = !frmQVTimeCardSelection::IsLoaded();
         ShowModeless<frmQVTimeCardSelection>();
+        frmQVTimeCardSelection& launcher = frmQVTimeCardSelection::Form();
+        if (opening) {
+            QObject::connect(&launcher, &frmQVTimeCardSelection::TimeRecordReviewRequested,
+                             &ShowModeless<frmQVTimeRecordReview>);
+            QObject::connect(&launcher, &frmQVTimeCardSelection::TimeCardsReviewRequested,
+                             &ShowModeless<frmQVTimeCardsReview>);
+        }
         break;
+    }
     // The wizard, the browser interface and the customer note windows are not part of the
     // program yet.
     default:

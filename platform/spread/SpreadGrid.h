@@ -127,6 +127,21 @@ public:
     // The header's "/n" starts a new line and "/c" centres the line it begins; the margins
     // are in twips. Answers false when the printer could not be started.
     bool Print(QPrinter& printer, const QString& header, int marginTwips);
+    // What a print shows besides the visible cells.
+    struct PrintOptions {
+        QString jobName;
+        QString header; // "/n" and "/c" as above
+        QString footer; // at the foot of every page, centred
+        int marginTwips = 0;
+        bool border = false; // a frame around the sheet
+        bool colHeaders = true;
+        bool headerShading = true;
+        bool gridLines = true;
+        bool colour = true; // false: black on white, backgrounds left out
+    };
+    // Prints as the options say, with a new page before each row marked for a page break. A
+    // sheet wider than the page is scaled down to fit; a cell spanning columns prints across them.
+    bool Print(QPrinter& printer, const PrintOptions& options);
 
 signals:
     // A click on a column's header (col counted from 1).

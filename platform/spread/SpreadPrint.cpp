@@ -1,5 +1,5 @@
 // Printing of the grid: a header of centred or left lines, then the visible columns and rows
-// page by page, each page under the header and the column headers.
+// page by page, each page under the header and the column headers, with an optional footer.
 
 #include "SpreadGrid.h"
 
@@ -33,14 +33,35 @@ QList<HeaderLine> HeaderLines(const QString& header)
     return lines;
 }
 
+// A font sized in the grid's own pixels: the painter's scale takes the sheet to the paper, so a
+// size in points would be taken to the printer's resolution twice.
+QFont ScreenFont(QFont font, int dpi)
+{
+    if (font.pointSizeF() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pointSizeF() * dpi / 72.0)));
+    return font;
+}
+
 } // namespace
 
 bool SpreadGrid::Print(QPrinter& printer, const QString& header, int marginTwips)
 {
+    PrintOptions options;
+    options.header = header;
+    options.marginTwips = marginTwips;
+    return Print(printer, options);
+}
+
+bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
+{
     if (m_batch)
         Settle();
-    const qreal inches = marginTwips / 1440.0;
+    const qreal inches = options.marginTwips / 1440.0;
     printer.setPageMargins(QMarginsF(inches, inches, inches, inches), QPageLayout::Inch);
+    if (!options.jobName.isEmpty())
+        printer.setDocName(options.jobName);
+    if (!options.colour)
+        printer.setColorMode(QPrinter::GrayScale);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -59,16 +80,36 @@ bool SpreadGrid::Print(QPrinter& printer, const QString& header, int marginTwips
         scale = page.width() / qreal(tableWidth);
     painter.scale(scale, scale);
     const int pageWidth = int(page.width() / scale);
-    const int pageHeight = int(page.height() / scale);
 
-    const QList<HeaderLine> lines = HeaderLines(header);
+    const QList<HeaderLine> lines = HeaderLines(options.header);
+    const QFont gridFont = ScreenFont(font(), logicalDpiY());
     const QFontMetrics metrics(font());
     const int lineHeight = metrics.height();
-    const int headerHeight = horizontalHeader()->isHidden() ? 0 : lineHeight + 4;
-    painter.setFont(font());
+    const int headerHeight =
+        !options.colHeaders || horizontalHeader()->isHidden() ? 0 : lineHeight + 4;
+    const int footerHeight = options.footer.isEmpty() ? 0 : lineHeight * 3 / 2;
+    const int pageHeight = int(page.height() / scale) - footerHeight;
+    const QColor ink = options.colour ? palette().color(QPalette::Text) : QColor(Qt::black);
+    const QColor lineColour = options.colour ? palette().color(QPalette::Mid) : QColor(Qt::gray);
+    const QColor shading =
+        options.colour ? palette().color(QPalette::Button) : QColor(224, 224, 224);
 
+    int sheetTop = 0;
+    auto closeSheet = [&](int bottom) {
+        if (options.border && bottom > sheetTop) {
+            painter.setPen(ink);
+            painter.drawRect(QRect(0, sheetTop, tableWidth, bottom - sheetTop));
+        }
+        if (footerHeight > 0) {
+            painter.setPen(ink);
+            painter.setFont(gridFont);
+            painter.drawText(QRect(0, pageHeight, pageWidth, footerHeight),
+                             Qt::AlignHCenter | Qt::AlignBottom, options.footer);
+        }
+    };
     auto startPage = [&]() {
-        painter.setFont(font());
+        painter.setFont(gridFont);
+        painter.setPen(ink);
         int y = 0;
         for (const HeaderLine& line : lines) {
             painter.drawText(QRect(0, y, pageWidth, lineHeight),
@@ -78,12 +119,17 @@ bool SpreadGrid::Print(QPrinter& printer, const QString& header, int marginTwips
         }
         if (!lines.isEmpty())
             y += lineHeight / 2;
+        sheetTop = y;
         if (headerHeight > 0) {
             int x = 0;
             for (int c : columns) {
                 const QRect cell(x, y, columnWidth(c), headerHeight);
-                painter.fillRect(cell, palette().color(QPalette::Button));
-                painter.drawRect(cell);
+                if (options.headerShading)
+                    painter.fillRect(cell, shading);
+                painter.setPen(options.gridLines ? lineColour : ink);
+                if (options.gridLines)
+                    painter.drawRect(cell);
+                painter.setPen(ink);
                 const QTableWidgetItem* head = horizontalHeaderItem(c);
                 painter.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignCenter,
                                  head ? head->text() : QString());
@@ -95,30 +141,41 @@ bool SpreadGrid::Print(QPrinter& printer, const QString& header, int marginTwips
     };
 
     int y = startPage();
-    const int firstRowY = y;
+    bool rowsOnPage = false;
     for (int r = 0; r < rowCount(); ++r) {
         if (isRowHidden(r))
             continue;
         const int height = rowHeight(r);
-        const bool full = y + height > pageHeight || RowPageBreak(r + 1);
-        if (full && y > firstRowY) {
+        if (rowsOnPage && (y + height > pageHeight || RowPageBreak(r + 1))) {
+            closeSheet(y);
             printer.newPage();
             y = startPage();
+            rowsOnPage = false;
         }
         int x = 0;
-        for (int c : columns) {
-            const QRect cell(x, y, columnWidth(c), height);
+        for (int i = 0; i < columns.size(); ++i) {
+            const int c = columns[i];
+            int width = columnWidth(c);
+            // A spanning cell takes the visible columns it covers.
+            const int span = columnSpan(r, c);
+            int covered = i;
+            while (span > 1 && covered + 1 < columns.size() && columns[covered + 1] < c + span)
+                width += columnWidth(columns[++covered]);
+            const QRect cell(x, y, width, height);
             const QTableWidgetItem* it = item(r, c);
-            if (it && it->background().style() != Qt::NoBrush)
+            if (options.colour && it && it->background().style() != Qt::NoBrush)
                 painter.fillRect(cell, it->background());
-            painter.setPen(palette().color(QPalette::Mid));
-            painter.drawRect(cell);
+            if (options.gridLines) {
+                painter.setPen(lineColour);
+                painter.drawRect(cell);
+            }
             if (it) {
-                const QVariant cellFont = it->data(Qt::FontRole);
-                painter.setFont(cellFont.isValid() ? cellFont.value<QFont>() : font());
                 const QBrush fore = it->foreground();
-                painter.setPen(fore.style() == Qt::NoBrush ? palette().color(QPalette::Text)
-                                                           : fore.color());
+                painter.setPen(!options.colour || fore.style() == Qt::NoBrush ? ink : fore.color());
+                const QVariant cellFont = it->data(Qt::FontRole);
+                painter.setFont(cellFont.isValid()
+                                    ? ScreenFont(cellFont.value<QFont>(), logicalDpiY())
+                                    : gridFont);
                 QString text = it->text();
                 if (it->data(Qt::CheckStateRole).isValid() && text.isEmpty())
                     text = it->checkState() == Qt::Checked ? QStringLiteral("X") : QString();
@@ -126,10 +183,14 @@ bool SpreadGrid::Print(QPrinter& printer, const QString& header, int marginTwips
                                                           : int(Qt::AlignLeft | Qt::AlignVCenter);
                 painter.drawText(cell.adjusted(3, 0, -3, 0),
                                  alignment | (WordWrap(c + 1) ? Qt::TextWordWrap : 0), text);
+                painter.setFont(gridFont);
             }
-            x += columnWidth(c);
+            x += width;
+            i = covered;
         }
         y += height;
+        rowsOnPage = true;
     }
+    closeSheet(y);
     return painter.end();
 }

@@ -1,0 +1,301 @@
+#include "frmQVTimeRecordReview.h"
+
+#include "Dialogs.h"
+#include "ErrorFrame.h"
+#include "PayrollHistory.h"
+#include "PayrollHours.h"
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVFunctions.h"
+#include "QVKeyAscii.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVUser.h"
+#include "RegionalFormats.h"
+#include "SharedStatement.h"
+#include "SpreadGrid.h"
+#include "StatusTimes.h"
+#include "TimeCardGrids.h"
+#include "Twips.h"
+#include "frmQVStatusHistoryReview.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+
+namespace
+{
+
+void Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                        TwipsToPixels(height));
+}
+
+enum Column { colDay = 1, colDate, colTime, colDayValue };
+
+} // namespace
+
+frmQVTimeRecordReview::frmQVTimeRecordReview()
+{
+    setObjectName(QStringLiteral("frmQVTimeRecordReview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Review Time Records"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixels(5460), TwipsToPixels(8025) - TwipsToPixels(400));
+
+    Place(new QLabel(QStringLiteral("Name:"), this), 450, 210, 1020, 240);
+    cboEmployee = new QComboBox(this);
+    cboEmployee->setEditable(true);
+    cboEmployee->setInsertPolicy(QComboBox::NoInsert);
+    Place(cboEmployee, 1575, 180, 3285, 315);
+    Place(new QLabel(QStringLiteral("Date Range:"), this), 450, 630, 1110, 240);
+    datStart = new QDateEdit(this);
+    datStart->setCalendarPopup(true);
+    datStart->setDisplayFormat(text::ShortDateFormat(QLocale()));
+    Place(datStart, 1575, 570, 1515, 330);
+    auto* to = new QLabel(QStringLiteral("to"), this);
+    to->setAlignment(Qt::AlignCenter);
+    Place(to, 3060, 615, 315, 225);
+    datEnd = new QDateEdit(this);
+    datEnd->setCalendarPopup(true);
+    datEnd->setDisplayFormat(text::ShortDateFormat(QLocale()));
+    Place(datEnd, 3360, 570, 1515, 330);
+    cmdOneWeek = new QPushButton(QStringLiteral("&One Week"), this);
+    Place(cmdOneWeek, 1575, 1005, 1050, 315);
+    cmdTwoWeeks = new QPushButton(QStringLiteral("&Two Weeks"), this);
+    Place(cmdTwoWeeks, 2700, 1005, 1050, 315);
+    cmdRefresh = new QPushButton(QStringLiteral("&Refresh"), this);
+    Place(cmdRefresh, 3840, 1005, 1050, 315);
+    sprTimeDetails = new SpreadGrid(this);
+    sprTimeDetails->setObjectName(QStringLiteral("sprTimeDetails"));
+    Place(sprTimeDetails, 615, 1575, 4140, 5715);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    Place(cmdClose, 2115, 7485 - 400, 1300, 450);
+
+    connect(cboEmployee, &QComboBox::activated, this, &frmQVTimeRecordReview::cboEmployee_Click);
+    connect(datStart, &QDateEdit::dateChanged, this, &frmQVTimeRecordReview::datRange_Change);
+    connect(datEnd, &QDateEdit::dateChanged, this, &frmQVTimeRecordReview::datRange_Change);
+    connect(cmdOneWeek, &QPushButton::clicked, this, &frmQVTimeRecordReview::cmdOneWeek_Click);
+    connect(cmdTwoWeeks, &QPushButton::clicked, this, &frmQVTimeRecordReview::cmdTwoWeeks_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmQVTimeRecordReview::cmdRefresh_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmQVTimeRecordReview::cmdClose_Click);
+    connect(sprTimeDetails, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { sprTimeDetails_Click(column + 1, row + 1); });
+    QVKeyPressFilter::Install(cboEmployee,
+                              [this](qint16& KeyAscii) { cboEmployee_KeyPress(KeyAscii); });
+
+    m_loading = true;
+    const QDate today = statustimes::Now().date();
+    datStart->setDate(today.addDays(-13));
+    datEnd->setDate(today);
+    LoadContacts();
+    m_loading = false;
+}
+
+bool frmQVTimeRecordReview::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        GeneratePayrollData();
+    return handled;
+}
+
+QString frmQVTimeRecordReview::FormatPaidTime(double amountPaid)
+{
+    return payrollhours::FormatPaidTime(amountPaid);
+}
+
+void frmQVTimeRecordReview::LoadContacts()
+{
+    ErrorFrame frame(QStringLiteral("frmQVTimeRecordReview:LoadContacts"));
+    cboEmployee->clear();
+    const QVUser& user = QVMain::ActiveUser();
+    const bool others = user.CheckSecurity(10000018);
+    const bool administrator = user.CheckSecurity(10000000);
+    const QVContact& own = QVMain::ActiveContact();
+    if (!others && !administrator) {
+        cboEmployee->addItem(own.LastName + QStringLiteral(", ") + own.FirstName, own.ContactSys);
+        cboEmployee->setCurrentIndex(0);
+        return;
+    }
+    RecordsetPtr rs;
+    if (!frame.Step([&] {
+            g_strSQL = QStringLiteral("EXECUTE qv_GetContactList ") +
+                       QString::number(QVMain::ActiveOrganization().OrganizationSys);
+            qint32 lngEstimatedQueryTime = 20;
+            rs = QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
+            if (!rs)
+                throw QVError(QVError::ObjectNotSet, QStringLiteral("No answer"));
+        }))
+        return;
+    const QVDataAccess& da = QVMain::DataAccess();
+    cboEmployee->setCurrentIndex(-1);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const qint32 contactSys = da.DBOLong(rs->Fields(QStringLiteral("ContactSys")));
+        cboEmployee->addItem(da.DBOStr(rs->Fields(QStringLiteral("LastName"))) +
+                                 QStringLiteral(", ") +
+                                 da.DBOStr(rs->Fields(QStringLiteral("FirstName"))),
+                             contactSys);
+        if (contactSys == own.ContactSys)
+            cboEmployee->setCurrentIndex(cboEmployee->count() - 1);
+    }
+    if (cboEmployee->currentIndex() < 0)
+        cboEmployee->setEditText(QString());
+}
+
+void frmQVTimeRecordReview::SetupTimeRecordGrid()
+{
+    SpreadGrid& grid = *sprTimeDetails;
+    grid.SetMaxRows(0);
+    grid.SetMaxCols(4);
+    grid.clearSpans();
+    const char* const headers[] = {"Day", "Date", "Time"};
+    for (int col = colDay; col <= colTime; ++col) {
+        grid.SetText(0, col, QString::fromLatin1(headers[col - 1]));
+        grid.SetHAlign(0, col, Qt::AlignHCenter);
+        grid.SetColWidth(col, timecardgrids::CharsToTwips(10));
+    }
+    grid.SetColHidden(colDayValue, true);
+}
+
+void frmQVTimeRecordReview::Build()
+{
+    if (m_building) {
+        m_buildAgain = true;
+        return;
+    }
+    m_building = true;
+    do {
+        m_buildAgain = false;
+        GeneratePayrollData();
+    } while (m_buildAgain);
+    m_building = false;
+}
+
+void frmQVTimeRecordReview::GeneratePayrollData()
+{
+    if (cboEmployee->currentIndex() < 0 || m_loading)
+        return;
+    if (!m_building) {
+        Build();
+        return;
+    }
+    ErrorFrame frame(QStringLiteral("frmQVTimeRecordReview:GeneratePayrollData"));
+    SpreadGrid& grid = *sprTimeDetails;
+    grid.SetReDraw(false);
+    SetupTimeRecordGrid();
+    const qint32 contactSys = cboEmployee->currentData().toInt();
+    const QDate first = datStart->date();
+    const QDate last = datEnd->date();
+    const QColor red(255, 0, 0);
+    grid.SetMaxRows(1);
+    grid.SetText(1, colDay, cboEmployee->currentText());
+    for (int col = colDay; col <= colTime; ++col)
+        grid.SetBackColor(1, col, red);
+
+    payrollhours::Input input;
+    input.firstDay = first;
+    input.lastDay = last;
+    input.now = statustimes::Now();
+    input.showLunch = false;
+    const QDateTime rangeStart = statustimes::At(first, QTime(0, 0));
+    const QDateTime rangeEnd = statustimes::At(last, QTime(23, 59, 59));
+    if (!frame.Step([&] {
+            input.previousPaid = payrollhistory::PreviousPaid(contactSys, rangeStart);
+            input.rows = payrollhistory::History(contactSys, rangeStart, rangeEnd,
+                                                 QVMain::ActiveOrganization().OrganizationSys, 30);
+        })) {
+        grid.SetReDraw(true);
+        return;
+    }
+    const payrollhours::Employee hours = payrollhours::Compute(input);
+    const QLocale locale;
+    for (const payrollhours::Day& day : hours.days) {
+        const int row = grid.MaxRows() + 1;
+        grid.SetMaxRows(row);
+        grid.SetCell(
+            row, colDay,
+            {.text = locale.toString(day.date, QStringLiteral("ddd")), .hAlign = Qt::AlignHCenter});
+        grid.SetCell(
+            row, colDate,
+            {.text = day.date.toString(QStringLiteral("MM/dd")), .hAlign = Qt::AlignHCenter});
+        SpreadGrid::CellWrite time;
+        time.text = FormatPaidTime(day.hours) + (day.marked ? QStringLiteral("*") : QString());
+        if (day.marked)
+            time.backColor = timecardgrids::TitleColour();
+        grid.SetCell(row, colTime, time);
+        grid.SetText(row, colDayValue, day.date.toString(Qt::ISODate));
+    }
+    const int totals = grid.MaxRows() + 1;
+    grid.SetMaxRows(totals);
+    grid.SetCell(totals, colDate, {.text = QStringLiteral("Totals:"), .hAlign = Qt::AlignRight});
+    grid.SetCell(totals, colTime,
+                 {.text = FormatPaidTime(hours.totalHours), .hAlign = Qt::AlignRight});
+    grid.SetReDraw(true);
+    QFont bold = grid.font();
+    bold.setBold(true);
+    grid.SetCellFont(totals, colDate, bold);
+    grid.setSpan(0, colDay - 1, 1, 3);
+}
+
+void frmQVTimeRecordReview::cboEmployee_Click()
+{
+    GeneratePayrollData();
+}
+
+void frmQVTimeRecordReview::cboEmployee_KeyPress(qint16& KeyAscii)
+{
+    const int before = cboEmployee->currentIndex();
+    KeyAscii = QVMain::Functions().AutoFind(cboEmployee, KeyAscii, true);
+    if (cboEmployee->currentIndex() != before)
+        cboEmployee_Click();
+}
+
+void frmQVTimeRecordReview::datRange_Change()
+{
+    GeneratePayrollData();
+}
+
+void frmQVTimeRecordReview::cmdOneWeek_Click()
+{
+    datEnd->setDate(datStart->date().addDays(6));
+    GeneratePayrollData();
+}
+
+void frmQVTimeRecordReview::cmdTwoWeeks_Click()
+{
+    datEnd->setDate(datStart->date().addDays(13));
+    GeneratePayrollData();
+}
+
+void frmQVTimeRecordReview::cmdRefresh_Click()
+{
+    if (cboEmployee->currentIndex() < 0) {
+        dialogs::MsgBox(
+            QStringLiteral("Sorry, you must select a name before reviewing time records."),
+            dialogs::vbInformation);
+        return;
+    }
+    GeneratePayrollData();
+}
+
+void frmQVTimeRecordReview::cmdClose_Click()
+{
+    close();
+}
+
+void frmQVTimeRecordReview::sprTimeDetails_Click(int Col, int Row)
+{
+    if (Col != colTime)
+        return;
+    sprTimeDetails->setEnabled(false);
+    const QDate day = QDate::fromString(sprTimeDetails->Text(Row, colDayValue), Qt::ISODate);
+    if (day.isValid())
+        frmQVStatusHistoryReview::LoadStatusHistoryReview(
+            cboEmployee->currentText(), cboEmployee->currentData().toInt(), day, true, 0);
+    sprTimeDetails->setEnabled(true);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+class SpreadGrid;
+
+// "Review Time Records": one employee's paid hours per day over a date range, worked out from
+// the status history on the spot, with a click through to a day's history.
+class frmQVTimeRecordReview : public QDialog, public LoadedForm<frmQVTimeRecordReview>
+{
+    Q_OBJECT
+
+public:
+    frmQVTimeRecordReview();
+
+    void LoadContacts();
+    void SetupTimeRecordGrid();
+    void GeneratePayrollData();
+    static QString FormatPaidTime(double amountPaid);
+
+    void cboEmployee_Click();
+    void datRange_Change();
+    void cmdOneWeek_Click();
+    void cmdTwoWeeks_Click();
+    void cmdRefresh_Click();
+    void cmdClose_Click();
+    void sprTimeDetails_Click(int Col, int Row);
+
+    QComboBox* cboEmployee = nullptr;
+    QDateEdit* datStart = nullptr;
+    QDateEdit* datEnd = nullptr;
+    QPushButton* cmdOneWeek = nullptr;
+    QPushButton* cmdTwoWeeks = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    SpreadGrid* sprTimeDetails = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    // Builds the table now, or once more after the build that is running.
+    void Build();
+    void cboEmployee_KeyPress(qint16& KeyAscii);
+
+    bool m_loading = false;
+    bool m_building = false;
+    bool m_buildAgain = false;
+};
