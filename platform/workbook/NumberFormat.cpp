@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QList>
 #include <QLocale>
-
 #include <cmath>
 
 namespace workbook
@@ -34,7 +33,8 @@ QString Scientific(double value, int decimals, int exponentDigits, bool plusSign
         text = QString::number(mantissa, 'f', decimals);
     }
     QString power = QString::number(std::abs(exponent)).rightJustified(exponentDigits, u'0');
-    const QString sign = exponent < 0 ? QStringLiteral("-") : (plusSign ? QStringLiteral("+") : QString());
+    const QString sign =
+        exponent < 0 ? QStringLiteral("-") : (plusSign ? QStringLiteral("+") : QString());
     return text + u'E' + sign + power;
 }
 
@@ -52,7 +52,7 @@ QString TrimFraction(QString text)
 struct Token {
     enum Type { Literal, Date, Elapsed, AmPm, Digit, Point, Comma, Percent, Exponent, General };
     Type type;
-    QString text; // the literal, the letter of a date part, the digit placeholder
+    QString text;  // the literal, the letter of a date part, the digit placeholder
     int count = 1; // the length of a date part
 };
 
@@ -177,7 +177,7 @@ DayParts PartsOfDay(qint64 days, bool date1904)
         return {1900, 1, 0, 6};
     if (!date1904 && days == 60)
         return {1900, 2, 29, 3};
-    const QDate date = date1904  ? QDate(1904, 1, 1).addDays(days)
+    const QDate date = date1904    ? QDate(1904, 1, 1).addDays(days)
                        : days < 60 ? QDate(1899, 12, 31).addDays(days)
                                    : QDate(1899, 12, 30).addDays(days);
     return {date.year(), date.month(), date.day(), date.dayOfWeek()};
@@ -490,35 +490,64 @@ QString GeneralText(double value)
 QString BuiltInFormat(int id)
 {
     switch (id) {
-    case 0: return QStringLiteral("General");
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 9: return QStringLiteral("0%");
-    case 10: return QStringLiteral("0.00%");
-    case 11: return QStringLiteral("0.00E+00");
-    case 12: return QStringLiteral("# ?/?");
-    case 13: return QStringLiteral("# ?\?/?\?");
-    case 14: return text::ShortDateFormat(QLocale()).replace(QStringLiteral("M"), QStringLiteral("m"));
-    case 15: return QStringLiteral("d-mmm-yy");
-    case 16: return QStringLiteral("d-mmm");
-    case 17: return QStringLiteral("mmm-yy");
-    case 18: return QStringLiteral("h:mm AM/PM");
-    case 19: return QStringLiteral("h:mm:ss AM/PM");
-    case 20: return QStringLiteral("h:mm");
-    case 21: return QStringLiteral("h:mm:ss");
-    case 22: return BuiltInFormat(14) + QStringLiteral(" h:mm");
-    case 37: return QStringLiteral("#,##0 ;(#,##0)");
-    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
-    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
-    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
-    case 45: return QStringLiteral("mm:ss");
-    case 46: return QStringLiteral("[h]:mm:ss");
-    case 47: return QStringLiteral("mmss.0");
-    case 48: return QStringLiteral("##0.0E+0");
-    case 49: return QStringLiteral("@");
-    default: return {};
+    case 0:
+        return QStringLiteral("General");
+    case 1:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("#,##0");
+    case 4:
+        return QStringLiteral("#,##0.00");
+    case 9:
+        return QStringLiteral("0%");
+    case 10:
+        return QStringLiteral("0.00%");
+    case 11:
+        return QStringLiteral("0.00E+00");
+    case 12:
+        return QStringLiteral("# ?/?");
+    case 13:
+        return QStringLiteral("# ?\?/?\?");
+    case 14:
+        return text::ShortDateFormat(QLocale()).replace(QStringLiteral("M"), QStringLiteral("m"));
+    case 15:
+        return QStringLiteral("d-mmm-yy");
+    case 16:
+        return QStringLiteral("d-mmm");
+    case 17:
+        return QStringLiteral("mmm-yy");
+    case 18:
+        return QStringLiteral("h:mm AM/PM");
+    case 19:
+        return QStringLiteral("h:mm:ss AM/PM");
+    case 20:
+        return QStringLiteral("h:mm");
+    case 21:
+        return QStringLiteral("h:mm:ss");
+    case 22:
+        return BuiltInFormat(14) + QStringLiteral(" h:mm");
+    case 37:
+        return QStringLiteral("#,##0 ;(#,##0)");
+    case 38:
+        return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39:
+        return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40:
+        return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 45:
+        return QStringLiteral("mm:ss");
+    case 46:
+        return QStringLiteral("[h]:mm:ss");
+    case 47:
+        return QStringLiteral("mmss.0");
+    case 48:
+        return QStringLiteral("##0.0E+0");
+    case 49:
+        return QStringLiteral("@");
+    default:
+        return {};
     }
 }
 

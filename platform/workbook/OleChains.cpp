@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QtEndian>
-
 #include <cstring>
 #include <vector>
 

@@ -6,7 +6,6 @@
 #include "SheetBuilder.h"
 
 #include <QFile>
-
 #include <freexl.h>
 
 namespace workbook
@@ -18,12 +17,18 @@ namespace
 QString FreexlError(int code)
 {
     switch (code) {
-    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("it needs more memory than there is");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return QStringLiteral("it holds no workbook");
-    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX: return QStringLiteral("it holds no worksheet");
-    case FREEXL_CRAFTED_FILE: return QStringLiteral("it is damaged or crafted");
-    case FREEXL_BIFF_PASSWORD: return QStringLiteral("it is protected by a password");
-    default: return QStringLiteral("it is damaged (error %1)").arg(code);
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return QStringLiteral("it needs more memory than there is");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        return QStringLiteral("it holds no workbook");
+    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX:
+        return QStringLiteral("it holds no worksheet");
+    case FREEXL_CRAFTED_FILE:
+        return QStringLiteral("it is damaged or crafted");
+    case FREEXL_BIFF_PASSWORD:
+        return QStringLiteral("it is protected by a password");
+    default:
+        return QStringLiteral("it is damaged (error %1)").arg(code);
     }
 }
 
@@ -87,8 +92,12 @@ QString ReadXls(const QString& path, Sheet& sheet)
                 return FreexlError(code);
             QString text;
             switch (cell.type) {
-            case FREEXL_CELL_INT: text = QString::number(cell.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: text = GeneralText(cell.value.double_value); break;
+            case FREEXL_CELL_INT:
+                text = QString::number(cell.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                text = GeneralText(cell.value.double_value);
+                break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
                 if (cell.value.text_value)
@@ -100,7 +109,8 @@ QString ReadXls(const QString& path, Sheet& sheet)
                 if (cell.value.text_value)
                     text = DateText(cell.value.text_value, cell.type);
                 break;
-            default: break;
+            default:
+                break;
             }
             if (QString reason = builder.set(column + 1, int(row) + 1, text); !reason.isEmpty())
                 return reason;

@@ -174,9 +174,9 @@ private:
         Part xml(name, bytes);
         while (xml.next()) {
             if (xml.name() == u"Relationship")
-                relations.insert(xml.attribute("Id").toString(),
-                                 {xml.attribute("Type").toString(),
-                                  xml.attribute("Target").toString()});
+                relations.insert(
+                    xml.attribute("Id").toString(),
+                    {xml.attribute("Type").toString(), xml.attribute("Target").toString()});
         }
         return xml.reason();
     }
@@ -210,7 +210,8 @@ private:
             return reason;
         if (sheets.isEmpty())
             return QStringLiteral("it holds no sheet");
-        const auto& active = sheets.value(activeTab >= 0 && activeTab < sheets.size() ? activeTab : 0);
+        const auto& active =
+            sheets.value(activeTab >= 0 && activeTab < sheets.size() ? activeTab : 0);
         SheetBuilder(m_sheet).setName(active.first);
         sheetId = active.second;
         return {};
@@ -226,7 +227,8 @@ private:
             if (xml.name() != u"si")
                 continue;
             if (m_strings.size() == kMaxSharedStrings) {
-                xml.fail(QStringLiteral("it holds more than %1 shared strings").arg(kMaxSharedStrings));
+                xml.fail(
+                    QStringLiteral("it holds more than %1 shared strings").arg(kMaxSharedStrings));
                 break;
             }
             m_strings.append(xml.text(u"rPh"));
@@ -309,14 +311,15 @@ private:
                 const QStringView reference = xml.attribute("r");
                 int cellColumn = column + 1;
                 int cellRow = row;
-                if (!reference.isEmpty() &&
-                    (!ParseReference(reference, cellColumn, cellRow) || cellRow != row ||
-                     cellColumn <= column)) {
+                if (!reference.isEmpty() && (!ParseReference(reference, cellColumn, cellRow) ||
+                                             cellRow != row || cellColumn <= column)) {
                     xml.fail(QStringLiteral("a cell has the reference \"%1\"").arg(reference));
                     break;
                 }
                 if (cellColumn > kMaxColumns) {
-                    xml.fail(QStringLiteral("row %1 has more than %2 columns").arg(row).arg(kMaxColumns));
+                    xml.fail(QStringLiteral("row %1 has more than %2 columns")
+                                 .arg(row)
+                                 .arg(kMaxColumns));
                     break;
                 }
                 column = cellColumn;
@@ -343,7 +346,8 @@ private:
         bool ok = true;
         const qsizetype style = styleText.isEmpty() ? 0 : styleText.toLongLong(&ok);
         if (!ok || style < 0 || (!styleText.isEmpty() && style >= m_formats.size() && style > 0))
-            return QStringLiteral("cell %1 refers to style %2, which does not exist").arg(where, styleText);
+            return QStringLiteral("cell %1 refers to style %2, which does not exist")
+                .arg(where, styleText);
         QString value;
         bool haveValue = false;
         int depth = 1;
@@ -392,8 +396,8 @@ private:
                 if (!ok)
                     return QStringLiteral("cell %1 holds no number").arg(where);
             }
-            const QString code = style < m_formats.size() ? m_formats.at(style)
-                                                           : QStringLiteral("General");
+            const QString code =
+                style < m_formats.size() ? m_formats.at(style) : QStringLiteral("General");
             text = FormattedText(number, code, m_date1904);
         }
         return {};

@@ -1,7 +1,6 @@
 #include "ZipArchive.h"
 
 #include <QFile>
-
 #include <zip.h>
 
 namespace workbook
@@ -73,7 +72,8 @@ QString ZipArchive::read(const QString& name, QByteArray& bytes)
             break;
         }
         if (m_total > kMaxTotalBytes) {
-            reason = QStringLiteral("its parts unpack to more than %1 MB").arg(kMaxTotalBytes >> 20);
+            reason =
+                QStringLiteral("its parts unpack to more than %1 MB").arg(kMaxTotalBytes >> 20);
             break;
         }
         bytes.append(buffer, got);

@@ -11,7 +11,8 @@ namespace
 
 QString Fixture(const QString& name)
 {
-    return qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/tests/workbook/fixtures/") + name;
+    return qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/tests/workbook/fixtures/") +
+           name;
 }
 
 // The headings of row 1 from column A up to the first blank one, trimmed.
@@ -101,7 +102,8 @@ private slots:
             {"dates1904.xlsx", "B1", "2027-03-16"},
             {"staff.xls", "A1", "UserName"},
             {"staff.xls", "B2", "Ann"},
-            {"staff.xls", "C2", text::RegionalDateTimeText(QDateTime(QDate(2024, 3, 14), QTime(0, 0)))},
+            {"staff.xls", "C2",
+             text::RegionalDateTimeText(QDateTime(QDate(2024, 3, 14), QTime(0, 0)))},
             {"staff.xls", "D2", "1234.5"},
             {"staff.xls", "E2", "42"},
             {"staff.xls", "F2", "0.333333333"},
@@ -142,15 +144,19 @@ private slots:
         const QStringList names{"ann", "bob", "cy"};
         // The active sheet of the xlsx file; the first worksheet of the xls file, though the
         // second was active.
-        QTest::newRow("xlsx") << "staff.xlsx" << "Staff"
-                              << QStringList{"UserName", "First Name", "E-Mail", "2024"} << names;
-        QTest::newRow("xls") << "staff.xls" << "Staff"
-                             << QStringList{"UserName", "First Name", "Hired", "Salary"} << names;
-        QTest::newRow("csv") << "staff.csv" << "staff"
+        QTest::newRow("xlsx") << "staff.xlsx"
+                              << "Staff" << QStringList{"UserName", "First Name", "E-Mail", "2024"}
+                              << names;
+        QTest::newRow("xls") << "staff.xls"
+                             << "Staff" << QStringList{"UserName", "First Name", "Hired", "Salary"}
+                             << names;
+        QTest::newRow("csv") << "staff.csv"
+                             << "staff"
                              << QStringList{"UserName", "FirstName", "Note", "EmailAddress"}
                              << QStringList{"ann", "bob", "cy, jr"};
-        QTest::newRow("txt") << "staff.txt" << "staff"
-                             << QStringList{"UserName", "FirstName", "City"} << QStringList{"rene"};
+        QTest::newRow("txt") << "staff.txt"
+                             << "staff" << QStringList{"UserName", "FirstName", "City"}
+                             << QStringList{"rene"};
     }
 
     void sheets()
@@ -173,21 +179,30 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("truncated zip") << "hostile/truncated.xlsx" << "not a readable zip archive";
-        QTest::newRow("bad crc") << "hostile/badcrc.xlsx" << "xl/worksheets/sheet1.xml is damaged";
-        QTest::newRow("bomb") << "hostile/bomb.xlsx" << "more than 100 times its packed size";
-        QTest::newRow("entity expansion") << "hostile/entities.xlsx" << "document type declaration";
+        QTest::newRow("truncated zip") << "hostile/truncated.xlsx"
+                                       << "not a readable zip archive";
+        QTest::newRow("bad crc") << "hostile/badcrc.xlsx"
+                                 << "xl/worksheets/sheet1.xml is damaged";
+        QTest::newRow("bomb") << "hostile/bomb.xlsx"
+                              << "more than 100 times its packed size";
+        QTest::newRow("entity expansion") << "hostile/entities.xlsx"
+                                          << "document type declaration";
         QTest::newRow("external entity") << "hostile/external-entity.xlsx"
                                          << "document type declaration";
         QTest::newRow("huge string index") << "hostile/huge-index.xlsx"
                                            << "cell A1 refers to shared string 4294967296";
-        QTest::newRow("bad reference") << "hostile/bad-reference.xlsx" << "reference \"XFE1\"";
-        QTest::newRow("truncated compound file") << "hostile/truncated.xls" << "chains loop or leave";
-        QTest::newRow("truncated biff") << "hostile/truncated-biff.xls" << "holds no worksheet";
-        QTest::newRow("ole loop") << "hostile/ole-loop.xls" << "chains loop or leave";
+        QTest::newRow("bad reference") << "hostile/bad-reference.xlsx"
+                                       << "reference \"XFE1\"";
+        QTest::newRow("truncated compound file") << "hostile/truncated.xls"
+                                                 << "chains loop or leave";
+        QTest::newRow("truncated biff") << "hostile/truncated-biff.xls"
+                                        << "holds no worksheet";
+        QTest::newRow("ole loop") << "hostile/ole-loop.xls"
+                                  << "chains loop or leave";
         QTest::newRow("renamed binary") << "hostile/binary.xlsx"
                                         << "neither a workbook nor a text file";
-        QTest::newRow("missing") << "hostile/none.xlsx" << "No such file";
+        QTest::newRow("missing") << "hostile/none.xlsx"
+                                 << "No such file";
     }
 
     void hostile()
@@ -210,15 +225,17 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
         const QByteArray row = "x\r\n";
-        QTest::newRow("100,000 data rows") << QByteArray("h\r\n") + row.repeated(100000) << QString();
+        QTest::newRow("100,000 data rows")
+            << QByteArray("h\r\n") + row.repeated(100000) << QString();
         QTest::newRow("100,001 data rows")
             << QByteArray("h\r\n") + row.repeated(100001) << "more than 100000 data rows";
-        QTest::newRow("empty rows after the last") << QByteArray("h\r\n") + QByteArray("\r\n").repeated(200000)
-                                                   << QString();
+        QTest::newRow("empty rows after the last")
+            << QByteArray("h\r\n") + QByteArray("\r\n").repeated(200000) << QString();
         QTest::newRow("32767 characters") << QByteArray(32767, 'a') << QString();
-        QTest::newRow("32768 characters") << "h," + QByteArray(32768, 'a')
-                                          << "cell B1 holds more than 32767 characters";
-        QTest::newRow("16385 fields") << QByteArray(16384, ',') + "a" << "more than 16384 fields";
+        QTest::newRow("32768 characters")
+            << "h," + QByteArray(32768, 'a') << "cell B1 holds more than 32767 characters";
+        QTest::newRow("16385 fields") << QByteArray(16384, ',') + "a"
+                                      << "more than 16384 fields";
     }
 
     void limits()
