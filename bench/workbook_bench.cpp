@@ -148,6 +148,22 @@ void BM_ReadTenThousandUsers(benchmark::State& state)
 }
 BENCHMARK(BM_ReadTenThousandUsers)->Unit(benchmark::kMillisecond);
 
+// Opening alone: the part of the reading that unpacks and parses the workbook.
+void BM_OpenTenThousandUsers(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = WriteWorkbook(dir);
+    if (path.isEmpty()) {
+        state.SkipWithError("the workbook could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        workbook::Workbook book;
+        benchmark::DoNotOptimize(book.open(path));
+    }
+}
+BENCHMARK(BM_OpenTenThousandUsers)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

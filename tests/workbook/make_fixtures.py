@@ -96,6 +96,9 @@ def write_text():
     # Windows-1252 bytes: 0xE9 is not valid UTF-8 alone.
     with open(os.path.join(HERE, "staff.txt"), "wb") as f:
         f.write("UserName\tFirstName\tCity\r\nrene\tRené\tOrléans, FR\r\n".encode("cp1252"))
+    # Tab-separated UTF-16 behind its byte order mark, as spreadsheets save "Unicode Text".
+    with open(os.path.join(HERE, "staff-utf16.txt"), "wb") as f:
+        f.write("UserName\tFirstName\r\nlukasz\t\u0141ukasz\r\n".encode("utf-16"))
     # Comma-separated text under a workbook's name: the content decides.
     with open(os.path.join(HERE, "text-named.xls"), "wb") as f:
         f.write(b"UserName,FirstName\nzed,Zed\n")

@@ -116,6 +116,8 @@ private slots:
             {"staff.txt", "B2", "René"},
             {"staff.txt", "C2", "Orléans, FR"},
             {"text-named.xls", "B2", "Zed"},
+            {"staff-utf16.txt", "A1", "UserName"},
+            {"staff-utf16.txt", "B2", "\u0141ukasz"},
         };
         for (const Row& row : rows)
             QTest::addRow("%s %s", row.file, row.cell) << row.file << row.cell << row.expected;
