@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Workbook.h"
+
+// Fills a Sheet for a back end and holds the limits every back end keeps.
+namespace workbook
+{
+
+inline constexpr int kMaxColumns = 16384;
+inline constexpr int kMaxRows = 1048576;
+// Row 1 holds the headings; the rows under it are the data rows.
+inline constexpr int kMaxDataRows = 100000;
+inline constexpr int kMaxCellChars = 32767;
+inline constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
+
+class SheetBuilder
+{
+public:
+    explicit SheetBuilder(Sheet& sheet) : m_sheet(sheet) {}
+
+    void setName(const QString& name) { m_sheet.m_name = name; }
+
+    // Stores a cell's displayed text; an empty text stores nothing. Column and row must lie
+    // in the grid. Gives the reason for refusing a cell past the data rows or too long.
+    QString set(int column, int row, const QString& text);
+
+private:
+    Sheet& m_sheet;
+};
+
+// The key of a cell in a sheet's table.
+inline quint64 CellKey(int column, int row)
+{
+    return (quint64(row) << 16) | quint64(column);
+}
+
+} // namespace workbook

@@ -1,0 +1,139 @@
+#include "Workbook.h"
+
+#include "SheetBuilder.h"
+#include "TextBook.h"
+#include "XlsBook.h"
+#include "XlsxBook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace workbook
+{
+
+QString SheetBuilder::set(int column, int row, const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    if (row > kMaxDataRows + 1)
+        return QStringLiteral("it has more than %1 data rows").arg(kMaxDataRows);
+    if (text.size() > kMaxCellChars)
+        return QStringLiteral("cell %1%2 holds more than %3 characters")
+            .arg(ColumnLetters(column))
+            .arg(row)
+            .arg(kMaxCellChars);
+    m_sheet.m_cells.insert(CellKey(column, row), text);
+    return {};
+}
+
+QString Sheet::text(QStringView column, int row) const
+{
+    const int number = ColumnNumber(column);
+    if (number == 0 || row < 1 || row > kMaxRows)
+        return {};
+    return m_cells.value(CellKey(number, row));
+}
+
+int ColumnNumber(QStringView letters)
+{
+    if (letters.isEmpty() || letters.size() > 3)
+        return 0;
+    int number = 0;
+    for (QChar c : letters) {
+        const char16_t upper = c.toUpper().unicode();
+        if (upper < u'A' || upper > u'Z')
+            return 0;
+        number = number * 26 + (upper - u'A' + 1);
+    }
+    return number <= kMaxColumns ? number : 0;
+}
+
+QString ColumnLetters(int column)
+{
+    if (column < 1 || column > kMaxColumns)
+        return {};
+    QString letters;
+    while (column > 0) {
+        const int digit = (column - 1) % 26;
+        letters.prepend(QChar(u'A' + digit));
+        column = (column - 1) / 26;
+    }
+    return letters;
+}
+
+namespace
+{
+
+enum class Kind { Zip, Ole, Text, Binary };
+
+Kind KindOf(const QByteArray& head)
+{
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
+        return Kind::Zip;
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return Kind::Ole;
+    // Text has no NUL bytes, but for UTF-16 text behind its byte order mark.
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return Kind::Text;
+    return head.contains('\0') ? Kind::Binary : Kind::Text;
+}
+
+} // namespace
+
+Workbook::Workbook() = default;
+Workbook::~Workbook() = default;
+
+bool Workbook::open(const QString& path)
+{
+    close();
+    const QString shown = QDir::toNativeSeparators(path);
+    auto fail = [&](const QString& reason) {
+        m_error = QStringLiteral("The file \"%1\" cannot be read: %2.").arg(shown, reason);
+        return false;
+    };
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    if (file.size() > kMaxFileBytes)
+        return fail(QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
+    const QByteArray head = file.peek(4096);
+
+    auto sheet = std::make_unique<Sheet>();
+    QString reason;
+    switch (KindOf(head)) {
+    case Kind::Zip:
+        file.close();
+        reason = ReadXlsx(path, *sheet);
+        break;
+    case Kind::Ole:
+        file.close();
+        reason = ReadXls(path, *sheet);
+        break;
+    case Kind::Text:
+        reason = ReadText(file.readAll(), QFileInfo(path).completeBaseName(), *sheet);
+        break;
+    case Kind::Binary:
+        reason = QStringLiteral("it is neither a workbook nor a text file");
+        break;
+    }
+    if (!reason.isEmpty())
+        return fail(reason);
+    m_sheet = std::move(sheet);
+    return true;
+}
+
+const Sheet& Workbook::activeSheet() const
+{
+    static const Sheet empty;
+    return m_sheet ? *m_sheet : empty;
+}
+
+void Workbook::close()
+{
+    m_sheet.reset();
+    m_error.clear();
+}
+
+} // namespace workbook
