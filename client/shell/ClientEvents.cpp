@@ -16,6 +16,7 @@
 #include "QVUser.h"
 #include "QVWaitCursor.h"
 #include "RegionalDateTime.h"
+#include "UserImportOpener.h"
 #include "frmQVCountdown.h"
 #include "frmQVLogin.h"
 #include "frmQVMain.h"
@@ -246,4 +247,5 @@ void ConnectClientEvents()
     QVMessagesRequests::Install(&messages);
     QVCalendarRequests::Install(&calendar);
     ConnectBoardRequests();
+    InstallUserImport();
 }
