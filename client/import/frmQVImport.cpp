@@ -193,14 +193,17 @@ void frmQVImport::Form_Load()
     for (int page = 2; page < kPages; ++page)
         TabImport->SetTabEnabled(page, false);
     TabImport->SetCurrTab(0);
-    lblWelcome->setText(QStringLiteral("Welcome to the Quorvane Import!  ") + kCR + kCR +
+    // The label breaks its lines at the carriage returns, as the text was written for.
+    lblWelcome->setText(QString(QStringLiteral("Welcome to the Quorvane Import!  ") + kCR + kCR +
                         QStringLiteral("This wizard will prompt you through a series of choices "
                                        "to allow you ") +
                         QStringLiteral("to import your user data.") + kCRLF + kCRLF +
                         QStringLiteral("Please verify all information ") +
                         QStringLiteral("on your user import spread sheet.  If done incorrectly, "
                                        "this import could corrupt ") +
-                        QStringLiteral("your Quorvane database."));
+                        QStringLiteral("your Quorvane database."))
+                            .replace(kCRLF, QStringLiteral("\n"))
+                            .replace(kCR, QStringLiteral("\n")));
     fmeFileImport->setFrameShape(QFrame::NoFrame);
     fmeADImport->setFrameShape(QFrame::NoFrame);
     fmeFileImport->show();
