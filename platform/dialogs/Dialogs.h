@@ -50,14 +50,17 @@ struct BoxRequest {
     QString title;
     // Input boxes only: holds the default text; the answerer writes the typed text here.
     QString* response = nullptr;
+    // Input boxes only: the typed characters show as dots.
+    bool masked = false;
 };
 
 // Shows a message box and answers the button pressed (vbOK ... vbNo).
 int MsgBox(const QString& prompt, int flags = vbOKOnly, const QString& title = QString());
 
-// Shows an input box; answers the typed text, or the empty text on Cancel.
+// Shows an input box; answers the typed text, or the empty text on Cancel. A masked box hides
+// what is typed.
 QString InputBox(const QString& prompt, const QString& title = QString(),
-                 const QString& defaultText = QString());
+                 const QString& defaultText = QString(), bool masked = false);
 
 // Replaces the real boxes: every box goes to the answerer instead, which answers it.
 // An empty function restores the real boxes.

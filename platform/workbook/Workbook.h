@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
-
 #include <memory>
 
 // A reader of spreadsheet files: .xlsx, .xls, comma- and tab-separated text. The kind of file is

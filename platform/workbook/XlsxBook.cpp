@@ -1,11 +1,421 @@
 #include "XlsxBook.h"
 
+#include "NumberFormat.h"
+#include "SheetBuilder.h"
+#include "ZipArchive.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QList>
+#include <QXmlStreamReader>
+
 namespace workbook
 {
 
-QString ReadXlsx(const QString&, Sheet&)
+namespace
 {
-    return QStringLiteral("xlsx workbooks are not read yet");
+
+constexpr qsizetype kMaxSharedStrings = 2000000;
+
+const QString kOfficeDocument = QStringLiteral("/officeDocument");
+const QString kWorksheet = QStringLiteral("/worksheet");
+const QString kSharedStrings = QStringLiteral("/sharedStrings");
+const QString kStyles = QStringLiteral("/styles");
+
+// A part of the package, parsed as XML that may hold no document type declaration (and so
+// no entity of its own).
+class Part
+{
+public:
+    Part(const QString& name, const QByteArray& bytes) : m_name(name), m_xml(bytes) {}
+
+    // Moves to the next start element inside the current depth; false at the end of the
+    // document or on an error.
+    bool next()
+    {
+        while (!m_xml.atEnd()) {
+            const auto token = m_xml.readNext();
+            if (token == QXmlStreamReader::DTD) {
+                m_xml.raiseError(QStringLiteral("it holds a document type declaration"));
+                return false;
+            }
+            if (token == QXmlStreamReader::StartElement)
+                return true;
+        }
+        return false;
+    }
+    QXmlStreamReader& xml() { return m_xml; }
+    QStringView name() const { return m_xml.name(); }
+    QStringView attribute(const char* name) const
+    {
+        return m_xml.attributes().value(QLatin1StringView(name));
+    }
+    // The text of the current element, skipping elements named skip.
+    QString text(QStringView skip = {})
+    {
+        QString text;
+        int depth = 1;
+        int skipping = 0;
+        while (depth > 0 && !m_xml.atEnd()) {
+            const auto token = m_xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (skipping || (!skip.isEmpty() && m_xml.name() == skip))
+                    ++skipping;
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                if (skipping)
+                    --skipping;
+            } else if (token == QXmlStreamReader::Characters && !skipping) {
+                text += m_xml.text();
+                if (text.size() > kMaxCellChars)
+                    m_xml.raiseError(
+                        QStringLiteral("a text holds more than %1 characters").arg(kMaxCellChars));
+            } else if (token == QXmlStreamReader::DTD) {
+                m_xml.raiseError(QStringLiteral("it holds a document type declaration"));
+            }
+        }
+        return text;
+    }
+    void fail(const QString& reason) { m_xml.raiseError(reason); }
+    // The reason the part could not be read, else the empty text.
+    QString reason() const
+    {
+        if (!m_xml.hasError())
+            return {};
+        if (m_xml.error() == QXmlStreamReader::CustomError)
+            return QStringLiteral("the part %1 is refused: %2").arg(m_name, m_xml.errorString());
+        return QStringLiteral("the part %1 is not well-formed XML (%2, line %3)")
+            .arg(m_name, m_xml.errorString())
+            .arg(m_xml.lineNumber());
+    }
+
+private:
+    QString m_name;
+    QXmlStreamReader m_xml;
+};
+
+struct Relationship {
+    QString type;
+    QString target;
+};
+
+// The part name that a relationship of the part at source points to.
+QString Resolve(const QString& source, const QString& target)
+{
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1));
+    const QString folder = source.section(u'/', 0, -2);
+    return QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
+}
+
+QString RelationshipsName(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
+           QStringLiteral(".rels");
+}
+
+class Reader
+{
+public:
+    Reader(const QString& path, Sheet& sheet) : m_path(path), m_sheet(sheet) {}
+
+    QString run()
+    {
+        if (QString reason = m_zip.open(m_path); !reason.isEmpty())
+            return reason;
+        QHash<QString, Relationship> root;
+        if (QString reason = readRelationships(QString(), root); !reason.isEmpty())
+            return reason;
+        QString workbook;
+        for (const Relationship& relation : std::as_const(root))
+            if (relation.type.endsWith(kOfficeDocument))
+                workbook = Resolve(QString(), relation.target);
+        if (workbook.isEmpty())
+            return QStringLiteral("it is a zip archive but not a workbook");
+
+        QHash<QString, Relationship> relations;
+        if (QString reason = readRelationships(workbook, relations); !reason.isEmpty())
+            return reason;
+        QString sheetId;
+        if (QString reason = readWorkbook(workbook, sheetId); !reason.isEmpty())
+            return reason;
+        const auto sheetRelation = relations.constFind(sheetId);
+        if (sheetRelation == relations.cend() || !sheetRelation->type.endsWith(kWorksheet))
+            return QStringLiteral("its active sheet is not a worksheet");
+        for (const Relationship& relation : std::as_const(relations)) {
+            const QString part = Resolve(workbook, relation.target);
+            QString reason;
+            if (relation.type.endsWith(kSharedStrings))
+                reason = readSharedStrings(part);
+            else if (relation.type.endsWith(kStyles))
+                reason = readStyles(part);
+            if (!reason.isEmpty())
+                return reason;
+        }
+        return readSheet(Resolve(workbook, sheetRelation->target));
+    }
+
+private:
+    QString load(const QString& name, QByteArray& bytes) { return m_zip.read(name, bytes); }
+
+    QString readRelationships(const QString& part, QHash<QString, Relationship>& relations)
+    {
+        const QString name = RelationshipsName(part.isEmpty() ? QStringLiteral("/") : part)
+                                 .remove(0, part.isEmpty() ? 1 : 0);
+        if (!m_zip.contains(name))
+            return part.isEmpty() ? QStringLiteral("it is a zip archive but not a workbook")
+                                  : QString();
+        QByteArray bytes;
+        if (QString reason = load(name, bytes); !reason.isEmpty())
+            return reason;
+        Part xml(name, bytes);
+        while (xml.next()) {
+            if (xml.name() == u"Relationship")
+                relations.insert(
+                    xml.attribute("Id").toString(),
+                    {xml.attribute("Type").toString(), xml.attribute("Target").toString()});
+        }
+        return xml.reason();
+    }
+
+    QString readWorkbook(const QString& name, QString& sheetId)
+    {
+        QByteArray bytes;
+        if (QString reason = load(name, bytes); !reason.isEmpty())
+            return reason;
+        Part xml(name, bytes);
+        int activeTab = -1;
+        QList<std::pair<QString, QString>> sheets;
+        while (xml.next()) {
+            if (xml.name() == u"workbookPr") {
+                const QStringView value = xml.attribute("date1904");
+                m_date1904 = value == u"1" || value == u"true";
+            } else if (xml.name() == u"workbookView" && activeTab < 0) {
+                bool ok = false;
+                activeTab = xml.attribute("activeTab").toInt(&ok);
+                if (!ok)
+                    activeTab = 0;
+            } else if (xml.name() == u"sheet") {
+                QString id;
+                for (const QXmlStreamAttribute& attribute : xml.xml().attributes())
+                    if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
+                        id = attribute.value().toString();
+                sheets.append({xml.attribute("name").toString(), id});
+            }
+        }
+        if (QString reason = xml.reason(); !reason.isEmpty())
+            return reason;
+        if (sheets.isEmpty())
+            return QStringLiteral("it holds no sheet");
+        const auto& active =
+            sheets.value(activeTab >= 0 && activeTab < sheets.size() ? activeTab : 0);
+        SheetBuilder(m_sheet).setName(active.first);
+        sheetId = active.second;
+        return {};
+    }
+
+    QString readSharedStrings(const QString& name)
+    {
+        QByteArray bytes;
+        if (QString reason = load(name, bytes); !reason.isEmpty())
+            return reason;
+        Part xml(name, bytes);
+        while (xml.next()) {
+            if (xml.name() != u"si")
+                continue;
+            if (m_strings.size() == kMaxSharedStrings) {
+                xml.fail(
+                    QStringLiteral("it holds more than %1 shared strings").arg(kMaxSharedStrings));
+                break;
+            }
+            m_strings.append(xml.text(u"rPh"));
+        }
+        return xml.reason();
+    }
+
+    QString readStyles(const QString& name)
+    {
+        QByteArray bytes;
+        if (QString reason = load(name, bytes); !reason.isEmpty())
+            return reason;
+        Part xml(name, bytes);
+        QHash<int, QString> custom;
+        bool inCellFormats = false;
+        while (!xml.xml().atEnd()) {
+            const auto token = xml.xml().readNext();
+            if (token == QXmlStreamReader::DTD) {
+                xml.fail(QStringLiteral("it holds a document type declaration"));
+                break;
+            }
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
+                inCellFormats = false;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"numFmt")
+                custom.insert(xml.attribute("numFmtId").toInt(),
+                              xml.attribute("formatCode").toString());
+            else if (xml.name() == u"cellXfs")
+                inCellFormats = true;
+            else if (inCellFormats && xml.name() == u"xf") {
+                const int id = xml.attribute("numFmtId").toInt();
+                QString code = custom.value(id, BuiltInFormat(id));
+                m_formats.append(code.isEmpty() ? QStringLiteral("General") : code);
+            }
+        }
+        return xml.reason();
+    }
+
+    // Reads a cell reference such as "AB17"; false when it is none or lies outside the grid.
+    static bool ParseReference(QStringView reference, int& column, int& row)
+    {
+        qsizetype letters = 0;
+        while (letters < reference.size() && reference.at(letters).isLetter())
+            ++letters;
+        column = ColumnNumber(reference.left(letters));
+        const QStringView digits = reference.mid(letters);
+        bool ok = !digits.isEmpty() && digits.size() <= 7;
+        for (QChar c : digits)
+            ok = ok && c >= u'0' && c <= u'9';
+        row = ok ? digits.toInt() : 0;
+        return column > 0 && row >= 1 && row <= kMaxRows;
+    }
+
+    QString readSheet(const QString& name)
+    {
+        QByteArray bytes;
+        if (QString reason = load(name, bytes); !reason.isEmpty())
+            return reason;
+        Part xml(name, bytes);
+        SheetBuilder builder(m_sheet);
+        int row = 0;
+        int column = 0;
+        while (xml.next()) {
+            if (xml.name() == u"row") {
+                const QStringView number = xml.attribute("r");
+                bool ok = true;
+                const int next = number.isEmpty() ? row + 1 : number.toInt(&ok);
+                if (!ok || next < 1 || next > kMaxRows || next <= row) {
+                    xml.fail(QStringLiteral("a row has the number \"%1\"").arg(number));
+                    break;
+                }
+                row = next;
+                column = 0;
+            } else if (xml.name() == u"c") {
+                if (row == 0) {
+                    xml.fail(QStringLiteral("a cell stands outside a row"));
+                    break;
+                }
+                const QStringView reference = xml.attribute("r");
+                int cellColumn = column + 1;
+                int cellRow = row;
+                if (!reference.isEmpty() && (!ParseReference(reference, cellColumn, cellRow) ||
+                                             cellRow != row || cellColumn <= column)) {
+                    xml.fail(QStringLiteral("a cell has the reference \"%1\"").arg(reference));
+                    break;
+                }
+                if (cellColumn > kMaxColumns) {
+                    xml.fail(QStringLiteral("row %1 has more than %2 columns")
+                                 .arg(row)
+                                 .arg(kMaxColumns));
+                    break;
+                }
+                column = cellColumn;
+                QString text;
+                if (QString reason = readCell(xml, column, row, text); !reason.isEmpty()) {
+                    xml.fail(reason);
+                    break;
+                }
+                if (QString reason = builder.set(column, row, text); !reason.isEmpty()) {
+                    xml.fail(reason);
+                    break;
+                }
+            }
+        }
+        return xml.reason();
+    }
+
+    // The displayed text of the cell element xml stands on; reads up to its end.
+    QString readCell(Part& xml, int column, int row, QString& text)
+    {
+        const QString type = xml.attribute("t").toString();
+        const QStringView styleText = xml.attribute("s");
+        const QString where = ColumnLetters(column) + QString::number(row);
+        bool ok = true;
+        const qsizetype style = styleText.isEmpty() ? 0 : styleText.toLongLong(&ok);
+        if (!ok || style < 0 || (!styleText.isEmpty() && style >= m_formats.size() && style > 0))
+            return QStringLiteral("cell %1 refers to style %2, which does not exist")
+                .arg(where, styleText);
+        QString value;
+        bool haveValue = false;
+        int depth = 1;
+        while (depth > 0 && !xml.xml().atEnd()) {
+            const auto token = xml.xml().readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (token == QXmlStreamReader::StartElement) {
+                if (xml.name() == u"v") {
+                    value = xml.text();
+                    haveValue = true;
+                } else if (xml.name() == u"is") {
+                    value = xml.text(u"rPh");
+                    haveValue = true;
+                } else {
+                    ++depth;
+                }
+            } else if (token == QXmlStreamReader::DTD) {
+                return QStringLiteral("it holds a document type declaration");
+            }
+        }
+        if (xml.xml().hasError() || !haveValue)
+            return {};
+        if (type == u"s") {
+            bool isIndex = false;
+            const qulonglong index = value.trimmed().toULongLong(&isIndex);
+            if (!isIndex || index >= qulonglong(m_strings.size()))
+                return QStringLiteral("cell %1 refers to shared string %2, which does not exist")
+                    .arg(where, value.left(20));
+            text = m_strings.at(qsizetype(index));
+        } else if (type == u"inlineStr" || type == u"str" || type == u"e") {
+            text = value;
+        } else if (type == u"b") {
+            text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else {
+            double number = 0;
+            if (type == u"d") {
+                const QDateTime stamp = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+                if (!stamp.isValid())
+                    return QStringLiteral("cell %1 holds no date").arg(where);
+                const QDate origin = m_date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+                number = double(origin.daysTo(stamp.date())) +
+                         stamp.time().msecsSinceStartOfDay() / 86400000.0;
+            } else {
+                number = value.trimmed().toDouble(&ok);
+                if (!ok)
+                    return QStringLiteral("cell %1 holds no number").arg(where);
+            }
+            const QString code =
+                style < m_formats.size() ? m_formats.at(style) : QStringLiteral("General");
+            text = FormattedText(number, code, m_date1904);
+        }
+        return {};
+    }
+
+    QString m_path;
+    Sheet& m_sheet;
+    ZipArchive m_zip;
+    bool m_date1904 = false;
+    QList<QString> m_strings;
+    QList<QString> m_formats;
+};
+
+} // namespace
+
+QString ReadXlsx(const QString& path, Sheet& sheet)
+{
+    return Reader(path, sheet).run();
 }
 
 } // namespace workbook

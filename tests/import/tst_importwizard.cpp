@@ -295,7 +295,7 @@ private slots:
         const ImportRowResult result = wizard.BuildUser(user, contact);
         QCOMPARE(int(result.state), int(ImportRowResult::State::Refused));
         QCOMPARE(BoxTexts(),
-                 QStringList{": Sorry, you are missing the follow item(s): User Name, First Name, "
+                 QStringList{"Quorvane: Sorry, you are missing the follow item(s): User Name, First Name, "
                              "Last Name, Password, and/or Email Address  for \r\rFirst/Last Name: "
                              "No Mail\rEmail: \rUserName: nomail\rPassword: *****"});
         QVERIFY(fx.Sent().isEmpty());

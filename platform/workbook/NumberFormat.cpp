@@ -1,0 +1,584 @@
+#include "NumberFormat.h"
+
+#include "RegionalFormats.h"
+
+#include <QDate>
+#include <QList>
+#include <QLocale>
+#include <cmath>
+
+namespace workbook
+{
+
+namespace
+{
+
+// Serial dates: the last day a spreadsheet shows (31 December 9999, 1900 system).
+constexpr double kMaxSerial = 2958466.0;
+
+QString Localised(QString digits)
+{
+    const QLocale locale;
+    return digits.replace(u'.', locale.decimalPoint());
+}
+
+QString Scientific(double value, int decimals, int exponentDigits, bool plusSign)
+{
+    int exponent = value == 0 ? 0 : int(std::floor(std::log10(std::fabs(value))));
+    double mantissa = value / std::pow(10.0, exponent);
+    QString text = QString::number(mantissa, 'f', decimals);
+    if (std::fabs(text.toDouble()) >= 10.0) {
+        ++exponent;
+        mantissa = value / std::pow(10.0, exponent);
+        text = QString::number(mantissa, 'f', decimals);
+    }
+    QString power = QString::number(std::abs(exponent)).rightJustified(exponentDigits, u'0');
+    const QString sign =
+        exponent < 0 ? QStringLiteral("-") : (plusSign ? QStringLiteral("+") : QString());
+    return text + u'E' + sign + power;
+}
+
+QString TrimFraction(QString text)
+{
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+struct Token {
+    enum Type { Literal, Date, Elapsed, AmPm, Digit, Point, Comma, Percent, Exponent, General };
+    Type type;
+    QString text;  // the literal, the letter of a date part, the digit placeholder
+    int count = 1; // the length of a date part
+};
+
+QList<QString> SplitSections(const QString& code)
+{
+    QList<QString> sections;
+    QString current;
+    bool quoted = false;
+    bool bracket = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'"' && !bracket)
+            quoted = !quoted;
+        else if (!quoted && c == u'[')
+            bracket = true;
+        else if (!quoted && c == u']')
+            bracket = false;
+        else if (!quoted && !bracket && c == u'\\' && i + 1 < code.size()) {
+            current += c;
+            current += code.at(++i);
+            continue;
+        } else if (!quoted && !bracket && c == u';') {
+            sections.append(current);
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections.append(current);
+    return sections;
+}
+
+QList<Token> Tokenise(const QString& section)
+{
+    QList<Token> tokens;
+    auto literal = [&](const QString& text) {
+        if (!tokens.isEmpty() && tokens.last().type == Token::Literal)
+            tokens.last().text += text;
+        else
+            tokens.append(Token{Token::Literal, text});
+    };
+    const qsizetype size = section.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = section.at(i);
+        const QChar lower = c.toLower();
+        const QStringView rest = QStringView(section).mid(i);
+        if (c == u'"') {
+            const qsizetype end = section.indexOf(u'"', i + 1);
+            literal(section.mid(i + 1, (end < 0 ? size : end) - i - 1));
+            i = end < 0 ? size : end;
+        } else if (c == u'\\') {
+            if (i + 1 < size)
+                literal(section.at(++i));
+        } else if (c == u'_') {
+            literal(QStringLiteral(" "));
+            ++i;
+        } else if (c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = section.indexOf(u']', i + 1);
+            const QString inside = section.mid(i + 1, (end < 0 ? size : end) - i - 1);
+            i = end < 0 ? size : end;
+            const QString letters = inside.toLower();
+            if (!letters.isEmpty() && letters.count(letters.at(0)) == letters.size() &&
+                QStringLiteral("hms").contains(letters.at(0)))
+                tokens.append(Token{Token::Elapsed, letters.left(1), int(letters.size())});
+            else if (inside.startsWith(u'$'))
+                literal(inside.mid(1).section(u'-', 0, 0));
+            // Colours and conditions show nothing.
+        } else if (rest.startsWith(u"am/pm", Qt::CaseInsensitive)) {
+            tokens.append(Token{Token::AmPm, section.mid(i, 5)});
+            i += 4;
+        } else if (rest.startsWith(u"a/p", Qt::CaseInsensitive)) {
+            tokens.append(Token{Token::AmPm, section.mid(i, 3)});
+            i += 2;
+        } else if (rest.startsWith(u"general", Qt::CaseInsensitive)) {
+            tokens.append(Token{Token::General, {}});
+            i += 6;
+        } else if (QStringLiteral("ymdhs").contains(lower)) {
+            int count = 1;
+            while (i + 1 < size && section.at(i + 1).toLower() == lower) {
+                ++count;
+                ++i;
+            }
+            tokens.append(Token{Token::Date, QString(lower), count});
+        } else if (c == u'0' || c == u'#' || c == u'?') {
+            tokens.append(Token{Token::Digit, QString(c)});
+        } else if (c == u'.') {
+            tokens.append(Token{Token::Point, QString(c)});
+        } else if (c == u',') {
+            tokens.append(Token{Token::Comma, QString(c)});
+        } else if (c == u'%') {
+            tokens.append(Token{Token::Percent, QString(c)});
+        } else if (lower == u'e' && i + 1 < size &&
+                   (section.at(i + 1) == u'+' || section.at(i + 1) == u'-')) {
+            tokens.append(Token{Token::Exponent, section.mid(i + 1, 1)});
+            ++i;
+        } else if (c != u'@') {
+            literal(QString(c));
+        }
+    }
+    return tokens;
+}
+
+bool IsDateFormat(const QList<Token>& tokens)
+{
+    for (const Token& token : tokens)
+        if (token.type == Token::Date || token.type == Token::Elapsed || token.type == Token::AmPm)
+            return true;
+    return false;
+}
+
+// A calendar date as a spreadsheet shows it: day 0 and 29 February 1900 of the 1900 system
+// exist there, so the parts are kept apart from QDate.
+struct DayParts {
+    int year, month, day, weekday; // weekday 1 = Monday
+};
+
+DayParts PartsOfDay(qint64 days, bool date1904)
+{
+    if (!date1904 && days == 0)
+        return {1900, 1, 0, 6};
+    if (!date1904 && days == 60)
+        return {1900, 2, 29, 3};
+    const QDate date = date1904    ? QDate(1904, 1, 1).addDays(days)
+                       : days < 60 ? QDate(1899, 12, 31).addDays(days)
+                                   : QDate(1899, 12, 30).addDays(days);
+    return {date.year(), date.month(), date.day(), date.dayOfWeek()};
+}
+
+QString Padded(qint64 value, int width)
+{
+    return QString::number(value).rightJustified(width, u'0');
+}
+
+QString DateText(double value, const QList<Token>& tokens, bool date1904)
+{
+    // Fractions of a second: the zeros after the point that follows the seconds.
+    int precision = 0;
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].type == Token::Point && i > 0 &&
+            (tokens[i - 1].type == Token::Date || tokens[i - 1].type == Token::Elapsed) &&
+            tokens[i - 1].text == u"s") {
+            for (qsizetype j = i + 1; j < tokens.size() && tokens[j].type == Token::Digit; ++j)
+                ++precision;
+        }
+    }
+    precision = std::min(precision, 3);
+    const qint64 scale = qint64(std::pow(10, precision));
+    const qint64 units = std::llround(value * 86400.0 * double(scale));
+    const qint64 seconds = units / scale;
+    const qint64 fraction = units % scale;
+    const qint64 days = seconds / 86400;
+    const qint64 secondOfDay = seconds % 86400;
+    const DayParts day = PartsOfDay(days, date1904);
+    const int hour = int(secondOfDay / 3600);
+    const int minute = int(secondOfDay / 60 % 60);
+    const int second = int(secondOfDay % 60);
+
+    bool twelveHour = false;
+    for (const Token& token : tokens)
+        twelveHour = twelveHour || token.type == Token::AmPm;
+
+    // "m" is the minute after an hour or before a second, else the month.
+    auto isMinute = [&](qsizetype at) {
+        if (tokens[at].count > 2)
+            return false;
+        for (qsizetype j = at - 1; j >= 0; --j) {
+            if (tokens[j].type == Token::Date || tokens[j].type == Token::Elapsed) {
+                if (tokens[j].text == u"h")
+                    return true;
+                break;
+            }
+        }
+        for (qsizetype j = at + 1; j < tokens.size(); ++j) {
+            if (tokens[j].type == Token::Date || tokens[j].type == Token::Elapsed)
+                return tokens[j].text == u"s";
+        }
+        return false;
+    };
+
+    const QLocale locale;
+    QString out;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        const int count = token.count;
+        switch (token.type) {
+        case Token::Date:
+            if (token.text == u"y") {
+                out += count <= 2 ? Padded(day.year % 100, 2) : Padded(day.year, 4);
+            } else if (token.text == u"m" && isMinute(i)) {
+                out += Padded(minute, count);
+            } else if (token.text == u"m") {
+                if (count <= 2)
+                    out += Padded(day.month, count);
+                else if (count == 3)
+                    out += locale.monthName(day.month, QLocale::ShortFormat);
+                else if (count == 4)
+                    out += locale.monthName(day.month, QLocale::LongFormat);
+                else
+                    out += locale.monthName(day.month, QLocale::LongFormat).left(1);
+            } else if (token.text == u"d") {
+                if (count <= 2)
+                    out += Padded(day.day, count);
+                else
+                    out += locale.dayName(day.weekday,
+                                          count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            } else if (token.text == u"h") {
+                const int shown = twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+                out += Padded(shown, std::min(count, 2));
+            } else {
+                out += Padded(second, std::min(count, 2));
+            }
+            break;
+        case Token::Elapsed: {
+            const qint64 total = token.text == u"h"   ? seconds / 3600
+                                 : token.text == u"m" ? seconds / 60
+                                                      : seconds;
+            out += Padded(total, count);
+            break;
+        }
+        case Token::AmPm: {
+            const bool pm = hour >= 12;
+            if (token.text.size() == 3)
+                out += token.text.at(pm ? 2 : 0);
+            else
+                out += pm ? token.text.mid(3, 2) : token.text.left(2);
+            break;
+        }
+        case Token::Point:
+            if (precision > 0 && i > 0 && tokens[i - 1].text == u"s") {
+                out += locale.decimalPoint() + Padded(fraction, precision);
+                while (i + 1 < tokens.size() && tokens[i + 1].type == Token::Digit)
+                    ++i;
+            } else {
+                out += token.text;
+            }
+            break;
+        case Token::General:
+            break;
+        default:
+            out += token.text;
+        }
+    }
+    return out;
+}
+
+QString NumberText(double value, const QList<Token>& tokens)
+{
+    const QLocale locale;
+    // The placeholders: integer part, point, decimals, exponent.
+    qsizetype first = -1;
+    qsizetype last = -1;
+    qsizetype point = -1;
+    qsizetype exponent = -1;
+    bool general = false;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token.type == Token::Percent)
+            value *= 100.0;
+        if (token.type == Token::General)
+            general = true;
+        if (token.type == Token::Digit) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+        if (token.type == Token::Point && point < 0 && exponent < 0 && first >= 0)
+            point = i;
+        if (token.type == Token::Point && first < 0 && point < 0) {
+            point = i;
+            first = i;
+        }
+        if (token.type == Token::Exponent && first >= 0)
+            exponent = i;
+    }
+    if (first < 0 || general) {
+        QString out;
+        for (const Token& token : tokens)
+            out += token.type == Token::General ? Localised(GeneralText(value)) : token.text;
+        return out;
+    }
+    const qsizetype integerEnd = point >= 0 ? point : (exponent >= 0 ? exponent : last + 1);
+    const qsizetype fractionEnd = exponent >= 0 ? exponent : last + 1;
+
+    bool grouping = false;
+    int integerZeros = 0;
+    int scaleCommas = 0;
+    for (qsizetype i = first; i < integerEnd; ++i) {
+        if (tokens[i].type == Token::Comma) {
+            bool digitAfter = false;
+            for (qsizetype j = i + 1; j < integerEnd; ++j)
+                digitAfter = digitAfter || tokens[j].type == Token::Digit;
+            if (digitAfter)
+                grouping = true;
+            else
+                ++scaleCommas;
+        } else if (tokens[i].type == Token::Literal && tokens[i].text.contains(u'/')) {
+            return GeneralText(value); // fractions
+        } else if (tokens[i].type == Token::Digit && tokens[i].text == u"0") {
+            ++integerZeros;
+        }
+    }
+    for (qsizetype i = integerEnd; i < tokens.size(); ++i)
+        if (tokens[i].type == Token::Literal && tokens[i].text.contains(u'/'))
+            return GeneralText(value);
+    value /= std::pow(1000.0, scaleCommas);
+
+    int decimalZeros = 0;
+    int decimalPlaces = 0;
+    if (point >= 0) {
+        for (qsizetype i = point + 1; i < fractionEnd; ++i) {
+            if (tokens[i].type == Token::Digit) {
+                ++decimalPlaces;
+                if (tokens[i].text != u"#")
+                    decimalZeros = decimalPlaces;
+            }
+        }
+    }
+
+    QString integerDigits;
+    QString fractionDigits;
+    QString exponentText;
+    if (exponent >= 0) {
+        int exponentDigits = 0;
+        for (qsizetype i = exponent + 1; i < tokens.size(); ++i)
+            exponentDigits += tokens[i].type == Token::Digit ? 1 : 0;
+        const QString text = Scientific(value, decimalPlaces, std::max(exponentDigits, 1),
+                                        tokens[exponent].text == u"+");
+        const qsizetype e = text.indexOf(u'E');
+        const QString mantissa = text.left(e);
+        integerDigits = mantissa.section(u'.', 0, 0);
+        fractionDigits = mantissa.section(u'.', 1);
+        exponentText = text.mid(e);
+    } else {
+        const QString text = QString::number(value, 'f', decimalPlaces);
+        integerDigits = text.section(u'.', 0, 0);
+        fractionDigits = text.section(u'.', 1);
+        if (fractionDigits.isEmpty() && decimalPlaces == 0 && std::fabs(value) >= 1e16)
+            integerDigits = QString::number(value, 'f', 0);
+    }
+    while (fractionDigits.size() > decimalZeros && fractionDigits.endsWith(u'0'))
+        fractionDigits.chop(1);
+    if (integerDigits == u"0" && integerZeros == 0)
+        integerDigits.clear();
+    integerDigits = integerDigits.rightJustified(integerZeros, u'0');
+    if (grouping) {
+        for (qsizetype at = integerDigits.size() - 3; at > 0; at -= 3)
+            integerDigits.insert(at, locale.groupSeparator());
+    }
+
+    // The integer digits fill their placeholders from the right, the leftmost taking what is
+    // left over; literals between placeholders stay where they are.
+    QString integerPart;
+    {
+        qsizetype remaining = integerDigits.size();
+        qsizetype leftmost = -1;
+        for (qsizetype i = first; i < integerEnd; ++i)
+            if (tokens[i].type == Token::Digit) {
+                leftmost = i;
+                break;
+            }
+        for (qsizetype i = integerEnd - 1; i >= first; --i) {
+            const Token& token = tokens[i];
+            if (token.type == Token::Digit) {
+                if (i == leftmost || grouping) {
+                    if (i == leftmost) {
+                        integerPart.prepend(integerDigits.left(remaining));
+                        remaining = 0;
+                    }
+                } else if (remaining > 0) {
+                    integerPart.prepend(integerDigits.at(--remaining));
+                } else if (token.text == u"?") {
+                    integerPart.prepend(u' ');
+                }
+            } else if (token.type == Token::Literal || token.type == Token::Percent) {
+                integerPart.prepend(token.text);
+            }
+        }
+    }
+
+    QString out;
+    for (qsizetype i = 0; i < first; ++i)
+        if (tokens[i].type != Token::Comma)
+            out += tokens[i].text;
+    out += integerPart;
+    if (point >= 0) {
+        out += locale.decimalPoint();
+        qsizetype used = 0;
+        for (qsizetype i = point + 1; i < fractionEnd; ++i) {
+            if (tokens[i].type == Token::Digit) {
+                if (used < fractionDigits.size())
+                    out += fractionDigits.at(used++);
+                else if (tokens[i].text == u"?")
+                    out += u' ';
+            } else if (tokens[i].type == Token::Literal || tokens[i].type == Token::Percent) {
+                out += tokens[i].text;
+            }
+        }
+    }
+    out += exponentText;
+    const qsizetype tail = exponent >= 0 ? exponent + 1 : last + 1;
+    for (qsizetype i = tail; i < tokens.size(); ++i)
+        if (tokens[i].type != Token::Digit && tokens[i].type != Token::Comma)
+            out += tokens[i].text;
+    return out;
+}
+
+} // namespace
+
+QString GeneralText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("#NUM!");
+    QString text;
+    const double magnitude = std::fabs(value);
+    if (value == 0) {
+        text = QStringLiteral("0");
+    } else if (magnitude >= 1e11 || magnitude < 1e-9) {
+        text = Scientific(magnitude, 5, 2, true);
+        const qsizetype e = text.indexOf(u'E');
+        text = TrimFraction(text.left(e)) + text.mid(e);
+    } else {
+        const int integerDigits = std::max(1, int(std::floor(std::log10(magnitude))) + 1);
+        text = TrimFraction(QString::number(magnitude, 'f', std::max(0, 10 - integerDigits)));
+        if (text.size() > 11) {
+            text = Scientific(magnitude, 5, 2, true);
+            const qsizetype e = text.indexOf(u'E');
+            text = TrimFraction(text.left(e)) + text.mid(e);
+        }
+    }
+    return Localised(value < 0 ? u'-' + text : text);
+}
+
+QString BuiltInFormat(int id)
+{
+    switch (id) {
+    case 0:
+        return QStringLiteral("General");
+    case 1:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("#,##0");
+    case 4:
+        return QStringLiteral("#,##0.00");
+    case 9:
+        return QStringLiteral("0%");
+    case 10:
+        return QStringLiteral("0.00%");
+    case 11:
+        return QStringLiteral("0.00E+00");
+    case 12:
+        return QStringLiteral("# ?/?");
+    case 13:
+        return QStringLiteral("# ?\?/?\?");
+    case 14:
+        return text::ShortDateFormat(QLocale()).replace(QStringLiteral("M"), QStringLiteral("m"));
+    case 15:
+        return QStringLiteral("d-mmm-yy");
+    case 16:
+        return QStringLiteral("d-mmm");
+    case 17:
+        return QStringLiteral("mmm-yy");
+    case 18:
+        return QStringLiteral("h:mm AM/PM");
+    case 19:
+        return QStringLiteral("h:mm:ss AM/PM");
+    case 20:
+        return QStringLiteral("h:mm");
+    case 21:
+        return QStringLiteral("h:mm:ss");
+    case 22:
+        return BuiltInFormat(14) + QStringLiteral(" h:mm");
+    case 37:
+        return QStringLiteral("#,##0 ;(#,##0)");
+    case 38:
+        return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39:
+        return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40:
+        return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 45:
+        return QStringLiteral("mm:ss");
+    case 46:
+        return QStringLiteral("[h]:mm:ss");
+    case 47:
+        return QStringLiteral("mmss.0");
+    case 48:
+        return QStringLiteral("##0.0E+0");
+    case 49:
+        return QStringLiteral("@");
+    default:
+        return {};
+    }
+}
+
+QString FormattedText(double value, const QString& formatCode, bool date1904)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("#NUM!");
+    const QList<QString> sections = SplitSections(formatCode);
+    qsizetype chosen = 0;
+    bool ownSign = false;
+    if (value < 0 && sections.size() >= 2) {
+        chosen = 1;
+        ownSign = true;
+    } else if (value == 0 && sections.size() >= 3) {
+        chosen = 2;
+    }
+    const QList<Token> tokens = Tokenise(sections.at(chosen));
+    if (IsDateFormat(tokens)) {
+        if (value < 0 || value >= (date1904 ? kMaxSerial - 1462 : kMaxSerial))
+            return GeneralText(value);
+        return DateText(value, tokens, date1904);
+    }
+    const QString text = NumberText(std::fabs(value), tokens);
+    if (value < 0 && !ownSign) {
+        // No minus for a value that rounds to zero.
+        bool digit = false;
+        for (QChar c : text)
+            digit = digit || (c.isDigit() && c != u'0');
+        return digit ? u'-' + text : text;
+    }
+    return text;
+}
+
+} // namespace workbook

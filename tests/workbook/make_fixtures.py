@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Writes the workbook fixtures of tst_workbook into fixtures/ (python3-openpyxl, python3-xlwt).
+
+The fixtures are checked in; run this again only to change them.
+"""
+import datetime
+import io
+import os
+import struct
+import zipfile
+
+import openpyxl
+import xlwt
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+HOSTILE = os.path.join(HERE, "hostile")
+
+# Column A decides where reading stops: rows 2 and 3 hold data, rows 4 to 7 are empty,
+# row 8 holds data, rows 9 to 13 are empty, row 14 is past the end.
+DATA_ROWS = {2: "ann", 3: "bob", 8: "cy", 14: "late"}
+
+
+def write_xlsx():
+    book = openpyxl.Workbook()
+    first = book.active
+    first.title = "Notes"
+    first["A1"] = "not the active sheet"
+    sheet = book.create_sheet("Staff")
+    headings = ["UserName", "  First Name  ", "E-Mail", 2024, None, "After the gap"]
+    for column, heading in enumerate(headings, start=1):
+        if heading is not None:
+            sheet.cell(row=1, column=column, value=heading)
+    for row, name in DATA_ROWS.items():
+        sheet.cell(row=row, column=1, value=name)
+    # Formatted numbers and dates, one a column in row 2.
+    cells = [
+        (1234.5, "General"),
+        (3.7, "0"),
+        (3.14159, "0.00"),
+        (1234567, "#,##0"),
+        (-1234.567, "#,##0.00"),
+        (0.25, "0%"),
+        (0.12345, "0.00%"),
+        (datetime.datetime(2024, 3, 14), "mm-dd-yy"),  # built-in 14: the short date
+        (datetime.datetime(2024, 3, 14), "yyyy-mm-dd"),
+        (datetime.datetime(2024, 3, 14), "d-mmm-yy"),
+        (datetime.datetime(2024, 3, 14, 15, 5, 9), "h:mm AM/PM"),
+        (datetime.datetime(2024, 3, 14, 15, 5, 9), "h:mm:ss"),
+        (1.5, "[h]:mm"),
+        ("00123", "@"),
+        (1 / 3, "General"),
+        (123456789012, "General"),
+        (5551234567, "000-000-0000"),
+        (-2, "0.00;(0.00)"),
+    ]
+    for offset, (value, code) in enumerate(cells):
+        cell = sheet.cell(row=2, column=2 + offset, value=value)
+        cell.number_format = code
+    sheet.cell(row=3, column=28, value="in AB")
+    book.active = 1
+    book.save(os.path.join(HERE, "staff.xlsx"))
+
+
+def write_xls():
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Staff")
+    other = book.add_sheet("Second")
+    other.write(0, 0, "second sheet")
+    for column, heading in enumerate(["UserName", "First Name", "Hired", "Salary"]):
+        sheet.write(0, column, heading)
+    for row, name in DATA_ROWS.items():
+        sheet.write(row - 1, 0, name)
+    date_style = xlwt.easyxf(num_format_str="yyyy-mm-dd")
+    money_style = xlwt.easyxf(num_format_str="#,##0.00")
+    sheet.write(1, 1, "Ann")
+    sheet.write(1, 2, datetime.date(2024, 3, 14), date_style)
+    sheet.write(1, 3, 1234.5, money_style)
+    sheet.write(1, 4, 42)
+    sheet.write(1, 5, 1 / 3)
+    other.set_selected(True)
+    book.active_sheet = 1
+    book.save(os.path.join(HERE, "staff.xls"))
+
+
+CSV = (
+    'UserName,FirstName,Note,EmailAddress\r\n'
+    'ann,Ann,"says ""hi""",ann@example.com\r\n'
+    'bob,Bob,"two\r\nlines",\r\n'
+    '"cy, jr",Cyrille,Zoë,\r\n'
+)
+
+
+def write_text():
+    with open(os.path.join(HERE, "staff.csv"), "wb") as f:
+        f.write(CSV.encode("utf-8"))
+    # Windows-1252 bytes: 0xE9 is not valid UTF-8 alone.
+    with open(os.path.join(HERE, "staff.txt"), "wb") as f:
+        f.write("UserName\tFirstName\tCity\r\nrene\tRené\tOrléans, FR\r\n".encode("cp1252"))
+    # Comma-separated text under a workbook's name: the content decides.
+    with open(os.path.join(HERE, "text-named.xls"), "wb") as f:
+        f.write(b"UserName,FirstName\nzed,Zed\n")
+
+
+def zip_bytes(entries, stored=()):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in entries.items():
+            kind = zipfile.ZIP_STORED if name in stored else zipfile.ZIP_DEFLATED
+            z.writestr(name, data, compress_type=kind)
+    return buffer.getvalue()
+
+
+def package(sheet, shared=None, workbook_extra="", workbook_doctype=""):
+    rels = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+            'relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    book_rels = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                 '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
+                 '2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>')
+    if shared is not None:
+        book_rels += ('<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/'
+                      'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>')
+    book_rels += '</Relationships>'
+    workbook = (workbook_doctype +
+                '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+                'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+                + workbook_extra +
+                '<sheets><sheet name="One" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    entries = {
+        "_rels/.rels": rels,
+        "xl/workbook.xml": workbook,
+        "xl/_rels/workbook.xml.rels": book_rels,
+        "xl/worksheets/sheet1.xml":
+            '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+            '<sheetData>' + sheet + '</sheetData></worksheet>',
+    }
+    if shared is not None:
+        entries["xl/sharedStrings.xml"] = shared
+    return entries
+
+
+def write_inline_1904():
+    shared = ('<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+              '<si><r><t>Ri</t></r><r><t>ch</t></r><rPh><t>skipped</t></rPh></si></sst>')
+    # No styles part: every number shows in General form, a serial date as its number.
+    sheet = ('<row r="1"><c r="A1" t="inlineStr"><is><t xml:space="preserve"> Inline </t></is></c>'
+             '<c t="s"><v>0</v></c><c t="b"><v>1</v></c><c t="e"><v>#N/A</v></c>'
+             '<c><v>0.1</v></c></row>'
+             '<row><c r="C2" t="str"><f>A1</f><v>from formula</v></c></row>')
+    entries = package(sheet, shared, workbook_extra='<workbookPr date1904="1"/>')
+    with open(os.path.join(HERE, "inline1904.xlsx"), "wb") as f:
+        f.write(zip_bytes(entries))
+    # The same serial under the 1904 system is four years and a day later.
+    styled = package('<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>45000</v></c></row>',
+                     workbook_extra='<workbookPr date1904="1"/>')
+    styled["xl/styles.xml"] = (
+        '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+        '<numFmts count="1"><numFmt numFmtId="164" formatCode="yyyy\\-mm\\-dd"/></numFmts>'
+        '<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>')
+    styled["xl/_rels/workbook.xml.rels"] = styled["xl/_rels/workbook.xml.rels"].replace(
+        '</Relationships>',
+        '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+        'relationships/styles" Target="styles.xml"/></Relationships>')
+    with open(os.path.join(HERE, "dates1904.xlsx"), "wb") as f:
+        f.write(zip_bytes(styled))
+
+
+def write_hostile():
+    os.makedirs(HOSTILE, exist_ok=True)
+
+    def save(name, data):
+        with open(os.path.join(HOSTILE, name), "wb") as f:
+            f.write(data)
+
+    good = open(os.path.join(HERE, "staff.xlsx"), "rb").read()
+    save("truncated.xlsx", good[: len(good) // 2])
+
+    plain = package('<row r="1"><c r="A1" t="inlineStr"><is><t>' + "x" * 4000 + '</t></is></c></row>')
+    data = bytearray(zip_bytes(plain, stored={"xl/worksheets/sheet1.xml"}))
+    at = bytes(data).index(b"x" * 100)
+    data[at + 50] = ord("y")
+    save("badcrc.xlsx", bytes(data))
+
+    bomb = package('<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c></row>' + " " * (200 << 20))
+    save("bomb.xlsx", zip_bytes(bomb))
+
+    laughs = ('<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY a "aaaaaaaaaa">'
+              + "".join('<!ENTITY %s "%s">' % (chr(98 + i), ("&%s;" % chr(97 + i)) * 10)
+                        for i in range(8))
+              + ']><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+                '<si><t>&i;</t></si></sst>')
+    save("entities.xlsx", zip_bytes(package('<row r="1"><c r="A1" t="s"><v>0</v></c></row>', laughs)))
+
+    external = package('<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c></row>',
+                       workbook_doctype='<!DOCTYPE workbook [<!ENTITY e SYSTEM "file:///etc/passwd">]>')
+    external["xl/workbook.xml"] = external["xl/workbook.xml"].replace(
+        '<sheets>', '<fileVersion appName="&e;"/><sheets>')
+    save("external-entity.xlsx", zip_bytes(external))
+
+    shared = ('<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+              '<si><t>only</t></si></sst>')
+    save("huge-index.xlsx", zip_bytes(package('<row r="1"><c r="A1" t="s"><v>4294967296</v></c></row>', shared)))
+    save("bad-reference.xlsx", zip_bytes(package('<row r="1"><c r="XFE1"><v>1</v></c></row>')))
+
+    xls = open(os.path.join(HERE, "staff.xls"), "rb").read()
+    save("truncated.xls", xls[:1536])
+
+    # A BIFF record inside the Workbook stream claims more bytes than the stream holds.
+    cut = bytearray(xls)
+    sector = 1 << struct.unpack_from("<H", cut, 0x1E)[0]
+    directory = 512 + struct.unpack_from("<I", cut, 0x30)[0] * sector
+    stream = 512 + struct.unpack_from("<I", cut, directory + 128 + 116)[0] * sector
+    at = stream
+    for _ in range(12):
+        at += 4 + struct.unpack_from("<H", cut, at + 2)[0]
+    struct.pack_into("<H", cut, at + 2, 0xFFF0)
+    save("truncated-biff.xls", bytes(cut))
+
+    # The sector chain of the Workbook stream turns back on itself after three sectors.
+    loop = bytearray(xls)
+    sector = 1 << struct.unpack_from("<H", loop, 0x1E)[0]
+    directory = 512 + struct.unpack_from("<I", loop, 0x30)[0] * sector
+    fat = 512 + struct.unpack_from("<I", loop, 0x4C)[0] * sector
+    start = struct.unpack_from("<I", loop, directory + 128 + 116)[0]
+    third = struct.unpack_from("<I", loop, fat + 4 * struct.unpack_from("<I", loop, fat + 4 * start)[0])[0]
+    struct.pack_into("<I", loop, fat + 4 * third, start)
+    save("ole-loop.xls", bytes(loop))
+
+    # A binary image under a workbook's name.
+    save("binary.xlsx", b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR" + bytes(range(256)) * 8)
+
+
+if __name__ == "__main__":
+    os.makedirs(HERE, exist_ok=True)
+    write_xlsx()
+    write_xls()
+    write_text()
+    write_inline_1904()
+    write_hostile()

@@ -1,0 +1,258 @@
+#include "RegionalDateTime.h"
+#include "Workbook.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using workbook::Workbook;
+
+namespace
+{
+
+QString Fixture(const QString& name)
+{
+    return qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/tests/workbook/fixtures/") +
+           name;
+}
+
+// The headings of row 1 from column A up to the first blank one, trimmed.
+QStringList Headings(const workbook::Sheet& sheet)
+{
+    QStringList headings;
+    for (int column = 1; column <= 52; ++column) {
+        const QString text = sheet.text(workbook::ColumnLetters(column), 1).trimmed();
+        if (text.isEmpty())
+            break;
+        headings << text;
+    }
+    return headings;
+}
+
+// Column A of the data rows from row 2, up to five empty rows in a row.
+QStringList DataRows(const workbook::Sheet& sheet)
+{
+    QStringList rows;
+    int empty = 0;
+    for (int row = 2; empty < 5; ++row) {
+        const QString text = sheet.text(u"A", row);
+        if (text.isEmpty()) {
+            ++empty;
+        } else {
+            empty = 0;
+            rows << text;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class tst_Workbook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void cells_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("expected");
+        struct Row {
+            const char* file;
+            const char* cell;
+            QString expected;
+        };
+        const Row rows[] = {
+            {"staff.xlsx", "A1", "UserName"},
+            {"staff.xlsx", "B1", "  First Name  "},
+            {"staff.xlsx", "D1", "2024"},
+            {"staff.xlsx", "E1", ""},
+            {"staff.xlsx", "F1", "After the gap"},
+            {"staff.xlsx", "B2", "1234.5"},
+            {"staff.xlsx", "C2", "4"},
+            {"staff.xlsx", "D2", "3.14"},
+            {"staff.xlsx", "E2", "1,234,567"},
+            {"staff.xlsx", "F2", "-1,234.57"},
+            {"staff.xlsx", "G2", "25%"},
+            {"staff.xlsx", "H2", "12.35%"},
+            {"staff.xlsx", "I2", "3/14/2024"},
+            {"staff.xlsx", "J2", "2024-03-14"},
+            {"staff.xlsx", "K2", "14-Mar-24"},
+            {"staff.xlsx", "L2", "3:05 PM"},
+            {"staff.xlsx", "M2", "15:05:09"},
+            {"staff.xlsx", "N2", "36:00"},
+            {"staff.xlsx", "O2", "00123"},
+            {"staff.xlsx", "P2", "0.333333333"},
+            {"staff.xlsx", "Q2", "1.23457E+11"},
+            {"staff.xlsx", "R2", "555-123-4567"},
+            {"staff.xlsx", "S2", "(2.00)"},
+            {"staff.xlsx", "AB3", "in AB"},
+            {"staff.xlsx", "ab3", "in AB"},
+            {"staff.xlsx", "A1048577", ""},
+            {"staff.xlsx", "XFE1", ""},
+            {"inline1904.xlsx", "A1", " Inline "},
+            {"inline1904.xlsx", "B1", "Rich"},
+            {"inline1904.xlsx", "C1", "TRUE"},
+            {"inline1904.xlsx", "D1", "#N/A"},
+            {"inline1904.xlsx", "E1", "0.1"},
+            {"inline1904.xlsx", "C2", "from formula"},
+            {"dates1904.xlsx", "A1", "1904-01-01"},
+            {"dates1904.xlsx", "B1", "2027-03-16"},
+            {"staff.xls", "A1", "UserName"},
+            {"staff.xls", "B2", "Ann"},
+            {"staff.xls", "C2",
+             text::RegionalDateTimeText(QDateTime(QDate(2024, 3, 14), QTime(0, 0)))},
+            {"staff.xls", "D2", "1234.5"},
+            {"staff.xls", "E2", "42"},
+            {"staff.xls", "F2", "0.333333333"},
+            {"staff.csv", "B2", "Ann"},
+            {"staff.csv", "C2", "says \"hi\""},
+            {"staff.csv", "C3", "two\r\nlines"},
+            {"staff.csv", "D3", ""},
+            {"staff.csv", "A4", "cy, jr"},
+            {"staff.csv", "C4", "Zoë"},
+            {"staff.txt", "B2", "René"},
+            {"staff.txt", "C2", "Orléans, FR"},
+            {"text-named.xls", "B2", "Zed"},
+        };
+        for (const Row& row : rows)
+            QTest::addRow("%s %s", row.file, row.cell) << row.file << row.cell << row.expected;
+    }
+
+    void cells()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, cell);
+        QFETCH(QString, expected);
+        Workbook book;
+        QVERIFY2(book.open(Fixture(file)), qPrintable(book.errorString()));
+        qsizetype digits = 0;
+        while (!cell.at(digits).isDigit())
+            ++digits;
+        QCOMPARE(book.activeSheet().text(QStringView(cell).left(digits), cell.mid(digits).toInt()),
+                 expected);
+    }
+
+    void sheets_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList names{"ann", "bob", "cy"};
+        // The active sheet of the xlsx file; the first worksheet of the xls file, though the
+        // second was active.
+        QTest::newRow("xlsx") << "staff.xlsx"
+                              << "Staff" << QStringList{"UserName", "First Name", "E-Mail", "2024"}
+                              << names;
+        QTest::newRow("xls") << "staff.xls"
+                             << "Staff" << QStringList{"UserName", "First Name", "Hired", "Salary"}
+                             << names;
+        QTest::newRow("csv") << "staff.csv"
+                             << "staff"
+                             << QStringList{"UserName", "FirstName", "Note", "EmailAddress"}
+                             << QStringList{"ann", "bob", "cy, jr"};
+        QTest::newRow("txt") << "staff.txt"
+                             << "staff" << QStringList{"UserName", "FirstName", "City"}
+                             << QStringList{"rene"};
+    }
+
+    void sheets()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        QFETCH(QStringList, headings);
+        QFETCH(QStringList, rows);
+        Workbook book;
+        QVERIFY2(book.open(Fixture(file)), qPrintable(book.errorString()));
+        QCOMPARE(book.activeSheet().name(), sheet);
+        QCOMPARE(Headings(book.activeSheet()), headings);
+        QCOMPARE(DataRows(book.activeSheet()), rows);
+        book.close();
+        QVERIFY(!book.isOpen());
+        QCOMPARE(book.activeSheet().text(u"A", 1), QString());
+    }
+
+    void hostile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("truncated zip") << "hostile/truncated.xlsx"
+                                       << "not a readable zip archive";
+        QTest::newRow("bad crc") << "hostile/badcrc.xlsx"
+                                 << "xl/worksheets/sheet1.xml is damaged";
+        QTest::newRow("bomb") << "hostile/bomb.xlsx"
+                              << "more than 100 times its packed size";
+        QTest::newRow("entity expansion") << "hostile/entities.xlsx"
+                                          << "document type declaration";
+        QTest::newRow("external entity") << "hostile/external-entity.xlsx"
+                                         << "document type declaration";
+        QTest::newRow("huge string index") << "hostile/huge-index.xlsx"
+                                           << "cell A1 refers to shared string 4294967296";
+        QTest::newRow("bad reference") << "hostile/bad-reference.xlsx"
+                                       << "reference \"XFE1\"";
+        QTest::newRow("truncated compound file") << "hostile/truncated.xls"
+                                                 << "chains loop or leave";
+        QTest::newRow("truncated biff") << "hostile/truncated-biff.xls"
+                                        << "holds no worksheet";
+        QTest::newRow("ole loop") << "hostile/ole-loop.xls"
+                                  << "chains loop or leave";
+        QTest::newRow("renamed binary") << "hostile/binary.xlsx"
+                                        << "neither a workbook nor a text file";
+        QTest::newRow("missing") << "hostile/none.xlsx"
+                                 << "No such file";
+    }
+
+    void hostile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        Workbook book;
+        QVERIFY(!book.open(Fixture(file)));
+        QVERIFY(!book.isOpen());
+        QVERIFY2(book.errorString().startsWith(
+                     QStringLiteral("The file \"%1\" cannot be read: ").arg(Fixture(file))),
+                 qPrintable(book.errorString()));
+        QVERIFY2(book.errorString().contains(reason), qPrintable(book.errorString()));
+        QCOMPARE(book.activeSheet().text(u"A", 1), QString());
+    }
+
+    // The limits that every back end keeps, shown on text files written here.
+    void limits_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        const QByteArray row = "x\r\n";
+        QTest::newRow("100,000 data rows")
+            << QByteArray("h\r\n") + row.repeated(100000) << QString();
+        QTest::newRow("100,001 data rows")
+            << QByteArray("h\r\n") + row.repeated(100001) << "more than 100000 data rows";
+        QTest::newRow("empty rows after the last")
+            << QByteArray("h\r\n") + QByteArray("\r\n").repeated(200000) << QString();
+        QTest::newRow("32767 characters") << QByteArray(32767, 'a') << QString();
+        QTest::newRow("32768 characters")
+            << "h," + QByteArray(32768, 'a') << "cell B1 holds more than 32767 characters";
+        QTest::newRow("16385 fields") << QByteArray(16384, ',') + "a"
+                                      << "more than 16384 fields";
+    }
+
+    void limits()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("limits.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        Workbook book;
+        QCOMPARE(book.open(path), reason.isEmpty());
+        QVERIFY2(book.errorString().contains(reason), qPrintable(book.errorString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Workbook)
+#include "tst_Workbook.moc"
