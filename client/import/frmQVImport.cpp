@@ -5,12 +5,13 @@
 #include "ImportColumns.h"
 #include "LoadedForm.h"
 #include "QVIndexTab.h"
+#include "adImport.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
+#include <QTemporaryFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,12 +61,7 @@ frmQVImport::frmQVImport(QWidget* owner) : QDialog(owner)
     Form_Load();
 }
 
-frmQVImport::~frmQVImport()
-{
-    // The directory import files hold the new users' passwords in clear text.
-    for (const QString& file : std::as_const(m_writtenFiles))
-        QFile::remove(file);
-}
+frmQVImport::~frmQVImport() = default;
 
 void frmQVImport::BuildPages()
 {
@@ -122,6 +118,11 @@ void frmQVImport::BuildPages()
     fmeADImport = new QFrame(importFrom);
     fmeADImport->setObjectName(QStringLiteral("fmeADImport"));
     fmeADImport->setGeometry(fmeFileImport->geometry());
+    auto* directoryLayout = new QVBoxLayout(fmeADImport);
+    directoryLayout->setContentsMargins(0, 0, 0, 0);
+    adImportList = new adImport(fmeADImport);
+    adImportList->setObjectName(QStringLiteral("adImport"));
+    directoryLayout->addWidget(adImportList);
 
     QWidget* match = TabImport->Page(2);
     lblColDirections = Label(match, "lblColDirections",
@@ -250,7 +251,7 @@ void frmQVImport::cmdNext_Click(int Index)
         return;
     if (TabImport->CurrTab() == 1 && Index == 0 && DirectoryRoute()) {
         QCoreApplication::processEvents();
-        fmeADImport->setFocus();
+        adImportList->setFocus();
     } else {
         TabImport->setFocus();
     }
@@ -279,25 +280,54 @@ bool frmQVImport::NextStep(int Index)
         return true;
     }
 
-    const QString file = txtImportFile->text();
-    if (Index == 1 && !DirectoryRoute() && file.isEmpty()) {
+    if (Index == 1 && !DirectoryRoute() && txtImportFile->text().isEmpty()) {
         dialogs::MsgBox(QStringLiteral("Sorry, you must select an Input File to continue."),
                         dialogs::vbCritical, QStringLiteral("No Input File Selected"));
         cmdInputSearch->setFocus();
         return false;
     }
+    if (Index == 1 && DirectoryRoute() && !WriteDirectoryFile())
+        return false;
     // The header row is read before page 2 opens: a file that cannot be read keeps page 1.
-    if (Index == 1 && !DirectoryRoute()) {
+    if (Index == 1) {
         LoadDBImport();
-        if (!OpenFile(file))
+        if (!OpenFile(txtImportFile->text()))
             return false;
     }
     TabImport->SetTabEnabled(Index + 1, true);
     TabImport->SetCurrTab(Index + 1);
     cmdNext[Index + 1]->setEnabled(!(DirectoryRoute() && Index == 1));
     MakeDefaultButtons(Index + 1);
-    if (Index == 2 && !file.isEmpty())
+    if (Index == 2 && !txtImportFile->text().isEmpty())
         PreviewImportUsers();
+    // The directory route matches its own columns: on to the preview, past page 2.
+    if (Index == 1 && DirectoryRoute()) {
+        NextStep(2);
+        TabImport->SetTabEnabled(2, false);
+    }
+    return true;
+}
+
+bool frmQVImport::WriteDirectoryFile()
+{
+    if (adImportList->CheckSelectedUsers() != 1) {
+        const int answer = dialogs::MsgBox(
+            QStringLiteral("        You have not selected any users to import!") + kCR + kCR +
+                QStringLiteral("Click Ok to select users to import or click Cancel to quit"),
+            dialogs::vbOKCancel);
+        if (answer == dialogs::vbOK)
+            cmdBack_Click(2);
+        else
+            close();
+        return false;
+    }
+    try {
+        m_directoryFiles.push_back(adImportList->WriteImportFile());
+    } catch (const QVError& error) {
+        dialogs::MsgBox(error.Description(), dialogs::vbCritical);
+        return false;
+    }
+    txtImportFile->setText(m_directoryFiles.back()->fileName());
     return true;
 }
 

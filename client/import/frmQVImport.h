@@ -6,8 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
+#include <vector>
 
 class ImportSheet;
+class QTemporaryFile;
+class adImport;
 struct MatchedColumn;
 class QComboBox;
 class QFrame;
@@ -77,6 +81,7 @@ public:
     QRadioButton* optADImport = nullptr;
     QFrame* fmeFileImport = nullptr;
     QFrame* fmeADImport = nullptr;
+    adImport* adImportList = nullptr;
     QLabel* lblSelectFile = nullptr;
     QLabel* lblInput = nullptr;
     QLineEdit* txtImportFile = nullptr;
@@ -102,6 +107,8 @@ private:
     bool DirectoryRoute() const;
     // The page's step of Next; false when it stopped early or closed the window.
     bool NextStep(int Index);
+    // The directory route on page 1: the ticked users as the import file; false when none are.
+    bool WriteDirectoryFile();
     bool ConfirmPageComplete();
     void ShowSummary(const QVector<ImportRowResult>& results);
 
@@ -115,7 +122,8 @@ private:
     qint64 vntSheetRow = 0;
     qint32 lngUsersToImport = 0;
     QString m_lastBrowsed;
-    QStringList m_writtenFiles;
+    // The directory import files of this opening: private, removed when the window goes.
+    std::vector<std::unique_ptr<QTemporaryFile>> m_directoryFiles;
     bool m_running = false;
     QVector<ImportRowResult> m_results;
 };

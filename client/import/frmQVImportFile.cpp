@@ -1,3 +1,4 @@
+#include "DesktopRequests.h"
 #include "Dialogs.h"
 #include "ImportColumns.h"
 #include "ImportSheet.h"
@@ -5,13 +6,12 @@
 #include "frmQVImport.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 
 void frmQVImport::cmdInputSearch_Click()
 {
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, QString(), m_lastBrowsed,
+    const QString chosen = desktop::BrowseForOpenFile(
+        this, QString(),
         QStringLiteral("Excel Files (*.xls *.xlsx);;Text Files (*.txt);;CSV Files (*.csv);;"
                        "All Files (*)"));
     if (!chosen.isEmpty())

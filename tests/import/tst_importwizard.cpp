@@ -1,8 +1,10 @@
 #include "AdminFixture.h"
+#include "LocalSlapd.h"
 #include "QVImportRequests.h"
 #include "QVIndexTab.h"
 #include "Screens.h"
 #include "SpreadGrid.h"
+#include "adImport.h"
 #include "frmQVImport.h"
 
 #include <QApplication>
@@ -326,6 +328,81 @@ private slots:
         QCOMPARE(wizard.lblSuccessful->text(), QStringLiteral("The user import is complete!"));
         QVERIFY(wizard.cmdCancel[4]->isEnabled());
         wizard.close();
+        QVERIFY(!wizard.isVisible());
+    }
+
+    // The directory route: nothing ticked asks again or quits; ticked users become a private
+    // import file that goes straight to the preview, past Match Columns, and is gone with the
+    // window.
+    void directoryRoute()
+    {
+        if (!LocalSlapd::Available())
+            QSKIP("slapd is not installed");
+        const QString fixtures = qEnvironmentVariable("QV_SOURCE_DIR") + "/tests/directory/";
+        LocalSlapd slapd;
+        QVERIFY2(slapd.start({QStringLiteral("dc=example,dc=com"),
+                              {fixtures + "directory.schema"},
+                              fixtures + "domain.ldif"}),
+                 qPrintable(slapd.error()));
+        QString path;
+        {
+            frmQVImport wizard;
+            wizard.show();
+            wizard.optADImport->setChecked(true);
+            QVERIFY(!wizard.fmeADImport->isHidden());
+            QVERIFY(wizard.fmeFileImport->isHidden());
+            wizard.cmdNext_Click(0);
+            QCOMPARE(wizard.TabImport->CurrTab(), 1);
+            wizard.cmdNext_Click(1);
+            QCOMPARE(BoxTexts(), QStringList{"Quorvane:         You have not selected any users "
+                                             "to import!\r\rClick Ok to select users to import "
+                                             "or click Cancel to quit"});
+            QCOMPARE(wizard.TabImport->CurrTab(), 1);
+            QVERIFY(!wizard.TabImport->TabEnabled(2));
+
+            adImport& list = *wizard.adImportList;
+            list.txtServer->setText(slapd.server());
+            list.txtDomain->setText(QStringLiteral("example.com"));
+            list.cmdGo->click();
+            QVERIFY(list.sprADImport->MaxRows() > 1);
+            list.cmdSelectAll->click();
+            fx.answer = [](const dialogs::BoxRequest& box) {
+                if (box.response)
+                    *box.response = QStringLiteral("s3cret");
+                return AnswerYes(box);
+            };
+            list.cboDefaultPassword->setCurrentIndex(4);
+            list.cmdApplyPassword->click();
+            SaveScreen(wizard, QStringLiteral("frmQVImport-directory"));
+            wizard.cmdNext_Click(1);
+            QCOMPARE(wizard.TabImport->CurrTab(), 3);
+            QVERIFY(!wizard.TabImport->TabEnabled(2));
+            QVERIFY(wizard.TabImport->TabEnabled(3));
+            path = wizard.txtImportFile->text();
+            QVERIFY(QFile::exists(path));
+            QCOMPARE(QFile::permissions(path) & 0x0FFF,
+                     QFileDevice::ReadUser | QFileDevice::WriteUser);
+            const SpreadGrid& preview = *wizard.sprConfirmImport;
+            QCOMPARE(preview.MaxRows(), 1 + list.sprADImport->MaxRows());
+            QCOMPARE(preview.Text(2, 1), list.sprADImport->Text(1, 2));
+            QCOMPARE(preview.Text(2, 2), QStringLiteral("******"));
+            QCOMPARE(preview.Text(2, 5), list.sprADImport->Text(1, 12));
+            QCOMPARE(preview.Text(2, 17), list.sprADImport->Text(1, 13));
+
+            wizard.cmdBack_Click(3);
+            QCOMPARE(wizard.TabImport->CurrTab(), 1);
+            QVERIFY(!wizard.TabImport->TabEnabled(2));
+            QVERIFY(!wizard.TabImport->TabEnabled(3));
+        }
+        QVERIFY(!QFile::exists(path));
+
+        // Cancel in the box about no ticked users closes the window.
+        frmQVImport wizard;
+        wizard.show();
+        wizard.optADImport->setChecked(true);
+        wizard.cmdNext_Click(0);
+        fx.answer = [](const dialogs::BoxRequest&) { return int(dialogs::vbCancel); };
+        wizard.cmdNext_Click(1);
         QVERIFY(!wizard.isVisible());
     }
 
