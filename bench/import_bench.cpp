@@ -27,8 +27,9 @@ QByteArray Cell(const QString& reference, const QString& text)
 
 QByteArray SheetXml()
 {
-    const QStringList headings = {"UserName", "Password", "FirstName", "LastName",
-                                  "EMailAddress", "PhoneNumber", "Title", "Group", "Location"};
+    const QStringList headings = {"UserName", "Password",     "FirstName",
+                                  "LastName", "EMailAddress", "PhoneNumber",
+                                  "Title",    "Group",        "Location"};
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
                      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
                      "main\"><sheetData>";
@@ -40,12 +41,12 @@ QByteArray SheetXml()
     };
     row(1, headings);
     for (int i = 0; i < kUsers; ++i)
-        row(i + 2, {QStringLiteral("import%1").arg(i), QStringLiteral("Pw-%1 x").arg(i),
-                    QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i % 997),
-                    QStringLiteral("import%1@bench.test").arg(i),
-                    QStringLiteral("555-%1").arg(i % 10000, 4, 10, QChar(u'0')),
-                    QStringLiteral("Clerk"), QStringLiteral("Team %1").arg(i % 50),
-                    QStringLiteral("Site %1").arg(i % 10)});
+        row(i + 2,
+            {QStringLiteral("import%1").arg(i), QStringLiteral("Pw-%1 x").arg(i),
+             QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i % 997),
+             QStringLiteral("import%1@bench.test").arg(i),
+             QStringLiteral("555-%1").arg(i % 10000, 4, 10, QChar(u'0')), QStringLiteral("Clerk"),
+             QStringLiteral("Team %1").arg(i % 50), QStringLiteral("Site %1").arg(i % 10)});
     return xml + "</sheetData></worksheet>";
 }
 
@@ -82,7 +83,8 @@ bool WriteWorkbook(const QString& path)
     if (!archive)
         return false;
     for (const auto& [name, data] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        zip_source_t* source =
+            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
         if (!source || zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) < 0) {
             zip_source_free(source);
             zip_discard(archive);
@@ -135,11 +137,12 @@ void BM_ImportTenThousandUsers(benchmark::State& state)
         state.counters["hashing_s"] = hashSeconds;
         state.counters["round_trips_s"] = runSeconds - hashSeconds;
         state.counters["users"] =
-            client.Scalar(QStringLiteral("SELECT count(*) FROM users WHERE user_name LIKE "
-                                         "'import%'"))
+            client
+                .Scalar(QStringLiteral("SELECT count(*) FROM users WHERE user_name LIKE "
+                                       "'import%'"))
                 .toDouble();
-        state.counters["not_written"] =
-            double(wizard.NotWrittenList().isEmpty() ? 0 : wizard.NotWrittenList().count(u'\n') + 1);
+        state.counters["not_written"] = double(
+            wizard.NotWrittenList().isEmpty() ? 0 : wizard.NotWrittenList().count(u'\n') + 1);
     }
     dialogs::SetAnswerer({});
     client.SignOut();

@@ -72,15 +72,14 @@ QString ColumnLetters(int k)
     return {};
 }
 
-void Store(const Destination& destination, const QString& value, QVUser& user,
-           QVContact& contact)
+void Store(const Destination& destination, const QString& value, QVUser& user, QVContact& contact)
 {
     QString* const fields[] = {
-        &user.UserName,         &user.Password,    &contact.FirstName, &contact.LastName,
-        &contact.EmailAddress,  &contact.PhoneNumber, &contact.Fax,    &contact.Extension,
-        &contact.Pager,         &contact.Cell,     &contact.Position,  &contact.Address1,
-        &contact.Address2,      &contact.City,     &contact.State,     &contact.Zip,
-        &contact.GroupName,     &contact.LocationName, &user.UserID,   &user.UserPIN,
+        &user.UserName,        &user.Password,        &contact.FirstName, &contact.LastName,
+        &contact.EmailAddress, &contact.PhoneNumber,  &contact.Fax,       &contact.Extension,
+        &contact.Pager,        &contact.Cell,         &contact.Position,  &contact.Address1,
+        &contact.Address2,     &contact.City,         &contact.State,     &contact.Zip,
+        &contact.GroupName,    &contact.LocationName, &user.UserID,       &user.UserPIN,
     };
     const qsizetype index = &destination - Destinations().constData();
     if (index >= 0 && index < qsizetype(std::size(fields)))

@@ -41,7 +41,6 @@ QString ColumnLetters(int k);
 constexpr int kMaxSourceColumns = 52;
 
 // Stores a value in the record field of the destination.
-void Store(const Destination& destination, const QString& value, QVUser& user,
-           QVContact& contact);
+void Store(const Destination& destination, const QString& value, QVUser& user, QVContact& contact);
 
 } // namespace importcolumns

@@ -51,8 +51,8 @@ public:
     }
 
     // The values of a data row, trimmed, for each matched destination.
-    template <class F> void ForEachValue(qint64 row, const QVector<MatchedColumn>& matching,
-                                         F&& onValue) const
+    template <class F>
+    void ForEachValue(qint64 row, const QVector<MatchedColumn>& matching, F&& onValue) const
     {
         for (const MatchedColumn& match : matching)
             onValue(*match.destination, Text(match.sourceColumn, row).trimmed());

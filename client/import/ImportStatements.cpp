@@ -83,8 +83,7 @@ QString GroupAdd(const QString& groupName, qint32 organizationSys, qint32 acting
         .arg(Quoted(groupName), Key(organizationSys), Key(actingUserSys));
 }
 
-QString Membership(qint32 contactSys, qint32 groupSys, qint32 actingUserSys,
-                   qint32 organizationSys)
+QString Membership(qint32 contactSys, qint32 groupSys, qint32 actingUserSys, qint32 organizationSys)
 {
     return QStringLiteral("EXEC qv_ContactGroupsAdd %1,%2,%3,%4")
         .arg(Key(contactSys), Key(groupSys), Key(actingUserSys), Key(organizationSys));

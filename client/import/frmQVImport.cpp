@@ -5,13 +5,12 @@
 #include "ImportColumns.h"
 #include "LoadedForm.h"
 #include "QVIndexTab.h"
-#include "adImport.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
+#include "adImport.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QTemporaryFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace
@@ -104,8 +104,8 @@ void frmQVImport::BuildPages()
                                          "in your import file match the columns in the "
                                          "database."),
                           QRect(20, 20, width - 80, 70));
-    lblInput = Label(fmeFileImport, "lblInput", QStringLiteral("Input File:"),
-                     QRect(20, 122, 90, 20));
+    lblInput =
+        Label(fmeFileImport, "lblInput", QStringLiteral("Input File:"), QRect(20, 122, 90, 20));
     lblInput->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtImportFile = new QLineEdit(fmeFileImport);
     txtImportFile->setObjectName(QStringLiteral("txtImportFile"));
@@ -156,8 +156,9 @@ void frmQVImport::BuildPages()
     lblSuccessful = Label(summary, "lblSuccessful", QString(), QRect(10, 24, width - 20, 32));
     lblSuccessful->setFont(Arial(14, true));
     lblSuccessful->setAlignment(Qt::AlignCenter);
-    lblImportProgress = Label(summary, "lblImportProgress", QStringLiteral("Importing X of Y users"),
-                              QRect(10, 64, width - 20, 26));
+    lblImportProgress =
+        Label(summary, "lblImportProgress", QStringLiteral("Importing X of Y users"),
+              QRect(10, 64, width - 20, 26));
     lblImportProgress->setFont(Arial(12));
     lblImportProgress->setAlignment(Qt::AlignCenter);
     lblImportCounts = Label(summary, "lblImportCounts", QString(), QRect(10, 100, width - 20, 22));
@@ -195,16 +196,17 @@ void frmQVImport::Form_Load()
         TabImport->SetTabEnabled(page, false);
     TabImport->SetCurrTab(0);
     // The label breaks its lines at the carriage returns, as the text was written for.
-    lblWelcome->setText(QString(QStringLiteral("Welcome to the Quorvane Import!  ") + kCR + kCR +
-                        QStringLiteral("This wizard will prompt you through a series of choices "
-                                       "to allow you ") +
-                        QStringLiteral("to import your user data.") + kCRLF + kCRLF +
-                        QStringLiteral("Please verify all information ") +
-                        QStringLiteral("on your user import spread sheet.  If done incorrectly, "
-                                       "this import could corrupt ") +
-                        QStringLiteral("your Quorvane database."))
-                            .replace(kCRLF, QStringLiteral("\n"))
-                            .replace(kCR, QStringLiteral("\n")));
+    lblWelcome->setText(
+        QString(QStringLiteral("Welcome to the Quorvane Import!  ") + kCR + kCR +
+                QStringLiteral("This wizard will prompt you through a series of choices "
+                               "to allow you ") +
+                QStringLiteral("to import your user data.") + kCRLF + kCRLF +
+                QStringLiteral("Please verify all information ") +
+                QStringLiteral("on your user import spread sheet.  If done incorrectly, "
+                               "this import could corrupt ") +
+                QStringLiteral("your Quorvane database."))
+            .replace(kCRLF, QStringLiteral("\n"))
+            .replace(kCR, QStringLiteral("\n")));
     fmeFileImport->setFrameShape(QFrame::NoFrame);
     fmeADImport->setFrameShape(QFrame::NoFrame);
     fmeFileImport->show();
@@ -271,9 +273,10 @@ bool frmQVImport::NextStep(int Index)
         lblImportProgress->clear();
         lblImportCounts->clear();
         txtNotWritten->hide();
-        if (dialogs::MsgBox(QStringLiteral("Are you sure you wish to proceed with the user import?"),
-                            dialogs::vbYesNo + dialogs::vbQuestion,
-                            QStringLiteral("Confirm User Import")) == dialogs::vbYes)
+        if (dialogs::MsgBox(
+                QStringLiteral("Are you sure you wish to proceed with the user import?"),
+                dialogs::vbYesNo + dialogs::vbQuestion,
+                QStringLiteral("Confirm User Import")) == dialogs::vbYes)
             ImportUsers();
         else
             cmdBack_Click(4);
@@ -364,8 +367,7 @@ void frmQVImport::cmdBack_Click(int Index)
         cmdBack[0]->setEnabled(false);
         return;
     }
-    const bool directoryFromConfirm =
-        DirectoryRoute() && Index == 3 && TabImport->CurrTab() == 3;
+    const bool directoryFromConfirm = DirectoryRoute() && Index == 3 && TabImport->CurrTab() == 3;
     if (directoryFromConfirm)
         Index = 2;
     TabImport->SetCurrTab(Index - 1);

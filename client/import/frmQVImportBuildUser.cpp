@@ -85,8 +85,8 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
                QStringLiteral("Sorry, you are missing the follow item(s): User Name, First Name, "
                               "Last Name, Password, and/or Email Address  for ") +
                    kCR + kCR + QStringLiteral("First/Last Name: ") + contact.FirstName + u' ' +
-                   contact.LastName + kCR + QStringLiteral("Email: ") + contact.EmailAddress +
-                   kCR + QStringLiteral("UserName: ") + user.UserName + kCR +
+                   contact.LastName + kCR + QStringLiteral("Email: ") + contact.EmailAddress + kCR +
+                   QStringLiteral("UserName: ") + user.UserName + kCR +
                    QStringLiteral("Password: ") + QString(user.Password.size(), u'*'));
         return ImportRowResult::Refusal(QStringLiteral("a required value is missing"));
     }
@@ -131,8 +131,7 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
         const QString group = piece.trimmed();
         if (group.isEmpty())
             continue;
-        const RecordsetPtr found =
-            Send(importstatements::GroupCheck(group, lngOrganizationSys));
+        const RecordsetPtr found = Send(importstatements::GroupCheck(group, lngOrganizationSys));
         if (!found)
             return LostAfterInsert();
         qint32 groupSys = 0;
@@ -150,8 +149,8 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
             missing << QStringLiteral("group ") + group;
             continue;
         }
-        const RecordsetPtr joined = Send(importstatements::Membership(
-            contactSys, groupSys, actingUserSys, lngOrganizationSys));
+        const RecordsetPtr joined = Send(
+            importstatements::Membership(contactSys, groupSys, actingUserSys, lngOrganizationSys));
         if (!joined)
             return LostAfterInsert();
         if (!Succeeded(joined))
@@ -166,8 +165,8 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
             return LostAfterInsert();
         qint32 locationSys = 0;
         if (HasRow(found) && Long(found, QStringLiteral("OrganizationLocationExists")) == 0) {
-            const RecordsetPtr added = Send(
-                importstatements::LocationAdd(location, lngOrganizationSys, actingUserSys));
+            const RecordsetPtr added =
+                Send(importstatements::LocationAdd(location, lngOrganizationSys, actingUserSys));
             if (!added)
                 return LostAfterInsert();
             if (HasRow(added))
@@ -176,8 +175,8 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
             locationSys = Long(found, QStringLiteral("OrganizationLocationSys"));
         }
         if (locationSys > 0) {
-            const RecordsetPtr set = Send(
-                importstatements::LocationSet(locationSys, lngOrganizationSys, contactSys));
+            const RecordsetPtr set =
+                Send(importstatements::LocationSet(locationSys, lngOrganizationSys, contactSys));
             if (!set)
                 return LostAfterInsert();
             if (!Succeeded(set))

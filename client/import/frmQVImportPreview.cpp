@@ -42,8 +42,7 @@ void frmQVImport::PreviewImportUsers()
                            [&](const importcolumns::Destination& destination, QString value) {
                                if (destination.key == u"password")
                                    value.fill(u'*');
-                               sprConfirmImport->SetText(gridRow, destination.previewColumn,
-                                                         value);
+                               sprConfirmImport->SetText(gridRow, destination.previewColumn, value);
                            });
         return true;
     });

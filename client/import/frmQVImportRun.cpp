@@ -62,11 +62,11 @@ void frmQVImport::ImportUsers()
         vntSheetRow = 2;
         sheet.ForEachDataRow([&](qint64 row) {
             vntSheetRow = row;
-            sheet.ForEachValue(row, matching,
-                               [&](const importcolumns::Destination& destination,
-                                   const QString& value) {
-                                   importcolumns::Store(destination, value, user, contact);
-                               });
+            sheet.ForEachValue(
+                row, matching,
+                [&](const importcolumns::Destination& destination, const QString& value) {
+                    importcolumns::Store(destination, value, user, contact);
+                });
             ImportRowResult result;
             if (!lost) {
                 ++n;

@@ -68,7 +68,10 @@ class tst_E2EImport : public QObject
                login->Fields(QStringLiteral("UserSys"))->Value().toInt() > 0;
     }
 
-    int Users() const { return m_client.Scalar(QStringLiteral("SELECT count(*) FROM users")).toInt(); }
+    int Users() const
+    {
+        return m_client.Scalar(QStringLiteral("SELECT count(*) FROM users")).toInt();
+    }
 
 private slots:
     void initTestCase() { QVERIFY2(m_client.Start(), qPrintable(m_client.Server().Output())); }
@@ -89,7 +92,8 @@ private slots:
                              "pip,Tide 43,Pip,,pip@harbour.test,,\r\n"));
         QCOMPARE(wizard.TabImport->CurrTab(), 3);
         QCOMPARE(m_prompts.size(), 1);
-        QVERIFY2(m_prompts[0].contains(QStringLiteral("Username: pip\r")), qPrintable(m_prompts[0]));
+        QVERIFY2(m_prompts[0].contains(QStringLiteral("Username: pip\r")),
+                 qPrintable(m_prompts[0]));
         QCOMPARE(Users(), before);
     }
 
@@ -160,8 +164,9 @@ private slots:
                                 "Row 5 (vic): not reached"));
         QVERIFY(wizard.lblImportCounts->text().startsWith(QStringLiteral("Written: 1 ")));
         QVERIFY(wizard.cmdNext[4]->isEnabled());
-        QCOMPARE(m_client.Scalar(QStringLiteral("SELECT count(*) FROM users WHERE user_name IN "
-                                                "('tom', 'uma', 'vic')"))
+        QCOMPARE(m_client
+                     .Scalar(QStringLiteral("SELECT count(*) FROM users WHERE user_name IN "
+                                            "('tom', 'uma', 'vic')"))
                      .toInt(),
                  1);
     }

@@ -28,8 +28,8 @@ private slots:
         QTest::addColumn<QStringList>("headings");
         QTest::addColumn<QString>("destination");
         QTest::addColumn<int>("position");
-        const QStringList sample = {"User Name*", "Password", "First Name", "Last Name",
-                                    "email address", "E-Mail", "Position", "Title"};
+        const QStringList sample = {"User Name*",    "Password", "First Name", "Last Name",
+                                    "email address", "E-Mail",   "Position",   "Title"};
         QTest::newRow("blanks removed") << sample << "FirstName" << 3;
         QTest::newRow("case ignored") << sample << "EMailAddress" << 5;
         QTest::newRow("asterisk removed") << sample << "UserName" << 1;
@@ -39,8 +39,7 @@ private slots:
         QTest::newRow("Title") << sample << "Title" << 8;
         QTest::newRow("leftmost of two alike")
             << QStringList{"Last Name", "first name", "FirstName"} << "FirstName" << 2;
-        QTest::newRow("blank inside the destination")
-            << QStringList{"UserPIN"} << "User PIN" << 1;
+        QTest::newRow("blank inside the destination") << QStringList{"UserPIN"} << "User PIN" << 1;
         QTest::newRow("no match") << sample << "Zip" << 0;
         QTest::newRow("no headings") << QStringList{} << "UserName" << 0;
         QTest::newRow("directory file's EmailAddress")
@@ -83,9 +82,8 @@ private slots:
         QCOMPARE(importcolumns::Named(QStringLiteral("E Mail Address"))->name, "EMailAddress");
         QVERIFY(!importcolumns::Named(QStringLiteral("Department")));
 
-        const QList<QPair<int, QString>> letters = {{1, "A"},   {26, "Z"}, {27, "AA"},
-                                                    {28, "AB"}, {52, "AZ"}, {53, ""},
-                                                    {0, ""}};
+        const QList<QPair<int, QString>> letters = {{1, "A"},   {26, "Z"}, {27, "AA"}, {28, "AB"},
+                                                    {52, "AZ"}, {53, ""},  {0, ""}};
         for (const auto& [k, text] : letters)
             QCOMPARE(importcolumns::ColumnLetters(k), text);
     }
@@ -94,8 +92,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<QStringList>("headings");
-        QTest::newRow("trimmed") << QByteArray(" UserName ,Password\r\n") << QStringList{"UserName",
-                                                                                        "Password"};
+        QTest::newRow("trimmed") << QByteArray(" UserName ,Password\r\n")
+                                 << QStringList{"UserName", "Password"};
         QTest::newRow("a blank cell ends it")
             << QByteArray("UserName,,Password\r\n") << QStringList{"UserName"};
         QTest::newRow("blank A1 gives none") << QByteArray(",UserName\r\n") << QStringList{};
@@ -112,7 +110,8 @@ private slots:
         QFETCH(QByteArray, csv);
         QFETCH(QStringList, headings);
         ImportSheet sheet;
-        QVERIFY2(sheet.Open(WriteCsv(QStringLiteral("header.csv"), csv)), qPrintable(sheet.Error()));
+        QVERIFY2(sheet.Open(WriteCsv(QStringLiteral("header.csv"), csv)),
+                 qPrintable(sheet.Error()));
         QCOMPARE(sheet.Headings(), headings);
     }
 
@@ -121,13 +120,13 @@ private slots:
     void dataRows()
     {
         const QByteArray csv = "UserName,Other\r\n"
-                               "a,1\r\n"         // 2
-                               ",only B\r\n"     // 3
-                               "b,2\r\n"         // 4
+                               "a,1\r\n"          // 2
+                               ",only B\r\n"      // 3
+                               "b,2\r\n"          // 4
                                "\r\n\r\n\r\n\r\n" // 5-8
-                               "\"  \",3\r\n"    // 9
+                               "\"  \",3\r\n"     // 9
                                "\r\n\r\n\r\n\r\n\r\n"
-                               "late,4\r\n";     // 15: not read
+                               "late,4\r\n"; // 15: not read
         ImportSheet sheet;
         QVERIFY(sheet.Open(WriteCsv(QStringLiteral("rows.csv"), csv)));
         QList<qint64> rows;

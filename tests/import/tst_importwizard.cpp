@@ -129,8 +129,8 @@ private slots:
 
         // A readable file: page 2 with every destination pre-matched where a heading fits.
         fx.boxes.clear();
-        wizard.txtImportFile->setText(WriteCsv(Row("jdoe", "jdoe@x.test") + Row("", "") +
-                                               Row("asmith", "")));
+        wizard.txtImportFile->setText(
+            WriteCsv(Row("jdoe", "jdoe@x.test") + Row("", "") + Row("asmith", "")));
         wizard.cmdNext_Click(1);
         QCOMPARE(wizard.TabImport->CurrTab(), 2);
         QVERIFY(wizard.TabImport->TabEnabled(2));
@@ -140,8 +140,8 @@ private slots:
         };
         QCOMPARE(source(1)->count(), 22);
         QCOMPARE(source(1)->itemText(0), QStringLiteral("[Ignore]"));
-        QCOMPARE(source(1)->currentIndex(), 1);  // "User Name*"
-        QCOMPARE(source(5)->currentIndex(), 5);  // "email address"
+        QCOMPARE(source(1)->currentIndex(), 1);   // "User Name*"
+        QCOMPARE(source(5)->currentIndex(), 5);   // "email address"
         QCOMPARE(source(10)->currentIndex(), 10); // Cell
         QCOMPARE(source(20)->currentIndex(), 20); // UserPIN
         SaveScreen(wizard, QStringLiteral("frmQVImport-matchcolumns"));
@@ -252,8 +252,8 @@ private slots:
                   Rows({"Success", "UserSys", "ContactSys"}, {{0, QVariant(), QVariant()}}));
         frmQVImport wizard;
         wizard.show();
-        ToConfirmPage(wizard, WriteCsv(Row("taken", "t@x.test") + Row("idtaken", "i@x.test", "", "",
-                                                                    "ID-9") +
+        ToConfirmPage(wizard, WriteCsv(Row("taken", "t@x.test") +
+                                       Row("idtaken", "i@x.test", "", "", "ID-9") +
                                        Row("ghost", "g@x.test", "Ghost,Sales") +
                                        Row("refused", "r@x.test") + Row("fine", "f@x.test")));
         fx.boxes.clear();
@@ -269,7 +269,8 @@ private slots:
                               "Error Adding User: Error Adding User.\rThe server did not add the "
                               "following user:\rJane O'Doe (refused)"}));
         // The membership of Ghost is not sent without a key; Sales still is.
-        QCOMPARE(fx.Sent("EXEC qv_ContactGroupsAdd"), QStringList{"EXEC qv_ContactGroupsAdd 15,21,45,3"});
+        QCOMPARE(fx.Sent("EXEC qv_ContactGroupsAdd"),
+                 QStringList{"EXEC qv_ContactGroupsAdd 15,21,45,3"});
         QCOMPARE(wizard.NotWrittenList(),
                  QStringLiteral("Row 2 (taken): not written: the user already exists\n"
                                 "Row 3 (idtaken): not written: the UserID already exists\n"
@@ -297,9 +298,10 @@ private slots:
         const ImportRowResult result = wizard.BuildUser(user, contact);
         QCOMPARE(int(result.state), int(ImportRowResult::State::Refused));
         QCOMPARE(BoxTexts(),
-                 QStringList{"Quorvane: Sorry, you are missing the follow item(s): User Name, First Name, "
-                             "Last Name, Password, and/or Email Address  for \r\rFirst/Last Name: "
-                             "No Mail\rEmail: \rUserName: nomail\rPassword: *****"});
+                 QStringList{
+                     "Quorvane: Sorry, you are missing the follow item(s): User Name, First Name, "
+                     "Last Name, Password, and/or Email Address  for \r\rFirst/Last Name: "
+                     "No Mail\rEmail: \rUserName: nomail\rPassword: *****"});
         QVERIFY(fx.Sent().isEmpty());
     }
 

@@ -111,17 +111,18 @@ void ImportProceduresTest::anImportedUserIsWrittenWithGroupsAndLocation()
         QStringLiteral("EXEC qv_OrganizationGroupCheckExists 'Sales',%1").arg(org);
     QCOMPARE(f.Value(groupCheck, QStringLiteral("OrganizationGroupExists"), f.annToken),
              QStringLiteral("0"));
-    const QString group =
-        f.Value(QStringLiteral("EXEC qv_OrganizationGroupAdd 'Sales','Sales',%1,%2").arg(org, actor),
-                QStringLiteral("GroupSys"), f.annToken);
+    const QString group = f.Value(
+        QStringLiteral("EXEC qv_OrganizationGroupAdd 'Sales','Sales',%1,%2").arg(org, actor),
+        QStringLiteral("GroupSys"), f.annToken);
     QVERIFY(group.toInt() > 0);
     QCOMPARE(f.Value(groupCheck, QStringLiteral("OrganizationGroupExists"), f.annToken),
              QStringLiteral("1"));
     QCOMPARE(f.Value(groupCheck, QStringLiteral("GroupSys"), f.annToken), group);
-    QCOMPARE(f.Value(QStringLiteral("EXEC qv_ContactGroupsAdd %1,%2,%3,%4")
-                         .arg(contact, group, actor, org),
-                     QStringLiteral("Success"), f.annToken),
-             QStringLiteral("1"));
+    QCOMPARE(
+        f.Value(
+            QStringLiteral("EXEC qv_ContactGroupsAdd %1,%2,%3,%4").arg(contact, group, actor, org),
+            QStringLiteral("Success"), f.annToken),
+        QStringLiteral("1"));
 
     // A new location with a quote in its name, looked up under the spelling the writer uses.
     const QString locationCheck =
@@ -163,8 +164,8 @@ void ImportProceduresTest::anImportedUserIsWrittenWithGroupsAndLocation()
                  .toInt(),
              1);
     QVERIFY(!f.calls.SignIn(QStringLiteral("nell"), QStringLiteral("Ebb 9")).isEmpty());
-    const QString board = QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0")
-                              .arg(org, actor);
+    const QString board =
+        QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0").arg(org, actor);
     QVERIFY(ColumnValues(f.Rows(board, f.annToken), QStringLiteral("UserName"))
                 .contains(QStringLiteral("nell")));
 }
@@ -215,9 +216,8 @@ void ImportProceduresTest::crossOrganisationAndNonAdministratorCallsAreRefused()
     QV_FETCH_BACKEND(db);
     Fixture f(db);
     const QString org = QString::number(f.org);
-    const QString contact =
-        f.Value(Insert(f.org, QStringLiteral("nell"), QStringLiteral("Ebb 9")),
-                QStringLiteral("ContactSys"), f.annToken);
+    const QString contact = f.Value(Insert(f.org, QStringLiteral("nell"), QStringLiteral("Ebb 9")),
+                                    QStringLiteral("ContactSys"), f.annToken);
     QVERIFY(contact.toInt() > 0);
     const QString zedContact = QString::number(f.zed.contactSys);
     const QString pier = QString::number(f.pier);
@@ -265,9 +265,10 @@ void ImportProceduresTest::crossOrganisationAndNonAdministratorCallsAreRefused()
     QCOMPARE(f.Value(Insert(f.org, QStringLiteral("nora"), QStringLiteral("x")),
                      QStringLiteral("Success"), f.bobToken),
              QStringLiteral("0"));
-    QCOMPARE(f.Rows(Check(f.org, QStringLiteral("nell"), QString(), QStringLiteral("x")), f.bobToken)
-                 .RecordCount(),
-             0);
+    QCOMPARE(
+        f.Rows(Check(f.org, QStringLiteral("nell"), QString(), QStringLiteral("x")), f.bobToken)
+            .RecordCount(),
+        0);
     QCOMPARE(f.Value(QStringLiteral("EXEC qv_OrganizationLocationAdd 'Dock',%1,%2")
                          .arg(org)
                          .arg(f.bob.userSys),
