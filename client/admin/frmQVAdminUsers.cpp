@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -387,7 +388,10 @@ bool frmQVAdmin::eventFilter(QObject* watched, QEvent* event)
 // nothing until they are.
 void frmQVAdmin::cmdExcelImport_Click()
 {
+    const QPointer<frmQVAdmin> self(this);
     QVImportRequests::Current().ShowUserImport(this, 0);
+    if (!self)
+        return;
     qint32 all = 0;
     BuildUserTab(QString(), all);
 }

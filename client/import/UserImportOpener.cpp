@@ -3,6 +3,8 @@
 #include "QVImportRequests.h"
 #include "frmQVImport.h"
 
+#include <QPointer>
+
 namespace
 {
 
@@ -11,9 +13,11 @@ class ImportRequests final : public QVImportRequests
 public:
     void ShowUserImport(QWidget* owner, qint32 organizationSys) override
     {
-        frmQVImport wizard(owner);
-        wizard.lngOrganizationSys = organizationSys;
-        wizard.exec();
+        // On the heap: unloading the program's windows may delete the wizard while it shows.
+        QPointer<frmQVImport> wizard = new frmQVImport(owner);
+        wizard->lngOrganizationSys = organizationSys;
+        wizard->exec();
+        delete wizard;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "AdminFixture.h"
 #include "LocalSlapd.h"
+#include "QVFunctionsOpenForms.h"
 #include "QVImportRequests.h"
 #include "QVIndexTab.h"
 #include "Screens.h"
@@ -424,6 +425,16 @@ private slots:
         QCOMPARE(shown, QStringLiteral("Quorvane User Import for 0"));
         // The users list is read again once the wizard has closed.
         QCOMPARE(fx.Sent("EXEC qv_GetUserList").size(), 1);
+
+        // Unloaded with the program's windows while it shows, the wizard goes once.
+        QPointer<QWidget> unloaded;
+        QTimer::singleShot(0, [&] {
+            unloaded = QApplication::activeModalWidget();
+            QVFunctionsOpenForms::UnloadForm(unloaded);
+        });
+        QVImportRequests::Current().ShowUserImport(nullptr, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(unloaded.isNull());
     }
 };
 
