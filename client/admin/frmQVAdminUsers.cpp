@@ -1,6 +1,7 @@
 #include "ErrorFrame.h"
 #include "QVCheckBox.h"
 #include "QVCheckList.h"
+#include "QVImportRequests.h"
 #include "QVIndexTab.h"
 #include "QVKeyAscii.h"
 #include "QVMain.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -384,6 +386,14 @@ bool frmQVAdmin::eventFilter(QObject* watched, QEvent* event)
 
 // The import wizard and the accounts console are not part of the program yet: both buttons do
 // nothing until they are.
-void frmQVAdmin::cmdExcelImport_Click() {}
+void frmQVAdmin::cmdExcelImport_Click()
+{
+    const QPointer<frmQVAdmin> self(this);
+    QVImportRequests::Current().ShowUserImport(this, 0);
+    if (!self)
+        return;
+    qint32 all = 0;
+    BuildUserTab(QString(), all);
+}
 
 void frmQVAdmin::cmdTarquelAdmin_Click() {}

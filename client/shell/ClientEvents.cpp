@@ -17,6 +17,7 @@
 #include "QVWaitCursor.h"
 #include "QVWizardShellRequests.h"
 #include "RegionalDateTime.h"
+#include "UserImportOpener.h"
 #include "frmQVCountdown.h"
 #include "frmQVLogin.h"
 #include "frmQVMain.h"
@@ -284,4 +285,5 @@ void ConnectClientEvents()
     QVCalendarRequests::Install(&calendar);
     QVWizardShellRequests::Install(&wizard);
     ConnectBoardRequests();
+    InstallUserImport();
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ImportColumns.h"
+
+#include <QString>
+#include <QVector>
+#include <memory>
+
+namespace workbook
+{
+class Workbook;
+}
+
+// A matched destination and the source column (1 to 52) that feeds it.
+struct MatchedColumn {
+    int sourceColumn = 0;
+    const importcolumns::Destination* destination = nullptr;
+};
+
+// The source file of the import, opened for one step: the header row, and the data rows as
+// the preview and the run read them.
+class ImportSheet
+{
+public:
+    ImportSheet();
+    ~ImportSheet();
+
+    // False when the file cannot be read; Error() then names the file and the reason.
+    bool Open(const QString& path);
+    QString Error() const;
+
+    // The displayed text of a cell in source column k (1 to 52) and a sheet row.
+    QString Text(int k, qint64 row) const;
+    // The trimmed headings of row 1, from column A up to the first empty one (at most 52).
+    QStringList Headings() const;
+
+    // Calls onRow(sheetRow) for each data row from row 2 on: a row whose column-A cell is not
+    // empty. Reading ends after five such empty cells in a row. onRow answers false to stop.
+    template <class F> void ForEachDataRow(F&& onRow) const
+    {
+        int empty = 0;
+        for (qint64 row = 2; empty < 5; ++row) {
+            if (Text(1, row).isEmpty()) {
+                ++empty;
+                continue;
+            }
+            empty = 0;
+            if (!onRow(row))
+                return;
+        }
+    }
+
+    // The values of a data row, trimmed, for each matched destination.
+    template <class F>
+    void ForEachValue(qint64 row, const QVector<MatchedColumn>& matching, F&& onValue) const
+    {
+        for (const MatchedColumn& match : matching)
+            onValue(*match.destination, Text(match.sourceColumn, row).trimmed());
+    }
+
+private:
+    std::unique_ptr<workbook::Workbook> m_book;
+};

@@ -1,0 +1,192 @@
+#include "Dialogs.h"
+#include "ImportStatements.h"
+#include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "QVUser.h"
+#include "SharedStatement.h"
+#include "frmQVImport.h"
+
+namespace
+{
+
+const QString kCR = QStringLiteral("\r");
+
+RecordsetPtr Send(const QString& statement, qint32 lngEstimatedQueryTime = 0)
+{
+    g_strSQL = statement;
+    return QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);
+}
+
+bool HasRow(const RecordsetPtr& rs)
+{
+    if (!rs || rs->RecordCount() == 0)
+        return false;
+    rs->MoveFirst();
+    return true;
+}
+
+qint32 Long(const RecordsetPtr& rs, const QString& column)
+{
+    return QVMain::DataAccess().DBOLong(rs->Fields(column));
+}
+
+// A membership or location set that the server carried out.
+bool Succeeded(const RecordsetPtr& rs)
+{
+    return HasRow(rs) && Long(rs, QStringLiteral("Success")) == 1;
+}
+
+ImportRowResult Lost(const QString& why = QStringLiteral("no answer from the server"))
+{
+    return {ImportRowResult::State::Lost, why, true};
+}
+
+// The user is written, and a later request of the row got no answer.
+ImportRowResult LostAfterInsert()
+{
+    return {ImportRowResult::State::WrittenPartly,
+            QStringLiteral("its groups or location (no answer from the server)"), true};
+}
+
+void Refuse(const QString& title, const QString& prompt)
+{
+    dialogs::MsgBox(prompt, dialogs::vbCritical, title);
+}
+
+// The contact as it is sent: the imported address goes into the home address, the only
+// address a contact has.
+QVContact WithAddress(const QVContact& contact)
+{
+    QVContact sent = contact;
+    QStringList lines;
+    for (const QString& line : {contact.Address1, contact.Address2})
+        if (!line.isEmpty())
+            lines << line;
+    sent.HomeAddress = lines.join(QStringLiteral(", "));
+    sent.HomeCity = contact.City;
+    sent.HomeState = contact.State;
+    sent.HomeZip = contact.Zip;
+    return sent;
+}
+
+} // namespace
+
+ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
+{
+    if (lngOrganizationSys == 0)
+        lngOrganizationSys = QVMain::ActiveOrganization().OrganizationSys;
+    const qint32 actingUserSys = QVMain::ActiveUser().UserSys();
+
+    if (user.UserName.isEmpty() || contact.FirstName.isEmpty() || contact.LastName.isEmpty() ||
+        contact.EmailAddress.isEmpty() || user.Password.isEmpty()) {
+        Refuse(QString(),
+               QStringLiteral("Sorry, you are missing the follow item(s): User Name, First Name, "
+                              "Last Name, Password, and/or Email Address  for ") +
+                   kCR + kCR + QStringLiteral("First/Last Name: ") + contact.FirstName + u' ' +
+                   contact.LastName + kCR + QStringLiteral("Email: ") + contact.EmailAddress + kCR +
+                   QStringLiteral("UserName: ") + user.UserName + kCR +
+                   QStringLiteral("Password: ") + QString(user.Password.size(), u'*'));
+        return ImportRowResult::Refusal(QStringLiteral("a required value is missing"));
+    }
+
+    const RecordsetPtr check = Send(importstatements::CheckUser(lngOrganizationSys, user));
+    if (!check)
+        return Lost();
+    if (!HasRow(check))
+        return ImportRowResult::Refusal(QStringLiteral("the user check was not answered"));
+    const QString who = contact.FullName() + QStringLiteral(" (") + user.UserName + u')';
+    if (Long(check, QStringLiteral("UserExists")) == 1) {
+        Refuse(QStringLiteral("Existing User"),
+               QStringLiteral("Error Adding User.") + kCR +
+                   QStringLiteral("The following user already exists and will not be imported:") +
+                   kCR + who);
+        return ImportRowResult::Refusal(QStringLiteral("the user already exists"));
+    }
+    if (Long(check, QStringLiteral("UserIDExists")) == 1) {
+        Refuse(QStringLiteral("Existing UserID"),
+               QStringLiteral("Error Adding User.") + kCR + QStringLiteral("The UserID \"") +
+                   user.UserID +
+                   QStringLiteral("\" already exists and will not be imported for the following "
+                                  "user:") +
+                   kCR + who);
+        return ImportRowResult::Refusal(QStringLiteral("the UserID already exists"));
+    }
+
+    const RecordsetPtr inserted =
+        Send(importstatements::InsertUser(lngOrganizationSys, user, WithAddress(contact)), 30);
+    if (!inserted)
+        return Lost(QStringLiteral("no answer from the server; the user may have been written"));
+    const qint32 contactSys = HasRow(inserted) ? Long(inserted, QStringLiteral("ContactSys")) : 0;
+    if (contactSys < 1) {
+        Refuse(QStringLiteral("Error Adding User"),
+               QStringLiteral("Error Adding User.") + kCR +
+                   QStringLiteral("The server did not add the following user:") + kCR + who);
+        return ImportRowResult::Refusal(QStringLiteral("the server did not add the user"));
+    }
+
+    QStringList missing;
+    for (const QString& piece : contact.GroupName.trimmed().split(u',')) {
+        const QString group = piece.trimmed();
+        if (group.isEmpty())
+            continue;
+        const RecordsetPtr found = Send(importstatements::GroupCheck(group, lngOrganizationSys));
+        if (!found)
+            return LostAfterInsert();
+        qint32 groupSys = 0;
+        if (HasRow(found) && Long(found, QStringLiteral("OrganizationGroupExists")) == 0) {
+            const RecordsetPtr added =
+                Send(importstatements::GroupAdd(group, lngOrganizationSys, actingUserSys));
+            if (!added)
+                return LostAfterInsert();
+            if (HasRow(added))
+                groupSys = Long(added, QStringLiteral("GroupSys"));
+        } else if (HasRow(found)) {
+            groupSys = Long(found, QStringLiteral("GroupSys"));
+        }
+        if (groupSys < 1) {
+            missing << QStringLiteral("group ") + group;
+            continue;
+        }
+        const RecordsetPtr joined = Send(
+            importstatements::Membership(contactSys, groupSys, actingUserSys, lngOrganizationSys));
+        if (!joined)
+            return LostAfterInsert();
+        if (!Succeeded(joined))
+            missing << QStringLiteral("group ") + group;
+    }
+
+    const QString location = contact.LocationName.trimmed();
+    if (!location.isEmpty()) {
+        const RecordsetPtr found =
+            Send(importstatements::LocationCheck(location, lngOrganizationSys));
+        if (!found)
+            return LostAfterInsert();
+        qint32 locationSys = 0;
+        if (HasRow(found) && Long(found, QStringLiteral("OrganizationLocationExists")) == 0) {
+            const RecordsetPtr added =
+                Send(importstatements::LocationAdd(location, lngOrganizationSys, actingUserSys));
+            if (!added)
+                return LostAfterInsert();
+            if (HasRow(added))
+                locationSys = Long(added, QStringLiteral("OrganizationLocationSys"));
+        } else if (HasRow(found)) {
+            locationSys = Long(found, QStringLiteral("OrganizationLocationSys"));
+        }
+        if (locationSys > 0) {
+            const RecordsetPtr set =
+                Send(importstatements::LocationSet(locationSys, lngOrganizationSys, contactSys));
+            if (!set)
+                return LostAfterInsert();
+            if (!Succeeded(set))
+                locationSys = 0;
+        }
+        if (locationSys < 1)
+            missing << QStringLiteral("location ") + location;
+    }
+
+    if (!missing.isEmpty())
+        return {ImportRowResult::State::WrittenPartly, missing.join(QStringLiteral(", "))};
+    return {ImportRowResult::State::Written, QString()};
+}
