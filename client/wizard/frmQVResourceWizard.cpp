@@ -152,6 +152,12 @@ frmQVResourceWizard& frmQVResourceWizard::Fresh()
     return Form();
 }
 
+bool frmQVResourceWizard::IsOpen()
+{
+    const frmQVResourceWizard* wizard = IfLoaded();
+    return wizard && !wizard->blnDeletePending;
+}
+
 void frmQVResourceWizard::BuildPageWelcome(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);

@@ -181,8 +181,14 @@ void frmQVResourceWizard::LoadEvent(qint32 lngEventSys, const QString& strEventN
         }
     });
     QApplication::restoreOverrideCursor();
-    if (frame.Ended())
+    if (frame.Ended()) {
+        // Nothing is shown; the next opening starts afresh.
+        blnExistingEvent = false;
+        ClearCollectionsAndObjects();
+        blnDeletePending = true;
+        DeleteOnceIdle();
         return;
+    }
     Trace(QStringLiteral("frmQVResourceWizard:LoadEvent - Finished loading collection"));
     LoadForm(QString(), QString(), QString());
 }

@@ -135,6 +135,7 @@ private slots:
     void removeContactCountsAsAChange();
     void selectResourcesDropsUntickable();
     void focusTimerLastRequestWins();
+    void closedWindowIsNotReused();
     void screens();
 
 private:
@@ -903,6 +904,22 @@ void tst_ResourceWizard::focusTimerLastRequestWins()
     QCOMPARE(w.strFocusTag, QStringLiteral("FutureStatusWizard"));
     QTRY_VERIFY(!w.tmrSetFocus->isActive());
     QCOMPARE(w.strFocusTag, QString());
+}
+
+void tst_ResourceWizard::closedWindowIsNotReused()
+{
+    frmQVResourceWizard& w = Open();
+    QVERIFY(frmQVResourceWizard::IsOpen());
+    QPointer<frmQVResourceWizard> old(&w);
+    w.cmdCancel->click();
+    // Closed and waiting for its deletion: no longer open, and a new opening gets a new window
+    // with an empty event.
+    QVERIFY(old);
+    QVERIFY(!frmQVResourceWizard::IsOpen());
+    frmQVResourceWizard& again = frmQVResourceWizard::Fresh();
+    QVERIFY(old.isNull());
+    QCOMPARE(again.EventRecord().EventName, QString());
+    QVERIFY(!again.ChangesMade());
 }
 
 void tst_ResourceWizard::screens()
