@@ -307,6 +307,7 @@ QGroupBox* frmQVResourceWizard::BuildFutureStatusFrame(bool blnAdvanced)
     grid->addWidget(lblReturn, 3, 0);
     grid->addWidget(cboReturn, 3, 1);
     grid->addWidget(message, 4, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
     if (blnAdvanced) {
         chkAddFutureStatus = add;
         optFutureStatusAllUsers = allUsers;
