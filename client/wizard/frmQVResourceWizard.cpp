@@ -5,7 +5,6 @@
 #include "QVCalendarRequests.h"
 #include "QVCheckBox.h"
 #include "QVContactSelectionTree.h"
-#include "QVDataAccess.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"
 #include "QVMultiLineTextBox.h"

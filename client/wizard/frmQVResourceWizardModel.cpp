@@ -13,7 +13,6 @@
 #include "QVSettings.h"
 #include "QVUser.h"
 #include "QVWizardShellRequests.h"
-#include "RegionalDateTime.h"
 #include "WizardRules.h"
 #include "ctTree.h"
 #include "frmQVResourceWizard.h"
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
-#include <QTimer>
 
 namespace
 {
