@@ -124,6 +124,8 @@ private slots:
     void fillKeepsTheStoredTimes();
     void startChangeOnTheAdvancedPage_data();
     void startChangeOnTheAdvancedPage();
+    void timeViewDurations_data();
+    void timeViewDurations();
     void alternateDays();
     void conflictingEventsView();
     void availabilityMarks();
@@ -547,6 +549,56 @@ void tst_ResourceWizard::startChangeOnTheAdvancedPage()
     QVERIFY(!StatementsStarting(QStringLiteral("EXEC qv_CheckResourceAvailability 1, 0, '") + from)
                  .isEmpty());
     QVERIFY(w.cmdNext->isEnabled());
+}
+
+void tst_ResourceWizard::timeViewDurations_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("allDayFirst");
+    QTest::addColumn<QString>("action"); // 1 to 4: that many hours; "all day": tick All Day
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("endTimeEnabled");
+    QTest::newRow("One Hour at 11:30 PM ends the next day")
+        << "6/2/2026 11:30:00 PM" << false << "1"
+        << "6/3/2026 12:30:00 AM" << true;
+    QTest::newRow("Four Hours unticks All Day") << "6/2/2026 9:00:00 AM" << true << "4"
+                                                << "6/2/2026 1:00:00 PM" << true;
+    QTest::newRow("All Day ends at 11:59 PM of the end date")
+        << "6/2/2026 9:00:00 AM" << false << "all day"
+        << "6/2/2026 11:59:00 PM" << false;
+    QTest::newRow("clearing All Day ends an hour after the start")
+        << "6/2/2026 9:00:00 AM" << true << "clear"
+        << "6/2/2026 10:00:00 AM" << true;
+}
+
+void tst_ResourceWizard::timeViewDurations()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, allDayFirst);
+    QFETCH(QString, action);
+    QFETCH(QString, end);
+    QFETCH(bool, endTimeEnabled);
+
+    const QDateTime from = text::ParseRegionalDateTime(start);
+    frmQVResourceWizard& w =
+        Open(start, text::RegionalDateTimeText(from.addSecs(1800)), QStringLiteral("Review"));
+    w.cmdNext->click();
+    QCOMPARE(w.strStepMarker, QStringLiteral("TIME"));
+    if (allDayFirst)
+        w.chkAllDayWizard->SetValue(1);
+    if (action == QLatin1String("all day"))
+        w.chkAllDayWizard->SetValue(1);
+    else if (action == QLatin1String("clear"))
+        w.chkAllDayWizard->SetValue(0);
+    else
+        (QList<QPushButton*>{w.cmdOneHour, w.cmdTwoHours, w.cmdThreeHours,
+                             w.cmdFourHours})[action.toInt() - 1]
+            ->click();
+    QCOMPARE(w.EventRecord().EndDateTime, end);
+    QCOMPARE(w.EventRecord().StartDateTime, start);
+    QCOMPARE(w.endTimeWizard->isEnabled(), endTimeEnabled);
+    QCOMPARE(w.EventRecord().AllDay, quint8(endTimeEnabled ? 0 : 1));
+    QVERIFY(w.ChangesMade());
 }
 
 void tst_ResourceWizard::alternateDays()
