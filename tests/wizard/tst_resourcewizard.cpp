@@ -135,6 +135,9 @@ private slots:
     void conflictsRefuseTheSave();
     void secondSaveIsRefusedWhileTheFirstWaits();
     void removeContactCountsAsAChange();
+    void excludeMe();
+    void futureStatusTravelsBetweenPages();
+    void conflictTip();
     void selectResourcesDropsUntickable();
     void focusTimerLastRequestWins();
     void closedWindowIsNotReused();
@@ -930,6 +933,101 @@ void tst_ResourceWizard::removeContactCountsAsAChange()
              QStringList{QStringLiteral("Save Changes?: Changes were made to this "
                                         "event.\rWould you like to save before exiting?")});
     QTRY_VERIFY(guard.isNull());
+}
+
+void tst_ResourceWizard::excludeMe()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    w.chkAddFutureStatus->SetValue(1);
+    w.optFutureStatusMeOnly->setChecked(true);
+    QVERIFY(w.EventRecord().MeOnly);
+    w.chkExcludeMe->SetValue(1);
+    QCOMPARE(w.EventRecord().ExcludeMe, quint8(1));
+    QCOMPARE(w.EventContacts(), QList<qint32>());
+    QCOMPARE(w.ctContactList->RowCount(), 0);
+    QVERIFY(w.optFutureStatusAllUsers->isChecked() && w.optFutureStatusAllUsersWizard->isChecked());
+    QVERIFY(!w.optFutureStatusMeOnly->isEnabled() && !w.optFutureStatusMeOnlyWizard->isEnabled());
+    QVERIFY(!w.EventRecord().MeOnly);
+    ctTree& tree = *w.ucContactSelection->ContactTree();
+    for (int node = 0; node < tree.NodeCount(); ++node) {
+        if (tree.DataText(node).endsWith(QStringLiteral("|12"))) {
+            QCOMPARE(tree.Check(node, QVContactSelectionTree::SelectColumn), 0);
+            QVERIFY(!tree.CheckBoxEnabled(node));
+        }
+    }
+    w.chkExcludeMe->SetValue(0);
+    QCOMPARE(w.EventContacts(), QList<qint32>{kMe});
+    QCOMPARE(w.ctContactList->RowCount(), 1);
+    QVERIFY(w.optFutureStatusMeOnly->isEnabled());
+    // Entering the contacts page shows the box from the event without acting on it.
+    w.chkExcludeMe->SetValue(1);
+    w.chkAddFutureStatus->SetValue(0);
+    w.cmdBack->click();
+    QCOMPARE(w.rozTab->CurrTab(), 2);
+    QCOMPARE(w.chkExcludeMeWizard->Value(), 1);
+    QCOMPARE(w.EventContacts(), QList<qint32>());
+}
+
+void tst_ResourceWizard::futureStatusTravelsBetweenPages()
+{
+    QVMain::ActiveUser().SetRights({10000016});
+    frmQVResourceWizard& w = Open();
+    QVERIFY(!w.chkAutoAcceptWizard->isHidden());
+    w.cmdNext->click();
+    w.cmdNext->click();
+    w.cmdNext->click();
+    QCOMPARE(w.rozTab->CurrTab(), 2);
+    w.chkAddFutureStatusWizard->SetValue(1);
+    QVERIFY(w.cboFutureStatusWizard->isEnabled() && w.chkAutoAcceptWizard->isEnabled());
+    w.cboFutureStatusWizard->setCurrentIndex(1);
+    w.cboAutoReturnStatusWizard->setCurrentIndex(0);
+    w.chkAutoAcceptWizard->SetValue(1);
+    QCOMPARE(w.EventRecord().FutureStatusSys, 4);
+    QCOMPARE(w.EventRecord().AutoReturnStatusSys, 3);
+    QCOMPARE(w.EventRecord().AutoAccept, quint8(1));
+    w.cmdNext->click();
+    QCOMPARE(w.rozTab->CurrTab(), 3);
+    QCOMPARE(w.chkAddFutureStatus->Value(), 1);
+    QCOMPARE(w.cboFutureStatus->currentData().toInt(), 4);
+    QCOMPARE(w.cboAutoReturnStatus->currentData().toInt(), 3);
+    QCOMPARE(w.chkAutoAccept->Value(), 1);
+    // Only For Me takes Auto Accept away; unticking Add Future Status clears the choice.
+    w.optFutureStatusMeOnly->setChecked(true);
+    QCOMPARE(w.chkAutoAccept->Value(), 0);
+    QVERIFY(!w.chkAutoAccept->isEnabled());
+    QCOMPARE(w.EventRecord().AutoAccept, quint8(0));
+    w.chkAddFutureStatus->SetValue(0);
+    QCOMPARE(w.cboFutureStatus->currentIndex(), -1);
+    QCOMPARE(w.EventRecord().FutureStatus, quint8(0));
+    QCOMPARE(w.EventRecord().FutureStatusSys, 0);
+    QCOMPARE(w.EventRecord().AutoReturnStatusSys, 0);
+    QVERIFY(!w.cboFutureStatus->isEnabled());
+}
+
+void tst_ResourceWizard::conflictTip()
+{
+    frmQVResourceWizard& w =
+        Open(QStringLiteral("6/2/2026 8:00:00 AM"), QStringLiteral("6/2/2026 9:00:00 AM"));
+    w.cmdSkipWizard->click();
+    ctDays& view = *w.ctAvailableTimes;
+    view.SetTopTime(450);
+    const QRect block = view.ItemRect(1);
+    QVERIFY(block.isValid());
+    const auto move = [&](QPoint at, int button) {
+        w.ctAvailableTimes_MouseMove(button, 0, float(at.x() * 15), float(at.y() * 15));
+    };
+    move(block.center(), 0);
+    QVERIFY(w.tmrToolTip->isActive());
+    QCOMPARE(w.strToolTipText, QStringLiteral("Review\n*NEW EVENT*"));
+    // Within the same item the timer is not started again.
+    w.tmrToolTip->stop();
+    move(block.center() + QPoint(1, 1), 0);
+    QVERIFY(!w.tmrToolTip->isActive());
+    // A pressed button hides the tip.
+    move(block.center(), 1);
+    QVERIFY(w.strToolTipText.isEmpty());
+    QVERIFY(!w.tmrToolTip->isActive());
 }
 
 void tst_ResourceWizard::selectResourcesDropsUntickable()
