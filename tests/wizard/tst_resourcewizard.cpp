@@ -329,6 +329,8 @@ void tst_ResourceWizard::pageMoves_data()
         << false << "NR" << 1 << "RESOURCE" << false << next << skip << true;
     QTest::newRow("step buttons: Select Time")
         << false << "NRT" << 1 << "TIME" << true << next << skip << true;
+    QTest::newRow("caption of page 1 from page 3, page 1 never shown")
+        << true << "S1" << 1 << "RESOURCE" << false << next << skip << true;
     QTest::newRow("step buttons then Next goes on")
         << false << "NRN" << 2 << "RESOURCE" << false << next << skip << true;
 }
@@ -363,6 +365,9 @@ void tst_ResourceWizard::pageMoves()
         case 'R':
             w.cmdSelectResources->click();
             break;
+        case '1':
+            w.rozTab->SetCurrTab(1);
+            break;
         }
     }
     QCOMPARE(m_boxes, QStringList());
@@ -381,10 +386,11 @@ void tst_ResourceWizard::pageMoves()
     QCOMPARE(w.cmdBack->isEnabled(), backEnabled);
     // Moving about without editing is no change.
     QVERIFY(!w.ChangesMade());
-    if (buttons.startsWith(QLatin1Char('N')))
-        QCOMPARE(modQVRegistry::GetRegistryString(modQVRegistry::GetRegistryPath(),
-                                                  QStringLiteral("ResourceSelectResourceFirst")),
-                 resourcesFirst ? QStringLiteral("1") : QStringLiteral("0"));
+    // Only a move from the welcome page to page 1 stores the order.
+    QCOMPARE(modQVRegistry::GetRegistryString(modQVRegistry::GetRegistryPath(),
+                                              QStringLiteral("ResourceSelectResourceFirst")),
+             resourcesFirst && buttons.startsWith(QLatin1Char('N')) ? QStringLiteral("1")
+                                                                    : QStringLiteral("0"));
 }
 
 void tst_ResourceWizard::refusedMoves_data()
