@@ -229,11 +229,11 @@ public:
         main.lngCalSyncTimeElapsed = 0;
     }
     void ResumeAutoSync() override { frmQVMain::Form().tmrAutoCalendarSync->start(); }
-    bool WizardLoaded() override { return frmQVResourceWizard::IsLoaded(); }
+    bool WizardLoaded() override { return frmQVResourceWizard::IsOpen(); }
     bool UnloadWizard() override
     {
         frmQVResourceWizard* wizard = frmQVResourceWizard::IfLoaded();
-        return !wizard || wizard->close();
+        return !frmQVResourceWizard::IsOpen() || wizard->close();
     }
     void WizardLoadForm(const QString& strEventName, const QDateTime& start,
                         const QDateTime& end) override

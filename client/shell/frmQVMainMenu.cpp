@@ -70,7 +70,8 @@ void frmQVMain::mnuResourceCalendar_Click()
 
 void frmQVMain::mnuResourceSchedulingWizard_Click()
 {
-    if (frmQVResourceWizard* open = frmQVResourceWizard::IfLoaded(); open && open->isVisible()) {
+    if (frmQVResourceWizard* open = frmQVResourceWizard::IfLoaded();
+        frmQVResourceWizard::IsOpen() && open->isVisible()) {
         open->raise();
         open->activateWindow();
         return;

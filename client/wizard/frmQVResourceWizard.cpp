@@ -5,7 +5,6 @@
 #include "QVCalendarRequests.h"
 #include "QVCheckBox.h"
 #include "QVContactSelectionTree.h"
-#include "QVDataAccess.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"
 #include "QVMultiLineTextBox.h"
@@ -150,6 +149,12 @@ frmQVResourceWizard& frmQVResourceWizard::Fresh()
             old->blnDeletePending = false;
     }
     return Form();
+}
+
+bool frmQVResourceWizard::IsOpen()
+{
+    const frmQVResourceWizard* wizard = IfLoaded();
+    return wizard && !wizard->blnDeletePending;
 }
 
 void frmQVResourceWizard::BuildPageWelcome(QWidget* page)
@@ -301,6 +306,7 @@ QGroupBox* frmQVResourceWizard::BuildFutureStatusFrame(bool blnAdvanced)
     grid->addWidget(lblReturn, 3, 0);
     grid->addWidget(cboReturn, 3, 1);
     grid->addWidget(message, 4, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
     if (blnAdvanced) {
         chkAddFutureStatus = add;
         optFutureStatusAllUsers = allUsers;

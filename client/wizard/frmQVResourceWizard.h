@@ -48,6 +48,8 @@ public:
     // The window for a new opening: one that was closed and waits for its deletion is deleted
     // first (or, while its requests still wait, taken up again as it stands).
     static frmQVResourceWizard& Fresh();
+    // A wizard is open: loaded and not closed.
+    static bool IsOpen();
 
     // The event being edited; created on first use, dropped by ClearCollectionsAndObjects.
     QVEvent& EventRecord();

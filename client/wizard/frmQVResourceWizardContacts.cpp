@@ -6,7 +6,6 @@
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVMultiLineTextBox.h"
-#include "QVSettings.h"
 #include "ctDropMenu.h"
 #include "ctList.h"
 #include "ctTree.h"

@@ -13,7 +13,6 @@
 #include "QVSettings.h"
 #include "QVUser.h"
 #include "QVWizardShellRequests.h"
-#include "RegionalDateTime.h"
 #include "WizardRules.h"
 #include "ctTree.h"
 #include "frmQVResourceWizard.h"
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
-#include <QTimer>
 
 namespace
 {
@@ -181,8 +179,14 @@ void frmQVResourceWizard::LoadEvent(qint32 lngEventSys, const QString& strEventN
         }
     });
     QApplication::restoreOverrideCursor();
-    if (frame.Ended())
+    if (frame.Ended()) {
+        // Nothing is shown; the next opening starts afresh.
+        blnExistingEvent = false;
+        ClearCollectionsAndObjects();
+        blnDeletePending = true;
+        DeleteOnceIdle();
         return;
+    }
     Trace(QStringLiteral("frmQVResourceWizard:LoadEvent - Finished loading collection"));
     LoadForm(QString(), QString(), QString());
 }

@@ -8,7 +8,6 @@
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVResourceTree.h"
-#include "QVSettings.h"
 #include "QVUser.h"
 #include "RegionalDateTime.h"
 #include "WizardRules.h"
@@ -19,7 +18,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace
 {

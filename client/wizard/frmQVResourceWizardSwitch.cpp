@@ -3,7 +3,6 @@
 #include "Dialogs.h"
 #include "QVCheckBox.h"
 #include "QVContactSelectionTree.h"
-#include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"

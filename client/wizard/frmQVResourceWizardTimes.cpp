@@ -3,8 +3,6 @@
 
 #include "ErrorFrame.h"
 #include "QVCheckBox.h"
-#include "QVMain.h"
-#include "QVSettings.h"
 #include "RegionalDateTime.h"
 #include "WizardRules.h"
 #include "frmQVResourceWizard.h"

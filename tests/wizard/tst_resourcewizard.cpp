@@ -124,6 +124,8 @@ private slots:
     void fillKeepsTheStoredTimes();
     void startChangeOnTheAdvancedPage_data();
     void startChangeOnTheAdvancedPage();
+    void timeViewDurations_data();
+    void timeViewDurations();
     void alternateDays();
     void conflictingEventsView();
     void availabilityMarks();
@@ -133,8 +135,12 @@ private slots:
     void conflictsRefuseTheSave();
     void secondSaveIsRefusedWhileTheFirstWaits();
     void removeContactCountsAsAChange();
+    void excludeMe();
+    void futureStatusTravelsBetweenPages();
+    void conflictTip();
     void selectResourcesDropsUntickable();
     void focusTimerLastRequestWins();
+    void closedWindowIsNotReused();
     void screens();
 
 private:
@@ -323,6 +329,8 @@ void tst_ResourceWizard::pageMoves_data()
         << false << "NR" << 1 << "RESOURCE" << false << next << skip << true;
     QTest::newRow("step buttons: Select Time")
         << false << "NRT" << 1 << "TIME" << true << next << skip << true;
+    QTest::newRow("caption of page 1 from page 3, page 1 never shown")
+        << true << "S1" << 1 << "RESOURCE" << false << next << skip << true;
     QTest::newRow("step buttons then Next goes on")
         << false << "NRN" << 2 << "RESOURCE" << false << next << skip << true;
 }
@@ -357,6 +365,9 @@ void tst_ResourceWizard::pageMoves()
         case 'R':
             w.cmdSelectResources->click();
             break;
+        case '1':
+            w.rozTab->SetCurrTab(1);
+            break;
         }
     }
     QCOMPARE(m_boxes, QStringList());
@@ -375,10 +386,11 @@ void tst_ResourceWizard::pageMoves()
     QCOMPARE(w.cmdBack->isEnabled(), backEnabled);
     // Moving about without editing is no change.
     QVERIFY(!w.ChangesMade());
-    if (buttons.startsWith(QLatin1Char('N')))
-        QCOMPARE(modQVRegistry::GetRegistryString(modQVRegistry::GetRegistryPath(),
-                                                  QStringLiteral("ResourceSelectResourceFirst")),
-                 resourcesFirst ? QStringLiteral("1") : QStringLiteral("0"));
+    // Only a move from the welcome page to page 1 stores the order.
+    QCOMPARE(modQVRegistry::GetRegistryString(modQVRegistry::GetRegistryPath(),
+                                              QStringLiteral("ResourceSelectResourceFirst")),
+             resourcesFirst && buttons.startsWith(QLatin1Char('N')) ? QStringLiteral("1")
+                                                                    : QStringLiteral("0"));
 }
 
 void tst_ResourceWizard::refusedMoves_data()
@@ -546,6 +558,56 @@ void tst_ResourceWizard::startChangeOnTheAdvancedPage()
     QVERIFY(!StatementsStarting(QStringLiteral("EXEC qv_CheckResourceAvailability 1, 0, '") + from)
                  .isEmpty());
     QVERIFY(w.cmdNext->isEnabled());
+}
+
+void tst_ResourceWizard::timeViewDurations_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("allDayFirst");
+    QTest::addColumn<QString>("action"); // 1 to 4: that many hours; "all day": tick All Day
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("endTimeEnabled");
+    QTest::newRow("One Hour at 11:30 PM ends the next day")
+        << "6/2/2026 11:30:00 PM" << false << "1"
+        << "6/3/2026 12:30:00 AM" << true;
+    QTest::newRow("Four Hours unticks All Day") << "6/2/2026 9:00:00 AM" << true << "4"
+                                                << "6/2/2026 1:00:00 PM" << true;
+    QTest::newRow("All Day ends at 11:59 PM of the end date")
+        << "6/2/2026 9:00:00 AM" << false << "all day"
+        << "6/2/2026 11:59:00 PM" << false;
+    QTest::newRow("clearing All Day ends an hour after the start")
+        << "6/2/2026 9:00:00 AM" << true << "clear"
+        << "6/2/2026 10:00:00 AM" << true;
+}
+
+void tst_ResourceWizard::timeViewDurations()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, allDayFirst);
+    QFETCH(QString, action);
+    QFETCH(QString, end);
+    QFETCH(bool, endTimeEnabled);
+
+    const QDateTime from = text::ParseRegionalDateTime(start);
+    frmQVResourceWizard& w =
+        Open(start, text::RegionalDateTimeText(from.addSecs(1800)), QStringLiteral("Review"));
+    w.cmdNext->click();
+    QCOMPARE(w.strStepMarker, QStringLiteral("TIME"));
+    if (allDayFirst)
+        w.chkAllDayWizard->SetValue(1);
+    if (action == QLatin1String("all day"))
+        w.chkAllDayWizard->SetValue(1);
+    else if (action == QLatin1String("clear"))
+        w.chkAllDayWizard->SetValue(0);
+    else
+        (QList<QPushButton*>{w.cmdOneHour, w.cmdTwoHours, w.cmdThreeHours,
+                             w.cmdFourHours})[action.toInt() - 1]
+            ->click();
+    QCOMPARE(w.EventRecord().EndDateTime, end);
+    QCOMPARE(w.EventRecord().StartDateTime, start);
+    QCOMPARE(w.endTimeWizard->isEnabled(), endTimeEnabled);
+    QCOMPARE(w.EventRecord().AllDay, quint8(endTimeEnabled ? 0 : 1));
+    QVERIFY(w.ChangesMade());
 }
 
 void tst_ResourceWizard::alternateDays()
@@ -879,6 +941,101 @@ void tst_ResourceWizard::removeContactCountsAsAChange()
     QTRY_VERIFY(guard.isNull());
 }
 
+void tst_ResourceWizard::excludeMe()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    w.chkAddFutureStatus->SetValue(1);
+    w.optFutureStatusMeOnly->setChecked(true);
+    QVERIFY(w.EventRecord().MeOnly);
+    w.chkExcludeMe->SetValue(1);
+    QCOMPARE(w.EventRecord().ExcludeMe, quint8(1));
+    QCOMPARE(w.EventContacts(), QList<qint32>());
+    QCOMPARE(w.ctContactList->RowCount(), 0);
+    QVERIFY(w.optFutureStatusAllUsers->isChecked() && w.optFutureStatusAllUsersWizard->isChecked());
+    QVERIFY(!w.optFutureStatusMeOnly->isEnabled() && !w.optFutureStatusMeOnlyWizard->isEnabled());
+    QVERIFY(!w.EventRecord().MeOnly);
+    ctTree& tree = *w.ucContactSelection->ContactTree();
+    for (int node = 0; node < tree.NodeCount(); ++node) {
+        if (tree.DataText(node).endsWith(QStringLiteral("|12"))) {
+            QCOMPARE(tree.Check(node, QVContactSelectionTree::SelectColumn), 0);
+            QVERIFY(!tree.CheckBoxEnabled(node));
+        }
+    }
+    w.chkExcludeMe->SetValue(0);
+    QCOMPARE(w.EventContacts(), QList<qint32>{kMe});
+    QCOMPARE(w.ctContactList->RowCount(), 1);
+    QVERIFY(w.optFutureStatusMeOnly->isEnabled());
+    // Entering the contacts page shows the box from the event without acting on it.
+    w.chkExcludeMe->SetValue(1);
+    w.chkAddFutureStatus->SetValue(0);
+    w.cmdBack->click();
+    QCOMPARE(w.rozTab->CurrTab(), 2);
+    QCOMPARE(w.chkExcludeMeWizard->Value(), 1);
+    QCOMPARE(w.EventContacts(), QList<qint32>());
+}
+
+void tst_ResourceWizard::futureStatusTravelsBetweenPages()
+{
+    QVMain::ActiveUser().SetRights({10000016});
+    frmQVResourceWizard& w = Open();
+    QVERIFY(!w.chkAutoAcceptWizard->isHidden());
+    w.cmdNext->click();
+    w.cmdNext->click();
+    w.cmdNext->click();
+    QCOMPARE(w.rozTab->CurrTab(), 2);
+    w.chkAddFutureStatusWizard->SetValue(1);
+    QVERIFY(w.cboFutureStatusWizard->isEnabled() && w.chkAutoAcceptWizard->isEnabled());
+    w.cboFutureStatusWizard->setCurrentIndex(1);
+    w.cboAutoReturnStatusWizard->setCurrentIndex(0);
+    w.chkAutoAcceptWizard->SetValue(1);
+    QCOMPARE(w.EventRecord().FutureStatusSys, 4);
+    QCOMPARE(w.EventRecord().AutoReturnStatusSys, 3);
+    QCOMPARE(w.EventRecord().AutoAccept, quint8(1));
+    w.cmdNext->click();
+    QCOMPARE(w.rozTab->CurrTab(), 3);
+    QCOMPARE(w.chkAddFutureStatus->Value(), 1);
+    QCOMPARE(w.cboFutureStatus->currentData().toInt(), 4);
+    QCOMPARE(w.cboAutoReturnStatus->currentData().toInt(), 3);
+    QCOMPARE(w.chkAutoAccept->Value(), 1);
+    // Only For Me takes Auto Accept away; unticking Add Future Status clears the choice.
+    w.optFutureStatusMeOnly->setChecked(true);
+    QCOMPARE(w.chkAutoAccept->Value(), 0);
+    QVERIFY(!w.chkAutoAccept->isEnabled());
+    QCOMPARE(w.EventRecord().AutoAccept, quint8(0));
+    w.chkAddFutureStatus->SetValue(0);
+    QCOMPARE(w.cboFutureStatus->currentIndex(), -1);
+    QCOMPARE(w.EventRecord().FutureStatus, quint8(0));
+    QCOMPARE(w.EventRecord().FutureStatusSys, 0);
+    QCOMPARE(w.EventRecord().AutoReturnStatusSys, 0);
+    QVERIFY(!w.cboFutureStatus->isEnabled());
+}
+
+void tst_ResourceWizard::conflictTip()
+{
+    frmQVResourceWizard& w =
+        Open(QStringLiteral("6/2/2026 8:00:00 AM"), QStringLiteral("6/2/2026 9:00:00 AM"));
+    w.cmdSkipWizard->click();
+    ctDays& view = *w.ctAvailableTimes;
+    view.SetTopTime(450);
+    const QRect block = view.ItemRect(1);
+    QVERIFY(block.isValid());
+    const auto move = [&](QPoint at, int button) {
+        w.ctAvailableTimes_MouseMove(button, 0, float(at.x() * 15), float(at.y() * 15));
+    };
+    move(block.center(), 0);
+    QVERIFY(w.tmrToolTip->isActive());
+    QCOMPARE(w.strToolTipText, QStringLiteral("Review\n*NEW EVENT*"));
+    // Within the same item the timer is not started again.
+    w.tmrToolTip->stop();
+    move(block.center() + QPoint(1, 1), 0);
+    QVERIFY(!w.tmrToolTip->isActive());
+    // A pressed button hides the tip.
+    move(block.center(), 1);
+    QVERIFY(w.strToolTipText.isEmpty());
+    QVERIFY(!w.tmrToolTip->isActive());
+}
+
 void tst_ResourceWizard::selectResourcesDropsUntickable()
 {
     frmQVResourceWizard& w = Open();
@@ -903,6 +1060,22 @@ void tst_ResourceWizard::focusTimerLastRequestWins()
     QCOMPARE(w.strFocusTag, QStringLiteral("FutureStatusWizard"));
     QTRY_VERIFY(!w.tmrSetFocus->isActive());
     QCOMPARE(w.strFocusTag, QString());
+}
+
+void tst_ResourceWizard::closedWindowIsNotReused()
+{
+    frmQVResourceWizard& w = Open();
+    QVERIFY(frmQVResourceWizard::IsOpen());
+    QPointer<frmQVResourceWizard> old(&w);
+    w.cmdCancel->click();
+    // Closed and waiting for its deletion: no longer open, and a new opening gets a new window
+    // with an empty event.
+    QVERIFY(old);
+    QVERIFY(!frmQVResourceWizard::IsOpen());
+    frmQVResourceWizard& again = frmQVResourceWizard::Fresh();
+    QVERIFY(old.isNull());
+    QCOMPARE(again.EventRecord().EventName, QString());
+    QVERIFY(!again.ChangesMade());
 }
 
 void tst_ResourceWizard::screens()
