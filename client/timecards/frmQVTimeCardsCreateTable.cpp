@@ -165,8 +165,9 @@ void frmQVTimeCardsCreate::GeneratePayrollData()
         }
         if (!alive)
             break;
-        // Rows of an earlier run below the last block go.
-        if (grid.MaxRows() >= row)
+        // Rows of an earlier run below the last block go; a build that failed keeps what it
+        // wrote.
+        if (!frame.Ended() && grid.MaxRows() >= row)
             grid.SetMaxRows(row - 1);
         grid.SetReDraw(true);
     } while (alive && m_rebuildAsked && !frame.Ended() && !m_closeAsked);
