@@ -194,7 +194,7 @@ Procedure InsertOrganizationEmployeeListDetails()
 Procedure GetContactInfoFromList()
 {
     return TimeCardProcedure(ExecGetContactInfoFromList,
-                             {Parameter::Text(QStringLiteral("ContactSysList"), 20000)},
+                             {Parameter::Text(QStringLiteral("ContactSysList"), 64 * 1024)},
                              UserStatusColumns());
 }
 
