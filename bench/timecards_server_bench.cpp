@@ -217,8 +217,9 @@ void BM_StoreTimeCards(benchmark::State& state)
 }
 BENCHMARK(BM_StoreTimeCards)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
 
-// What the computation reads for every employee: the status in force when the range starts and
-// the changes of the 14 days, through the last minute.
+// What the computation reads: the chosen employees' contact details, then for every employee
+// the status in force when the range starts and the changes of the 14 days, through the last
+// minute.
 void BM_ReadTimeAndAttendance(benchmark::State& state)
 {
     Seeded seeded;
@@ -230,9 +231,16 @@ void BM_ReadTimeAndAttendance(benchmark::State& state)
     const QString org = QString::number(QVMain::ActiveOrganization().OrganizationSys);
     const QString start = Literal(kFirstDay);
     const QString end = Literal(kFirstDay.addDays(kDays - 1), QTime(23, 59));
-    qint64 rows = 0;
+    QStringList keys;
+    for (qint32 employee : seeded.employees)
+        keys << QString::number(employee);
+    qint64 rows = 0, contacts = 0;
     for (auto _ : state) {
         rows = 0;
+        const RecordsetPtr chosen = Load(QStringLiteral("EXEC qv_GetContactInfoFromList ") +
+                                             da.DBIn(keys.join(u','), false, false),
+                                         0);
+        contacts = chosen ? chosen->RecordCount() : 0;
         for (qint32 employee : seeded.employees) {
             const QString contact = QString::number(employee);
             const RecordsetPtr previous =
@@ -253,6 +261,7 @@ void BM_ReadTimeAndAttendance(benchmark::State& state)
     }
     seeded.client.SignOut();
     state.counters["rows"] = double(rows);
+    state.counters["contacts"] = double(contacts);
 }
 BENCHMARK(BM_ReadTimeAndAttendance)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
 

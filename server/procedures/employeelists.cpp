@@ -5,6 +5,7 @@
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "Sql.h"
+#include "TimeCardProcedure.h"
 #include "UserStatuses.h"
 
 namespace qvserver::procedures
@@ -137,19 +138,6 @@ rowset::Recordset ExecGetContactInfoFromList(ProcedureContext& context, const Ar
     return UserStatusRows(context, scope);
 }
 
-Procedure Define(Handler handler, QVector<Parameter> parameters, QStringList refusalColumns,
-                 QVector<QVariant> refusalRow = {}, Storage storage = Storage::Autocommit)
-{
-    Procedure procedure;
-    procedure.parameters = std::move(parameters);
-    procedure.handler = handler;
-    procedure.storage = storage;
-    procedure.keepsBoard = storage == Storage::Transaction;
-    procedure.refusalColumns = std::move(refusalColumns);
-    procedure.refusalRow = std::move(refusalRow);
-    return procedure;
-}
-
 Parameter ListKey()
 {
     return Parameter::Int(kListKey).Owned(OwnedKey::EmployeeList);
@@ -159,43 +147,45 @@ Parameter ListKey()
 
 Procedure GetOrganizationEmployeeLists()
 {
-    return Define(ExecGetOrganizationEmployeeLists,
-                  {Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization)},
-                  {QStringLiteral("ListName"), kListKey});
+    return TimeCardProcedure(
+        ExecGetOrganizationEmployeeLists,
+        {Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization)},
+        {QStringLiteral("ListName"), kListKey});
 }
 
 Procedure GetOrganizationEmployeeListDetails()
 {
-    return Define(ExecGetOrganizationEmployeeListDetails, {ListKey()},
-                  {QStringLiteral("ContactSys")});
+    return TimeCardProcedure(ExecGetOrganizationEmployeeListDetails, {ListKey()},
+                             {QStringLiteral("ContactSys")});
 }
 
 Procedure InsertUpdateOrganizationEmployeeLists()
 {
-    return Define(ExecInsertUpdateOrganizationEmployeeLists,
-                  {Parameter::Int(kListKey).OwnedOrNone(OwnedKey::EmployeeList),
-                   Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
-                   Parameter::Text(QStringLiteral("ListName"), 100),
-                   // Answer the duplicate as a row, which is what this server always does.
-                   Parameter::Flag(QStringLiteral("IgnoreErrors")).Optional(0)},
-                  {QStringLiteral("DuplicateExists"), kListKey}, {}, Storage::Transaction);
+    return TimeCardProcedure(
+        ExecInsertUpdateOrganizationEmployeeLists,
+        {Parameter::Int(kListKey).OwnedOrNone(OwnedKey::EmployeeList),
+         Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
+         Parameter::Text(QStringLiteral("ListName"), 100),
+         // Answer the duplicate as a row, which is what this server always does.
+         Parameter::Flag(QStringLiteral("IgnoreErrors")).Optional(0)},
+        {QStringLiteral("DuplicateExists"), kListKey}, {}, Storage::Transaction);
 }
 
 Procedure DeleteOrganizationEmployeeLists()
 {
-    return Define(ExecDeleteOrganizationEmployeeLists, {ListKey()}, {QStringLiteral("Result")}, {0},
-                  Storage::Transaction);
+    return TimeCardProcedure(ExecDeleteOrganizationEmployeeLists, {ListKey()},
+                             {QStringLiteral("Result")}, {0}, Storage::Transaction);
 }
 
 Procedure DeleteOrganizationEmployeeListDetails()
 {
-    return Define(ExecDeleteOrganizationEmployeeListDetails, {ListKey()},
-                  {QStringLiteral("Result")}, {0}, Storage::Transaction);
+    return TimeCardProcedure(ExecDeleteOrganizationEmployeeListDetails, {ListKey()},
+                             {QStringLiteral("Result")}, {0}, Storage::Transaction);
 }
 
 Procedure InsertOrganizationEmployeeListDetails()
 {
-    return Define(
+    return TimeCardProcedure(
         ExecInsertOrganizationEmployeeListDetails,
         {ListKey(), Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact)},
         {QStringLiteral("Result")}, {0}, Storage::Transaction);
@@ -203,8 +193,9 @@ Procedure InsertOrganizationEmployeeListDetails()
 
 Procedure GetContactInfoFromList()
 {
-    return Define(ExecGetContactInfoFromList,
-                  {Parameter::Text(QStringLiteral("ContactSysList"), 20000)}, UserStatusColumns());
+    return TimeCardProcedure(ExecGetContactInfoFromList,
+                             {Parameter::Text(QStringLiteral("ContactSysList"), 64 * 1024)},
+                             UserStatusColumns());
 }
 
 } // namespace qvserver::procedures

@@ -5,6 +5,7 @@
 #include "Rowsets.h"
 #include "Sql.h"
 #include "StatusRights.h"
+#include "TimeCardProcedure.h"
 
 namespace qvserver::procedures
 {
@@ -126,33 +127,25 @@ rowset::Recordset ExecInsertUpdatePayrollTypes(ProcedureContext& context,
 
 Procedure GetPayrollTypes()
 {
-    Procedure procedure;
-    procedure.parameters = {
-        Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
-        Parameter::Int(QStringLiteral("PayrollTypeSys")).Nullable().Optional(),
-    };
-    procedure.handler = ExecGetPayrollTypes;
-    procedure.refusalColumns = {QStringLiteral("PayrollTypeSys"), QStringLiteral("PayrollType")};
-    return procedure;
+    return TimeCardProcedure(
+        ExecGetPayrollTypes,
+        {Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
+         Parameter::Int(QStringLiteral("PayrollTypeSys")).Nullable().Optional()},
+        {QStringLiteral("PayrollTypeSys"), QStringLiteral("PayrollType")});
 }
 
 Procedure PayrollTypeCheckExists()
 {
-    Procedure procedure;
-    procedure.parameters = {
-        Parameter::Text(QStringLiteral("PayrollType"), 100),
-        Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
-    };
-    procedure.handler = ExecPayrollTypeCheckExists;
-    procedure.refusalColumns = {QStringLiteral("PayrollTypeExists")};
-    procedure.refusalRow = {1};
-    return procedure;
+    return TimeCardProcedure(
+        ExecPayrollTypeCheckExists,
+        {Parameter::Text(QStringLiteral("PayrollType"), 100),
+         Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization)},
+        {QStringLiteral("PayrollTypeExists")}, {1});
 }
 
 Procedure InsertUpdatePayrollTypes()
 {
-    Procedure procedure;
-    procedure.parameters = {
+    QVector<Parameter> parameters = {
         Parameter::Int(QStringLiteral("PayrollTypeSys")),
         Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
         Parameter::Int(QStringLiteral("Action")),
@@ -160,13 +153,9 @@ Procedure InsertUpdatePayrollTypes()
         Parameter::Text(QStringLiteral("PayrollType"), 100).Optional(QString()),
     };
     for (const QString& flag : kFlags)
-        procedure.parameters << Parameter::Flag(flag).Optional(0);
-    procedure.storage = Storage::Transaction;
-    procedure.keepsBoard = true;
-    procedure.handler = ExecInsertUpdatePayrollTypes;
-    procedure.refusalColumns = kAnswerColumns;
-    procedure.refusalRow = {0, 0};
-    return procedure;
+        parameters << Parameter::Flag(flag).Optional(0);
+    return TimeCardProcedure(ExecInsertUpdatePayrollTypes, parameters, kAnswerColumns, {0, 0},
+                             Storage::Transaction);
 }
 
 } // namespace qvserver::procedures

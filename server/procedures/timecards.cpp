@@ -7,6 +7,7 @@
 #include "SecurityObjects.h"
 #include "Sql.h"
 #include "StatusRights.h"
+#include "TimeCardProcedure.h"
 
 namespace qvserver::procedures
 {
@@ -185,19 +186,6 @@ rowset::Recordset ExecTimeCardDelete(ProcedureContext& context, const Arguments&
     return OneRow({QStringLiteral("Result")}, {remove.RowsAffected() == 1 ? 1 : 0});
 }
 
-Procedure Define(Handler handler, QVector<Parameter> parameters, QStringList refusalColumns,
-                 QVector<QVariant> refusalRow = {}, Storage storage = Storage::Autocommit)
-{
-    Procedure procedure;
-    procedure.parameters = std::move(parameters);
-    procedure.handler = handler;
-    procedure.storage = storage;
-    procedure.keepsBoard = storage == Storage::Transaction;
-    procedure.refusalColumns = std::move(refusalColumns);
-    procedure.refusalRow = std::move(refusalRow);
-    return procedure;
-}
-
 } // namespace
 
 Procedure TimeCardCreate()
@@ -213,45 +201,47 @@ Procedure TimeCardCreate()
         const QString name = QLatin1StringView(rule.parameter);
         parameters << (rule.flag ? Parameter::Flag(name) : Parameter::Number(name));
     }
-    return Define(ExecTimeCardCreate, parameters, {QStringLiteral("TimeCardSys")}, {0},
-                  Storage::Transaction);
+    return TimeCardProcedure(ExecTimeCardCreate, parameters, {QStringLiteral("TimeCardSys")}, {0},
+                             Storage::Transaction);
 }
 
 Procedure TimeCardDetailCreate()
 {
-    return Define(ExecTimeCardDetailCreate,
-                  {Parameter::Int(QStringLiteral("TimeCardSys")),
-                   Parameter::Int(QStringLiteral("PayrollTypeSys")).Owned(OwnedKey::PayrollType),
-                   Parameter::DateTime(QStringLiteral("WorkDate")),
-                   Parameter::Number(QStringLiteral("PaidTime")),
-                   // Always 0 from the client; taken and not kept.
-                   Parameter::Int(QStringLiteral("Reserved")).Optional(0)},
-                  {QStringLiteral("Result")}, {0}, Storage::Transaction);
+    return TimeCardProcedure(
+        ExecTimeCardDetailCreate,
+        {Parameter::Int(QStringLiteral("TimeCardSys")),
+         Parameter::Int(QStringLiteral("PayrollTypeSys")).Owned(OwnedKey::PayrollType),
+         Parameter::DateTime(QStringLiteral("WorkDate")),
+         Parameter::Number(QStringLiteral("PaidTime")),
+         // Always 0 from the client; taken and not kept.
+         Parameter::Int(QStringLiteral("Reserved")).Optional(0)},
+        {QStringLiteral("Result")}, {0}, Storage::Transaction);
 }
 
 Procedure GetTimeCards()
 {
-    return Define(ExecGetTimeCards,
-                  {Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
-                   Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
-                   Parameter::DateTime(QStringLiteral("StartDate")),
-                   Parameter::DateTime(QStringLiteral("EndDate"))},
-                  {QStringLiteral("EmployeeName"), QStringLiteral("ContactSys"),
-                   QStringLiteral("StartDate"), QStringLiteral("EndDate"),
-                   QStringLiteral("DateCreated"), QStringLiteral("CreatedByName"),
-                   QStringLiteral("TimeCardSys")});
+    return TimeCardProcedure(
+        ExecGetTimeCards,
+        {Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization),
+         Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
+         Parameter::DateTime(QStringLiteral("StartDate")),
+         Parameter::DateTime(QStringLiteral("EndDate"))},
+        {QStringLiteral("EmployeeName"), QStringLiteral("ContactSys"), QStringLiteral("StartDate"),
+         QStringLiteral("EndDate"), QStringLiteral("DateCreated"), QStringLiteral("CreatedByName"),
+         QStringLiteral("TimeCardSys")});
 }
 
 Procedure GetTimeCardDetails()
 {
-    return Define(ExecGetTimeCardDetails, {Parameter::Int(QStringLiteral("TimeCardSys"))},
-                  {QStringLiteral("PayrollTypeSys"), QStringLiteral("PayrollType"),
-                   QStringLiteral("WorkDate"), QStringLiteral("PaidTime")});
+    return TimeCardProcedure(ExecGetTimeCardDetails,
+                             {Parameter::Int(QStringLiteral("TimeCardSys"))},
+                             {QStringLiteral("PayrollTypeSys"), QStringLiteral("PayrollType"),
+                              QStringLiteral("WorkDate"), QStringLiteral("PaidTime")});
 }
 
 Procedure TimeCardDelete()
 {
-    return Define(
+    return TimeCardProcedure(
         ExecTimeCardDelete,
         {Parameter::Int(QStringLiteral("TimeCardSys")), Parameter::Int(QStringLiteral("UserSys"))},
         {QStringLiteral("Result")}, {0}, Storage::Transaction);
