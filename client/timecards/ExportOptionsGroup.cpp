@@ -8,7 +8,6 @@
 #include "TimeCardOptions.h"
 #include "Twips.h"
 
-#include <QButtonGroup>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,9 +46,6 @@ ExportOptionsGroup::ExportOptionsGroup(QWidget* parent)
     Place(optPayrollSystemQuickbooks, 1900, 270, 1500, 280);
     optPayrollSystemOther = new QRadioButton(QStringLiteral("Other"), this);
     Place(optPayrollSystemOther, 3500, 270, 1000, 280);
-    auto* systems = new QButtonGroup(this);
-    systems->addButton(optPayrollSystemQuickbooks);
-    systems->addButton(optPayrollSystemOther);
 
     Place(new QLabel(QStringLiteral("Delimiter:"), this), 150, 660, 1700, 240);
     auto* fmeDelimiter = new QWidget(this);
@@ -66,9 +62,9 @@ ExportOptionsGroup::ExportOptionsGroup(QWidget* parent)
     txtDelimiter->setToolTip(
         QStringLiteral("The delimiter used to separate the data in the exported file"));
     Place(txtDelimiter, 3050, 0, 900, 300);
-    auto* delimiters = new QButtonGroup(this);
-    delimiters->setExclusive(false);
-    for (QRadioButton* option : {optDelimiterComma, optDelimiterTab, optDelimiterOther})
+    // Each group's exclusivity is kept here, so that loading can clear both options of a group.
+    for (QRadioButton* option : {optPayrollSystemQuickbooks, optPayrollSystemOther,
+                                 optDelimiterComma, optDelimiterTab, optDelimiterOther})
         option->setAutoExclusive(false);
 
     Place(new QLabel(QStringLiteral("Export Location:"), this), 150, 1040, 1700, 240);
@@ -89,27 +85,10 @@ ExportOptionsGroup::ExportOptionsGroup(QWidget* parent)
         QStringLiteral("The File Extension used to save the payroll data (excluding the period)"));
     Place(txtExportExtension, 1900, 1380, 900, 300);
 
-    connect(optPayrollSystemQuickbooks, &QRadioButton::clicked, this,
-            &ExportOptionsGroup::optPayrollSystemQuickbooks_Click);
-    connect(optPayrollSystemOther, &QRadioButton::clicked, this,
-            &ExportOptionsGroup::optPayrollSystemOther_Click);
-    // The delimiter options behave as one group of option buttons: a click chooses one.
-    const auto choose = [this](QRadioButton* chosen) {
-        for (QRadioButton* option : {optDelimiterComma, optDelimiterTab, optDelimiterOther})
-            option->setChecked(option == chosen);
-    };
-    connect(optDelimiterComma, &QRadioButton::clicked, this, [this, choose] {
-        choose(optDelimiterComma);
-        optDelimiterComma_Click();
-    });
-    connect(optDelimiterTab, &QRadioButton::clicked, this, [this, choose] {
-        choose(optDelimiterTab);
-        optDelimiterTab_Click();
-    });
-    connect(optDelimiterOther, &QRadioButton::clicked, this, [this, choose] {
-        choose(optDelimiterOther);
-        optDelimiterOther_Click();
-    });
+    // A click chooses its option, as loading a stored True does.
+    for (QRadioButton* option : {optPayrollSystemQuickbooks, optPayrollSystemOther,
+                                 optDelimiterComma, optDelimiterTab, optDelimiterOther})
+        connect(option, &QRadioButton::clicked, this, [this, option] { SetOption(option, true); });
     connect(cmdBrowseExportLocation, &QPushButton::clicked, this,
             &ExportOptionsGroup::cmdBrowseExportLocation_Click);
     connect(cmdDefaultExportLocation, &QPushButton::clicked, this,
@@ -139,10 +118,9 @@ void ExportOptionsGroup::SetOption(QRadioButton* option, bool chosen)
         option->setChecked(false);
         return;
     }
-    if (option->isChecked())
-        return;
     if (option == optPayrollSystemQuickbooks || option == optPayrollSystemOther) {
-        option->setChecked(true);
+        optPayrollSystemQuickbooks->setChecked(option == optPayrollSystemQuickbooks);
+        optPayrollSystemOther->setChecked(option == optPayrollSystemOther);
         option == optPayrollSystemQuickbooks ? optPayrollSystemQuickbooks_Click()
                                              : optPayrollSystemOther_Click();
         return;
@@ -162,29 +140,18 @@ void ExportOptionsGroup::LoadStored(const StepRunner& run)
     namespace o = timecardoptions;
     if (!run([&] {
             bool chosen = false;
-            if (StoredOption(o::OtherPayrollSystem, &chosen)) {
-                // Two option buttons of one group: clearing one leaves both clear.
-                if (chosen)
-                    SetOption(optPayrollSystemOther, true);
-                else
-                    optPayrollSystemOther->setChecked(false);
-            }
+            if (StoredOption(o::OtherPayrollSystem, &chosen))
+                SetOption(optPayrollSystemOther, chosen);
         }))
         return;
     if (!run([&] {
             bool chosen = false;
-            if (StoredOption(o::Quickbooks, &chosen)) {
-                if (chosen)
-                    SetOption(optPayrollSystemQuickbooks, true);
-                else
-                    optPayrollSystemQuickbooks->setChecked(false);
-            }
+            if (StoredOption(o::Quickbooks, &chosen))
+                SetOption(optPayrollSystemQuickbooks, chosen);
         }))
         return;
-    if (!optPayrollSystemQuickbooks->isChecked() && !optPayrollSystemOther->isChecked()) {
-        optPayrollSystemQuickbooks->setChecked(true);
-        optPayrollSystemQuickbooks_Click();
-    }
+    if (!optPayrollSystemQuickbooks->isChecked() && !optPayrollSystemOther->isChecked())
+        SetOption(optPayrollSystemQuickbooks, true);
     for (const auto& [name, option] : {std::pair{o::DelimiterComma, optDelimiterComma},
                                        std::pair{o::DelimiterTab, optDelimiterTab},
                                        std::pair{o::DelimiterOther, optDelimiterOther}}) {

@@ -23,9 +23,9 @@ RecordsetPtr load(const QString& statement, qint32 estimatedSeconds)
     return rs;
 }
 
-qint16 requiredNumber(const RecordsetPtr& rs, const QString& column)
+qint16 requiredNumber(const rowset::Recordset& rs, const QString& column)
 {
-    const rowset::Field* field = rs->Fields(column);
+    const rowset::Field* field = rs.Fields(column);
     if (!field || field->IsNull())
         throw QVError(94, QStringLiteral("Invalid use of Null (") + column + QLatin1Char(')'));
     return qint16(QVMain::DataAccess().DBOLong(field));
@@ -70,6 +70,11 @@ QVector<payrollhours::HistoryRow> History(qint32 contactSys, const QDateTime& ra
             QLatin1Char(',') + MomentLiteral(rangeStart) + QStringLiteral(", ") +
             MomentLiteral(rangeEnd) + QStringLiteral(", ") + QString::number(organizationSys),
         estimatedSeconds);
+    return ReadHistory(*rs);
+}
+
+QVector<payrollhours::HistoryRow> ReadHistory(rowset::Recordset& rs)
+{
     const QVDataAccess& da = QVMain::DataAccess();
     const QString timeStamp = QStringLiteral("TimeStamp");
     const QString paid = QStringLiteral("Paid");
@@ -77,15 +82,15 @@ QVector<payrollhours::HistoryRow> History(qint32 contactSys, const QDateTime& ra
     const QString currentValue = QStringLiteral("CurrentValue");
     const QString status = QStringLiteral("Status");
     QVector<payrollhours::HistoryRow> rows;
-    rows.reserve(rs->RecordCount());
-    for (; !rs->Eof(); rs->MoveNext()) {
+    rows.reserve(rs.RecordCount());
+    for (; !rs.Eof(); rs.MoveNext()) {
         payrollhours::HistoryRow row;
-        const rowset::Field* stamp = rs->Fields(timeStamp);
+        const rowset::Field* stamp = rs.Fields(timeStamp);
         row.timeStamp = ClientTime(stamp ? stamp->Text() : QString());
         row.paid = requiredNumber(rs, paid);
         row.modified = requiredNumber(rs, modified);
         row.currentValue = requiredNumber(rs, currentValue);
-        row.status = da.DBOStr(rs->Fields(status));
+        row.status = da.DBOStr(rs.Fields(status));
         rows.append(row);
     }
     return rows;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PayrollHours.h"
+#include "Recordset.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,6 +20,10 @@ QString DateLiteral(const QDate& date);
 
 // The client wall-clock value of a server time stamp text.
 QDateTime ClientTime(const QString& serverText);
+
+// The rows of a history answer, time stamps in client time; throws on a NULL Paid, Modified or
+// CurrentValue.
+QVector<payrollhours::HistoryRow> ReadHistory(rowset::Recordset& rs);
 
 // "EXEC qv_GetPreviousStatus <contact>, <start>, 1": Paid of the status in force at the range
 // start, 0 without a row.

@@ -37,7 +37,7 @@ frmQVTimeCardSelection::frmQVTimeCardSelection()
     setWindowTitle(QStringLiteral("Timecard Selection"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(TwipsToPixels(3855), TwipsToPixels(4740) - TwipsToPixels(400));
+    setFixedSize(TwipsToPixels(3855), TwipsToPixels(4740));
 
     lblLeaveNoteTitle = new QLabel(QStringLiteral("Time Records"), this);
     lblLeaveNoteTitle->setAlignment(Qt::AlignCenter);

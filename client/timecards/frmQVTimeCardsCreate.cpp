@@ -164,9 +164,11 @@ QWidget* frmQVTimeCardsCreate::BuildContactPage()
     Place(cboContactList, 6000, 900, 4200, 315);
     connect(cboContactList, &QComboBox::activated, this,
             &frmQVTimeCardsCreate::cboContactList_Click);
+    // A list found by typing counts as chosen.
     QVKeyPressFilter::Install(cboContactList, [this](qint16& KeyAscii) {
+        const int before = cboContactList->currentIndex();
         KeyAscii = QVMain::Functions().AutoFind(cboContactList, KeyAscii, true);
-        if (KeyAscii == 0)
+        if (cboContactList->currentIndex() != before)
             cboContactList_Click();
     });
     return page;
@@ -391,7 +393,19 @@ void frmQVTimeCardsCreate::cmdBack_Click()
 void frmQVTimeCardsCreate::cmdCancel_Click()
 {
     hide();
-    deleteLater();
+    m_closeAsked = true;
+    CloseWhenDone();
+}
+
+bool frmQVTimeCardsCreate::Busy() const
+{
+    return m_building || tabCreateTimeCards->Switching();
+}
+
+void frmQVTimeCardsCreate::CloseWhenDone()
+{
+    if (m_closeAsked && !Busy())
+        deleteLater();
 }
 
 void frmQVTimeCardsCreate::reject()
@@ -409,6 +423,10 @@ void frmQVTimeCardsCreate::tabCreateTimeCards_Switch(int, int intNewTab, bool& C
     const auto restore = [&] {
         cmdBack->setEnabled(backWasEnabled);
         cmdNext->setEnabled(nextWasEnabled);
+        // The strip is still deciding this change; the unload waits for the event loop.
+        if (m_closeAsked)
+            QMetaObject::invokeMethod(this, &frmQVTimeCardsCreate::CloseWhenDone,
+                                      Qt::QueuedConnection);
     };
     ErrorFrame frame(QStringLiteral("frmQVTimeCardsCreate:tabCreateTimeCards_Switch"));
     const auto hourglass = [this](bool on) {
@@ -473,9 +491,9 @@ void frmQVTimeCardsCreate::tabCreateTimeCards_Switch(int, int intNewTab, bool& C
     default:
         break;
     }
-    restore();
     if (!frame.Ended())
         UpdateWizardButtons(qint16(intNewTab));
+    restore();
 }
 
 bool frmQVTimeCardsCreate::CheckOptions()

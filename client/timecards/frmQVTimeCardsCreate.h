@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoadedForm.h"
+#include "PaidTimeTable.h"
 #include "PayrollExport.h"
 
 #include <QDateTime>
@@ -30,8 +31,11 @@ class frmQVTimeCardsCreate : public QDialog, public LoadedForm<frmQVTimeCardsCre
 
 public:
     // The table's label columns; days run from colFirstDay, the last column is "Totals".
-    enum Column { colName = 1, colContactSys, colPayrollType, colPayrollTypeSys, colFirstDay };
-    static constexpr qint32 LunchPayrollTypeSys = 4;
+    static constexpr int colName = paidtimetable::colName;
+    static constexpr int colContactSys = paidtimetable::colContactSys;
+    static constexpr int colPayrollType = paidtimetable::colPayrollType;
+    static constexpr int colPayrollTypeSys = paidtimetable::colPayrollTypeSys;
+    static constexpr int colFirstDay = paidtimetable::colFirstDay;
 
     frmQVTimeCardsCreate();
 
@@ -134,8 +138,6 @@ private:
     QWidget* BuildTablePage();
     // The checks on the way to the table page; false after the first failing one's message.
     bool CheckOptions();
-    // The rows of the table from row 2 on, for the export walk.
-    QVector<payrollexport::TableRow> TableRows() const;
     void WriteExportFile(payrollexport::Format format);
     // A rule box set as a click would set it: a change runs its reaction.
     void SetRuleBox(QCheckBox* box, int state);
@@ -149,5 +151,10 @@ private:
     // after it.
     bool m_building = false;
     bool m_rebuildAsked = false;
+    // Closing while a page change or a build waits on the server hides the window at once and
+    // unloads it once the work has ended.
+    bool m_closeAsked = false;
+    bool Busy() const;
+    void CloseWhenDone();
     QDateTime m_defaultEnd;
 };

@@ -44,7 +44,6 @@ bool frmQVTimeCardsCreate::CreateTimeCardData()
     const SpreadGrid& grid = *sprTimeDetails;
     if (!grid.LaidOut())
         return true;
-    ErrorFrame frame(QStringLiteral("frmQVTimeCardsCreate:CreateTimeCardData"));
     QStringList stored;
     QString failedFor;
     QString previousName;
@@ -148,23 +147,6 @@ bool frmQVTimeCardsCreate::CreateTimeCardDetail(qint32 lngTimeCardSys, qint32 ln
     return stored;
 }
 
-QVector<payrollexport::TableRow> frmQVTimeCardsCreate::TableRows() const
-{
-    const SpreadGrid& grid = *sprTimeDetails;
-    QVector<payrollexport::TableRow> rows;
-    const int lastDay = grid.MaxCols() - 1;
-    for (int row = 2; row <= grid.MaxRows(); ++row) {
-        payrollexport::TableRow tableRow;
-        tableRow.name = grid.Text(row, colName);
-        tableRow.contactSys = grid.Text(row, colContactSys);
-        tableRow.payrollType = grid.Text(row, colPayrollType);
-        for (int col = colFirstDay; col <= lastDay; ++col)
-            tableRow.dayCells.append(grid.Text(row, col));
-        rows.append(tableRow);
-    }
-    return rows;
-}
-
 void frmQVTimeCardsCreate::WriteQuickbooksFile()
 {
     WriteExportFile(payrollexport::Format::Quickbooks);
@@ -191,8 +173,8 @@ void frmQVTimeCardsCreate::WriteExportFile(payrollexport::Format format)
         for (auto it = colSelectedContacts.cbegin(); it != colSelectedContacts.cend(); ++it)
             names.insert(it.key(), {it.value()->LastName, it.value()->FirstName});
     }
-    const payrollexport::TableWalk walk =
-        payrollexport::WalkTable(TableRows(), datStart->date(), quickbooks ? nullptr : &names);
+    const payrollexport::TableWalk walk = payrollexport::WalkTable(
+        paidtimetable::ReadRows(*sprTimeDetails), datStart->date(), quickbooks ? nullptr : &names);
     payrollexport::WriteResult result;
     frame.Step([&] {
         if (!walk.missingContact.isEmpty())

@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "ErrorFrame.h"
+#include "PaidTimeTable.h"
 #include "PayrollHistory.h"
 #include "PayrollHours.h"
 #include "QVCheckList.h"
@@ -30,7 +31,6 @@ namespace
 
 // Column widths in characters, as twips.
 constexpr int kCharacterTwips = 120;
-const QColor kMarked(255, 255, 0);
 
 double NumberOf(const QLineEdit* box)
 {
@@ -103,22 +103,25 @@ void frmQVTimeCardsCreate::GeneratePayrollData()
         SpreadGrid& grid = *sprTimeDetails;
         grid.SetReDraw(false);
         int row = 2;
-        for (int entry = 0; entry < lstContactNames->count() && !frame.Ended(); ++entry) {
+        for (int entry = 0; entry < lstContactNames->count() && !frame.Ended() && !m_closeAsked;
+             ++entry) {
             if (!lstContactNames->Selected(entry))
                 continue;
-            const qint32 contactSys = lstContactNames->ItemData(entry);
-            const QString name = lstContactNames->item(entry)->text();
-            const auto label = [&](int at, const QString& type, const QVariant& typeSys) {
-                grid.SetMaxRows(at);
-                grid.SetText(at, colName, name);
-                grid.SetText(at, colPayrollType, type);
-                grid.SetText(at, colPayrollTypeSys, typeSys.toString());
-                grid.SetText(at, colContactSys, QString::number(contactSys));
-            };
-            label(row, cboPTRegular->currentText(), cboPTRegular->currentData());
+            paidtimetable::Block block;
+            block.contactSys = lstContactNames->ItemData(entry);
+            block.name = lstContactNames->item(entry)->text();
+            block.regular = {cboPTRegular->currentText(), cboPTRegular->currentData()};
+            block.overtime = {cboPTOverTime->currentText(), cboPTOverTime->currentData()};
+            block.doubletime = {cboPTDoubleTime->currentText(), cboPTDoubleTime->currentData()};
+            // The regular row stands before the history is asked for.
+            grid.SetMaxRows(row);
+            grid.SetText(row, colName, block.name);
+            grid.SetText(row, colPayrollType, block.regular.name);
+            grid.SetText(row, colPayrollTypeSys, block.regular.key.toString());
+            grid.SetText(row, colContactSys, QString::number(block.contactSys));
             if (!strSelectedContactSys.isEmpty())
                 strSelectedContactSys += QLatin1Char(',');
-            strSelectedContactSys += QString::number(contactSys);
+            strSelectedContactSys += QString::number(block.contactSys);
 
             payrollhours::Input input;
             input.firstDay = first;
@@ -139,63 +142,26 @@ void frmQVTimeCardsCreate::GeneratePayrollData()
             input.rules.dtSaturday = On(chkDTSaturday);
             input.rules.dtSunday = On(chkDTSunday);
             if (!frame.Step([&] {
-                    input.previousPaid = payrollhistory::PreviousPaid(contactSys, rangeStart);
+                    input.previousPaid = payrollhistory::PreviousPaid(block.contactSys, rangeStart);
                 }) ||
                 !alive)
                 break;
             if (!frame.Step([&] {
-                    input.rows = payrollhistory::History(contactSys, rangeStart, rangeEnd,
+                    input.rows = payrollhistory::History(block.contactSys, rangeStart, rangeEnd,
                                                          organizationSys, 15);
                 }) ||
                 !alive)
                 break;
             input.now = statustimes::Now();
             const payrollhours::Employee hours = payrollhours::Compute(input);
-
-            const bool lunchRow = showLunch && !hours.days.isEmpty();
-            const int overtimeRow = row + (lunchRow ? 2 : 1);
-            const int doubletimeRow = overtimeRow + 1;
+            block.lunchRow = showLunch && !hours.days.isEmpty();
             if (!frame.Step([&] {
                     if ((hours.hasOvertime && cboPTOverTime->currentIndex() < 0) ||
                         (hours.hasDoubletime && cboPTDoubleTime->currentIndex() < 0))
                         throw QVError(5, QStringLiteral("Invalid procedure call or argument"));
                 }))
                 break;
-            if (lunchRow)
-                label(row + 1, QStringLiteral("Lunch"), LunchPayrollTypeSys);
-            if (hours.hasOvertime)
-                label(overtimeRow, cboPTOverTime->currentText(), cboPTOverTime->currentData());
-            if (hours.hasDoubletime)
-                label(doubletimeRow, cboPTDoubleTime->currentText(),
-                      cboPTDoubleTime->currentData());
-
-            const auto write = [&](int at, int col, double value, bool marked) {
-                SpreadGrid::CellWrite cell;
-                cell.text = payrollhours::FormatPaidTime(value) +
-                            (marked ? QStringLiteral("*") : QString());
-                if (marked)
-                    cell.backColor = kMarked;
-                grid.SetCell(at, col, cell);
-            };
-            int col = colFirstDay;
-            for (const payrollhours::Day& day : hours.days) {
-                if (lunchRow)
-                    write(row + 1, col, day.lunch, day.lunch != 0 && day.lunchMarked);
-                if (day.doubletime != 0)
-                    write(doubletimeRow, col, day.doubletime, day.marked);
-                if (day.overtime != 0)
-                    write(overtimeRow, col, day.overtime, day.marked);
-                write(row, col, day.regular, day.marked);
-                ++col;
-            }
-            write(row, col, hours.totalRegular, false);
-            if (lunchRow)
-                write(row + 1, col, hours.totalLunch, false);
-            if (hours.hasOvertime)
-                write(overtimeRow, col, hours.totalOvertime, false);
-            if (hours.hasDoubletime)
-                write(doubletimeRow, col, hours.totalDoubletime, false);
-            row = grid.MaxRows() + 1;
+            row = paidtimetable::WriteBlock(grid, row, block, hours);
         }
         if (!alive)
             break;
@@ -203,10 +169,12 @@ void frmQVTimeCardsCreate::GeneratePayrollData()
         if (grid.MaxRows() >= row)
             grid.SetMaxRows(row - 1);
         grid.SetReDraw(true);
-    } while (m_rebuildAsked && !frame.Ended());
+    } while (alive && m_rebuildAsked && !frame.Ended() && !m_closeAsked);
     QApplication::restoreOverrideCursor();
-    if (alive)
-        m_building = false;
+    if (!alive)
+        return;
+    m_building = false;
+    CloseWhenDone();
 }
 
 void frmQVTimeCardsCreate::PopulateContactCollection()

@@ -15,7 +15,7 @@ QDateTime QVDatePicker::Value() const
 
 void QVDatePicker::SetValue(const QDateTime& value)
 {
-    m_time = QTime(value.time().hour(), value.time().minute(), value.time().second());
+    m_time = value.time();
     setDate(value.date());
 }
 

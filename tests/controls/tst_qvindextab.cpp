@@ -50,11 +50,11 @@ void tst_QVIndexTab::oneChangeAtATime()
 void tst_QVIndexTab::datePickerKeepsTheTime()
 {
     QVDatePicker picker;
-    const QDateTime opened(QDate(2030, 3, 1), QTime(9, 41, 7), Qt::UTC);
+    const QDateTime opened(QDate(2030, 3, 1), QTime(9, 41, 7, 250), Qt::UTC);
     picker.SetValue(opened);
     QCOMPARE(picker.Value(), opened);
     picker.setDate(QDate(2030, 3, 5));
-    QCOMPARE(picker.Value().time(), QTime(9, 41, 7));
+    QCOMPARE(picker.Value().time(), QTime(9, 41, 7, 250));
     QVERIFY(picker.Value() != opened);
     picker.ClearTimeOfDay();
     QCOMPARE(picker.Value(), QDateTime(QDate(2030, 3, 5), QTime(0, 0), Qt::UTC));

@@ -11,6 +11,7 @@
 #include "frmQVNotificationManagement.h"
 #include "frmQVReadNotes.h"
 #include "frmQVStatus.h"
+#include "frmQVTimeCardSelection.h"
 #include "frmQVView.h"
 #include "frmQVWarningSysTray.h"
 #include "modQVRegistry.h"
@@ -36,6 +37,7 @@ private:
         frmQVNotificationManagement::Unload();
         frmQVWarningSysTray::Unload();
         frmQVStatus::Unload();
+        frmQVTimeCardSelection::Unload();
     }
 
     static void setDontShowMinimize(const QString& value)
@@ -81,6 +83,8 @@ private slots:
             << int(Request::HelpDesk) << QStringLiteral("frmQVHelpDesk") << -1;
         QTest::newRow("watch list") << int(Request::NotificationManagement)
                                     << QStringLiteral("frmQVNotificationManagement") << -1;
+        QTest::newRow("time cards")
+            << int(Request::Timecards) << QStringLiteral("frmQVTimeCardSelection") << -1;
         // Without a tray there is no tray to point at: the main window carries the menu.
         QTest::newRow("tray notice")
             << int(Request::TrayNotice)

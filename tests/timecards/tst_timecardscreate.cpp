@@ -110,7 +110,13 @@ private slots:
     void storingStopsAtTheFirstFailure();
     void checksOnTheOptionsPage();
     void nextPeriodAndRuleOptions();
+    void firstOpening();
+    void exportOptionReactions();
+    void storedExportOptions_data();
+    void storedExportOptions();
+    void unreadableStoredValueEndsLoading();
     void rebuildDuringABuildRunsOnceAfterwards();
+    void closingDuringABuild();
 
 private:
     frmQVTimeCardsCreate& Open();
@@ -437,6 +443,122 @@ void tst_TimeCardsCreate::nextPeriodAndRuleOptions()
     QCOMPARE(wizard.datEnd->date(), QDate(2030, 3, 14));
 }
 
+// Nothing stored: today to today plus 13 days, whatever the clock's milliseconds, and the
+// options as designed.
+void tst_TimeCardsCreate::firstOpening()
+{
+    statustimes::SetClock([] { return statustimes::At(QDate(2031, 1, 6), QTime(9, 0, 5, 123)); });
+    frmQVTimeCardsCreate& wizard = Open();
+    QCOMPARE(wizard.datStart->date(), QDate(2031, 1, 6));
+    QCOMPARE(wizard.datEnd->date(), QDate(2031, 1, 19));
+    QVERIFY(!wizard.chkRound->isChecked() && !wizard.txtRoundTime->isEnabled());
+    QCOMPARE(wizard.txtRoundTime->text(), QStringLiteral("15"));
+    const QList<QPair<QLineEdit*, QString>> hours = {{wizard.txtOTDailyHours, "8"},
+                                                     {wizard.txtOTWeeklyHours, "40"},
+                                                     {wizard.txtDTDailyHours, "12"},
+                                                     {wizard.txtDTWeeklyHours, "60"}};
+    for (const auto& [box, text] : hours) {
+        QCOMPARE(box->text(), text);
+        QVERIFY(!box->isEnabled());
+    }
+    for (QCheckBox* box :
+         {wizard.chkOTDaily, wizard.chkOTWeekly, wizard.chkOTSaturday, wizard.chkOTSunday,
+          wizard.chkDTDaily, wizard.chkDTWeekly, wizard.chkDTSaturday, wizard.chkDTSunday})
+        QVERIFY(!box->isChecked());
+    const ExportOptionsGroup& options = *wizard.fmeExportOptions;
+    QVERIFY(options.optPayrollSystemQuickbooks->isChecked() &&
+            options.optDelimiterComma->isChecked());
+    QVERIFY(options.txtDelimiter->text().isEmpty() && options.Extension().isEmpty());
+    QCOMPARE(options.Location(), timecardoptions::DefaultExportLocation());
+}
+
+void tst_TimeCardsCreate::exportOptionReactions()
+{
+    ExportOptionsGroup& options = *Open().fmeExportOptions;
+    options.optPayrollSystemOther->click();
+    QVERIFY(options.optDelimiterComma->isChecked() && options.optDelimiterTab->isEnabled());
+    QCOMPARE(options.Extension(), QStringLiteral("csv"));
+    QVERIFY(options.txtExportExtension->isEnabled() && !options.txtDelimiter->isEnabled());
+    options.optDelimiterTab->click();
+    QCOMPARE(options.Extension(), QStringLiteral("txt"));
+    QCOMPARE(options.Delimiter(), QStringLiteral("\t"));
+    options.optDelimiterOther->click();
+    QVERIFY(options.txtDelimiter->isEnabled() && !options.optDelimiterTab->isChecked());
+    options.txtDelimiter->setText(QStringLiteral(" ; "));
+    QCOMPARE(options.Delimiter(), QStringLiteral(";"));
+    // A second click on the chosen option keeps it chosen.
+    options.optDelimiterOther->click();
+    QVERIFY(options.optDelimiterOther->isChecked());
+    options.optPayrollSystemQuickbooks->click();
+    QVERIFY(options.txtDelimiter->text().isEmpty() && !options.txtDelimiter->isEnabled());
+    QVERIFY(options.optDelimiterTab->isChecked() && !options.optDelimiterComma->isEnabled());
+    QCOMPARE(options.Extension(), QStringLiteral("iif"));
+    QVERIFY(!options.txtExportExtension->isEnabled());
+    options.optPayrollSystemOther->click();
+    QVERIFY(options.optDelimiterComma->isChecked());
+    QVERIFY(options.txtDelimiter->text().isEmpty() && !options.txtDelimiter->isEnabled());
+    // Letters and digits only in the extension.
+    options.txtExportExtension->clear();
+    QTest::keyClicks(options.txtExportExtension, QStringLiteral("c.s-v 1"));
+    QCOMPARE(options.Extension(), QStringLiteral("csv1"));
+}
+
+void tst_TimeCardsCreate::storedExportOptions_data()
+{
+    QTest::addColumn<QStringList>("stored"); // name=value
+    QTest::addColumn<QString>("expected");   // system|delimiter choice|typed|location|extension
+    const QString documents = timecardoptions::DefaultExportLocation();
+    QTest::newRow("both systems False: Quickbooks")
+        << QStringList{"TCQuickbooks=False", "TCOtherPayrollSystem=False"}
+        << "Q|tab||" + documents + "|iif";
+    QTest::newRow("typed delimiter not loaded while Comma is chosen")
+        << QStringList{"TCOtherPayrollSystem=True", "TCQuickbooks=False",
+                       "TCDelimiterComma=True", "TCDelimiterValue=;", "TCExportExtension=dat"}
+        << "O|comma||" + documents + "|dat";
+    QTest::newRow("typed delimiter loaded under Other")
+        << QStringList{"TCOtherPayrollSystem=true", "TCQuickbooks=0", "TCDelimiterComma=False",
+                       "TCDelimiterOther=1", "TCDelimiterValue=;", "TCExportLocation=/srv"}
+        << "O|other|;|/srv|txt";
+    QTest::newRow("blank location gives the documents folder")
+        << QStringList{"TCExportLocation=   "} << "Q|comma||" + documents + "|";
+}
+
+void tst_TimeCardsCreate::storedExportOptions()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, expected);
+    for (const QString& value : stored) {
+        const QByteArray name = value.section(QLatin1Char('='), 0, 0).toLatin1();
+        timecardoptions::Store(name.constData(), value.section(QLatin1Char('='), 1));
+    }
+    const ExportOptionsGroup& options = *Open().fmeExportOptions;
+    const QString choice = options.optDelimiterTab->isChecked()     ? QStringLiteral("tab")
+                           : options.optDelimiterOther->isChecked() ? QStringLiteral("other")
+                           : options.optDelimiterComma->isChecked() ? QStringLiteral("comma")
+                                                                    : QStringLiteral("none");
+    QCOMPARE(QStringList({options.optPayrollSystemOther->isChecked() ? "O" : "Q", choice,
+                          options.txtDelimiter->text(), options.Location(), options.Extension()})
+                 .join(QLatin1Char('|')),
+             expected);
+}
+
+// A check-box value that is no state ends the loading with a report; what follows keeps its
+// default.
+void tst_TimeCardsCreate::unreadableStoredValueEndsLoading()
+{
+    namespace o = timecardoptions;
+    o::Store(o::OTDaily, QStringLiteral("5"));
+    o::Store(o::DTDaily, QStringLiteral("1"));
+    o::Store(o::Round, QStringLiteral("1"));
+    frmQVTimeCardsCreate& wizard = Open();
+    QVERIFY(wizard.chkRound->isChecked() && wizard.txtRoundTime->isEnabled());
+    QVERIFY(!wizard.chkOTDaily->isChecked() && !wizard.chkDTDaily->isChecked());
+    bool reported = false;
+    for (const dialogs::BoxRequest& box : m_fixture.boxes)
+        reported = reported || box.title.contains(QLatin1String("frmQVTimeCardsCreate:LoadTCSettings"));
+    QVERIFY(reported);
+}
+
 // A double-click that asks for a rebuild while the first build waits on the server is run
 // once, after the first.
 void tst_TimeCardsCreate::rebuildDuringABuildRunsOnceAfterwards()
@@ -464,6 +586,40 @@ void tst_TimeCardsCreate::rebuildDuringABuildRunsOnceAfterwards()
     QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXECUTE qv_GetReportTimeAndAttendance")).size(),
              2);
     QCOMPARE(wizard.sprTimeDetails->Text(2, 5), QStringLiteral("9.00"));
+}
+
+// Cancel while the table is computed (the request waits with events running) hides the window
+// at once, asks for no further employee and unloads the window once the change has ended.
+void tst_TimeCardsCreate::closingDuringABuild()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    bool cancelled = false;
+    bool hiddenAtOnce = false;
+    m_fixture.AnswerBy([&](const QString& statement) {
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetReportTimeAndAttendance"))) {
+            if (!cancelled) {
+                cancelled = true;
+                wizard.cmdCancel->click();
+                hiddenAtOnce = !wizard.isVisible();
+            }
+            return History(statement);
+        }
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetContactList")))
+            return Contacts();
+        if (statement.startsWith(QLatin1String("EXEC qv_GetPayrollTypes")))
+            return PayrollTypes();
+        return OneValue(QStringLiteral("Paid"), 0);
+    });
+    for (int index : {0, 1, 2})
+        wizard.lstContactNames->SetSelected(index, true);
+    wizard.cmdNext->click();
+    wizard.fmeExportOptions->txtExportLocation->setText(m_exports.path());
+    wizard.fmeExportOptions->optPayrollSystemQuickbooks->click();
+    wizard.cmdNext->click();
+    QVERIFY(cancelled && hiddenAtOnce);
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXECUTE qv_GetReportTimeAndAttendance")).size(),
+             1);
+    QTRY_VERIFY(!frmQVTimeCardsCreate::IsLoaded());
 }
 
 QTEST_MAIN(tst_TimeCardsCreate)
