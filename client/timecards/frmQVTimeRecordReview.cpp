@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace
 {
@@ -162,8 +163,11 @@ void frmQVTimeRecordReview::SetupTimeRecordGrid()
     grid.SetColHidden(colDayValue, true);
 }
 
-void frmQVTimeRecordReview::Build()
+void frmQVTimeRecordReview::GeneratePayrollData()
 {
+    if (cboEmployee->currentIndex() < 0 || m_loading)
+        return;
+    // A build waits on the server with events running: one asked for meanwhile runs afterwards.
     if (m_building) {
         m_buildAgain = true;
         return;
@@ -171,19 +175,13 @@ void frmQVTimeRecordReview::Build()
     m_building = true;
     do {
         m_buildAgain = false;
-        GeneratePayrollData();
-    } while (m_buildAgain);
+        BuildTable();
+    } while (m_buildAgain && cboEmployee->currentIndex() >= 0);
     m_building = false;
 }
 
-void frmQVTimeRecordReview::GeneratePayrollData()
+void frmQVTimeRecordReview::BuildTable()
 {
-    if (cboEmployee->currentIndex() < 0 || m_loading)
-        return;
-    if (!m_building) {
-        Build();
-        return;
-    }
     ErrorFrame frame(QStringLiteral("frmQVTimeRecordReview:GeneratePayrollData"));
     SpreadGrid& grid = *sprTimeDetails;
     grid.SetReDraw(false);
@@ -262,13 +260,19 @@ void frmQVTimeRecordReview::datRange_Change()
 
 void frmQVTimeRecordReview::cmdOneWeek_Click()
 {
-    datEnd->setDate(datStart->date().addDays(6));
+    {
+        const QSignalBlocker quiet(datEnd);
+        datEnd->setDate(datStart->date().addDays(6));
+    }
     GeneratePayrollData();
 }
 
 void frmQVTimeRecordReview::cmdTwoWeeks_Click()
 {
-    datEnd->setDate(datStart->date().addDays(13));
+    {
+        const QSignalBlocker quiet(datEnd);
+        datEnd->setDate(datStart->date().addDays(13));
+    }
     GeneratePayrollData();
 }
 

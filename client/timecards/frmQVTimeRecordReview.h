@@ -44,8 +44,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Builds the table now, or once more after the build that is running.
-    void Build();
+    // The table of the selected employee, built from the server's answers.
+    void BuildTable();
     void cboEmployee_KeyPress(qint16& KeyAscii);
 
     bool m_loading = false;

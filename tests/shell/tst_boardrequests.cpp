@@ -12,11 +12,14 @@
 #include "frmQVReadNotes.h"
 #include "frmQVStatus.h"
 #include "frmQVTimeCardSelection.h"
+#include "frmQVTimeCardsReview.h"
+#include "frmQVTimeRecordReview.h"
 #include "frmQVView.h"
 #include "frmQVWarningSysTray.h"
 #include "modQVRegistry.h"
 
 #include <QDateTime>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -38,6 +41,8 @@ private:
         frmQVWarningSysTray::Unload();
         frmQVStatus::Unload();
         frmQVTimeCardSelection::Unload();
+        frmQVTimeCardsReview::Unload();
+        frmQVTimeRecordReview::Unload();
     }
 
     static void setDontShowMinimize(const QString& value)
@@ -111,6 +116,20 @@ private slots:
                      QVMain::ActiveContact().ContactSys);
         if (window == QLatin1String("frmQVWarningSysTray"))
             QCOMPARE(frmQVWarningSysTray::Form().WarningMessageType(), 0);
+    }
+
+    // The time-card launcher's two review buttons open their windows.
+    void timeCardReviewsOpen()
+    {
+        emit frmQVView::Form().ShellRequested(Request::Timecards, 0);
+        frmQVTimeCardSelection::Form().cmdReviewTimecards->click();
+        QVERIFY(frmQVTimeCardsReview::IsLoaded());
+        QVERIFY(frmQVTimeCardsReview::Form().isVisible());
+        QTRY_VERIFY(!frmQVTimeCardSelection::IsLoaded());
+        emit frmQVView::Form().ShellRequested(Request::Timecards, 0);
+        frmQVTimeCardSelection::Form().cmdReviewTimeRecords->click();
+        QVERIFY(frmQVTimeRecordReview::IsLoaded());
+        QVERIFY(frmQVTimeRecordReview::Form().isVisible());
     }
 
     void trayNoticeNotShownAgain()

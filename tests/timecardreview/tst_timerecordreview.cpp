@@ -53,6 +53,7 @@ private slots:
     void everyoneWithTheRight_data();
     void everyoneWithTheRight();
     void rangeButtons();
+    void rebuildAskedDuringABuildRunsAfterIt();
 
 private:
     TimeCardFixture m_fixture;
@@ -132,12 +133,39 @@ void tst_TimeRecordReview::rangeButtons()
 {
     frmQVTimeRecordReview& window = frmQVTimeRecordReview::Form();
     window.datStart->setDate(QDate(2030, 6, 1));
+    const auto builds = [this] {
+        return m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetPreviousStatus")).size();
+    };
+    const qsizetype before = builds();
     window.cmdOneWeek_Click();
+    QCOMPARE(builds(), before + 1);
     QCOMPARE(window.datEnd->date(), QDate(2030, 6, 7));
     QCOMPARE(window.sprTimeDetails->MaxRows(), 9);
     window.cmdTwoWeeks_Click();
     QCOMPARE(window.datEnd->date(), QDate(2030, 6, 14));
     QCOMPARE(window.sprTimeDetails->MaxRows(), 16);
+}
+
+// A refresh asked for while the history is on its way runs once the build has ended, and its
+// answer is what the table shows.
+void tst_TimeRecordReview::rebuildAskedDuringABuildRunsAfterIt()
+{
+    frmQVTimeRecordReview& window = frmQVTimeRecordReview::Form();
+    int histories = 0;
+    m_fixture.AnswerBy([&window, &histories](const QString& statement) {
+        if (!statement.startsWith(QLatin1String("EXECUTE qv_GetReportTimeAndAttendance")))
+            return rowset::Recordset({QStringLiteral("Paid")});
+        if (++histories == 1) {
+            window.cmdRefresh_Click();
+            return rowset::Recordset({QStringLiteral("TimeStamp"), QStringLiteral("Paid"),
+                                      QStringLiteral("Modified"), QStringLiteral("CurrentValue")});
+        }
+        return History();
+    });
+    window.GeneratePayrollData();
+    QCOMPARE(histories, 2);
+    QCOMPARE(m_fixture.Statements().size(), 4);
+    QCOMPARE(window.sprTimeDetails->Text(16, 3), QStringLiteral("17.00"));
 }
 
 QTEST_MAIN(tst_TimeRecordReview)
