@@ -3,6 +3,7 @@
 #include "ImportRowResult.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -126,4 +127,7 @@ private:
     std::vector<std::unique_ptr<QTemporaryFile>> m_directoryFiles;
     bool m_running = false;
     QVector<ImportRowResult> m_results;
+    // The keys of the groups and locations that this run's rows have named, by case-folded name.
+    QHash<QString, qint32> m_groupKeys;
+    QHash<QString, qint32> m_locationKeys;
 };

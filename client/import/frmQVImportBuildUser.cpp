@@ -8,6 +8,8 @@
 #include "SharedStatement.h"
 #include "frmQVImport.h"
 
+#include <optional>
+
 namespace
 {
 
@@ -71,6 +73,36 @@ QVContact WithAddress(const QVContact& contact)
     return sent;
 }
 
+// The key of the organisation's group or location of that name: as an earlier row of the run
+// found it, else from the check, else from the add (0 when the add answers no key). Empty when
+// the server gave no answer.
+std::optional<qint32> KnownKey(QHash<QString, qint32>& known, const QString& name,
+                               const QString& check, const QString& existsColumn,
+                               const QString& add, const QString& keyColumn)
+{
+    const QString folded = name.toCaseFolded();
+    if (const auto it = known.constFind(folded); it != known.constEnd())
+        return *it;
+    const RecordsetPtr found = Send(check);
+    if (!found)
+        return std::nullopt;
+    if (!HasRow(found))
+        return 0;
+    qint32 key = 0;
+    if (Long(found, existsColumn) == 0) {
+        const RecordsetPtr added = Send(add);
+        if (!added)
+            return std::nullopt;
+        if (HasRow(added))
+            key = Long(added, keyColumn);
+    } else {
+        key = Long(found, keyColumn);
+    }
+    if (key > 0)
+        known.insert(folded, key);
+    return key;
+}
+
 } // namespace
 
 ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
@@ -131,26 +163,19 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
         const QString group = piece.trimmed();
         if (group.isEmpty())
             continue;
-        const RecordsetPtr found = Send(importstatements::GroupCheck(group, lngOrganizationSys));
-        if (!found)
+        const std::optional<qint32> groupSys =
+            KnownKey(m_groupKeys, group, importstatements::GroupCheck(group, lngOrganizationSys),
+                     QStringLiteral("OrganizationGroupExists"),
+                     importstatements::GroupAdd(group, lngOrganizationSys, actingUserSys),
+                     QStringLiteral("GroupSys"));
+        if (!groupSys)
             return LostAfterInsert();
-        qint32 groupSys = 0;
-        if (HasRow(found) && Long(found, QStringLiteral("OrganizationGroupExists")) == 0) {
-            const RecordsetPtr added =
-                Send(importstatements::GroupAdd(group, lngOrganizationSys, actingUserSys));
-            if (!added)
-                return LostAfterInsert();
-            if (HasRow(added))
-                groupSys = Long(added, QStringLiteral("GroupSys"));
-        } else if (HasRow(found)) {
-            groupSys = Long(found, QStringLiteral("GroupSys"));
-        }
-        if (groupSys < 1) {
+        if (*groupSys < 1) {
             missing << QStringLiteral("group ") + group;
             continue;
         }
         const RecordsetPtr joined = Send(
-            importstatements::Membership(contactSys, groupSys, actingUserSys, lngOrganizationSys));
+            importstatements::Membership(contactSys, *groupSys, actingUserSys, lngOrganizationSys));
         if (!joined)
             return LostAfterInsert();
         if (!Succeeded(joined))
@@ -159,30 +184,22 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
 
     const QString location = contact.LocationName.trimmed();
     if (!location.isEmpty()) {
-        const RecordsetPtr found =
-            Send(importstatements::LocationCheck(location, lngOrganizationSys));
-        if (!found)
+        const std::optional<qint32> locationSys = KnownKey(
+            m_locationKeys, location, importstatements::LocationCheck(location, lngOrganizationSys),
+            QStringLiteral("OrganizationLocationExists"),
+            importstatements::LocationAdd(location, lngOrganizationSys, actingUserSys),
+            QStringLiteral("OrganizationLocationSys"));
+        if (!locationSys)
             return LostAfterInsert();
-        qint32 locationSys = 0;
-        if (HasRow(found) && Long(found, QStringLiteral("OrganizationLocationExists")) == 0) {
-            const RecordsetPtr added =
-                Send(importstatements::LocationAdd(location, lngOrganizationSys, actingUserSys));
-            if (!added)
+        bool set = false;
+        if (*locationSys > 0) {
+            const RecordsetPtr answer =
+                Send(importstatements::LocationSet(*locationSys, lngOrganizationSys, contactSys));
+            if (!answer)
                 return LostAfterInsert();
-            if (HasRow(added))
-                locationSys = Long(added, QStringLiteral("OrganizationLocationSys"));
-        } else if (HasRow(found)) {
-            locationSys = Long(found, QStringLiteral("OrganizationLocationSys"));
+            set = Succeeded(answer);
         }
-        if (locationSys > 0) {
-            const RecordsetPtr set =
-                Send(importstatements::LocationSet(locationSys, lngOrganizationSys, contactSys));
-            if (!set)
-                return LostAfterInsert();
-            if (!Succeeded(set))
-                locationSys = 0;
-        }
-        if (locationSys < 1)
+        if (!set)
             missing << QStringLiteral("location ") + location;
     }
 

@@ -39,6 +39,8 @@ void frmQVImport::ImportUsers()
     m_running = true;
     LockNavigation(*this, true);
     m_results.clear();
+    m_groupKeys.clear();
+    m_locationKeys.clear();
     {
         QVWaitCursor busy;
         ImportSheet sheet;

@@ -241,6 +241,27 @@ private slots:
         QVERIFY(!wizard.isVisible());
     }
 
+    // A group or location that an earlier row of the run resolved is not asked for again.
+    void laterRowsReuseTheKeysOfEarlierOnes()
+    {
+        frmQVImport wizard;
+        wizard.show();
+        ToConfirmPage(wizard, WriteCsv(Row("jdoe", "jdoe@x.test", "Support", "Harbor's Edge") +
+                                       Row("asmith", "a@x.test", "SUPPORT", "harbor's edge")));
+        wizard.cmdNext_Click(3);
+        QStringList sent = fx.Sent();
+        QCOMPARE(sent.size(), 8 + 4);
+        sent = sent.mid(8);
+        QVERIFY(sent[0].startsWith("EXEC qv_CheckUserExists @OrganizationSys = 3, @UserName = "
+                                   "'asmith'"));
+        QVERIFY(sent[1].startsWith("EXEC qv_InsertUpdateUser @lngUserSys = -1, @strUserName = "
+                                   "'asmith'"));
+        QCOMPARE(sent.mid(2), (QStringList{"EXEC qv_ContactGroupsAdd 15,22,45,3",
+                                           "UPDATE Contacts SET OrganizationLocationSys = 31 WHERE "
+                                           "OrganizationSys = 3 AND ContactSys = 15"}));
+        QCOMPARE(wizard.lblSuccessful->text(), QStringLiteral("The user import is complete!"));
+    }
+
     void refusedAndPartlyWrittenRowsAreSummedUp()
     {
         fx.Answer("EXEC qv_CheckUserExists @OrganizationSys = 3, @UserName = 'taken'",
