@@ -4,6 +4,7 @@
 #include "Windows1252.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -129,15 +130,42 @@ QByteArray EncipherBytes(const QByteArray& key, const QByteArray& windows1252)
 QByteArray EncipherBytesAfter(const QByteArray& key, QByteArrayView lastBlock,
                               const QByteArray& windows1252)
 {
-    const std::optional<QByteArray> cipherText = Aes128Cbc(key, windows1252, true, lastBlock);
-    if (!cipherText || cipherText->size() > INT_MAX / 4 * 3 - 3)
+    EVP_CIPHER_CTX* const ctx = ThreadContext();
+    unsigned char initial[16] = {};
+    if (lastBlock.size() == 16)
+        std::memcpy(initial, lastBlock.data(), sizeof(initial));
+    const qsizetype length = windows1252.size();
+    if (!ctx || key.size() != 16 || (!lastBlock.isEmpty() && lastBlock.size() != 16) ||
+        length > INT_MAX / 4 * 3 - 32 ||
+        EVP_CipherInit_ex(ctx, nullptr, nullptr,
+                          reinterpret_cast<const unsigned char*>(key.constData()), initial, 1) != 1)
         return {};
-    // OpenSSL's block encoder: the same text as QByteArray::toBase64, several times faster.
-    QByteArray base64((cipherText->size() + 2) / 3 * 4 + 1, Qt::Uninitialized);
-    const int written = EVP_EncodeBlock(reinterpret_cast<uchar*>(base64.data()),
-                                        reinterpret_cast<const uchar*>(cipherText->constData()),
-                                        int(cipherText->size()));
-    base64.truncate(written);
+    // Enciphered a piece at a time and each piece put in Base64 at once (OpenSSL's block
+    // encoder: the same text as QByteArray::toBase64, several times faster), without the whole
+    // cipher text between. A piece is whole cipher blocks and whole Base64 groups.
+    constexpr int kPiece = 48 * 1024;
+    unsigned char piece[kPiece + 16];
+    const qsizetype cipherLength = (length / 16 + 1) * 16;
+    QByteArray base64((cipherLength + 2) / 3 * 4 + 1, Qt::Uninitialized);
+    auto* to = reinterpret_cast<uchar*>(base64.data());
+    const auto* from = reinterpret_cast<const unsigned char*>(windows1252.constData());
+    qsizetype at = 0;
+    while (true) {
+        const int take = int(std::min<qsizetype>(kPiece, length - at));
+        int written = 0;
+        if (EVP_CipherUpdate(ctx, piece, &written, from + at, take) != 1)
+            return {};
+        at += take;
+        if (at == length) {
+            int finalWritten = 0;
+            if (EVP_CipherFinal_ex(ctx, piece + written, &finalWritten) != 1)
+                return {};
+            to += EVP_EncodeBlock(to, piece, written + finalWritten);
+            break;
+        }
+        to += EVP_EncodeBlock(to, piece, written);
+    }
+    base64.truncate(to - reinterpret_cast<uchar*>(base64.data()));
     return base64;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -318,12 +319,23 @@ bool AppendPlainCellAttribute(QByteArray& out, const QByteArray& attribute, QByt
         if (!IsPlain(char16_t(uchar(c))))
             return false;
     }
-    out += ' ';
-    out += attribute;
-    out += "='";
-    out += text;
-    out += '\'';
+    AppendPlainCell(out, attribute, text);
     return true;
+}
+
+void AppendPlainCell(QByteArray& out, const QByteArray& attribute, QByteArrayView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + attribute.size() + text.size() + 4);
+    char* to = out.data() + at;
+    *to++ = ' ';
+    std::memcpy(to, attribute.constData(), size_t(attribute.size()));
+    to += attribute.size();
+    *to++ = '=';
+    *to++ = '\'';
+    if (!text.isEmpty())
+        std::memcpy(to, text.data(), size_t(text.size()));
+    to[text.size()] = '\'';
 }
 
 QString RowsetHead(const QStringList& columns, const QVector<ColumnShape>& shapes)

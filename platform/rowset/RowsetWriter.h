@@ -59,6 +59,8 @@ void AppendCellAttribute(QByteArray& out, const QByteArray& attribute, QStringVi
 // The same cell of a text given in UTF-8 that needs no escaping (printable ASCII but & < > ' ");
 // false, and nothing appended, for any other.
 bool AppendPlainCellAttribute(QByteArray& out, const QByteArray& attribute, QByteArrayView text);
+// The same without the check, for a text known to need no escaping (the digits of a number).
+void AppendPlainCell(QByteArray& out, const QByteArray& attribute, QByteArrayView text);
 // The text before the first row, for the columns (names and shapes), and after the last.
 QString RowsetHead(const QStringList& columns, const QVector<ColumnShape>& shapes);
 QLatin1String RowsetTail();

@@ -146,6 +146,8 @@ private:
         m_parser.emplace();
         m_parser->header_limit(kHeaderLimit);
         m_parser->body_limit(std::uint64_t(Settings().maxRequestBytes));
+        if (beast::error_code error; ParsedFromBuffer(error))
+            return OnHeader(error);
         Lowest().expires_after(seconds(Settings().readTimeoutSeconds));
         http::async_read_header(
             m_stream, m_buffer, *m_parser,
@@ -183,12 +185,37 @@ private:
 
     void ReadBody()
     {
+        m_parser->eager(true);
+        if (beast::error_code error; ParsedFromBuffer(error))
+            return error ? Refuse(error) : Dispatch();
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = this->shared_from_this()](beast::error_code error, std::size_t) {
                              if (error)
                                  return self->Refuse(error);
                              self->Dispatch();
                          });
+    }
+
+    // Parses what the buffer holds already, without a read on the socket: true when the
+    // parser is through (the header, or the whole request once eager) or failed (error).
+    // A small request comes whole in one read, and is answered without waiting again.
+    bool ParsedFromBuffer(beast::error_code& error)
+    {
+        while (!(m_parser->eager() ? m_parser->is_done() : m_parser->is_header_done())) {
+            if (m_buffer.size() == 0)
+                return false;
+            const std::size_t used = m_parser->put(m_buffer.data(), error);
+            m_buffer.consume(used);
+            if (error == http::error::need_more) {
+                error = {};
+                return false;
+            }
+            if (error)
+                return true;
+            if (used == 0)
+                return false;
+        }
+        return true;
     }
 
     // A request that cannot be read: too large or malformed is answered, a time-out or a

@@ -310,11 +310,7 @@ void BoardSnapshot::AppendInteger(QByteArray& text, rowset::ColumnShape& shape, 
                  value > std::numeric_limits<qint32>::max();
     if (m_kinds[column] == Kind::Friend)
         return;
-    text += ' ';
-    text += m_attributeBytes[column];
-    text += "='";
-    text.append(digits, length);
-    text += '\'';
+    rowset::AppendPlainCell(text, m_attributeBytes[column], QByteArrayView(digits, length));
 }
 
 void BoardSnapshot::Total()

@@ -154,6 +154,10 @@ Outcome Dispatcher::Run(const Request& request)
                 // What it wrote may have changed a user, a right or a session.
                 m_sessions.Invalidate();
             }
+        } else if (definition.fixedAnswer) {
+            outcome.shared = definition.fixedAnswer;
+            if (request.rows)
+                outcome.rowset = definition.handler(context, arguments);
         } else {
             outcome.rowset = definition.handler(context, arguments);
         }

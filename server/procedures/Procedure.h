@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@ namespace qvserver
 
 class ProcedureContext;
 class Arguments;
+class SharedAnswer;
 struct BoardView;
 
 enum class ParamType { Int, Number, Text, Flag, DateTime };
@@ -100,6 +102,9 @@ struct Procedure {
     // notices): its commit keeps the organisation's board answers and the session cache, so
     // that every client's poll does not throw them away.
     bool keepsBoard = false;
+    // Its answer is the same for every call (the handler's, from no stored data): its text is
+    // made and enciphered once.
+    std::shared_ptr<const SharedAnswer> fixedAnswer;
     // The answer to a refused call: these columns, with this one row when it is not empty.
     QStringList refusalColumns;
     QVector<QVariant> refusalRow;

@@ -308,6 +308,11 @@ void tst_Encryption::bytesAsText_data()
     QTest::newRow("one block and one") << QString(17, u'c');
     QTest::newRow("letters beyond ASCII") << QStringLiteral("caf\u00e9, na\u00efve \u00bd");
     QTest::newRow("a megabyte") << QString(1 << 20, u'z');
+    // Around the pieces the bytes are enciphered in (48 KiB).
+    QTest::newRow("a piece less one") << QString(48 * 1024 - 1, u'd');
+    QTest::newRow("a piece") << QString(48 * 1024, u'e');
+    QTest::newRow("a piece and a block") << QString(48 * 1024 + 16, u'f');
+    QTest::newRow("two pieces and one") << QStringLiteral("0123456789abcdef").repeated(6144) + u'g';
 }
 
 void tst_Encryption::bytesAsText()

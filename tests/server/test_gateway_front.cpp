@@ -147,6 +147,7 @@ private slots:
     void refusesAnOversizedBody_data();
     void refusesAnOversizedBody();
     void answersPipelinedRequestsInOrder();
+    void answersRequestsArrivingInPieces();
     void closesAConnectionAfterItsKeepAliveRequests();
     void refusesMultipartWith400();
     void failedSignInsKeepMemoryAndTheLoopsFree();
@@ -345,6 +346,39 @@ void GatewayFrontTest::answersPipelinedRequestsInOrder()
     QCOMPARE(answers[2].status, 400);
     QVERIFY(text(3).contains(QStringLiteral("Result")));
     QVERIFY(!text(3).contains(QStringLiteral("VersionString")));
+}
+
+// A request read partly from what came with the one before and partly as it arrives: the
+// header and the body apart, a body in two pieces, the next request's header with the end of
+// a body.
+void GatewayFrontTest::answersRequestsArrivingInPieces()
+{
+    ServerProcess server;
+    QVERIFY2(server.Start(), qPrintable(server.Output()));
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), server.Port());
+    QVERIFY(socket.waitForConnected(5000));
+    const QByteArray first = PostText(Statement(server));
+    const QByteArray second =
+        PostText(Statement(server, QStringLiteral("EXECUTE qv_VersionCheck")));
+    const qsizetype body = first.indexOf("\r\n\r\n") + 4;
+    const qsizetype secondBody = second.indexOf("\r\n\r\n") + 4;
+    const QList<QByteArray> pieces = {first.left(body), first.mid(body, 10),
+                                      first.mid(body + 10) + second.left(secondBody),
+                                      second.mid(secondBody)};
+    for (const QByteArray& piece : pieces) {
+        socket.write(piece);
+        QVERIFY(socket.waitForBytesWritten(5000));
+        QTest::qWait(50);
+    }
+    const QList<HttpAnswer> answers = ReadAnswers(socket, 2);
+    QCOMPARE(answers.size(), 2);
+    QVERIFY(server.Cipher()
+                .DecryptSQLData(QString::fromLatin1(answers[0].body))
+                .contains(QStringLiteral("Result")));
+    QVERIFY(server.Cipher()
+                .DecryptSQLData(QString::fromLatin1(answers[1].body))
+                .contains(QStringLiteral("VersionString")));
 }
 
 void GatewayFrontTest::refusesMultipartWith400()
