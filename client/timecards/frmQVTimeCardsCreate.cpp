@@ -491,9 +491,9 @@ void frmQVTimeCardsCreate::tabCreateTimeCards_Switch(int, int intNewTab, bool& C
     default:
         break;
     }
+    restore();
     if (!frame.Ended())
         UpdateWizardButtons(qint16(intNewTab));
-    restore();
 }
 
 bool frmQVTimeCardsCreate::CheckOptions()

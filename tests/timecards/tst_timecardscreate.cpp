@@ -193,8 +193,10 @@ void tst_TimeCardsCreate::ToTable(frmQVTimeCardsCreate& wizard, const QList<int>
 {
     for (int index : ticked)
         wizard.lstContactNames->SetSelected(index, true);
+    QVERIFY(!wizard.cmdBack->isEnabled());
     wizard.cmdNext->click();
     QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 1);
+    QVERIFY(wizard.cmdBack->isEnabled() && wizard.cmdNext->isEnabled());
     wizard.datStart->SetValue(QDateTime(kMonday, QTime(0, 0), Qt::UTC));
     wizard.datEnd->SetValue(QDateTime(kMonday.addDays(3), QTime(0, 0), Qt::UTC));
     wizard.fmeExportOptions->txtExportLocation->setText(m_exports.path());
@@ -204,6 +206,7 @@ void tst_TimeCardsCreate::ToTable(frmQVTimeCardsCreate& wizard, const QList<int>
     QVERIFY(SaveScreen(wizard, QStringLiteral("frmQVTimeCardsCreate_options")));
     wizard.cmdNext->click();
     QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 2);
+    QVERIFY(wizard.cmdBack->isEnabled());
 }
 
 void tst_TimeCardsCreate::selectionRights_data()
