@@ -75,7 +75,8 @@ std::optional<QDate> DateValue(const QString& text)
 QString DefaultExportLocation()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    // A fresh account may have no documents folder yet.
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 bool IsExportFolder(const QString& path)
