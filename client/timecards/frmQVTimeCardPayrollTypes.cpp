@@ -9,8 +9,10 @@
 #include "QVUser.h"
 #include "SharedStatement.h"
 #include "Twips.h"
+#include "WindowUnload.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,7 +70,6 @@ const QString kCancel = QStringLiteral("C&ancel");
 frmQVTimeCardPayrollTypes::frmQVTimeCardPayrollTypes()
 {
     setObjectName(QStringLiteral("frmQVTimeCardPayrollTypes"));
-    setAttribute(Qt::WA_DeleteOnClose);
     SetFormTag(this, QStringLiteral("MODAL"));
     setWindowTitle(QStringLiteral("Payroll Types"));
     setFixedSize(TwipsToPixels(4575), TwipsToPixels(5925) - TwipsToPixels(400));
@@ -295,4 +296,11 @@ void frmQVTimeCardPayrollTypes::cmdDelete_Click()
 void frmQVTimeCardPayrollTypes::cmdClose_Click()
 {
     close();
+}
+
+void frmQVTimeCardPayrollTypes::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        UnloadWhenIdle(this);
 }

@@ -43,6 +43,9 @@ public:
     void cmdDelete_Click();
     void cmdClose_Click();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // The selected row's PayrollTypeSys, 0 without a selection.
     qint32 SelectedPayrollTypeSys() const;

@@ -19,9 +19,11 @@
 #include "SharedStatement.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
+#include "WindowUnload.h"
 #include "frmQVStatusHistoryReview.h"
 #include "frmQVTimeCardPayrollTypes.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -64,7 +66,6 @@ const QString kFinish = QStringLiteral("&Finish");
 frmQVTimeCardsReview::frmQVTimeCardsReview()
 {
     setObjectName(QStringLiteral("frmQVTimeCardsReview"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Review Time Cards"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsToPixels(11280), TwipsToPixels(8280));
@@ -490,4 +491,11 @@ void frmQVTimeCardsReview::cmdManagePayrollTypes_Click()
 {
     frmQVTimeCardPayrollTypes::Form().exec();
     LoadPayrollTypes();
+}
+
+void frmQVTimeCardsReview::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        UnloadWhenIdle(this);
 }

@@ -129,6 +129,9 @@ public:
 
     QVCollection<QVContact> colSelectedContacts;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void BuildContactPage(QWidget* page);
     void BuildCardPage(QWidget* page);

@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 #include "ErrorFrame.h"
+#include "PayrollExport.h"
+#include "PayrollHistory.h"
 #include "QVCheckList.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -23,11 +25,11 @@ using timecardgrids::CharsToTwips;
 namespace
 {
 
-// A date picker's day as the statements send it: 00:00 of that day.
+// A date picker's day as the statements send it: 00:00 of that day, a date as the cards store
+// it (without a zone shift).
 QString DayLiteral(const QDateEdit* picker)
 {
-    return QVMain::DataAccess().DBInDate(
-        text::RegionalDateTimeText(QDateTime(picker->date(), QTime(0, 0))));
+    return payrollhistory::DateLiteral(picker->date());
 }
 
 } // namespace
@@ -98,9 +100,8 @@ void frmQVTimeCardsReview::LoadTimeCards()
             const QDateTime stamp =
                 created ? text::ParseRegionalDateTime(created->Text()) : QDateTime();
             sprTimeCards->SetText(row, colDateCreated,
-                                  stamp.isValid()
-                                      ? QLocale().toString(stamp.date(), QLocale::ShortFormat)
-                                      : QString());
+                                  stamp.isValid() ? payrollexport::ShortDate(stamp.date())
+                                                  : QString());
             sprTimeCards->SetText(row, colCreatedBy,
                                   da.DBOStr(rs->Fields(QStringLiteral("CreatedByName"))));
             sprTimeCards->SetText(

@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "ErrorFrame.h"
+#include "PayrollExport.h"
 #include "PayrollHours.h"
 #include "QVDataAccess.h"
 #include "QVMain.h"
@@ -31,11 +32,6 @@ const QString kTotalHeader = QStringLiteral("Total");
 QDate CardDate(const QString& text)
 {
     return text::ParseRegionalDateTime(text).date();
-}
-
-QString ShortDate(const QDate& date)
-{
-    return text::RegionalDateTimeText(QDateTime(date, QTime(0, 0)));
 }
 
 QString DayLabel(const QDate& date)
@@ -104,8 +100,8 @@ void frmQVTimeCardsReview::BuildTimeCardDetailRows()
         grid.SetMaxRows(block.titleRow);
         grid.SetRowPageBreak(block.titleRow, block.titleRow >= 3);
         grid.SetText(block.titleRow, colDetailLabel,
-                     name + QStringLiteral(" for ") + ShortDate(start) + QStringLiteral(" to ") +
-                         ShortDate(end));
+                     name + QStringLiteral(" for ") + payrollexport::ShortDate(start) +
+                         QStringLiteral(" to ") + payrollexport::ShortDate(end));
         grid.SetRowHeight(block.titleRow, PointsToTwips(15));
         grid.SetText(block.titleRow, colDetailContact, contact);
         grid.SetBackColor(block.titleRow, -1, timecardgrids::TitleColour());

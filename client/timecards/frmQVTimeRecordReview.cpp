@@ -17,8 +17,10 @@
 #include "StatusTimes.h"
 #include "TimeCardGrids.h"
 #include "Twips.h"
+#include "WindowUnload.h"
 #include "frmQVStatusHistoryReview.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -43,7 +45,6 @@ enum Column { colDay = 1, colDate, colTime, colDayValue };
 frmQVTimeRecordReview::frmQVTimeRecordReview()
 {
     setObjectName(QStringLiteral("frmQVTimeRecordReview"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Review Time Records"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsToPixels(5460), TwipsToPixels(8025) - TwipsToPixels(400));
@@ -302,4 +303,11 @@ void frmQVTimeRecordReview::sprTimeDetails_Click(int Col, int Row)
         frmQVStatusHistoryReview::LoadStatusHistoryReview(
             cboEmployee->currentText(), cboEmployee->currentData().toInt(), day, true, 0);
     sprTimeDetails->setEnabled(true);
+}
+
+void frmQVTimeRecordReview::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        UnloadWhenIdle(this);
 }

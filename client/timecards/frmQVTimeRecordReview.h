@@ -41,6 +41,7 @@ public:
     QPushButton* cmdClose = nullptr;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -125,12 +126,15 @@ private slots:
     void singleUserSeesOwnCards();
     void movesAreChecked();
     void headerClickTogglesAll();
+    void rangeSentAsDates();
     void buttonsWaitDuringAMove();
+    void closedWhileLoadingGoesAfterwards();
     void detailsStayInTheirCardsBlock();
     void lunchColumnOnlyWhenShown_data();
     void lunchColumnOnlyWhenShown();
     void deleteCountsConfirmedDeletions_data();
     void deleteCountsConfirmedDeletions();
+    void printWithoutATickPrintsNothing();
     void printsTickedCards_data();
     void printsTickedCards();
     void exportsTheDetails_data();
@@ -260,6 +264,8 @@ void tst_TimeCardsReview::movesAreChecked()
     QCOMPARE(window.sprTimeCards->MaxRows(), 3);
     QCOMPARE(window.sprTimeCards->Text(1, frmQVTimeCardsReview::colEmployeeName),
              QStringLiteral("Bo Day"));
+    QCOMPARE(window.sprTimeCards->Text(1, frmQVTimeCardsReview::colDateCreated),
+             QStringLiteral("6/12/2030"));
     QVERIFY(SaveScreen(window, QStringLiteral("frmQVTimeCardsReview-cards")));
 
     m_fixture.boxes.clear();
@@ -292,6 +298,42 @@ void tst_TimeCardsReview::buttonsWaitDuringAMove()
     QCOMPARE(duringLoad, (QList<bool>{false, false}));
     QVERIFY(window.cmdNext->isEnabled());
     QVERIFY(window.cmdBack->isEnabled());
+}
+
+// The range is sent as the cards store their dates: days, without the shift between the zones.
+void tst_TimeCardsReview::rangeSentAsDates()
+{
+    QVMain::Settings().ServerTimeZoneOffset = 300;
+    QVMain::Settings().ClientTimeZoneOffset = -60;
+    frmQVTimeCardsReview& window = Open();
+    ListCards(window, {1}, {});
+    QVMain::Settings().ServerTimeZoneOffset = 0;
+    QVMain::Settings().ClientTimeZoneOffset = 0;
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetTimeCards")),
+             QStringList{
+                 QStringLiteral("EXEC qv_GetTimeCards 7,812,'20300601 00:00','20300614 00:00'")});
+}
+
+// Closing the window while the card list waits for the server hides it; it goes once the load
+// has ended.
+void tst_TimeCardsReview::closedWhileLoadingGoesAfterwards()
+{
+    frmQVTimeCardsReview& window = Open();
+    window.lstContactNames->SetSelected(0, true);
+    window.lstContactNames->SetSelected(1, true);
+    m_fixture.AnswerBy([&window](const QString& statement) {
+        if (statement.startsWith(QLatin1String("EXEC qv_GetTimeCards 7,901,")))
+            window.close();
+        return CardsOf(Argument(statement, 1));
+    });
+    QPointer<frmQVTimeCardsReview> guard(&window);
+    window.cmdNext_Click();
+    QVERIFY(guard);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetTimeCards")).size(), 2);
+    QCOMPARE(window.sprTimeCards->MaxRows(), 3);
+    QTRY_VERIFY(!guard);
+    QVERIFY(!frmQVTimeCardsReview::IsLoaded());
 }
 
 void tst_TimeCardsReview::headerClickTogglesAll()
@@ -409,6 +451,38 @@ void tst_TimeCardsReview::deleteCountsConfirmedDeletions()
     QCOMPARE(m_fixture.boxes[1].title, title);
     QCOMPARE(m_fixture.boxes[1].prompt, prompt);
     QVERIFY(window.cmdTCDelete->isEnabled());
+}
+
+// Print with no card ticked is refused by the move and leaves no request behind: ticking a card
+// and pressing View then shows the sheet without printing it.
+void tst_TimeCardsReview::printWithoutATickPrintsNothing()
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("timesheet.pdf"));
+    QPrinter& printer = desktop::CurrentPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    frmQVTimeCardsReview& window = Open();
+    ListCards(window, {1}, {});
+    window.cmdTCPrint_Click();
+    QCOMPARE(window.tabReviewTimeCards->CurrTab(), 1);
+    QCOMPARE(m_fixture.boxes.last().prompt,
+             QStringLiteral("Sorry, you must select a timecard before continuing."));
+    window.sprTimeCards->SetValue(1, frmQVTimeCardsReview::colSelect, 1);
+    window.cmdTCView_Click();
+    QCOMPARE(window.tabReviewTimeCards->CurrTab(), 2);
+    QVERIFY(!QFileInfo::exists(pdf));
+
+    // The details page's own Print with no card ticked goes back to the list.
+    window.sprTimeCards->SetValue(1, frmQVTimeCardsReview::colSelect, 0);
+    m_fixture.boxes.clear();
+    window.cmdPrintTimeCard_Click();
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(m_fixture.boxes[0].title, QStringLiteral("Print Timecard"));
+    QCOMPARE(m_fixture.boxes[0].prompt,
+             QStringLiteral("Sorry, you must select a timecard to print."));
+    QCOMPARE(window.tabReviewTimeCards->CurrTab(), 1);
+    QVERIFY(!QFileInfo::exists(pdf));
 }
 
 void tst_TimeCardsReview::printsTickedCards_data()
