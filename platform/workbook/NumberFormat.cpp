@@ -150,7 +150,10 @@ QList<Token> Tokenise(const QString& section)
                    (section.at(i + 1) == u'+' || section.at(i + 1) == u'-')) {
             tokens.append(Token{Token::Exponent, section.mid(i + 1, 1)});
             ++i;
-        } else if (c != u'@') {
+        } else if (c == u'@') {
+            // The text placeholder shows a number in General form.
+            tokens.append(Token{Token::General, {}});
+        } else {
             literal(QString(c));
         }
     }
@@ -359,6 +362,10 @@ QString NumberText(double value, const QList<Token>& tokens)
     for (qsizetype i = integerEnd; i < tokens.size(); ++i)
         if (tokens[i].type == Token::Literal && tokens[i].text.contains(u'/'))
             return GeneralText(value);
+    // Commas right after the last digit placeholder scale too ("#,##0," shows thousands).
+    for (qsizetype i = integerEnd;
+         point < 0 && exponent < 0 && i < tokens.size() && tokens[i].type == Token::Comma; ++i)
+        ++scaleCommas;
     value /= std::pow(1000.0, scaleCommas);
 
     int decimalZeros = 0;

@@ -8,8 +8,9 @@ namespace workbook
 {
 
 // Fills sheet from delimited text: comma-separated with RFC 4180 quoting, or tab-separated
-// when the first line holds a tab (quotes work the same way there). The bytes are UTF-8 when
-// they are valid UTF-8, else Windows-1252. Gives the reason of a failure, else the empty text.
+// when the first line holds a tab (quotes work the same way there). The bytes are UTF-16 behind
+// its byte order mark, UTF-8 when they are valid UTF-8, else Windows-1252. Gives the reason of a
+// failure, else the empty text.
 QString ReadText(const QByteArray& bytes, const QString& sheetName, Sheet& sheet);
 
 } // namespace workbook

@@ -73,7 +73,9 @@ Kind KindOf(const QByteArray& head)
         return Kind::Zip;
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return Kind::Ole;
-    // Text has no NUL bytes; UTF-16 text is not read.
+    // Text has no NUL bytes, but for UTF-16 text behind its byte order mark.
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return Kind::Text;
     return head.contains('\0') ? Kind::Binary : Kind::Text;
 }
 

@@ -96,6 +96,9 @@ def write_text():
     # Windows-1252 bytes: 0xE9 is not valid UTF-8 alone.
     with open(os.path.join(HERE, "staff.txt"), "wb") as f:
         f.write("UserName\tFirstName\tCity\r\nrene\tRené\tOrléans, FR\r\n".encode("cp1252"))
+    # Tab-separated UTF-16 behind its byte order mark, as spreadsheets save "Unicode Text".
+    with open(os.path.join(HERE, "staff-utf16.txt"), "wb") as f:
+        f.write("UserName\tFirstName\r\nlukasz\t\u0141ukasz\r\n".encode("utf-16"))
     # Comma-separated text under a workbook's name: the content decides.
     with open(os.path.join(HERE, "text-named.xls"), "wb") as f:
         f.write(b"UserName,FirstName\nzed,Zed\n")
@@ -201,6 +204,12 @@ def write_hostile():
               '<si><t>only</t></si></sst>')
     save("huge-index.xlsx", zip_bytes(package('<row r="1"><c r="A1" t="s"><v>4294967296</v></c></row>', shared)))
     save("bad-reference.xlsx", zip_bytes(package('<row r="1"><c r="XFE1"><v>1</v></c></row>')))
+    save("long-cell.xlsx", zip_bytes(package(
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>' + "x" * 32768 + '</t></is></c></row>')))
+    save("too-many-rows.xlsx", zip_bytes(package(
+        '<row r="1"><c r="A1"><v>1</v></c></row><row r="100002"><c r="A100002"><v>1</v></c></row>')))
+    save("rows-backwards.xlsx", zip_bytes(package(
+        '<row r="5"><c r="A5"><v>1</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>')))
 
     xls = open(os.path.join(HERE, "staff.xls"), "rb").read()
     save("truncated.xls", xls[:1536])

@@ -116,6 +116,8 @@ private slots:
             {"staff.txt", "B2", "René"},
             {"staff.txt", "C2", "Orléans, FR"},
             {"text-named.xls", "B2", "Zed"},
+            {"staff-utf16.txt", "A1", "UserName"},
+            {"staff-utf16.txt", "B2", "\u0141ukasz"},
         };
         for (const Row& row : rows)
             QTest::addRow("%s %s", row.file, row.cell) << row.file << row.cell << row.expected;
@@ -193,6 +195,12 @@ private slots:
                                            << "cell A1 refers to shared string 4294967296";
         QTest::newRow("bad reference") << "hostile/bad-reference.xlsx"
                                        << "reference \"XFE1\"";
+        QTest::newRow("long cell") << "hostile/long-cell.xlsx"
+                                   << "more than 32767 characters";
+        QTest::newRow("too many rows") << "hostile/too-many-rows.xlsx"
+                                       << "more than 100000 data rows";
+        QTest::newRow("rows backwards") << "hostile/rows-backwards.xlsx"
+                                        << "a row has the number \"2\"";
         QTest::newRow("truncated compound file") << "hostile/truncated.xls"
                                                  << "chains loop or leave";
         QTest::newRow("truncated biff") << "hostile/truncated-biff.xls"

@@ -1,0 +1,169 @@
+// Reading a 10,000-user workbook (50 groups, 10 locations) as the import reads it: open, the
+// heading row, then every data row's twenty matched cells until five empty rows.
+#include "Workbook.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+namespace
+{
+
+constexpr int kUsers = 10000;
+const QStringList kHeadings{"UserName",  "Password", "FirstName", "LastName", "EMailAddress",
+                            "PhoneNumber", "Fax",    "Extension", "Pager",    "Cell",
+                            "Title",     "Address1", "Address2",  "City",     "State",
+                            "Zip",       "Group",    "Location",  "UserID",   "UserPIN"};
+
+QString Escaped(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
+}
+
+// Row r's value of column c: text everywhere but the extension and the PIN (numbers).
+QString Value(int r, int c)
+{
+    switch (c) {
+    case 0: return QStringLiteral("user%1").arg(r);
+    case 1: return QStringLiteral("pw%1").arg(r * 7919 % 100000);
+    case 2: return QStringLiteral("First%1").arg(r % 500);
+    case 3: return QStringLiteral("Last%1").arg(r % 900);
+    case 4: return QStringLiteral("user%1@example.com").arg(r);
+    case 16: return QStringLiteral("Group %1").arg(r % 50);
+    case 17: return QStringLiteral("Location %1").arg(r % 10);
+    case 11: return QStringLiteral("%1 Main Street").arg(r % 1000);
+    case 13: return QStringLiteral("Springfield");
+    case 14: return QStringLiteral("IL");
+    default: return QStringLiteral("555-%1").arg(r % 10000, 4, 10, QChar(u'0'));
+    }
+}
+
+bool AddEntry(zip_t* archive, const char* name, const QByteArray& data)
+{
+    auto* copy = static_cast<char*>(malloc(size_t(data.size())));
+    memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(data.size()), 1);
+    return source && zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) >= 0;
+}
+
+// Writes the workbook as a spreadsheet program would: shared strings, a style for numbers.
+QString WriteWorkbook(const QTemporaryDir& dir)
+{
+    QHash<QString, int> index;
+    QStringList strings;
+    auto shared = [&](const QString& text) {
+        auto found = index.constFind(text);
+        if (found != index.cend())
+            return *found;
+        strings << text;
+        return index[text] = int(strings.size() - 1);
+    };
+    QString sheet = QStringLiteral(
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+    for (int r = 0; r <= kUsers; ++r) {
+        sheet += QStringLiteral("<row r=\"%1\">").arg(r + 1);
+        for (int c = 0; c < kHeadings.size(); ++c) {
+            const QString ref = workbook::ColumnLetters(c + 1) + QString::number(r + 1);
+            if (r > 0 && (c == 7 || c == 19))
+                sheet += QStringLiteral("<c r=\"%1\" s=\"1\"><v>%2</v></c>").arg(ref).arg(1000 + r);
+            else
+                sheet += QStringLiteral("<c r=\"%1\" t=\"s\"><v>%2</v></c>")
+                             .arg(ref)
+                             .arg(shared(r == 0 ? kHeadings[c] : Value(r, c)));
+        }
+        sheet += QStringLiteral("</row>");
+    }
+    sheet += QStringLiteral("</sheetData></worksheet>");
+    QString sst = QStringLiteral(
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
+    for (const QString& text : std::as_const(strings))
+        sst += QStringLiteral("<si><t>%1</t></si>").arg(Escaped(text));
+    sst += QStringLiteral("</sst>");
+
+    const QString path = dir.filePath(QStringLiteral("users.xlsx"));
+    int error = 0;
+    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    const QByteArray ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const bool ok =
+        archive &&
+        AddEntry(archive, "_rels/.rels",
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                 "relationships\"><Relationship Id=\"rId1\" Type=\"" + ns +
+                     "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>") &&
+        AddEntry(archive, "xl/workbook.xml",
+                 "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                 "xmlns:r=\"" + ns.chopped(1) + "\"><sheets><sheet name=\"Users\" sheetId=\"1\" "
+                 "r:id=\"rId1\"/></sheets></workbook>") &&
+        AddEntry(archive, "xl/_rels/workbook.xml.rels",
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                 "relationships\"><Relationship Id=\"rId1\" Type=\"" + ns +
+                     "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+                     "Type=\"" + ns + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                     "<Relationship Id=\"rId3\" Type=\"" + ns +
+                     "styles\" Target=\"styles.xml\"/></Relationships>") &&
+        AddEntry(archive, "xl/styles.xml",
+                 "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                 "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"1\"/></cellXfs>"
+                 "</styleSheet>") &&
+        AddEntry(archive, "xl/sharedStrings.xml", sst.toUtf8()) &&
+        AddEntry(archive, "xl/worksheets/sheet1.xml", sheet.toUtf8()) && zip_close(archive) == 0;
+    return ok ? path : QString();
+}
+
+// The import's reading: the headings, then the twenty matched cells of every data row.
+qsizetype ReadAsImport(const QString& path)
+{
+    workbook::Workbook book;
+    if (!book.open(path))
+        return -1;
+    const workbook::Sheet& sheet = book.activeSheet();
+    QStringList columns;
+    for (int c = 1; c <= 52 && !sheet.text(workbook::ColumnLetters(c), 1).trimmed().isEmpty(); ++c)
+        columns << workbook::ColumnLetters(c);
+    qsizetype characters = 0;
+    int empty = 0;
+    for (int row = 2; empty < 5; ++row) {
+        if (sheet.text(u"A", row).isEmpty()) {
+            ++empty;
+            continue;
+        }
+        empty = 0;
+        for (const QString& column : std::as_const(columns))
+            characters += sheet.text(column, row).trimmed().size();
+    }
+    return characters;
+}
+
+void BM_ReadTenThousandUsers(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = WriteWorkbook(dir);
+    if (path.isEmpty()) {
+        state.SkipWithError("the workbook could not be written");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAsImport(path));
+    state.SetItemsProcessed(state.iterations() * kUsers);
+}
+BENCHMARK(BM_ReadTenThousandUsers)->Unit(benchmark::kMillisecond);
+
+// Opening alone: the part of the reading that unpacks and parses the workbook.
+void BM_OpenTenThousandUsers(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = WriteWorkbook(dir);
+    if (path.isEmpty()) {
+        state.SkipWithError("the workbook could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        workbook::Workbook book;
+        benchmark::DoNotOptimize(book.open(path));
+    }
+}
+BENCHMARK(BM_OpenTenThousandUsers)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
