@@ -139,13 +139,15 @@ bool BoardSnapshot::Append(const SqliteRows* cells, const QVector<int>& sources,
         const int source = sources[c];
         Cell& cell = m_cells[c];
         rowset::ColumnType type = rowset::ColumnType::String;
-        if (source >= 0 && cells->TypeAt(source) == SqliteRows::Type::Null) {
+        const std::optional<SqliteRows::Type> held =
+            source >= 0 ? std::optional(cells->TypeAt(source)) : std::nullopt;
+        if (held == SqliteRows::Type::Null) {
             cell = Cell::Null;
             continue;
-        } else if (source >= 0 && cells->TypeAt(source) == SqliteRows::Type::Integer) {
+        } else if (held == SqliteRows::Type::Integer) {
             cell = Cell::Integer;
             type = rowset::ColumnType::Integer;
-        } else if (source >= 0 && cells->TypeAt(source) == SqliteRows::Type::Text) {
+        } else if (held == SqliteRows::Type::Text) {
             cell = Cell::Text;
         } else {
             cell = Cell::Value;
