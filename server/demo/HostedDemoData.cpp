@@ -96,6 +96,8 @@ public:
 
     qint32 CustomerAccount(const Account& account, qint32 representative)
     {
+        // Empty texts, never NULL.
+        const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
         return Sql(m_db,
                    QStringLiteral(
                        "INSERT INTO customer_accounts (organization_sys, organization_name, "
@@ -114,11 +116,11 @@ public:
             .Bind(QStringLiteral("last"), account.last)
             .Bind(QStringLiteral("email"),
                   account.first.toLower() + QStringLiteral("@customer.example"))
-            .Bind(QStringLiteral("user"), account.userName)
+            .Bind(QStringLiteral("user"), text(account.userName))
             .Bind(QStringLiteral("city"), account.city)
             .Bind(QStringLiteral("purchase"), account.purchase)
             .Bind(QStringLiteral("renewal"), account.renewal)
-            .Bind(QStringLiteral("message"), account.message)
+            .Bind(QStringLiteral("message"), text(account.message))
             .Bind(QStringLiteral("rep"), representative)
             .Bind(QStringLiteral("intranet"), account.intranet ? 1 : 0)
             .Bind(QStringLiteral("enabled"), account.enabled ? 1 : 0)

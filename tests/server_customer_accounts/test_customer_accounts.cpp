@@ -1,3 +1,5 @@
+#include "DemoData.h"
+#include "HostedDemoData.h"
 #include "ProcedureContext.h"
 #include "SecurityObjects.h"
 #include "SmtpSink.h"
@@ -178,6 +180,8 @@ private slots:
     void userFormsOfAnotherOrganization();
     void passwordWriteResults_data() { AddBackendRows(); }
     void passwordWriteResults();
+    void hostedDemoHasItsVendorAndAccounts_data() { AddBackendRows(); }
+    void hostedDemoHasItsVendorAndAccounts();
 };
 
 void CustomerAccountsTest::masterAdministratorCounts_data()
@@ -818,6 +822,59 @@ void CustomerAccountsTest::passwordWriteResults()
                         QString::number(f.ferryMaster.userSys),
                     own),
              QStringLiteral("1"));
+}
+
+void CustomerAccountsTest::hostedDemoHasItsVendorAndAccounts()
+{
+    QV_FETCH_BACKEND(db);
+    const QDateTime now(QDate(2024, 8, 1), QTime(9, 0), QTimeZone::utc());
+    QVERIFY(EnsureDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"), now)
+                .created);
+    const HostedDemoResult demo =
+        EnsureHostedDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"), now);
+    QVERIFY(demo.created);
+    QVERIFY(demo.vendorOrganizationSys > 0);
+    // Once only: a second start finds the vendor.
+    const HostedDemoResult again =
+        EnsureHostedDemoData(db.Db(), db.database().dialect(), QString(), now);
+    QVERIFY(!again.created);
+    QCOMPARE(again.vendorOrganizationSys, demo.vendorOrganizationSys);
+    QVERIFY(again.password.isEmpty());
+
+    ProcedureSettings settings;
+    settings.intranet = false;
+    settings.vendorOrganizationSys = demo.vendorOrganizationSys;
+    TestDispatcher calls(db, settings);
+    const QString token = calls.SignIn(demo.providerUserName, QStringLiteral("demo-pw"));
+    QVERIFY(!token.isEmpty());
+    const rowset::Recordset accounts =
+        Run(calls,
+            QStringLiteral("EXEC qv_GetCustomerInformation NULL, 3, 3, 3, 30, 3, NULL, NULL, "
+                           "NULL, NULL, NULL, NULL, 0"),
+            token)
+            .rows;
+    const QStringList names = ColumnValues(accounts, QStringLiteral("OrganizationName"));
+    const auto value = [&](const QString& name, const char* column) {
+        return ColumnValues(accounts, QString::fromLatin1(column)).value(names.indexOf(name));
+    };
+    QCOMPARE(names.size(), 4);
+    QCOMPARE(value(QStringLiteral("Quorvane Demo Company"), "PrimaryOrganization"),
+             QStringLiteral("1"));
+    QCOMPARE(value(QStringLiteral("Lighthouse Dental"), "CurrentValue"), QStringLiteral("0"));
+    QCOMPARE(value(QStringLiteral("Northwind Traders"), "Intranet"), QStringLiteral("1"));
+    QCOMPARE(value(QStringLiteral("Harbour Bakery"), "CurrentValue"), QStringLiteral("1"));
+    // Its customers sign in, but not those of the disabled one; the vendor's other staff do not
+    // reach the accounts.
+    QVERIFY(!calls.SignIn(QStringLiteral("bakery.admin"), QStringLiteral("demo-pw")).isEmpty());
+    QVERIFY(calls.SignIn(QStringLiteral("dental.admin"), QStringLiteral("demo-pw")).isEmpty());
+    const QString sales = calls.SignIn(QStringLiteral("vendor.sales"), QStringLiteral("demo-pw"));
+    QVERIFY(Run(calls, QStringLiteral("EXEC qv_GetTarquelCustomerNoteTypes"), sales).refused);
+    QCOMPARE(Run(calls,
+                 QStringLiteral("EXEC qv_GetTarquelCustomerNotes NULL, 0, NULL, NULL, NULL, 0, 0, "
+                                "NULL, 0, 0, NULL, NULL, 99, 1"),
+                 token)
+                 .rows.RecordCount(),
+             3);
 }
 
 QTEST_GUILESS_MAIN(CustomerAccountsTest)
