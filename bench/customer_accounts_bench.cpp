@@ -39,8 +39,8 @@ struct Bench {
                                  "'2024-01-01 09:00:00', 'Casey', :last, 'casey@customer.example', "
                                  "'555-0100', 'Harbour City', 'USA', 'Renewal in March', '4242', "
                                  "'1229', :rep)"))
-                .Bind(QStringLiteral("name"), QStringLiteral("Customer %1 Ltd").arg(i, 5, 10,
-                                                                                    QChar(u'0')))
+                .Bind(QStringLiteral("name"),
+                      QStringLiteral("Customer %1 Ltd").arg(i, 5, 10, QChar(u'0')))
                 .Bind(QStringLiteral("key"), QStringLiteral("C%1").arg(i))
                 .Bind(QStringLiteral("last"), QStringLiteral("Contact%1").arg(i % 97))
                 .Bind(QStringLiteral("rep"), representative)
@@ -74,8 +74,8 @@ void Search(benchmark::State& state, const QString& name, int expected)
                                   .arg(name);
     for (auto _ : state) {
         const qvserver::Outcome outcome = bench.calls->Call(statement, bench.token);
-        const QByteArray answer = bench.cipher.EncryptSQLBytes(
-            rowset::WriteRowset(outcome.rowset).toLatin1());
+        const QByteArray answer =
+            bench.cipher.EncryptSQLBytes(rowset::WriteRowset(outcome.rowset).toLatin1());
         if (outcome.rowset.RecordCount() != expected) {
             state.SkipWithError("unexpected row count");
             return;

@@ -97,7 +97,9 @@ public:
     qint32 CustomerAccount(const Account& account, qint32 representative)
     {
         // Empty texts, never NULL.
-        const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
+        const auto text = [](const QString& value) {
+            return value.isNull() ? QStringLiteral("") : value;
+        };
         return Sql(m_db,
                    QStringLiteral(
                        "INSERT INTO customer_accounts (organization_sys, organization_name, "
@@ -176,13 +178,12 @@ HostedDemoResult EnsureHostedDemoData(const QSqlDatabase& db, const Dialect& dia
     Seeder seed(db, result.password, serverNow);
 
     const qint32 vendor = seed.Organization(kVendorName, true);
-    const Person provider = seed.User(vendor, QStringLiteral("Pat"), QStringLiteral("Provider"),
-                                      result.providerUserName,
-                                      rights::groups::MasterAdministrators);
+    const Person provider =
+        seed.User(vendor, QStringLiteral("Pat"), QStringLiteral("Provider"),
+                  result.providerUserName, rights::groups::MasterAdministrators);
     // Vendor staff without the master administrator's right: the accounts' representative.
     const Person sales = seed.User(vendor, QStringLiteral("Sam"), QStringLiteral("Sales"),
-                                   QStringLiteral("vendor.sales"),
-                                   rights::groups::Administrators);
+                                   QStringLiteral("vendor.sales"), rights::groups::Administrators);
 
     // The demo organisation is the installation's primary one.
     const QVariant demoCompany =
@@ -225,9 +226,8 @@ HostedDemoResult EnsureHostedDemoData(const QSqlDatabase& db, const Dialect& dia
 
     seed.CustomerAccount({QStringLiteral("Northwind Traders"), QStringLiteral("NORTHWIND"),
                           QStringLiteral("Nora"), QStringLiteral("North"), QString(),
-                          QStringLiteral("Windham"),
-                          QStringLiteral("Runs its own intranet server"), QVariant(), true,
-                          true, 1999, 399},
+                          QStringLiteral("Windham"), QStringLiteral("Runs its own intranet server"),
+                          QVariant(), true, true, 1999, 399},
                          sales.contactSys);
 
     const QString dueIn = serverNow.addDays(7).toString(QStringLiteral("yyyyMMdd 09:00"));
@@ -235,8 +235,8 @@ HostedDemoResult EnsureHostedDemoData(const QSqlDatabase& db, const Dialect& dia
               QVariant(), QVariant(), QVariant());
     seed.Note(bakery, 100200, QStringLiteral("Send the renewal quote."), provider.userSys,
               sales.userSys, dueIn, 0);
-    seed.Note(dental, 1, QStringLiteral("Disabled until the renewal is paid."),
-              provider.userSys, QVariant(), QVariant(), QVariant());
+    seed.Note(dental, 1, QStringLiteral("Disabled until the renewal is paid."), provider.userSys,
+              QVariant(), QVariant(), QVariant());
 
     transaction.Commit();
     result.created = true;

@@ -10,10 +10,10 @@ namespace qvserver
 {
 
 struct HostedDemoResult {
-    bool created = false;          // false: the vendor organisation was there already
+    bool created = false; // false: the vendor organisation was there already
     qint32 vendorOrganizationSys = 0;
-    QString providerUserName;      // "provider"
-    QString password;              // of the vendor's and the customers' users; empty when not created now
+    QString providerUserName; // "provider"
+    QString password; // of the vendor's and the customers' users; empty when not created now
 };
 
 // The vendor organisation of a hosted demo ("Quorvane Hosting"), created once in one

@@ -1,7 +1,6 @@
 #include "ProcedureContext.h"
 
 #include "SecurityObjects.h"
-
 #include "Sql.h"
 
 namespace qvserver
@@ -40,7 +39,8 @@ bool MasterAdministratorCounts(const ProcedureSettings& settings, qint32 organiz
 
 bool ProcedureContext::IsProviderAdministrator()
 {
-    return m_session && MasterAdministratorCounts(m_services.settings, m_session->organizationSys) &&
+    return m_session &&
+           MasterAdministratorCounts(m_services.settings, m_session->organizationSys) &&
            HasRight(rights::MasterAdministrator);
 }
 

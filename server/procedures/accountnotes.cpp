@@ -79,8 +79,8 @@ rowset::Recordset ExecGetNotes(ProcedureContext& context, const Arguments& argum
         const qint32 value = arguments.Int(QString::fromLatin1(argument));
         if (value <= 0)
             return;
-        where << QStringLiteral("%1 = :%2").arg(QLatin1StringView(column),
-                                                QLatin1StringView(argument));
+        where << QStringLiteral("%1 = :%2")
+                     .arg(QLatin1StringView(column), QLatin1StringView(argument));
         values.insert(QString::fromLatin1(argument), value);
     };
     key("TarquelCustomerSys", "n.customer_account_sys");
@@ -102,14 +102,14 @@ rowset::Recordset ExecGetNotes(ProcedureContext& context, const Arguments& argum
     const auto range = [&](const char* from, const char* to, const char* column) {
         const QString first = NoteDateArgument(arguments, QString::fromLatin1(from));
         if (!first.isNull()) {
-            where << QStringLiteral("%1 >= :%2").arg(QLatin1StringView(column),
-                                                     QLatin1StringView(from));
+            where << QStringLiteral("%1 >= :%2")
+                         .arg(QLatin1StringView(column), QLatin1StringView(from));
             values.insert(QString::fromLatin1(from), first.left(8));
         }
         const QString last = NoteDateArgument(arguments, QString::fromLatin1(to));
         if (!last.isNull()) {
-            where << QStringLiteral("%1 < :%2").arg(QLatin1StringView(column),
-                                                    QLatin1StringView(to));
+            where
+                << QStringLiteral("%1 < :%2").arg(QLatin1StringView(column), QLatin1StringView(to));
             values.insert(QString::fromLatin1(to),
                           QDate::fromString(last.left(8), QStringLiteral("yyyyMMdd"))
                               .addDays(1)
@@ -123,9 +123,8 @@ rowset::Recordset ExecGetNotes(ProcedureContext& context, const Arguments& argum
         where << QStringLiteral("n.to_do_status = :status");
         values.insert(QStringLiteral("status"), status);
     }
-    Sql query(context.Db(),
-              kSelectNotes + QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) +
-                  kOrder);
+    Sql query(context.Db(), kSelectNotes + QStringLiteral("WHERE ") +
+                                where.join(QStringLiteral(" AND ")) + kOrder);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         query.Bind(it.key(), it.value());
     query.Exec();
@@ -203,8 +202,8 @@ rowset::Recordset ExecSaveNote(ProcedureContext& context, const Arguments& argum
     const bool toDo = IsToDoType(type);
     const QVariant assigned =
         toDo ? NamedUser(context, arguments, "AssignedToUserSys") : QVariant();
-    const QString due = toDo ? NoteDateArgument(arguments, QStringLiteral("ToDoDueDate"))
-                             : QString();
+    const QString due =
+        toDo ? NoteDateArgument(arguments, QStringLiteral("ToDoDueDate")) : QString();
     QVariant status;
     if (toDo && !arguments.IsNull(QStringLiteral("ToDoStatus"))) {
         status = arguments.Int(QStringLiteral("ToDoStatus"));
@@ -256,8 +255,7 @@ bool ParseNoteDate(const QString& text, QString* stored)
     if (trimmed.isEmpty())
         return true;
     const bool dated = QDate::fromString(trimmed, QStringLiteral("yyyyMMdd")).isValid();
-    const bool timed =
-        QDateTime::fromString(trimmed, QStringLiteral("yyyyMMdd HH:mm")).isValid();
+    const bool timed = QDateTime::fromString(trimmed, QStringLiteral("yyyyMMdd HH:mm")).isValid();
     if ((trimmed.size() != 8 || !dated) && (trimmed.size() != 14 || !timed))
         return false;
     *stored = trimmed;

@@ -79,8 +79,7 @@ rowset::Recordset AccountRows(ProcedureContext& context, Sql& query)
     return rows;
 }
 
-rowset::Recordset ExecGetCustomerInformation(ProcedureContext& context,
-                                             const Arguments& arguments)
+rowset::Recordset ExecGetCustomerInformation(ProcedureContext& context, const Arguments& arguments)
 {
     if (!arguments.IsNull(QStringLiteral("TarquelCustomerSys"))) {
         Sql query(context.Db(), kSelectAccounts + QStringLiteral("WHERE a.customer_account_sys "
@@ -290,15 +289,15 @@ rowset::Recordset ExecInsertUpdateTarquelCustomer(ProcedureContext& context,
                                  arguments.Text(QStringLiteral("ContactPassword")));
     }
 
-    Sql update(context.Db(),
-               QStringLiteral(
-                   "UPDATE customer_accounts SET organization_sys = :org, "
-                   "organization_name = :name, organization_key = :orgkey, "
-                   "contact_first_name = :first, contact_last_name = :last, "
-                   "contact_email = :email, contact_phone = :phone, contact_extension = :ext, "
-                   "contact_user_name = :user, address1 = :address1, address2 = :address2, "
-                   "city = :city, state = :state, zip = :zip, country = :country, "
-                   "account_message = :message WHERE customer_account_sys = :key"));
+    Sql update(
+        context.Db(),
+        QStringLiteral("UPDATE customer_accounts SET organization_sys = :org, "
+                       "organization_name = :name, organization_key = :orgkey, "
+                       "contact_first_name = :first, contact_last_name = :last, "
+                       "contact_email = :email, contact_phone = :phone, contact_extension = :ext, "
+                       "contact_user_name = :user, address1 = :address1, address2 = :address2, "
+                       "city = :city, state = :state, zip = :zip, country = :country, "
+                       "account_message = :message WHERE customer_account_sys = :key"));
     update.Bind(QStringLiteral("org"), organizationSys > 0 ? QVariant(organizationSys) : QVariant())
         .Bind(QStringLiteral("name"), text("OrganizationName"))
         .Bind(QStringLiteral("orgkey"), text("OrganizationKey"))
@@ -327,9 +326,8 @@ rowset::Recordset ExecInsertUpdateTarquelCustomer(ProcedureContext& context,
 
     if (context.IsVendorSession()) {
         const qint32 representative = arguments.Int(QStringLiteral("AccountRepContactSys"));
-        if (representative > 0 &&
-            !InOrganization(context.Db(), OwnedKey::Contact, representative,
-                            context.OrganizationSys()))
+        if (representative > 0 && !InOrganization(context.Db(), OwnedKey::Contact, representative,
+                                                  context.OrganizationSys()))
             throw Refusal(QStringLiteral("representative %1 is not of organisation %2")
                               .arg(representative)
                               .arg(context.OrganizationSys()));
@@ -352,8 +350,7 @@ rowset::Recordset ExecInsertUpdateTarquelCustomer(ProcedureContext& context,
             .Bind(QStringLiteral("key"), key)
             .Exec();
     }
-    return OneRow(kAnswer,
-                  {organizationSys > 0 ? QVariant(organizationSys) : QVariant(), key});
+    return OneRow(kAnswer, {organizationSys > 0 ? QVariant(organizationSys) : QVariant(), key});
 }
 
 rowset::Recordset ExecEnableDisableDeleteAccount(ProcedureContext& context,
@@ -456,47 +453,24 @@ Procedure InsertUpdateTarquelCustomer()
     procedure.parameters = {
         Parameter::Int(QStringLiteral("TarquelCustomerSys")).Nullable(),
         Parameter::Int(QStringLiteral("OrganizationSys")).Nullable().EmptyIsNull(),
-        text("OrganizationName"),
-        unused(4),
-        unused(5),
-        unused(6),
-        Parameter::DateTime(QStringLiteral("SignUpDate")).Nullable().Optional(),
-        unused(8),
-        text("ContactFirstName"),
-        text("ContactLastName"),
-        text("ContactEmail", 254),
-        text("ContactPhone", 50),
-        text("ContactExtension", 20),
-        text("OrganizationAddress"),
-        text("OrganizationAddress2"),
-        text("OrganizationCity", 100),
-        text("OrganizationState", 100),
-        text("OrganizationZip", 20),
-        text("OrganizationCountry", 100),
-        text("ContactUserName", 100),
-        text("ContactPassword"),
-        Parameter::Flag(QStringLiteral("UpdateOnly")),
+        text("OrganizationName"), unused(4), unused(5), unused(6),
+        Parameter::DateTime(QStringLiteral("SignUpDate")).Nullable().Optional(), unused(8),
+        text("ContactFirstName"), text("ContactLastName"), text("ContactEmail", 254),
+        text("ContactPhone", 50), text("ContactExtension", 20), text("OrganizationAddress"),
+        text("OrganizationAddress2"), text("OrganizationCity", 100), text("OrganizationState", 100),
+        text("OrganizationZip", 20), text("OrganizationCountry", 100), text("ContactUserName", 100),
+        text("ContactPassword"), Parameter::Flag(QStringLiteral("UpdateOnly")),
         Parameter::Number(QStringLiteral("PurchasePrice")).Nullable().EmptyIsNull().Optional(0),
         Parameter::Number(QStringLiteral("RenewalPrice")).Nullable().EmptyIsNull().Optional(0),
-        text("AccountMessage", 4000),
-        text("CreditCardNumber", 400),
+        text("AccountMessage", 4000), text("CreditCardNumber", 400),
         // No card code is kept, whatever is sent.
-        unused(27),
-        text("CreditCardExpiration", 400),
+        unused(27), text("CreditCardExpiration", 400),
         Parameter::Int(QStringLiteral("AccountRepContactSys")).Nullable().EmptyIsNull().Optional(),
-        unused(30),
-        unused(31),
-        unused(32),
+        unused(30), unused(31), unused(32),
         // 0 vendor, 1 master administrator: the server knows which the session is.
         Parameter::Int(QStringLiteral("ModeFlag")).Nullable().EmptyIsNull().Optional(),
-        text("OrganizationKey", 100),
-        unused(35),
-        unused(36),
-        unused(37),
-        unused(38),
-        unused(39),
-        unused(40),
-        unused(41)};
+        text("OrganizationKey", 100), unused(35), unused(36), unused(37), unused(38), unused(39),
+        unused(40), unused(41)};
     procedure.storage = Storage::Transaction;
     procedure.handler = ExecInsertUpdateTarquelCustomer;
     procedure.hashesPassword = true;

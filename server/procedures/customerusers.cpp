@@ -91,22 +91,21 @@ rowset::Recordset ExecUserList(ProcedureContext& context, const Arguments& argum
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         query.Bind(it.key(), it.value());
     query.Exec();
-    rowset::Recordset rows(
-        {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("Administrator"),
-         QStringLiteral("MasterAdmin"), QStringLiteral("EMailAddress"), QStringLiteral("Phone"),
-         QStringLiteral("Ext"), QStringLiteral("UserName"), QStringLiteral("Password"),
-         QStringLiteral("SecurityGroupList"), QStringLiteral("UserSys"),
-         QStringLiteral("CurrentValue")});
+    rowset::Recordset rows({QStringLiteral("LastName"), QStringLiteral("FirstName"),
+                            QStringLiteral("Administrator"), QStringLiteral("MasterAdmin"),
+                            QStringLiteral("EMailAddress"), QStringLiteral("Phone"),
+                            QStringLiteral("Ext"), QStringLiteral("UserName"),
+                            QStringLiteral("Password"), QStringLiteral("SecurityGroupList"),
+                            QStringLiteral("UserSys"), QStringLiteral("CurrentValue")});
     while (query.Next()) {
         const qint32 userSys = query.Value(9).toInt();
         const bool hasPassword = !query.Value(8).toString().isEmpty();
-        rows.AddRow({query.Value(0).toString(), query.Value(1).toString(),
-                     query.Value(2).toBool() ? 1 : 0, query.Value(3).toBool() ? 1 : 0,
-                     query.Value(4).toString(), query.Value(5).toString(),
-                     query.Value(6).toString(), query.Value(7).toString(),
-                     hasPassword ? QString::fromUtf16(kPasswordMask) : QString(),
-                     groups.value(userSys).join(QStringLiteral(", ")), userSys,
-                     query.Value(10).toInt()});
+        rows.AddRow(
+            {query.Value(0).toString(), query.Value(1).toString(), query.Value(2).toBool() ? 1 : 0,
+             query.Value(3).toBool() ? 1 : 0, query.Value(4).toString(), query.Value(5).toString(),
+             query.Value(6).toString(), query.Value(7).toString(),
+             hasPassword ? QString::fromUtf16(kPasswordMask) : QString(),
+             groups.value(userSys).join(QStringLiteral(", ")), userSys, query.Value(10).toInt()});
     }
     return rows;
 }
@@ -170,9 +169,8 @@ rowset::Recordset ExecCheckUserExists(ProcedureContext& context, const Arguments
     RequireMayManageUsersOf(context, organizationSys);
     const qint32 userSys = arguments.Int(QStringLiteral("UserSys"));
     if (userSys > 0 && OrganizationOfUser(context, userSys) != organizationSys)
-        throw Refusal(QStringLiteral("user %1 is not of organisation %2")
-                          .arg(userSys)
-                          .arg(organizationSys));
+        throw Refusal(
+            QStringLiteral("user %1 is not of organisation %2").arg(userSys).arg(organizationSys));
     const QString userID = arguments.Text(QStringLiteral("UserID")).trimmed();
     const bool idTaken =
         !userID.isEmpty() &&

@@ -242,8 +242,7 @@ Procedure UserSecurityGroupsAdd()
 
 Procedure UserSecurityGroupsRemove()
 {
-    Procedure procedure =
-        Write(ExecUserSecurityGroupsRemove, SecurityGroupParameters(), kResult);
+    Procedure procedure = Write(ExecUserSecurityGroupsRemove, SecurityGroupParameters(), kResult);
     procedure.accountForm = kUserSecurityGroupsRemoveOfAccount;
     return procedure;
 }

@@ -52,14 +52,14 @@ struct Fixture {
                             {rights::groups::MasterAdministrators});
         vendorAdmin = SeedUser(c, vendor, QStringLiteral("vendoradmin"),
                                QStringLiteral("pw-vendoradmin"), {rights::groups::Administrators});
-        bakeryAdmin = SeedUser(c, bakery, QStringLiteral("bakeryadmin"),
-                               QStringLiteral("pw-bakeryadmin"), {rights::groups::Administrators},
-                               QStringLiteral("Baker"));
+        bakeryAdmin =
+            SeedUser(c, bakery, QStringLiteral("bakeryadmin"), QStringLiteral("pw-bakeryadmin"),
+                     {rights::groups::Administrators}, QStringLiteral("Baker"));
         bakeryStaff = SeedUser(c, bakery, QStringLiteral("bakerystaff"),
                                QStringLiteral("pw-bakerystaff"), {}, QStringLiteral("Bread"));
-        ferryMaster = SeedUser(c, ferry, QStringLiteral("ferrymaster"),
-                               QStringLiteral("pw-ferrymaster"),
-                               {rights::groups::MasterAdministrators});
+        ferryMaster =
+            SeedUser(c, ferry, QStringLiteral("ferrymaster"), QStringLiteral("pw-ferrymaster"),
+                     {rights::groups::MasterAdministrators});
         vendorAccount = Account(vendor, QStringLiteral("Vendor"));
         bakeryAccount = Account(bakery, QStringLiteral("Bakery"));
         ferryAccount = Account(ferry, QStringLiteral("Ferry"));
@@ -252,10 +252,10 @@ void CustomerAccountsTest::accessByCallerAndMode()
          false},
         {"hosted, customer's holder of 10000050", f.hosted.get(), QStringLiteral("ferrymaster"),
          false},
-        {"intranet, vendor user without 10000050", f.intranet.get(),
-         QStringLiteral("vendoradmin"), false},
-        {"intranet, customer's holder of 10000050", f.intranet.get(),
-         QStringLiteral("ferrymaster"), true},
+        {"intranet, vendor user without 10000050", f.intranet.get(), QStringLiteral("vendoradmin"),
+         false},
+        {"intranet, customer's holder of 10000050", f.intranet.get(), QStringLiteral("ferrymaster"),
+         true},
     };
     for (const Caller& caller : callers) {
         const QString token = f.Token(*caller.calls, caller.user);
@@ -263,9 +263,9 @@ void CustomerAccountsTest::accessByCallerAndMode()
         for (const QString& statement : calls) {
             const Answer answer = Run(*caller.calls, statement, token);
             QVERIFY2(answer.refused != caller.allowed,
-                     qPrintable(QStringLiteral("%1: %2 - %3")
-                                    .arg(QLatin1StringView(caller.what), statement,
-                                         g_logged.join(u' '))));
+                     qPrintable(
+                         QStringLiteral("%1: %2 - %3")
+                             .arg(QLatin1StringView(caller.what), statement, g_logged.join(u' '))));
         }
     }
 }
@@ -323,7 +323,8 @@ void CustomerAccountsTest::newAccountFromTheEditorsStatement()
              QStringLiteral("1234/1228"));
 
     // The new organisation's administrator signs in and administers it.
-    const QString admin = f.hosted->SignIn(QStringLiteral("gull.admin"), QStringLiteral("Gull-pass1"));
+    const QString admin =
+        f.hosted->SignIn(QStringLiteral("gull.admin"), QStringLiteral("Gull-pass1"));
     QVERIFY(!admin.isEmpty());
     QCOMPARE(FirstValue(Run(*f.hosted,
                             QStringLiteral("EXEC qv_GetUserList @OrgSys = %1, @ContactSys = -1, "
@@ -380,20 +381,18 @@ void CustomerAccountsTest::vendorOnlyValuesComeOnlyFromVendorSessions()
              QStringLiteral("0//0"));
     const rowset::Recordset record =
         Run(*f.intranet, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, token).rows;
-    QCOMPARE(FirstValue(record, QStringLiteral("OrganizationName")),
-             QStringLiteral("Gull Marine"));
+    QCOMPARE(FirstValue(record, QStringLiteral("OrganizationName")), QStringLiteral("Gull Marine"));
     QCOMPARE(FirstValue(record, QStringLiteral("CreditCardNumber")), QString());
 
     // The vendor stores them on the same record.
     form.key = key;
     const QString provider = f.Token(*f.hosted, QStringLiteral("provider"));
     QVERIFY(!Run(*f.hosted, form.Statement(), provider).refused);
-    QCOMPARE(cipher.DecryptSQLData(
-                 FirstValue(Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key,
-                                provider)
-                                .rows,
-                            QStringLiteral("CreditCardNumber"))),
-             QStringLiteral("9999"));
+    QCOMPARE(
+        cipher.DecryptSQLData(FirstValue(
+            Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, provider).rows,
+            QStringLiteral("CreditCardNumber"))),
+        QStringLiteral("9999"));
     // A representative must be of the vendor's organisation.
     form.representative = QString::number(f.bakeryStaff.contactSys);
     QVERIFY(Run(*f.hosted, form.Statement(), provider).refused);
@@ -412,11 +411,11 @@ void CustomerAccountsTest::accountSearchFiltersAndShowsDisabled()
                    token)
             .rows;
     };
-    QCOMPARE(ColumnValues(search(QStringLiteral("NULL"), QStringLiteral("NULL")),
-                          QStringLiteral("OrganizationName")),
-             (QStringList{QStringLiteral("Bakery"), QStringLiteral("Ferry"),
-                          QStringLiteral("Northwind"), QStringLiteral("Primary"),
-                          QStringLiteral("Vendor")}));
+    QCOMPARE(
+        ColumnValues(search(QStringLiteral("NULL"), QStringLiteral("NULL")),
+                     QStringLiteral("OrganizationName")),
+        (QStringList{QStringLiteral("Bakery"), QStringLiteral("Ferry"), QStringLiteral("Northwind"),
+                     QStringLiteral("Primary"), QStringLiteral("Vendor")}));
     QCOMPARE(ColumnValues(search(QStringLiteral("'ERR'"), QStringLiteral("NULL")),
                           QStringLiteral("OrganizationName")),
              QStringList{QStringLiteral("Ferry")});
@@ -490,7 +489,7 @@ void CustomerAccountsTest::ownAndPrimaryOrganizationsStayEnabled()
              2);
     // The session goes on.
     QCOMPARE(Run(*f.hosted, QStringLiteral("EXEC qv_GetTarquelCustomerNoteTypes"), token)
-                 .rows.RecordCount() > 0,
+                     .rows.RecordCount() > 0,
              true);
 }
 
@@ -502,8 +501,9 @@ void CustomerAccountsTest::hostedDeleteRemovesUsersInOneTransaction()
     const QString staffToken = f.Token(*f.hosted, QStringLiteral("bakerystaff"));
     QVERIFY(!staffToken.isEmpty());
     const auto users = [&](int organization) {
-        return f.Scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE organization_sys = :key"),
-                        organization)
+        return f
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE organization_sys = :key"),
+                    organization)
             .toInt();
     };
     const QString remove = QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, '%2', 0, 0, 1")
@@ -595,9 +595,9 @@ void CustomerAccountsTest::notesSaveReadAndRefuse()
         QVERIFY2(answer.refused, r.what);
         QCOMPARE(FirstValue(answer.rows, QStringLiteral("Result")), QStringLiteral("0"));
     }
-    QCOMPARE(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM customer_notes WHERE 1 = :key"), 1)
-                 .toInt(),
-             0);
+    QCOMPARE(
+        f.Scalar(QStringLiteral("SELECT COUNT(*) FROM customer_notes WHERE 1 = :key"), 1).toInt(),
+        0);
 
     // A to-do with its date, due time and assignee, read back as they were sent.
     const Answer todo = save(QStringLiteral("NULL, 1, %1, 100200, 'Send the quote', '20240822', "
@@ -652,10 +652,10 @@ void CustomerAccountsTest::notesSaveReadAndRefuse()
                             .rows,
                         QStringLiteral("Result")),
              QStringLiteral("1"));
-    QCOMPARE(FirstValue(Run(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + note, token)
-                            .rows,
-                        QStringLiteral("Message")),
-             QStringLiteral("Quote sent"));
+    QCOMPARE(
+        FirstValue(Run(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + note, token).rows,
+                   QStringLiteral("Message")),
+        QStringLiteral("Quote sent"));
     QCOMPARE(FirstValue(save(note + QStringLiteral(", 3")).rows, QStringLiteral("Result")),
              QStringLiteral("1"));
     const QString system =
@@ -715,8 +715,8 @@ void CustomerAccountsTest::userFormsOfAnotherOrganization()
              QStringList{QStringLiteral("bakeryadmin")});
 
     // Make the staff member an administrator, and take it back.
-    QCOMPARE(Result(*f.hosted, QStringLiteral("EXEC qv_UserSecurityGroupsAdd %1, 10000000").arg(staff),
-                    token),
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("EXEC qv_UserSecurityGroupsAdd %1, 10000000").arg(staff), token),
              QStringLiteral("1"));
     QCOMPARE(ColumnValues(Run(*f.hosted,
                               QStringLiteral("EXEC qv_GetUserList %1, NULL, NULL, 1, NULL, NULL, "
@@ -733,15 +733,17 @@ void CustomerAccountsTest::userFormsOfAnotherOrganization()
              QStringLiteral("1"));
 
     // Disable and enable: the disabled user no longer signs in.
-    QCOMPARE(Result(*f.hosted, QStringLiteral("qv_UsersRemove %1, NULL, NULL, %2, 'Disable'")
-                                   .arg(staff)
-                                   .arg(f.provider.userSys),
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("qv_UsersRemove %1, NULL, NULL, %2, 'Disable'")
+                        .arg(staff)
+                        .arg(f.provider.userSys),
                     token),
              QStringLiteral("1"));
     QVERIFY(f.Token(*f.hosted, QStringLiteral("bakerystaff")).isEmpty());
-    QCOMPARE(Result(*f.hosted, QStringLiteral("qv_UsersRemove %1, NULL, NULL, %2, 'Enable'")
-                                   .arg(staff)
-                                   .arg(f.provider.userSys),
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("qv_UsersRemove %1, NULL, NULL, %2, 'Enable'")
+                        .arg(staff)
+                        .arg(f.provider.userSys),
                     token),
              QStringLiteral("1"));
     QVERIFY(!f.Token(*f.hosted, QStringLiteral("bakerystaff")).isEmpty());
@@ -774,14 +776,15 @@ void CustomerAccountsTest::userFormsOfAnotherOrganization()
 
     // In its own organisation an administrator still uses the forms.
     const QString bakeryAdmin = f.Token(*f.hosted, QStringLiteral("bakeryadmin"));
-    QCOMPARE(Result(*f.hosted, QStringLiteral("qv_UsersRemove %1, NULL, NULL, 0, 'Enable'").arg(staff),
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("qv_UsersRemove %1, NULL, NULL, 0, 'Enable'").arg(staff),
                     bakeryAdmin),
              QStringLiteral("1"));
-    QVERIFY(Run(*f.hosted,
-                QStringLiteral("qv_UsersRemove %1, NULL, NULL, 0, 'Enable'")
-                    .arg(f.ferryMaster.userSys),
-                bakeryAdmin)
-                .refused);
+    QVERIFY(
+        Run(*f.hosted,
+            QStringLiteral("qv_UsersRemove %1, NULL, NULL, 0, 'Enable'").arg(f.ferryMaster.userSys),
+            bakeryAdmin)
+            .refused);
 }
 
 void CustomerAccountsTest::passwordWriteResults()
@@ -791,17 +794,14 @@ void CustomerAccountsTest::passwordWriteResults()
     const QString token = f.Token(*f.hosted, QStringLiteral("provider"));
     const QString set = QStringLiteral("UPDATE Users SET Password = %1 WHERE UserSys = ") +
                         QString::number(f.bakeryStaff.userSys);
-    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'New-pass1'")), token),
-             QStringLiteral("1"));
+    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'New-pass1'")), token), QStringLiteral("1"));
     QVERIFY(f.hosted->SignIn(QStringLiteral("bakerystaff"), QStringLiteral("pw-bakerystaff"))
                 .isEmpty());
-    QVERIFY(!f.hosted->SignIn(QStringLiteral("bakerystaff"), QStringLiteral("New-pass1"))
-                 .isEmpty());
+    QVERIFY(
+        !f.hosted->SignIn(QStringLiteral("bakerystaff"), QStringLiteral("New-pass1")).isEmpty());
     // The current password again: a distinct answer, nothing written; letter case counts.
-    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'New-pass1'")), token),
-             QStringLiteral("2"));
-    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'NEW-PASS1'")), token),
-             QStringLiteral("1"));
+    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'New-pass1'")), token), QStringLiteral("2"));
+    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'NEW-PASS1'")), token), QStringLiteral("1"));
     QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("''")), token), QStringLiteral("0"));
     // Only hashes are kept.
     QVERIFY(f.Scalar(QStringLiteral("SELECT password_hash FROM users WHERE user_sys = :key"),
@@ -828,8 +828,8 @@ void CustomerAccountsTest::hostedDemoHasItsVendorAndAccounts()
 {
     QV_FETCH_BACKEND(db);
     const QDateTime now(QDate(2024, 8, 1), QTime(9, 0), QTimeZone::utc());
-    QVERIFY(EnsureDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"), now)
-                .created);
+    QVERIFY(
+        EnsureDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"), now).created);
     const HostedDemoResult demo =
         EnsureHostedDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"), now);
     QVERIFY(demo.created);
