@@ -215,18 +215,6 @@ const DemoPayrollType kPayrollTypes[] = {
     {"Sick Pay", 3},    {"Vacation Pay", 4}, {"Holiday Pay", 5},
 };
 
-QString GeneratedPassword()
-{
-    // No look-alike characters, so the printed password is easy to type.
-    static const QString alphabet =
-        QStringLiteral("abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY34679");
-    const QByteArray random = RandomBytes(12);
-    QString password;
-    for (char byte : random)
-        password.append(alphabet[quint8(byte) % alphabet.size()]);
-    return password;
-}
-
 int Insert(const QSqlDatabase& db, const QString& sql, const QVariantHash& values)
 {
     Sql query(db, sql);
@@ -287,6 +275,18 @@ void AddStatusHistory(const QSqlDatabase& db, int contact, int user, int person,
 
 } // namespace
 
+QString GeneratedDemoPassword()
+{
+    // No look-alike characters, so the printed password is easy to type.
+    static const QString alphabet =
+        QStringLiteral("abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY34679");
+    const QByteArray random = RandomBytes(12);
+    QString password;
+    for (char byte : random)
+        password.append(alphabet[quint8(byte) % alphabet.size()]);
+    return password;
+}
+
 DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
                           const QString& configuredPassword, const QDateTime& serverNow)
 {
@@ -297,7 +297,7 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
         return result;
 
     const QString now = Sql::DateTimeText(serverNow);
-    result.password = configuredPassword.isEmpty() ? GeneratedPassword() : configuredPassword;
+    result.password = configuredPassword.isEmpty() ? GeneratedDemoPassword() : configuredPassword;
     const int org =
         Insert(db,
                QStringLiteral("INSERT INTO organizations (org_name, org_description, "

@@ -1,6 +1,7 @@
 #include "ProcedureRegistry.h"
 
 #include "SecurityObjects.h"
+#include "accountnotes.h"
 #include "accounts.h"
 #include "anomalies.h"
 #include "availability.h"
@@ -10,6 +11,8 @@
 #include "colors.h"
 #include "contacts.h"
 #include "employeelists.h"
+#include "customeraccounts.h"
+#include "customerusers.h"
 #include "futurestatus.h"
 #include "groupslocations.h"
 #include "guests.h"
@@ -232,6 +235,19 @@ const QVector<Entry>& Table()
         {"qv_InsertOrganizationEmployeeListDetails", TimeCardWriters(),
          procedures::InsertOrganizationEmployeeListDetails},
         {"qv_GetContactInfoFromList", Access::AnySession(), procedures::GetContactInfoFromList},
+        {"qv_GetCustomerInformation", Access::ProviderAdministrator(),
+         procedures::GetCustomerInformation},
+        {"qv_InsertUpdateTarquelCustomer", Access::ProviderAdministrator(),
+         procedures::InsertUpdateTarquelCustomer},
+        {"qv_EnableDisableDeleteAccount", Access::ProviderAdministrator(),
+         procedures::EnableDisableDeleteAccount},
+        {"qv_GetTarquelCustomerNoteTypes", Access::ProviderAdministrator(),
+         procedures::GetTarquelCustomerNoteTypes},
+        {"qv_GetTarquelCustomerNotes", Access::ProviderAdministrator(),
+         procedures::GetTarquelCustomerNotes},
+        {"qv_InsertUpdateTarquelCustomerNotes", Access::ProviderAdministrator(),
+         procedures::InsertUpdateTarquelCustomerNotes},
+        {"raw.UserPassword", Access::AnySession(), procedures::SetUserPassword},
     };
     return table;
 }

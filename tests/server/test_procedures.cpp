@@ -358,6 +358,13 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
                        "10000018 or 10000019; OrganizationEmployeeListSys employee list, "
                        "ContactSys contact"),
         QStringLiteral("qv_GetContactInfoFromList: any session"),
+        QStringLiteral("qv_GetCustomerInformation: provider administrator"),
+        QStringLiteral("qv_InsertUpdateTarquelCustomer: provider administrator"),
+        QStringLiteral("qv_EnableDisableDeleteAccount: provider administrator"),
+        QStringLiteral("qv_GetTarquelCustomerNoteTypes: provider administrator"),
+        QStringLiteral("qv_GetTarquelCustomerNotes: provider administrator"),
+        QStringLiteral("qv_InsertUpdateTarquelCustomerNotes: provider administrator"),
+        QStringLiteral("raw.UserPassword: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {
