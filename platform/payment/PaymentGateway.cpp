@@ -135,6 +135,7 @@ bool PaymentGateway::Submit(const TransactionFields& fields)
         m_network);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     m_reply = m_network->post(request, body);
+    body->setParent(m_reply);
     connect(m_reply, &QNetworkReply::encrypted, this, [this] { m_requestLeft = true; });
     connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
         if (sent > 0)

@@ -156,6 +156,7 @@ void PaymentGatewayTest::init()
 {
     m_double.Clear();
     m_double.SetAnswer(LocalPaymentGateway::Answer::Approved);
+    m_double.SetStatus(200);
     QVERIFY(m_double.WriteSettings(settingsPath(), Login, Key, true));
 }
 
@@ -242,30 +243,42 @@ void PaymentGatewayTest::replies_data()
 {
     using Answer = LocalPaymentGateway::Answer;
     QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("status");
     QTest::addColumn<Outcome::Kind>("kind");
-    QTest::addColumn<int>("elements");
+    QTest::addColumn<int>("elements"); // of the reply; for ShortReply also its cut
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("approved") << Answer::Approved << Outcome::Answered << 68
-                              << "This transaction has been approved.";
-    QTest::newRow("declined") << Answer::Declined << Outcome::Answered << 68
+    const QString approved = QStringLiteral("This transaction has been approved.");
+    QTest::newRow("approved") << Answer::Approved << 200 << Outcome::Answered << 68 << approved;
+    QTest::newRow("declined") << Answer::Declined << 200 << Outcome::Answered << 68
                               << "This transaction has been declined.";
-    QTest::newRow("error") << Answer::Error << Outcome::Answered << 68
+    QTest::newRow("error") << Answer::Error << 200 << Outcome::Answered << 68
                            << "The credit card number is invalid.";
+    QTest::newRow("error status, delimited reply")
+        << Answer::Approved << 500 << Outcome::Answered << 68 << approved;
     QTest::newRow("under 40 elements")
-        << Answer::ShortReply << Outcome::Answered << 10 << "This transaction has been approved.";
-    QTest::newRow("no bar") << Answer::NoDelimiter << Outcome::Unknown << 1 << "";
-    QTest::newRow("silence") << Answer::Silence << Outcome::Unknown << 0 << "";
-    QTest::newRow("hang-up") << Answer::HangUp << Outcome::Unknown << 0 << "";
+        << Answer::ShortReply << 200 << Outcome::Answered << 10 << approved;
+    QTest::newRow("seven elements")
+        << Answer::ShortReply << 200 << Outcome::Answered << 7 << approved;
+    QTest::newRow("six elements: no transaction ID")
+        << Answer::ShortReply << 200 << Outcome::Unknown << 6 << "";
+    QTest::newRow("no bar") << Answer::NoDelimiter << 200 << Outcome::Unknown << 1 << "";
+    QTest::newRow("no bar, error status")
+        << Answer::NoDelimiter << 503 << Outcome::Unknown << 1 << "";
+    QTest::newRow("silence") << Answer::Silence << 200 << Outcome::Unknown << 0 << "";
+    QTest::newRow("hang-up") << Answer::HangUp << 200 << Outcome::Unknown << 0 << "";
 }
 
 void PaymentGatewayTest::replies()
 {
     QFETCH(LocalPaymentGateway::Answer, answer);
+    QFETCH(int, status);
     QFETCH(Outcome::Kind, kind);
     QFETCH(int, elements);
     QFETCH(QString, reason);
 
+    m_double.SetStatus(status);
+    m_double.SetShortReplyElements(elements);
     m_double.SetAnswer(answer);
     m_double.Expect(Expected("false", "AUTH_CAPTURE", ""));
     TransactionFields fields = Typed();

@@ -173,8 +173,8 @@ void LocalPaymentGateway::onReadyRead(QSslSocket* socket)
         break;
     }
     const QByteArray body = replyTo(request);
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
-                  "Content-Length: " +
+    socket->write("HTTP/1.1 " + QByteArray::number(m_status) +
+                  " Status\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
     socket->disconnectFromHost();
 }
@@ -260,7 +260,7 @@ QByteArray LocalPaymentGateway::replyTo(const Request& request)
                             m_answer == Answer::Approved ? QStringLiteral("M") : QString(),
                             QString()};
     if (m_answer == Answer::ShortReply)
-        elements = elements.mid(0, 10);
+        elements = elements.mid(0, m_shortReplyElements);
     else
         elements += QStringList(28, QString());
     return elements.join(QLatin1Char('|')).toUtf8();

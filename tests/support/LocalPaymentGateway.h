@@ -23,7 +23,7 @@ public:
         Approved,
         Declined,
         Error,
-        ShortReply,  // an approval of ten elements only
+        ShortReply,  // an approval cut to SetShortReplyElements() elements (ten unless set)
         NoDelimiter, // an error page without a single "|"
         Silence,     // reads the request and never answers
         HangUp,      // reads the request and closes the connection without an answer
@@ -49,6 +49,9 @@ public:
     QString CertificateFile() const;
 
     void SetAnswer(Answer answer) { m_answer = answer; }
+    void SetShortReplyElements(int count) { m_shortReplyElements = count; }
+    // The HTTP status of the answers (200 unless set).
+    void SetStatus(int status) { m_status = status; }
     // The pairs the next requests must carry, in order; Mismatches() lists every difference.
     void Expect(const Pairs& pairs) { m_expected = pairs; }
     const QStringList& Mismatches() const { return m_mismatches; }
@@ -82,4 +85,6 @@ private:
     QString m_error;
     QString m_lastTransactionId;
     int m_nextTransactionId = 2000000001;
+    int m_shortReplyElements = 10;
+    int m_status = 200;
 };
