@@ -382,8 +382,17 @@ bool frmQVAdmin::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-// The import wizard and the accounts console are not part of the program yet: both buttons do
-// nothing until they are.
+// The import wizard is not part of the program yet: its button does nothing until it is.
 void frmQVAdmin::cmdExcelImport_Click() {}
 
-void frmQVAdmin::cmdTarquelAdmin_Click() {}
+void frmQVAdmin::cmdTarquelAdmin_Click()
+{
+    if (ConsoleOpener())
+        ConsoleOpener()();
+}
+
+std::function<void()>& frmQVAdmin::ConsoleOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}

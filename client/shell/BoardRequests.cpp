@@ -96,6 +96,12 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
     case Request::Administrator:
         main.mnuPopAdmin_Click();
         break;
+    case Request::MasterAdmin:
+        main.mnuPopTarquelAdmin_Click();
+        break;
+    case Request::CustomerNoteManager:
+        main.mnuPopCustomerNoteManager_Click();
+        break;
     case Request::CustomerManagement:
         frmQVAdmin::Form().LoadCustomerManagementTab();
         break;
@@ -110,8 +116,7 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
         main.CalendarObject().LoadCalendarSync(blnAutoSync);
         break;
     }
-    // The wizard, time cards, the browser interface and the customer note
-    // windows are not part of the program yet.
+    // The wizard, time cards and the browser interface are not part of the program yet.
     default:
         break;
     }

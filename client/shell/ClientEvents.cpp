@@ -16,11 +16,13 @@
 #include "QVUser.h"
 #include "QVWaitCursor.h"
 #include "RegionalDateTime.h"
+#include "frmQVAdmin.h"
 #include "frmQVCountdown.h"
 #include "frmQVLogin.h"
 #include "frmQVMain.h"
 #include "frmQVSettings.h"
 #include "frmQVStatus.h"
+#include "frmQVTarquelAdmin.h"
 #include "frmQVView.h"
 #include "modQVMain.h"
 
@@ -246,4 +248,5 @@ void ConnectClientEvents()
     QVMessagesRequests::Install(&messages);
     QVCalendarRequests::Install(&calendar);
     ConnectBoardRequests();
+    frmQVAdmin::ConsoleOpener() = [] { frmQVTarquelAdmin::ShowConsole(); };
 }

@@ -18,11 +18,15 @@
 #include "Twips.h"
 #include "ctList.h"
 #include "frmQVAbout.h"
+#include "QVInstallation.h"
+#include "QVOrganization.h"
 #include "frmQVAdmin.h"
+#include "frmQVCustomerNoteManager.h"
 #include "frmQVLogin.h"
 #include "frmQVNotificationManagement.h"
 #include "frmQVSettings.h"
 #include "frmQVStatus.h"
+#include "frmQVTarquelAdmin.h"
 #include "frmQVView.h"
 #include "modQVErrorManagement.h"
 #include "modQVMain.h"
@@ -205,6 +209,9 @@ void frmQVMain::BuildTrayMenu()
     connect(mnuStandardView, &QAction::triggered, this, &frmQVMain::mnuStandardView_Click);
     connect(mnuPopRestore, &QAction::triggered, this, &frmQVMain::mnuPopRestore_Click);
     connect(mnuPopAdmin, &QAction::triggered, this, &frmQVMain::mnuPopAdmin_Click);
+    connect(mnuPopTarquelAdmin, &QAction::triggered, this, &frmQVMain::mnuPopTarquelAdmin_Click);
+    connect(mnuPopCustomerNoteManager, &QAction::triggered, this,
+            &frmQVMain::mnuPopCustomerNoteManager_Click);
     connect(mnuSettings, &QAction::triggered, this, &frmQVMain::mnuSettings_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmQVMain::mnuAbout_Click);
     connect(mnuSignIn, &QAction::triggered, this, &frmQVMain::mnuSignIn_Click);
@@ -480,6 +487,17 @@ void frmQVMain::mnuPopAdmin_Click()
     admin.show();
     admin.raise();
     admin.activateWindow();
+}
+
+void frmQVMain::mnuPopTarquelAdmin_Click()
+{
+    frmQVTarquelAdmin::ShowConsole();
+}
+
+void frmQVMain::mnuPopCustomerNoteManager_Click()
+{
+    if (QVMain::ActiveOrganization().OrganizationSys == QVInstallation::VendorOrganizationSys())
+        frmQVCustomerNoteManager::ShowManager();
 }
 
 void frmQVMain::mnuAbout_Click()

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <cmath>
 
 namespace
@@ -23,6 +24,7 @@ constexpr int kValue = Qt::UserRole + 5;
 constexpr int kCheck = Qt::UserRole + 6;
 constexpr int kPicture = Qt::UserRole + 7;
 constexpr int kColor = Qt::UserRole + 8;
+constexpr int kNote = Qt::UserRole + 9;
 constexpr qint64 kMsPerDay = 86400000;
 
 void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
@@ -40,7 +42,67 @@ Qt::Alignment toAlignment(int alignment)
     return align | Qt::AlignVCenter;
 }
 
+bool isDateKind(int kind)
+{
+    return kind == ctList::DateColumn || kind == ctList::DateTimeColumn;
+}
+
+// A row that sorts date cells by their day numbers (an empty cell first).
+class ListItem : public QTreeWidgetItem
+{
+public:
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const auto* list = qobject_cast<const ctList*>(treeWidget());
+        if (!list || !isDateKind(list->ColumnKindOf(column + 1)))
+            return QTreeWidgetItem::operator<(other);
+        bool ok = false, otherOk = false;
+        const double value = data(column, kRaw).toString().toDouble(&ok);
+        const double otherValue = other.data(column, kRaw).toString().toDouble(&otherOk);
+        if (ok != otherOk)
+            return !ok;
+        return ok && value < otherValue;
+    }
+};
+
 } // namespace
+
+// Leaves room under the cells for the row's note while heights are fitted to notes.
+class ctListNoteDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ctListNoteDelegate(ctList* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    int NoteHeight(const QModelIndex& index) const
+    {
+        if (!m_list->m_fitNotes)
+            return 0;
+        const QString note = index.siblingAtColumn(0).data(kNote).toString();
+        if (note.isEmpty())
+            return 0;
+        const QRect room(0, 0, qMax(40, m_list->viewport()->width() - 8), 100000);
+        return m_list->fontMetrics().boundingRect(room, Qt::TextWordWrap, note).height() + 4;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rheight() += NoteHeight(index);
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell(option);
+        cell.rect.setHeight(option.rect.height() - NoteHeight(index));
+        QStyledItemDelegate::paint(painter, cell, index);
+    }
+
+private:
+    ctList* m_list;
+};
 
 ctList::ctList(QWidget* parent) : QTreeWidget(parent)
 {
@@ -54,6 +116,7 @@ ctList::ctList(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionsMovable(false);
     setColumnCount(0);
     setMouseTracking(true);
+    setItemDelegate(new ctListNoteDelegate(this));
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
             emit RowChange(indexOfTopLevelItem(item));
@@ -157,9 +220,14 @@ void ctList::ClearRows()
 int ctList::AddRow(const QString& displayText)
 {
     raiseSetup();
-    auto* item = new QTreeWidgetItem;
-    const QStringList cells =
-        m_separator.isEmpty() ? QStringList{displayText} : displayText.split(m_separator);
+    return AddRowCells(m_separator.isEmpty() ? QStringList{displayText}
+                                             : displayText.split(m_separator));
+}
+
+int ctList::AddRowCells(const QStringList& cells)
+{
+    raiseSetup();
+    auto* item = new ListItem;
     for (int column = 0; column < columnCount(); ++column) {
         item->setTextAlignment(column, m_cellAlignments.value(column, Qt::AlignLeft));
         setCell(item, column, column < cells.size() ? cells[column] : QString());
@@ -174,6 +242,11 @@ void ctList::setCell(QTreeWidgetItem* item, int column, const QString& text) con
     QString shown = text;
     if (ColumnKindOf(column + 1) == DateTimeColumn)
         shown = text::RegionalDateTimeText(DayNumberToDateTime(text));
+    else if (ColumnKindOf(column + 1) == DateColumn) {
+        const QDateTime value = DayNumberToDateTime(text);
+        shown = value.isValid() ? text::RegionalDateTimeText(QDateTime(value.date(), QTime(0, 0)))
+                                : QString();
+    }
     item->setText(column, shown);
 }
 
@@ -186,6 +259,42 @@ QString ctList::CellText(int row, int column) const
 {
     const QTreeWidgetItem* item = rowItem(row);
     return item ? item->data(column - 1, kRaw).toString() : QString();
+}
+
+QString ctList::RowText(int row, const QString& separator) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    if (!item)
+        return QString();
+    QStringList cells;
+    for (int column = 0; column < columnCount(); ++column)
+        cells << item->data(column, kRaw).toString();
+    return cells.join(separator.isEmpty() ? m_separator : separator);
+}
+
+QString ctList::RowNote(int row) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    return item ? item->data(0, kNote).toString() : QString();
+}
+
+void ctList::SetRowNote(int row, const QString& note)
+{
+    if (QTreeWidgetItem* item = rowItem(row))
+        item->setData(0, kNote, note);
+}
+
+void ctList::SetNoteColor(const QColor& color)
+{
+    m_noteColor = color;
+    viewport()->update();
+}
+
+void ctList::SetFitRowsToNotes(bool fit)
+{
+    m_fitNotes = fit;
+    setUniformRowHeights(!fit);
+    doItemsLayout();
 }
 
 QString ctList::CellDisplay(int row, int column) const
@@ -466,13 +575,25 @@ void ctList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                      const QModelIndex& index) const
 {
     QTreeWidget::drawRow(painter, option, index);
+    const auto* notes = static_cast<const ctListNoteDelegate*>(itemDelegate());
+    const int noteHeight = notes->NoteHeight(index);
+    if (noteHeight > 0) {
+        painter->save();
+        painter->setPen(m_noteColor);
+        const QRect rect = option.rect;
+        painter->drawText(QRect(rect.left() + 4, rect.bottom() - noteHeight + 1,
+                                rect.width() - 8, noteHeight),
+                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                          index.siblingAtColumn(0).data(kNote).toString());
+        painter->restore();
+    }
     if (m_checkColumn >= 1 && m_checkColumn <= columnCount()) {
         QStyleOptionButton box;
         box.initFrom(this);
         const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, this);
         const int x = columnViewportPosition(m_checkColumn - 1);
         const QRect cell(x, option.rect.top(), columnWidth(m_checkColumn - 1),
-                         option.rect.height());
+                         option.rect.height() - noteHeight);
         box.rect = QRect(0, 0, size, size);
         box.rect.moveCenter(cell.center());
         box.state |= topLevelItem(index.row())->data(0, kCheck).toInt() != 0 ? QStyle::State_On

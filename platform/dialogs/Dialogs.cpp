@@ -107,17 +107,35 @@ int MsgBox(const QString& prompt, int flags, const QString& title)
     return answerFor(QMessageBox::StandardButton(clicked));
 }
 
-QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+namespace
+{
+
+QString AskText(const QString& prompt, const QString& title, const QString& defaultText,
+                bool masked)
 {
     if (answerer()) {
         QString response = defaultText;
-        BoxRequest request{BoxRequest::Input, prompt, vbOKCancel, titleOrDefault(title), &response};
+        BoxRequest request{BoxRequest::Input, prompt, vbOKCancel, titleOrDefault(title), &response,
+                           masked};
         return answerer()(request) == vbOK ? response : QString();
     }
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), titleOrDefault(title),
-                                               prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(
+        QApplication::activeWindow(), titleOrDefault(title), prompt,
+        masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
+}
+
+} // namespace
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return AskText(prompt, title, defaultText, false);
+}
+
+QString PasswordBox(const QString& prompt, const QString& title)
+{
+    return AskText(prompt, title, QString(), true);
 }
 
 } // namespace dialogs

@@ -50,6 +50,8 @@ struct BoxRequest {
     QString title;
     // Input boxes only: holds the default text; the answerer writes the typed text here.
     QString* response = nullptr;
+    // Input boxes only: the entry shows a mask character for each one typed.
+    bool masked = false;
 };
 
 // Shows a message box and answers the button pressed (vbOK ... vbNo).
@@ -58,6 +60,10 @@ int MsgBox(const QString& prompt, int flags = vbOKOnly, const QString& title = Q
 // Shows an input box; answers the typed text, or the empty text on Cancel.
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString());
+
+// Shows an input box whose entry is masked and starts empty; answers the typed text, or the
+// empty text on Cancel.
+QString PasswordBox(const QString& prompt, const QString& title = QString());
 
 // Replaces the real boxes: every box goes to the answerer instead, which answers it.
 // An empty function restores the real boxes.
