@@ -1,6 +1,7 @@
 #include "AccountRows.h"
 
 #include "QVError.h"
+#include "QVFunctions.h"
 #include "QVMain.h"
 #include "RegionalDateTime.h"
 #include "ctList.h"

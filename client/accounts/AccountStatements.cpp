@@ -132,7 +132,7 @@ QString AccountSaveStatement(const AccountValues& a)
     v << (a.tarquelCustomerSys > 0 ? data.DBInNum(Num(a.tarquelCustomerSys)) : null);
     v << (a.organizationSys.isEmpty() ? null : data.DBInNum(a.organizationSys));
     v << In(a.organizationName, false) << null << null << null;
-    v << data.DBInDate(a.signUpDate) << null;
+    v << data.DBInDate(a.signUpDate, false, false, false, true) << null;
     v << In(a.firstName, false) << In(a.lastName, false) << In(a.email, false)
       << In(a.phone, false) << In(a.extension, true) << In(a.address, false)
       << In(a.address2, false) << In(a.city, false) << In(a.state, false) << In(a.zip, false)

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "QVDateBox.h"
 #include "QVKeyAscii.h"
+#include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVUser.h"

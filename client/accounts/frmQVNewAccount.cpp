@@ -11,6 +11,7 @@
 #include "QVIndexTab.h"
 #include "QVInstallation.h"
 #include "QVKeyAscii.h"
+#include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVUser.h"

@@ -7,6 +7,7 @@
 #include "QVCancelRole.h"
 #include "QVContact.h"
 #include "QVKeyAscii.h"
+#include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
