@@ -329,6 +329,8 @@ private slots:
         fx.Answer("EXEC qv_EnableDisableDeleteAccount ", Rows({"Result"}, {{result}}));
         frmQVTarquelAdmin& console = OpenConsole();
         Current(console, row);
+        // One checked row: the current row is acted on, whichever row holds the check.
+        console.ctAccountList->SetRowCheck(RowOf(console, "Acme | Sons"), 1);
         fx.gateway.ClearRequests();
         if (item == 3)
             console.cmdDelete_Click();
