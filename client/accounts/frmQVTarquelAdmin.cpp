@@ -397,7 +397,7 @@ void frmQVTarquelAdmin::ctAccountList_Setup()
         if (column.date)
             list.SetColumnKind(index, ctList::DateColumn);
     }
-    list.SetCheckColumn(0);
+    list.SetCheckBoxes(true);
     if (!blnTarquel)
         QTimer::singleShot(0, this, &frmQVTarquelAdmin::BuildAccountList);
 }

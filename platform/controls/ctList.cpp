@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <cmath>
@@ -74,11 +75,19 @@ class ctListNoteDelegate : public QStyledItemDelegate
 public:
     explicit ctListNoteDelegate(ctList* list) : QStyledItemDelegate(list), m_list(list) {}
 
+    // The note as drawn: a carriage return breaks the line.
+    static QString NoteText(const QModelIndex& index)
+    {
+        QString note = index.siblingAtColumn(0).data(kNote).toString();
+        note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return note.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+
     int NoteHeight(const QModelIndex& index) const
     {
         if (!m_list->m_fitNotes)
             return 0;
-        const QString note = index.siblingAtColumn(0).data(kNote).toString();
+        const QString note = NoteText(index);
         if (note.isEmpty())
             return 0;
         const QRect room(0, 0, qMax(40, m_list->viewport()->width() - 8), 100000);
@@ -120,6 +129,16 @@ ctList::ctList(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
             emit RowChange(indexOfTopLevelItem(item));
+    });
+    // A box ticked in the first column by the user.
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (!m_checkBoxes || column != 0)
+            return;
+        const qint16 state = item->checkState(0) == Qt::Checked ? 1 : 0;
+        if (item->data(0, kCheck).toInt() == state)
+            return;
+        item->setData(0, kCheck, state);
+        emit CheckChanged(indexOfTopLevelItem(item), state);
     });
     connect(this, &QAbstractItemView::entered, this,
             [this](const QModelIndex& index) { emit RowHover(index.row()); });
@@ -232,6 +251,10 @@ int ctList::AddRowCells(const QStringList& cells)
         item->setTextAlignment(column, m_cellAlignments.value(column, Qt::AlignLeft));
         setCell(item, column, column < cells.size() ? cells[column] : QString());
     }
+    if (m_checkBoxes) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
     addTopLevelItem(item);
     return topLevelItemCount() - 1;
 }
@@ -288,6 +311,11 @@ void ctList::SetNoteColor(const QColor& color)
 {
     m_noteColor = color;
     viewport()->update();
+}
+
+void ctList::SetCheckBoxes(bool on)
+{
+    m_checkBoxes = on;
 }
 
 void ctList::SetFitRowsToNotes(bool fit)
@@ -372,13 +400,21 @@ void ctList::SetRowValue(int row, const QVariant& value)
 qint16 ctList::RowCheck(int row) const
 {
     const QTreeWidgetItem* item = rowItem(row);
+    if (item && m_checkBoxes)
+        return item->checkState(0) == Qt::Checked ? 1 : 0;
     return item ? qint16(item->data(0, kCheck).toInt()) : qint16(0);
 }
 
 void ctList::SetRowCheck(int row, qint16 state)
 {
-    if (QTreeWidgetItem* item = rowItem(row))
-        item->setData(0, kCheck, state != 0 ? 1 : 0);
+    QTreeWidgetItem* item = rowItem(row);
+    if (!item)
+        return;
+    // The program's own change raises no event.
+    const QSignalBlocker quiet(this);
+    item->setData(0, kCheck, state != 0 ? 1 : 0);
+    if (m_checkBoxes)
+        item->setCheckState(0, state != 0 ? Qt::Checked : Qt::Unchecked);
 }
 
 void ctList::SetPictureSet(const QList<QIcon>& pictures)
@@ -584,7 +620,7 @@ void ctList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         painter->drawText(QRect(rect.left() + 4, rect.bottom() - noteHeight + 1,
                                 rect.width() - 8, noteHeight),
                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                          index.siblingAtColumn(0).data(kNote).toString());
+                          ctListNoteDelegate::NoteText(index));
         painter->restore();
     }
     if (m_checkColumn >= 1 && m_checkColumn <= columnCount()) {

@@ -102,6 +102,9 @@ public:
     QColor NoteColor() const { return m_noteColor; }
     void SetFitRowsToNotes(bool fit);
     bool FitRowsToNotes() const { return m_fitNotes; }
+    // Rows added from now on show a box in their first cell that the user ticks; RowCheck reads
+    // it and CheckChanged reports the user's changes.
+    void SetCheckBoxes(bool on);
     // A value the host keeps with the list (2 in normal use, 0 while something is over it).
     int ListMode = 2;
     // The row's colour, shown as the background of the last column only.
@@ -179,6 +182,7 @@ private:
     QColor m_gridLineColor = Qt::lightGray;
     QColor m_noteColor = Qt::darkRed;
     bool m_fitNotes = false;
+    bool m_checkBoxes = false;
 
     friend class ctListNoteDelegate;
 };

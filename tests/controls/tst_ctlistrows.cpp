@@ -69,6 +69,24 @@ private slots:
         QCOMPARE(height(noted), height(plain));
     }
 
+    void checkBoxesReportTheUsersTicksOnly()
+    {
+        ctList list;
+        list.AddColumn(QStringLiteral("Name"), 100);
+        list.SetCheckBoxes(true);
+        const int row = list.AddRowCells({QStringLiteral("Acme")});
+        QSignalSpy changes(&list, &ctList::CheckChanged);
+        list.SetRowCheck(row, 1);
+        QCOMPARE(list.RowCheck(row), qint16(1));
+        QCOMPARE(list.topLevelItem(row)->checkState(0), Qt::Checked);
+        QCOMPARE(changes.size(), 0);
+        // The user's click on the box, as the view applies it.
+        list.topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(list.RowCheck(row), qint16(0));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes[0][1].value<qint16>(), qint16(0));
+    }
+
     void dateBoxIsEmptyOrDated()
     {
         QVDateBox box(QStringLiteral("MM/dd/yy"), true);
