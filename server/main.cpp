@@ -8,6 +8,7 @@
 #include "FutureStatusProcessor.h"
 #include "GatewayPage.h"
 #include "GatewayServer.h"
+#include "HostedDemoData.h"
 #include "Migrator.h"
 #include "ServerConfig.h"
 #include "ServerLog.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
         qCCritical(serverLog).noquote() << "no pass phrase in" << config.passphraseFile;
         return 1;
     }
+    config.procedures.payloadCipher = cipher;
 
     DatabaseUrl url;
     DatabaseUrl::Parse(config.database, &url, &message);
@@ -135,12 +137,36 @@ int main(int argc, char** argv)
                         .arg(demo.adminUserName, config.demoPassword.isEmpty()
                                                      ? QString()
                                                      : QStringLiteral(" (or the configured one)")));
+            if (!config.procedures.intranet) {
+                const HostedDemoResult hosted = EnsureHostedDemoData(
+                    db, database.dialect(),
+                    config.demoPassword.isEmpty() ? demo.password : config.demoPassword,
+                    QDateTime(now.date(), now.time(), QTimeZone::utc()));
+                if (config.procedures.vendorOrganizationSys == 0)
+                    config.procedures.vendorOrganizationSys = hosted.vendorOrganizationSys;
+                if (hosted.created)
+                    Print(QStringLiteral("Hosted demo: vendor organisation %1 with customer "
+                                         "accounts. Sign in as the provider administrator \"%2\" "
+                                         "with the password: %3")
+                              .arg(hosted.vendorOrganizationSys)
+                              .arg(hosted.providerUserName, hosted.password));
+                else
+                    Print(QStringLiteral("Hosted demo: the vendor organisation %1 is there "
+                                         "already; sign in as \"%2\" with the password printed "
+                                         "when it was created.")
+                              .arg(hosted.vendorOrganizationSys)
+                              .arg(hosted.providerUserName));
+            }
         }
     } catch (const StorageError& error) {
         qCCritical(serverLog).noquote() << error.Text();
         return 1;
     }
 
+    if (!config.procedures.intranet && config.procedures.vendorOrganizationSys == 0)
+        qCWarning(serverLog).noquote()
+            << "hosted mode without server/vendor_organization: nobody manages the customer "
+               "accounts";
     Dispatcher dispatcher(database, sessions, config.procedures);
     GatewayPage page(dispatcher, *cipher, config.gateway.Tls());
     GatewayServer gateway(config.gateway, page);

@@ -210,6 +210,10 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
         return false;
     }
     procedures.intranet = mode == u"intranet";
+    int vendor = 0;
+    if (!ReadPositive(ini, QStringLiteral("server/vendor_organization"), &vendor, message))
+        return false;
+    procedures.vendorOrganizationSys = vendor;
     procedures.ftpSite = ini.value(QStringLiteral("update/ftp_site")).toString();
     procedures.ftpDirectory = ini.value(QStringLiteral("update/ftp_directory")).toString();
     procedures.ftpUpdateFileName = ini.value(QStringLiteral("update/ftp_file")).toString();

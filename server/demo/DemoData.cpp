@@ -205,7 +205,17 @@ const DemoFutureStatus kFutureStatuses[] = {
     {20, "Meeting", "Audit", 2, 10 * 60, 2, 11 * 60},
 };
 
-QString GeneratedPassword()
+int Insert(const QSqlDatabase& db, const QString& sql, const QVariantHash& values)
+{
+    Sql query(db, sql);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        query.Bind(it.key(), it.value());
+    return query.Scalar().toInt();
+}
+
+} // namespace
+
+QString GeneratedDemoPassword()
 {
     // No look-alike characters, so the printed password is easy to type.
     static const QString alphabet =
@@ -217,16 +227,6 @@ QString GeneratedPassword()
     return password;
 }
 
-int Insert(const QSqlDatabase& db, const QString& sql, const QVariantHash& values)
-{
-    Sql query(db, sql);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        query.Bind(it.key(), it.value());
-    return query.Scalar().toInt();
-}
-
-} // namespace
-
 DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
                           const QString& configuredPassword, const QDateTime& serverNow)
 {
@@ -237,7 +237,7 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
         return result;
 
     const QString now = Sql::DateTimeText(serverNow);
-    result.password = configuredPassword.isEmpty() ? GeneratedPassword() : configuredPassword;
+    result.password = configuredPassword.isEmpty() ? GeneratedDemoPassword() : configuredPassword;
     const int org =
         Insert(db,
                QStringLiteral("INSERT INTO organizations (org_name, org_description, "

@@ -16,6 +16,9 @@ struct DemoResult {
     int staff = 0;         // demo staff members created (the administrator not counted)
 };
 
+// A password of twelve characters without look-alikes, easy to type from the printed text.
+QString GeneratedDemoPassword();
+
 // On a database without any organisation, creates a demo organisation in one transaction:
 // locations, groups, the standard statuses, customers, resources, events, a global company
 // calendar, about 25 staff members (users with contacts and current statuses), an administrator

@@ -99,16 +99,25 @@ Outcome Dispatcher::Run(const Request& request)
                                  request.clientAddress, session);
         if (needsSession && !session)
             return refuse(QStringLiteral("no live session"));
-        if (procedure->access.kind == Access::Kind::AnyRight &&
-            !HasAnyRight(context, procedure->access))
-            return refuse(QStringLiteral("user %1 lacks the right (%2)")
-                              .arg(session->userSys)
-                              .arg(procedure->access.Describe()));
-
         Arguments arguments;
         QString error;
         if (!Arguments::Bind(*parsed.statement, definition.parameters, &arguments, &error))
             return refuse(error);
+        const bool accountForm = definition.accountForm.recognises &&
+                                 definition.accountForm.recognises(context, arguments);
+        if (!accountForm && procedure->access.kind == Access::Kind::AnyRight &&
+            !HasAnyRight(context, procedure->access))
+            return refuse(QStringLiteral("user %1 lacks the right (%2)")
+                              .arg(session->userSys)
+                              .arg(procedure->access.Describe()));
+        if (procedure->access.kind == Access::Kind::ProviderAdministrator &&
+            !context.IsProviderAdministrator())
+            return refuse(
+                QStringLiteral("user %1 is no provider administrator").arg(session->userSys));
+        const Handler handler = accountForm ? definition.accountForm.handler : definition.handler;
+        // What a provider administrator writes may be of any organisation.
+        const bool anyOrganization =
+            accountForm || procedure->access.kind == Access::Kind::ProviderAdministrator;
         Outcome outcome;
         if (definition.boardView) {
             const qint32 organization = context.OrganizationSys();
@@ -134,11 +143,12 @@ Outcome Dispatcher::Run(const Request& request)
             outcome.sessionCookie = context.SessionCookie();
             return outcome;
         }
-        RequireOwnedKeys(context, definition, arguments, nullptr, 0);
+        if (!accountForm)
+            RequireOwnedKeys(context, definition, arguments, nullptr, 0);
 
         if (definition.storage == Storage::Transaction) {
             WriteTransaction transaction(context.Db(), context.dialect());
-            outcome.rowset = definition.handler(context, arguments);
+            outcome.rowset = handler(context, arguments);
             transaction.Commit();
             if (!definition.boardRowOf.isEmpty()) {
                 const qint32 contact = arguments.Int(definition.boardRowOf);
@@ -147,7 +157,7 @@ Outcome Dispatcher::Run(const Request& request)
                                        return snapshot.Reread(context, contact);
                                    });
             } else if (!definition.keepsBoard) {
-                if (context.HasSession())
+                if (context.HasSession() && !anyOrganization)
                     m_database.Changed(context.OrganizationSys());
                 else
                     m_database.ChangedAll();
@@ -155,7 +165,7 @@ Outcome Dispatcher::Run(const Request& request)
                 m_sessions.Invalidate();
             }
         } else {
-            outcome.rowset = definition.handler(context, arguments);
+            outcome.rowset = handler(context, arguments);
         }
         outcome.sessionCookie = context.SessionCookie();
         return outcome;

@@ -89,6 +89,8 @@ QString Access::Describe() const
             numbers << QString::number(right);
         return QStringLiteral("session with right ") + numbers.join(QStringLiteral(" or "));
     }
+    case Kind::ProviderAdministrator:
+        return QStringLiteral("provider administrator");
     }
     return {};
 }

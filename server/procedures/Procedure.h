@@ -51,10 +51,12 @@ struct Parameter {
     Parameter OwnedOrNone(OwnedKey kind) const;
 };
 
-// Who may call a procedure: anyone (before sign-in), any live session, or a live session
-// holding at least one of the given security object numbers.
+// Who may call a procedure: anyone (before sign-in), any live session, a live session
+// holding at least one of the given security object numbers, or a provider administrator (a
+// session whose user holds the master administrator's right where it counts: see
+// ProcedureContext::IsProviderAdministrator).
 struct Access {
-    enum class Kind { BeforeSignIn, AnySession, AnyRight };
+    enum class Kind { BeforeSignIn, AnySession, AnyRight, ProviderAdministrator };
     Kind kind = Kind::AnySession;
     QVector<qint32> rights;
 
@@ -64,6 +66,7 @@ struct Access {
     {
         return {Kind::AnyRight, rights};
     }
+    static Access ProviderAdministrator() { return {Kind::ProviderAdministrator, {}}; }
     QString Describe() const;
 };
 
@@ -80,6 +83,16 @@ public:
 };
 
 using Handler = rowset::Recordset (*)(ProcedureContext& context, const Arguments& arguments);
+
+// The form of a call that the customer account editor sends about the users of an account's
+// organisation: when recognises() takes the bound arguments for it, its handler runs instead of
+// the procedure's, without the table's access or the owned-key checks: the handler decides in
+// the organisation of the user it names (see customerusers.h). Its commit counts as a change of
+// every organisation.
+struct AccountForm {
+    bool (*recognises)(ProcedureContext& context, const Arguments& arguments) = nullptr;
+    Handler handler = nullptr;
+};
 
 // A procedure's definition, as its area file gives it; the registry adds its name and access.
 struct Procedure {
@@ -103,6 +116,7 @@ struct Procedure {
     // The answer to a refused call: these columns, with this one row when it is not empty.
     QStringList refusalColumns;
     QVector<QVariant> refusalRow;
+    AccountForm accountForm;
 
     rowset::Recordset RefusalRowset() const;
 };

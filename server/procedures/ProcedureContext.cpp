@@ -1,5 +1,6 @@
 #include "ProcedureContext.h"
 
+#include "SecurityObjects.h"
 #include "Sql.h"
 
 namespace qvserver
@@ -27,6 +28,26 @@ bool ProcedureContext::HasRight(qint32 securityObject)
     if (!m_rights)
         m_rights = SessionStore::Rights(Db(), m_session->userSys);
     return m_rights->contains(securityObject);
+}
+
+bool MasterAdministratorCounts(const ProcedureSettings& settings, qint32 organizationSys)
+{
+    if (settings.intranet)
+        return true;
+    return settings.vendorOrganizationSys > 0 && organizationSys == settings.vendorOrganizationSys;
+}
+
+bool ProcedureContext::IsProviderAdministrator()
+{
+    return m_session &&
+           MasterAdministratorCounts(m_services.settings, m_session->organizationSys) &&
+           HasRight(rights::MasterAdministrator);
+}
+
+bool ProcedureContext::IsVendorSession() const
+{
+    return m_session && !m_services.settings.intranet &&
+           MasterAdministratorCounts(m_services.settings, m_session->organizationSys);
 }
 
 QDateTime ProcedureContext::ServerNow() const

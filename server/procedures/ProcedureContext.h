@@ -20,6 +20,11 @@ namespace qvserver
 // (user, contact, organisation, rights), the server's settings. A procedure acts as the
 // session's user inside the session's organisation, whatever keys the client sends (the
 // dispatcher refuses keys of other organisations that the parameters declare).
+// Where the master administrator's right reaches other organisations: everywhere in an
+// intranet installation, only in the vendor organisation (from the server's own settings) in a
+// hosted one.
+bool MasterAdministratorCounts(const ProcedureSettings& settings, qint32 organizationSys);
+
 class ProcedureContext
 {
 public:
@@ -56,6 +61,12 @@ public:
     qint32 OrganizationSys() const { return session().organizationSys; }
     // True when the session's user holds the security object number (read once per call).
     bool HasRight(qint32 securityObject);
+    // The session's user holds the master administrator's right where it counts (see
+    // MasterAdministratorCounts): it manages the customer accounts and their users.
+    bool IsProviderAdministrator();
+    // A session of the vendor organisation of a hosted installation: only it sets an account's
+    // prices, card, representative and vendor mode.
+    bool IsVendorSession() const;
 
     // Now, in the server's zone, as a wall-clock time and as the ISO text date columns hold.
     QDateTime ServerNow() const;

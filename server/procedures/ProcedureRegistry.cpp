@@ -1,6 +1,7 @@
 #include "ProcedureRegistry.h"
 
 #include "SecurityObjects.h"
+#include "accountnotes.h"
 #include "accounts.h"
 #include "anomalies.h"
 #include "availability.h"
@@ -9,6 +10,8 @@
 #include "chat.h"
 #include "colors.h"
 #include "contacts.h"
+#include "customeraccounts.h"
+#include "customerusers.h"
 #include "futurestatus.h"
 #include "groupslocations.h"
 #include "guests.h"
@@ -194,6 +197,19 @@ const QVector<Entry>& Table()
          procedures::InsertUpdateCalendarHeaders},
         {"qv_InsertUpdateCalendarDetails", Access::AnySession(),
          procedures::InsertUpdateCalendarDetails},
+        {"qv_GetCustomerInformation", Access::ProviderAdministrator(),
+         procedures::GetCustomerInformation},
+        {"qv_InsertUpdateTarquelCustomer", Access::ProviderAdministrator(),
+         procedures::InsertUpdateTarquelCustomer},
+        {"qv_EnableDisableDeleteAccount", Access::ProviderAdministrator(),
+         procedures::EnableDisableDeleteAccount},
+        {"qv_GetTarquelCustomerNoteTypes", Access::ProviderAdministrator(),
+         procedures::GetTarquelCustomerNoteTypes},
+        {"qv_GetTarquelCustomerNotes", Access::ProviderAdministrator(),
+         procedures::GetTarquelCustomerNotes},
+        {"qv_InsertUpdateTarquelCustomerNotes", Access::ProviderAdministrator(),
+         procedures::InsertUpdateTarquelCustomerNotes},
+        {"raw.UserPassword", Access::AnySession(), procedures::SetUserPassword},
     };
     return table;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Encryption.h"
 #include "MailSettings.h"
 
 #include <QString>
 #include <QTimeZone>
+#include <optional>
 
 namespace qvserver
 {
@@ -12,6 +14,11 @@ namespace qvserver
 struct ProcedureSettings {
     QTimeZone timeZone = QTimeZone::systemTimeZone(); // the server's own zone
     bool intranet = true;                             // --mode intranet (false: hosted)
+    // Hosted: the organisation of the provider's own staff (0: none), the only one where the
+    // master administrator's right reaches other organisations.
+    qint32 vendorOrganizationSys = 0;
+    // The payload cipher of the gateway: stored card numbers and expiries travel in it.
+    std::optional<Encryption> payloadCipher;
 
     // Where the client's self-update is fetched (qv_VersionCheck). No password is ever handed
     // out: the site must offer the installer to an account without one.

@@ -6,6 +6,7 @@
 #include "SecurityObjects.h"
 #include "Sql.h"
 #include "UserAdmin.h"
+#include "customerusers.h"
 
 namespace qvserver::procedures
 {
@@ -234,12 +235,16 @@ Procedure ContactGroupsRemove()
 
 Procedure UserSecurityGroupsAdd()
 {
-    return Write(ExecUserSecurityGroupsAdd, SecurityGroupParameters(), kResult);
+    Procedure procedure = Write(ExecUserSecurityGroupsAdd, SecurityGroupParameters(), kResult);
+    procedure.accountForm = kUserSecurityGroupsAddOfAccount;
+    return procedure;
 }
 
 Procedure UserSecurityGroupsRemove()
 {
-    return Write(ExecUserSecurityGroupsRemove, SecurityGroupParameters(), kResult);
+    Procedure procedure = Write(ExecUserSecurityGroupsRemove, SecurityGroupParameters(), kResult);
+    procedure.accountForm = kUserSecurityGroupsRemoveOfAccount;
+    return procedure;
 }
 
 } // namespace qvserver::procedures

@@ -7,6 +7,7 @@
 #include "Sql.h"
 #include "UserAdmin.h"
 #include "UserStatuses.h"
+#include "customerusers.h"
 
 namespace qvserver::procedures
 {
@@ -139,9 +140,16 @@ Procedure GetUserList()
             .Optional(-1),
         Parameter::Text(QStringLiteral("SearchName"), 200).Nullable().Optional(),
         Parameter::Flag(QStringLiteral("CurrentValue")).Nullable().Optional(1),
-        Parameter::Flag(QStringLiteral("blnGuest")).Nullable().Optional(0)};
+        Parameter::Flag(QStringLiteral("blnGuest")).Nullable().Optional(0),
+        // The account editor's form: positional, ten values.
+        Parameter::Text(QStringLiteral("Unused6"), 10).Nullable().Optional(),
+        Parameter::Text(QStringLiteral("UserName"), 100).Nullable().Optional(),
+        Parameter::Int(QStringLiteral("ListForm")).Nullable().Optional(),
+        Parameter::Flag(QStringLiteral("AdministratorsOnly")).Nullable().Optional(0),
+        Parameter::Flag(QStringLiteral("MasterAdministratorsOnly")).Nullable().Optional(0)};
     procedure.storage = Storage::Autocommit;
     procedure.handler = ExecGetUserList;
+    procedure.accountForm = kUserListOfAccount;
     procedure.refusalColumns = kUserListColumns;
     return procedure;
 }
@@ -163,6 +171,7 @@ Procedure CheckUserExists()
                             Parameter::Text(QStringLiteral("Password"), 200).Nullable().Optional()};
     procedure.storage = Storage::Autocommit;
     procedure.handler = ExecCheckUserExists;
+    procedure.accountForm = kCheckUserExistsOfAccount;
     procedure.refusalColumns = {QStringLiteral("UserIDExists"), QStringLiteral("UserExists")};
     return procedure;
 }
@@ -174,10 +183,12 @@ Procedure UsersRemove()
         Parameter::Int(QStringLiteral("UserSys")).Owned(OwnedKey::User),
         Parameter::Int(QStringLiteral("ContactSys"))
             .OwnedOrNone(OwnedKey::Contact)
+            .Nullable()
             .EmptyIsNull()
             .Optional(),
         Parameter::Int(QStringLiteral("OrganizationSys"))
             .Owned(OwnedKey::Organization)
+            .Nullable()
             .EmptyIsNull()
             .Optional(),
         // Who acts is the session's user, whatever is sent.
@@ -185,6 +196,7 @@ Procedure UsersRemove()
         Parameter::Text(QStringLiteral("Action"), 10).Nullable().Optional()};
     procedure.storage = Storage::Transaction;
     procedure.handler = ExecUsersRemove;
+    procedure.accountForm = kUsersRemoveOfAccount;
     procedure.refusalColumns = {QStringLiteral("Result"), QStringLiteral("Success")};
     procedure.refusalRow = {0, 0};
     return procedure;

@@ -331,6 +331,13 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_InsertUpdateCalendarHeaders: any session; "
                        "OrganizationSys organisation"),
         QStringLiteral("qv_InsertUpdateCalendarDetails: any session"),
+        QStringLiteral("qv_GetCustomerInformation: provider administrator"),
+        QStringLiteral("qv_InsertUpdateTarquelCustomer: provider administrator"),
+        QStringLiteral("qv_EnableDisableDeleteAccount: provider administrator"),
+        QStringLiteral("qv_GetTarquelCustomerNoteTypes: provider administrator"),
+        QStringLiteral("qv_GetTarquelCustomerNotes: provider administrator"),
+        QStringLiteral("qv_InsertUpdateTarquelCustomerNotes: provider administrator"),
+        QStringLiteral("raw.UserPassword: any session"),
     };
     QStringList actual;
     for (const RegisteredProcedure& procedure : RegisteredProcedures()) {

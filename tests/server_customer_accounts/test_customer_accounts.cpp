@@ -1,0 +1,881 @@
+#include "DemoData.h"
+#include "HostedDemoData.h"
+#include "ProcedureContext.h"
+#include "SecurityObjects.h"
+#include "SmtpSink.h"
+#include "Sql.h"
+#include "TestDispatcher.h"
+#include "TestSeed.h"
+
+#include <QTest>
+#include <memory>
+
+using namespace qvserver;
+
+namespace
+{
+
+const QString kPassPhrase = QStringLiteral("accounts test pass phrase");
+
+// What the server wrote to its log while a test ran.
+QStringList g_logged;
+void Collect(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_logged << message;
+}
+
+QString Quoted(QString text)
+{
+    text.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + text + u'\'';
+}
+
+// The vendor organisation (provider: a master administrator; vendoradmin: an administrator
+// only), two customers with their own organisations (Bakery: its administrator and staff;
+// Ferry: a master administrator of its own) and the installation's primary organisation,
+// each with a customer account, and an intranet customer without an organisation. One
+// dispatcher serves a hosted installation whose vendor is the vendor organisation, the other an
+// intranet one, on the same database.
+struct Fixture {
+    explicit Fixture(TestDatabase& database, MailSettings mail = {}) : db(database)
+    {
+        const QSqlDatabase c = db.Db();
+        vendor = SeedOrganization(c, QStringLiteral("Vendor"));
+        bakery = SeedOrganization(c, QStringLiteral("Bakery"));
+        ferry = SeedOrganization(c, QStringLiteral("Ferry"));
+        primary = SeedOrganization(c, QStringLiteral("Primary"));
+        Sql(c, QStringLiteral("UPDATE organizations SET primary_organization = 1 "
+                              "WHERE organization_sys = :org"))
+            .Bind(QStringLiteral("org"), primary)
+            .Exec();
+        provider = SeedUser(c, vendor, QStringLiteral("provider"), QStringLiteral("pw-provider"),
+                            {rights::groups::MasterAdministrators});
+        vendorAdmin = SeedUser(c, vendor, QStringLiteral("vendoradmin"),
+                               QStringLiteral("pw-vendoradmin"), {rights::groups::Administrators});
+        bakeryAdmin =
+            SeedUser(c, bakery, QStringLiteral("bakeryadmin"), QStringLiteral("pw-bakeryadmin"),
+                     {rights::groups::Administrators}, QStringLiteral("Baker"));
+        bakeryStaff = SeedUser(c, bakery, QStringLiteral("bakerystaff"),
+                               QStringLiteral("pw-bakerystaff"), {}, QStringLiteral("Bread"));
+        ferryMaster =
+            SeedUser(c, ferry, QStringLiteral("ferrymaster"), QStringLiteral("pw-ferrymaster"),
+                     {rights::groups::MasterAdministrators});
+        vendorAccount = Account(vendor, QStringLiteral("Vendor"));
+        bakeryAccount = Account(bakery, QStringLiteral("Bakery"));
+        ferryAccount = Account(ferry, QStringLiteral("Ferry"));
+        primaryAccount = Account(primary, QStringLiteral("Primary"));
+        intranetAccount = Account(QVariant(), QStringLiteral("Northwind"), 1);
+
+        ProcedureSettings settings;
+        settings.intranet = false;
+        settings.vendorOrganizationSys = vendor;
+        settings.payloadCipher = Encryption(kPassPhrase);
+        settings.mail = mail;
+        hosted = std::make_unique<TestDispatcher>(db, settings);
+        settings.intranet = true;
+        intranet = std::make_unique<TestDispatcher>(db, settings);
+    }
+
+    int Account(const QVariant& org, const QString& name, int intranetAccount = 0)
+    {
+        return Sql(db.Db(), QStringLiteral("INSERT INTO customer_accounts (organization_sys, "
+                                           "organization_name, intranet, contact_first_name) "
+                                           "VALUES (:org, :name, :intranet, 'Casey') "
+                                           "RETURNING customer_account_sys"))
+            .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("name"), name)
+            .Bind(QStringLiteral("intranet"), intranetAccount)
+            .Scalar()
+            .toInt();
+    }
+
+    QString Token(TestDispatcher& calls, const QString& user)
+    {
+        return calls.SignIn(user, QStringLiteral("pw-") + user);
+    }
+
+    QVariant Scalar(const QString& sql, const QVariant& key)
+    {
+        return Sql(db.Db(), sql).Bind(QStringLiteral("key"), key).Scalar();
+    }
+
+    TestDatabase& db;
+    int vendor = 0, bakery = 0, ferry = 0, primary = 0;
+    SeededUser provider, vendorAdmin, bakeryAdmin, bakeryStaff, ferryMaster;
+    int vendorAccount = 0, bakeryAccount = 0, ferryAccount = 0, primaryAccount = 0;
+    int intranetAccount = 0;
+    std::unique_ptr<TestDispatcher> hosted;
+    std::unique_ptr<TestDispatcher> intranet;
+};
+
+// The call and whether the dispatcher refused it (it logs every refusal).
+struct Answer {
+    rowset::Recordset rows;
+    bool refused = false;
+};
+
+Answer Run(TestDispatcher& calls, const QString& statement, const QString& token)
+{
+    g_logged.clear();
+    Answer answer{calls.Call(statement, token).rowset, false};
+    for (const QString& line : g_logged)
+        answer.refused = answer.refused || line.startsWith(QStringLiteral("refused "));
+    return answer;
+}
+
+QString Result(TestDispatcher& calls, const QString& statement, const QString& token)
+{
+    return FirstValue(Run(calls, statement, token).rows, QStringLiteral("Result"));
+}
+
+// The account editor's 41 values, with the bare "," after the 29th and 30th.
+struct EditorStatement {
+    QString key = QStringLiteral("NULL");
+    QString organization = QStringLiteral("NULL");
+    QString name = QStringLiteral("Gull Marine");
+    QString userName = QStringLiteral("gull.admin");
+    QString password = QStringLiteral("'Gull-pass1'");
+    QString updateOnly = QStringLiteral("0");
+    QString card, expiry;
+    QString representative = QStringLiteral("0");
+
+    QString Statement() const
+    {
+        return QStringLiteral("EXEC qv_InsertUpdateTarquelCustomer %1, %2, %3, NULL, NULL, NULL, "
+                              "'20240801 09:30', NULL, 'Gina', 'Gull', 'gina@gull.example', "
+                              "'555-0101', NULL, '1 Pier', '', 'Gulltown', 'ME', '04000', 'USA', "
+                              "%4, %5, %6, 500, 100, 'New customer', %7, NULL, %8, %9,NULL,NULL, "
+                              "NULL, 0, 'GULL', NULL, NULL, NULL, NULL, NULL, NULL, NULL")
+            .arg(key, organization, Quoted(name), Quoted(userName), password, updateOnly,
+                 Quoted(card), Quoted(expiry), representative);
+    }
+};
+
+} // namespace
+
+class CustomerAccountsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qInstallMessageHandler(Collect); }
+    void cleanupTestCase() { qInstallMessageHandler(nullptr); }
+    void masterAdministratorCounts_data();
+    void masterAdministratorCounts();
+    void accessByCallerAndMode_data() { AddBackendRows(); }
+    void accessByCallerAndMode();
+    void newAccountFromTheEditorsStatement_data() { AddBackendRows(); }
+    void newAccountFromTheEditorsStatement();
+    void vendorOnlyValuesComeOnlyFromVendorSessions_data() { AddBackendRows(); }
+    void vendorOnlyValuesComeOnlyFromVendorSessions();
+    void accountSearchFiltersAndShowsDisabled_data() { AddBackendRows(); }
+    void accountSearchFiltersAndShowsDisabled();
+    void ownAndPrimaryOrganizationsStayEnabled_data() { AddBackendRows(); }
+    void ownAndPrimaryOrganizationsStayEnabled();
+    void hostedDeleteRemovesUsersInOneTransaction_data() { AddBackendRows(); }
+    void hostedDeleteRemovesUsersInOneTransaction();
+    void notesSaveReadAndRefuse_data() { AddBackendRows(); }
+    void notesSaveReadAndRefuse();
+    void userFormsOfAnotherOrganization_data() { AddBackendRows(); }
+    void userFormsOfAnotherOrganization();
+    void passwordWriteResults_data() { AddBackendRows(); }
+    void passwordWriteResults();
+    void hostedDemoHasItsVendorAndAccounts_data() { AddBackendRows(); }
+    void hostedDemoHasItsVendorAndAccounts();
+};
+
+void CustomerAccountsTest::masterAdministratorCounts_data()
+{
+    QTest::addColumn<bool>("intranet");
+    QTest::addColumn<int>("vendor");
+    QTest::addColumn<int>("organization");
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("intranet, any organisation") << true << 0 << 7 << true;
+    QTest::newRow("intranet, a vendor named") << true << 3 << 7 << true;
+    QTest::newRow("hosted, the vendor") << false << 3 << 3 << true;
+    QTest::newRow("hosted, a customer") << false << 3 << 7 << false;
+    QTest::newRow("hosted, no vendor named") << false << 0 << 7 << false;
+    QTest::newRow("hosted, no vendor, no organisation") << false << 0 << 0 << false;
+}
+
+void CustomerAccountsTest::masterAdministratorCounts()
+{
+    QFETCH(bool, intranet);
+    QFETCH(int, vendor);
+    QFETCH(int, organization);
+    QFETCH(bool, counts);
+    ProcedureSettings settings;
+    settings.intranet = intranet;
+    settings.vendorOrganizationSys = vendor;
+    QCOMPARE(MasterAdministratorCounts(settings, organization), counts);
+}
+
+void CustomerAccountsTest::accessByCallerAndMode()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QString bakeryOrg = QString::number(f.bakery);
+    const QString staff = QString::number(f.bakeryStaff.userSys);
+    const QString account = QString::number(f.bakeryAccount);
+    // Calls that may be repeated: each leaves the accounts as they were.
+    const QStringList calls = {
+        QStringLiteral("EXEC qv_GetCustomerInformation NULL, 3, 3, 3, 30, 3, NULL, NULL, NULL, "
+                       "NULL, NULL, NULL, 0"),
+        QStringLiteral("EXEC qv_GetCustomerInformation ") + account,
+        QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, '%2', 1, 0, 0")
+            .arg(account, bakeryOrg),
+        QStringLiteral("EXEC qv_GetTarquelCustomerNoteTypes"),
+        QStringLiteral("EXEC qv_GetTarquelCustomerNotes NULL, 0, NULL, NULL, NULL, 0, 0, NULL, "
+                       "0, 0, NULL, NULL, 99, 1"),
+        QStringLiteral("qv_InsertUpdateTarquelCustomerNotes NULL, 1, %1, 1, 'Called', "
+                       "'20240822', NULL, NULL, NULL, NULL, NULL")
+            .arg(account),
+        QStringLiteral("EXEC qv_GetUserList %1, NULL, NULL, 1, NULL, NULL, NULL, 1, 0, 0")
+            .arg(bakeryOrg),
+        QStringLiteral("qv_UsersRemove %1, NULL, NULL, 0, 'Enable'").arg(staff),
+        QStringLiteral("EXEC qv_UserSecurityGroupsAdd %1, 10000000").arg(staff),
+        QStringLiteral("EXEC qv_UserSecurityGroupsRemove %1, 10000000").arg(staff),
+        QStringLiteral("EXEC qv_CheckUserExists %1, 'someone', %2, NULL, 'TRUE', 'x'")
+            .arg(bakeryOrg, staff),
+        QStringLiteral("EXEC qv_CheckUserExists NULL, 'someone', NULL, NULL, 'TRUE', 'x'"),
+        QStringLiteral("UPDATE Users SET Password = 'Fresh-pass1' WHERE UserSys = ") + staff,
+    };
+    struct Caller {
+        const char* what;
+        TestDispatcher* calls;
+        QString user;
+        bool allowed;
+    };
+    const QVector<Caller> callers = {
+        {"hosted, provider administrator", f.hosted.get(), QStringLiteral("provider"), true},
+        {"hosted, vendor user without 10000050", f.hosted.get(), QStringLiteral("vendoradmin"),
+         false},
+        {"hosted, customer's holder of 10000050", f.hosted.get(), QStringLiteral("ferrymaster"),
+         false},
+        {"intranet, vendor user without 10000050", f.intranet.get(), QStringLiteral("vendoradmin"),
+         false},
+        {"intranet, customer's holder of 10000050", f.intranet.get(), QStringLiteral("ferrymaster"),
+         true},
+    };
+    for (const Caller& caller : callers) {
+        const QString token = f.Token(*caller.calls, caller.user);
+        QVERIFY2(!token.isEmpty(), caller.what);
+        for (const QString& statement : calls) {
+            const Answer answer = Run(*caller.calls, statement, token);
+            QVERIFY2(answer.refused != caller.allowed,
+                     qPrintable(
+                         QStringLiteral("%1: %2 - %3")
+                             .arg(QLatin1StringView(caller.what), statement, g_logged.join(u' '))));
+        }
+    }
+}
+
+void CustomerAccountsTest::newAccountFromTheEditorsStatement()
+{
+    QV_FETCH_BACKEND(db);
+    SmtpSink sink;
+    MailSettings mail;
+    mail.host = QStringLiteral("127.0.0.1");
+    mail.port = sink.Port();
+    mail.fromAddress = QStringLiteral("quorvane@server.test");
+    Fixture f(db, mail);
+    const Encryption cipher(kPassPhrase);
+    const QString token = f.Token(*f.hosted, QStringLiteral("provider"));
+    EditorStatement form;
+    form.card = cipher.EncryptSQLData(QStringLiteral("4111 1111 1111 1234"));
+    form.expiry = cipher.EncryptSQLData(QStringLiteral("1228"));
+    form.representative = QString::number(f.vendorAdmin.contactSys);
+    const Answer saved = Run(*f.hosted, form.Statement(), token);
+    QVERIFY2(!saved.refused, qPrintable(g_logged.join(u' ')));
+    const int organization = FirstValue(saved.rows, QStringLiteral("OrganizationSys")).toInt();
+    const QString key = FirstValue(saved.rows, QStringLiteral("TarquelCustomerSys"));
+    QVERIFY(organization > 0);
+    QVERIFY(key.toInt() > 0);
+
+    const rowset::Recordset record =
+        Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, token).rows;
+    QCOMPARE(record.RecordCount(), 1);
+    const auto field = [&](const char* column) {
+        return FirstValue(record, QString::fromLatin1(column));
+    };
+    QCOMPARE(field("OrganizationSys").toInt(), organization);
+    QCOMPARE(field("OrganizationName"), QStringLiteral("Gull Marine"));
+    QCOMPARE(field("OrganizationKey"), QStringLiteral("GULL"));
+    QCOMPARE(field("ContactEmail"), QStringLiteral("gina@gull.example"));
+    QCOMPARE(field("ContactExtension"), QString());
+    QCOMPARE(field("OrganizationAddress2"), QString());
+    QCOMPARE(field("OrganizationCountry"), QStringLiteral("USA"));
+    QCOMPARE(field("ContactUserName"), QStringLiteral("gull.admin"));
+    QCOMPARE(field("ContactPassword"), QString());
+    QCOMPARE(field("CreditCardCode"), QString());
+    QCOMPARE(field("PurchasePrice").toDouble(), 500.0);
+    QCOMPARE(field("RenewalPrice").toDouble(), 100.0);
+    QCOMPARE(field("AccountRepContactSys").toInt(), f.vendorAdmin.contactSys);
+    QCOMPARE(field("CurrentValue"), QStringLiteral("1"));
+    QVERIFY(field("SignUpDate").startsWith(QStringLiteral("2024-08-01T09:30")));
+    // Only the last four digits and the expiry are kept, and they travel enciphered.
+    QCOMPARE(cipher.DecryptSQLData(field("CreditCardNumber")), QStringLiteral("1234"));
+    QCOMPARE(cipher.DecryptSQLData(field("CreditCardExpiration")), QStringLiteral("1228"));
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT card_last_four || '/' || card_expiration FROM "
+                                     "customer_accounts WHERE customer_account_sys = :key"),
+                      key)
+                 .toString(),
+             QStringLiteral("1234/1228"));
+
+    // The new organisation's administrator signs in and administers it.
+    const QString admin =
+        f.hosted->SignIn(QStringLiteral("gull.admin"), QStringLiteral("Gull-pass1"));
+    QVERIFY(!admin.isEmpty());
+    QCOMPARE(FirstValue(Run(*f.hosted,
+                            QStringLiteral("EXEC qv_GetUserList @OrgSys = %1, @ContactSys = -1, "
+                                           "@SearchName = NULL, @CurrentValue = 1, @blnGuest = 0")
+                                .arg(organization),
+                            admin)
+                            .rows,
+                        QStringLiteral("UserName")),
+             QStringLiteral("gull.admin"));
+    // The contact is told, without the password.
+    const QList<SmtpSink::Mail> mails = sink.WaitFor(1);
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails[0].to, QStringList{QStringLiteral("gina@gull.example")});
+    QVERIFY(mails[0].Body().contains(QStringLiteral("gull.admin")));
+    QVERIFY(!mails[0].Body().contains(QStringLiteral("Gull-pass1")));
+
+    // A second account may not take the administrator's name.
+    form.name = QStringLiteral("Gull Again");
+    const Answer taken = Run(*f.hosted, form.Statement(), token);
+    QVERIFY(taken.refused);
+    QCOMPARE(taken.rows.RecordCount(), 0);
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM customer_accounts WHERE "
+                                     "organization_name = :key"),
+                      QStringLiteral("Gull Again"))
+                 .toInt(),
+             0);
+}
+
+void CustomerAccountsTest::vendorOnlyValuesComeOnlyFromVendorSessions()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const Encryption cipher(kPassPhrase);
+    EditorStatement form;
+    form.updateOnly = QStringLiteral("1");
+    form.password = QStringLiteral("NULL");
+    form.userName = QString();
+    form.card = cipher.EncryptSQLData(QStringLiteral("4111111111119999"));
+    form.expiry = cipher.EncryptSQLData(QStringLiteral("0130"));
+    form.representative = QString::number(f.vendorAdmin.contactSys);
+    // A master administrator of an intranet installation keeps the record, not the prices,
+    // the card or the representative.
+    const QString token = f.Token(*f.intranet, QStringLiteral("ferrymaster"));
+    const Answer saved = Run(*f.intranet, form.Statement(), token);
+    QVERIFY2(!saved.refused, qPrintable(g_logged.join(u' ')));
+    const QString key = FirstValue(saved.rows, QStringLiteral("TarquelCustomerSys"));
+    QCOMPARE(FirstValue(saved.rows, QStringLiteral("OrganizationSys")), QString());
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT purchase_price || '/' || card_last_four || '/' || "
+                                     "COALESCE(account_rep_contact_sys, 0) FROM customer_accounts "
+                                     "WHERE customer_account_sys = :key"),
+                      key)
+                 .toString()
+                 .replace(QStringLiteral(".0"), QString()),
+             QStringLiteral("0//0"));
+    const rowset::Recordset record =
+        Run(*f.intranet, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, token).rows;
+    QCOMPARE(FirstValue(record, QStringLiteral("OrganizationName")), QStringLiteral("Gull Marine"));
+    QCOMPARE(FirstValue(record, QStringLiteral("CreditCardNumber")), QString());
+
+    // The vendor stores them on the same record.
+    form.key = key;
+    const QString provider = f.Token(*f.hosted, QStringLiteral("provider"));
+    QVERIFY(!Run(*f.hosted, form.Statement(), provider).refused);
+    QCOMPARE(
+        cipher.DecryptSQLData(FirstValue(
+            Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, provider).rows,
+            QStringLiteral("CreditCardNumber"))),
+        QStringLiteral("9999"));
+    // A representative must be of the vendor's organisation.
+    form.representative = QString::number(f.bakeryStaff.contactSys);
+    QVERIFY(Run(*f.hosted, form.Statement(), provider).refused);
+}
+
+void CustomerAccountsTest::accountSearchFiltersAndShowsDisabled()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QString token = f.Token(*f.hosted, QStringLiteral("provider"));
+    const auto search = [&](const QString& name, const QString& contact) {
+        return Run(*f.hosted,
+                   QStringLiteral("EXEC qv_GetCustomerInformation NULL, 3, 3, 3, 30, 3, NULL, "
+                                  "NULL, NULL, %1, %2, NULL, 0")
+                       .arg(name, contact),
+                   token)
+            .rows;
+    };
+    QCOMPARE(
+        ColumnValues(search(QStringLiteral("NULL"), QStringLiteral("NULL")),
+                     QStringLiteral("OrganizationName")),
+        (QStringList{QStringLiteral("Bakery"), QStringLiteral("Ferry"), QStringLiteral("Northwind"),
+                     QStringLiteral("Primary"), QStringLiteral("Vendor")}));
+    QCOMPARE(ColumnValues(search(QStringLiteral("'ERR'"), QStringLiteral("NULL")),
+                          QStringLiteral("OrganizationName")),
+             QStringList{QStringLiteral("Ferry")});
+    QCOMPARE(search(QStringLiteral("NULL"), QStringLiteral("'nobody'")).RecordCount(), 0);
+    QCOMPARE(ColumnValues(search(QStringLiteral("'primary'"), QStringLiteral("NULL")),
+                          QStringLiteral("PrimaryOrganization")),
+             QStringList{QStringLiteral("1")});
+
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, '%2', 0, 0, 0")
+                        .arg(f.bakeryAccount)
+                        .arg(f.bakery),
+                    token),
+             QStringLiteral("1"));
+    QCOMPARE(ColumnValues(search(QStringLiteral("'Bakery'"), QStringLiteral("NULL")),
+                          QStringLiteral("CurrentValue")),
+             QStringList{QStringLiteral("0")});
+    // A disabled account's organisation no longer signs in.
+    QVERIFY(f.Token(*f.hosted, QStringLiteral("bakeryadmin")).isEmpty());
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, '%2', 1, 0, 0")
+                        .arg(f.bakeryAccount)
+                        .arg(f.bakery),
+                    token),
+             QStringLiteral("1"));
+    QVERIFY(!f.Token(*f.hosted, QStringLiteral("bakeryadmin")).isEmpty());
+    // Form B of an unknown key or 0: no row.
+    QCOMPARE(Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation 0"), token)
+                 .rows.RecordCount(),
+             0);
+}
+
+void CustomerAccountsTest::ownAndPrimaryOrganizationsStayEnabled()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QString token = f.Token(*f.hosted, QStringLiteral("provider"));
+    struct Case {
+        const char* what;
+        int account;
+        int organization;
+        const char* enableAndDelete;
+    };
+    const Case cases[] = {
+        {"disable own", f.vendorAccount, f.vendor, "0, 0, 0"},
+        {"delete own", f.vendorAccount, f.vendor, "0, 0, 1"},
+        {"disable primary", f.primaryAccount, f.primary, "0, 0, 0"},
+        {"delete primary", f.primaryAccount, f.primary, "0, 0, 1"},
+        // The stored organisation counts, not the one sent.
+        {"delete primary sent as another", f.primaryAccount, f.bakery, "0, 0, 1"},
+    };
+    for (const Case& c : cases) {
+        QCOMPARE(Result(*f.hosted,
+                        QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, '%2', %3")
+                            .arg(c.account)
+                            .arg(c.organization)
+                            .arg(QLatin1StringView(c.enableAndDelete)),
+                        token),
+                 QStringLiteral("0"));
+        QVERIFY2(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM customer_accounts "
+                                         "WHERE customer_account_sys = :key AND current_value = 1"),
+                          c.account)
+                         .toInt() == 1,
+                 c.what);
+    }
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM organizations WHERE current_value = 1 "
+                                     "AND organization_sys IN (:key, ") +
+                          QString::number(f.primary) + u')',
+                      f.vendor)
+                 .toInt(),
+             2);
+    // The session goes on.
+    QCOMPARE(Run(*f.hosted, QStringLiteral("EXEC qv_GetTarquelCustomerNoteTypes"), token)
+                     .rows.RecordCount() > 0,
+             true);
+}
+
+void CustomerAccountsTest::hostedDeleteRemovesUsersInOneTransaction()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QString token = f.Token(*f.hosted, QStringLiteral("provider"));
+    const QString staffToken = f.Token(*f.hosted, QStringLiteral("bakerystaff"));
+    QVERIFY(!staffToken.isEmpty());
+    const auto users = [&](int organization) {
+        return f
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE organization_sys = :key"),
+                    organization)
+            .toInt();
+    };
+    const QString remove = QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, '%2', 0, 0, 1")
+                               .arg(f.bakeryAccount)
+                               .arg(f.bakery);
+
+    // A failure at the last step (the account row, held here by a reference) undoes the users'
+    // deletion too.
+    Sql::Direct(db.Db(), QStringLiteral("CREATE TABLE hold_account (customer_account_sys "
+                                        "INTEGER REFERENCES customer_accounts "
+                                        "(customer_account_sys))"));
+    Sql(db.Db(), QStringLiteral("INSERT INTO hold_account VALUES (:key)"))
+        .Bind(QStringLiteral("key"), f.bakeryAccount)
+        .Exec();
+    QCOMPARE(Result(*f.hosted, remove, token), QStringLiteral("0"));
+    QCOMPARE(users(f.bakery), 2);
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT current_value FROM organizations "
+                                     "WHERE organization_sys = :key"),
+                      f.bakery)
+                 .toInt(),
+             1);
+    Sql::Direct(db.Db(), QStringLiteral("DELETE FROM hold_account"));
+
+    QCOMPARE(Result(*f.hosted, remove, token), QStringLiteral("1"));
+    QCOMPARE(users(f.bakery), 0);
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM customer_accounts "
+                                     "WHERE customer_account_sys = :key"),
+                      f.bakeryAccount)
+                 .toInt(),
+             0);
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT current_value FROM organizations "
+                                     "WHERE organization_sys = :key"),
+                      f.bakery)
+                 .toInt(),
+             0);
+    // The deleted users' sessions are gone with them.
+    QVERIFY(Run(*f.hosted, QStringLiteral("EXEC qv_GetChatTicket"), staffToken).refused);
+
+    // An intranet customer's delete removes its record only.
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, NULL, 0, 1, 1")
+                        .arg(f.intranetAccount),
+                    token),
+             QStringLiteral("1"));
+    QCOMPARE(users(f.ferry), 1);
+}
+
+void CustomerAccountsTest::notesSaveReadAndRefuse()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QString token = f.Token(*f.hosted, QStringLiteral("provider"));
+    const QString account = QString::number(f.bakeryAccount);
+    const QString me = QString::number(f.provider.userSys);
+    const QString colleague = QString::number(f.vendorAdmin.userSys);
+    const QString outsider = QString::number(f.bakeryStaff.userSys);
+    const auto save = [&](const QString& values) {
+        return Run(*f.hosted, QStringLiteral("qv_InsertUpdateTarquelCustomerNotes ") + values,
+                   token);
+    };
+
+    struct Refused {
+        const char* what;
+        QString values;
+    };
+    const Refused refusals[] = {
+        {"type users may not choose",
+         QStringLiteral("NULL, 1, %1, 100100, 'x', '20240822', '%2', '%2', NULL, NULL, NULL")
+             .arg(account, me)},
+        {"unknown type",
+         QStringLiteral("NULL, 1, %1, 7777, 'x', '20240822', '%2', '%2', NULL, NULL, NULL")
+             .arg(account, me)},
+        {"assignee of another organisation",
+         QStringLiteral("NULL, 1, %1, 100200, 'x', '20240822', '%2', '%2', '%3', "
+                        "'20240829 12:00', '0'")
+             .arg(account, me, outsider)},
+        {"author of another organisation",
+         QStringLiteral("NULL, 1, %1, 1, 'x', '20240822', '%2', '%2', NULL, NULL, NULL")
+             .arg(account, outsider)},
+        {"regional date", QStringLiteral("NULL, 1, %1, 1, 'x', '8/22/2024', '%2', '%2', NULL, "
+                                         "NULL, NULL")
+                              .arg(account, me)},
+        {"unknown account",
+         QStringLiteral("NULL, 1, 999999, 1, 'x', '20240822', '%1', '%1', NULL, NULL, NULL")
+             .arg(me)},
+    };
+    for (const Refused& r : refusals) {
+        const Answer answer = save(r.values);
+        QVERIFY2(answer.refused, r.what);
+        QCOMPARE(FirstValue(answer.rows, QStringLiteral("Result")), QStringLiteral("0"));
+    }
+    QCOMPARE(
+        f.Scalar(QStringLiteral("SELECT COUNT(*) FROM customer_notes WHERE 1 = :key"), 1).toInt(),
+        0);
+
+    // A to-do with its date, due time and assignee, read back as they were sent.
+    const Answer todo = save(QStringLiteral("NULL, 1, %1, 100200, 'Send the quote', '20240822', "
+                                            "'%2', '%2', '%3', '20240829 12:00', '0'")
+                                 .arg(account, me, colleague));
+    QCOMPARE(FirstValue(todo.rows, QStringLiteral("Result")), QStringLiteral("1"));
+    const QString note = FirstValue(todo.rows, QStringLiteral("TarquelCustomerNoteSys"));
+    const rowset::Recordset one =
+        Run(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + note, token).rows;
+    QCOMPARE(FirstValue(one, QStringLiteral("NoteDate")), QStringLiteral("20240822"));
+    QCOMPARE(FirstValue(one, QStringLiteral("ToDoDueDate")), QStringLiteral("20240829 12:00"));
+    QCOMPARE(FirstValue(one, QStringLiteral("ToDoStatus")), QStringLiteral("0"));
+    QCOMPARE(FirstValue(one, QStringLiteral("AssignedToUserSys")), colleague);
+    QCOMPARE(FirstValue(one, QStringLiteral("CreatedByUserSys")), me);
+    QVERIFY(QDateTime::fromString(FirstValue(one, QStringLiteral("DateCreated")),
+                                  QStringLiteral("yyyyMMdd HH:mm"))
+                .isValid());
+    // A plain note keeps no to-do values, even when sent; its date may be empty.
+    const Answer plain = save(QStringLiteral("NULL, 1, %1, 2, 'Called back', '', '%2', '%2', "
+                                             "'%3', '20240830 09:00', '1'")
+                                  .arg(account, me, colleague));
+    QCOMPARE(FirstValue(plain.rows, QStringLiteral("Result")), QStringLiteral("1"));
+    const QString plainNote = FirstValue(plain.rows, QStringLiteral("TarquelCustomerNoteSys"));
+    const rowset::Recordset plainRow =
+        Run(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + plainNote, token).rows;
+    QCOMPARE(FirstValue(plainRow, QStringLiteral("NoteDate")), QString());
+    QCOMPARE(FirstValue(plainRow, QStringLiteral("ToDoDueDate")), QString());
+    QCOMPARE(FirstValue(plainRow, QStringLiteral("AssignedToUserSys")), QString());
+
+    // The search: to-dos assigned to the colleague, open, due within the day of the due date.
+    const auto search = [&](const QString& values) {
+        return ColumnValues(
+            Run(*f.hosted, QStringLiteral("EXEC qv_GetTarquelCustomerNotes ") + values, token).rows,
+            QStringLiteral("TarquelCustomerNoteSys"));
+    };
+    QCOMPARE(search(QStringLiteral("NULL, 0, NULL, NULL, NULL, 0, 0, NULL, 0, %1, '20240829', "
+                                   "'20240829', 0, 1")
+                        .arg(colleague)),
+             QStringList{note});
+    QCOMPARE(search(QStringLiteral("NULL, %1, 'bake', '20240801', '20240822', 0, 0, 'QUOTE', 0, "
+                                   "0, NULL, NULL, 99, 1")
+                        .arg(account)),
+             QStringList{note});
+    QCOMPARE(search(QStringLiteral("NULL, 0, NULL, '20240823', NULL, 0, 0, NULL, 0, 0, NULL, "
+                                   "NULL, 99, 1")),
+             QStringList{});
+
+    // Update and delete answer Result; a note of a type users may not choose stays.
+    QCOMPARE(FirstValue(save(QStringLiteral("'%1', 1, %2, 100200, 'Quote sent', '20240822', "
+                                            "'%3', '%3', '%4', '20240829 12:00', '2'")
+                                 .arg(note, account, me, colleague))
+                            .rows,
+                        QStringLiteral("Result")),
+             QStringLiteral("1"));
+    QCOMPARE(
+        FirstValue(Run(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + note, token).rows,
+                   QStringLiteral("Message")),
+        QStringLiteral("Quote sent"));
+    QCOMPARE(FirstValue(save(note + QStringLiteral(", 3")).rows, QStringLiteral("Result")),
+             QStringLiteral("1"));
+    const QString system =
+        Sql(db.Db(), QStringLiteral("INSERT INTO customer_notes (customer_account_sys, "
+                                    "customer_note_type_sys, message, date_created) VALUES "
+                                    "(:account, 100100, 'Created', '20240101 08:00') "
+                                    "RETURNING customer_note_sys"))
+            .Bind(QStringLiteral("account"), f.bakeryAccount)
+            .Scalar()
+            .toString();
+    QCOMPARE(FirstValue(save(system + QStringLiteral(", 3")).rows, QStringLiteral("Result")),
+             QStringLiteral("0"));
+    QCOMPARE(FirstValue(save(QStringLiteral("'%1', 1, %2, 1, 'Edited', '', '%3', '%3', NULL, "
+                                            "NULL, NULL")
+                                 .arg(system, account, me))
+                            .rows,
+                        QStringLiteral("Result")),
+             QStringLiteral("0"));
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT message FROM customer_notes WHERE "
+                                     "customer_note_sys = :key"),
+                      system.toInt())
+                 .toString(),
+             QStringLiteral("Created"));
+}
+
+void CustomerAccountsTest::userFormsOfAnotherOrganization()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QString token = f.Token(*f.hosted, QStringLiteral("provider"));
+    const QString staff = QString::number(f.bakeryStaff.userSys);
+
+    const rowset::Recordset list =
+        Run(*f.hosted,
+            QStringLiteral("EXEC qv_GetUserList %1, NULL, NULL, 1, NULL, NULL, NULL, 1, 0, 0")
+                .arg(f.bakery),
+            token)
+            .rows;
+    QCOMPARE(ColumnValues(list, QStringLiteral("UserName")),
+             (QStringList{QStringLiteral("bakeryadmin"), QStringLiteral("bakerystaff")}));
+    QCOMPARE(ColumnValues(list, QStringLiteral("Administrator")),
+             (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+    QCOMPARE(ColumnValues(list, QStringLiteral("MasterAdmin")),
+             (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    QCOMPARE(ColumnValues(list, QStringLiteral("SecurityGroupList")),
+             (QStringList{QStringLiteral("10000000"), QString()}));
+    // A fixed mask, never the hash.
+    QCOMPARE(ColumnValues(list, QStringLiteral("Password")),
+             (QStringList{QStringLiteral("********"), QStringLiteral("********")}));
+    QCOMPARE(ColumnValues(Run(*f.hosted,
+                              QStringLiteral("EXEC qv_GetUserList %1, NULL, NULL, 1, NULL, NULL, "
+                                             "NULL, 1, 1, 0")
+                                  .arg(f.bakery),
+                              token)
+                              .rows,
+                          QStringLiteral("UserName")),
+             QStringList{QStringLiteral("bakeryadmin")});
+
+    // Make the staff member an administrator, and take it back.
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("EXEC qv_UserSecurityGroupsAdd %1, 10000000").arg(staff), token),
+             QStringLiteral("1"));
+    QCOMPARE(ColumnValues(Run(*f.hosted,
+                              QStringLiteral("EXEC qv_GetUserList %1, NULL, NULL, 1, NULL, NULL, "
+                                             "NULL, 1, 1, 0")
+                                  .arg(f.bakery),
+                              token)
+                              .rows,
+                          QStringLiteral("UserName"))
+                 .size(),
+             2);
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("EXEC qv_UserSecurityGroupsRemove %1, 10000000").arg(staff),
+                    token),
+             QStringLiteral("1"));
+
+    // Disable and enable: the disabled user no longer signs in.
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("qv_UsersRemove %1, NULL, NULL, %2, 'Disable'")
+                        .arg(staff)
+                        .arg(f.provider.userSys),
+                    token),
+             QStringLiteral("1"));
+    QVERIFY(f.Token(*f.hosted, QStringLiteral("bakerystaff")).isEmpty());
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("qv_UsersRemove %1, NULL, NULL, %2, 'Enable'")
+                        .arg(staff)
+                        .arg(f.provider.userSys),
+                    token),
+             QStringLiteral("1"));
+    QVERIFY(!f.Token(*f.hosted, QStringLiteral("bakerystaff")).isEmpty());
+
+    // Whether a name is taken, anywhere, by another user than the one named.
+    const auto exists = [&](const QString& org, const QString& name, const QString& user) {
+        return FirstValue(Run(*f.hosted,
+                              QStringLiteral("EXEC qv_CheckUserExists %1, '%2', %3, NULL, "
+                                             "'TRUE', 'pw'")
+                                  .arg(org, name, user),
+                              token)
+                              .rows,
+                          QStringLiteral("UserExists"));
+    };
+    QCOMPARE(exists(QString::number(f.bakery), QStringLiteral("FerryMaster"), staff),
+             QStringLiteral("1"));
+    QCOMPARE(exists(QString::number(f.bakery), QStringLiteral("bakerystaff"), staff),
+             QStringLiteral("0"));
+    QCOMPARE(exists(QStringLiteral("NULL"), QStringLiteral("bakerystaff"), QStringLiteral("NULL")),
+             QStringLiteral("1"));
+    QCOMPARE(exists(QStringLiteral("NULL"), QStringLiteral("fresh.name"), QStringLiteral("NULL")),
+             QStringLiteral("0"));
+    // The user named must be of the organisation named.
+    QVERIFY(Run(*f.hosted,
+                QStringLiteral("EXEC qv_CheckUserExists %1, 'x', %2, NULL, 'TRUE', 'pw'")
+                    .arg(f.ferry)
+                    .arg(staff),
+                token)
+                .refused);
+
+    // In its own organisation an administrator still uses the forms.
+    const QString bakeryAdmin = f.Token(*f.hosted, QStringLiteral("bakeryadmin"));
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("qv_UsersRemove %1, NULL, NULL, 0, 'Enable'").arg(staff),
+                    bakeryAdmin),
+             QStringLiteral("1"));
+    QVERIFY(
+        Run(*f.hosted,
+            QStringLiteral("qv_UsersRemove %1, NULL, NULL, 0, 'Enable'").arg(f.ferryMaster.userSys),
+            bakeryAdmin)
+            .refused);
+}
+
+void CustomerAccountsTest::passwordWriteResults()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QString token = f.Token(*f.hosted, QStringLiteral("provider"));
+    const QString set = QStringLiteral("UPDATE Users SET Password = %1 WHERE UserSys = ") +
+                        QString::number(f.bakeryStaff.userSys);
+    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'New-pass1'")), token), QStringLiteral("1"));
+    QVERIFY(f.hosted->SignIn(QStringLiteral("bakerystaff"), QStringLiteral("pw-bakerystaff"))
+                .isEmpty());
+    QVERIFY(
+        !f.hosted->SignIn(QStringLiteral("bakerystaff"), QStringLiteral("New-pass1")).isEmpty());
+    // The current password again: a distinct answer, nothing written; letter case counts.
+    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'New-pass1'")), token), QStringLiteral("2"));
+    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'NEW-PASS1'")), token), QStringLiteral("1"));
+    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("''")), token), QStringLiteral("0"));
+    // Only hashes are kept.
+    QVERIFY(f.Scalar(QStringLiteral("SELECT password_hash FROM users WHERE user_sys = :key"),
+                     f.bakeryStaff.userSys)
+                .toString()
+                .startsWith(QStringLiteral("scrypt$")));
+    // A vendor user without the right, and a user of another organisation, are refused.
+    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'Other-pass1'")),
+                    f.Token(*f.hosted, QStringLiteral("vendoradmin"))),
+             QStringLiteral("0"));
+    QCOMPARE(Result(*f.hosted, set.arg(QStringLiteral("'Other-pass1'")),
+                    f.Token(*f.hosted, QStringLiteral("ferrymaster"))),
+             QStringLiteral("0"));
+    // A user sets his own.
+    const QString own = f.Token(*f.hosted, QStringLiteral("ferrymaster"));
+    QCOMPARE(Result(*f.hosted,
+                    QStringLiteral("UPDATE Users SET Password = 'Mine-pass1' WHERE UserSys = ") +
+                        QString::number(f.ferryMaster.userSys),
+                    own),
+             QStringLiteral("1"));
+}
+
+void CustomerAccountsTest::hostedDemoHasItsVendorAndAccounts()
+{
+    QV_FETCH_BACKEND(db);
+    const QDateTime now(QDate(2024, 8, 1), QTime(9, 0), QTimeZone::utc());
+    QVERIFY(
+        EnsureDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"), now).created);
+    const HostedDemoResult demo =
+        EnsureHostedDemoData(db.Db(), db.database().dialect(), QStringLiteral("demo-pw"), now);
+    QVERIFY(demo.created);
+    QVERIFY(demo.vendorOrganizationSys > 0);
+    // Once only: a second start finds the vendor.
+    const HostedDemoResult again =
+        EnsureHostedDemoData(db.Db(), db.database().dialect(), QString(), now);
+    QVERIFY(!again.created);
+    QCOMPARE(again.vendorOrganizationSys, demo.vendorOrganizationSys);
+    QVERIFY(again.password.isEmpty());
+
+    ProcedureSettings settings;
+    settings.intranet = false;
+    settings.vendorOrganizationSys = demo.vendorOrganizationSys;
+    TestDispatcher calls(db, settings);
+    const QString token = calls.SignIn(demo.providerUserName, QStringLiteral("demo-pw"));
+    QVERIFY(!token.isEmpty());
+    const rowset::Recordset accounts =
+        Run(calls,
+            QStringLiteral("EXEC qv_GetCustomerInformation NULL, 3, 3, 3, 30, 3, NULL, NULL, "
+                           "NULL, NULL, NULL, NULL, 0"),
+            token)
+            .rows;
+    const QStringList names = ColumnValues(accounts, QStringLiteral("OrganizationName"));
+    const auto value = [&](const QString& name, const char* column) {
+        return ColumnValues(accounts, QString::fromLatin1(column)).value(names.indexOf(name));
+    };
+    QCOMPARE(names.size(), 4);
+    QCOMPARE(value(QStringLiteral("Quorvane Demo Company"), "PrimaryOrganization"),
+             QStringLiteral("1"));
+    QCOMPARE(value(QStringLiteral("Lighthouse Dental"), "CurrentValue"), QStringLiteral("0"));
+    QCOMPARE(value(QStringLiteral("Northwind Traders"), "Intranet"), QStringLiteral("1"));
+    QCOMPARE(value(QStringLiteral("Harbour Bakery"), "CurrentValue"), QStringLiteral("1"));
+    // Its customers sign in, but not those of the disabled one; the vendor's other staff do not
+    // reach the accounts.
+    QVERIFY(!calls.SignIn(QStringLiteral("bakery.admin"), QStringLiteral("demo-pw")).isEmpty());
+    QVERIFY(calls.SignIn(QStringLiteral("dental.admin"), QStringLiteral("demo-pw")).isEmpty());
+    const QString sales = calls.SignIn(QStringLiteral("vendor.sales"), QStringLiteral("demo-pw"));
+    QVERIFY(Run(calls, QStringLiteral("EXEC qv_GetTarquelCustomerNoteTypes"), sales).refused);
+    QCOMPARE(Run(calls,
+                 QStringLiteral("EXEC qv_GetTarquelCustomerNotes NULL, 0, NULL, NULL, NULL, 0, 0, "
+                                "NULL, 0, 0, NULL, NULL, 99, 1"),
+                 token)
+                 .rows.RecordCount(),
+             3);
+}
+
+QTEST_GUILESS_MAIN(CustomerAccountsTest)
+#include "test_customer_accounts.moc"
