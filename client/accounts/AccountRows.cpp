@@ -66,12 +66,18 @@ QList<ListColumn> AccountColumns(bool blnTarquel)
                                  {"Contact Email", 100, L, false}};
     if (blnTarquel)
         columns.append({"Intranet", 50, C, false});
-    columns += {{"Enabled", 50, C, false},        {"Phone", 80, C, false},
-                {"Ext", 50, C, false},            {"Address", 125, L, false},
-                {"Address 2", 125, L, false},     {"City", 100, L, false},
-                {"State", 50, L, false},          {"Zip", 65, L, false},
-                {"Country", 70, L, false},        {"Admin Username", 90, L, false},
-                {"Admin Password", 90, L, false}, {"OrganizationSys", 90, C, false},
+    columns += {{"Enabled", 50, C, false},
+                {"Phone", 80, C, false},
+                {"Ext", 50, C, false},
+                {"Address", 125, L, false},
+                {"Address 2", 125, L, false},
+                {"City", 100, L, false},
+                {"State", 50, L, false},
+                {"Zip", 65, L, false},
+                {"Country", 70, L, false},
+                {"Admin Username", 90, L, false},
+                {"Admin Password", 90, L, false},
+                {"OrganizationSys", 90, C, false},
                 {"Organization Key", 90, L, false}};
     if (blnTarquel)
         columns += {{"IP Address", 100, L, false}, {"Account Rep Name", 110, L, false}};
@@ -199,12 +205,11 @@ QString SecurityGroupNames(const QString& securityGroupList)
 {
     if (securityGroupList.trimmed().isEmpty())
         return QStringLiteral("Standard User");
-    static const QList<QPair<QString, QString>> groups = {
-        {"10000000", "Administrator"},
-        {"10000001", "Receptionist"},
-        {"10000002", "Group Manager"},
-        {"10000003", "Timecard Manager"},
-        {"10000004", "Customer Manager"}};
+    static const QList<QPair<QString, QString>> groups = {{"10000000", "Administrator"},
+                                                          {"10000001", "Receptionist"},
+                                                          {"10000002", "Group Manager"},
+                                                          {"10000003", "Timecard Manager"},
+                                                          {"10000004", "Customer Manager"}};
     QStringList names;
     for (const auto& [number, name] : groups)
         if (securityGroupList.contains(number))

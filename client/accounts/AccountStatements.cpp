@@ -61,8 +61,8 @@ QString AccountSearchStatement(const QString& organization, const QString& conta
     sql += QStringLiteral("NULL, NULL, NULL, ");
     sql += In(SearchText(organization, QStringLiteral("ORGANIZATION NAME SEARCH")), true) +
            QStringLiteral(", ");
-    sql += In(SearchText(contact, QStringLiteral("CONTACT NAME SEARCH")), true) +
-           QStringLiteral(", ");
+    sql +=
+        In(SearchText(contact, QStringLiteral("CONTACT NAME SEARCH")), true) + QStringLiteral(", ");
     sql += In(SearchText(comment, QStringLiteral("COMMENT SEARCH")), true) + QStringLiteral(", ");
     return sql + Num(accountRep);
 }
@@ -77,20 +77,11 @@ QString AccountActionStatement(qint32 tarquelCustomerSys, const QString& organiz
 
 QString NotesListStatement(const NoteCriteria& c)
 {
-    const QStringList values = {QStringLiteral("NULL"),
-                                Num(c.customerSys),
-                                In(c.customer, true),
-                                In(c.noteDateFrom, true),
-                                In(c.noteDateTo, true),
-                                Num(c.createdBy),
-                                Num(c.modifiedBy),
-                                In(c.message, true),
-                                Num(c.noteType),
-                                Num(c.assignedTo),
-                                In(c.dueFrom, true),
-                                In(c.dueTo, true),
-                                Num(c.status),
-                                QStringLiteral("1")};
+    const QStringList values = {
+        QStringLiteral("NULL"), Num(c.customerSys), In(c.customer, true), In(c.noteDateFrom, true),
+        In(c.noteDateTo, true), Num(c.createdBy),   Num(c.modifiedBy),    In(c.message, true),
+        Num(c.noteType),        Num(c.assignedTo),  In(c.dueFrom, true),  In(c.dueTo, true),
+        Num(c.status),          QStringLiteral("1")};
     return QStringLiteral("EXEC qv_GetTarquelCustomerNotes ") + values.join(QStringLiteral(", "));
 }
 
@@ -133,10 +124,10 @@ QString AccountSaveStatement(const AccountValues& a)
     v << (a.organizationSys.isEmpty() ? null : data.DBInNum(a.organizationSys));
     v << In(a.organizationName, false) << null << null << null;
     v << data.DBInDate(a.signUpDate, false, false, false, true) << null;
-    v << In(a.firstName, false) << In(a.lastName, false) << In(a.email, false)
-      << In(a.phone, false) << In(a.extension, true) << In(a.address, false)
-      << In(a.address2, false) << In(a.city, false) << In(a.state, false) << In(a.zip, false)
-      << In(a.country, false) << In(a.userName, true) << In(a.password, true);
+    v << In(a.firstName, false) << In(a.lastName, false) << In(a.email, false) << In(a.phone, false)
+      << In(a.extension, true) << In(a.address, false) << In(a.address2, false) << In(a.city, false)
+      << In(a.state, false) << In(a.zip, false) << In(a.country, false) << In(a.userName, true)
+      << In(a.password, true);
     v << (a.updateOnly ? QStringLiteral("1") : QStringLiteral("0"));
     v << data.DBInNum(a.purchasePrice, false) << data.DBInNum(a.renewalPrice, false);
     v << In(a.accountMessage, false) << In(a.cardCipher, false) << null
@@ -193,8 +184,8 @@ QString UserGroupStatement(qint32 userSys, bool masterAdmin, bool remove)
            (masterAdmin ? QStringLiteral("10000006") : QStringLiteral("10000000"));
 }
 
-QString UserCheckStatement(const QString& organizationSys, const QString& userName,
-                           qint32 userSys, const QString& password)
+QString UserCheckStatement(const QString& organizationSys, const QString& userName, qint32 userSys,
+                           const QString& password)
 {
     return QStringLiteral("EXEC qv_CheckUserExists %1, %2, %3, NULL, 'FALSE', %4")
         .arg(organizationSys, In(userName, false), QVMain::DataAccess().DBInNum(Num(userSys)),

@@ -72,15 +72,14 @@ QString AccountSaveStatement(const AccountValues& account);
 QString NewAdminCheckStatement(const QString& userName, const QString& password);
 
 // The users of an organisation, with the search panel's filters ("" for none).
-QString UserListStatement(const QString& organizationSys, const QString& name,
-                          bool activeOnly, const QString& userName, bool adminOnly,
-                          bool masterAdminOnly);
+QString UserListStatement(const QString& organizationSys, const QString& name, bool activeOnly,
+                          const QString& userName, bool adminOnly, bool masterAdminOnly);
 QString UserEnableStatement(qint32 userSys, qint32 actingUserSys, bool enable);
 QString UserGroupStatement(qint32 userSys, bool masterAdmin, bool remove);
 // The check that a user's name and password stay unique: on enabling (the stored password)
 // and on a new password.
-QString UserCheckStatement(const QString& organizationSys, const QString& userName,
-                           qint32 userSys, const QString& password);
+QString UserCheckStatement(const QString& organizationSys, const QString& userName, qint32 userSys,
+                           const QString& password);
 QString UserPasswordStatement(qint32 userSys, const QString& password);
 
 } // namespace accounts

@@ -4,8 +4,8 @@
 #include "AccountStatements.h"
 #include "Dialogs.h"
 #include "QVDateBox.h"
-#include "QVKeyAscii.h"
 #include "QVFunctions.h"
+#include "QVKeyAscii.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVUser.h"
@@ -255,9 +255,8 @@ void QVAccountNotes::resizeEvent(QResizeEvent* event)
 void QVAccountNotes::PlaceEditPanel()
 {
     const QSize size(qMin(width() - 20, 560), qMin(height() - 20, 360));
-    fmeEditInfo->setGeometry(QRect(QPoint((width() - size.width()) / 2,
-                                          (height() - size.height()) / 2),
-                                   size));
+    fmeEditInfo->setGeometry(
+        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
 bool QVAccountNotes::InEditor() const
@@ -326,10 +325,10 @@ void QVAccountNotes::FillUserCombos()
         box->addItem(placeholder, 0);
     }
     Quietly([&boxes] {
-        const RecordsetPtr rs = accounts::Load(
-            QStringLiteral("EXEC qv_GetContactList ") +
-                QString::number(QVMain::ActiveOrganization().OrganizationSys),
-            0);
+        const RecordsetPtr rs =
+            accounts::Load(QStringLiteral("EXEC qv_GetContactList ") +
+                               QString::number(QVMain::ActiveOrganization().OrganizationSys),
+                           0);
         const QVDataAccess& data = QVMain::DataAccess();
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             const QString name = data.DBOStr(rs->Fields(QStringLiteral("LastName"))) +
@@ -378,10 +377,14 @@ void QVAccountNotes::FormatAccountNotesList()
         bool date;
     };
     constexpr int L = ctList::AlignLeft, C = ctList::AlignCenter;
-    for (const Column& c : {Column{"Customer Name", 100, L, false}, {"Date", 51, C, true},
-                            {"Note Type", 95, L, false},         {"Created By", 90, L, false},
-                            {"Assigned To", 90, L, false},       {"Due Date", 55, C, true},
-                            {"Time", 51, C, false},              {"ToDo Status", 67, L, false},
+    for (const Column& c : {Column{"Customer Name", 100, L, false},
+                            {"Date", 51, C, true},
+                            {"Note Type", 95, L, false},
+                            {"Created By", 90, L, false},
+                            {"Assigned To", 90, L, false},
+                            {"Due Date", 55, C, true},
+                            {"Time", 51, C, false},
+                            {"ToDo Status", 67, L, false},
                             {"Modified By", 95, L, false}}) {
         const int index = list.AddColumn(QString::fromLatin1(c.heading), c.width);
         list.SetColumnAlignment(index, c.alignment);
@@ -408,16 +411,16 @@ void QVAccountNotes::BuildAccountNotes(bool blnSearchOnly)
             criteria.customer = txtCustomerSearch->text();
             criteria.noteDateFrom = DateText(dtNoteDateSearchStart);
             criteria.noteDateTo = DateText(dtNoteDateSearchEnd);
-            for (QComboBox* box : {cboCreatedBySearch, cboModifiedBySearch,
-                                   cboCustomerNoteTypeSearch, cboAssignedToSearch,
-                                   cboToDoStatusSearch})
+            for (QComboBox* box :
+                 {cboCreatedBySearch, cboModifiedBySearch, cboCustomerNoteTypeSearch,
+                  cboAssignedToSearch, cboToDoStatusSearch})
                 OnItemOrPlaceholder(box);
             criteria.createdBy = ChosenKey(cboCreatedBySearch);
             criteria.modifiedBy = ChosenKey(cboModifiedBySearch);
             criteria.message = txtMessageSearch->text();
-            criteria.noteType =
-                cboCustomerNoteTypeSearch->currentIndex() > 0 ? ChosenKey(cboCustomerNoteTypeSearch)
-                                                              : 0;
+            criteria.noteType = cboCustomerNoteTypeSearch->currentIndex() > 0
+                                    ? ChosenKey(cboCustomerNoteTypeSearch)
+                                    : 0;
             criteria.assignedTo = ChosenKey(cboAssignedToSearch);
             criteria.dueFrom = DateText(dtDueDateSearchStart);
             criteria.dueTo = DateText(dtDueDateSearchEnd);
@@ -457,8 +460,8 @@ void QVAccountNotes::cmdClear_Click()
     dtNoteDateSearchEnd->SetValue(now);
     dtDueDateSearchStart->SetValue(now);
     dtDueDateSearchEnd->SetValue(now.addDays(30));
-    for (QVDateBox* box : {dtNoteDateSearchStart, dtNoteDateSearchEnd, dtDueDateSearchStart,
-                           dtDueDateSearchEnd})
+    for (QVDateBox* box :
+         {dtNoteDateSearchStart, dtNoteDateSearchEnd, dtDueDateSearchStart, dtDueDateSearchEnd})
         box->SetEmpty();
     for (QComboBox* box : {cboCreatedBySearch, cboModifiedBySearch, cboCustomerNoteTypeSearch,
                            cboAssignedToSearch, cboToDoStatusSearch})
@@ -476,9 +479,9 @@ void QVAccountNotes::cmdSearch_Click()
 
 void QVAccountNotes::EnableToDoFields(bool blnEnable)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{lblAssignedTo, cboAssignedTo, lblDateDue,
-                                                      dtDueDate, lblTimeDue, dtDueTime,
-                                                      lblToDoStatus, cboToDoStatus})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblAssignedTo, cboAssignedTo, lblDateDue, dtDueDate,
+                                         lblTimeDue, dtDueTime, lblToDoStatus, cboToDoStatus})
         w->setEnabled(blnEnable);
 }
 
@@ -607,8 +610,8 @@ void QVAccountNotes::cmdSave_Click()
             cboToDoStatus->setFocus();
             return;
         }
-        note.due = accounts::WireDateTime(
-            QDateTime(dtDueDate->Value().date(), dtDueTime->Value().time()));
+        note.due =
+            accounts::WireDateTime(QDateTime(dtDueDate->Value().date(), dtDueTime->Value().time()));
     }
     note.message = txtMessage->toPlainText();
     note.noteDate = accounts::WireDate(dtNoteDate->Value().date());
@@ -668,10 +671,8 @@ void QVAccountNotes::cmdCloseNotes_Click()
 
 void QVAccountNotes::ctAccountNotes_RowChange(int row)
 {
-    const bool selectable =
-        row >= 0 &&
-        accounts::LeadingNumber(
-            accounts::Field(ctAccountNotes->RowValue(row).toStringList(), 12)) == 1;
+    const bool selectable = row >= 0 && accounts::LeadingNumber(accounts::Field(
+                                            ctAccountNotes->RowValue(row).toStringList(), 12)) == 1;
     cmdNoteEdit->setEnabled(selectable);
     cmdNoteDelete->setEnabled(selectable);
 }
@@ -680,9 +681,8 @@ void QVAccountNotes::ctAccountNotes_DblClick(int row)
 {
     if (InEditor() || row < 0)
         return;
-    const qint32 customerSys = accounts::LeadingNumber(
-        accounts::Field(ctAccountNotes->RowValue(ctAccountNotes->SelectedRow()).toStringList(),
-                        10));
+    const qint32 customerSys = accounts::LeadingNumber(accounts::Field(
+        ctAccountNotes->RowValue(ctAccountNotes->SelectedRow()).toStringList(), 10));
     QPointer<QVAccountNotes> self = this;
     frmQVNewAccount::Form().BuildAccountNoteTypesTab(customerSys);
     frmQVNewAccount::ShowModal();

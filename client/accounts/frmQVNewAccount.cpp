@@ -8,10 +8,10 @@
 #include "QVCancelRole.h"
 #include "QVContact.h"
 #include "QVDateBox.h"
+#include "QVFunctions.h"
 #include "QVIndexTab.h"
 #include "QVInstallation.h"
 #include "QVKeyAscii.h"
-#include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVUser.h"
@@ -43,7 +43,8 @@
 namespace
 {
 
-const QString kFourTabs = QStringLiteral(" Create / Edit Info | Notes | Users | Transaction History ");
+const QString kFourTabs =
+    QStringLiteral(" Create / Edit Info | Notes | Users | Transaction History ");
 const QString kThreeTabs = QStringLiteral(" Create / Edit Info | Notes | Users ");
 const QString kError = QStringLiteral("An error occurred. Please try again.");
 // The password write's Result when the new password is the current one.
@@ -154,8 +155,8 @@ QWidget* frmQVNewAccount::BuildInfoPage(QWidget* page)
         if (length > 0)
             edit->setMaxLength(length);
         WidgetEventHandler::Install(edit, QEvent::FocusIn, [edit] {
-            QMetaObject::invokeMethod(edit, [edit] { QVMain::Functions().SelectAllText(edit); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                edit, [edit] { QVMain::Functions().SelectAllText(edit); }, Qt::QueuedConnection);
         });
         return edit;
     };
@@ -179,15 +180,15 @@ QWidget* frmQVNewAccount::BuildInfoPage(QWidget* page)
     digitsOnly(txtOrganizationSys);
     txtOrganizationName = box("txtOrganizationName", 100);
     txtOrganizationKey = box("txtOrganizationKey", 50);
-    lblOrganizationSys = copyLabel("lblOrganizationSys", QStringLiteral("Organization Number:"),
-                                   QStringLiteral("Click to copy the Organization Number"),
-                                   txtOrganizationSys);
-    lblOrganizationName = copyLabel("lblOrganizationName", QStringLiteral("Organization Name:"),
-                                    QStringLiteral("Click to copy the Organization Name"),
-                                    txtOrganizationName);
-    lblOrganizationKey = copyLabel("lblOrganizationKey", QStringLiteral("Organization Key:"),
-                                   QStringLiteral("Click to copy the Organization Key"),
-                                   txtOrganizationKey);
+    lblOrganizationSys =
+        copyLabel("lblOrganizationSys", QStringLiteral("Organization Number:"),
+                  QStringLiteral("Click to copy the Organization Number"), txtOrganizationSys);
+    lblOrganizationName =
+        copyLabel("lblOrganizationName", QStringLiteral("Organization Name:"),
+                  QStringLiteral("Click to copy the Organization Name"), txtOrganizationName);
+    lblOrganizationKey =
+        copyLabel("lblOrganizationKey", QStringLiteral("Organization Key:"),
+                  QStringLiteral("Click to copy the Organization Key"), txtOrganizationKey);
     fmeAccountInfo = new QGroupBox(page);
     fmeAccountInfo->setObjectName(QStringLiteral("fmeAccountInfo"));
     auto* info = new QGridLayout(fmeAccountInfo);
@@ -202,8 +203,7 @@ QWidget* frmQVNewAccount::BuildInfoPage(QWidget* page)
     cmdAcceptPayment->setObjectName(QStringLiteral("cmdAcceptPayment"));
     cmdAcceptPayment->setAutoDefault(false);
     for (QWidget* w : std::initializer_list<QWidget*>{txtPurchasePrice, txtRenewalPrice,
-                                                      txtCreditCardNumber,
-                                                      txtCreditCardExpiration})
+                                                      txtCreditCardNumber, txtCreditCardExpiration})
         w->setParent(fmeAccountInfo);
     int r = 0;
     const auto infoRow = [&](const QString& text, QWidget* w) {
@@ -362,16 +362,16 @@ void frmQVNewAccount::BuildUsersPage(QWidget* page)
     chkActiveOnly->setToolTip(QStringLiteral("Only return Users that are enabled"));
     chkActiveOnly->setChecked(true);
     chkAdminOnly = new QCheckBox(QStringLiteral("Administrators Only"), search);
-    chkAdminOnly->setToolTip(QStringLiteral("Only return Users with Administrator Security Rights"));
+    chkAdminOnly->setToolTip(
+        QStringLiteral("Only return Users with Administrator Security Rights"));
     chkMasterAdminOnly = new QCheckBox(QStringLiteral("Master Administrators Only"), search);
     chkMasterAdminOnly->setToolTip(
         QStringLiteral("Only return Users with Master Administrator Security Rights"));
     cmdUsersSearch = new QPushButton(QStringLiteral("&Search"), search);
     cmdUsersClear = new QPushButton(QStringLiteral("C&lear"), search);
-    for (QWidget* w : std::initializer_list<QWidget*>{txtSearchName, txtSearchUserName,
-                                                      chkActiveOnly, chkAdminOnly,
-                                                      chkMasterAdminOnly, cmdUsersSearch,
-                                                      cmdUsersClear})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             txtSearchName, txtSearchUserName, chkActiveOnly, chkAdminOnly, chkMasterAdminOnly,
+             cmdUsersSearch, cmdUsersClear})
         s->addWidget(w);
     s->addStretch();
     cmdImport = new QPushButton(QStringLiteral("&Import Users"), page);
@@ -410,9 +410,8 @@ void frmQVNewAccount::BuildUsersPage(QWidget* page)
                                 &frmQVNewAccount::mnuEnableDisableUser_Click);
     mnuMakeAdmin = mnuAccountUsersPopup->addAction(QStringLiteral("Make &Administrator"));
     mnuMakeAdmin->setObjectName(QStringLiteral("mnuMakeAdmin"));
-    connect(mnuMakeAdmin, &QAction::triggered, this, [this] {
-        MakeAdmin(false, mnuMakeAdmin->text().startsWith(QLatin1String("Remove")));
-    });
+    connect(mnuMakeAdmin, &QAction::triggered, this,
+            [this] { MakeAdmin(false, mnuMakeAdmin->text().startsWith(QLatin1String("Remove"))); });
     mnuMakeMasterAdmin =
         mnuAccountUsersPopup->addAction(QStringLiteral("Make &Master Administrator"));
     mnuMakeMasterAdmin->setObjectName(QStringLiteral("mnuMakeMasterAdmin"));
@@ -526,9 +525,8 @@ void frmQVNewAccount::FillAccountInformation(qint32 TarquelCustomerSys)
             txtOrganizationName->setText(strOrganizationName);
             txtOrganizationKey->setText(str("OrganizationKey"));
             const QDateTime signUp = accounts::ReadWireDateTime(str("SignUpDate"));
-            dtDateCreated->SetValue(signUp.isValid()
-                                        ? signUp
-                                        : QDateTime(QDate::currentDate(), QTime(0, 0)));
+            dtDateCreated->SetValue(
+                signUp.isValid() ? signUp : QDateTime(QDate::currentDate(), QTime(0, 0)));
             txtPurchasePrice->setText(str("PurchasePrice"));
             txtRenewalPrice->setText(str("RenewalPrice"));
             m_cardNumber = QVMain::Functions().DecryptInflate(str("CreditCardNumber"), false);
@@ -699,10 +697,10 @@ void frmQVNewAccount::BuildAccountRepCombo()
     cboAccountRep->clear();
     cboAccountRep->addItem(QStringLiteral("<Select Account Rep>"), 0);
     try {
-        const RecordsetPtr rs = accounts::Load(
-            QStringLiteral("EXEC qv_GetContactList ") +
-                QString::number(QVMain::ActiveOrganization().OrganizationSys),
-            0);
+        const RecordsetPtr rs =
+            accounts::Load(QStringLiteral("EXEC qv_GetContactList ") +
+                               QString::number(QVMain::ActiveOrganization().OrganizationSys),
+                           0);
         const QVDataAccess& data = QVMain::DataAccess();
         for (rs->MoveFirst(); !rs->Eof() && cboAccountRep->count() <= 32767; rs->MoveNext())
             cboAccountRep->addItem(data.DBOStr(rs->Fields(QStringLiteral("LastName"))) +
@@ -730,7 +728,8 @@ void frmQVNewAccount::CopyLabel_Click(QLineEdit* box)
 void frmQVNewAccount::txtPhoneNumber_KeyUp()
 {
     if (txtPhoneNumber->text().size() == 10)
-        txtPhoneNumber->setText(QVMain::Functions().FormatPhoneNumber(txtPhoneNumber->text(), true));
+        txtPhoneNumber->setText(
+            QVMain::Functions().FormatPhoneNumber(txtPhoneNumber->text(), true));
 }
 
 void frmQVNewAccount::chkOldAccount_Click()
@@ -779,8 +778,7 @@ void frmQVNewAccount::cmdSubmit_Click()
             cboAccountRep);
     try {
         if (!chkOldAccount->isChecked()) {
-            if (txtUserName->text().trimmed().isEmpty() ||
-                txtPassword->text().trimmed().isEmpty())
+            if (txtUserName->text().trimmed().isEmpty() || txtPassword->text().trimmed().isEmpty())
                 return refuse(QStringLiteral("Please make sure to fill in the Admin Username and "
                                              "Password in order to continue."),
                               txtUserName);
@@ -800,7 +798,8 @@ void frmQVNewAccount::cmdSubmit_Click()
                 dialogs::MsgBox(QStringLiteral("Sorry, the Username and Password combination you "
                                                "used already exists.\rPlease enter a unique "
                                                "Username and Password"),
-                                dialogs::vbCritical, QStringLiteral("Existing Username and Password"));
+                                dialogs::vbCritical,
+                                QStringLiteral("Existing Username and Password"));
                 txtUserName->setFocus();
                 return;
             }
@@ -862,7 +861,8 @@ void frmQVNewAccount::cmdSubmit_Click()
             return;
         }
         if (blnTarquel && a.tarquelCustomerSys <= 0) {
-            txtOrganizationSys->setText(data.DBOStr(answer->Fields(QStringLiteral("OrganizationSys"))));
+            txtOrganizationSys->setText(
+                data.DBOStr(answer->Fields(QStringLiteral("OrganizationSys"))));
             lblTarquelCustomerSys->setText(QString::number(stored));
         }
         // The console's list is rebuilt only when the console is open behind the editor.
@@ -897,12 +897,17 @@ void frmQVNewAccount::FormatAccountUsersList()
         int alignment;
     };
     constexpr int L = ctList::AlignLeft, C = ctList::AlignCenter;
-    for (const Column& c :
-         {Column{"Last Name", 75, L}, {"First Name", 75, L}, {"Admin", 45, C},
-          {"Master Admin", 71, C}, {"Email", 125, L}, {"Phone", 80, L}, {"Ext", 50, C},
-          {"Username", 90, L}, {"Password", 90, L}, {"Security Groups", 500, L}})
-        list.SetColumnAlignment(list.AddColumn(QString::fromLatin1(c.title), c.width),
-                                c.alignment);
+    for (const Column& c : {Column{"Last Name", 75, L},
+                            {"First Name", 75, L},
+                            {"Admin", 45, C},
+                            {"Master Admin", 71, C},
+                            {"Email", 125, L},
+                            {"Phone", 80, L},
+                            {"Ext", 50, C},
+                            {"Username", 90, L},
+                            {"Password", 90, L},
+                            {"Security Groups", 500, L}})
+        list.SetColumnAlignment(list.AddColumn(QString::fromLatin1(c.title), c.width), c.alignment);
 }
 
 void frmQVNewAccount::BuildAccountUsersTab(bool blnSearchOnly, qint32 lngTarquelCustomerSys)
@@ -936,24 +941,23 @@ void frmQVNewAccount::BuildAccountUsersTab(bool blnSearchOnly, qint32 lngTarquel
         const QString userName = txtSearchUserName->text() == QLatin1String("UserName Search")
                                      ? QString()
                                      : txtSearchUserName->text();
-        const RecordsetPtr rs = accounts::Load(
-            accounts::UserListStatement(strOrganizationSys, name, chkActiveOnly->isChecked(),
-                                        userName, chkAdminOnly->isChecked(),
-                                        chkMasterAdminOnly->isChecked()),
-            20);
+        const RecordsetPtr rs =
+            accounts::Load(accounts::UserListStatement(
+                               strOrganizationSys, name, chkActiveOnly->isChecked(), userName,
+                               chkAdminOnly->isChecked(), chkMasterAdminOnly->isChecked()),
+                           20);
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             const accounts::UserRow user = accounts::ReadUserRow(*rs);
             const int row = ctAccountUsers->AddRowCells(user.cells);
             ctAccountUsers->SetRowNumber(row, user.userSys);
             if (!user.enabled) {
                 for (int column = 0; column < ctAccountUsers->ColumnCount(); ++column)
-                    ctAccountUsers->topLevelItem(row)->setForeground(column,
-                                                                     QColor(174, 170, 167));
+                    ctAccountUsers->topLevelItem(row)->setForeground(column, QColor(174, 170, 167));
                 ctAccountUsers->topLevelItem(row)->setToolTip(0, QStringLiteral("DISABLED"));
             }
             ctAccountUsers->SetRowValue(row, user.fields);
-            ctAccountUsers->SetRowHiddenText(row, user.fields.join(QLatin1Char('|')) +
-                                                      QLatin1Char('|'));
+            ctAccountUsers->SetRowHiddenText(row,
+                                             user.fields.join(QLatin1Char('|')) + QLatin1Char('|'));
         }
         lblNumUsers->setText(QStringLiteral("Number of Users: ") +
                              QString::number(ctAccountUsers->RowCount()));
@@ -1053,8 +1057,8 @@ void frmQVNewAccount::mnuEnableDisableUser_Click()
                                 dialogs::vbYesNo + dialogs::vbQuestion,
                                 QStringLiteral("Disable Confirmation")) != dialogs::vbYes)
                 return;
-            if (accounts::ResultOf(accounts::Load(accounts::UserEnableStatement(userSys, me, false),
-                                                  0)) != 1) {
+            if (accounts::ResultOf(
+                    accounts::Load(accounts::UserEnableStatement(userSys, me, false), 0)) != 1) {
                 dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
                 return;
             }
@@ -1089,8 +1093,8 @@ void frmQVNewAccount::mnuEnableDisableUser_Click()
             mnuResetPassword_Click();
             return;
         }
-        if (accounts::ResultOf(accounts::Load(accounts::UserEnableStatement(userSys, me, true), 0)) !=
-            1) {
+        if (accounts::ResultOf(
+                accounts::Load(accounts::UserEnableStatement(userSys, me, true), 0)) != 1) {
             dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
             return;
         }

@@ -6,21 +6,21 @@
 #include "EMail.h"
 #include "QVCancelRole.h"
 #include "QVContact.h"
-#include "QVKeyAscii.h"
 #include "QVFunctions.h"
+#include "QVInstallation.h"
+#include "QVKeyAscii.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVUser.h"
 #include "QVWaitCursor.h"
 #include "SecurityObjects.h"
+#include "SharedStatement.h"
 #include "VendorMail.h"
 #include "WidgetEvents.h"
 #include "ctDropMenu.h"
 #include "ctList.h"
 #include "frmQVNewAccount.h"
-#include "QVInstallation.h"
-#include "SharedStatement.h"
 #include "modQVErrorManagement.h"
 
 #include <QApplication>
@@ -417,8 +417,8 @@ void frmQVTarquelAdmin::BuildAccountList()
                 cboAccountRep->currentData().toInt());
             qint32 lngEstimatedQueryTime = 30;
             g_strSQL = statement;
-            const RecordsetPtr rs = QVMain::DataAccess().LoadADOFromWeb(
-                g_strSQL, lngEstimatedQueryTime, false, false);
+            const RecordsetPtr rs =
+                QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);
             // The previous rows stay up during the wait.
             ctAccountList->ClearRows();
             ctAccountList->SetColumnSeparator(QStringLiteral("|"));
@@ -463,10 +463,10 @@ void frmQVTarquelAdmin::BuildAccountRepCombo()
     cboAccountRep->clear();
     cboAccountRep->addItem(QStringLiteral("<Account Rep Search>"), 0);
     Quietly([this] {
-        const RecordsetPtr rs = accounts::Load(
-            QStringLiteral("EXEC qv_GetContactList ") +
-                QString::number(QVMain::ActiveOrganization().OrganizationSys),
-            0);
+        const RecordsetPtr rs =
+            accounts::Load(QStringLiteral("EXEC qv_GetContactList ") +
+                               QString::number(QVMain::ActiveOrganization().OrganizationSys),
+                           0);
         const QVDataAccess& data = QVMain::DataAccess();
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             cboAccountRep->addItem(data.DBOStr(rs->Fields(QStringLiteral("LastName"))) +
@@ -646,8 +646,7 @@ void frmQVTarquelAdmin::cmdAccountActions_Click()
     const QStringList fields = RowFields(row);
     const bool one = IsOneAccountChecked();
     const bool enabled = accounts::IsEnabledAccount(fields);
-    const bool own =
-        accounts::IsOwnAccount(fields, QVMain::ActiveOrganization().OrganizationSys);
+    const bool own = accounts::IsOwnAccount(fields, QVMain::ActiveOrganization().OrganizationSys);
     menu.SetEnabled(1, !(row < 0 || (one && enabled)));
     menu.SetEnabled(2, !(row < 0 || (one && !enabled) || own));
     OpenDropMenu(menu);
@@ -724,11 +723,11 @@ void frmQVTarquelAdmin::EnableDisableAccounts(int row, qint16 enableFlag, qint16
         return;
     qint32 result = 0;
     try {
-        result = accounts::ResultOf(accounts::Load(
-            accounts::AccountActionStatement(ctAccountList->RowNumber(row),
-                                             accounts::Field(fields, 8), enableFlag,
-                                             blnTarquel ? intranet : 0, deleteFlag),
-            120));
+        result = accounts::ResultOf(
+            accounts::Load(accounts::AccountActionStatement(ctAccountList->RowNumber(row),
+                                                            accounts::Field(fields, 8), enableFlag,
+                                                            blnTarquel ? intranet : 0, deleteFlag),
+                           120));
     } catch (const QVError& error) {
         modQVErrorManagement::ManageError(QStringLiteral("frmTarquelAdmin:EnableDisableAccounts"),
                                           error);
@@ -786,8 +785,7 @@ void frmQVTarquelAdmin::ComposeEmail()
         salutation = QStringLiteral("Valued Customer,");
     } else {
         to = own;
-        salutation =
-            QVMain::ActiveOrganization().OrganizationName + QStringLiteral(" Employee,");
+        salutation = QVMain::ActiveOrganization().OrganizationName + QStringLiteral(" Employee,");
     }
     const QString crlf = QStringLiteral("\r\n");
     QString body = salutation + crlf;
@@ -798,8 +796,7 @@ void frmQVTarquelAdmin::ComposeEmail()
     } else {
         body += crlf;
     }
-    EMail().CreateOutlookEmail(to, cc, bcc, QString(), QString(), body, QString(), QString(),
-                               true);
+    EMail().CreateOutlookEmail(to, cc, bcc, QString(), QString(), body, QString(), QString(), true);
 }
 
 // --- Selection rules ---

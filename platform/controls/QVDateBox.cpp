@@ -21,10 +21,11 @@ QVDateBox::QVDateBox(const QString& displayFormat, bool canBeEmpty, QWidget* par
         });
     }
     m_picker = new QDateTimeEdit(QDateTime::currentDateTime(), this);
-    m_picker->setDisplayFormat(QString(displayFormat).replace(QStringLiteral("tt"),
-                                                              QStringLiteral("AP")));
+    m_picker->setDisplayFormat(
+        QString(displayFormat).replace(QStringLiteral("tt"), QStringLiteral("AP")));
     m_picker->setCalendarPopup(!displayFormat.startsWith(QLatin1Char('h')));
-    m_picker->setMinimumWidth(m_picker->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00")) + 36);
+    m_picker->setMinimumWidth(
+        m_picker->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00")) + 36);
     layout->addWidget(m_picker, 1);
     connect(m_picker, &QDateTimeEdit::dateTimeChanged, this, &QVDateBox::Changed);
     if (m_hasValue)

@@ -617,10 +617,9 @@ void ctList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         painter->save();
         painter->setPen(m_noteColor);
         const QRect rect = option.rect;
-        painter->drawText(QRect(rect.left() + 4, rect.bottom() - noteHeight + 1,
-                                rect.width() - 8, noteHeight),
-                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                          ctListNoteDelegate::NoteText(index));
+        painter->drawText(
+            QRect(rect.left() + 4, rect.bottom() - noteHeight + 1, rect.width() - 8, noteHeight),
+            Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ctListNoteDelegate::NoteText(index));
         painter->restore();
     }
     if (m_checkColumn >= 1 && m_checkColumn <= columnCount()) {

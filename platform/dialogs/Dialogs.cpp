@@ -115,14 +115,14 @@ QString AskText(const QString& prompt, const QString& title, const QString& defa
 {
     if (answerer()) {
         QString response = defaultText;
-        BoxRequest request{BoxRequest::Input, prompt, vbOKCancel, titleOrDefault(title), &response,
-                           masked};
+        BoxRequest request{BoxRequest::Input,     prompt,    vbOKCancel,
+                           titleOrDefault(title), &response, masked};
         return answerer()(request) == vbOK ? response : QString();
     }
     bool ok = false;
-    const QString text = QInputDialog::getText(
-        QApplication::activeWindow(), titleOrDefault(title), prompt,
-        masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), titleOrDefault(title), prompt,
+                              masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 

@@ -46,21 +46,46 @@ struct ListedAccount {
 
 inline rowset::Recordset Accounts(const QList<ListedAccount>& accounts)
 {
-    rowset::Recordset rs({"TarquelCustomerSys", "OrganizationName", "OrganizationSys",
-                          "OrganizationKey", "ContactFirstName", "ContactLastName", "ContactEmail",
-                          "ContactPhone", "ContactExtension", "ContactUserName",
-                          "OrganizationAddress", "OrganizationAddress2", "OrganizationCity",
-                          "OrganizationState", "OrganizationZip", "OrganizationCountry",
-                          "SignupDate", "SignUpDate", "CurrentValue", "Intranet",
-                          "PrimaryOrganization", "AccountMessage", "IPAddress", "AccountRepName",
-                          "AccountRepContactSys", "PurchasePrice", "RenewalPrice",
-                          "CreditCardNumber", "CreditCardExpiration", "ContactPassword"});
+    rowset::Recordset rs(
+        {"TarquelCustomerSys",   "OrganizationName",  "OrganizationSys",     "OrganizationKey",
+         "ContactFirstName",     "ContactLastName",   "ContactEmail",        "ContactPhone",
+         "ContactExtension",     "ContactUserName",   "OrganizationAddress", "OrganizationAddress2",
+         "OrganizationCity",     "OrganizationState", "OrganizationZip",     "OrganizationCountry",
+         "SignupDate",           "SignUpDate",        "CurrentValue",        "Intranet",
+         "PrimaryOrganization",  "AccountMessage",    "IPAddress",           "AccountRepName",
+         "AccountRepContactSys", "PurchasePrice",     "RenewalPrice",        "CreditCardNumber",
+         "CreditCardExpiration", "ContactPassword"});
     for (const ListedAccount& a : accounts)
-        rs.AddRow({a.customerSys, a.name, a.organizationSys, "K" + a.name.left(3), "Ann",
-                   a.name.left(3), a.name.left(3).toLower() + "@example.com", "5551234567", "",
-                   "admin" + QString::number(a.customerSys), "1 Main St", "", "Reno", "NV",
-                   "89501", "USA", a.signup, a.signup, a.enabled, a.intranet, a.primary,
-                   a.message, "10.0.0.1", "Becker, Anna", 12, "100", "50", "", "", ""});
+        rs.AddRow({a.customerSys,
+                   a.name,
+                   a.organizationSys,
+                   "K" + a.name.left(3),
+                   "Ann",
+                   a.name.left(3),
+                   a.name.left(3).toLower() + "@example.com",
+                   "5551234567",
+                   "",
+                   "admin" + QString::number(a.customerSys),
+                   "1 Main St",
+                   "",
+                   "Reno",
+                   "NV",
+                   "89501",
+                   "USA",
+                   a.signup,
+                   a.signup,
+                   a.enabled,
+                   a.intranet,
+                   a.primary,
+                   a.message,
+                   "10.0.0.1",
+                   "Becker, Anna",
+                   12,
+                   "100",
+                   "50",
+                   "",
+                   "",
+                   ""});
     return rs;
 }
 
@@ -130,23 +155,22 @@ public:
                Rows({"TypeDescription", "TarquelCustomerNoteTypeSys", "UserSelectable"},
                     {{"Call", 5, 1}, {"ToDo", 100200, 1}, {"System", 7, 0}}));
         Answer("EXEC qv_GetTarquelCustomerNotes ",
-               Rows({"TarquelCustomerNoteSys", "TarquelCustomerSys", "OrganizationName",
-                     "NoteDate", "TarquelCustomerNoteTypeSys", "TypeDescription",
-                     "UserSelectable", "CreatedByName", "ModifiedByName", "AssignedToName",
-                     "ToDoDueDate", "ToDoStatus", "Message"},
+               Rows({"TarquelCustomerNoteSys", "TarquelCustomerSys", "OrganizationName", "NoteDate",
+                     "TarquelCustomerNoteTypeSys", "TypeDescription", "UserSelectable",
+                     "CreatedByName", "ModifiedByName", "AssignedToName", "ToDoDueDate",
+                     "ToDoStatus", "Message"},
                     {{9031, 57, "Zephyr Labs", "20240822", 100200, "ToDo", 1, "Becker, Anna",
                       "Becker, Anna", "Cole, Ben", "20240829 15:00", "0", " Send the contract "},
                      {9032, 57, "Zephyr Labs", "20240801", 7, "System", 0, "Becker, Anna",
                       "Becker, Anna", "", QVariant(), QVariant(), "Account opened"}}));
         Answer("qv_InsertUpdateTarquelCustomerNotes ", Rows({"Result"}, {{1}}));
-        Answer("EXEC qv_GetUserList ",
-               Rows({"LastName", "FirstName", "Administrator", "MasterAdmin", "EMailAddress",
-                     "Phone", "Ext", "UserName", "Password", "SecurityGroupList", "UserSys",
-                     "CurrentValue"},
-                    {{"Lee", "Ann", 1, 0, "ann@zephyr.example", "555-1234", "", "alee",
-                      "********", "10000000", 70, "1"},
-                     {"Moe", "Sam", 0, 0, "sam@zephyr.example", "", "", "smoe", "", "", 71,
-                      "0"}}));
+        Answer(
+            "EXEC qv_GetUserList ",
+            Rows({"LastName", "FirstName", "Administrator", "MasterAdmin", "EMailAddress", "Phone",
+                  "Ext", "UserName", "Password", "SecurityGroupList", "UserSys", "CurrentValue"},
+                 {{"Lee", "Ann", 1, 0, "ann@zephyr.example", "555-1234", "", "alee", "********",
+                   "10000000", 70, "1"},
+                  {"Moe", "Sam", 0, 0, "sam@zephyr.example", "", "", "smoe", "", "", 71, "0"}}));
         Answer("EXEC qv_CheckUserExists ", Rows({"UserExists"}, {{0}}));
         Answer("EXEC qv_InsertUpdateTarquelCustomer ",
                Rows({"OrganizationSys", "TarquelCustomerSys"}, {{900, 77}}));

@@ -24,18 +24,21 @@ private slots:
         QTest::addColumn<QString>("tail");
         const QString head = QStringLiteral("EXEC qv_GetCustomerInformation NULL, 3, 3, 3, 30, 3, "
                                             "NULL, NULL, NULL, ");
-        QTest::newRow("placeholders")
-            << "Organization Name Search" << "Contact Name Search" << "Comment Search" << 0
-            << head + "NULL, NULL, NULL, 0";
+        QTest::newRow("placeholders") << "Organization Name Search"
+                                      << "Contact Name Search"
+                                      << "Comment Search" << 0 << head + "NULL, NULL, NULL, 0";
         QTest::newRow("placeholder in other capitals")
-            << "organization name SEARCH" << "CONTACT NAME SEARCH" << "comment search" << 7
-            << head + "NULL, NULL, NULL, 7";
+            << "organization name SEARCH"
+            << "CONTACT NAME SEARCH"
+            << "comment search" << 7 << head + "NULL, NULL, NULL, 7";
         QTest::newRow("placeholder with a trailing blank is sent trimmed")
-            << "Organization Name Search " << "" << "" << 0
-            << head + "'Organization Name Search', NULL, NULL, 0";
+            << "Organization Name Search "
+            << ""
+            << "" << 0 << head + "'Organization Name Search', NULL, NULL, 0";
         QTest::newRow("apostrophe doubled")
-            << "O'Hara Supply" << " Ann " << "late payer" << 12
-            << head + "'O''Hara Supply', 'Ann', 'late payer', 12";
+            << "O'Hara Supply"
+            << " Ann "
+            << "late payer" << 12 << head + "'O''Hara Supply', 'Ann', 'late payer', 12";
     }
 
     void searchStatement()
@@ -113,13 +116,11 @@ private slots:
             << UserListStatement("", "O'Brien", false, "  ", true, true)
             << "EXEC qv_GetUserList 0, NULL, 'O''Brien', 0, NULL, NULL, NULL, 1, 1, 1";
         QTest::newRow("disable user")
-            << UserEnableStatement(48, 45, false)
-            << "qv_UsersRemove 48, NULL, NULL, 45, 'Disable'";
+            << UserEnableStatement(48, 45, false) << "qv_UsersRemove 48, NULL, NULL, 45, 'Disable'";
         QTest::newRow("grant master administrator")
             << UserGroupStatement(48, true, false) << "EXEC qv_UserSecurityGroupsAdd 48, 10000006";
-        QTest::newRow("remove administrator")
-            << UserGroupStatement(48, false, true)
-            << "EXEC qv_UserSecurityGroupsRemove 48, 10000000";
+        QTest::newRow("remove administrator") << UserGroupStatement(48, false, true)
+                                              << "EXEC qv_UserSecurityGroupsRemove 48, 10000000";
         QTest::newRow("user check on a new password")
             << UserCheckStatement("812", "ann", 48, "it's")
             << "EXEC qv_CheckUserExists 812, 'ann', 48, NULL, 'FALSE', 'it''s'";
@@ -169,7 +170,8 @@ private slots:
         a.password.clear();
         a.vendorMode = false;
         const QStringList values =
-            AccountSaveStatement(a).mid(QStringLiteral("EXEC qv_InsertUpdateTarquelCustomer ").size())
+            AccountSaveStatement(a)
+                .mid(QStringLiteral("EXEC qv_InsertUpdateTarquelCustomer ").size())
                 .split(QLatin1Char(','));
         QCOMPARE(values.size(), 41);
         QCOMPARE(values[0], QStringLiteral("57"));
@@ -188,8 +190,8 @@ private slots:
         QTest::addColumn<bool>("usersMaster");
         const auto row = [](const QString& intranet, const QString& organization,
                             const QString& primary) {
-            return QStringList{"Acme", "Ann", "Lee", "a@x", intranet, "1", "alee", organization,
-                               primary};
+            return QStringList{"Acme", "Ann",  "Lee",        "a@x",  intranet,
+                               "1",    "alee", organization, primary};
         };
         QTest::newRow("own account") << row("0", "3", "0") << true << false << true << true;
         QTest::newRow("primary account") << row("0", "9", "1") << false << true << true << true;
@@ -227,9 +229,12 @@ private slots:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("names");
-        QTest::newRow("empty") << "" << "Standard User";
-        QTest::newRow("either order") << "10000003,10000000" << "Administrator, Timecard Manager";
-        QTest::newRow("others only") << "10000016" << "";
+        QTest::newRow("empty") << ""
+                               << "Standard User";
+        QTest::newRow("either order") << "10000003,10000000"
+                                      << "Administrator, Timecard Manager";
+        QTest::newRow("others only") << "10000016"
+                                     << "";
     }
 
     void securityGroupNames()
@@ -242,17 +247,34 @@ private slots:
     // The account row: cells of the mode, nine fields, the note.
     void accountRow()
     {
-        rowset::Recordset rs({"TarquelCustomerSys", "OrganizationName", "OrganizationSys",
-                              "OrganizationKey", "ContactFirstName", "ContactLastName",
-                              "ContactEmail", "ContactPhone", "ContactExtension",
-                              "ContactUserName", "OrganizationAddress", "OrganizationAddress2",
-                              "OrganizationCity", "OrganizationState", "OrganizationZip",
-                              "OrganizationCountry", "SignupDate", "CurrentValue", "Intranet",
-                              "PrimaryOrganization", "AccountMessage", "IPAddress",
-                              "AccountRepName", "ContactPassword"});
-        rs.AddRow({57, "Acme | Sons", 812, "AK", "", "", "a@x", "5551234567", QVariant(),
-                   "alee", "1 Main", "", "Reno", "NV", "89501", "USA", "not a date", 0, 1,
-                   "True", " Pays late ", "10.0.0.1", "Cole, Ben", "hunter2"});
+        rowset::Recordset rs({"TarquelCustomerSys",
+                              "OrganizationName",
+                              "OrganizationSys",
+                              "OrganizationKey",
+                              "ContactFirstName",
+                              "ContactLastName",
+                              "ContactEmail",
+                              "ContactPhone",
+                              "ContactExtension",
+                              "ContactUserName",
+                              "OrganizationAddress",
+                              "OrganizationAddress2",
+                              "OrganizationCity",
+                              "OrganizationState",
+                              "OrganizationZip",
+                              "OrganizationCountry",
+                              "SignupDate",
+                              "CurrentValue",
+                              "Intranet",
+                              "PrimaryOrganization",
+                              "AccountMessage",
+                              "IPAddress",
+                              "AccountRepName",
+                              "ContactPassword"});
+        rs.AddRow({57,     "Acme | Sons", 812,           "AK",       "",           "",
+                   "a@x",  "5551234567",  QVariant(),    "alee",     "1 Main",     "",
+                   "Reno", "NV",          "89501",       "USA",      "not a date", 0,
+                   1,      "True",        " Pays late ", "10.0.0.1", "Cole, Ben",  "hunter2"});
         rs.MoveFirst();
         const AccountRow hosting = ReadAccountRow(rs, true);
         QCOMPARE(hosting.cells.size(), 20);

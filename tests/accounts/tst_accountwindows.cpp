@@ -72,7 +72,8 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("searchesOnOpen");
-        QTest::newRow("intranet master administrator") << false << "Master Administrator" << 17 << 1;
+        QTest::newRow("intranet master administrator")
+            << false << "Master Administrator" << 17 << 1;
         QTest::newRow("vendor organisation") << true << "Tarquel Admin" << 20 << 0;
     }
 
@@ -203,8 +204,8 @@ private slots:
             active << "notes";
         if (console.tmrRightClickUsers->isActive())
             active << "users";
-        for (QTimer* timer : {console.tmrRightClickInfo, console.tmrRightClickNotes,
-                              console.tmrRightClickUsers})
+        for (QTimer* timer :
+             {console.tmrRightClickInfo, console.tmrRightClickNotes, console.tmrRightClickUsers})
             timer->stop();
         QCOMPARE(active.join(','), armed);
         QCOMPARE(QApplication::clipboard()->text() != QLatin1String("untouched"), copies);
@@ -251,7 +252,8 @@ private slots:
         fx.Reset(hosted);
         frmQVTarquelAdmin& console = OpenConsole();
         int modeDuring = -1;
-        frmQVTarquelAdmin::SetMenuRunner([&](QMenu&) { modeDuring = console.ctAccountList->ListMode; });
+        frmQVTarquelAdmin::SetMenuRunner(
+            [&](QMenu&) { modeDuring = console.ctAccountList->ListMode; });
         console.ctAccountList_RightClick(RowOf(console, row));
         QCOMPARE(modeDuring, 0);
         QCOMPARE(console.ctAccountList->ListMode, 2);
@@ -304,10 +306,10 @@ private slots:
         QTest::newRow("refused by the server")
             << "Zephyr Labs" << 2 << 0 << "EXEC qv_EnableDisableDeleteAccount 57, '812', 0, 0, 0"
             << QStringList{"Disable \"Zephyr Labs\"?", error};
-        QTest::newRow("disable the own account") << "Main Office" << 2 << 1 << ""
-                                                 << QStringList{"Not Allowed"};
-        QTest::newRow("delete the primary account") << "Primary Co" << 3 << 1 << ""
-                                                    << QStringList{"Not Allowed"};
+        QTest::newRow("disable the own account")
+            << "Main Office" << 2 << 1 << "" << QStringList{"Not Allowed"};
+        QTest::newRow("delete the primary account")
+            << "Primary Co" << 3 << 1 << "" << QStringList{"Not Allowed"};
         QTest::newRow("enable the own account")
             << "Main Office" << 1 << 1 << "EXEC qv_EnableDisableDeleteAccount 59, '1', 1, 0, 0"
             << QStringList{"Enable \"Main Office\"?",
@@ -369,8 +371,8 @@ private slots:
         QTest::addColumn<int>("tabs");
         QTest::addColumn<bool>("usersTab");
         QTest::newRow("a stored account") << 57 << "Edit Quorvane Account" << 4 << true;
-        QTest::newRow("no answer row: a new account") << 404 << "Create Quorvane Account" << 3
-                                                      << false;
+        QTest::newRow("no answer row: a new account")
+            << 404 << "Create Quorvane Account" << 3 << false;
     }
 
     void editorOpenings()
@@ -455,9 +457,10 @@ private slots:
         fx.gateway.ClearRequests();
         notes.cmdSave_Click();
         const QString date = accounts::WireDate(QDate::currentDate());
-        QCOMPARE(fx.Sent("qv_InsertUpdateTarquelCustomerNotes"),
-                 QStringList{"qv_InsertUpdateTarquelCustomerNotes NULL, 1, 57, 5, 'Called back', '" +
-                             date + "', '45', '45', NULL, NULL, NULL"});
+        QCOMPARE(
+            fx.Sent("qv_InsertUpdateTarquelCustomerNotes"),
+            QStringList{"qv_InsertUpdateTarquelCustomerNotes NULL, 1, 57, 5, 'Called back', '" +
+                        date + "', '45', '45', NULL, NULL, NULL"});
         QCOMPARE(fx.Titles(), QStringList{"Error"});
         QVERIFY(notes.blnEditMode);
         QVERIFY(!notes.fmeEditInfo->isHidden());
@@ -548,8 +551,9 @@ private slots:
         frmQVNewAccount& editor = frmQVNewAccount::Form();
         editor.BuildAccountUsersTab(false, 57);
         QCOMPARE(editor.rozAccountTabs->CurrTab(), 2);
-        QCOMPARE(fx.Sent("EXEC qv_GetUserList ").value(0),
-                 QStringLiteral("EXEC qv_GetUserList 812, NULL, NULL, 1, NULL, NULL, NULL, 1, 0, 0"));
+        QCOMPARE(
+            fx.Sent("EXEC qv_GetUserList ").value(0),
+            QStringLiteral("EXEC qv_GetUserList 812, NULL, NULL, 1, NULL, NULL, NULL, 1, 0, 0"));
         QCOMPARE(editor.lblAccountUsers->text(),
                  QStringLiteral("Users for the \"Zephyr Labs\" Organization"));
         QCOMPARE(editor.lblNumUsers->text(), QStringLiteral("Number of Users: 2"));

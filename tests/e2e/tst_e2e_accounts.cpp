@@ -37,8 +37,8 @@ class tst_E2EAccounts : public QObject
 
     frmQVTarquelAdmin& Console()
     {
-        if (!frmQVTarquelAdmin::IsLoaded())
-            [[maybe_unused]] const bool shown = frmQVTarquelAdmin::ShowConsole();
+        if (!frmQVTarquelAdmin::IsLoaded()) [[maybe_unused]]
+            const bool shown = frmQVTarquelAdmin::ShowConsole();
         frmQVTarquelAdmin& console = frmQVTarquelAdmin::Form();
         console.cmdSearch_Click();
         return console;
@@ -100,8 +100,9 @@ private slots:
         Act(QStringLiteral("Harbour Bakery"), 1);
         QCOMPARE(m_titles.value(1),
                  QStringLiteral("\"Harbour Bakery\" Account Successfully Enabled"));
-        QCOMPARE(console.ctAccountList->CellText(RowOf(console, QStringLiteral("Harbour Bakery")), 6),
-                 QStringLiteral("X"));
+        QCOMPARE(
+            console.ctAccountList->CellText(RowOf(console, QStringLiteral("Harbour Bakery")), 6),
+            QStringLiteral("X"));
     }
 
     // The console refuses, and so does the server for a crafted request.
@@ -110,7 +111,8 @@ private slots:
         frmQVTarquelAdmin& console = Console();
         for (int row = 0; row < console.ctAccountList->RowCount(); ++row) {
             const QStringList fields = console.RowFields(row);
-            const bool own = fields.value(7).toInt() == QVMain::ActiveOrganization().OrganizationSys;
+            const bool own =
+                fields.value(7).toInt() == QVMain::ActiveOrganization().OrganizationSys;
             const bool primary = fields.value(8) == QLatin1String("1");
             if (!own && !primary)
                 continue;
