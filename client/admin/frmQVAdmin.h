@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QSet>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -64,6 +65,8 @@ public:
     void cmdHelp_Click();
     void cmdExcelImport_Click();
     void cmdTarquelAdmin_Click();
+    // Opens the accounts console; installed by the shell.
+    static std::function<void()>& ConsoleOpener();
     // The button Esc presses; nullptr while no button has the role.
     QPushButton* CancelButton() const;
 

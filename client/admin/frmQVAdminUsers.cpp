@@ -384,8 +384,8 @@ bool frmQVAdmin::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-// The import wizard and the accounts console are not part of the program yet: both buttons do
-// nothing until they are.
+// The import wizard opens through the request its layer installs; the list then shows what it
+// wrote.
 void frmQVAdmin::cmdExcelImport_Click()
 {
     const QPointer<frmQVAdmin> self(this);
@@ -396,4 +396,14 @@ void frmQVAdmin::cmdExcelImport_Click()
     BuildUserTab(QString(), all);
 }
 
-void frmQVAdmin::cmdTarquelAdmin_Click() {}
+void frmQVAdmin::cmdTarquelAdmin_Click()
+{
+    if (ConsoleOpener())
+        ConsoleOpener()();
+}
+
+std::function<void()>& frmQVAdmin::ConsoleOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}

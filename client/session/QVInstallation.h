@@ -21,10 +21,20 @@ inline QString DefaultChatServer()
     return QString();
 }
 
-// The hosting (vendor) organisation's key; 0 for none.
+// The hosting (vendor) organisation's key; 0 for none until the installation names one. It only
+// picks the client's menus and window modes: the server decides who may use them.
+inline qint32& VendorOrganizationSysSetting()
+{
+    static qint32 vendor = 0;
+    return vendor;
+}
 inline qint32 VendorOrganizationSys()
 {
-    return 0;
+    return VendorOrganizationSysSetting();
+}
+inline void SetVendorOrganizationSys(qint32 organizationSys)
+{
+    VendorOrganizationSysSetting() = organizationSys;
 }
 
 } // namespace QVInstallation

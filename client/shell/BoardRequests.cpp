@@ -7,8 +7,8 @@
 #include "QVSettings.h"
 #include "SharedStatement.h"
 #include "frmQVAdmin.h"
-#include "frmQVHelpDesk.h"
 #include "frmQVCalendar.h"
+#include "frmQVHelpDesk.h"
 #include "frmQVMain.h"
 #include "frmQVNotificationManagement.h"
 #include "frmQVTimeCardSelection.h"
@@ -99,6 +99,12 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
     case Request::Administrator:
         main.mnuPopAdmin_Click();
         break;
+    case Request::MasterAdmin:
+        main.mnuPopTarquelAdmin_Click();
+        break;
+    case Request::CustomerNoteManager:
+        main.mnuPopCustomerNoteManager_Click();
+        break;
     case Request::CustomerManagement:
         frmQVAdmin::Form().LoadCustomerManagementTab();
         break;
@@ -125,8 +131,10 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
         }
         break;
     }
-    // The wizard, the browser interface and the customer note windows are not part of the
-    // program yet.
+    case Request::ResourceSchedulingWizard:
+        main.mnuResourceSchedulingWizard_Click();
+        break;
+    // The browser interface is not part of the program yet.
     default:
         break;
     }

@@ -18,12 +18,14 @@
 #include "QVWizardShellRequests.h"
 #include "RegionalDateTime.h"
 #include "UserImportOpener.h"
+#include "frmQVAdmin.h"
 #include "frmQVCountdown.h"
 #include "frmQVLogin.h"
 #include "frmQVMain.h"
 #include "frmQVResourceWizard.h"
 #include "frmQVSettings.h"
 #include "frmQVStatus.h"
+#include "frmQVTarquelAdmin.h"
 #include "frmQVView.h"
 #include "frmQVWarningSysTray.h"
 #include "modQVMain.h"
@@ -286,4 +288,5 @@ void ConnectClientEvents()
     QVWizardShellRequests::Install(&wizard);
     ConnectBoardRequests();
     InstallUserImport();
+    frmQVAdmin::ConsoleOpener() = [] { frmQVTarquelAdmin::ShowConsole(); };
 }

@@ -7,6 +7,7 @@
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
+#include "QVInstallation.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
@@ -66,6 +67,9 @@ void readOrganizationOptions(const RecordsetPtr& rs)
     s.OutStatusSys = da.DBOLong(field(rs, "OutStatusSys"));
     s.UnavailableStatusSys = da.DBOLong(field(rs, "UnavailableStatusSys"));
     s.Intranet = da.DBOLong(field(rs, "Intranet")) != 0;
+    // A hosted server names its vendor organisation, which picks the console's menus.
+    if (hasColumn(rs, "VendorOrganizationSys"))
+        QVInstallation::SetVendorOrganizationSys(da.DBOLong(field(rs, "VendorOrganizationSys")));
     s.AllowAutoFutureStatusUpdate = flag(rs, "AllowAutoFutureStatusUpdate");
     s.AllowReceptionistCommentEdit = flag(rs, "AllowReceptionistCommentEdit");
     s.NotificationsDisabled = qint16(da.DBOLong(field(rs, "NotificationsDisabled")));

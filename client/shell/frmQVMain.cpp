@@ -6,8 +6,10 @@
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
+#include "QVInstallation.h"
 #include "QVMain.h"
 #include "QVMessageBlock.h"
+#include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
@@ -19,10 +21,12 @@
 #include "ctList.h"
 #include "frmQVAbout.h"
 #include "frmQVAdmin.h"
+#include "frmQVCustomerNoteManager.h"
 #include "frmQVLogin.h"
 #include "frmQVNotificationManagement.h"
 #include "frmQVSettings.h"
 #include "frmQVStatus.h"
+#include "frmQVTarquelAdmin.h"
 #include "frmQVView.h"
 #include "modQVErrorManagement.h"
 #include "modQVMain.h"
@@ -207,6 +211,9 @@ void frmQVMain::BuildTrayMenu()
     connect(mnuStandardView, &QAction::triggered, this, &frmQVMain::mnuStandardView_Click);
     connect(mnuPopRestore, &QAction::triggered, this, &frmQVMain::mnuPopRestore_Click);
     connect(mnuPopAdmin, &QAction::triggered, this, &frmQVMain::mnuPopAdmin_Click);
+    connect(mnuPopTarquelAdmin, &QAction::triggered, this, &frmQVMain::mnuPopTarquelAdmin_Click);
+    connect(mnuPopCustomerNoteManager, &QAction::triggered, this,
+            &frmQVMain::mnuPopCustomerNoteManager_Click);
     connect(mnuSettings, &QAction::triggered, this, &frmQVMain::mnuSettings_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmQVMain::mnuAbout_Click);
     connect(mnuSignIn, &QAction::triggered, this, &frmQVMain::mnuSignIn_Click);
@@ -482,6 +489,17 @@ void frmQVMain::mnuPopAdmin_Click()
     admin.show();
     admin.raise();
     admin.activateWindow();
+}
+
+void frmQVMain::mnuPopTarquelAdmin_Click()
+{
+    frmQVTarquelAdmin::ShowConsole();
+}
+
+void frmQVMain::mnuPopCustomerNoteManager_Click()
+{
+    if (QVMain::ActiveOrganization().OrganizationSys == QVInstallation::VendorOrganizationSys())
+        frmQVCustomerNoteManager::ShowManager();
 }
 
 void frmQVMain::mnuAbout_Click()

@@ -93,6 +93,8 @@ public:
     void mnuStandardView_Click();
     void mnuPopRestore_Click();
     void mnuPopAdmin_Click();
+    void mnuPopTarquelAdmin_Click();
+    void mnuPopCustomerNoteManager_Click();
     void mnuAbout_Click();
     void mnuSignIn_Click();
     void mnuSignInAs_Click();

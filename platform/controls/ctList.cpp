@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <cmath>
 
 namespace
@@ -23,6 +25,7 @@ constexpr int kValue = Qt::UserRole + 5;
 constexpr int kCheck = Qt::UserRole + 6;
 constexpr int kPicture = Qt::UserRole + 7;
 constexpr int kColor = Qt::UserRole + 8;
+constexpr int kNote = Qt::UserRole + 9;
 constexpr qint64 kMsPerDay = 86400000;
 
 void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
@@ -40,7 +43,75 @@ Qt::Alignment toAlignment(int alignment)
     return align | Qt::AlignVCenter;
 }
 
+bool isDateKind(int kind)
+{
+    return kind == ctList::DateColumn || kind == ctList::DateTimeColumn;
+}
+
+// A row that sorts date cells by their day numbers (an empty cell first).
+class ListItem : public QTreeWidgetItem
+{
+public:
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const auto* list = qobject_cast<const ctList*>(treeWidget());
+        if (!list || !isDateKind(list->ColumnKindOf(column + 1)))
+            return QTreeWidgetItem::operator<(other);
+        bool ok = false, otherOk = false;
+        const double value = data(column, kRaw).toString().toDouble(&ok);
+        const double otherValue = other.data(column, kRaw).toString().toDouble(&otherOk);
+        if (ok != otherOk)
+            return !ok;
+        return ok && value < otherValue;
+    }
+};
+
 } // namespace
+
+// Leaves room under the cells for the row's note while heights are fitted to notes.
+class ctListNoteDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ctListNoteDelegate(ctList* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    // The note as drawn: a carriage return breaks the line.
+    static QString NoteText(const QModelIndex& index)
+    {
+        QString note = index.siblingAtColumn(0).data(kNote).toString();
+        note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return note.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+
+    int NoteHeight(const QModelIndex& index) const
+    {
+        if (!m_list->m_fitNotes)
+            return 0;
+        const QString note = NoteText(index);
+        if (note.isEmpty())
+            return 0;
+        const QRect room(0, 0, qMax(40, m_list->viewport()->width() - 8), 100000);
+        return m_list->fontMetrics().boundingRect(room, Qt::TextWordWrap, note).height() + 4;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rheight() += NoteHeight(index);
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell(option);
+        cell.rect.setHeight(option.rect.height() - NoteHeight(index));
+        QStyledItemDelegate::paint(painter, cell, index);
+    }
+
+private:
+    ctList* m_list;
+};
 
 ctList::ctList(QWidget* parent) : QTreeWidget(parent)
 {
@@ -54,9 +125,20 @@ ctList::ctList(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionsMovable(false);
     setColumnCount(0);
     setMouseTracking(true);
+    setItemDelegate(new ctListNoteDelegate(this));
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
             emit RowChange(indexOfTopLevelItem(item));
+    });
+    // A box ticked in the first column by the user.
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (!m_checkBoxes || column != 0)
+            return;
+        const qint16 state = item->checkState(0) == Qt::Checked ? 1 : 0;
+        if (item->data(0, kCheck).toInt() == state)
+            return;
+        item->setData(0, kCheck, state);
+        emit CheckChanged(indexOfTopLevelItem(item), state);
     });
     connect(this, &QAbstractItemView::entered, this,
             [this](const QModelIndex& index) { emit RowHover(index.row()); });
@@ -157,12 +239,21 @@ void ctList::ClearRows()
 int ctList::AddRow(const QString& displayText)
 {
     raiseSetup();
-    auto* item = new QTreeWidgetItem;
-    const QStringList cells =
-        m_separator.isEmpty() ? QStringList{displayText} : displayText.split(m_separator);
+    return AddRowCells(m_separator.isEmpty() ? QStringList{displayText}
+                                             : displayText.split(m_separator));
+}
+
+int ctList::AddRowCells(const QStringList& cells)
+{
+    raiseSetup();
+    auto* item = new ListItem;
     for (int column = 0; column < columnCount(); ++column) {
         item->setTextAlignment(column, m_cellAlignments.value(column, Qt::AlignLeft));
         setCell(item, column, column < cells.size() ? cells[column] : QString());
+    }
+    if (m_checkBoxes) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
     }
     addTopLevelItem(item);
     return topLevelItemCount() - 1;
@@ -174,6 +265,11 @@ void ctList::setCell(QTreeWidgetItem* item, int column, const QString& text) con
     QString shown = text;
     if (ColumnKindOf(column + 1) == DateTimeColumn)
         shown = text::RegionalDateTimeText(DayNumberToDateTime(text));
+    else if (ColumnKindOf(column + 1) == DateColumn) {
+        const QDateTime value = DayNumberToDateTime(text);
+        shown = value.isValid() ? text::RegionalDateTimeText(QDateTime(value.date(), QTime(0, 0)))
+                                : QString();
+    }
     item->setText(column, shown);
 }
 
@@ -186,6 +282,47 @@ QString ctList::CellText(int row, int column) const
 {
     const QTreeWidgetItem* item = rowItem(row);
     return item ? item->data(column - 1, kRaw).toString() : QString();
+}
+
+QString ctList::RowText(int row, const QString& separator) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    if (!item)
+        return QString();
+    QStringList cells;
+    for (int column = 0; column < columnCount(); ++column)
+        cells << item->data(column, kRaw).toString();
+    return cells.join(separator.isEmpty() ? m_separator : separator);
+}
+
+QString ctList::RowNote(int row) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    return item ? item->data(0, kNote).toString() : QString();
+}
+
+void ctList::SetRowNote(int row, const QString& note)
+{
+    if (QTreeWidgetItem* item = rowItem(row))
+        item->setData(0, kNote, note);
+}
+
+void ctList::SetNoteColor(const QColor& color)
+{
+    m_noteColor = color;
+    viewport()->update();
+}
+
+void ctList::SetCheckBoxes(bool on)
+{
+    m_checkBoxes = on;
+}
+
+void ctList::SetFitRowsToNotes(bool fit)
+{
+    m_fitNotes = fit;
+    setUniformRowHeights(!fit);
+    doItemsLayout();
 }
 
 QString ctList::CellDisplay(int row, int column) const
@@ -263,13 +400,21 @@ void ctList::SetRowValue(int row, const QVariant& value)
 qint16 ctList::RowCheck(int row) const
 {
     const QTreeWidgetItem* item = rowItem(row);
+    if (item && m_checkBoxes)
+        return item->checkState(0) == Qt::Checked ? 1 : 0;
     return item ? qint16(item->data(0, kCheck).toInt()) : qint16(0);
 }
 
 void ctList::SetRowCheck(int row, qint16 state)
 {
-    if (QTreeWidgetItem* item = rowItem(row))
-        item->setData(0, kCheck, state != 0 ? 1 : 0);
+    QTreeWidgetItem* item = rowItem(row);
+    if (!item)
+        return;
+    // The program's own change raises no event.
+    const QSignalBlocker quiet(this);
+    item->setData(0, kCheck, state != 0 ? 1 : 0);
+    if (m_checkBoxes)
+        item->setCheckState(0, state != 0 ? Qt::Checked : Qt::Unchecked);
 }
 
 void ctList::SetPictureSet(const QList<QIcon>& pictures)
@@ -466,13 +611,24 @@ void ctList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                      const QModelIndex& index) const
 {
     QTreeWidget::drawRow(painter, option, index);
+    const auto* notes = static_cast<const ctListNoteDelegate*>(itemDelegate());
+    const int noteHeight = notes->NoteHeight(index);
+    if (noteHeight > 0) {
+        painter->save();
+        painter->setPen(m_noteColor);
+        const QRect rect = option.rect;
+        painter->drawText(
+            QRect(rect.left() + 4, rect.bottom() - noteHeight + 1, rect.width() - 8, noteHeight),
+            Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, ctListNoteDelegate::NoteText(index));
+        painter->restore();
+    }
     if (m_checkColumn >= 1 && m_checkColumn <= columnCount()) {
         QStyleOptionButton box;
         box.initFrom(this);
         const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, this);
         const int x = columnViewportPosition(m_checkColumn - 1);
         const QRect cell(x, option.rect.top(), columnWidth(m_checkColumn - 1),
-                         option.rect.height());
+                         option.rect.height() - noteHeight);
         box.rect = QRect(0, 0, size, size);
         box.rect.moveCenter(cell.center());
         box.state |= topLevelItem(index.row())->data(0, kCheck).toInt() != 0 ? QStyle::State_On

@@ -25,8 +25,9 @@ class ctList : public QTreeWidget
 public:
     // The kinds of a column: plain text, or a date-time held as a day number (days since
     // 30 December 1899, the time of day as the fraction, in the text form of a double) and
-    // shown as a date and time; an empty cell holds no time.
-    enum ColumnKind { TextColumn = 0, DateTimeColumn = 3 };
+    // shown as a date and time; an empty cell holds no time. A date column holds the same day
+    // number and shows the date alone. Both kinds sort by their day numbers.
+    enum ColumnKind { TextColumn = 0, DateColumn = 1, DateTimeColumn = 3 };
     // How a column's cells are aligned.
     enum ColumnAlignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
 
@@ -62,6 +63,11 @@ public:
     // Adds a row at the end from a display text; cells beyond the columns are dropped, missing
     // ones stay empty. Answers the row's index.
     int AddRow(const QString& displayText);
+    // Adds a row from its cells, one per column: a cell may hold the separator, and the row's
+    // text (RowText) is built from the cells, so nothing shifts.
+    int AddRowCells(const QStringList& cells);
+    // The row's cells joined by the separator (or by `separator` when given).
+    QString RowText(int row, const QString& separator = QString()) const;
     int RowCount() const { return topLevelItemCount(); }
     // The cell as given in the display text (a date-time cell holds its day number).
     QString CellText(int row, int column) const;
@@ -88,6 +94,19 @@ public:
     void SetPictureSet(const QList<QIcon>& pictures);
     int RowPicture(int row) const;
     void SetRowPicture(int row, int picture);
+    // The row's note, drawn beneath its cells in the note colour; with fitted heights on, the
+    // row grows to show the whole note.
+    QString RowNote(int row) const;
+    void SetRowNote(int row, const QString& note);
+    void SetNoteColor(const QColor& color);
+    QColor NoteColor() const { return m_noteColor; }
+    void SetFitRowsToNotes(bool fit);
+    bool FitRowsToNotes() const { return m_fitNotes; }
+    // Rows added from now on show a box in their first cell that the user ticks; RowCheck reads
+    // it and CheckChanged reports the user's changes.
+    void SetCheckBoxes(bool on);
+    // A value the host keeps with the list (2 in normal use, 0 while something is over it).
+    int ListMode = 2;
     // The row's colour, shown as the background of the last column only.
     QColor RowColor(int row) const;
     void SetRowColor(int row, const QColor& color);
@@ -161,4 +180,9 @@ private:
     bool m_drawn = false;
     bool m_gridLines = false;
     QColor m_gridLineColor = Qt::lightGray;
+    QColor m_noteColor = Qt::darkRed;
+    bool m_fitNotes = false;
+    bool m_checkBoxes = false;
+
+    friend class ctListNoteDelegate;
 };

@@ -123,4 +123,9 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     return ok ? text : QString();
 }
 
+QString PasswordBox(const QString& prompt, const QString& title)
+{
+    return InputBox(prompt, title, QString(), true);
+}
+
 } // namespace dialogs

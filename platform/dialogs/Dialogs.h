@@ -62,6 +62,10 @@ int MsgBox(const QString& prompt, int flags = vbOKOnly, const QString& title = Q
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString(), bool masked = false);
 
+// Shows an input box whose entry is masked and starts empty; answers the typed text, or the
+// empty text on Cancel.
+QString PasswordBox(const QString& prompt, const QString& title = QString());
+
 // Replaces the real boxes: every box goes to the answerer instead, which answers it.
 // An empty function restores the real boxes.
 using Answerer = std::function<int(const BoxRequest&)>;

@@ -137,7 +137,8 @@ QString LastFourDigits(ProcedureContext& context, const QString& sent)
         if (c.isDigit())
             digits.append(c);
     }
-    return digits.right(4);
+    // An account without a card keeps an empty text, never NULL.
+    return digits.isEmpty() ? QStringLiteral("") : digits.right(4);
 }
 
 // The organisation of a new account, with its standard statuses and its administrator, who

@@ -69,6 +69,10 @@ rowset::Recordset Answer(ProcedureContext& context, const Session& session)
     row.Add(QStringLiteral("ServerTimeZoneOffset"),
             tz::Bias(context.settings().timeZone, QDateTime::currentDateTimeUtc()));
     row.Add(QStringLiteral("Intranet"), context.settings().intranet ? 1 : 0);
+    // The hosted provider's organisation, which picks the client's console menus; the access
+    // to the console's procedures stays the server's own decision.
+    if (!context.settings().intranet && context.settings().vendorOrganizationSys > 0)
+        row.Add(QStringLiteral("VendorOrganizationSys"), context.settings().vendorOrganizationSys);
     AddOrganizationSettingsColumns(context.Db(), session.organizationSys, row);
     return row.Rowset();
 }

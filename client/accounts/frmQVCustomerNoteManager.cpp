@@ -1,0 +1,58 @@
+#include "frmQVCustomerNoteManager.h"
+
+#include "QVAccountNotes.h"
+#include "QVKeyAscii.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+frmQVCustomerNoteManager::frmQVCustomerNoteManager()
+{
+    setObjectName(QStringLiteral("frmQVCustomerNoteManager"));
+    setWindowTitle(QStringLiteral("Customer Note Manager"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(625, 567);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ctlNotes = new QVAccountNotes(this);
+    ctlNotes->setObjectName(QStringLiteral("ctlNotes"));
+    layout->addWidget(ctlNotes);
+    Form_Load();
+}
+
+void frmQVCustomerNoteManager::ShowManager()
+{
+    frmQVCustomerNoteManager& manager = Form();
+    manager.show();
+    manager.raise();
+    manager.activateWindow();
+}
+
+void frmQVCustomerNoteManager::Form_Load()
+{
+    ctlNotes->InitializeAccountNotesUserControl(QStringLiteral("frmQVCustomerNoteManager"));
+}
+
+void frmQVCustomerNoteManager::Form_KeyPress(qint16& KeyAscii)
+{
+    if (KeyAscii == keyascii::Enter && !ctlNotes->blnEditMode)
+        ctlNotes->BuildAccountNotes(true);
+}
+
+void frmQVCustomerNoteManager::keyPressEvent(QKeyEvent* event)
+{
+    // Enter searches (Form_KeyPress); it presses no default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        qint16 KeyAscii = keyascii::Enter;
+        Form_KeyPress(KeyAscii);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmQVCustomerNoteManager::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+    deleteLater();
+}

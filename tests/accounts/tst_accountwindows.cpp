@@ -1,0 +1,613 @@
+// The accounts console, the account editor, the notes control and the note manager against a
+// recording gateway double: the modes, the search and the list, the list's keys and menu, the
+// deferred openings, the account actions, the editor's openings and close lock, Submit, notes
+// and user actions.
+
+#include "AccountRows.h"
+#include "AccountsFixture.h"
+#include "QVAccountNotes.h"
+#include "QVDateBox.h"
+#include "QVIndexTab.h"
+#include "Screens.h"
+#include "WhenShown.h"
+#include "ctDropMenu.h"
+#include "ctList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class tst_AccountWindows : public QObject
+{
+    Q_OBJECT
+
+    AccountsFixture fx;
+
+    // The console, shown, after its first search (run by Search in hosting-staff mode).
+    frmQVTarquelAdmin& OpenConsole(bool search = true)
+    {
+        [[maybe_unused]] const bool shown = frmQVTarquelAdmin::ShowConsole();
+        frmQVTarquelAdmin& console = frmQVTarquelAdmin::Form();
+        QCoreApplication::processEvents();
+        if (search && console.blnTarquel)
+            console.cmdSearch_Click();
+        return console;
+    }
+
+    static int RowOf(const frmQVTarquelAdmin& console, const QString& name)
+    {
+        for (int row = 0; row < console.ctAccountList->RowCount(); ++row)
+            if (console.ctAccountList->CellText(row, 1) == name)
+                return row;
+        return -1;
+    }
+
+    static void Current(frmQVTarquelAdmin& console, const QString& name)
+    {
+        console.ctAccountList->SetSelectedRow(RowOf(console, name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(fx.Start());
+    }
+
+    void cleanup() { AccountsFixture::Unload(); }
+
+    void consoleModes_data()
+    {
+        QTest::addColumn<bool>("hosted");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("searchesOnOpen");
+        QTest::newRow("intranet master administrator")
+            << false << "Master Administrator" << 17 << 1;
+        QTest::newRow("vendor organisation") << true << "Tarquel Admin" << 20 << 0;
+    }
+
+    void consoleModes()
+    {
+        QFETCH(bool, hosted);
+        QFETCH(QString, caption);
+        QFETCH(int, columns);
+        QFETCH(int, searchesOnOpen);
+        fx.Reset(hosted);
+        frmQVTarquelAdmin& console = OpenConsole(false);
+        QCOMPARE(console.windowTitle(), caption);
+        QCOMPARE(console.ctAccountList->ColumnCount(), columns);
+        QCOMPARE(console.cboAccountRep->isVisible(), hosted);
+        QCOMPARE(fx.Sent("EXEC qv_GetCustomerInformation NULL").size(), searchesOnOpen);
+        QCOMPARE(console.cboAccountRep->itemText(1), QStringLiteral("Becker, Anna"));
+        QVERIFY(!console.cmdDelete->isEnabled());
+        if (hosted) {
+            console.cmdSearch_Click();
+            QVERIFY(SaveScreen(console, QStringLiteral("frmQVTarquelAdmin")));
+        }
+    }
+
+    void aUserWithoutTheRightNeverSeesTheConsole()
+    {
+        fx.Reset(true, {rights::Administrator});
+        QVERIFY(!frmQVTarquelAdmin::ShowConsole());
+        QVERIFY(!frmQVTarquelAdmin::IsLoaded());
+        // The right outside the vendor organisation of a hosted installation counts neither.
+        fx.Reset(true);
+        QVMain::ActiveOrganization().OrganizationSys = 3;
+        QVERIFY(!frmQVTarquelAdmin::ShowConsole());
+    }
+
+    void searchFillsTheList()
+    {
+        fx.Reset(true);
+        frmQVTarquelAdmin& console = OpenConsole(false);
+        console.txtOrganizationName->setText(QStringLiteral("O'Hara"));
+        console.cboAccountRep->setCurrentIndex(2);
+        fx.gateway.ClearRequests();
+        console.cmdSearch_Click();
+        QCOMPARE(fx.Sent(), QStringList{"EXEC qv_GetCustomerInformation NULL, 3, 3, 3, 30, 3, "
+                                        "NULL, NULL, NULL, 'O''Hara', NULL, NULL, 13"});
+        ctList& list = *console.ctAccountList;
+        QCOMPARE(list.RowCount(), 5);
+        QCOMPARE(console.lblResultsValue->text(), QStringLiteral("5"));
+        // Sorted by name; a "|" in a name shifts no cell.
+        QCOMPARE(list.CellText(0, 1), QStringLiteral("Acme | Sons"));
+        QCOMPARE(list.CellText(0, 4), QStringLiteral("acm@example.com"));
+        QCOMPARE(list.CellText(4, 1), QStringLiteral("Zephyr Labs"));
+        QCOMPARE(list.RowNote(0), QStringLiteral("DISABLED\rPays late"));
+        QCOMPARE(list.CellText(0, 6), QString());
+        QCOMPARE(list.CellText(4, 6), QStringLiteral("X"));
+        QCOMPARE(list.CellDisplay(4, 3), QStringLiteral("3/5/2024"));
+        QCOMPARE(list.RowNumber(4), 57);
+        // Clear empties the list and puts the placeholders back without a request.
+        fx.gateway.ClearRequests();
+        console.cmdClear_Click();
+        QCOMPARE(list.RowCount(), 0);
+        QCOMPARE(list.ColumnCount(), 20);
+        QCOMPARE(console.txtOrganizationName->text(), QStringLiteral("Organization Name Search"));
+        QCOMPARE(console.lblResultsValue->text(), QString());
+        QVERIFY(fx.Sent().isEmpty());
+    }
+
+    void buttonsFollowTheCurrentRow()
+    {
+        fx.Reset(true);
+        frmQVTarquelAdmin& console = OpenConsole();
+        const struct {
+            const char* name;
+            bool deletable;
+        } rows[] = {{"Zephyr Labs", true}, {"Main Office", false}, {"Primary Co", false}};
+        for (const auto& r : rows) {
+            Current(console, QString::fromLatin1(r.name));
+            console.ctAccountList->SetRowCheck(0, 1);
+            console.EnableAccountButtons();
+            QVERIFY(console.cmdEmail->isEnabled());
+            QVERIFY(console.cmdAccountActions->isEnabled());
+            QCOMPARE(console.cmdDelete->isEnabled(), r.deletable);
+        }
+    }
+
+    // What each key does in the list, by the number of checked rows.
+    void listKeys_data()
+    {
+        QTest::addColumn<int>("checked");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("armed");
+        QTest::addColumn<bool>("copies");
+        const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+        QTest::newRow("Enter, one checked") << 1 << int(Qt::Key_Return) << 0 << "info" << false;
+        QTest::newRow("Shift+Enter, one checked")
+            << 1 << int(Qt::Key_Return) << shift << "info" << false;
+        QTest::newRow("Ctrl+I, one checked") << 1 << int(Qt::Key_I) << ctrl << "info" << false;
+        QTest::newRow("Ctrl+Shift+I, one checked")
+            << 1 << int(Qt::Key_I) << (ctrl | shift) << "" << false;
+        QTest::newRow("Ctrl+N, one checked") << 1 << int(Qt::Key_N) << ctrl << "notes" << false;
+        QTest::newRow("Ctrl+U, one checked") << 1 << int(Qt::Key_U) << ctrl << "users" << false;
+        QTest::newRow("Enter, none checked") << 0 << int(Qt::Key_Return) << 0 << "" << false;
+        QTest::newRow("Ctrl+N, two checked") << 2 << int(Qt::Key_N) << ctrl << "" << false;
+        QTest::newRow("Ctrl+C, none checked") << 0 << int(Qt::Key_C) << ctrl << "" << true;
+        QTest::newRow("Ctrl+C, two checked") << 2 << int(Qt::Key_C) << ctrl << "" << true;
+        QTest::newRow("Ctrl+Shift+C") << 1 << int(Qt::Key_C) << (ctrl | shift) << "" << false;
+        QTest::newRow("Alt+C") << 1 << int(Qt::Key_C) << alt << "" << false;
+    }
+
+    void listKeys()
+    {
+        QFETCH(int, checked);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, armed);
+        QFETCH(bool, copies);
+        fx.Reset(true);
+        frmQVTarquelAdmin& console = OpenConsole();
+        Current(console, QStringLiteral("Intra Net"));
+        for (int row = 0; row < checked; ++row)
+            console.ctAccountList->SetRowCheck(row, 1);
+        QApplication::clipboard()->setText(QStringLiteral("untouched"));
+        console.ctAccountList_KeyDown(key, Qt::KeyboardModifiers(modifiers));
+        QStringList active;
+        if (console.tmrRightClickInfo->isActive())
+            active << "info";
+        if (console.tmrRightClickNotes->isActive())
+            active << "notes";
+        if (console.tmrRightClickUsers->isActive())
+            active << "users";
+        for (QTimer* timer :
+             {console.tmrRightClickInfo, console.tmrRightClickNotes, console.tmrRightClickUsers})
+            timer->stop();
+        QCOMPARE(active.join(','), armed);
+        QCOMPARE(QApplication::clipboard()->text() != QLatin1String("untouched"), copies);
+    }
+
+    void copyOfRowsHoldsTheHeadingsAndTheCheckedRows()
+    {
+        fx.Reset(false);
+        frmQVTarquelAdmin& console = OpenConsole();
+        ctList& list = *console.ctAccountList;
+        list.SetRowCheck(RowOf(console, "Zephyr Labs"), 1);
+        list.SetRowCheck(RowOf(console, "Acme | Sons"), 1);
+        console.mnuCopyEntireRow_Click();
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\r'));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith(QStringLiteral("Organization Name\tContact Name\t")));
+        QVERIFY(lines[0].endsWith(QStringLiteral("Organization Key\t")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("Acme | Sons\tAnn Acm\t3/5/2024\t")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("Zephyr Labs\t")));
+        QVERIFY(!QApplication::clipboard()->text().contains(QStringLiteral("hunter")));
+        QCOMPARE(lines[3], QString());
+        Current(console, QStringLiteral("Acme | Sons"));
+        console.mnuCopyContactName_Click();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Ann Acm"));
+    }
+
+    void rightClickMenu_data()
+    {
+        QTest::addColumn<bool>("hosted");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("payment");
+        QTest::addColumn<bool>("users");
+        QTest::newRow("hosting staff, customer") << true << "Zephyr Labs" << true << true;
+        QTest::newRow("hosting staff, intranet") << true << "Intra Net" << true << false;
+        QTest::newRow("master administrator, intranet") << false << "Intra Net" << false << true;
+    }
+
+    void rightClickMenu()
+    {
+        QFETCH(bool, hosted);
+        QFETCH(QString, row);
+        QFETCH(bool, payment);
+        QFETCH(bool, users);
+        fx.Reset(hosted);
+        frmQVTarquelAdmin& console = OpenConsole();
+        int modeDuring = -1;
+        frmQVTarquelAdmin::SetMenuRunner(
+            [&](QMenu&) { modeDuring = console.ctAccountList->ListMode; });
+        console.ctAccountList_RightClick(RowOf(console, row));
+        QCOMPARE(modeDuring, 0);
+        QCOMPARE(console.ctAccountList->ListMode, 2);
+        QCOMPARE(console.mnuAcceptPayment->isVisible(), payment);
+        QCOMPARE(console.mnuAccountUsers->isEnabled(), users);
+        QCOMPARE(console.ctAccountList->SelectedRow(), RowOf(console, row));
+        // A click beside the rows opens nothing.
+        modeDuring = -1;
+        console.ctAccountList_RightClick(-1);
+        QCOMPARE(modeDuring, -1);
+        frmQVTarquelAdmin::SetMenuRunner([](QMenu& menu) { menu.exec(QCursor::pos()); });
+    }
+
+    // The editor opens only once the arming event has returned, and on the row's account.
+    void deferredOpeningWaitsForTheEvent()
+    {
+        fx.Reset(true);
+        frmQVTarquelAdmin& console = OpenConsole();
+        Current(console, QStringLiteral("Zephyr Labs"));
+        fx.gateway.ClearRequests();
+        console.ctAccountList_DblClick(console.ctAccountList->SelectedRow());
+        QVERIFY(!frmQVNewAccount::IsLoaded());
+        QString title;
+        bool editOpen = false;
+        WhenShown<frmQVNewAccount>([&](frmQVNewAccount& editor) {
+            title = editor.windowTitle();
+            editOpen = console.ctAccountList->ListMode == 0;
+            QVERIFY(SaveScreen(editor, QStringLiteral("frmQVNewAccount")));
+            editor.cmdCancel_Click();
+        });
+        QTRY_VERIFY(!title.isEmpty());
+        QCOMPARE(title, QStringLiteral("Edit Quorvane Account"));
+        QVERIFY(editOpen);
+        QCOMPARE(fx.Sent("EXEC qv_GetCustomerInformation 57").size(), 1);
+        QTRY_COMPARE(console.ctAccountList->ListMode, 2);
+    }
+
+    void accountActions_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QStringList>("titles");
+        const QString error = QStringLiteral("Error");
+        QTest::newRow("disable a customer")
+            << "Zephyr Labs" << 2 << 1 << "EXEC qv_EnableDisableDeleteAccount 57, '812', 0, 0, 0"
+            << QStringList{"Disable \"Zephyr Labs\"?",
+                           "\"Zephyr Labs\" Account Successfully Disabled"};
+        QTest::newRow("refused by the server")
+            << "Zephyr Labs" << 2 << 0 << "EXEC qv_EnableDisableDeleteAccount 57, '812', 0, 0, 0"
+            << QStringList{"Disable \"Zephyr Labs\"?", error};
+        QTest::newRow("disable the own account")
+            << "Main Office" << 2 << 1 << "" << QStringList{"Not Allowed"};
+        QTest::newRow("delete the primary account")
+            << "Primary Co" << 3 << 1 << "" << QStringList{"Not Allowed"};
+        QTest::newRow("enable the own account")
+            << "Main Office" << 1 << 1 << "EXEC qv_EnableDisableDeleteAccount 59, '1', 1, 0, 0"
+            << QStringList{"Enable \"Main Office\"?",
+                           "\"Main Office\" Account Successfully Enabled"};
+        QTest::newRow("delete an intranet account")
+            << "Intra Net" << 3 << 1 << "EXEC qv_EnableDisableDeleteAccount 61, '814', 0, 1, 1"
+            << QStringList{"Permanently Delete \"Intra Net\"?",
+                           "\"Intra Net\" Account Successfully Deleted"};
+    }
+
+    void accountActions()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, item);
+        QFETCH(int, result);
+        QFETCH(QString, sent);
+        QFETCH(QStringList, titles);
+        fx.Reset(true);
+        fx.Answer("EXEC qv_EnableDisableDeleteAccount ", Rows({"Result"}, {{result}}));
+        frmQVTarquelAdmin& console = OpenConsole();
+        Current(console, row);
+        // One checked row: the current row is acted on, whichever row holds the check.
+        console.ctAccountList->SetRowCheck(RowOf(console, "Acme | Sons"), 1);
+        fx.gateway.ClearRequests();
+        if (item == 3)
+            console.cmdDelete_Click();
+        else
+            console.ctMenuAccountActions_ItemClick(qint16(item));
+        QCOMPARE(fx.Sent("EXEC qv_EnableDisableDeleteAccount"),
+                 sent.isEmpty() ? QStringList{} : QStringList{sent});
+        QCOMPARE(fx.Titles(), titles);
+        // The list is rebuilt after every action, even one that sent nothing.
+        QCOMPARE(fx.Sent("EXEC qv_GetCustomerInformation NULL").size(), 1);
+        QCOMPARE(console.ctAccountList->ListMode, 2);
+        if (item == 3 && row == QLatin1String("Intra Net"))
+            QVERIFY(!fx.boxes[0].prompt.contains(QStringLiteral("users and settings")));
+    }
+
+    void actionsMenuFollowsTheRow()
+    {
+        fx.Reset(true);
+        frmQVTarquelAdmin& console = OpenConsole();
+        frmQVTarquelAdmin::SetDropMenuRunner([](ctDropMenu&) {});
+        Current(console, QStringLiteral("Zephyr Labs"));
+        console.ctAccountList->SetRowCheck(0, 1);
+        console.cmdAccountActions_Click();
+        QVERIFY(!console.ctMenuAccountActions->Enabled(1));
+        QVERIFY(console.ctMenuAccountActions->Enabled(2));
+        Current(console, QStringLiteral("Main Office"));
+        console.cmdAccountActions_Click();
+        QVERIFY(!console.ctMenuAccountActions->Enabled(2));
+        frmQVTarquelAdmin::SetDropMenuRunner([](ctDropMenu& menu) { menu.PopUp(QCursor::pos()); });
+    }
+
+    void editorOpenings_data()
+    {
+        QTest::addColumn<qint32>("customer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<bool>("usersTab");
+        QTest::newRow("a stored account") << 57 << "Edit Quorvane Account" << 4 << true;
+        QTest::newRow("no answer row: a new account")
+            << 404 << "Create Quorvane Account" << 3 << false;
+    }
+
+    void editorOpenings()
+    {
+        QFETCH(qint32, customer);
+        QFETCH(QString, title);
+        QFETCH(int, tabs);
+        QFETCH(bool, usersTab);
+        fx.Reset(true);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.FillAccountInformation(customer);
+        QCOMPARE(editor.windowTitle(), title);
+        QCOMPARE(editor.rozAccountTabs->TabCount(), tabs);
+        QCOMPARE(editor.rozAccountTabs->TabEnabled(2), usersTab);
+        QCOMPARE(editor.chkOldAccount->isChecked(), usersTab);
+        QCOMPARE(editor.chkOldAccount->isEnabled(), !usersTab);
+        if (usersTab) {
+            QCOMPARE(editor.txtOrganizationName->text(), QStringLiteral("Zephyr Labs"));
+            QCOMPARE(editor.txtPhoneNumber->text(), QStringLiteral("(555) 123-4567"));
+            QCOMPARE(editor.txtPassword->text(), QString());
+            QCOMPARE(editor.lblTarquelCustomerSys->text(), QStringLiteral("57"));
+        } else {
+            QCOMPARE(editor.lngActiveTarquelCustomerSys, 0);
+            QCOMPARE(editor.lblTarquelCustomerSys->text(), QString());
+            QCOMPARE(editor.cboAccountRep->currentData().toInt(), 12);
+        }
+    }
+
+    // A note in progress keeps the editor open, Esc included; Cancel lets it close again.
+    void editorRefusesToCloseWhileANoteIsOpen()
+    {
+        fx.Reset(true);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.BuildAccountNoteTypesTab(57);
+        QCOMPARE(editor.rozAccountTabs->CurrTab(), 1);
+        QCOMPARE(fx.Sent("EXEC qv_GetTarquelCustomerNotes ").value(0),
+                 QStringLiteral("EXEC qv_GetTarquelCustomerNotes NULL, 57, 'Zephyr Labs', NULL, "
+                                "NULL, 0, 0, NULL, 0, 0, NULL, NULL, 99, 1"));
+        QPointer<frmQVNewAccount> window = &editor;
+        bool stayed = false;
+        WhenShown<frmQVNewAccount>([&](frmQVNewAccount& shown) {
+            shown.ctlAccountNotes->cmdNoteAdd_Click();
+            QTest::keyClick(&shown, Qt::Key_Escape);
+            shown.close();
+            QCoreApplication::processEvents();
+            stayed = shown.isVisible() && !shown.rozAccountTabs->TabEnabled(0);
+            QVERIFY(SaveScreen(shown, QStringLiteral("frmQVNewAccount_note")));
+            shown.ctlAccountNotes->cmdCancel_Click();
+            shown.cmdCloseUsers_Click();
+        });
+        frmQVNewAccount::ShowModal();
+        QVERIFY(stayed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+    }
+
+    void notesListAndSaving()
+    {
+        fx.Reset(true);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.BuildAccountNoteTypesTab(57);
+        QVAccountNotes& notes = *editor.ctlAccountNotes;
+        ctList& list = *notes.ctAccountNotes;
+        QCOMPARE(list.RowCount(), 2);
+        QCOMPARE(list.RowNote(0), QStringLiteral("Send the contract"));
+        QCOMPARE(list.CellDisplay(0, 6), QStringLiteral("8/29/2024"));
+        QCOMPARE(list.CellText(0, 7), QStringLiteral("3:00:00 PM"));
+        QCOMPARE(list.CellText(0, 8), QStringLiteral("Assigned"));
+        QCOMPARE(list.RowHiddenText(1).count(QLatin1Char('|')), 12);
+        // Only a user-selectable type may be edited or deleted.
+        notes.ctAccountNotes_RowChange(1);
+        QVERIFY(!notes.cmdNoteEdit->isEnabled());
+        notes.ctAccountNotes_RowChange(0);
+        QVERIFY(notes.cmdNoteEdit->isEnabled());
+        QCOMPARE(notes.cboCustomerNoteTypes->count(), 3);
+        QCOMPARE(notes.cboCustomerNoteTypeSearch->count(), 4);
+
+        notes.cmdNoteAdd_Click();
+        notes.cboCustomerNoteTypes->setCurrentIndex(1);
+        notes.txtMessage->setPlainText(QStringLiteral("Called back"));
+        fx.Answer("qv_InsertUpdateTarquelCustomerNotes ", Rows({"Result"}, {{0}}));
+        fx.gateway.ClearRequests();
+        notes.cmdSave_Click();
+        const QString date = accounts::WireDate(QDate::currentDate());
+        QCOMPARE(
+            fx.Sent("qv_InsertUpdateTarquelCustomerNotes"),
+            QStringList{"qv_InsertUpdateTarquelCustomerNotes NULL, 1, 57, 5, 'Called back', '" +
+                        date + "', '45', '45', NULL, NULL, NULL"});
+        QCOMPARE(fx.Titles(), QStringList{"Error"});
+        QVERIFY(notes.blnEditMode);
+        QVERIFY(!notes.fmeEditInfo->isHidden());
+        fx.Answer("qv_InsertUpdateTarquelCustomerNotes ", Rows({"Result"}, {{1}}));
+        notes.cmdSave_Click();
+        QVERIFY(!notes.blnEditMode);
+        QVERIFY(editor.rozAccountTabs->TabEnabled(0));
+        // A to-do without a status is refused before anything is sent.
+        notes.cmdNoteAdd_Click();
+        notes.cboCustomerNoteTypes->setCurrentIndex(2);
+        notes.cboCustomerNoteTypes_Click();
+        QVERIFY(notes.cboAssignedTo->isEnabled());
+        fx.gateway.ClearRequests();
+        fx.boxes.clear();
+        notes.cmdSave_Click();
+        QCOMPARE(fx.Titles(), QStringList{"No ToDo Status Selected"});
+        QVERIFY(fx.Sent("qv_InsertUpdateTarquelCustomerNotes").isEmpty());
+    }
+
+    void noteManagerStartsOnTheUsersToDos()
+    {
+        fx.Reset(true);
+        frmQVCustomerNoteManager::ShowManager();
+        frmQVCustomerNoteManager& manager = frmQVCustomerNoteManager::Form();
+        QVAccountNotes& notes = *manager.ctlNotes;
+        QCOMPARE(notes.ctAccountNotes->RowCount(), 0);
+        QVERIFY(!notes.cmdNoteAdd->isEnabled());
+        QCOMPARE(notes.cboAssignedToSearch->currentData().toInt(), 45);
+        QVERIFY(fx.Sent("EXEC qv_GetTarquelCustomerNotes").isEmpty());
+        qint16 enter = 13;
+        manager.Form_KeyPress(enter);
+        QCOMPARE(fx.Sent("EXEC qv_GetTarquelCustomerNotes"),
+                 QStringList{"EXEC qv_GetTarquelCustomerNotes NULL, 0, NULL, NULL, NULL, 0, 0, "
+                             "NULL, 0, 45, NULL, NULL, 99, 1"});
+        QVERIFY(SaveScreen(manager, QStringLiteral("frmQVCustomerNoteManager")));
+    }
+
+    // Submit asks the console for its list again only while the console is open.
+    void submitRebuildsAnOpenConsoleOnly()
+    {
+        for (const bool consoleOpen : {true, false}) {
+            fx.Reset(false);
+            if (consoleOpen)
+                OpenConsole();
+            fx.gateway.ClearRequests();
+            frmQVNewAccount& editor = frmQVNewAccount::Form();
+            editor.FillAccountInformation(57);
+            editor.txtPassword->setText(QStringLiteral("new secret"));
+            editor.cmdSubmit_Click();
+            const QStringList saved = fx.Sent("EXEC qv_InsertUpdateTarquelCustomer ");
+            QCOMPARE(saved.size(), 1);
+            QVERIFY(saved[0].contains(QStringLiteral(", 12,NULL,NULL, NULL, 1, 'KZep'")));
+            QCOMPARE(fx.Sent("EXEC qv_GetCustomerInformation NULL").size(), consoleOpen ? 1 : 0);
+            QCOMPARE(fx.Titles(), QStringList{"Success"});
+            AccountsFixture::Unload();
+        }
+    }
+
+    void submitChecksTheFields()
+    {
+        fx.Reset(true);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.show();
+        editor.txtOrganizationName->setText(QStringLiteral("New Co"));
+        editor.txtFirstName->setText(QStringLiteral("Ann"));
+        editor.txtLastName->setText(QStringLiteral("Lee"));
+        editor.txtEmailAddress->setText(QStringLiteral("ann.example"));
+        editor.cmdSubmit_Click();
+        editor.txtEmailAddress->setText(QStringLiteral("ann@new.example"));
+        editor.cmdSubmit_Click();
+        QCOMPARE(fx.Titles(), (QStringList{"Missing Information", "Missing Information"}));
+        QCOMPARE(fx.boxes[0].prompt, QStringLiteral("Please enter a valid Email Address."));
+        QCOMPARE(fx.boxes[1].prompt, QStringLiteral("Please make sure to fill in the Admin "
+                                                    "Username and Password in order to continue."));
+        editor.txtUserName->setText(QStringLiteral("boss"));
+        editor.txtPassword->setText(QStringLiteral("pw"));
+        fx.Answer("EXEC qv_CheckUserExists ", Rows({"UserExists"}, {{1}}));
+        fx.boxes.clear();
+        editor.cmdSubmit_Click();
+        QCOMPARE(fx.Titles(),
+                 (QStringList{"Create New Account?", "Existing Username and Password"}));
+        QVERIFY(fx.Sent("EXEC qv_InsertUpdateTarquelCustomer").isEmpty());
+    }
+
+    void usersTabAndActions()
+    {
+        fx.Reset(true);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.BuildAccountUsersTab(false, 57);
+        QCOMPARE(editor.rozAccountTabs->CurrTab(), 2);
+        QCOMPARE(
+            fx.Sent("EXEC qv_GetUserList ").value(0),
+            QStringLiteral("EXEC qv_GetUserList 812, NULL, NULL, 1, NULL, NULL, NULL, 1, 0, 0"));
+        QCOMPARE(editor.lblAccountUsers->text(),
+                 QStringLiteral("Users for the \"Zephyr Labs\" Organization"));
+        QCOMPARE(editor.lblNumUsers->text(), QStringLiteral("Number of Users: 2"));
+        ctList& users = *editor.ctAccountUsers;
+        QCOMPARE(users.CellText(0, 9), QStringLiteral("********"));
+        QCOMPARE(users.CellText(1, 9), QString());
+        QCOMPARE(users.CellText(0, 10), QStringLiteral("Administrator"));
+        frmQVNewAccount::SetMenuRunner([](QMenu&) {});
+        editor.ctAccountUsers_RightClick(1);
+        QCOMPARE(editor.mnuEnableDisableUser->text(), QStringLiteral("Enable &User"));
+        QCOMPARE(editor.mnuMakeAdmin->text(), QStringLiteral("Grant &Administrator Security"));
+        editor.ctAccountUsers_RightClick(0);
+        QCOMPARE(editor.mnuEnableDisableUser->text(), QStringLiteral("Disable &User"));
+        QCOMPARE(editor.mnuMakeAdmin->text(), QStringLiteral("Remove &Administrator Security"));
+
+        // Disable: Result 1 rebuilds the list; anything else is an error.
+        fx.gateway.ClearRequests();
+        editor.mnuEnableDisableUser_Click();
+        QCOMPARE(fx.Sent("qv_UsersRemove"),
+                 QStringList{"qv_UsersRemove 70, NULL, NULL, 45, 'Disable'"});
+        QCOMPARE(fx.Titles(), (QStringList{"Disable Confirmation", "Success"}));
+        QCOMPARE(fx.Sent("EXEC qv_GetUserList").size(), 1);
+        fx.Answer("qv_UsersRemove ", Rows({"Result"}, {{0}}));
+        fx.boxes.clear();
+        fx.gateway.ClearRequests();
+        editor.ctAccountUsers->SetSelectedRow(0);
+        editor.mnuEnableDisableUser_Click();
+        QCOMPARE(fx.Titles(), (QStringList{"Disable Confirmation", "Error"}));
+        QVERIFY(fx.Sent("EXEC qv_GetUserList").isEmpty());
+
+        // The password write answers whether the password was the current one: the prompt
+        // comes back after "Identical Password", and its Cancel ends the reset.
+        fx.Answer("UPDATE Users SET Password", Rows({"Result"}, {{2}}));
+        fx.boxes.clear();
+        int prompts = 0;
+        fx.answer = [&prompts](const dialogs::BoxRequest& request) {
+            if (request.kind != dialogs::BoxRequest::Input)
+                return int(dialogs::vbOK);
+            if (!request.masked)
+                return int(dialogs::vbCancel);
+            *request.response = ++prompts == 1 ? QStringLiteral("same") : QString();
+            return int(prompts == 1 ? dialogs::vbOK : dialogs::vbCancel);
+        };
+        fx.gateway.ClearRequests();
+        editor.ctAccountUsers->SetSelectedRow(0);
+        editor.mnuResetPassword_Click();
+        QCOMPARE(prompts, 2);
+        QCOMPARE(fx.Sent("UPDATE Users"),
+                 QStringList{"UPDATE Users SET Password = 'same' WHERE UserSys = 70"});
+        QCOMPARE(fx.Titles(), (QStringList{"New Password", "Identical Password", "New Password",
+                                           "Blank Password or Cancel Pressed"}));
+        frmQVNewAccount::SetMenuRunner([](QMenu& menu) { menu.exec(QCursor::pos()); });
+    }
+};
+
+QTEST_MAIN(tst_AccountWindows)
+#include "tst_accountwindows.moc"

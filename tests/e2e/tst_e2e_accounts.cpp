@@ -1,0 +1,191 @@
+#include "ClientAgainstServer.h"
+#include "Dialogs.h"
+#include "QVAccountNotes.h"
+#include "QVInstallation.h"
+#include "QVMain.h"
+#include "QVOrganization.h"
+#include "ServerProcess.h"
+#include "SharedStatement.h"
+#include "ctList.h"
+#include "frmQVNewAccount.h"
+#include "frmQVTarquelAdmin.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+// The accounts console and the account editor against the real server in hosted mode, signed
+// in as the vendor's provider administrator: a search, a disable that shows "DISABLED" and the
+// enable back, the own and primary refusals, a new account whose administrator signs in, its
+// users' actions, and a note.
+class tst_E2EAccounts : public QObject
+{
+    Q_OBJECT
+
+    ClientAgainstServer m_client;
+    QStringList m_titles;
+
+    static int RowOf(const frmQVTarquelAdmin& console, const QString& name)
+    {
+        for (int row = 0; row < console.ctAccountList->RowCount(); ++row)
+            if (console.ctAccountList->CellText(row, 1) == name)
+                return row;
+        return -1;
+    }
+
+    frmQVTarquelAdmin& Console()
+    {
+        if (!frmQVTarquelAdmin::IsLoaded()) [[maybe_unused]]
+            const bool shown = frmQVTarquelAdmin::ShowConsole();
+        frmQVTarquelAdmin& console = frmQVTarquelAdmin::Form();
+        console.cmdSearch_Click();
+        return console;
+    }
+
+    // Runs one account action on the named row, with its boxes answered Yes.
+    void Act(const QString& name, int item)
+    {
+        frmQVTarquelAdmin& console = Console();
+        const int row = RowOf(console, name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        console.ctAccountList->SetSelectedRow(row);
+        console.ctAccountList->SetRowCheck(row, 1);
+        m_titles.clear();
+        if (item == 3)
+            console.cmdDelete_Click();
+        else
+            console.ctMenuAccountActions_ItemClick(qint16(item));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_client.Start({QStringLiteral("--mode"), QStringLiteral("hosted")}),
+                 qPrintable(m_client.Server().Output()));
+        QVERIFY(m_client.SignIn(QStringLiteral("provider")));
+        QVERIFY(QVInstallation::VendorOrganizationSys() > 0);
+        QCOMPARE(QVMain::ActiveOrganization().OrganizationSys,
+                 QVInstallation::VendorOrganizationSys());
+        dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
+            m_titles << box.title;
+            return int(box.flags & dialogs::vbYesNo ? dialogs::vbYes : dialogs::vbOK);
+        });
+    }
+
+    void searchFindsTheAccounts()
+    {
+        frmQVTarquelAdmin& console = Console();
+        QVERIFY(console.blnTarquel);
+        QVERIFY(RowOf(console, QStringLiteral("Harbour Bakery")) >= 0);
+        const int dental = RowOf(console, QStringLiteral("Lighthouse Dental"));
+        QVERIFY(dental >= 0);
+        QVERIFY(console.ctAccountList->RowNote(dental).startsWith(QStringLiteral("DISABLED")));
+        console.txtOrganizationName->setText(QStringLiteral("Harbour"));
+        console.cmdSearch_Click();
+        QCOMPARE(console.ctAccountList->RowCount(), 1);
+        console.cmdClear_Click();
+    }
+
+    void disableShowsDisabledAndEnableTakesItBack()
+    {
+        Act(QStringLiteral("Harbour Bakery"), 2);
+        QCOMPARE(m_titles.value(1),
+                 QStringLiteral("\"Harbour Bakery\" Account Successfully Disabled"));
+        frmQVTarquelAdmin& console = frmQVTarquelAdmin::Form();
+        const int row = RowOf(console, QStringLiteral("Harbour Bakery"));
+        QVERIFY(console.ctAccountList->RowNote(row).startsWith(QStringLiteral("DISABLED")));
+        QCOMPARE(console.ctAccountList->CellText(row, 6), QString());
+        Act(QStringLiteral("Harbour Bakery"), 1);
+        QCOMPARE(m_titles.value(1),
+                 QStringLiteral("\"Harbour Bakery\" Account Successfully Enabled"));
+        QCOMPARE(
+            console.ctAccountList->CellText(RowOf(console, QStringLiteral("Harbour Bakery")), 6),
+            QStringLiteral("X"));
+    }
+
+    // The console refuses, and so does the server for a crafted request.
+    void ownAndPrimaryAccountsAreRefused()
+    {
+        frmQVTarquelAdmin& console = Console();
+        for (int row = 0; row < console.ctAccountList->RowCount(); ++row) {
+            const QStringList fields = console.RowFields(row);
+            const bool own =
+                fields.value(7).toInt() == QVMain::ActiveOrganization().OrganizationSys;
+            const bool primary = fields.value(8) == QLatin1String("1");
+            if (!own && !primary)
+                continue;
+            const QString name = console.ctAccountList->CellText(row, 1);
+            Act(name, 2);
+            QCOMPARE(m_titles, QStringList{"Not Allowed"});
+            // The same request sent past the console's own check.
+            frmQVTarquelAdmin& again = frmQVTarquelAdmin::Form();
+            const int found = RowOf(again, name);
+            m_titles.clear();
+            again.EnableDisableAccounts(-1, 0, 0);
+            g_strSQL = QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, '%2', 0, 0, 0")
+                           .arg(again.ctAccountList->RowNumber(found))
+                           .arg(again.RowFields(found).value(7));
+            qint32 wait = 0;
+            const RecordsetPtr rs = QVMain::DataAccess().LoadADOFromWeb(g_strSQL, wait);
+            QVERIFY(!rs || rs->Eof() ||
+                    QVMain::DataAccess().DBOLong(rs->Fields(QStringLiteral("Result"))) != 1);
+        }
+    }
+
+    void newAccountsAdministratorSignsIn()
+    {
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.show();
+        editor.txtOrganizationName->setText(QStringLiteral("Cobalt Works"));
+        editor.txtFirstName->setText(QStringLiteral("Cora"));
+        editor.txtLastName->setText(QStringLiteral("Bell"));
+        editor.txtEmailAddress->setText(QStringLiteral("cora@cobalt.example"));
+        editor.txtUserName->setText(QStringLiteral("cobalt.admin"));
+        editor.txtPassword->setText(QString::fromLatin1(ServerProcess::kDemoPassword));
+        m_titles.clear();
+        editor.cmdSubmit_Click();
+        if (m_titles.last() != QLatin1String("Success"))
+            m_client.Server().Terminate();
+        QVERIFY2(m_titles.last() == QLatin1String("Success"),
+                 qPrintable(m_client.Server().Output().right(1500)));
+        QTRY_VERIFY(!frmQVNewAccount::IsLoaded());
+        QVERIFY(RowOf(Console(), QStringLiteral("Cobalt Works")) >= 0);
+    }
+
+    void usersAndNotesOfTheNewAccount()
+    {
+        frmQVTarquelAdmin& console = Console();
+        const qint32 customer =
+            console.ctAccountList->RowNumber(RowOf(console, QStringLiteral("Cobalt Works")));
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.BuildAccountUsersTab(false, customer);
+        QCOMPARE(editor.ctAccountUsers->RowCount(), 1);
+        QCOMPARE(editor.ctAccountUsers->CellText(0, 8), QStringLiteral("cobalt.admin"));
+        editor.ctAccountUsers->SetSelectedRow(0);
+        frmQVNewAccount::SetMenuRunner([](QMenu&) {});
+        editor.ctAccountUsers_RightClick(0);
+        m_titles.clear();
+        editor.MakeAdmin(true, false);
+        QCOMPARE(m_titles.value(1), QStringLiteral("User Security Update Successful"));
+        QCOMPARE(editor.ctAccountUsers->CellText(0, 4), QStringLiteral("X"));
+        editor.BuildAccountNoteTypesTab(0);
+        QVAccountNotes& notes = *editor.ctlAccountNotes;
+        notes.cmdNoteAdd_Click();
+        notes.cboCustomerNoteTypes->setCurrentIndex(1);
+        notes.txtMessage->setPlainText(QStringLiteral("Welcome call done"));
+        m_titles.clear();
+        notes.cmdSave_Click();
+        QVERIFY2(!notes.blnEditMode, qPrintable(m_titles.join('|')));
+        QCOMPARE(notes.ctAccountNotes->RowCount(), 1);
+        QCOMPARE(notes.ctAccountNotes->RowNote(0), QStringLiteral("Welcome call done"));
+        editor.close();
+        frmQVTarquelAdmin::Form().close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m_client.SignIn(QStringLiteral("cobalt.admin")));
+    }
+};
+
+QTEST_MAIN(tst_E2EAccounts)
+#include "tst_e2e_accounts.moc"
