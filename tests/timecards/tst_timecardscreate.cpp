@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "EmployeeListPanel.h"
 #include "ExportOptionsGroup.h"
 #include "ExportResultsPage.h"
 #include "QVCheckList.h"
@@ -45,6 +46,15 @@ rowset::Recordset Contacts()
     rows.AddRow({11, QStringLiteral("Jane"), QStringLiteral("Doe"), 5});
     rows.AddRow({12, QStringLiteral("Jos\u00e9"), QStringLiteral("O\"Brien"), 5});
     rows.AddRow({13, QStringLiteral("Ian"), QStringLiteral("Idle"), 5});
+    return rows;
+}
+
+rowset::Recordset EmployeeLists()
+{
+    rowset::Recordset rows(
+        {QStringLiteral("ListName"), QStringLiteral("OrganizationEmployeeListSys")});
+    rows.AddRow({QStringLiteral("Day shift"), 31});
+    rows.AddRow({QStringLiteral("Night shift"), 32});
     return rows;
 }
 
@@ -111,6 +121,7 @@ private slots:
     void checksOnTheOptionsPage();
     void nextPeriodAndRuleOptions();
     void firstOpening();
+    void savedEmployeeLists();
     void exportOptionReactions();
     void storedExportOptions_data();
     void storedExportOptions();
@@ -153,6 +164,14 @@ void tst_TimeCardsCreate::init()
             return Contacts();
         if (statement.startsWith(QLatin1String("EXEC qv_GetPayrollTypes")))
             return PayrollTypes();
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetOrganizationEmployeeLists")))
+            return EmployeeLists();
+        if (statement.startsWith(QLatin1String("EXEC qv_GetOrganizationEmployeeListDetails 32"))) {
+            rowset::Recordset members({QStringLiteral("ContactSys")});
+            members.AddRow({13});
+            members.AddRow({11});
+            return members;
+        }
         if (statement.startsWith(QLatin1String("EXEC qv_GetPreviousStatus")))
             return OneValue(QStringLiteral("Paid"), 0);
         if (statement.startsWith(QLatin1String("EXECUTE qv_GetReportTimeAndAttendance")))
@@ -239,6 +258,42 @@ void tst_TimeCardsCreate::selectionRights()
     launcher.cmdCreateTimeCards->click();
     QTRY_VERIFY(!frmQVTimeCardSelection::IsLoaded());
     QVERIFY(frmQVTimeCardsCreate::IsLoaded() && frmQVTimeCardsCreate::Form().isVisible());
+}
+
+// The Create window's own use of the list panel: loaded with the window right after the
+// employees, a list found by typing ticks its members, the commands act on the window's list.
+void tst_TimeCardsCreate::savedEmployeeLists()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    const QStringList opening = m_fixture.Statements();
+    const qsizetype contacts = opening.indexOf(QStringLiteral("EXECUTE qv_GetContactList 5"));
+    const qsizetype lists =
+        opening.indexOf(QStringLiteral("EXECUTE qv_GetOrganizationEmployeeLists 5"));
+    QVERIFY(contacts >= 0);
+    QCOMPARE(lists, contacts + 1);
+    QComboBox* chooser = wizard.employeeLists->cboContactList;
+    QCOMPARE(chooser->count(), 2);
+    QCOMPARE(chooser->currentIndex(), -1);
+    QVERIFY(chooser->isVisibleTo(&wizard));
+    QCOMPARE(wizard.employeeLists->cmdSaveList->text(), QStringLiteral("&Save List"));
+
+    wizard.lstContactNames->SetSelected(1, true);
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_N);
+    QCOMPARE(chooser->currentIndex(), 1);
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetOrganizationEmployeeListDetails")),
+             QStringList{QStringLiteral("EXEC qv_GetOrganizationEmployeeListDetails 32")});
+    QVERIFY(wizard.lstContactNames->Selected(0));
+    QVERIFY(!wizard.lstContactNames->Selected(1));
+    QVERIFY(wizard.lstContactNames->Selected(2));
+    QVERIFY(SaveScreen(wizard, QStringLiteral("frmQVTimeCardsCreate_lists")));
+
+    wizard.employeeLists->cmdSaveList->click();
+    QCOMPARE(
+        m_fixture.StatementsOf(QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails")),
+        (QStringList{QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails 32,11"),
+                     QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails 32,13")}));
+    QCOMPARE(m_fixture.boxes.last().prompt, QStringLiteral("Employee list saved successfully!"));
 }
 
 void tst_TimeCardsCreate::createStoreAndExport_data()
@@ -515,12 +570,12 @@ void tst_TimeCardsCreate::storedExportOptions_data()
         << QStringList{"TCQuickbooks=False", "TCOtherPayrollSystem=False"}
         << "Q|tab||" + documents + "|iif";
     QTest::newRow("typed delimiter not loaded while Comma is chosen")
-        << QStringList{"TCOtherPayrollSystem=True", "TCQuickbooks=False",
-                       "TCDelimiterComma=True", "TCDelimiterValue=;", "TCExportExtension=dat"}
+        << QStringList{"TCOtherPayrollSystem=True", "TCQuickbooks=False", "TCDelimiterComma=True",
+                       "TCDelimiterValue=;", "TCExportExtension=dat"}
         << "O|comma||" + documents + "|dat";
     QTest::newRow("typed delimiter loaded under Other")
-        << QStringList{"TCOtherPayrollSystem=true", "TCQuickbooks=0", "TCDelimiterComma=False",
-                       "TCDelimiterOther=1", "TCDelimiterValue=;", "TCExportLocation=/srv"}
+        << QStringList{"TCOtherPayrollSystem=true", "TCQuickbooks=0",     "TCDelimiterComma=False",
+                       "TCDelimiterOther=1",        "TCDelimiterValue=;", "TCExportLocation=/srv"}
         << "O|other|;|/srv|txt";
     QTest::newRow("blank location gives the documents folder")
         << QStringList{"TCExportLocation=   "} << "Q|comma||" + documents + "|";
@@ -558,7 +613,8 @@ void tst_TimeCardsCreate::unreadableStoredValueEndsLoading()
     QVERIFY(!wizard.chkOTDaily->isChecked() && !wizard.chkDTDaily->isChecked());
     bool reported = false;
     for (const dialogs::BoxRequest& box : m_fixture.boxes)
-        reported = reported || box.title.contains(QLatin1String("frmQVTimeCardsCreate:LoadTCSettings"));
+        reported =
+            reported || box.title.contains(QLatin1String("frmQVTimeCardsCreate:LoadTCSettings"));
     QVERIFY(reported);
 }
 
