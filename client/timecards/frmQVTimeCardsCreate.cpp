@@ -268,6 +268,9 @@ QWidget* frmQVTimeCardsCreate::BuildTablePage()
     sprTimeDetails = new SpreadGrid(page);
     sprTimeDetails->setObjectName(QStringLiteral("sprTimeDetails"));
     Place(sprTimeDetails, 240, 1080, 10560, 5500);
+    // Typing over a day edits it; a double-click shows the day's history instead.
+    sprTimeDetails->setEditTriggers(QAbstractItemView::AnyKeyPressed |
+                                    QAbstractItemView::EditKeyPressed);
     connect(sprTimeDetails, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int column) { sprTimeDetails_DblClick(column + 1, row + 1); });
     return page;

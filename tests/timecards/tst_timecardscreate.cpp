@@ -20,6 +20,7 @@
 #include "frmQVTimeCardsCreate.h"
 #include "modQVRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -122,6 +123,7 @@ private slots:
     void nextPeriodAndRuleOptions();
     void firstOpening();
     void savedEmployeeLists();
+    void typingOverADay();
     void exportOptionReactions();
     void storedExportOptions_data();
     void storedExportOptions();
@@ -294,6 +296,25 @@ void tst_TimeCardsCreate::savedEmployeeLists()
         (QStringList{QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails 32,11"),
                      QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails 32,13")}));
     QCOMPARE(m_fixture.boxes.last().prompt, QStringLiteral("Employee list saved successfully!"));
+}
+
+// A day is typed over as a user does it: a click on the cell, the digits, Enter. The keys edit
+// the cell; Enter ends the edit and does not press Next.
+void tst_TimeCardsCreate::typingOverADay()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    ToTable(wizard, {0, 1, 2});
+    m_fixture.boxes.clear();
+    SpreadGrid& grid = *wizard.sprTimeDetails;
+    wizard.activateWindow();
+    grid.setFocus();
+    grid.setCurrentCell(4, 5);
+    for (const QChar key : QStringLiteral("1.5"))
+        QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(grid.Text(5, 6), QStringLiteral("1.5"));
+    QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 2);
+    QVERIFY(m_fixture.boxes.isEmpty());
 }
 
 void tst_TimeCardsCreate::createStoreAndExport_data()
