@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 namespace
 {
@@ -49,13 +50,18 @@ int CaptionWidth(const QPushButton* button, const QFont& font)
            2 * margin;
 }
 
-// The buttons keep their width: a caption too wide for it gets a smaller font.
-void FitCaption(QPushButton* button)
+// The buttons keep their width: when a caption is too wide for it, all four get the smaller
+// font that fits them all.
+void FitCaptions(std::initializer_list<QPushButton*> buttons)
 {
-    QFont font = button->font();
-    while (CaptionWidth(button, font) > button->width() && font.pointSizeF() > 6)
+    QFont font = (*buttons.begin())->font();
+    const auto tooWide = [&font](const QPushButton* button) {
+        return CaptionWidth(button, font) > button->width();
+    };
+    while (std::any_of(buttons.begin(), buttons.end(), tooWide) && font.pointSizeF() > 6)
         font.setPointSizeF(font.pointSizeF() - 0.5);
-    button->setFont(font);
+    for (QPushButton* button : buttons)
+        button->setFont(font);
 }
 
 QString OrganizationKey()
@@ -117,8 +123,7 @@ EmployeeListPanel::EmployeeListPanel(QWidget* page, QVCheckList* lstContactNames
     Place(cmdDeleteList, 8275, 1245, 1095, 360);
     cmdSaveList = new QPushButton(QStringLiteral("&Save List"), page);
     Place(cmdSaveList, 9420, 1245, 1095, 360);
-    for (QPushButton* button : {cmdNewList, cmdRenameList, cmdDeleteList, cmdSaveList})
-        FitCaption(button);
+    FitCaptions({cmdNewList, cmdRenameList, cmdDeleteList, cmdSaveList});
     Instruction(page, 1800, QStringLiteral("To Create a New List:"),
                 QStringLiteral("Click New, Type the name of your list, select your employees, "
                                "and click Save List"));
