@@ -22,6 +22,7 @@
 #include "StatusTimes.h"
 #include "TimeCardOptions.h"
 #include "Twips.h"
+#include "frmQVTimeCardPayrollTypes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -570,6 +571,6 @@ void frmQVTimeCardsCreate::cmdTwoWeeks_Click()
 
 void frmQVTimeCardsCreate::cmdManagePayrollTypes_Click()
 {
-    emit PayrollTypesRequested();
+    frmQVTimeCardPayrollTypes::Form().exec();
     LoadPayrollTypes();
 }

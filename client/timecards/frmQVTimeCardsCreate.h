@@ -124,10 +124,6 @@ public:
     // Contact records of those employees, by ContactSys in decimal.
     QHash<QString, std::shared_ptr<QVContact>> colSelectedContacts;
 
-signals:
-    // The payroll types window is wanted, modally; the combos are refilled once it returns.
-    void PayrollTypesRequested();
-
 protected:
     // Esc presses Cancel.
     void reject() override;

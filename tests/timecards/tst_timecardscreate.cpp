@@ -16,6 +16,7 @@
 #include "StatusFixture.h"
 #include "StatusTimes.h"
 #include "TimeCardOptions.h"
+#include "frmQVTimeCardPayrollTypes.h"
 #include "frmQVTimeCardSelection.h"
 #include "frmQVTimeCardsCreate.h"
 #include "modQVRegistry.h"
@@ -124,6 +125,7 @@ private slots:
     void firstOpening();
     void savedEmployeeLists();
     void typingOverADay();
+    void managePayrollTypes();
     void exportOptionReactions();
     void storedExportOptions_data();
     void storedExportOptions();
@@ -199,6 +201,7 @@ void tst_TimeCardsCreate::cleanup()
 {
     frmQVTimeCardsCreate::Unload();
     frmQVTimeCardSelection::Unload();
+    frmQVTimeCardPayrollTypes::Unload();
     QDir(m_exports.path()).removeRecursively();
     QDir().mkpath(m_exports.path());
 }
@@ -315,6 +318,32 @@ void tst_TimeCardsCreate::typingOverADay()
     QTRY_COMPARE(grid.Text(5, 6), QStringLiteral("1.5"));
     QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 2);
     QVERIFY(m_fixture.boxes.isEmpty());
+}
+
+// Manage Payroll Types shows the payroll types window modally; once it closes the three
+// payroll type boxes are filled again.
+void tst_TimeCardsCreate::managePayrollTypes()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    wizard.cmdNext->click();
+    const qsizetype before =
+        m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetPayrollTypes")).size();
+    // The window loads its list from the server first; it is closed once it waits modally.
+    bool shown = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (frmQVTimeCardPayrollTypes::IsLoaded() &&
+            QApplication::activeModalWidget() == &frmQVTimeCardPayrollTypes::Form()) {
+            shown = true;
+            frmQVTimeCardPayrollTypes::Form().reject();
+        }
+    });
+    closer.start();
+    wizard.cmdManagePayrollTypes->click();
+    QVERIFY(shown);
+    QVERIFY(m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetPayrollTypes")).size() > before);
+    QCOMPARE(wizard.cboPTRegular->currentText(), QStringLiteral("Hourly"));
 }
 
 void tst_TimeCardsCreate::createStoreAndExport_data()
