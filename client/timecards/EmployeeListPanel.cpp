@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
 
 namespace
 {
@@ -37,6 +39,29 @@ void Instruction(QWidget* page, int top, const QString& heading, const QString& 
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Place(body, 5985, top + 255, 4530, 480);
+}
+
+// The caption's width with the style's margins on both sides.
+int CaptionWidth(const QPushButton* button, const QFont& font)
+{
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                       button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    return QFontMetrics(font).horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) +
+           2 * margin;
+}
+
+// The buttons keep their width: when a caption is too wide for it, all four get the smaller
+// font that fits them all.
+void FitCaptions(std::initializer_list<QPushButton*> buttons)
+{
+    QFont font = (*buttons.begin())->font();
+    const auto tooWide = [&font](const QPushButton* button) {
+        return CaptionWidth(button, font) > button->width();
+    };
+    while (std::any_of(buttons.begin(), buttons.end(), tooWide) && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    for (QPushButton* button : buttons)
+        button->setFont(font);
 }
 
 QString OrganizationKey()
@@ -98,6 +123,7 @@ EmployeeListPanel::EmployeeListPanel(QWidget* page, QVCheckList* lstContactNames
     Place(cmdDeleteList, 8275, 1245, 1095, 360);
     cmdSaveList = new QPushButton(QStringLiteral("&Save List"), page);
     Place(cmdSaveList, 9420, 1245, 1095, 360);
+    FitCaptions({cmdNewList, cmdRenameList, cmdDeleteList, cmdSaveList});
     Instruction(page, 1800, QStringLiteral("To Create a New List:"),
                 QStringLiteral("Click New, Type the name of your list, select your employees, "
                                "and click Save List"));

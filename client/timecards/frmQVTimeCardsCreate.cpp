@@ -4,6 +4,7 @@
 #include "frmQVTimeCardsCreate.h"
 
 #include "Dialogs.h"
+#include "EmployeeListPanel.h"
 #include "ErrorFrame.h"
 #include "ExportOptionsGroup.h"
 #include "ExportResultsPage.h"
@@ -21,6 +22,7 @@
 #include "StatusTimes.h"
 #include "TimeCardOptions.h"
 #include "Twips.h"
+#include "frmQVTimeCardPayrollTypes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -156,21 +158,8 @@ QWidget* frmQVTimeCardsCreate::BuildContactPage()
     lstContactNames = new QVCheckList(page);
     lstContactNames->setObjectName(QStringLiteral("lstContactNames"));
     Place(lstContactNames, 240, 900, 5400, 5400);
-    Label(QStringLiteral("Or choose a saved employee list:"), page, 6000, 600, 4600);
-    cboContactList = new QComboBox(page);
-    cboContactList->setObjectName(QStringLiteral("cboContactList"));
-    cboContactList->setEditable(true);
-    cboContactList->setInsertPolicy(QComboBox::NoInsert);
-    Place(cboContactList, 6000, 900, 4200, 315);
-    connect(cboContactList, &QComboBox::activated, this,
-            &frmQVTimeCardsCreate::cboContactList_Click);
-    // A list found by typing counts as chosen.
-    QVKeyPressFilter::Install(cboContactList, [this](qint16& KeyAscii) {
-        const int before = cboContactList->currentIndex();
-        KeyAscii = QVMain::Functions().AutoFind(cboContactList, KeyAscii, true);
-        if (cboContactList->currentIndex() != before)
-            cboContactList_Click();
-    });
+    employeeLists = new EmployeeListPanel(page, lstContactNames,
+                                          EmployeeListPanel::ReportNames::CreateWizard());
     return page;
 }
 
@@ -280,6 +269,9 @@ QWidget* frmQVTimeCardsCreate::BuildTablePage()
     sprTimeDetails = new SpreadGrid(page);
     sprTimeDetails->setObjectName(QStringLiteral("sprTimeDetails"));
     Place(sprTimeDetails, 240, 1080, 10560, 5500);
+    // Typing over a day edits it; a double-click shows the day's history instead.
+    sprTimeDetails->setEditTriggers(QAbstractItemView::AnyKeyPressed |
+                                    QAbstractItemView::EditKeyPressed);
     connect(sprTimeDetails, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int column) { sprTimeDetails_DblClick(column + 1, row + 1); });
     return page;
@@ -288,6 +280,7 @@ QWidget* frmQVTimeCardsCreate::BuildTablePage()
 void frmQVTimeCardsCreate::Form_Load()
 {
     LoadContacts();
+    employeeLists->LoadEmployeeLists();
     const QDateTime now = statustimes::Now();
     datStart->SetValue(now);
     m_defaultEnd = now.addDays(13);
@@ -566,33 +559,6 @@ bool frmQVTimeCardsCreate::CheckOptions()
     return true;
 }
 
-void frmQVTimeCardsCreate::cboContactList_Click()
-{
-    ErrorFrame frame(QStringLiteral("frmQVTimeCardsCreate:cboContactList_Click"));
-    for (int i = 0; i < lstContactNames->count(); ++i)
-        lstContactNames->SetSelected(i, false);
-    if (cboContactList->currentIndex() < 0)
-        return;
-    RecordsetPtr rs;
-    frame.Step([&] {
-        rs = Load(QStringLiteral("EXEC qv_GetOrganizationEmployeeListDetails ") +
-                      QString::number(cboContactList->currentData().toInt()),
-                  0);
-    });
-    if (frame.Ended())
-        return;
-    const QVDataAccess& da = QVMain::DataAccess();
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const qint32 member = da.DBOLong(rs->Fields(QStringLiteral("ContactSys")));
-        for (int i = 0; i < lstContactNames->count(); ++i) {
-            if (lstContactNames->ItemData(i) == member) {
-                lstContactNames->SetSelected(i, true);
-                break;
-            }
-        }
-    }
-}
-
 void frmQVTimeCardsCreate::cmdOneWeek_Click()
 {
     datEnd->SetValue(datStart->Value().addDays(6));
@@ -605,6 +571,6 @@ void frmQVTimeCardsCreate::cmdTwoWeeks_Click()
 
 void frmQVTimeCardsCreate::cmdManagePayrollTypes_Click()
 {
-    emit PayrollTypesRequested();
+    frmQVTimeCardPayrollTypes::Form().exec();
     LoadPayrollTypes();
 }

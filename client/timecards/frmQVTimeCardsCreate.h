@@ -10,6 +10,7 @@
 #include <QVector>
 #include <memory>
 
+class EmployeeListPanel;
 class ExportOptionsGroup;
 class ExportResultsPage;
 class QCheckBox;
@@ -68,7 +69,6 @@ public:
     void cmdBack_Click();
     void cmdCancel_Click();
     void tabCreateTimeCards_Switch(int intOldTab, int intNewTab, bool& Cancel);
-    void cboContactList_Click();
     void cmdOneWeek_Click();
     void cmdTwoWeeks_Click();
     void cmdManagePayrollTypes_Click();
@@ -89,7 +89,8 @@ public:
     QVIndexTab* tabCreateTimeCards = nullptr;
 
     QVCheckList* lstContactNames = nullptr;
-    QComboBox* cboContactList = nullptr;
+    // The saved lists beside it: chooser, New, Rename, Save and Delete List.
+    EmployeeListPanel* employeeLists = nullptr;
 
     QVDatePicker* datStart = nullptr;
     QVDatePicker* datEnd = nullptr;
@@ -122,10 +123,6 @@ public:
     QString strSelectedContactSys;
     // Contact records of those employees, by ContactSys in decimal.
     QHash<QString, std::shared_ptr<QVContact>> colSelectedContacts;
-
-signals:
-    // The payroll types window is wanted, modally; the combos are refilled once it returns.
-    void PayrollTypesRequested();
 
 protected:
     // Esc presses Cancel.

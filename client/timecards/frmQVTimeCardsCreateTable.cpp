@@ -72,6 +72,8 @@ void frmQVTimeCardsCreate::SetupTimeDetailGrid()
                      QLocale::c().toString(day, QStringLiteral("ddd")) + QLatin1Char('\n') +
                          day.toString(QStringLiteral("MM/dd")));
         grid.SetText(1, col, day.toString(Qt::ISODate));
+        // A day's hours may be typed over.
+        grid.SetCellType(-1, col, SpreadGrid::CellType::Edit);
         ++col;
     }
     grid.SetMaxCols(col);

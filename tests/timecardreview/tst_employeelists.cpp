@@ -4,6 +4,8 @@
 #include "TimeCardFixture.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 #include <memory>
 
@@ -48,6 +50,7 @@ private slots:
     void cleanup();
 
     void loadsTheChooser();
+    void captionsFitTheButtons();
     void choosingTicksTheMembers();
     void newList_data();
     void newList();
@@ -113,6 +116,20 @@ void tst_EmployeeLists::loadsTheChooser()
     QCOMPARE(m_panel->cboContactList->currentIndex(), -1);
     m_page->show();
     QVERIFY(SaveScreen(*m_page, QStringLiteral("EmployeeListPanel")));
+}
+
+// The four buttons have a fixed width; every caption must show whole in it.
+void tst_EmployeeLists::captionsFitTheButtons()
+{
+    for (const QPushButton* button : {m_panel->cmdNewList, m_panel->cmdRenameList,
+                                      m_panel->cmdDeleteList, m_panel->cmdSaveList}) {
+        const int margin =
+            button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+            button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        const int text = button->fontMetrics().horizontalAdvance(
+            QString(button->text()).remove(QLatin1Char('&')));
+        QVERIFY2(text + 2 * margin <= button->width(), qPrintable(button->text()));
+    }
 }
 
 void tst_EmployeeLists::choosingTicksTheMembers()

@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "EmployeeListPanel.h"
 #include "ExportOptionsGroup.h"
 #include "ExportResultsPage.h"
 #include "QVCheckList.h"
@@ -15,10 +16,12 @@
 #include "StatusFixture.h"
 #include "StatusTimes.h"
 #include "TimeCardOptions.h"
+#include "frmQVTimeCardPayrollTypes.h"
 #include "frmQVTimeCardSelection.h"
 #include "frmQVTimeCardsCreate.h"
 #include "modQVRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -45,6 +48,15 @@ rowset::Recordset Contacts()
     rows.AddRow({11, QStringLiteral("Jane"), QStringLiteral("Doe"), 5});
     rows.AddRow({12, QStringLiteral("Jos\u00e9"), QStringLiteral("O\"Brien"), 5});
     rows.AddRow({13, QStringLiteral("Ian"), QStringLiteral("Idle"), 5});
+    return rows;
+}
+
+rowset::Recordset EmployeeLists()
+{
+    rowset::Recordset rows(
+        {QStringLiteral("ListName"), QStringLiteral("OrganizationEmployeeListSys")});
+    rows.AddRow({QStringLiteral("Day shift"), 31});
+    rows.AddRow({QStringLiteral("Night shift"), 32});
     return rows;
 }
 
@@ -111,6 +123,9 @@ private slots:
     void checksOnTheOptionsPage();
     void nextPeriodAndRuleOptions();
     void firstOpening();
+    void savedEmployeeLists();
+    void typingOverADay();
+    void managePayrollTypes();
     void exportOptionReactions();
     void storedExportOptions_data();
     void storedExportOptions();
@@ -153,6 +168,14 @@ void tst_TimeCardsCreate::init()
             return Contacts();
         if (statement.startsWith(QLatin1String("EXEC qv_GetPayrollTypes")))
             return PayrollTypes();
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetOrganizationEmployeeLists")))
+            return EmployeeLists();
+        if (statement.startsWith(QLatin1String("EXEC qv_GetOrganizationEmployeeListDetails 32"))) {
+            rowset::Recordset members({QStringLiteral("ContactSys")});
+            members.AddRow({13});
+            members.AddRow({11});
+            return members;
+        }
         if (statement.startsWith(QLatin1String("EXEC qv_GetPreviousStatus")))
             return OneValue(QStringLiteral("Paid"), 0);
         if (statement.startsWith(QLatin1String("EXECUTE qv_GetReportTimeAndAttendance")))
@@ -178,6 +201,7 @@ void tst_TimeCardsCreate::cleanup()
 {
     frmQVTimeCardsCreate::Unload();
     frmQVTimeCardSelection::Unload();
+    frmQVTimeCardPayrollTypes::Unload();
     QDir(m_exports.path()).removeRecursively();
     QDir().mkpath(m_exports.path());
 }
@@ -239,6 +263,87 @@ void tst_TimeCardsCreate::selectionRights()
     launcher.cmdCreateTimeCards->click();
     QTRY_VERIFY(!frmQVTimeCardSelection::IsLoaded());
     QVERIFY(frmQVTimeCardsCreate::IsLoaded() && frmQVTimeCardsCreate::Form().isVisible());
+}
+
+// The Create window's own use of the list panel: loaded with the window right after the
+// employees, a list found by typing ticks its members, the commands act on the window's list.
+void tst_TimeCardsCreate::savedEmployeeLists()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    const QStringList opening = m_fixture.Statements();
+    const qsizetype contacts = opening.indexOf(QStringLiteral("EXECUTE qv_GetContactList 5"));
+    const qsizetype lists =
+        opening.indexOf(QStringLiteral("EXECUTE qv_GetOrganizationEmployeeLists 5"));
+    QVERIFY(contacts >= 0);
+    QCOMPARE(lists, contacts + 1);
+    QComboBox* chooser = wizard.employeeLists->cboContactList;
+    QCOMPARE(chooser->count(), 2);
+    QCOMPARE(chooser->currentIndex(), -1);
+    QVERIFY(chooser->isVisibleTo(&wizard));
+    QCOMPARE(wizard.employeeLists->cmdSaveList->text(), QStringLiteral("&Save List"));
+
+    wizard.lstContactNames->SetSelected(1, true);
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_N);
+    QCOMPARE(chooser->currentIndex(), 1);
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetOrganizationEmployeeListDetails")),
+             QStringList{QStringLiteral("EXEC qv_GetOrganizationEmployeeListDetails 32")});
+    QVERIFY(wizard.lstContactNames->Selected(0));
+    QVERIFY(!wizard.lstContactNames->Selected(1));
+    QVERIFY(wizard.lstContactNames->Selected(2));
+    QVERIFY(SaveScreen(wizard, QStringLiteral("frmQVTimeCardsCreate_lists")));
+
+    wizard.employeeLists->cmdSaveList->click();
+    QCOMPARE(
+        m_fixture.StatementsOf(QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails")),
+        (QStringList{QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails 32,11"),
+                     QStringLiteral("EXEC qv_InsertOrganizationEmployeeListDetails 32,13")}));
+    QCOMPARE(m_fixture.boxes.last().prompt, QStringLiteral("Employee list saved successfully!"));
+}
+
+// A day is typed over as a user does it: a click on the cell, the digits, Enter. The keys edit
+// the cell; Enter ends the edit and does not press Next.
+void tst_TimeCardsCreate::typingOverADay()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    ToTable(wizard, {0, 1, 2});
+    m_fixture.boxes.clear();
+    SpreadGrid& grid = *wizard.sprTimeDetails;
+    wizard.activateWindow();
+    grid.setFocus();
+    grid.setCurrentCell(4, 5);
+    for (const QChar key : QStringLiteral("1.5"))
+        QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(grid.Text(5, 6), QStringLiteral("1.5"));
+    QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 2);
+    QVERIFY(m_fixture.boxes.isEmpty());
+}
+
+// Manage Payroll Types shows the payroll types window modally; once it closes the three
+// payroll type boxes are filled again.
+void tst_TimeCardsCreate::managePayrollTypes()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    wizard.cmdNext->click();
+    const qsizetype before =
+        m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetPayrollTypes")).size();
+    // The window loads its list from the server first; it is closed once it waits modally.
+    bool shown = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (frmQVTimeCardPayrollTypes::IsLoaded() &&
+            QApplication::activeModalWidget() == &frmQVTimeCardPayrollTypes::Form()) {
+            shown = true;
+            frmQVTimeCardPayrollTypes::Form().reject();
+        }
+    });
+    closer.start();
+    wizard.cmdManagePayrollTypes->click();
+    QVERIFY(shown);
+    QVERIFY(m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetPayrollTypes")).size() > before);
+    QCOMPARE(wizard.cboPTRegular->currentText(), QStringLiteral("Hourly"));
 }
 
 void tst_TimeCardsCreate::createStoreAndExport_data()
@@ -515,12 +620,12 @@ void tst_TimeCardsCreate::storedExportOptions_data()
         << QStringList{"TCQuickbooks=False", "TCOtherPayrollSystem=False"}
         << "Q|tab||" + documents + "|iif";
     QTest::newRow("typed delimiter not loaded while Comma is chosen")
-        << QStringList{"TCOtherPayrollSystem=True", "TCQuickbooks=False",
-                       "TCDelimiterComma=True", "TCDelimiterValue=;", "TCExportExtension=dat"}
+        << QStringList{"TCOtherPayrollSystem=True", "TCQuickbooks=False", "TCDelimiterComma=True",
+                       "TCDelimiterValue=;", "TCExportExtension=dat"}
         << "O|comma||" + documents + "|dat";
     QTest::newRow("typed delimiter loaded under Other")
-        << QStringList{"TCOtherPayrollSystem=true", "TCQuickbooks=0", "TCDelimiterComma=False",
-                       "TCDelimiterOther=1", "TCDelimiterValue=;", "TCExportLocation=/srv"}
+        << QStringList{"TCOtherPayrollSystem=true", "TCQuickbooks=0",     "TCDelimiterComma=False",
+                       "TCDelimiterOther=1",        "TCDelimiterValue=;", "TCExportLocation=/srv"}
         << "O|other|;|/srv|txt";
     QTest::newRow("blank location gives the documents folder")
         << QStringList{"TCExportLocation=   "} << "Q|comma||" + documents + "|";
@@ -558,7 +663,8 @@ void tst_TimeCardsCreate::unreadableStoredValueEndsLoading()
     QVERIFY(!wizard.chkOTDaily->isChecked() && !wizard.chkDTDaily->isChecked());
     bool reported = false;
     for (const dialogs::BoxRequest& box : m_fixture.boxes)
-        reported = reported || box.title.contains(QLatin1String("frmQVTimeCardsCreate:LoadTCSettings"));
+        reported =
+            reported || box.title.contains(QLatin1String("frmQVTimeCardsCreate:LoadTCSettings"));
     QVERIFY(reported);
 }
 
