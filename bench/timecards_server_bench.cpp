@@ -10,6 +10,7 @@
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVUser.h"
+#include "StaffSeed.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -25,82 +26,35 @@ const QDate kFirstDay(2024, 6, 3); // a Monday
 // on working days In, Lunch, In, Meeting, In, Out; straight in the server's database.
 bool SeedEmployees(const QString& databasePath, int employees)
 {
-    const QString name = QStringLiteral("timecards-bench-seed");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databasePath);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("SELECT organization_sys, password_hash FROM users "
-                                  "ORDER BY user_sys LIMIT 1"));
-            q.next();
-            const QVariant org = q.value(0);
-            const QVariant hash = q.value(1);
-            QHash<QString, QVariant> statuses;
-            q.exec(QStringLiteral("SELECT status, status_sys FROM statuses"));
-            while (q.next())
-                statuses.insert(q.value(0).toString(), q.value(1));
-            q.prepare(QStringLiteral("SELECT COUNT(*) FROM users WHERE organization_sys = ? AND "
-                                     "guest = 0"));
-            q.addBindValue(org);
-            q.exec();
-            q.next();
-            const int existing = q.value(0).toInt();
-            q.finish();
-            db.transaction();
-            QSqlQuery contact(db);
-            contact.prepare(QStringLiteral(
-                "INSERT INTO contacts (organization_sys, first_name, last_name, ext, date_added) "
-                "VALUES (?, ?, ?, ?, '2024-01-01 00:00:00') RETURNING contact_sys"));
-            QSqlQuery user(db);
-            user.prepare(QStringLiteral(
-                "INSERT INTO users (contact_sys, organization_sys, user_name, user_name_key, "
-                "password_hash, date_added) VALUES (?, ?, ?, ?, ?, '2024-01-01 00:00:00')"));
+    return SeedStaff(
+        databasePath, employees, [](QSqlDatabase& db, const QVariant& contactSys, int count) {
             QSqlQuery entry(db);
             entry.prepare(QStringLiteral(
                 "INSERT INTO status_history (contact_sys, organization_sys, status_sys, "
-                "time_stamp, paid) SELECT ?, organization_sys, status_sys, ?, paid FROM statuses "
-                "WHERE status_sys = ?"));
-            ok = true;
-            for (int count = existing; ok && count < employees; ++count) {
-                contact.addBindValue(org);
-                contact.addBindValue(QStringLiteral("Person%1").arg(count));
-                contact.addBindValue(QStringLiteral("Staff%1").arg(count % 97));
-                contact.addBindValue(QString::number(1000 + count));
-                ok = contact.exec() && contact.next();
-                const QVariant contactSys = contact.value(0);
-                contact.finish();
-                user.addBindValue(contactSys);
-                user.addBindValue(org);
-                user.addBindValue(QStringLiteral("bench%1").arg(count));
-                user.addBindValue(QStringLiteral("bench%1").arg(count));
-                user.addBindValue(hash);
-                ok = ok && user.exec();
-                for (int day = 0; ok && day < kDays; ++day) {
-                    const QDate date = kFirstDay.addDays(day);
-                    if (date.dayOfWeek() > 5)
-                        continue;
-                    const int shift = (count + day) % 30;
-                    const std::pair<const char*, int> changes[] = {
-                        {"In", 8 * 60 + shift},       {"Lunch", 12 * 60 + shift},
-                        {"In", 12 * 60 + 45 + shift}, {"Meeting", 14 * 60 + shift},
-                        {"In", 15 * 60 + shift},      {"Out", 17 * 60 + 2 * shift}};
-                    for (const auto& [status, minute] : changes) {
-                        entry.addBindValue(contactSys);
-                        entry.addBindValue(QDateTime(date, QTime(0, 0))
-                                               .addSecs(minute * 60)
-                                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                        entry.addBindValue(statuses.value(QString::fromLatin1(status)));
-                        ok = ok && entry.exec();
-                    }
+                "time_stamp, paid) SELECT c.contact_sys, s.organization_sys, s.status_sys, ?, "
+                "s.paid FROM statuses s JOIN contacts c ON c.organization_sys = "
+                "s.organization_sys WHERE c.contact_sys = ? AND s.status = ?"));
+            bool ok = true;
+            for (int day = 0; ok && day < kDays; ++day) {
+                const QDate date = kFirstDay.addDays(day);
+                if (date.dayOfWeek() > 5)
+                    continue;
+                const int shift = (count + day) % 30;
+                const std::pair<const char*, int> changes[] = {
+                    {"In", 8 * 60 + shift},       {"Lunch", 12 * 60 + shift},
+                    {"In", 12 * 60 + 45 + shift}, {"Meeting", 14 * 60 + shift},
+                    {"In", 15 * 60 + shift},      {"Out", 17 * 60 + 2 * shift}};
+                for (const auto& [status, minute] : changes) {
+                    entry.addBindValue(QDateTime(date, QTime(0, 0))
+                                           .addSecs(minute * 60)
+                                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                    entry.addBindValue(contactSys);
+                    entry.addBindValue(QString::fromLatin1(status));
+                    ok = ok && entry.exec();
                 }
             }
-            ok = ok && db.commit();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+            return ok;
+        });
 }
 
 QList<qint32> Employees(ClientAgainstServer& client)
