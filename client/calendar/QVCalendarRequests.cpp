@@ -1,5 +1,8 @@
 #include "QVCalendarRequests.h"
 
+#include "RegionalDateTime.h"
+#include "modOutlookCalendar.h"
+
 namespace
 {
 
@@ -20,4 +23,26 @@ QVCalendarRequests& QVCalendarRequests::Current()
 {
     static QVCalendarRequests fallback;
     return Installed() ? *Installed() : fallback;
+}
+
+QString QVCalendarRequests::SyncToOutlook(const QDateTime& start, const QDateTime& end,
+                                          const QString& strStatus, const QString& strComment,
+                                          const QString& strEntryID, bool blnDelete)
+{
+    QString entryID = strEntryID;
+    return modOutlookCalendar::SyncToOutlook(
+        blnDelete ? QString() : text::RegionalDateTimeText(start),
+        blnDelete ? QString() : text::RegionalDateTimeText(end), strStatus, strComment, entryID,
+        blnDelete);
+}
+
+QString QVCalendarRequests::SyncToGroupWise(const QDateTime& start, const QDateTime& end,
+                                            const QString& strStatus, const QString& strComment,
+                                            const QString& strEntryID, bool blnDelete)
+{
+    QString entryID = strEntryID;
+    return modOutlookCalendar::SyncToGroupWise(
+        blnDelete ? QString() : text::RegionalDateTimeText(start),
+        blnDelete ? QString() : text::RegionalDateTimeText(end), strStatus, strComment, entryID,
+        blnDelete);
 }

@@ -29,25 +29,14 @@ public:
         Q_UNUSED(strEventName);
     }
 
-    // Writes (or with blnDelete removes) the mail-client copy of a future status; answers the
-    // id the item keeps from then on.
+    // Writes (or with blnDelete removes) the mail-client copy of a future status through the
+    // mail-client push; answers the id the item keeps from then on.
     virtual QString SyncToOutlook(const QDateTime& start, const QDateTime& end,
                                   const QString& strStatus, const QString& strComment,
-                                  const QString& strEntryID, bool blnDelete)
-    {
-        Q_UNUSED(start);
-        Q_UNUSED(end);
-        Q_UNUSED(strStatus);
-        Q_UNUSED(strComment);
-        Q_UNUSED(blnDelete);
-        return strEntryID;
-    }
+                                  const QString& strEntryID, bool blnDelete);
     virtual QString SyncToGroupWise(const QDateTime& start, const QDateTime& end,
                                     const QString& strStatus, const QString& strComment,
-                                    const QString& strEntryID, bool blnDelete)
-    {
-        return SyncToOutlook(start, end, strStatus, strComment, strEntryID, blnDelete);
-    }
+                                    const QString& strEntryID, bool blnDelete);
 
     // A synchronisation run by hand holds the automatic one off until it ends: the shell's
     // timer stopped (its elapsed count reset) and started again.

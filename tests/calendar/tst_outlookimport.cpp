@@ -1,5 +1,7 @@
 #include "Dialogs.h"
+#include "IcsCalendar.h"
 #include "MailCalendar.h"
+#include "QVCalendarRequests.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVMain.h"
@@ -81,6 +83,7 @@ private slots:
     void init();
     void cleanup();
 
+    void calendarCopiesGoToTheMailClient();
     void layout_data();
     void layout();
     void rowsShowTheStoredStatus();
@@ -215,6 +218,30 @@ QStringList tst_OutlookImport::Sent(const QString& prefix) const
         if (sql.startsWith(prefix))
             sent << sql;
     return sent;
+}
+
+// The calendar window's mail-client copies, where no one replaces them, are the mail-client
+// push: one written into the calendar file, then removed from it again.
+void tst_OutlookImport::calendarCopiesGoToTheMailClient()
+{
+    QVCalendarRequests::Install(nullptr);
+    QVCalendarRequests& requests = QVCalendarRequests::Current();
+    const QDateTime start(QDate(2031, 2, 3), QTime(9, 0));
+    const QString id = requests.SyncToOutlook(start, start.addSecs(3600), QStringLiteral("Out"),
+                                              QStringLiteral("Dentist"), QString(), false);
+    QVERIFY(!id.isEmpty());
+    const auto dentist = [start] {
+        const QList<mailclient::CalendarEvent> events =
+            mailclient::ListEvents(mailclient::CalendarFile(), start.addDays(-1), start.addDays(1),
+                                   false, QString())
+                .events;
+        return std::count_if(events.begin(), events.end(), [start](const auto& event) {
+            return event.summary == QLatin1String("Dentist") && event.start == start;
+        });
+    };
+    QCOMPARE(dentist(), 1);
+    requests.SyncToOutlook({}, {}, {}, {}, id, true);
+    QCOMPARE(dentist(), 0);
 }
 
 void tst_OutlookImport::layout_data()
