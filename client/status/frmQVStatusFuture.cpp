@@ -3,7 +3,6 @@
 
 #include "Dialogs.h"
 #include "ErrorFrame.h"
-#include "MailCalendar.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -14,42 +13,19 @@
 #include "QVStatus.h"
 #include "QVStatusRow.h"
 #include "QVUser.h"
+#include "RegionalDateTime.h"
 #include "SharedStatement.h"
 #include "StatementAnswer.h"
 #include "StatusTimes.h"
 #include "ctDEdit.h"
 #include "frmQVStatus.h"
+#include "modOutlookCalendar.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
-
-namespace
-{
-
-// The id of the mail-client item after the push; a missing client is told as the client's own
-// message, after which Outlook keeps the id it was given and GroupWise has none.
-QString PushToMailClient(const mailclient::Appointment& appointment)
-{
-    const bool groupWise = QVMain::Settings().blnGroupWiseSync;
-    const mailclient::PushResult result =
-        mailclient::Push(groupWise ? mailclient::Client::GroupWise : mailclient::Client::Outlook,
-                         appointment, false);
-    if (result.outcome == mailclient::PushResult::Stored)
-        return result.id;
-    if (result.outcome == mailclient::PushResult::NoClient) {
-        const QString client = groupWise ? QStringLiteral("GroupWise") : QStringLiteral("Outlook");
-        dialogs::MsgBox(QStringLiteral("Sorry, you must have ") + client +
-                            QStringLiteral(" installed to synchronize your calendars."),
-                        dialogs::vbCritical,
-                        QStringLiteral("No ") + client + QStringLiteral(" Client Found"));
-    }
-    return groupWise ? QString() : appointment.id;
-}
-
-} // namespace
 
 bool frmQVStatus::UpdateFutureStatus(int index)
 {
@@ -79,14 +55,14 @@ bool frmQVStatus::UpdateFutureStatus(int index)
 
         QString id;
         if (chkSyncToMailClient->Value() == 1) {
-            mailclient::Appointment appointment;
-            appointment.start = start;
-            appointment.end = returning;
-            appointment.subject = comment.trimmed().isEmpty() ? status.StatusText : comment;
-            appointment.body = QStringLiteral("Status: ") + status.StatusText +
-                               QStringLiteral("\nComment: ") + comment;
-            appointment.id = strOutlookEntryID;
-            id = PushToMailClient(appointment);
+            QString entryID = strOutlookEntryID;
+            const QString startText = text::RegionalDateTimeText(start);
+            const QString returnText = text::RegionalDateTimeText(returning);
+            id = settings.blnGroupWiseSync
+                     ? modOutlookCalendar::SyncToGroupWise(startText, returnText, status.StatusText,
+                                                           comment, entryID, false)
+                     : modOutlookCalendar::SyncToOutlook(startText, returnText, status.StatusText,
+                                                         comment, entryID, false);
         }
 
         const auto date = [&](const QDateTime& t) {

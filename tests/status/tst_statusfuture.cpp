@@ -1,3 +1,4 @@
+#include "MailCalendar.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVMain.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -63,6 +65,7 @@ private slots:
     void statement();
     void editedRecordKeepsItsKeyAndMailId_data();
     void editedRecordKeepsItsKeyAndMailId();
+    void pushWritesTheMailClientsCalendar();
     void refusedStoreKeepsTheDialogOpen();
     void screen();
 
@@ -328,6 +331,45 @@ void tst_StatusFuture::editedRecordKeepsItsKeyAndMailId()
                                                     "@AutoReturnStatus = 1, "
                                                     "@ReturnStatusSys = 2, ")),
              qPrintable(stored.first()));
+    QTRY_VERIFY(!dialog);
+}
+
+// With a calendar file, the push of the mail-client layer writes the appointment and its id is
+// the one stored; the given id no longer names an item, so Outlook makes a new one.
+void tst_StatusFuture::pushWritesTheMailClientsCalendar()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("calendar.ics"));
+    {
+        QFile ics(file);
+        QVERIFY(ics.open(QIODevice::WriteOnly));
+        ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//test//EN\r\n"
+                  "END:VCALENDAR\r\n");
+    }
+    mailclient::SetCalendarFile(file);
+    QVMain::Settings().blnGroupWiseSync = false;
+    m_fixture.AnswerBy([](const QString& statement) {
+        return statement.startsWith(QLatin1String("EXEC qv_GetFutureStatuses"))
+                   ? FutureRow(At(2030, 6, 1, 17, 0), QStringLiteral("AB'12"))
+                   : StatusFixture::Stored();
+    });
+    frmQVStatus::FutureStatusSys = 345;
+    QPointer<frmQVStatus> dialog = &Open();
+    dialog->chkSyncToMailClient->SetValue(1);
+    dialog->cmdOK->click();
+    mailclient::SetCalendarFile(QString());
+
+    const QStringList stored = m_fixture.StatementsOf(QStringLiteral("EXEC qv_SetFutureStatus"));
+    QCOMPARE(stored.size(), 1);
+    const QRegularExpression id(QStringLiteral("@OutlookEntryID = '([^']+)'"));
+    const QRegularExpressionMatch match = id.match(stored.first());
+    QVERIFY2(match.hasMatch(), qPrintable(stored.first()));
+    QVERIFY(match.captured(1) != QLatin1String("AB"));
+    QFile ics(file);
+    QVERIFY(ics.open(QIODevice::ReadOnly));
+    const QByteArray written = ics.readAll();
+    QVERIFY(written.contains("BEGIN:VEVENT"));
+    QVERIFY(written.contains(match.captured(1).toUtf8()));
     QTRY_VERIFY(!dialog);
 }
 
