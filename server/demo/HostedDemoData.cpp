@@ -5,6 +5,8 @@
 #include "SecurityObjects.h"
 #include "Sql.h"
 
+#include <QTimeZone>
+
 namespace qvserver
 {
 namespace
@@ -151,6 +153,65 @@ public:
             .Exec();
     }
 
+    // A ledger row of the payment terminal, the card kept as its last four digits. A processed
+    // row carries an approving gateway reply.
+    struct LedgerRow {
+        qint32 account = 0;
+        QDateTime date;
+        QString amount, type, method, transactionId, checkNumber, card, expiry, description;
+        bool processed = false;
+    };
+
+    void Ledger(const LedgerRow& row, qint32 author, const QString& first, const QString& last,
+                const QString& company, const QString& city)
+    {
+        const auto processed = [&](const char* value) {
+            return row.processed ? QVariant(QString::fromLatin1(value)) : QVariant();
+        };
+        // Empty texts as the terminal sends them, never NULL.
+        const auto text = [](const QString& value) {
+            return value.isNull() ? QStringLiteral("") : value;
+        };
+        Sql(m_db, QStringLiteral("INSERT INTO transaction_history (customer_account_sys, "
+                                 "transaction_id, amount, transaction_date, result_message, "
+                                 "authorization_code, transaction_description, method, "
+                                 "check_number, card_last_four, card_expiration, transaction_type, "
+                                 "address_verification, billing_first_name, billing_last_name, "
+                                 "billing_company, billing_city, billing_country, tax_exempt, "
+                                 "response_code, response_subcode, response_reason_code, "
+                                 "card_code_response_code, processed, created_by_user_sys, "
+                                 "date_created) VALUES (:account, :id, :amount, :date, :result, "
+                                 ":auth, :description, :method, :check, :card, :expiry, :type, "
+                                 ":avs, :first, :last, :company, :city, 'USA', :exempt, :code, "
+                                 ":code, :code, :ccv, :processed, :author, :now)"))
+            .Bind(QStringLiteral("account"), row.account)
+            .Bind(QStringLiteral("id"), text(row.transactionId))
+            .Bind(QStringLiteral("amount"), row.amount)
+            .Bind(QStringLiteral("date"), row.date)
+            .Bind(QStringLiteral("result"), processed("This transaction has been approved."))
+            .Bind(QStringLiteral("auth"), processed("DEMO42"))
+            .Bind(QStringLiteral("description"), row.description)
+            .Bind(QStringLiteral("method"), row.method)
+            .Bind(QStringLiteral("check"),
+                  row.checkNumber.isEmpty() ? QVariant() : QVariant(row.checkNumber))
+            .Bind(QStringLiteral("card"), text(row.card))
+            .Bind(QStringLiteral("expiry"), text(row.expiry))
+            .Bind(QStringLiteral("type"), text(row.type))
+            .Bind(QStringLiteral("avs"),
+                  row.processed ? QStringLiteral("Y") : QStringLiteral("Not Verified"))
+            .Bind(QStringLiteral("first"), first)
+            .Bind(QStringLiteral("last"), last)
+            .Bind(QStringLiteral("company"), company)
+            .Bind(QStringLiteral("city"), city)
+            .Bind(QStringLiteral("exempt"), processed("FALSE"))
+            .Bind(QStringLiteral("code"), processed("1"))
+            .Bind(QStringLiteral("ccv"), processed("M"))
+            .Bind(QStringLiteral("processed"), row.processed ? 1 : 0)
+            .Bind(QStringLiteral("author"), author)
+            .Bind(QStringLiteral("now"), m_now)
+            .Exec();
+    }
+
 private:
     QSqlDatabase m_db;
     QString m_hash;
@@ -237,6 +298,36 @@ HostedDemoResult EnsureHostedDemoData(const QSqlDatabase& db, const Dialect& dia
               sales.userSys, dueIn, 0);
     seed.Note(dental, 1, QStringLiteral("Disabled until the renewal is paid."), provider.userSys,
               QVariant(), QVariant(), QVariant());
+
+    // The payment terminal's ledger: at the hour, today and some days back (the history's first
+    // range is the last month); the dental account's only row is past the refund limit.
+    const auto daysAgo = [&](int days) {
+        return QDateTime(serverNow.date().addDays(-days), QTime(serverNow.time().hour(), 0),
+                         QTimeZone::utc());
+    };
+    const QString card = QStringLiteral("4242"), expiry = QStringLiteral("1229");
+    const QString cc = QStringLiteral("CC"), capture = QStringLiteral("AUTH_CAPTURE");
+    const Seeder::LedgerRow bakeryRows[] = {
+        {bakery, daysAgo(0), QStringLiteral("120.00"), capture, cc, QStringLiteral("2149186775"),
+         QString(), card, expiry, QStringLiteral("Extra licences"), true},
+        {bakery, daysAgo(25), QStringLiteral("99.00"), capture, cc, QStringLiteral("2149180112"),
+         QString(), card, expiry, QStringLiteral("Renewal"), true},
+        {bakery, daysAgo(12), QStringLiteral("10.00"), QStringLiteral("REFUND"), cc,
+         QStringLiteral("2149183390"), QString(), card, expiry,
+         QStringLiteral("Refund: one licence too many"), true},
+        {bakery, daysAgo(8), QStringLiteral("45.00"), QString(), QStringLiteral("Check"), QString(),
+         QStringLiteral("1042"), QString(), QString(), QStringLiteral("Training day"), false},
+        {bakery, daysAgo(3), QStringLiteral("15.00"), capture, cc, QString(), QString(), card,
+         expiry, QStringLiteral("Taken by phone, recorded by hand"), false},
+    };
+    for (const Seeder::LedgerRow& row : bakeryRows)
+        seed.Ledger(row, provider.userSys, QStringLiteral("Beth"), QStringLiteral("Baker"),
+                    QStringLiteral("Harbour Bakery"), QStringLiteral("Harbour City"));
+    seed.Ledger({dental, daysAgo(150), QStringLiteral("299.00"), capture, cc,
+                 QStringLiteral("2149170001"), QString(), QStringLiteral("1881"),
+                 QStringLiteral("0627"), QStringLiteral("First year"), true},
+                provider.userSys, QStringLiteral("Dana"), QStringLiteral("Dent"),
+                QStringLiteral("Lighthouse Dental"), QStringLiteral("Port Light"));
 
     transaction.Commit();
     result.created = true;

@@ -20,7 +20,8 @@ struct HostedDemoResult {
 // transaction: its provider administrator (in the master administrators' group) and customer
 // accounts with notes: the demo organisation (made the installation's primary one), a hosted
 // customer with its own administrator, a disabled one, and an intranet customer without an
-// organisation here. Every new user gets the password given. Throws StorageError.
+// organisation here; ledger rows of the payment terminal for the hosted and the disabled
+// customer. Every new user gets the password given. Throws StorageError.
 HostedDemoResult EnsureHostedDemoData(const QSqlDatabase& db, const Dialect& dialect,
                                       const QString& password, const QDateTime& serverNow);
 

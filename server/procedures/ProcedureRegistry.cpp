@@ -35,6 +35,7 @@
 #include "status.h"
 #include "statusdefinitions.h"
 #include "timecards.h"
+#include "transactionhistory.h"
 #include "users.h"
 #include "usersave.h"
 #include "version.h"
@@ -247,6 +248,10 @@ const QVector<Entry>& Table()
          procedures::GetTarquelCustomerNotes},
         {"qv_InsertUpdateTarquelCustomerNotes", Access::ProviderAdministrator(),
          procedures::InsertUpdateTarquelCustomerNotes},
+        {"qv_InsertUpdateTransactionHistory", Access::ProviderAdministrator(),
+         procedures::InsertUpdateTransactionHistory},
+        {"qv_GetTransactionHistory", Access::ProviderAdministrator(),
+         procedures::GetTransactionHistory},
         {"raw.UserPassword", Access::AnySession(), procedures::SetUserPassword},
     };
     return table;

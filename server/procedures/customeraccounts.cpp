@@ -1,6 +1,7 @@
 #include "customeraccounts.h"
 
 #include "Arguments.h"
+#include "CardDigits.h"
 #include "MailMessage.h"
 #include "PasswordHash.h"
 #include "ProcedureContext.h"
@@ -45,16 +46,8 @@ const QString kSelectAccounts = QStringLiteral(
     "LEFT JOIN organizations o ON o.organization_sys = a.organization_sys "
     "LEFT JOIN contacts r ON r.contact_sys = a.account_rep_contact_sys ");
 
-QString CipherText(ProcedureContext& context, const QString& plain)
-{
-    const std::optional<Encryption>& cipher = context.settings().payloadCipher;
-    if (plain.isEmpty() || !cipher)
-        return {};
-    return cipher->EncryptSQLData(plain);
-}
-
 // The account rows of a query over kSelectAccounts: the sign-up date as a date, the card
-// fields enciphered for a vendor session and empty for any other.
+// fields as kept (in the clear) for a vendor session and empty for any other.
 rowset::Recordset AccountRows(ProcedureContext& context, Sql& query)
 {
     const QSqlRecord record = query.Query().record();
@@ -73,7 +66,7 @@ rowset::Recordset AccountRows(ProcedureContext& context, Sql& query)
             values << query.Value(i);
         values[signUp] = WallClock(values[signUp]);
         for (int card : {number, expiry})
-            values[card] = vendor ? CipherText(context, values[card].toString()) : QString();
+            values[card] = vendor ? values[card].toString() : QString();
         rows.AddRow(std::move(values));
     }
     return rows;
@@ -120,25 +113,6 @@ rowset::Recordset ExecGetCustomerInformation(ProcedureContext& context, const Ar
         query.Bind(it.key(), it.value());
     query.Exec();
     return AccountRows(context, query);
-}
-
-// What is kept of a card number: its last four digits. The client sends it enciphered;
-// a text that does not decipher is taken as sent.
-QString LastFourDigits(ProcedureContext& context, const QString& sent)
-{
-    QString plain = sent;
-    if (const std::optional<Encryption>& cipher = context.settings().payloadCipher) {
-        const QString deciphered = cipher->DecryptSQLData(sent);
-        if (!deciphered.isEmpty())
-            plain = deciphered;
-    }
-    QString digits;
-    for (QChar c : plain) {
-        if (c.isDigit())
-            digits.append(c);
-    }
-    // An account without a card keeps an empty text, never NULL.
-    return digits.isEmpty() ? QStringLiteral("") : digits.right(4);
 }
 
 // The organisation of a new account, with its standard statuses and its administrator, who
@@ -254,6 +228,11 @@ rowset::Recordset ExecInsertUpdateTarquelCustomer(ProcedureContext& context,
     const auto text = [&](const char* name) {
         return arguments.Text(QString::fromLatin1(name)).trimmed();
     };
+    // The card as kept, in the clear: never a full number, from whatever session.
+    const QString card = arguments.Text(QStringLiteral("CreditCardNumber"));
+    const QString expiry = arguments.Text(QStringLiteral("CreditCardExpiration"));
+    RequireCardDigits(card, 4, QStringLiteral("card number"));
+    RequireCardDigits(expiry, 4, QStringLiteral("card expiry"));
     qint32 key = arguments.Int(QStringLiteral("TarquelCustomerSys"));
     qint32 organizationSys = 0;
     if (key > 0) {
@@ -341,10 +320,8 @@ rowset::Recordset ExecInsertUpdateTarquelCustomer(ProcedureContext& context,
                                   "WHERE customer_account_sys = :key"));
         vendor.Bind(QStringLiteral("purchase"), arguments.Number(QStringLiteral("PurchasePrice")))
             .Bind(QStringLiteral("renewal"), arguments.Number(QStringLiteral("RenewalPrice")))
-            .Bind(QStringLiteral("card"),
-                  LastFourDigits(context, arguments.Text(QStringLiteral("CreditCardNumber"))))
-            .Bind(QStringLiteral("expiry"),
-                  LastFourDigits(context, arguments.Text(QStringLiteral("CreditCardExpiration"))))
+            .Bind(QStringLiteral("card"), card)
+            .Bind(QStringLiteral("expiry"), expiry)
             .Bind(QStringLiteral("rep"), representative > 0 ? QVariant(representative) : QVariant())
             .Bind(QStringLiteral("signup"),
                   signUp.isValid() ? QVariant(Sql::DateTimeText(signUp)) : QVariant())

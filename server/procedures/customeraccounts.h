@@ -7,8 +7,9 @@ namespace qvserver::procedures
 
 // The provider's customer accounts (customer_accounts), each tied to the organisation made for
 // it. Only a provider administrator calls these. Card numbers are kept as their last four
-// digits, expiries as MMYY; both travel as payload-cipher text, and only to and from vendor
-// sessions. No answer carries a password (ContactPassword and CreditCardCode are empty).
+// digits, expiries as MMYY; both travel in the clear, and only to and from vendor sessions (a
+// write with anything else there is refused). No answer carries a password (ContactPassword and
+// CreditCardCode are empty).
 
 // qv_GetCustomerInformation NULL, 3, 3, 3, 30, 3, NULL, NULL, NULL, <organisation name>,
 // <contact name>, <comment>, <representative ContactSys | 0>: the accounts whose texts contain

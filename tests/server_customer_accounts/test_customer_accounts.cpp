@@ -168,6 +168,8 @@ private slots:
     void newAccountFromTheEditorsStatement();
     void vendorOnlyValuesComeOnlyFromVendorSessions_data() { AddBackendRows(); }
     void vendorOnlyValuesComeOnlyFromVendorSessions();
+    void accountCardKeepsOnlyTheLastFourInTheClear_data() { AddBackendRows(); }
+    void accountCardKeepsOnlyTheLastFourInTheClear();
     void accountSearchFiltersAndShowsDisabled_data() { AddBackendRows(); }
     void accountSearchFiltersAndShowsDisabled();
     void ownAndPrimaryOrganizationsStayEnabled_data() { AddBackendRows(); }
@@ -279,11 +281,10 @@ void CustomerAccountsTest::newAccountFromTheEditorsStatement()
     mail.port = sink.Port();
     mail.fromAddress = QStringLiteral("quorvane@server.test");
     Fixture f(db, mail);
-    const Encryption cipher(kPassPhrase);
     const QString token = f.Token(*f.hosted, QStringLiteral("provider"));
     EditorStatement form;
-    form.card = cipher.EncryptSQLData(QStringLiteral("4111 1111 1111 1234"));
-    form.expiry = cipher.EncryptSQLData(QStringLiteral("1228"));
+    form.card = QStringLiteral("1234");
+    form.expiry = QStringLiteral("1228");
     form.representative = QString::number(f.vendorAdmin.contactSys);
     const Answer saved = Run(*f.hosted, form.Statement(), token);
     QVERIFY2(!saved.refused, qPrintable(g_logged.join(u' ')));
@@ -313,9 +314,9 @@ void CustomerAccountsTest::newAccountFromTheEditorsStatement()
     QCOMPARE(field("AccountRepContactSys").toInt(), f.vendorAdmin.contactSys);
     QCOMPARE(field("CurrentValue"), QStringLiteral("1"));
     QVERIFY(field("SignUpDate").startsWith(QStringLiteral("2024-08-01T09:30")));
-    // Only the last four digits and the expiry are kept, and they travel enciphered.
-    QCOMPARE(cipher.DecryptSQLData(field("CreditCardNumber")), QStringLiteral("1234"));
-    QCOMPARE(cipher.DecryptSQLData(field("CreditCardExpiration")), QStringLiteral("1228"));
+    // Only the last four digits and the expiry are kept, and they travel in the clear.
+    QCOMPARE(field("CreditCardNumber"), QStringLiteral("1234"));
+    QCOMPARE(field("CreditCardExpiration"), QStringLiteral("1228"));
     QCOMPARE(f.Scalar(QStringLiteral("SELECT card_last_four || '/' || card_expiration FROM "
                                      "customer_accounts WHERE customer_account_sys = :key"),
                       key)
@@ -357,13 +358,12 @@ void CustomerAccountsTest::vendorOnlyValuesComeOnlyFromVendorSessions()
 {
     QV_FETCH_BACKEND(db);
     Fixture f(db);
-    const Encryption cipher(kPassPhrase);
     EditorStatement form;
     form.updateOnly = QStringLiteral("1");
     form.password = QStringLiteral("NULL");
     form.userName = QString();
-    form.card = cipher.EncryptSQLData(QStringLiteral("4111111111119999"));
-    form.expiry = cipher.EncryptSQLData(QStringLiteral("0130"));
+    form.card = QStringLiteral("9999");
+    form.expiry = QStringLiteral("0130");
     form.representative = QString::number(f.vendorAdmin.contactSys);
     // A master administrator of an intranet installation keeps the record, not the prices,
     // the card or the representative.
@@ -389,13 +389,85 @@ void CustomerAccountsTest::vendorOnlyValuesComeOnlyFromVendorSessions()
     const QString provider = f.Token(*f.hosted, QStringLiteral("provider"));
     QVERIFY(!Run(*f.hosted, form.Statement(), provider).refused);
     QCOMPARE(
-        cipher.DecryptSQLData(FirstValue(
+        FirstValue(
             Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, provider).rows,
-            QStringLiteral("CreditCardNumber"))),
+            QStringLiteral("CreditCardNumber")),
         QStringLiteral("9999"));
     // A representative must be of the vendor's organisation.
     form.representative = QString::number(f.bakeryStaff.contactSys);
     QVERIFY(Run(*f.hosted, form.Statement(), provider).refused);
+}
+
+void CustomerAccountsTest::accountCardKeepsOnlyTheLastFourInTheClear()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QString provider = f.Token(*f.hosted, QStringLiteral("provider"));
+    const QString key = QString::number(f.bakeryAccount);
+    Sql(db.Db(), QStringLiteral("UPDATE customer_accounts SET card_last_four = '0042', "
+                                "card_expiration = '0131' WHERE customer_account_sys = :key"))
+        .Bind(QStringLiteral("key"), f.bakeryAccount)
+        .Exec();
+    EditorStatement form;
+    form.key = key;
+    form.organization = QString::number(f.bakery);
+    form.name = QStringLiteral("Bakery");
+    form.updateOnly = QStringLiteral("1");
+    form.password = QStringLiteral("NULL");
+    form.userName = QString();
+    const Encryption cipher(kPassPhrase);
+    struct Case {
+        const char* what;
+        QString card, expiry;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"last four", QStringLiteral("4321"), QStringLiteral("1230"), true},
+        {"five digits", QStringLiteral("54321"), QStringLiteral("1230"), false},
+        {"a full number", QStringLiteral("4111111111111111"), QStringLiteral("1230"), false},
+        {"a full number with blanks", QStringLiteral("4111 1111 1111 1111"), QStringLiteral("1230"),
+         false},
+        {"a letter", QStringLiteral("43a1"), QStringLiteral("1230"), false},
+        {"payload-cipher text", cipher.EncryptSQLData(QStringLiteral("4321")),
+         QStringLiteral("1230"), false},
+        {"an expiry with a slash", QStringLiteral("4321"), QStringLiteral("12/30"), false},
+        {"an expiry of six digits", QStringLiteral("4321"), QStringLiteral("122030"), false},
+        {"fewer than four digits", QStringLiteral("21"), QStringLiteral("0130"), true},
+        {"no card", QString(), QString(), true},
+    };
+    QString storedCard = QStringLiteral("0042"), storedExpiry = QStringLiteral("0131");
+    for (const Case& c : cases) {
+        form.card = c.card;
+        form.expiry = c.expiry;
+        const Answer saved = Run(*f.hosted, form.Statement(), provider);
+        QVERIFY2(saved.refused != c.kept, c.what);
+        const QString log = g_logged.join(u' ');
+        if (!c.kept) {
+            QCOMPARE(saved.rows.RecordCount(), 0);
+            // The refusal is logged without the card's values.
+            QVERIFY2(log.contains(QStringLiteral("refused")), c.what);
+            QVERIFY2(!log.contains(c.card) && !log.contains(c.expiry), qPrintable(log));
+        } else {
+            storedCard = c.card;
+            storedExpiry = c.expiry;
+        }
+        const rowset::Recordset record =
+            Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, provider).rows;
+        QVERIFY2(FirstValue(record, QStringLiteral("CreditCardNumber")) == storedCard, c.what);
+        QVERIFY2(FirstValue(record, QStringLiteral("CreditCardExpiration")) == storedExpiry,
+                 c.what);
+    }
+    // What is kept reaches vendor sessions only.
+    form.card = QStringLiteral("4321");
+    form.expiry = QStringLiteral("1230");
+    QVERIFY(!Run(*f.hosted, form.Statement(), provider).refused);
+    const rowset::Recordset elsewhere =
+        Run(*f.intranet, QStringLiteral("EXEC qv_GetCustomerInformation ") + key,
+            f.Token(*f.intranet, QStringLiteral("ferrymaster")))
+            .rows;
+    QCOMPARE(FirstValue(elsewhere, QStringLiteral("OrganizationName")), QStringLiteral("Bakery"));
+    QCOMPARE(FirstValue(elsewhere, QStringLiteral("CreditCardNumber")), QString());
+    QCOMPARE(FirstValue(elsewhere, QStringLiteral("CreditCardExpiration")), QString());
 }
 
 void CustomerAccountsTest::accountSearchFiltersAndShowsDisabled()
