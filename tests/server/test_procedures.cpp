@@ -364,6 +364,8 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
         QStringLiteral("qv_GetTarquelCustomerNoteTypes: provider administrator"),
         QStringLiteral("qv_GetTarquelCustomerNotes: provider administrator"),
         QStringLiteral("qv_InsertUpdateTarquelCustomerNotes: provider administrator"),
+        QStringLiteral("qv_InsertUpdateTransactionHistory: provider administrator"),
+        QStringLiteral("qv_GetTransactionHistory: provider administrator"),
         QStringLiteral("raw.UserPassword: any session"),
     };
     QStringList actual;
