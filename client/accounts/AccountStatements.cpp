@@ -130,8 +130,7 @@ QString AccountSaveStatement(const AccountValues& a)
       << In(a.password, true);
     v << (a.updateOnly ? QStringLiteral("1") : QStringLiteral("0"));
     v << data.DBInNum(a.purchasePrice, false) << data.DBInNum(a.renewalPrice, false);
-    v << In(a.accountMessage, false) << In(a.cardCipher, false) << null
-      << In(a.expiryCipher, false);
+    v << In(a.accountMessage, false) << In(a.cardLastFour, false) << null << In(a.expiry, false);
     v << Num(a.accountRep) << null << null << null;
     v << (a.vendorMode ? QStringLiteral("0") : QStringLiteral("1"));
     v << In(a.organizationKey, false);

@@ -60,7 +60,8 @@ struct AccountValues {
     QString userName, password;
     bool updateOnly = false;
     QString purchasePrice, renewalPrice, accountMessage;
-    QString cardCipher, expiryCipher;
+    // The card's last four digits and its expiry (MMYY), in the clear.
+    QString cardLastFour, expiry;
     qint32 accountRep = 0;
     bool vendorMode = false;
     QString organizationKey;

@@ -2,10 +2,12 @@
 
 #include "AccountRows.h"
 #include "AccountStatements.h"
+#include "CardNumbers.h"
 #include "Dialogs.h"
 #include "EMail.h"
 #include "QVAccountNotes.h"
 #include "QVCancelRole.h"
+#include "QVCardNumberBox.h"
 #include "QVContact.h"
 #include "QVDateBox.h"
 #include "QVFunctions.h"
@@ -15,12 +17,14 @@
 #include "QVKeyAscii.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
+#include "QVTransactionHistory.h"
 #include "QVUser.h"
 #include "QVWaitCursor.h"
 #include "SecurityObjects.h"
 #include "VendorMail.h"
 #include "WidgetEvents.h"
 #include "ctList.h"
+#include "frmQVAcceptPayment.h"
 #include "frmQVTarquelAdmin.h"
 #include "modQVErrorManagement.h"
 
@@ -63,12 +67,6 @@ template <class F> void Quietly(F&& step)
         step();
     } catch (const std::exception&) {
     }
-}
-
-QString Masked(const QString& number)
-{
-    return number.size() <= 4 ? number
-                              : QString(number.size() - 4, QLatin1Char('*')) + number.right(4);
 }
 
 void CopyToClipboard(const QString& text)
@@ -185,7 +183,14 @@ QWidget* frmQVNewAccount::BuildInfoPage(QWidget* page)
     dtDateCreated = new QVDateBox(QStringLiteral("MM/dd/yyyy"), false, fmeAccountInfo);
     txtPurchasePrice = box("txtPurchasePrice", 0);
     txtRenewalPrice = box("txtRenewalPrice", 0);
-    txtCreditCardNumber = box("txtCreditCardNumber", 50);
+    txtCreditCardNumber = new QVCardNumberBox(page);
+    txtCreditCardNumber->setObjectName(QStringLiteral("txtCreditCardNumber"));
+    txtCreditCardNumber->setMaxLength(50);
+    WidgetEventHandler::Install(txtCreditCardNumber, QEvent::FocusIn, [this] {
+        QMetaObject::invokeMethod(
+            txtCreditCardNumber, [this] { QVMain::Functions().SelectAllText(txtCreditCardNumber); },
+            Qt::QueuedConnection);
+    });
     digitsOnly(txtCreditCardNumber);
     txtCreditCardExpiration = box("txtCreditCardExpiration", 4);
     digitsOnly(txtCreditCardExpiration);
@@ -206,16 +211,8 @@ QWidget* frmQVNewAccount::BuildInfoPage(QWidget* page)
     infoRow(QStringLiteral("Credit Card Number:"), txtCreditCardNumber);
     infoRow(QStringLiteral("Card Expiration (MMYY):"), txtCreditCardExpiration);
     info->addWidget(cmdAcceptPayment, r, 1);
-    connect(txtCreditCardNumber, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!m_cardMasked)
-            return;
-        m_cardMasked = false;
-        QString typed = text;
-        typed.remove(QLatin1Char('*'));
-        if (typed.endsWith(m_cardNumber.right(4)))
-            typed.chop(4);
-        txtCreditCardNumber->setText(typed);
-    });
+    connect(cmdAcceptPayment, &QPushButton::clicked, this,
+            &frmQVNewAccount::cmdAcceptPayment_Click);
 
     txtFirstName = box("txtFirstName", 100);
     txtLastName = box("txtLastName", 100);
@@ -430,6 +427,11 @@ void frmQVNewAccount::SetTabCaption(bool withHistory)
     auto* layout = new QVBoxLayout(rozAccountTabs->Page(3));
     auto* history = new QFrame(rozAccountTabs->Page(3));
     history->setObjectName(QStringLiteral("fmeTransactionHistory"));
+    auto* historyLayout = new QVBoxLayout(history);
+    historyLayout->setContentsMargins(0, 0, 0, 0);
+    ctlTransactionHistory = new QVTransactionHistory(history);
+    ctlTransactionHistory->setObjectName(QStringLiteral("ctlTransactionHistory"));
+    historyLayout->addWidget(ctlTransactionHistory);
     layout->addWidget(history, 1);
     cmdClose = new QPushButton(QStringLiteral("&Close"), rozAccountTabs->Page(3));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
@@ -519,11 +521,8 @@ void frmQVNewAccount::FillAccountInformation(qint32 TarquelCustomerSys)
                 signUp.isValid() ? signUp : QDateTime(QDate::currentDate(), QTime(0, 0)));
             txtPurchasePrice->setText(str("PurchasePrice"));
             txtRenewalPrice->setText(str("RenewalPrice"));
-            m_cardNumber = QVMain::Functions().DecryptInflate(str("CreditCardNumber"), false);
-            txtCreditCardNumber->setText(Masked(m_cardNumber));
-            m_cardMasked = !m_cardNumber.isEmpty();
-            txtCreditCardExpiration->setText(
-                QVMain::Functions().DecryptInflate(str("CreditCardExpiration"), false));
+            txtCreditCardNumber->SetStored(str("CreditCardNumber"));
+            txtCreditCardExpiration->setText(str("CreditCardExpiration"));
             txtFirstName->setText(str("ContactFirstName"));
             txtLastName->setText(str("ContactLastName"));
             txtEmailAddress->setText(str("ContactEmail"));
@@ -582,6 +581,8 @@ void frmQVNewAccount::rozAccountTabs_Switch(int newTab)
             BuildAccountNoteTypesTab(0);
         else if (newTab == 2)
             BuildAccountUsersTab(false, 0);
+        else if (newTab == 3 && ctlTransactionHistory)
+            ctlTransactionHistory->GetTransactionHistory(lngActiveTarquelCustomerSys);
     }
     blnSwitchingTabs = false;
 }
@@ -722,6 +723,16 @@ void frmQVNewAccount::txtPhoneNumber_KeyUp()
             QVMain::Functions().FormatPhoneNumber(txtPhoneNumber->text(), true));
 }
 
+void frmQVNewAccount::cmdAcceptPayment_Click()
+{
+    Quietly([this] {
+        frmQVAcceptPayment::Form().FillAccountTransactionInformation(lngActiveTarquelCustomerSys);
+    });
+    Quietly([] { frmQVAcceptPayment::Form().SetShippingSameAsBilling(); });
+    Quietly([] { frmQVAcceptPayment::Form().TransactionHistorySys = 0; });
+    frmQVAcceptPayment::ShowModal();
+}
+
 void frmQVNewAccount::chkOldAccount_Click()
 {
     if (chkOldAccount->isChecked()) {
@@ -833,9 +844,8 @@ void frmQVNewAccount::cmdSubmit_Click()
         a.purchasePrice = txtPurchasePrice->text();
         a.renewalPrice = txtRenewalPrice->text();
         a.accountMessage = txtAccountMessage->toPlainText();
-        const QString card = m_cardMasked ? m_cardNumber : txtCreditCardNumber->text();
-        a.cardCipher = QVMain::Functions().EncryptCompress(card);
-        a.expiryCipher = QVMain::Functions().EncryptCompress(txtCreditCardExpiration->text());
+        a.cardLastFour = accounts::LastFourDigits(txtCreditCardNumber->Value());
+        a.expiry = txtCreditCardExpiration->text();
         a.accountRep = rep;
         a.vendorMode = blnTarquel;
         a.organizationKey = txtOrganizationKey->text();

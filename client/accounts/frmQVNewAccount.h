@@ -19,8 +19,10 @@ class QPushButton;
 class QRadioButton;
 class QVAccountNotes;
 class QVCancelRole;
+class QVCardNumberBox;
 class QVDateBox;
 class QVIndexTab;
+class QVTransactionHistory;
 class ctList;
 
 // The account editor: creates or edits one customer account (its organisation, contact,
@@ -60,6 +62,7 @@ public:
     void chkOldAccount_Click();
     void CopyLabel_Click(QLineEdit* box);
     void txtPhoneNumber_KeyUp();
+    void cmdAcceptPayment_Click();
 
     // Users tab.
     void FormatAccountUsersList();
@@ -104,7 +107,7 @@ public:
     QVDateBox* dtDateCreated = nullptr;
     QLineEdit* txtPurchasePrice = nullptr;
     QLineEdit* txtRenewalPrice = nullptr;
-    QLineEdit* txtCreditCardNumber = nullptr;
+    QVCardNumberBox* txtCreditCardNumber = nullptr;
     QLineEdit* txtCreditCardExpiration = nullptr;
     QPushButton* cmdAcceptPayment = nullptr;
     QLineEdit* txtFirstName = nullptr;
@@ -150,6 +153,7 @@ public:
     QAction* mnuMakeAdmin = nullptr;
     QAction* mnuMakeMasterAdmin = nullptr;
     // Tab 3.
+    QVTransactionHistory* ctlTransactionHistory = nullptr;
     QPushButton* cmdClose = nullptr;
 
 protected:
@@ -169,8 +173,6 @@ private:
     bool UserMessage(const QString& text, int flags, const QString& title);
 
     QVCancelRole* m_cancelRole = nullptr;
-    QString m_cardNumber;
-    bool m_cardMasked = false;
     bool m_loaded = false;
     bool m_loading = false;
 };

@@ -20,6 +20,7 @@
 #include "WidgetEvents.h"
 #include "ctDropMenu.h"
 #include "ctList.h"
+#include "frmQVAcceptPayment.h"
 #include "frmQVNewAccount.h"
 #include "modQVErrorManagement.h"
 
@@ -192,6 +193,7 @@ void frmQVTarquelAdmin::BuildWindow()
     m_cancelRole->SetButton(cmdClose);
     ctMenuAccountActions = new ctDropMenu(this);
     ctMenuEmail = new ctDropMenu(this);
+    tmrAcceptPayment = OneShot(&frmQVTarquelAdmin::tmrAcceptPayment_Timer);
     tmrRightClickInfo = OneShot(&frmQVTarquelAdmin::tmrRightClickInfo_Timer);
     tmrRightClickNotes = OneShot(&frmQVTarquelAdmin::tmrRightClickNotes_Timer);
     tmrRightClickUsers = OneShot(&frmQVTarquelAdmin::tmrRightClickUsers_Timer);
@@ -241,6 +243,7 @@ void frmQVTarquelAdmin::BuildPopupMenu()
         return action;
     };
     mnuAcceptPayment = item("mnuAcceptPayment", QStringLiteral("Accept &Payment"), {}, nullptr);
+    connect(mnuAcceptPayment, &QAction::triggered, tmrAcceptPayment, qOverload<>(&QTimer::start));
     mnuLine1 = mnuAccountsPopup->addSeparator();
     mnuAccountInformation = mnuAccountsPopup->addAction(QStringLiteral("Account &Information"));
     mnuAccountInformation->setObjectName(QStringLiteral("mnuAccountInformation"));
@@ -605,6 +608,16 @@ void frmQVTarquelAdmin::mnuCopyEmailAddress_Click()
 void frmQVTarquelAdmin::mnuCopyUsername_Click()
 {
     CopyText(accounts::Field(RowFields(ctAccountList->SelectedRow()), 7));
+}
+
+void frmQVTarquelAdmin::tmrAcceptPayment_Timer()
+{
+    Quietly([this] {
+        frmQVAcceptPayment::Form().FillAccountTransactionInformation(
+            ctAccountList->RowNumber(ctAccountList->SelectedRow()));
+    });
+    Quietly([] { frmQVAcceptPayment::Form().SetShippingSameAsBilling(); });
+    frmQVAcceptPayment::ShowModal();
 }
 
 void frmQVTarquelAdmin::tmrRightClickInfo_Timer()

@@ -74,6 +74,7 @@ public:
     void mnuCopyContactName_Click();
     void mnuCopyEmailAddress_Click();
     void mnuCopyUsername_Click();
+    void tmrAcceptPayment_Timer();
     void tmrRightClickInfo_Timer();
     void tmrRightClickNotes_Timer();
     void tmrRightClickUsers_Timer();
@@ -119,6 +120,7 @@ public:
     QAction* mnuAccountUsers = nullptr;
     ctDropMenu* ctMenuAccountActions = nullptr;
     ctDropMenu* ctMenuEmail = nullptr;
+    QTimer* tmrAcceptPayment = nullptr;
     QTimer* tmrRightClickInfo = nullptr;
     QTimer* tmrRightClickNotes = nullptr;
     QTimer* tmrRightClickUsers = nullptr;

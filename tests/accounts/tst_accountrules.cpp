@@ -153,7 +153,7 @@ private slots:
         a.password = "secret";
         a.purchasePrice = "$1,200.50";
         a.accountMessage = "VIP";
-        a.cardCipher = "CIPHER";
+        a.cardLastFour = "CIPHER";
         a.accountRep = 12;
         a.vendorMode = true;
         a.organizationKey = "HT";

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Card numbers as this program keeps them: only the last four digits are stored, and a stored
+// number shows as twelve "*" and those digits.
+namespace accounts
+{
+
+// "************1234" for a stored "1234"; "" for none.
+QString MaskedCard(const QString& stored);
+// The last four digits of a typed or stored number; "" when it holds no digit.
+QString LastFourDigits(const QString& number);
+
+} // namespace accounts

@@ -1,0 +1,83 @@
+#include "QVCardNumberBox.h"
+
+#include "CardNumbers.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+QVCardNumberBox::QVCardNumberBox(QWidget* parent) : QLineEdit(parent)
+{
+    setDragEnabled(false);
+    connect(this, &QLineEdit::textEdited, this, &QVCardNumberBox::onEdited);
+}
+
+void QVCardNumberBox::SetStored(const QString& stored)
+{
+    m_storedNumber = stored;
+    m_shown = accounts::MaskedCard(stored);
+    m_stored = !m_shown.isEmpty();
+    setText(m_shown);
+}
+
+QString QVCardNumberBox::Value() const
+{
+    return m_stored ? m_storedNumber : text();
+}
+
+void QVCardNumberBox::Forget()
+{
+    m_storedNumber.clear();
+    m_shown.clear();
+    m_stored = false;
+    clear();
+}
+
+void QVCardNumberBox::onEdited(const QString& edited)
+{
+    if (!m_stored)
+        return;
+    // What the change put in: the edited text less what it kept of the mask at either end.
+    qsizetype head = 0;
+    while (head < edited.size() && head < m_shown.size() && edited[head] == m_shown[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < edited.size() - head && tail < m_shown.size() - head &&
+           edited[edited.size() - 1 - tail] == m_shown[m_shown.size() - 1 - tail])
+        ++tail;
+    m_stored = false;
+    m_storedNumber.clear();
+    m_shown.clear();
+    setText(edited.mid(head, edited.size() - head - tail));
+}
+
+void QVCardNumberBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void QVCardNumberBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The line edit would put a mouse selection on the selection clipboard.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void QVCardNumberBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-copy") ||
+            action->objectName() == QLatin1String("edit-cut"))
+            menu->removeAction(action);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}

@@ -1,0 +1,68 @@
+#include "TransactionStatements.h"
+
+#include "AccountRows.h"
+#include "CardNumbers.h"
+#include "QVMain.h"
+
+namespace accounts
+{
+namespace
+{
+
+QString In(const QString& value, bool nullsOk = false)
+{
+    return QVMain::DataAccess().DBIn(value, nullsOk, false);
+}
+
+// NULL for a box left exactly empty; blanks alone are sent as ''.
+QString NullWhenEmpty(const QString& box)
+{
+    return box.isEmpty() ? QStringLiteral("NULL") : In(box);
+}
+
+} // namespace
+
+QString TransactionWriteStatement(const TransactionValues& t)
+{
+    const QString null = QStringLiteral("NULL");
+    const auto reply = [&](qsizetype element, bool nullsOk = false) {
+        return t.processed ? In(t.reply.value(element), nullsOk) : null;
+    };
+    QStringList v;
+    v << QString::number(t.transactionHistorySys) << QString::number(t.action)
+      << QString::number(t.customerSys)
+      << (t.processed ? In(t.reply.value(6)) : In(t.transactionId)) << In(t.amount)
+      << In(WireDateTime(t.recorded)) << reply(3) << reply(4) << NullWhenEmpty(t.invoiceNumber)
+      << NullWhenEmpty(t.description)
+      << (t.check ? In(QStringLiteral("Check"))
+                  : (t.processed ? In(t.reply.value(10)) : In(QStringLiteral("CC"))))
+      << (t.check ? In(t.checkNumber) : null) << In(LastFourDigits(t.cardNumber))
+      << In(t.cardExpiration) << null << null
+      << In(t.type == QLatin1String("CREDIT") ? QStringLiteral("REFUND") : t.type)
+      << (t.processed ? In(t.reply.value(5)) : In(QStringLiteral("Not Verified")));
+    for (const QString* box :
+         {&t.billingFirstName, &t.billingLastName, &t.billingCompany, &t.billingAddress,
+          &t.billingCity, &t.billingState, &t.billingZip, &t.billingCountry, &t.billingPhone,
+          &t.billingFax, &t.billingEmail, &t.shippingFirstName, &t.shippingLastName,
+          &t.shippingCompany, &t.shippingAddress, &t.shippingCity, &t.shippingState, &t.shippingZip,
+          &t.shippingCountry})
+        v << In(*box);
+    v << reply(32, true) << reply(33, true) << reply(34, true) << reply(35)
+      << NullWhenEmpty(t.poNumber) << reply(37) << QStringLiteral("1") << reply(0) << reply(1)
+      << reply(2, true) << reply(38, true) << reply(39, true);
+    return QStringLiteral("EXEC qv_InsertUpdateTransactionHistory ") + v.join(QStringLiteral(", "));
+}
+
+QString TransactionDeleteStatement(qint32 transactionHistorySys)
+{
+    return QStringLiteral("EXEC qv_InsertUpdateTransactionHistory ") +
+           QString::number(transactionHistorySys) + QStringLiteral(", 1");
+}
+
+QString TransactionHistoryStatement(qint32 customerSys, const QDate& from, const QDate& to)
+{
+    return QStringLiteral("EXEC qv_GetTransactionHistory ") + QString::number(customerSys) +
+           QStringLiteral(", ") + In(WireDate(from)) + QStringLiteral(", ") + In(WireDate(to));
+}
+
+} // namespace accounts

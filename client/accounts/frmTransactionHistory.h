@@ -1,0 +1,28 @@
+#pragma once
+
+#include "LoadedForm.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QVTransactionHistory;
+
+// A window holding nothing but the transaction history control and a Close button; it lists
+// the control's customer when it loads.
+class frmTransactionHistory : public QDialog, public LoadedForm<frmTransactionHistory>
+{
+    Q_OBJECT
+
+public:
+    frmTransactionHistory();
+    ~frmTransactionHistory() override;
+
+    void Form_Load();
+    void cmdClose_Click();
+
+    QVTransactionHistory* ctlTransactionHistory = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
