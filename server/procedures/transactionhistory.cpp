@@ -164,7 +164,7 @@ void RequireAccount(ProcedureContext& context, qint32 customer)
 // 'YYYYMMDD', or 'YYYYMMDD HH:MM' where a time is allowed: a wall-clock time.
 QDateTime LedgerDate(const Arguments& arguments, const QString& name, bool withTime)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{8})(?: (\\d{2}):(\\d{2}))?$"));
+    static const QRegularExpression form(QStringLiteral("^([0-9]{8})(?: ([0-9]{2}):([0-9]{2}))?$"));
     const QRegularExpressionMatch match = form.match(arguments.Text(name));
     const QDate day = match.hasMatch()
                           ? QDate::fromString(match.captured(1), QStringLiteral("yyyyMMdd"))

@@ -605,6 +605,18 @@ void TransactionHistoryTest::deleteHidesTheRowOnce()
                  QStringLiteral("0"));
     }
     QCOMPARE(f.StoredRows(QStringLiteral("current_value = 1")), 1);
+
+    // Deleting the account keeps its ledger; the account is then no longer served.
+    QCOMPARE(FirstValue(Run(*f.hosted,
+                            QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, '%2', 0, 0, 1")
+                                .arg(account)
+                                .arg(f.bakery),
+                            f.token)
+                            .rows,
+                        QStringLiteral("Result")),
+             QStringLiteral("1"));
+    QCOMPARE(f.StoredRows(QStringLiteral("customer_account_sys = ") + QString::number(account)), 2);
+    QVERIFY(Run(*f.hosted, History(account, "20240801", "20240801"), f.token).refused);
 }
 
 void TransactionHistoryTest::rangeTakesWholeDaysNewestFirst()
