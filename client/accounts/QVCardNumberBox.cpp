@@ -71,13 +71,24 @@ void QVCardNumberBox::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
+QMenu* QVCardNumberBox::ContextMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->addAction(tr("&Undo"), QKeySequence::Undo, this, &QLineEdit::undo)
+        ->setEnabled(isUndoAvailable());
+    menu->addAction(tr("&Redo"), QKeySequence::Redo, this, &QLineEdit::redo)
+        ->setEnabled(isRedoAvailable());
+    menu->addSeparator();
+    menu->addAction(tr("&Paste"), QKeySequence::Paste, this, &QLineEdit::paste);
+    menu->addSeparator();
+    menu->addAction(tr("Select All"), QKeySequence::SelectAll, this, &QLineEdit::selectAll)
+        ->setEnabled(!text().isEmpty());
+    return menu;
+}
+
 void QVCardNumberBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String("edit-copy") ||
-            action->objectName() == QLatin1String("edit-cut"))
-            menu->removeAction(action);
+    QMenu* menu = ContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
