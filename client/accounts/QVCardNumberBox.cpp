@@ -3,7 +3,9 @@
 #include "CardNumbers.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -11,6 +13,18 @@ QVCardNumberBox::QVCardNumberBox(QWidget* parent) : QLineEdit(parent)
 {
     setDragEnabled(false);
     connect(this, &QLineEdit::textEdited, this, &QVCardNumberBox::onEdited);
+    // The line edit puts what is selected on the selection clipboard (X11); take it back.
+    connect(QGuiApplication::clipboard(), &QClipboard::selectionChanged, this,
+            &QVCardNumberBox::onSelectionClipboard);
+}
+
+void QVCardNumberBox::onSelectionClipboard()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!hasSelectedText() || !clipboard->ownsSelection())
+        return;
+    if (clipboard->text(QClipboard::Selection) == selectedText())
+        clipboard->clear(QClipboard::Selection);
 }
 
 void QVCardNumberBox::SetStored(const QString& stored)

@@ -33,6 +33,7 @@ protected:
 
 private:
     void onEdited(const QString& text);
+    void onSelectionClipboard();
 
     QString m_storedNumber;
     QString m_shown;
