@@ -3,7 +3,9 @@
 #include "CardNumbers.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -11,6 +13,18 @@ QVCardNumberBox::QVCardNumberBox(QWidget* parent) : QLineEdit(parent)
 {
     setDragEnabled(false);
     connect(this, &QLineEdit::textEdited, this, &QVCardNumberBox::onEdited);
+    // The line edit puts what is selected on the selection clipboard (X11); take it back.
+    connect(QGuiApplication::clipboard(), &QClipboard::selectionChanged, this,
+            &QVCardNumberBox::onSelectionClipboard);
+}
+
+void QVCardNumberBox::onSelectionClipboard()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!hasSelectedText() || !clipboard->ownsSelection())
+        return;
+    if (clipboard->text(QClipboard::Selection) == selectedText())
+        clipboard->clear(QClipboard::Selection);
 }
 
 void QVCardNumberBox::SetStored(const QString& stored)
@@ -71,13 +85,24 @@ void QVCardNumberBox::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
+QMenu* QVCardNumberBox::ContextMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->addAction(tr("&Undo"), QKeySequence::Undo, this, &QLineEdit::undo)
+        ->setEnabled(isUndoAvailable());
+    menu->addAction(tr("&Redo"), QKeySequence::Redo, this, &QLineEdit::redo)
+        ->setEnabled(isRedoAvailable());
+    menu->addSeparator();
+    menu->addAction(tr("&Paste"), QKeySequence::Paste, this, &QLineEdit::paste);
+    menu->addSeparator();
+    menu->addAction(tr("Select All"), QKeySequence::SelectAll, this, &QLineEdit::selectAll)
+        ->setEnabled(!text().isEmpty());
+    return menu;
+}
+
 void QVCardNumberBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String("edit-copy") ||
-            action->objectName() == QLatin1String("edit-cut"))
-            menu->removeAction(action);
+    QMenu* menu = ContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

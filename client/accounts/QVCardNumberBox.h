@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+class QMenu;
+
 // A box for a card number or code. Its text never leaves it: copy, cut, dragging and the
 // selection clipboard are refused. It can show a stored number (its last four digits) masked;
 // the operator's first change then replaces the whole of it, and from there on the box holds
@@ -21,6 +23,8 @@ public:
     QString Value() const;
     // Empties the box and forgets the stored number.
     void Forget();
+    // The box's context menu: undo, redo, paste and select all; no copy or cut.
+    QMenu* ContextMenu();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -29,6 +33,7 @@ protected:
 
 private:
     void onEdited(const QString& text);
+    void onSelectionClipboard();
 
     QString m_storedNumber;
     QString m_shown;

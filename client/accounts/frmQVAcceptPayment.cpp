@@ -105,10 +105,8 @@ void frmQVAcceptPayment::SetGatewayTimeout(std::chrono::milliseconds timeout)
 void frmQVAcceptPayment::ShowModal()
 {
     QPointer<frmQVAcceptPayment> terminal = &Form();
-    if (QWidget* opener = QApplication::activeWindow(); opener && opener != terminal) {
-        terminal->adjustSize();
+    if (QWidget* opener = QApplication::activeWindow(); opener && opener != terminal)
         terminal->move(opener->frameGeometry().center() - terminal->rect().center());
-    }
     terminal->exec();
     if (terminal && !terminal->isVisible())
         delete terminal;
@@ -119,19 +117,12 @@ void frmQVAcceptPayment::ShowModal()
 void frmQVAcceptPayment::BuildWindow()
 {
     auto* grid = new QGridLayout(this);
-    const auto bold = [](QGroupBox* frame) {
-        QFont font = frame->font();
-        font.setBold(true);
-        frame->setFont(font);
-        for (QWidget* child : frame->findChildren<QWidget*>())
-            child->setFont(QApplication::font());
-    };
     const auto option = [](QWidget* parent, const char* name, const QString& text) {
         auto* o = new QRadioButton(text, parent);
         o->setObjectName(QString::fromLatin1(name));
         return o;
     };
-    auto* method = new QGroupBox(QStringLiteral("Payment Method"), this);
+    auto* method = new QGroupBox(this);
     auto* methodLayout = new QVBoxLayout(method);
     optChargeCreditCard =
         option(method, "optChargeCreditCard", QStringLiteral("Charge a Credit Card"));
@@ -141,7 +132,7 @@ void frmQVAcceptPayment::BuildWindow()
     optCheck = option(method, "optCheck", QStringLiteral("Check"));
     for (QRadioButton* o : {optChargeCreditCard, optRefundCreditCard, optVoidTransaction, optCheck})
         methodLayout->addWidget(o);
-    auto* type = new QGroupBox(QStringLiteral("Transaction Type"), this);
+    auto* type = new QGroupBox(this);
     auto* typeLayout = new QVBoxLayout(type);
     optAuthorizeAndCapture =
         option(type, "optAuthorizeAndCapture", QStringLiteral("Authorize and Capture"));
@@ -152,12 +143,11 @@ void frmQVAcceptPayment::BuildWindow()
     for (QRadioButton* o :
          {optAuthorizeAndCapture, optAuthorizeOnly, optCaptureOnly, optPriorAuthorizeCapture})
         typeLayout->addWidget(o);
-    bold(method);
-    bold(type);
 
     const auto box = [this](const char* name, int limit) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
+        edit->setMinimumWidth(150);
         if (limit > 0)
             TypingLimit::Install(edit, limit);
         WidgetEventHandler::Install(edit, QEvent::FocusIn, [edit] {
@@ -202,6 +192,7 @@ void frmQVAcceptPayment::BuildWindow()
     const auto card = [this, &digits](const char* name, int limit) {
         auto* edit = new QVCardNumberBox(this);
         edit->setObjectName(QString::fromLatin1(name));
+        edit->setMinimumWidth(150);
         TypingLimit::Install(edit, limit);
         WidgetEventHandler::Install(edit, QEvent::FocusIn, [edit] {
             QMetaObject::invokeMethod(
@@ -292,7 +283,9 @@ void frmQVAcceptPayment::BuildWindow()
     }
 
     auto* options = new QVBoxLayout;
+    options->addWidget(title(QStringLiteral("Payment Method")));
     options->addWidget(method);
+    options->addWidget(title(QStringLiteral("Transaction Type")));
     options->addWidget(type);
     options->addStretch();
     options->addWidget(chkLive);

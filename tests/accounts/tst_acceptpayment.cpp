@@ -656,6 +656,13 @@ private slots:
             QCOMPARE(box->text(), QStringLiteral("4007"));
             QVERIFY(!box->dragEnabled());
         }
+        // Its menu offers no copy or cut.
+        QMenu* menu = t.txtCreditCardNumber->ContextMenu();
+        QStringList items;
+        for (const QAction* action : menu->actions())
+            items << action->text();
+        delete menu;
+        QCOMPARE(items, (QStringList{"&Undo", "&Redo", "", "&Paste", "", "Select All"}));
         // An ordinary box copies.
         t.txtBillingCompany->setText("Acme");
         t.txtBillingCompany->selectAll();
