@@ -439,7 +439,6 @@ void TransactionHistoryTest::refusedWritesStoreNothingAndLogNoCard()
         {"rewrite of an unknown row", LedgerWrite(account).Set(1, QString::number(stored + 50))},
         {"rewrite moving the row to another account",
          LedgerWrite(f.ferryAccount).Set(1, QString::number(stored))},
-        {"state longer than its box", LedgerWrite(account).Set(24, QStringLiteral("'Maine'"))},
     };
     for (const Case& c : cases) {
         const Answer answer = Run(*f.hosted, c.write.Statement(), f.token);
@@ -458,6 +457,13 @@ void TransactionHistoryTest::refusedWritesStoreNothingAndLogNoCard()
     }
     QCOMPARE(f.StoredRows(QStringLiteral("customer_account_sys = ") + QString::number(account)), 1);
     QCOMPARE(f.StoredRows(QStringLiteral("date_modified IS NULL")), 1);
+
+    // A value the terminal filled in from the account is longer than its box can be typed: a
+    // charge already taken is still recorded.
+    const Answer filled = Run(
+        *f.hosted, LedgerWrite(account).Set(24, QStringLiteral("'Maine'")).Statement(), f.token);
+    QVERIFY(!filled.refused);
+    QVERIFY(FirstValue(filled.rows, QStringLiteral("TransactionHistorySys")).toInt() > 0);
 
     // The read refuses what names no account of this server and dates of another form.
     for (const QString& statement :
