@@ -800,6 +800,30 @@ private slots:
         QCOMPARE(t.txtCreditCardNumber->text(), QStringLiteral("4007"));
     }
 
+    // Enter in any box takes the Submit button, also in the boxes that take digits only.
+    void enterSubmitsFromEveryBox()
+    {
+        for (QLineEdit* frmQVAcceptPayment::*box :
+             {&frmQVAcceptPayment::txtBillingFirstName, &frmQVAcceptPayment::txtAmount,
+              &frmQVAcceptPayment::txtCreditCardExpiration}) {
+            fx.Reset();
+            frmQVAcceptPayment& t = frmQVAcceptPayment::Form();
+            t.show();
+            QTest::keyClick(t.*box, Qt::Key_Return);
+            QVERIFY2(fx.Titles() == QStringList{QStringLiteral("Customer Sys")},
+                     qPrintable((t.*box)->objectName()));
+        }
+        for (QVCardNumberBox* frmQVAcceptPayment::*box :
+             {&frmQVAcceptPayment::txtCreditCardNumber, &frmQVAcceptPayment::txtCreditCardCode}) {
+            fx.Reset();
+            frmQVAcceptPayment& t = frmQVAcceptPayment::Form();
+            t.show();
+            QTest::keyClick(t.*box, Qt::Key_Return);
+            QVERIFY2(fx.Titles() == QStringList{QStringLiteral("Customer Sys")},
+                     qPrintable((t.*box)->objectName()));
+        }
+    }
+
     void consoleOpensTheTerminalForTheRow()
     {
         fx.Answer("EXEC qv_GetCustomerInformation NULL",
