@@ -31,12 +31,18 @@ QStringList ColumnNames(const rowset::Recordset& rows)
     return names;
 }
 
-qsizetype BeginOf(const QVector<quint32>& ends, int column)
-{
-    return column == 0 ? 0 : ends[column - 1];
-}
-
 } // namespace
+
+rowset::ColumnShape BoardSnapshot::Row::Shape(int column) const
+{
+    const CellShape& cell = cells[column];
+    rowset::ColumnShape shape;
+    shape.type = rowset::ColumnType(cell.type);
+    shape.longest = cell.longest;
+    shape.wide = cell.wide;
+    shape.typed = cell.typed;
+    return shape;
+}
 
 std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& context,
                                                          const procedures::UserStatusScope& scope)
@@ -166,29 +172,31 @@ bool BoardSnapshot::Append(const SqliteRows* cells, const QVector<int>& sources,
     m_rows.append(Row());
     Row& row = m_rows.last();
     QByteArray& text = m_text;
-    Begin(row, text);
+    QVector<rowset::ColumnShape>& shapes = m_shapes;
+    Begin(row, text, shapes);
+    m_ends.resize(m_columns.size());
     for (int c = 0; c < m_columns.size(); ++c) {
         switch (m_cells[c]) {
         case Cell::Null:
             break;
         case Cell::Integer:
             row.hasHome = row.hasHome || m_kinds[c] == Kind::Home;
-            AppendInteger(text, row.shapes[c], c, cells->Integer(sources[c]));
+            AppendInteger(text, shapes[c], c, cells->Integer(sources[c]));
             break;
         case Cell::Text:
             row.hasHome = row.hasHome || m_kinds[c] == Kind::Home;
-            AppendText(text, row.shapes[c], c, *cells, sources[c]);
+            AppendText(text, shapes[c], c, *cells, sources[c]);
             break;
         case Cell::Value:
-            EncodeValue(row, text, c, values[c]);
+            EncodeValue(row, text, shapes[c], c, values[c]);
             break;
         }
-        row.ends[c] = quint32(text.size());
+        m_ends[c] = quint32(text.size());
     }
     const auto value = [&](int c) {
         return c < 0 ? QVariant() : sources[c] >= 0 ? cells->Value(sources[c]) : values[c];
     };
-    End(row, text, value(m_contactColumn), value(m_showsHomeColumn));
+    End(row, text, m_ends, shapes, value(m_contactColumn), value(m_showsHomeColumn));
     m_rowOf.insert(row.contactSys, int(m_rows.size() - 1));
     return true;
 }
@@ -219,26 +227,28 @@ void BoardSnapshot::Encode(Row& row, const rowset::Recordset& rows, int index) c
 void BoardSnapshot::Encode(Row& row, const QVector<QVariant>& values) const
 {
     QByteArray text;
-    Begin(row, text);
+    QVector<rowset::ColumnShape> shapes;
+    QVector<quint32> ends(m_columns.size());
+    Begin(row, text, shapes);
     for (int c = 0; c < m_columns.size(); ++c) {
-        EncodeValue(row, text, c, values[c]);
-        row.ends[c] = quint32(text.size());
+        EncodeValue(row, text, shapes[c], c, values[c]);
+        ends[c] = quint32(text.size());
     }
-    End(row, text, m_contactColumn >= 0 ? values[m_contactColumn] : QVariant(),
+    End(row, text, ends, shapes, m_contactColumn >= 0 ? values[m_contactColumn] : QVariant(),
         m_showsHomeColumn >= 0 ? values[m_showsHomeColumn] : QVariant());
 }
 
-void BoardSnapshot::Begin(Row& row, QByteArray& text) const
+void BoardSnapshot::Begin(Row& row, QByteArray& text, QVector<rowset::ColumnShape>& shapes) const
 {
     row = Row();
-    row.ends.resize(m_columns.size());
-    row.shapes.resize(m_columns.size());
     row.times.resize(m_dateColumns.size());
     text.resize(0);
     text.reserve(kRowBytes);
+    shapes.fill(rowset::ColumnShape(), m_columns.size());
 }
 
-void BoardSnapshot::EncodeValue(Row& row, QByteArray& text, int c, const QVariant& value) const
+void BoardSnapshot::EncodeValue(Row& row, QByteArray& text, rowset::ColumnShape& shape, int c,
+                                const QVariant& value) const
 {
     if (m_kinds[c] == Kind::Date) {
         row.times[m_dateColumn[c]] = value;
@@ -247,19 +257,30 @@ void BoardSnapshot::EncodeValue(Row& row, QByteArray& text, int c, const QVarian
             row.hasHome = true;
         const rowset::ColumnType type = m_types[c];
         if (value.typeId() == QMetaType::LongLong && type == rowset::ColumnType::Integer)
-            AppendInteger(text, row.shapes[c], c, value.toLongLong());
+            AppendInteger(text, shape, c, value.toLongLong());
         else if (value.typeId() == QMetaType::QString && type == rowset::ColumnType::String)
-            AppendString(text, row.shapes[c], c, *static_cast<const QString*>(value.constData()));
+            AppendString(text, shape, c, *static_cast<const QString*>(value.constData()));
         else
-            AppendCell(text, row.shapes[c], c, value);
+            AppendCell(text, shape, c, value);
     }
 }
 
 // The row's cells kept in bytes of their own size.
-void BoardSnapshot::End(Row& row, const QByteArray& text, const QVariant& contactSys,
+void BoardSnapshot::End(Row& row, const QByteArray& text, const QVector<quint32>& ends,
+                        const QVector<rowset::ColumnShape>& shapes, const QVariant& contactSys,
                         const QVariant& showsHome) const
 {
     row.text = QByteArray(text.constData(), text.size());
+    row.cells.resize(m_columns.size());
+    CellShape* cell = row.cells.data();
+    for (int c = 0; c < m_columns.size(); ++c, ++cell) {
+        const rowset::ColumnShape& shape = shapes[c];
+        cell->end = ends[c];
+        cell->longest = quint32(shape.longest);
+        cell->type = quint8(shape.type);
+        cell->wide = shape.wide;
+        cell->typed = shape.typed;
+    }
     row.contactSys = contactSys.toInt();
     row.showsHome = showsHome.toInt() == 1;
 }
@@ -323,13 +344,13 @@ void BoardSnapshot::Total()
     m_textBytes = 0;
     for (const Row& row : std::as_const(m_rows)) {
         for (int c = 0; c < m_columns.size(); ++c) {
-            m_totals[c].Add(row.shapes[c]);
+            const rowset::ColumnShape shape = row.Shape(c);
+            m_totals[c].Add(shape);
             if (row.showsHome && m_kinds[c] == Kind::Home)
-                m_homeShown[c].Add(row.shapes[c]);
+                m_homeShown[c].Add(shape);
         }
         m_textBytes += row.text.size();
-        m_bytes += sizeof(Row) + row.text.size() + row.ends.size() * sizeof(quint32) +
-                   row.shapes.size() * sizeof(rowset::ColumnShape) +
+        m_bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape) +
                    row.times.size() * sizeof(QVariant);
     }
 }
@@ -538,7 +559,7 @@ BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>
             } else if (m_kinds[c] == Kind::Home) {
                 shapes[c] = m_homeShown[c];
                 if (parts.ownHiddenRow >= 0)
-                    shapes[c].Add(m_rows[parts.ownHiddenRow].shapes[c]);
+                    shapes[c].Add(m_rows[parts.ownHiddenRow].Shape(c));
             } else {
                 shapes[c] = m_totals[c];
             }
@@ -551,7 +572,7 @@ BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>
                 if (m_kinds[c] == Kind::Date)
                     shapes[c].Add(dates->shapes[r * datesPerRow + m_dateColumn[c]]);
                 else if (m_kinds[c] != Kind::Home || row.showsHome || r == parts.ownHiddenRow)
-                    shapes[c].Add(row.shapes[c]);
+                    shapes[c].Add(row.Shape(c));
             }
         }
     }
@@ -622,8 +643,8 @@ QByteArray BoardSnapshot::Write(const Layout& layout, const Parts& parts,
                 while (end < columns && kinds[end] == kind)
                     ++end;
                 if (kind == Kind::Fixed || home)
-                    out.append(row.text.constData() + BeginOf(row.ends, c),
-                               BeginOf(row.ends, end) - BeginOf(row.ends, c));
+                    out.append(row.text.constData() + row.BeginOf(c),
+                               row.BeginOf(end) - row.BeginOf(c));
                 c = end;
             }
         }
@@ -649,7 +670,7 @@ bool BoardSnapshot::SameRows(const BoardSnapshot& other) const
         const Row& a = m_rows[r];
         const Row& b = other.m_rows[r];
         if (a.contactSys != b.contactSys || a.showsHome != b.showsHome || a.text != b.text ||
-            a.ends != b.ends || a.times != b.times)
+            a.cells != b.cells || a.times != b.times)
             return false;
     }
     return true;

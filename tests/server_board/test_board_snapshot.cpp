@@ -167,11 +167,91 @@ private slots:
         QTest::newRow("afternoon") << at(2024, 10, 10, 13, 30);
         QTest::newRow("last minute") << at(2024, 1, 1, 23, 59);
         QTest::newRow("short year") << at(999, 7, 8, 10, 15);
+        QTest::newRow("first year") << at(1, 1, 1, 0, 1);
+        QTest::newRow("last four-digit year") << at(9999, 12, 31, 11, 59);
+        QTest::newRow("five-digit year") << at(10000, 1, 2, 12, 1);
     }
     void tipTimeAsTheFormat()
     {
         QFETCH(QDateTime, time);
         QCOMPARE(procedures::TipTime(time), time.toString(QStringLiteral("M/d/yyyy h:mm AP")));
+    }
+
+    // The tip's lines, each shown only when it has something to show: the position (trimmed, in
+    // blue), the extension, and the last update with who made it (when the update time reads).
+    void toolTipOfItsParts_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QVariant>("updated");
+        QTest::addColumn<QString>("byFirst");
+        QTest::addColumn<QString>("byLast");
+        QTest::addColumn<QString>("tip");
+        const QVariant none(QStringLiteral(""));
+        QTest::newRow("every part")
+            << QStringLiteral("Buyer") << QStringLiteral("201")
+            << QVariant(QStringLiteral("2024-03-04 09:05:00")) << QStringLiteral("Bo")
+            << QStringLiteral("Boss")
+            << QStringLiteral("<font color=blue>Buyer</font><BR>Ext. 201<BR>Last Updated: "
+                              "3/4/2024 9:05 AM by Bo Boss");
+        QTest::newRow("position alone, blanks around")
+            << QStringLiteral("  Buyer ") << QStringLiteral(" ") << none << QString() << QString()
+            << QStringLiteral("<font color=blue>Buyer</font>");
+        QTest::newRow("extension alone") << QString() << QStringLiteral(" 7") << none << QString()
+                                         << QString() << QStringLiteral("Ext. 7");
+        QTest::newRow("update alone, nobody named")
+            << QString() << QString() << QVariant(QStringLiteral("2024-12-31 13:30:00"))
+            << QStringLiteral(" ") << QString()
+            << QStringLiteral("Last Updated: 12/31/2024 1:30 PM");
+        QTest::newRow("update by a last name")
+            << QString() << QStringLiteral("9") << QVariant(QStringLiteral("2024-01-01 00:00:59"))
+            << QString() << QStringLiteral("Smith")
+            << QStringLiteral("Ext. 9<BR>Last Updated: 1/1/2024 12:00 AM by Smith");
+        QTest::newRow("update time unreadable")
+            << QStringLiteral("Buyer") << QString() << QVariant(QStringLiteral("soon"))
+            << QStringLiteral("Bo") << QStringLiteral("Boss")
+            << QStringLiteral("<font color=blue>Buyer</font>");
+        QTest::newRow("nothing") << QString() << QString() << none << QString() << QString()
+                                 << QString();
+    }
+    void toolTipOfItsParts()
+    {
+        QFETCH(QString, position);
+        QFETCH(QString, ext);
+        QFETCH(QVariant, updated);
+        QFETCH(QString, byFirst);
+        QFETCH(QString, byLast);
+        QFETCH(QString, tip);
+        TestDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        Board b(db);
+        const QSqlDatabase c = db.Db();
+        // Empty, not NULL.
+        const auto text = [](const QString& value) {
+            return value.isNull() ? QStringLiteral("") : value;
+        };
+        Sql(c,
+            QStringLiteral("UPDATE contacts SET job_title = :p, ext = :e WHERE contact_sys = :c"))
+            .Bind(QStringLiteral("p"), text(position))
+            .Bind(QStringLiteral("e"), text(ext))
+            .Bind(QStringLiteral("c"), b.f.ann.user.contactSys)
+            .Exec();
+        Sql(c, QStringLiteral("UPDATE contacts SET first_name = :f, last_name = :l "
+                              "WHERE contact_sys = :c"))
+            .Bind(QStringLiteral("f"), text(byFirst))
+            .Bind(QStringLiteral("l"), text(byLast))
+            .Bind(QStringLiteral("c"), b.f.boss.user.contactSys)
+            .Exec();
+        Sql(c, QStringLiteral("UPDATE contact_statuses SET date_updated = :d, "
+                              "updated_by_user_sys = :u WHERE contact_sys = :c"))
+            .Bind(QStringLiteral("d"), updated)
+            .Bind(QStringLiteral("u"), b.f.boss.user.userSys)
+            .Bind(QStringLiteral("c"), b.f.ann.user.contactSys)
+            .Exec();
+        const Outcome read = b.f.Call(
+            QStringLiteral("EXEC qv_GetContactInformation %1").arg(b.f.ann.user.contactSys),
+            b.f.lead.token);
+        QCOMPARE(Fixture::Value(read.rowset, QStringLiteral("ToolTip")).toString(), tip);
     }
 
     // The rows' cells as the snapshot encodes them (integers and plain text straight into the
