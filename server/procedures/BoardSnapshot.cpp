@@ -406,24 +406,33 @@ BoardSnapshot::PatchDates(const Dates& old, const QVariant& bias, int index, boo
 {
     const int dates = int(m_dateColumns.size());
     auto patched = std::make_shared<Dates>(old);
+    // The row's cells, made again or none.
+    const qsizetype first = qsizetype(index) * dates;
+    const qsizetype begin = old.BeginOf(first);
+    const qsizetype end = old.ends[first + dates - 1];
+    QByteArray cells;
+    QVector<quint32> ends;
     if (changed) {
         for (int k = 0; k < dates; ++k) {
             const QVariant value = procedures::InClientZone(m_rows[index].times[k], bias, m_zone);
             rowset::ColumnShape shape;
-            QByteArray cell;
             if (!value.isNull()) {
                 const std::optional<QString> text = rowset::CellText(value, old.types[k]);
                 shape.Add(rowset::TypeOfValue(value), text);
                 if (text)
-                    rowset::AppendCellAttribute(cell, m_attributeBytes[m_dateColumns[k]], *text);
+                    rowset::AppendCellAttribute(cells, m_attributeBytes[m_dateColumns[k]], *text);
             }
-            patched->cells[index * dates + k] = cell;
-            patched->shapes[index * dates + k] = shape;
+            ends << quint32(begin + cells.size());
+            patched->shapes[first + k] = shape;
         }
     } else {
-        patched->cells.remove(index * dates, dates);
-        patched->shapes.remove(index * dates, dates);
+        patched->shapes.remove(first, dates);
     }
+    patched->text = old.text.first(begin) + cells + old.text.sliced(end);
+    patched->ends = old.ends.first(first) + ends + old.ends.sliced(first + dates);
+    const qint64 moved = qint64(cells.size()) - (end - begin);
+    for (qsizetype i = first + ends.size(); i < patched->ends.size(); ++i)
+        patched->ends[i] = quint32(patched->ends[i] + moved);
     patched->totals = QVector<rowset::ColumnShape>(dates);
     for (qsizetype i = 0; i < patched->shapes.size(); ++i)
         patched->totals[i % dates].Add(patched->shapes[i]);
@@ -469,20 +478,23 @@ BoardSnapshot::Dates BoardSnapshot::MakeDates(const QVariant& bias) const
     for (const rowset::ColumnShape& type : types)
         made.types << type.type;
     made.totals.resize(dates);
-    made.cells.reserve(values.size());
+    made.ends.resize(values.size());
     made.shapes.resize(values.size());
+    qsizetype likely = 0;
+    for (int k = 0; k < dates; ++k)
+        likely += m_attributeBytes[m_dateColumns[k]].size() + 28;
+    made.text.reserve(likely * m_rows.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         const int k = int(i % dates);
         const QVariant& value = values[i];
-        QByteArray cell;
         if (!value.isNull()) {
             const std::optional<QString> text = rowset::CellText(value, made.types[k]);
             made.shapes[i].Add(rowset::TypeOfValue(value), text);
             made.totals[k].Add(made.shapes[i]);
             if (text)
-                rowset::AppendCellAttribute(cell, m_attributeBytes[m_dateColumns[k]], *text);
+                rowset::AppendCellAttribute(made.text, m_attributeBytes[m_dateColumns[k]], *text);
         }
-        made.cells << cell;
+        made.ends[i] = quint32(made.text.size());
     }
     return made;
 }
@@ -621,9 +633,20 @@ QByteArray BoardSnapshot::Write(const Layout& layout, const Parts& parts,
             isFriend[r] = true;
     }
     QByteArray out = rowset::RowsetHead(layout.columns, shapes).toLatin1();
-    out.reserve(out.size() + layout.textBytes + rows.size() * 64 + 64);
     const int columns = int(layout.columns.size());
     const int datesPerRow = int(dates.totals.size());
+    // Each row's own text, its dates, its friend mark and its opening and end.
+    const qsizetype friendCell =
+        std::max(layout.friendCells[0].size(), layout.friendCells[1].size());
+    qsizetype bytes = layout.textBytes + dates.text.size();
+    if (parts.friendsOnly) {
+        bytes = 0;
+        for (const int r : parts.friendRows)
+            bytes += rows[r].text.size() + dates.BeginOf((r + 1) * datesPerRow) -
+                     dates.BeginOf(r * datesPerRow);
+    }
+    const qsizetype written = parts.friendsOnly ? parts.friendRows.size() : rows.size();
+    out.reserve(out.size() + bytes + written * (friendCell + 16) + 64);
     const auto writeRow = [&](int r) {
         const Row& row = rows[r];
         const bool home = row.showsHome || r == parts.ownHiddenRow;
@@ -632,7 +655,7 @@ QByteArray BoardSnapshot::Write(const Layout& layout, const Parts& parts,
         while (c < columns) {
             const Kind kind = kinds[c];
             if (kind == Kind::Date) {
-                out += dates.cells[r * datesPerRow + layout.dateColumn[c]];
+                out += dates.Cell(r * datesPerRow + layout.dateColumn[c]);
                 ++c;
             } else if (kind == Kind::Friend) {
                 out += layout.friendCells[isFriend[r] ? 1 : 0];

@@ -110,10 +110,17 @@ private:
 
     // The dates of every row in one zone: encoded, with their shapes.
     struct Dates {
-        QVector<QByteArray> cells; // row by row, one per date column
+        QByteArray text;       // the cells, row by row, one per date column
+        QVector<quint32> ends; // where each cell ends in text
         QVector<rowset::ColumnShape> shapes;
         QVector<rowset::ColumnShape> totals;
         QVector<rowset::ColumnType> types;
+
+        qsizetype BeginOf(qsizetype cell) const { return cell == 0 ? 0 : ends[cell - 1]; }
+        QByteArrayView Cell(qsizetype cell) const
+        {
+            return QByteArrayView(text.constData() + BeginOf(cell), ends[cell] - BeginOf(cell));
+        }
     };
 
     // The parts of a viewer that change its answer's text.

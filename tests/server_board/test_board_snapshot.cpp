@@ -328,6 +328,61 @@ private slots:
         b.CompareAll("after a friend removed");
     }
 
+    // A row changed or gone is put in place, the dates of each zone made before included: every
+    // zone's answer is the one of a snapshot built from the rows as they are now.
+    void rowChangedInPlace_data()
+    {
+        QTest::addColumn<QVariant>("returning"); // the middle row's new DateReturning
+        QTest::addColumn<bool>("gone");
+        const auto at = [](int day, int hour) {
+            return QVariant(QDateTime(QDate(2024, 3, day), QTime(hour, 30), Qt::UTC));
+        };
+        QTest::newRow("a later date") << at(28, 23) << false;
+        QTest::newRow("no date") << QVariant() << false;
+        QTest::newRow("gone") << QVariant() << true;
+    }
+    void rowChangedInPlace()
+    {
+        QFETCH(QVariant, returning);
+        QFETCH(bool, gone);
+        const QStringList& columns = procedures::UserStatusColumns();
+        const auto row = [&](int contact, const QVariant& dateReturning) {
+            QVector<QVariant> values(columns.size());
+            values[columns.indexOf(QStringLiteral("ContactSys"))] = qint64(contact);
+            values[columns.indexOf(QStringLiteral("LastName"))] =
+                QStringLiteral("Name %1").arg(contact);
+            values[columns.indexOf(QStringLiteral("DateReturning"))] = dateReturning;
+            values[columns.indexOf(QStringLiteral("DateUpdated"))] =
+                QDateTime(QDate(2024, 3, contact), QTime(9, contact), Qt::UTC);
+            return values;
+        };
+        const auto rowsOf = [&](const QVector<QVector<QVariant>>& list) {
+            rowset::Recordset rows(columns);
+            for (const QVector<QVariant>& values : list)
+                rows.AddRow(values);
+            return rows;
+        };
+        const QVariant first = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+        const QVariant middle = QDateTime(QDate(2024, 3, 2), QTime(17, 45), Qt::UTC);
+        const QTimeZone zone("Europe/London");
+        const BoardSnapshot before({}, rowsOf({row(1, first), row(2, middle), row(3, QVariant())}),
+                                   {}, zone);
+        const QVector<QVariant> biases = {QVariant(), QVariant(-330), QVariant(600)};
+        for (const QVariant& bias : biases)
+            QVERIFY(!before.AnswerFor({1, 0, bias, false})->Text().isEmpty());
+        QVector<QVector<QVariant>> now = {row(1, first), row(3, QVariant())};
+        if (!gone)
+            now.insert(1, row(2, returning));
+        const auto changed =
+            before.WithRow(2, gone ? rowset::Recordset(columns) : rowsOf({row(2, returning)}));
+        QVERIFY(changed);
+        const BoardSnapshot built({}, rowsOf(now), {}, zone);
+        for (const QVariant& bias : biases) {
+            QCOMPARE(changed->AnswerFor({1, 0, bias, false})->Text(),
+                     built.AnswerFor({1, 0, bias, false})->Text());
+        }
+    }
+
     // On SQLite a cell is whatever was stored: reals, blobs, texts with characters that are
     // escaped or dropped, in columns read straight from the statement; and a call without rows.
     void storedCellsAsBuiltDirectly()
