@@ -361,6 +361,7 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Reread(ProcedureContext& con
     procedures::UserStatusScope scope = m_scope;
     scope.forAnyViewer = true;
     scope.bias = QVariant();
+    scope.wholeOrganization = QVariant();
     scope.where += QStringLiteral(" AND c.contact_sys = :changed");
     scope.values.insert(QStringLiteral("changed"), contactSys);
     return WithRow(contactSys, procedures::UserStatusRows(context, scope));

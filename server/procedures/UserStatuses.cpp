@@ -82,6 +82,18 @@ Sql& BindAll(Sql& query, ProcedureContext& context, const UserStatusScope& scope
 QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusScope& scope,
                                   const QString& from)
 {
+    QHash<qint32, QString> lists;
+    if (!scope.wholeOrganization.isNull()) {
+        Sql groups(context.Db(),
+                   QStringLiteral("SELECT DISTINCT gm.contact_sys AS \"ContactSys\", "
+                                  "gm.group_sys AS \"GroupSys\" FROM group_members gm "
+                                  "JOIN contacts c ON c.contact_sys = gm.contact_sys "
+                                  "WHERE c.organization_sys = :org ORDER BY 1, 2"));
+        groups.Bind(QStringLiteral("org"), scope.wholeOrganization).Exec();
+        while (groups.Next())
+            lists[groups.Value(0).toInt()] += groups.Value(1).toString() + QStringLiteral("| ");
+        return lists;
+    }
     Sql groups(context.Db(),
                QStringLiteral("SELECT DISTINCT gm.contact_sys AS \"ContactSys\", "
                               "gm.group_sys AS \"GroupSys\" FROM ") +
@@ -90,7 +102,6 @@ QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusSco
                                   "WHERE ") +
                    scope.where + QStringLiteral(" ORDER BY 1, 2"));
     BindAll(groups, context, scope).Exec();
-    QHash<qint32, QString> lists;
     while (groups.Next())
         lists[groups.Value(0).toInt()] += groups.Value(1).toString() + QStringLiteral("| ");
     return lists;

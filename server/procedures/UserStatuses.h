@@ -35,6 +35,9 @@ struct UserStatusScope {
     bool updatedInClientZone = true;
     // The rows before any viewer's own parts: every row's home details, no friends.
     bool forAnyViewer = false;
+    // Set when the rows are the whole board of this organisation: the groups are read for all
+    // its contacts at once, not through the scope's query again.
+    QVariant wholeOrganization;
 };
 
 // The people the board lists: contacts with an enabled user that is no guest.

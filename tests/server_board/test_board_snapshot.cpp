@@ -58,6 +58,24 @@ struct Board {
         befriend(f.boss, f.ann);
         befriend(f.boss, f.lead);
         befriend(f.ann, f.boss);
+        // Ann in a second group, put in before her first: her groups listed by key.
+        const int floor = Sql(c, QStringLiteral("INSERT INTO organization_groups "
+                                                "(organization_sys, name) VALUES (:o, 'Floor') "
+                                                "RETURNING group_sys"))
+                              .Bind(QStringLiteral("o"), f.org)
+                              .Scalar()
+                              .toInt();
+        const int sales = Group();
+        Sql(c, QStringLiteral("DELETE FROM group_members WHERE contact_sys = :c"))
+            .Bind(QStringLiteral("c"), f.ann.user.contactSys)
+            .Exec();
+        for (const int group : {floor, sales})
+            Sql(c, QStringLiteral("INSERT INTO group_members (group_sys, contact_sys, "
+                                  "organization_sys) VALUES (:g, :c, :o)"))
+                .Bind(QStringLiteral("g"), group)
+                .Bind(QStringLiteral("c"), f.ann.user.contactSys)
+                .Bind(QStringLiteral("o"), f.org)
+                .Exec();
         guest.user = SeedUser(c, f.org, QStringLiteral("guest"), QStringLiteral("pw"), {},
                               QStringLiteral("Visitor"));
         Sql(c, QStringLiteral("UPDATE users SET guest = 1 WHERE user_sys = :u"))
@@ -128,7 +146,7 @@ struct Board {
     int Group()
     {
         return Sql(f.db.Db(), QStringLiteral("SELECT group_sys FROM organization_groups "
-                                             "WHERE organization_sys = :o"))
+                                             "WHERE organization_sys = :o AND name = 'Sales'"))
             .Bind(QStringLiteral("o"), f.org)
             .Scalar()
             .toInt();
