@@ -469,9 +469,10 @@ BoardSnapshot::Dates BoardSnapshot::MakeDates(const QVariant& bias) const
     QVector<QVariant> values;
     values.reserve(m_rows.size() * dates);
     QVector<rowset::ColumnShape> types(dates);
+    procedures::ClientZone inClientZone(bias, m_zone);
     for (const Row& row : m_rows) {
         for (int k = 0; k < dates; ++k) {
-            values << procedures::InClientZone(row.times[k], bias, m_zone);
+            values << inClientZone(row.times[k]);
             if (!values.last().isNull())
                 types[k].Add(rowset::TypeOfValue(values.last()), std::nullopt);
         }

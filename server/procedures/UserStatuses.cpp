@@ -139,7 +139,7 @@ void ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool step
     const ColumnPositions rowColumns(header, kRowColumns);
     const ColumnPositions last(header, {QStringLiteral("DateUpdated"), QStringLiteral("UserID")});
     const qint32 viewer = context.ContactSys();
-    const QTimeZone& zone = context.settings().timeZone;
+    ClientZone inClientZone(scope.bias, context.settings().timeZone);
     QVector<int> sources;
     if (cells) {
         contact.AppendSources(sources);
@@ -165,13 +165,13 @@ void ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool step
             status.AppendTo(query, values);
             values << comment.Value(query, 0) << comment.Value(query, 1);
         }
-        values << InClientZone(WallClock(comment.Value(query, 2)), scope.bias, zone);
+        values << inClientZone(WallClock(comment.Value(query, 2)));
         if (cells)
             values.resize(values.size() + rowColumns.size());
         else
             rowColumns.AppendTo(query, values);
         const QVariant updated = last.Value(query, 0);
-        values << (scope.updatedInClientZone ? InClientZone(WallClock(updated), scope.bias, zone)
+        values << (scope.updatedInClientZone ? inClientZone(WallClock(updated))
                                              : WallClock(updated))
                << (cells ? QVariant() : last.Value(query, 1));
         row(cells, sources, values);
@@ -196,6 +196,35 @@ QVariant InClientZone(const QVariant& serverTime, const QVariant& bias, const QT
                                  .toUTC()
                                  .addSecs(-qint64(bias.toInt()) * 60);
     return QDateTime(client.date(), client.time(), Qt::UTC);
+}
+
+ClientZone::ClientZone(QVariant bias, QTimeZone serverZone)
+    : m_bias(std::move(bias)), m_serverZone(std::move(serverZone))
+{
+}
+
+QVariant ClientZone::operator()(const QVariant& serverTime)
+{
+    if (serverTime.isNull() || m_bias.isNull())
+        return serverTime;
+    const QDateTime server = serverTime.toDateTime();
+    const QDate day = server.date();
+    auto found = m_offsets.constFind(day);
+    if (found == m_offsets.constEnd()) {
+        // No transition from a day before to a day after: every wall-clock time of the day is
+        // its universal time plus this offset.
+        const QDateTime from(day.addDays(-1), QTime(0, 0), Qt::UTC);
+        const QDateTime to(day.addDays(2), QTime(0, 0), Qt::UTC);
+        const QTimeZone::OffsetData next = m_serverZone.nextTransition(from);
+        std::optional<int> offset;
+        if (!next.atUtc.isValid() || next.atUtc > to)
+            offset = m_serverZone.offsetFromUtc(from);
+        found = m_offsets.insert(day, offset);
+    }
+    if (!*found)
+        return InClientZone(serverTime, m_bias, m_serverZone);
+    return QDateTime(day, server.time(), Qt::UTC)
+        .addSecs(-qint64(**found) - qint64(m_bias.toInt()) * 60);
 }
 
 QVariant ClientBias(const QVariant& value)

@@ -2,11 +2,14 @@
 
 #include "Rowsets.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QTimeZone>
 #include <QVariant>
 #include <QVariantHash>
 #include <functional>
+#include <optional>
 
 namespace qvserver
 {
@@ -62,6 +65,20 @@ void ForEachUserStatusCells(
 // the zone of a client of that bias.
 QVariant InClientZone(const QVariant& serverTime, const QVariant& bias,
                       const QTimeZone& serverZone);
+
+// The same for many times of one bias: the server zone's offset is looked up once for each day
+// on which it does not change.
+class ClientZone
+{
+public:
+    ClientZone(QVariant bias, QTimeZone serverZone);
+    QVariant operator()(const QVariant& serverTime);
+
+private:
+    QVariant m_bias;
+    QTimeZone m_serverZone;
+    QHash<QDate, std::optional<int>> m_offsets; // by day: the offset, when it holds all day
+};
 
 // The client's time-zone bias argument, refused beyond a day.
 QVariant ClientBias(const QVariant& value);

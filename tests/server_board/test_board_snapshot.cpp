@@ -195,6 +195,47 @@ private slots:
         QCOMPARE(procedures::TipTime(time), time.toString(QStringLiteral("M/d/yyyy h:mm AP")));
     }
 
+    // Many times of one bias put in the client's zone as each one alone: days with and without
+    // a change of the server's offset, the hour that a change skips or repeats.
+    void clientZoneAsEachTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("London") << QByteArray("Europe/London");
+        QTest::newRow("New York") << QByteArray("America/New_York");
+        QTest::newRow("Lord Howe (half-hour change)") << QByteArray("Australia/Lord_Howe");
+        QTest::newRow("Kolkata (no changes)") << QByteArray("Asia/Kolkata");
+    }
+    void clientZoneAsEachTime()
+    {
+        QFETCH(QByteArray, zone);
+        const QTimeZone server(zone);
+        QVERIFY(server.isValid());
+        QVector<QVariant> times = {QVariant()};
+        for (int year : {2024, 2025}) {
+            for (const QDate day = QDate(year, 1, 1);
+                 const int d :
+                 {0, 59, 65, 69, 86, 89, 90, 94, 181, 277, 293, 299, 300, 307, 308, 363}) {
+                for (int minutes = 0; minutes < 24 * 60; minutes += 15)
+                    times << QDateTime(day.addDays(d), QTime(minutes / 60, minutes % 60, 7),
+                                       Qt::UTC);
+            }
+        }
+        for (const QVariant& bias : {QVariant(), QVariant(0), QVariant(-330), QVariant(600)}) {
+            procedures::ClientZone inClientZone(bias, server);
+            for (const QVariant& time : std::as_const(times)) {
+                const QVariant alone = procedures::InClientZone(time, bias, server);
+                const QVariant many = inClientZone(time);
+                if (many != alone || many.typeId() != alone.typeId())
+                    QFAIL(qPrintable(QStringLiteral("%1, bias %2: %3, alone %4")
+                                         .arg(time.toDateTime().toString(Qt::ISODate),
+                                              bias.toString(),
+                                              many.toDateTime().toString(Qt::ISODate),
+                                              alone.toDateTime().toString(Qt::ISODate))));
+            }
+        }
+    }
+
     // The tip's lines, each shown only when it has something to show: the position (trimmed, in
     // blue), the extension, and the last update with who made it (when the update time reads).
     void toolTipOfItsParts_data()
