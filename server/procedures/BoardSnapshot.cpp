@@ -64,13 +64,19 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     std::shared_ptr<BoardSnapshot> snapshot(
         new BoardSnapshot(scope, procedures::UserStatusColumns(), friends, zone));
     bool oneTypeEach = true;
-    procedures::ForEachUserStatusCells(
-        context, anyViewer,
-        [&](const SqliteRows* cells, const QVector<int>& sources, const QVector<QVariant>& values) {
-            if (oneTypeEach)
-                oneTypeEach = snapshot->Append(cells, sources, values);
-        });
-    if (!oneTypeEach)
+    QVector<int> places;
+    const qsizetype count =
+        procedures::ForEachUserStatusCells(context, anyViewer,
+                                           [&](const SqliteRows* cells, const QVector<int>& sources,
+                                               const QVector<QVariant>& values, int place) {
+                                               if (oneTypeEach) {
+                                                   oneTypeEach =
+                                                       snapshot->Append(cells, sources, values);
+                                                   places << place;
+                                               }
+                                           });
+    // Rows that changed between reading the places and the rows: read again in order.
+    if (!oneTypeEach || (count >= 0 && !snapshot->Place(places, count)))
         return std::make_shared<const BoardSnapshot>(
             scope, procedures::UserStatusRows(context, anyViewer), std::move(friends), zone);
     snapshot->Total();
@@ -198,6 +204,26 @@ bool BoardSnapshot::Append(const SqliteRows* cells, const QVector<int>& sources,
     };
     End(row, text, m_ends, shapes, value(m_contactColumn), value(m_showsHomeColumn));
     m_rowOf.insert(row.contactSys, int(m_rows.size() - 1));
+    return true;
+}
+
+bool BoardSnapshot::Place(const QVector<int>& places, qsizetype count)
+{
+    if (places.size() != count)
+        return false;
+    QVector<Row> rows(count);
+    QVector<bool> placed(count, false);
+    for (qsizetype r = 0; r < places.size(); ++r) {
+        const int place = places[r];
+        if (place < 0 || place >= count || placed[place])
+            return false;
+        placed[place] = true;
+        rows[place] = std::move(m_rows[r]);
+    }
+    m_rows = std::move(rows);
+    m_rowOf.clear();
+    for (int r = 0; r < m_rows.size(); ++r)
+        m_rowOf.insert(m_rows[r].contactSys, r);
     return true;
 }
 

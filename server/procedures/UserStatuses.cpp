@@ -107,21 +107,45 @@ QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusSco
     return lists;
 }
 
+// Each contact of the scope by its place in the scope's order; nothing when a contact has more
+// than one row.
+std::optional<QHash<qint32, int>> Places(ProcedureContext& context, const UserStatusScope& scope,
+                                         const QString& from)
+{
+    Sql keys(context.Db(), QStringLiteral("SELECT c.contact_sys FROM ") + from +
+                               QStringLiteral(" WHERE ") + scope.where +
+                               QStringLiteral(" ORDER BY ") + scope.orderBy);
+    BindAll(keys, context, scope).ExecStepped();
+    QHash<qint32, int> places;
+    while (keys.Next()) {
+        const qint32 contact = keys.Value(0).toInt();
+        if (places.contains(contact))
+            return std::nullopt;
+        places.insert(contact, int(places.size()));
+    }
+    return places;
+}
+
 // The rows of the scope; stepped: on SQLite the cells the query holds as answered are left in
-// its statement (forAnyViewer only).
-void ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool stepped,
-              const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
-                                       const QVector<QVariant>& values)>& row)
+// its statement (forAnyViewer only), and the rows come as the database finds them, each with
+// its place in the scope's order (sorting the contacts alone costs less than sorting whole
+// rows). Gives the number of places, or -1 when the rows come in order (each place -1).
+qsizetype ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool stepped,
+                   const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
+                                            const QVector<QVariant>& values, int place)>& row)
 {
     const QString from = ContactJoins() + u' ' + kStatusJoins +
                          (scope.joins.isEmpty() ? QString() : u' ' + scope.joins);
     const QHash<qint32, QString> groups = GroupLists(context, scope, from);
+    const std::optional<QHash<qint32, int>> places =
+        stepped && context.dialect().backend() == Backend::SQLite ? Places(context, scope, from)
+                                                                  : std::nullopt;
     Sql query(context.Db(),
               QStringLiteral("SELECT ") + ContactSelect() + QStringLiteral(", ") + kStatusSelect +
                   QStringLiteral(", ") +
                   (scope.customerColumns.isEmpty() ? kStatusAccount : scope.customerColumns) +
                   QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") + scope.where +
-                  QStringLiteral(" ORDER BY ") + scope.orderBy);
+                  (places ? QString() : QStringLiteral(" ORDER BY ") + scope.orderBy));
     BindAll(query, context, scope);
     if (stepped)
         query.ExecStepped();
@@ -174,8 +198,9 @@ void ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool step
         values << (scope.updatedInClientZone ? inClientZone(WallClock(updated))
                                              : WallClock(updated))
                << (cells ? QVariant() : last.Value(query, 1));
-        row(cells, sources, values);
+        row(cells, sources, values, places ? places->value(contact.ContactSys(query), -1) : -1);
     }
+    return places ? places->size() : -1;
 }
 
 } // namespace
@@ -265,18 +290,18 @@ void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scop
                           const std::function<void(const QVector<QVariant>& values)>& row)
 {
     ReadRows(context, scope, false,
-             [&](const SqliteRows*, const QVector<int>&, const QVector<QVariant>& values) {
+             [&](const SqliteRows*, const QVector<int>&, const QVector<QVariant>& values, int) {
                  row(values);
              });
 }
 
-void ForEachUserStatusCells(
+qsizetype ForEachUserStatusCells(
     ProcedureContext& context, const UserStatusScope& scope,
     const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
-                             const QVector<QVariant>& values)>& row)
+                             const QVector<QVariant>& values, int place)>& row)
 {
     Q_ASSERT(scope.forAnyViewer);
-    ReadRows(context, scope, true, row);
+    return ReadRows(context, scope, true, row);
 }
 
 } // namespace qvserver::procedures

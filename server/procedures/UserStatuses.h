@@ -56,10 +56,13 @@ void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scop
 // The same rows of a scope forAnyViewer, on SQLite with the cells the query holds as they are
 // answered left in its statement: there values holds NULL and sources the statement's column
 // (-1 where values holds the value). Elsewhere cells is nullptr and values holds every value.
-void ForEachUserStatusCells(
+// On SQLite the rows may come in any order, each with its place in the scope's order: then it
+// gives the number of places (a row whose contact has none, read after the places, has -1);
+// -1 when the rows come in order.
+qsizetype ForEachUserStatusCells(
     ProcedureContext& context, const UserStatusScope& scope,
     const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
-                             const QVector<QVariant>& values)>& row);
+                             const QVector<QVariant>& values, int place)>& row);
 
 // A date of the board's rows as read with a NULL bias (the server's wall-clock time, or NULL) in
 // the zone of a client of that bias.
