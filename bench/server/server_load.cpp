@@ -796,15 +796,17 @@ int main(int argc, char** argv)
     }
     {
         LoadConnection first(port, requests.front());
+        const double cpuBefore = CpuSeconds(server.processId());
         QElapsedTimer took;
         took.start();
         const bool answered = first.Exchange();
         const double firstMs = took.nsecsElapsed() / 1e6;
+        const double firstCpuMs = (CpuSeconds(server.processId()) - cpuBefore) * 1e3;
         const QString rowset = answered ? cipher.DecryptSQLData(QString::fromLatin1(
                                               first.Body().data(), qsizetype(first.Body().size())))
                                         : QString();
-        std::printf("answer bytes  %zu, the first in %.1f ms\n",
-                    answered ? first.Body().size() : size_t(0), firstMs);
+        std::printf("answer bytes  %zu, the first in %.1f ms (server CPU %.0f ms)\n",
+                    answered ? first.Body().size() : size_t(0), firstMs, firstCpuMs);
         std::printf("server pid    %lld\n", server.processId());
         std::printf("statement     %s\n", qPrintable(statement));
         std::printf("viewers       %d\n", std::max(1, viewers));

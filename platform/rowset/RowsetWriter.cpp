@@ -214,6 +214,42 @@ void AppendEscaped(QString& out, QStringView text)
     }
 }
 
+// What AppendEscaped writes, in Latin-1: printable ASCII and its entities here, the rest from the
+// first other character on by AppendEscaped.
+void AppendEscapedRest(QByteArray& out, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (IsPlain(c)) {
+            out += char(c);
+            continue;
+        }
+        switch (c) {
+        case u'&':
+            out += "&amp;";
+            break;
+        case u'<':
+            out += "&lt;";
+            break;
+        case u'>':
+            out += "&gt;";
+            break;
+        case u'\'':
+            out += "&apos;";
+            break;
+        case u'"':
+            out += "&quot;";
+            break;
+        default: {
+            QString rest;
+            AppendEscaped(rest, text.sliced(i));
+            out += rest.toLatin1();
+            return;
+        }
+        }
+    }
+}
+
 bool IsPlainName(const QString& name)
 {
     if (name.isEmpty())
@@ -301,11 +337,8 @@ void AppendCellAttribute(QByteArray& out, const QByteArray& attribute, QStringVi
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (!IsPlain(c)) {
-            // The rest as the escaping writes it.
             out.resize(start + i);
-            QString rest;
-            AppendEscaped(rest, text.sliced(i));
-            out += rest.toLatin1();
+            AppendEscapedRest(out, text.sliced(i));
             break;
         }
         to[i] = char(c);

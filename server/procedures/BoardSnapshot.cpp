@@ -31,12 +31,18 @@ QStringList ColumnNames(const rowset::Recordset& rows)
     return names;
 }
 
-qsizetype BeginOf(const QVector<quint32>& ends, int column)
-{
-    return column == 0 ? 0 : ends[column - 1];
-}
-
 } // namespace
+
+rowset::ColumnShape BoardSnapshot::Row::Shape(int column) const
+{
+    const CellShape& cell = cells[column];
+    rowset::ColumnShape shape;
+    shape.type = rowset::ColumnType(cell.type);
+    shape.longest = cell.longest;
+    shape.wide = cell.wide;
+    shape.typed = cell.typed;
+    return shape;
+}
 
 std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& context,
                                                          const procedures::UserStatusScope& scope)
@@ -58,13 +64,19 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     std::shared_ptr<BoardSnapshot> snapshot(
         new BoardSnapshot(scope, procedures::UserStatusColumns(), friends, zone));
     bool oneTypeEach = true;
-    procedures::ForEachUserStatusCells(
-        context, anyViewer,
-        [&](const SqliteRows* cells, const QVector<int>& sources, const QVector<QVariant>& values) {
-            if (oneTypeEach)
-                oneTypeEach = snapshot->Append(cells, sources, values);
-        });
-    if (!oneTypeEach)
+    QVector<int> places;
+    const qsizetype count =
+        procedures::ForEachUserStatusCells(context, anyViewer,
+                                           [&](const SqliteRows* cells, const QVector<int>& sources,
+                                               const QVector<QVariant>& values, int place) {
+                                               if (oneTypeEach) {
+                                                   oneTypeEach =
+                                                       snapshot->Append(cells, sources, values);
+                                                   places << place;
+                                               }
+                                           });
+    // Rows that changed between reading the places and the rows: read again in order.
+    if (!oneTypeEach || (count >= 0 && !snapshot->Place(places, count)))
         return std::make_shared<const BoardSnapshot>(
             scope, procedures::UserStatusRows(context, anyViewer), std::move(friends), zone);
     snapshot->Total();
@@ -166,30 +178,52 @@ bool BoardSnapshot::Append(const SqliteRows* cells, const QVector<int>& sources,
     m_rows.append(Row());
     Row& row = m_rows.last();
     QByteArray& text = m_text;
-    Begin(row, text);
+    QVector<rowset::ColumnShape>& shapes = m_shapes;
+    Begin(row, text, shapes);
+    m_ends.resize(m_columns.size());
     for (int c = 0; c < m_columns.size(); ++c) {
         switch (m_cells[c]) {
         case Cell::Null:
             break;
         case Cell::Integer:
             row.hasHome = row.hasHome || m_kinds[c] == Kind::Home;
-            AppendInteger(text, row.shapes[c], c, cells->Integer(sources[c]));
+            AppendInteger(text, shapes[c], c, cells->Integer(sources[c]));
             break;
         case Cell::Text:
             row.hasHome = row.hasHome || m_kinds[c] == Kind::Home;
-            AppendText(text, row.shapes[c], c, *cells, sources[c]);
+            AppendText(text, shapes[c], c, *cells, sources[c]);
             break;
         case Cell::Value:
-            EncodeValue(row, text, c, values[c]);
+            EncodeValue(row, text, shapes[c], c, values[c]);
             break;
         }
-        row.ends[c] = quint32(text.size());
+        m_ends[c] = quint32(text.size());
     }
     const auto value = [&](int c) {
         return c < 0 ? QVariant() : sources[c] >= 0 ? cells->Value(sources[c]) : values[c];
     };
-    End(row, text, value(m_contactColumn), value(m_showsHomeColumn));
+    End(row, text, m_ends, shapes, value(m_contactColumn), value(m_showsHomeColumn));
     m_rowOf.insert(row.contactSys, int(m_rows.size() - 1));
+    return true;
+}
+
+bool BoardSnapshot::Place(const QVector<int>& places, qsizetype count)
+{
+    if (places.size() != count)
+        return false;
+    QVector<Row> rows(count);
+    QVector<bool> placed(count, false);
+    for (qsizetype r = 0; r < places.size(); ++r) {
+        const int place = places[r];
+        if (place < 0 || place >= count || placed[place])
+            return false;
+        placed[place] = true;
+        rows[place] = std::move(m_rows[r]);
+    }
+    m_rows = std::move(rows);
+    m_rowOf.clear();
+    for (int r = 0; r < m_rows.size(); ++r)
+        m_rowOf.insert(m_rows[r].contactSys, r);
     return true;
 }
 
@@ -219,26 +253,28 @@ void BoardSnapshot::Encode(Row& row, const rowset::Recordset& rows, int index) c
 void BoardSnapshot::Encode(Row& row, const QVector<QVariant>& values) const
 {
     QByteArray text;
-    Begin(row, text);
+    QVector<rowset::ColumnShape> shapes;
+    QVector<quint32> ends(m_columns.size());
+    Begin(row, text, shapes);
     for (int c = 0; c < m_columns.size(); ++c) {
-        EncodeValue(row, text, c, values[c]);
-        row.ends[c] = quint32(text.size());
+        EncodeValue(row, text, shapes[c], c, values[c]);
+        ends[c] = quint32(text.size());
     }
-    End(row, text, m_contactColumn >= 0 ? values[m_contactColumn] : QVariant(),
+    End(row, text, ends, shapes, m_contactColumn >= 0 ? values[m_contactColumn] : QVariant(),
         m_showsHomeColumn >= 0 ? values[m_showsHomeColumn] : QVariant());
 }
 
-void BoardSnapshot::Begin(Row& row, QByteArray& text) const
+void BoardSnapshot::Begin(Row& row, QByteArray& text, QVector<rowset::ColumnShape>& shapes) const
 {
     row = Row();
-    row.ends.resize(m_columns.size());
-    row.shapes.resize(m_columns.size());
     row.times.resize(m_dateColumns.size());
     text.resize(0);
     text.reserve(kRowBytes);
+    shapes.fill(rowset::ColumnShape(), m_columns.size());
 }
 
-void BoardSnapshot::EncodeValue(Row& row, QByteArray& text, int c, const QVariant& value) const
+void BoardSnapshot::EncodeValue(Row& row, QByteArray& text, rowset::ColumnShape& shape, int c,
+                                const QVariant& value) const
 {
     if (m_kinds[c] == Kind::Date) {
         row.times[m_dateColumn[c]] = value;
@@ -247,19 +283,30 @@ void BoardSnapshot::EncodeValue(Row& row, QByteArray& text, int c, const QVarian
             row.hasHome = true;
         const rowset::ColumnType type = m_types[c];
         if (value.typeId() == QMetaType::LongLong && type == rowset::ColumnType::Integer)
-            AppendInteger(text, row.shapes[c], c, value.toLongLong());
+            AppendInteger(text, shape, c, value.toLongLong());
         else if (value.typeId() == QMetaType::QString && type == rowset::ColumnType::String)
-            AppendString(text, row.shapes[c], c, *static_cast<const QString*>(value.constData()));
+            AppendString(text, shape, c, *static_cast<const QString*>(value.constData()));
         else
-            AppendCell(text, row.shapes[c], c, value);
+            AppendCell(text, shape, c, value);
     }
 }
 
 // The row's cells kept in bytes of their own size.
-void BoardSnapshot::End(Row& row, const QByteArray& text, const QVariant& contactSys,
+void BoardSnapshot::End(Row& row, const QByteArray& text, const QVector<quint32>& ends,
+                        const QVector<rowset::ColumnShape>& shapes, const QVariant& contactSys,
                         const QVariant& showsHome) const
 {
     row.text = QByteArray(text.constData(), text.size());
+    row.cells.resize(m_columns.size());
+    CellShape* cell = row.cells.data();
+    for (int c = 0; c < m_columns.size(); ++c, ++cell) {
+        const rowset::ColumnShape& shape = shapes[c];
+        cell->end = ends[c];
+        cell->longest = quint32(shape.longest);
+        cell->type = quint8(shape.type);
+        cell->wide = shape.wide;
+        cell->typed = shape.typed;
+    }
     row.contactSys = contactSys.toInt();
     row.showsHome = showsHome.toInt() == 1;
 }
@@ -323,13 +370,13 @@ void BoardSnapshot::Total()
     m_textBytes = 0;
     for (const Row& row : std::as_const(m_rows)) {
         for (int c = 0; c < m_columns.size(); ++c) {
-            m_totals[c].Add(row.shapes[c]);
+            const rowset::ColumnShape shape = row.Shape(c);
+            m_totals[c].Add(shape);
             if (row.showsHome && m_kinds[c] == Kind::Home)
-                m_homeShown[c].Add(row.shapes[c]);
+                m_homeShown[c].Add(shape);
         }
         m_textBytes += row.text.size();
-        m_bytes += sizeof(Row) + row.text.size() + row.ends.size() * sizeof(quint32) +
-                   row.shapes.size() * sizeof(rowset::ColumnShape) +
+        m_bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape) +
                    row.times.size() * sizeof(QVariant);
     }
 }
@@ -340,6 +387,7 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Reread(ProcedureContext& con
     procedures::UserStatusScope scope = m_scope;
     scope.forAnyViewer = true;
     scope.bias = QVariant();
+    scope.wholeOrganization = QVariant();
     scope.where += QStringLiteral(" AND c.contact_sys = :changed");
     scope.values.insert(QStringLiteral("changed"), contactSys);
     return WithRow(contactSys, procedures::UserStatusRows(context, scope));
@@ -385,24 +433,33 @@ BoardSnapshot::PatchDates(const Dates& old, const QVariant& bias, int index, boo
 {
     const int dates = int(m_dateColumns.size());
     auto patched = std::make_shared<Dates>(old);
+    // The row's cells, made again or none.
+    const qsizetype first = qsizetype(index) * dates;
+    const qsizetype begin = old.BeginOf(first);
+    const qsizetype end = old.ends[first + dates - 1];
+    QByteArray cells;
+    QVector<quint32> ends;
     if (changed) {
         for (int k = 0; k < dates; ++k) {
             const QVariant value = procedures::InClientZone(m_rows[index].times[k], bias, m_zone);
             rowset::ColumnShape shape;
-            QByteArray cell;
             if (!value.isNull()) {
                 const std::optional<QString> text = rowset::CellText(value, old.types[k]);
                 shape.Add(rowset::TypeOfValue(value), text);
                 if (text)
-                    rowset::AppendCellAttribute(cell, m_attributeBytes[m_dateColumns[k]], *text);
+                    rowset::AppendCellAttribute(cells, m_attributeBytes[m_dateColumns[k]], *text);
             }
-            patched->cells[index * dates + k] = cell;
-            patched->shapes[index * dates + k] = shape;
+            ends << quint32(begin + cells.size());
+            patched->shapes[first + k] = shape;
         }
     } else {
-        patched->cells.remove(index * dates, dates);
-        patched->shapes.remove(index * dates, dates);
+        patched->shapes.remove(first, dates);
     }
+    patched->text = old.text.first(begin) + cells + old.text.sliced(end);
+    patched->ends = old.ends.first(first) + ends + old.ends.sliced(first + dates);
+    const qint64 moved = qint64(cells.size()) - (end - begin);
+    for (qsizetype i = first + ends.size(); i < patched->ends.size(); ++i)
+        patched->ends[i] = quint32(patched->ends[i] + moved);
     patched->totals = QVector<rowset::ColumnShape>(dates);
     for (qsizetype i = 0; i < patched->shapes.size(); ++i)
         patched->totals[i % dates].Add(patched->shapes[i]);
@@ -438,9 +495,10 @@ BoardSnapshot::Dates BoardSnapshot::MakeDates(const QVariant& bias) const
     QVector<QVariant> values;
     values.reserve(m_rows.size() * dates);
     QVector<rowset::ColumnShape> types(dates);
+    procedures::ClientZone inClientZone(bias, m_zone);
     for (const Row& row : m_rows) {
         for (int k = 0; k < dates; ++k) {
-            values << procedures::InClientZone(row.times[k], bias, m_zone);
+            values << inClientZone(row.times[k]);
             if (!values.last().isNull())
                 types[k].Add(rowset::TypeOfValue(values.last()), std::nullopt);
         }
@@ -448,20 +506,23 @@ BoardSnapshot::Dates BoardSnapshot::MakeDates(const QVariant& bias) const
     for (const rowset::ColumnShape& type : types)
         made.types << type.type;
     made.totals.resize(dates);
-    made.cells.reserve(values.size());
+    made.ends.resize(values.size());
     made.shapes.resize(values.size());
+    qsizetype likely = 0;
+    for (int k = 0; k < dates; ++k)
+        likely += m_attributeBytes[m_dateColumns[k]].size() + 28;
+    made.text.reserve(likely * m_rows.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         const int k = int(i % dates);
         const QVariant& value = values[i];
-        QByteArray cell;
         if (!value.isNull()) {
             const std::optional<QString> text = rowset::CellText(value, made.types[k]);
             made.shapes[i].Add(rowset::TypeOfValue(value), text);
             made.totals[k].Add(made.shapes[i]);
             if (text)
-                rowset::AppendCellAttribute(cell, m_attributeBytes[m_dateColumns[k]], *text);
+                rowset::AppendCellAttribute(made.text, m_attributeBytes[m_dateColumns[k]], *text);
         }
-        made.cells << cell;
+        made.ends[i] = quint32(made.text.size());
     }
     return made;
 }
@@ -538,7 +599,7 @@ BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>
             } else if (m_kinds[c] == Kind::Home) {
                 shapes[c] = m_homeShown[c];
                 if (parts.ownHiddenRow >= 0)
-                    shapes[c].Add(m_rows[parts.ownHiddenRow].shapes[c]);
+                    shapes[c].Add(m_rows[parts.ownHiddenRow].Shape(c));
             } else {
                 shapes[c] = m_totals[c];
             }
@@ -551,7 +612,7 @@ BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>
                 if (m_kinds[c] == Kind::Date)
                     shapes[c].Add(dates->shapes[r * datesPerRow + m_dateColumn[c]]);
                 else if (m_kinds[c] != Kind::Home || row.showsHome || r == parts.ownHiddenRow)
-                    shapes[c].Add(row.shapes[c]);
+                    shapes[c].Add(row.Shape(c));
             }
         }
     }
@@ -600,9 +661,20 @@ QByteArray BoardSnapshot::Write(const Layout& layout, const Parts& parts,
             isFriend[r] = true;
     }
     QByteArray out = rowset::RowsetHead(layout.columns, shapes).toLatin1();
-    out.reserve(out.size() + layout.textBytes + rows.size() * 64 + 64);
     const int columns = int(layout.columns.size());
     const int datesPerRow = int(dates.totals.size());
+    // Each row's own text, its dates, its friend mark and its opening and end.
+    const qsizetype friendCell =
+        std::max(layout.friendCells[0].size(), layout.friendCells[1].size());
+    qsizetype bytes = layout.textBytes + dates.text.size();
+    if (parts.friendsOnly) {
+        bytes = 0;
+        for (const int r : parts.friendRows)
+            bytes += rows[r].text.size() + dates.BeginOf((r + 1) * datesPerRow) -
+                     dates.BeginOf(r * datesPerRow);
+    }
+    const qsizetype written = parts.friendsOnly ? parts.friendRows.size() : rows.size();
+    out.reserve(out.size() + bytes + written * (friendCell + 16) + 64);
     const auto writeRow = [&](int r) {
         const Row& row = rows[r];
         const bool home = row.showsHome || r == parts.ownHiddenRow;
@@ -611,7 +683,7 @@ QByteArray BoardSnapshot::Write(const Layout& layout, const Parts& parts,
         while (c < columns) {
             const Kind kind = kinds[c];
             if (kind == Kind::Date) {
-                out += dates.cells[r * datesPerRow + layout.dateColumn[c]];
+                out += dates.Cell(r * datesPerRow + layout.dateColumn[c]);
                 ++c;
             } else if (kind == Kind::Friend) {
                 out += layout.friendCells[isFriend[r] ? 1 : 0];
@@ -622,8 +694,8 @@ QByteArray BoardSnapshot::Write(const Layout& layout, const Parts& parts,
                 while (end < columns && kinds[end] == kind)
                     ++end;
                 if (kind == Kind::Fixed || home)
-                    out.append(row.text.constData() + BeginOf(row.ends, c),
-                               BeginOf(row.ends, end) - BeginOf(row.ends, c));
+                    out.append(row.text.constData() + row.BeginOf(c),
+                               row.BeginOf(end) - row.BeginOf(c));
                 c = end;
             }
         }
@@ -649,7 +721,7 @@ bool BoardSnapshot::SameRows(const BoardSnapshot& other) const
         const Row& a = m_rows[r];
         const Row& b = other.m_rows[r];
         if (a.contactSys != b.contactSys || a.showsHome != b.showsHome || a.text != b.text ||
-            a.ends != b.ends || a.times != b.times)
+            a.cells != b.cells || a.times != b.times)
             return false;
     }
     return true;

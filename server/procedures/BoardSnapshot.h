@@ -84,22 +84,43 @@ public:
 private:
     enum class Kind : quint8 { Fixed, Home, Date, Friend };
 
+    // A cell of a row: where it ends in the row's text, and its part of its column's schema
+    // (kept small: a board holds one per cell).
+    struct CellShape {
+        quint32 end = 0;
+        quint32 longest = 1;
+        quint8 type = quint8(rowset::ColumnType::String);
+        bool wide = false;
+        bool typed = false;
+
+        friend bool operator==(const CellShape&, const CellShape&) = default;
+    };
+
     struct Row {
         qint32 contactSys = 0;
         bool showsHome = false; // to every viewer
         bool hasHome = false;   // some home detail is not NULL
         QByteArray text;        // the encoded cells, one after the other (dates and MyFriend empty)
-        QVector<quint32> ends;  // where each column's cell ends in text
-        QVector<rowset::ColumnShape> shapes; // each cell's part of its column's schema
-        QVector<QVariant> times;             // the server's wall-clock times of the dates
+        QVector<CellShape> cells; // one per column
+        QVector<QVariant> times;  // the server's wall-clock times of the dates
+
+        qsizetype BeginOf(int column) const { return column == 0 ? 0 : cells[column - 1].end; }
+        rowset::ColumnShape Shape(int column) const;
     };
 
     // The dates of every row in one zone: encoded, with their shapes.
     struct Dates {
-        QVector<QByteArray> cells; // row by row, one per date column
+        QByteArray text;       // the cells, row by row, one per date column
+        QVector<quint32> ends; // where each cell ends in text
         QVector<rowset::ColumnShape> shapes;
         QVector<rowset::ColumnShape> totals;
         QVector<rowset::ColumnType> types;
+
+        qsizetype BeginOf(qsizetype cell) const { return cell == 0 ? 0 : ends[cell - 1]; }
+        QByteArrayView Cell(qsizetype cell) const
+        {
+            return QByteArrayView(text.constData() + BeginOf(cell), ends[cell] - BeginOf(cell));
+        }
     };
 
     // The parts of a viewer that change its answer's text.
@@ -119,12 +140,18 @@ private:
     // value is of another type than the column's values before.
     bool Append(const SqliteRows* cells, const QVector<int>& sources,
                 const QVector<QVariant>& read);
+    // The rows appended put in their places (a place for each of count rows, once each); false
+    // when they are not.
+    bool Place(const QVector<int>& places, qsizetype count);
     void Encode(Row& row, const rowset::Recordset& rows, int index) const;
     void Encode(Row& row, const QVector<QVariant>& values) const;
     // A row's cells encoded in text one after the other, then kept by End.
-    void Begin(Row& row, QByteArray& text) const;
-    void EncodeValue(Row& row, QByteArray& text, int column, const QVariant& value) const;
-    void End(Row& row, const QByteArray& text, const QVariant& contactSys,
+    void Begin(Row& row, QByteArray& text, QVector<rowset::ColumnShape>& shapes) const;
+    void EncodeValue(Row& row, QByteArray& text, rowset::ColumnShape& shape, int column,
+                     const QVariant& value) const;
+    // Each column's cell of the row ends at ends[column], whose shape is shapes[column].
+    void End(Row& row, const QByteArray& text, const QVector<quint32>& ends,
+             const QVector<rowset::ColumnShape>& shapes, const QVariant& contactSys,
              const QVariant& showsHome) const;
     void AppendCell(QByteArray& text, rowset::ColumnShape& shape, int column,
                     const QVariant& value) const;
@@ -172,8 +199,10 @@ private:
     QVector<bool> m_typed;               // while rows are appended: a value was seen
     QVector<QVariant> m_normalized;      // while rows are appended: the row's values
     enum class Cell : quint8 { Null, Integer, Text, Value };
-    QVector<Cell> m_cells; // while rows are appended: how each cell of the row is written
-    QByteArray m_text;     // while rows are appended: the row's cells
+    QVector<Cell> m_cells;   // while rows are appended: how each cell of the row is written
+    QByteArray m_text;       // while rows are appended: the row's cells
+    QVector<quint32> m_ends; // while rows are appended: where they end
+    QVector<rowset::ColumnShape> m_shapes;    // while rows are appended: their shapes
     QVector<rowset::ColumnShape> m_totals;    // each column's shape among all rows
     QVector<rowset::ColumnShape> m_homeShown; // the home columns' among the rows that show them
     QVector<Row> m_rows;

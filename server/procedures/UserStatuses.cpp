@@ -82,6 +82,18 @@ Sql& BindAll(Sql& query, ProcedureContext& context, const UserStatusScope& scope
 QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusScope& scope,
                                   const QString& from)
 {
+    QHash<qint32, QString> lists;
+    if (!scope.wholeOrganization.isNull()) {
+        Sql groups(context.Db(),
+                   QStringLiteral("SELECT DISTINCT gm.contact_sys AS \"ContactSys\", "
+                                  "gm.group_sys AS \"GroupSys\" FROM group_members gm "
+                                  "JOIN contacts c ON c.contact_sys = gm.contact_sys "
+                                  "WHERE c.organization_sys = :org ORDER BY 1, 2"));
+        groups.Bind(QStringLiteral("org"), scope.wholeOrganization).Exec();
+        while (groups.Next())
+            lists[groups.Value(0).toInt()] += groups.Value(1).toString() + QStringLiteral("| ");
+        return lists;
+    }
     Sql groups(context.Db(),
                QStringLiteral("SELECT DISTINCT gm.contact_sys AS \"ContactSys\", "
                               "gm.group_sys AS \"GroupSys\" FROM ") +
@@ -90,27 +102,50 @@ QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusSco
                                   "WHERE ") +
                    scope.where + QStringLiteral(" ORDER BY 1, 2"));
     BindAll(groups, context, scope).Exec();
-    QHash<qint32, QString> lists;
     while (groups.Next())
         lists[groups.Value(0).toInt()] += groups.Value(1).toString() + QStringLiteral("| ");
     return lists;
 }
 
+// Each contact of the scope by its place in the scope's order; nothing when a contact has more
+// than one row.
+std::optional<QHash<qint32, int>> Places(ProcedureContext& context, const UserStatusScope& scope,
+                                         const QString& from)
+{
+    Sql keys(context.Db(), QStringLiteral("SELECT c.contact_sys FROM ") + from +
+                               QStringLiteral(" WHERE ") + scope.where +
+                               QStringLiteral(" ORDER BY ") + scope.orderBy);
+    BindAll(keys, context, scope).ExecStepped();
+    QHash<qint32, int> places;
+    while (keys.Next()) {
+        const qint32 contact = keys.Value(0).toInt();
+        if (places.contains(contact))
+            return std::nullopt;
+        places.insert(contact, int(places.size()));
+    }
+    return places;
+}
+
 // The rows of the scope; stepped: on SQLite the cells the query holds as answered are left in
-// its statement (forAnyViewer only).
-void ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool stepped,
-              const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
-                                       const QVector<QVariant>& values)>& row)
+// its statement (forAnyViewer only), and the rows come as the database finds them, each with
+// its place in the scope's order (sorting the contacts alone costs less than sorting whole
+// rows). Gives the number of places, or -1 when the rows come in order (each place -1).
+qsizetype ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool stepped,
+                   const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
+                                            const QVector<QVariant>& values, int place)>& row)
 {
     const QString from = ContactJoins() + u' ' + kStatusJoins +
                          (scope.joins.isEmpty() ? QString() : u' ' + scope.joins);
     const QHash<qint32, QString> groups = GroupLists(context, scope, from);
+    const std::optional<QHash<qint32, int>> places =
+        stepped && context.dialect().backend() == Backend::SQLite ? Places(context, scope, from)
+                                                                  : std::nullopt;
     Sql query(context.Db(),
               QStringLiteral("SELECT ") + ContactSelect() + QStringLiteral(", ") + kStatusSelect +
                   QStringLiteral(", ") +
                   (scope.customerColumns.isEmpty() ? kStatusAccount : scope.customerColumns) +
                   QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") + scope.where +
-                  QStringLiteral(" ORDER BY ") + scope.orderBy);
+                  (places ? QString() : QStringLiteral(" ORDER BY ") + scope.orderBy));
     BindAll(query, context, scope);
     if (stepped)
         query.ExecStepped();
@@ -128,7 +163,7 @@ void ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool step
     const ColumnPositions rowColumns(header, kRowColumns);
     const ColumnPositions last(header, {QStringLiteral("DateUpdated"), QStringLiteral("UserID")});
     const qint32 viewer = context.ContactSys();
-    const QTimeZone& zone = context.settings().timeZone;
+    ClientZone inClientZone(scope.bias, context.settings().timeZone);
     QVector<int> sources;
     if (cells) {
         contact.AppendSources(sources);
@@ -154,17 +189,18 @@ void ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool step
             status.AppendTo(query, values);
             values << comment.Value(query, 0) << comment.Value(query, 1);
         }
-        values << InClientZone(WallClock(comment.Value(query, 2)), scope.bias, zone);
+        values << inClientZone(WallClock(comment.Value(query, 2)));
         if (cells)
             values.resize(values.size() + rowColumns.size());
         else
             rowColumns.AppendTo(query, values);
         const QVariant updated = last.Value(query, 0);
-        values << (scope.updatedInClientZone ? InClientZone(WallClock(updated), scope.bias, zone)
+        values << (scope.updatedInClientZone ? inClientZone(WallClock(updated))
                                              : WallClock(updated))
                << (cells ? QVariant() : last.Value(query, 1));
-        row(cells, sources, values);
+        row(cells, sources, values, places ? places->value(contact.ContactSys(query), -1) : -1);
     }
+    return places ? places->size() : -1;
 }
 
 } // namespace
@@ -185,6 +221,35 @@ QVariant InClientZone(const QVariant& serverTime, const QVariant& bias, const QT
                                  .toUTC()
                                  .addSecs(-qint64(bias.toInt()) * 60);
     return QDateTime(client.date(), client.time(), Qt::UTC);
+}
+
+ClientZone::ClientZone(QVariant bias, QTimeZone serverZone)
+    : m_bias(std::move(bias)), m_serverZone(std::move(serverZone))
+{
+}
+
+QVariant ClientZone::operator()(const QVariant& serverTime)
+{
+    if (serverTime.isNull() || m_bias.isNull())
+        return serverTime;
+    const QDateTime server = serverTime.toDateTime();
+    const QDate day = server.date();
+    auto found = m_offsets.constFind(day);
+    if (found == m_offsets.constEnd()) {
+        // No transition from a day before to a day after: every wall-clock time of the day is
+        // its universal time plus this offset.
+        const QDateTime from(day.addDays(-1), QTime(0, 0), Qt::UTC);
+        const QDateTime to(day.addDays(2), QTime(0, 0), Qt::UTC);
+        const QTimeZone::OffsetData next = m_serverZone.nextTransition(from);
+        std::optional<int> offset;
+        if (!next.atUtc.isValid() || next.atUtc > to)
+            offset = m_serverZone.offsetFromUtc(from);
+        found = m_offsets.insert(day, offset);
+    }
+    if (!*found)
+        return InClientZone(serverTime, m_bias, m_serverZone);
+    return QDateTime(day, server.time(), Qt::UTC)
+        .addSecs(-qint64(**found) - qint64(m_bias.toInt()) * 60);
 }
 
 QVariant ClientBias(const QVariant& value)
@@ -225,18 +290,18 @@ void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scop
                           const std::function<void(const QVector<QVariant>& values)>& row)
 {
     ReadRows(context, scope, false,
-             [&](const SqliteRows*, const QVector<int>&, const QVector<QVariant>& values) {
+             [&](const SqliteRows*, const QVector<int>&, const QVector<QVariant>& values, int) {
                  row(values);
              });
 }
 
-void ForEachUserStatusCells(
+qsizetype ForEachUserStatusCells(
     ProcedureContext& context, const UserStatusScope& scope,
     const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
-                             const QVector<QVariant>& values)>& row)
+                             const QVector<QVariant>& values, int place)>& row)
 {
     Q_ASSERT(scope.forAnyViewer);
-    ReadRows(context, scope, true, row);
+    return ReadRows(context, scope, true, row);
 }
 
 } // namespace qvserver::procedures

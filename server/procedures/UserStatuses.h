@@ -2,11 +2,14 @@
 
 #include "Rowsets.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QTimeZone>
 #include <QVariant>
 #include <QVariantHash>
 #include <functional>
+#include <optional>
 
 namespace qvserver
 {
@@ -35,6 +38,9 @@ struct UserStatusScope {
     bool updatedInClientZone = true;
     // The rows before any viewer's own parts: every row's home details, no friends.
     bool forAnyViewer = false;
+    // Set when the rows are the whole board of this organisation: the groups are read for all
+    // its contacts at once, not through the scope's query again.
+    QVariant wholeOrganization;
 };
 
 // The people the board lists: contacts with an enabled user that is no guest.
@@ -50,15 +56,32 @@ void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scop
 // The same rows of a scope forAnyViewer, on SQLite with the cells the query holds as they are
 // answered left in its statement: there values holds NULL and sources the statement's column
 // (-1 where values holds the value). Elsewhere cells is nullptr and values holds every value.
-void ForEachUserStatusCells(
+// On SQLite the rows may come in any order, each with its place in the scope's order: then it
+// gives the number of places (a row whose contact has none, read after the places, has -1);
+// -1 when the rows come in order.
+qsizetype ForEachUserStatusCells(
     ProcedureContext& context, const UserStatusScope& scope,
     const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
-                             const QVector<QVariant>& values)>& row);
+                             const QVector<QVariant>& values, int place)>& row);
 
 // A date of the board's rows as read with a NULL bias (the server's wall-clock time, or NULL) in
 // the zone of a client of that bias.
 QVariant InClientZone(const QVariant& serverTime, const QVariant& bias,
                       const QTimeZone& serverZone);
+
+// The same for many times of one bias: the server zone's offset is looked up once for each day
+// on which it does not change.
+class ClientZone
+{
+public:
+    ClientZone(QVariant bias, QTimeZone serverZone);
+    QVariant operator()(const QVariant& serverTime);
+
+private:
+    QVariant m_bias;
+    QTimeZone m_serverZone;
+    QHash<QDate, std::optional<int>> m_offsets; // by day: the offset, when it holds all day
+};
 
 // The client's time-zone bias argument, refused beyond a day.
 QVariant ClientBias(const QVariant& value);

@@ -118,6 +118,8 @@ BoardView UserStatusesView(ProcedureContext& context, const Arguments& arguments
     BoardView view;
     view.call = QStringLiteral("board");
     view.scope = UserStatusesScope(context, arguments, &view.call);
+    if (view.call == QLatin1String("board|N|N|N"))
+        view.scope.wholeOrganization = context.OrganizationSys();
     view.bias = view.scope.bias;
     return view;
 }
@@ -129,6 +131,7 @@ BoardView MyFriendsListView(ProcedureContext& context, const Arguments& argument
     BoardView view;
     view.call = QStringLiteral("board|N|N|N");
     view.scope = OwnOrganization(context, arguments);
+    view.scope.wholeOrganization = context.OrganizationSys();
     view.bias = view.scope.bias;
     view.friendsOnly = true;
     return view;

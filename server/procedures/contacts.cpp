@@ -89,20 +89,29 @@ const int kDateAdded = int(kContactColumns.indexOf(QStringLiteral("DateAdded")))
 QString ToolTip(const Sql& query, const ColumnPositions& tip)
 {
     const auto text = [&](int i) { return tip.Value(query, i).toString().trimmed(); };
-    QStringList lines;
+    QString out;
+    const auto line = [&out] {
+        if (!out.isEmpty())
+            out += QLatin1String("<BR>");
+    };
     const QString position = text(0);
     if (!position.isEmpty())
-        lines << QStringLiteral("<font color=blue>") + position + QStringLiteral("</font>");
+        out += QLatin1String("<font color=blue>") + position + QLatin1String("</font>");
     const QString ext = text(1);
-    if (!ext.isEmpty())
-        lines << QStringLiteral("Ext. ") + ext;
+    if (!ext.isEmpty()) {
+        line();
+        out += QLatin1String("Ext. ") + ext;
+    }
     const QDateTime updated = WallClockTime(tip.Value(query, 2));
     if (updated.isValid()) {
+        line();
+        out += QLatin1String("Last Updated: ");
+        out += TipTime(updated);
         const QString by = (text(3) + u' ' + text(4)).trimmed();
-        lines << QStringLiteral("Last Updated: ") + TipTime(updated) +
-                     (by.isEmpty() ? QString() : QStringLiteral(" by ") + by);
+        if (!by.isEmpty())
+            out += QLatin1String(" by ") + by;
     }
-    return lines.join(QStringLiteral("<BR>"));
+    return out;
 }
 
 rowset::Recordset ExecGetContactInformation(ProcedureContext& context, const Arguments& arguments)
@@ -146,19 +155,36 @@ QString TipTime(const QDateTime& value)
     const QDate date = value.date();
     const QTime time = value.time();
     const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    QString out;
-    out.reserve(20);
-    out += QString::number(date.month());
-    out += u'/';
-    out += QString::number(date.day());
-    out += u'/';
-    out += QString::number(date.year()).rightJustified(4, u'0');
-    out += u' ';
-    out += QString::number(hour);
-    out += u':';
-    out += QString::number(time.minute()).rightJustified(2, u'0');
-    out += time.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
-    return out;
+    const int year = date.year();
+    if (year < 0 || year > 9999) {
+        return QString::number(date.month()) + u'/' + QString::number(date.day()) + u'/' +
+               QString::number(year).rightJustified(4, u'0') + u' ' + QString::number(hour) + u':' +
+               QString::number(time.minute()).rightJustified(2, u'0') +
+               (time.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM"));
+    }
+    // "M/d/yyyy h:mm AP": at most 19 characters.
+    char16_t out[20];
+    qsizetype at = 0;
+    const auto number = [&](int n) {
+        if (n >= 10)
+            out[at++] = char16_t(u'0' + n / 10);
+        out[at++] = char16_t(u'0' + n % 10);
+    };
+    number(date.month());
+    out[at++] = u'/';
+    number(date.day());
+    out[at++] = u'/';
+    for (int unit = 1000; unit > 0; unit /= 10)
+        out[at++] = char16_t(u'0' + year / unit % 10);
+    out[at++] = u' ';
+    number(hour);
+    out[at++] = u':';
+    out[at++] = char16_t(u'0' + time.minute() / 10);
+    out[at++] = char16_t(u'0' + time.minute() % 10);
+    out[at++] = u' ';
+    out[at++] = time.hour() < 12 ? u'A' : u'P';
+    out[at++] = u'M';
+    return QString(reinterpret_cast<const QChar*>(out), at);
 }
 
 QVariant WallClock(const QVariant& text)

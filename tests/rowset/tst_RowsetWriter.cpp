@@ -79,6 +79,8 @@ void tst_RowsetWriter::roundTripsText_data()
     QTest::newRow("non-ASCII") << QStringLiteral("caf\u00e9 \u263a \u20ac \U0001F600 \u00ff");
     QTest::newRow("undefined cp1252 controls") << QStringLiteral("\u0081\u009d");
     QTest::newRow("looks like a reference") << "&#13; &lt;";
+    QTest::newRow("markup, then other characters")
+        << QStringLiteral("<b>it's caf\u00e9</b> & \U0001F600\ttab \"end\" <");
 }
 
 void tst_RowsetWriter::roundTripsText()

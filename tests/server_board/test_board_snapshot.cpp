@@ -58,6 +58,24 @@ struct Board {
         befriend(f.boss, f.ann);
         befriend(f.boss, f.lead);
         befriend(f.ann, f.boss);
+        // Ann in a second group, put in before her first: her groups listed by key.
+        const int floor = Sql(c, QStringLiteral("INSERT INTO organization_groups "
+                                                "(organization_sys, name) VALUES (:o, 'Floor') "
+                                                "RETURNING group_sys"))
+                              .Bind(QStringLiteral("o"), f.org)
+                              .Scalar()
+                              .toInt();
+        const int sales = Group();
+        Sql(c, QStringLiteral("DELETE FROM group_members WHERE contact_sys = :c"))
+            .Bind(QStringLiteral("c"), f.ann.user.contactSys)
+            .Exec();
+        for (const int group : {floor, sales})
+            Sql(c, QStringLiteral("INSERT INTO group_members (group_sys, contact_sys, "
+                                  "organization_sys) VALUES (:g, :c, :o)"))
+                .Bind(QStringLiteral("g"), group)
+                .Bind(QStringLiteral("c"), f.ann.user.contactSys)
+                .Bind(QStringLiteral("o"), f.org)
+                .Exec();
         guest.user = SeedUser(c, f.org, QStringLiteral("guest"), QStringLiteral("pw"), {},
                               QStringLiteral("Visitor"));
         Sql(c, QStringLiteral("UPDATE users SET guest = 1 WHERE user_sys = :u"))
@@ -128,7 +146,7 @@ struct Board {
     int Group()
     {
         return Sql(f.db.Db(), QStringLiteral("SELECT group_sys FROM organization_groups "
-                                             "WHERE organization_sys = :o"))
+                                             "WHERE organization_sys = :o AND name = 'Sales'"))
             .Bind(QStringLiteral("o"), f.org)
             .Scalar()
             .toInt();
@@ -167,11 +185,132 @@ private slots:
         QTest::newRow("afternoon") << at(2024, 10, 10, 13, 30);
         QTest::newRow("last minute") << at(2024, 1, 1, 23, 59);
         QTest::newRow("short year") << at(999, 7, 8, 10, 15);
+        QTest::newRow("first year") << at(1, 1, 1, 0, 1);
+        QTest::newRow("last four-digit year") << at(9999, 12, 31, 11, 59);
+        QTest::newRow("five-digit year") << at(10000, 1, 2, 12, 1);
     }
     void tipTimeAsTheFormat()
     {
         QFETCH(QDateTime, time);
         QCOMPARE(procedures::TipTime(time), time.toString(QStringLiteral("M/d/yyyy h:mm AP")));
+    }
+
+    // Many times of one bias put in the client's zone as each one alone: days with and without
+    // a change of the server's offset, the hour that a change skips or repeats.
+    void clientZoneAsEachTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("London") << QByteArray("Europe/London");
+        QTest::newRow("New York") << QByteArray("America/New_York");
+        QTest::newRow("Lord Howe (half-hour change)") << QByteArray("Australia/Lord_Howe");
+        QTest::newRow("Kolkata (no changes)") << QByteArray("Asia/Kolkata");
+    }
+    void clientZoneAsEachTime()
+    {
+        QFETCH(QByteArray, zone);
+        const QTimeZone server(zone);
+        QVERIFY(server.isValid());
+        QVector<QVariant> times = {QVariant()};
+        for (int year : {2024, 2025}) {
+            for (const QDate day = QDate(year, 1, 1);
+                 const int d :
+                 {0, 59, 65, 69, 86, 89, 90, 94, 181, 277, 293, 299, 300, 307, 308, 363}) {
+                for (int minutes = 0; minutes < 24 * 60; minutes += 15)
+                    times << QDateTime(day.addDays(d), QTime(minutes / 60, minutes % 60, 7),
+                                       Qt::UTC);
+            }
+        }
+        for (const QVariant& bias : {QVariant(), QVariant(0), QVariant(-330), QVariant(600)}) {
+            procedures::ClientZone inClientZone(bias, server);
+            for (const QVariant& time : std::as_const(times)) {
+                const QVariant alone = procedures::InClientZone(time, bias, server);
+                const QVariant many = inClientZone(time);
+                if (many != alone || many.typeId() != alone.typeId())
+                    QFAIL(qPrintable(QStringLiteral("%1, bias %2: %3, alone %4")
+                                         .arg(time.toDateTime().toString(Qt::ISODate),
+                                              bias.toString(),
+                                              many.toDateTime().toString(Qt::ISODate),
+                                              alone.toDateTime().toString(Qt::ISODate))));
+            }
+        }
+    }
+
+    // The tip's lines, each shown only when it has something to show: the position (trimmed, in
+    // blue), the extension, and the last update with who made it (when the update time reads).
+    void toolTipOfItsParts_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QVariant>("updated");
+        QTest::addColumn<QString>("byFirst");
+        QTest::addColumn<QString>("byLast");
+        QTest::addColumn<QString>("tip");
+        const QVariant none(QStringLiteral(""));
+        QTest::newRow("every part")
+            << QStringLiteral("Buyer") << QStringLiteral("201")
+            << QVariant(QStringLiteral("2024-03-04 09:05:00")) << QStringLiteral("Bo")
+            << QStringLiteral("Boss")
+            << QStringLiteral("<font color=blue>Buyer</font><BR>Ext. 201<BR>Last Updated: "
+                              "3/4/2024 9:05 AM by Bo Boss");
+        QTest::newRow("position alone, blanks around")
+            << QStringLiteral("  Buyer ") << QStringLiteral(" ") << none << QString() << QString()
+            << QStringLiteral("<font color=blue>Buyer</font>");
+        QTest::newRow("extension alone") << QString() << QStringLiteral(" 7") << none << QString()
+                                         << QString() << QStringLiteral("Ext. 7");
+        QTest::newRow("update alone, nobody named")
+            << QString() << QString() << QVariant(QStringLiteral("2024-12-31 13:30:00"))
+            << QStringLiteral(" ") << QString()
+            << QStringLiteral("Last Updated: 12/31/2024 1:30 PM");
+        QTest::newRow("update by a last name")
+            << QString() << QStringLiteral("9") << QVariant(QStringLiteral("2024-01-01 00:00:59"))
+            << QString() << QStringLiteral("Smith")
+            << QStringLiteral("Ext. 9<BR>Last Updated: 1/1/2024 12:00 AM by Smith");
+        QTest::newRow("update time unreadable")
+            << QStringLiteral("Buyer") << QString() << QVariant(QStringLiteral("soon"))
+            << QStringLiteral("Bo") << QStringLiteral("Boss")
+            << QStringLiteral("<font color=blue>Buyer</font>");
+        QTest::newRow("nothing") << QString() << QString() << none << QString() << QString()
+                                 << QString();
+    }
+    void toolTipOfItsParts()
+    {
+        QFETCH(QString, position);
+        QFETCH(QString, ext);
+        QFETCH(QVariant, updated);
+        QFETCH(QString, byFirst);
+        QFETCH(QString, byLast);
+        QFETCH(QString, tip);
+        TestDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        Board b(db);
+        const QSqlDatabase c = db.Db();
+        // Empty, not NULL.
+        const auto text = [](const QString& value) {
+            return value.isNull() ? QStringLiteral("") : value;
+        };
+        Sql(c,
+            QStringLiteral("UPDATE contacts SET job_title = :p, ext = :e WHERE contact_sys = :c"))
+            .Bind(QStringLiteral("p"), text(position))
+            .Bind(QStringLiteral("e"), text(ext))
+            .Bind(QStringLiteral("c"), b.f.ann.user.contactSys)
+            .Exec();
+        Sql(c, QStringLiteral("UPDATE contacts SET first_name = :f, last_name = :l "
+                              "WHERE contact_sys = :c"))
+            .Bind(QStringLiteral("f"), text(byFirst))
+            .Bind(QStringLiteral("l"), text(byLast))
+            .Bind(QStringLiteral("c"), b.f.boss.user.contactSys)
+            .Exec();
+        Sql(c, QStringLiteral("UPDATE contact_statuses SET date_updated = :d, "
+                              "updated_by_user_sys = :u WHERE contact_sys = :c"))
+            .Bind(QStringLiteral("d"), updated)
+            .Bind(QStringLiteral("u"), b.f.boss.user.userSys)
+            .Bind(QStringLiteral("c"), b.f.ann.user.contactSys)
+            .Exec();
+        const Outcome read = b.f.Call(
+            QStringLiteral("EXEC qv_GetContactInformation %1").arg(b.f.ann.user.contactSys),
+            b.f.lead.token);
+        QCOMPARE(Fixture::Value(read.rowset, QStringLiteral("ToolTip")).toString(), tip);
     }
 
     // The rows' cells as the snapshot encodes them (integers and plain text straight into the
@@ -246,6 +385,61 @@ private slots:
                                 QStringLiteral("Result")),
                  QVariant(1));
         b.CompareAll("after a friend removed");
+    }
+
+    // A row changed or gone is put in place, the dates of each zone made before included: every
+    // zone's answer is the one of a snapshot built from the rows as they are now.
+    void rowChangedInPlace_data()
+    {
+        QTest::addColumn<QVariant>("returning"); // the middle row's new DateReturning
+        QTest::addColumn<bool>("gone");
+        const auto at = [](int day, int hour) {
+            return QVariant(QDateTime(QDate(2024, 3, day), QTime(hour, 30), Qt::UTC));
+        };
+        QTest::newRow("a later date") << at(28, 23) << false;
+        QTest::newRow("no date") << QVariant() << false;
+        QTest::newRow("gone") << QVariant() << true;
+    }
+    void rowChangedInPlace()
+    {
+        QFETCH(QVariant, returning);
+        QFETCH(bool, gone);
+        const QStringList& columns = procedures::UserStatusColumns();
+        const auto row = [&](int contact, const QVariant& dateReturning) {
+            QVector<QVariant> values(columns.size());
+            values[columns.indexOf(QStringLiteral("ContactSys"))] = qint64(contact);
+            values[columns.indexOf(QStringLiteral("LastName"))] =
+                QStringLiteral("Name %1").arg(contact);
+            values[columns.indexOf(QStringLiteral("DateReturning"))] = dateReturning;
+            values[columns.indexOf(QStringLiteral("DateUpdated"))] =
+                QDateTime(QDate(2024, 3, contact), QTime(9, contact), Qt::UTC);
+            return values;
+        };
+        const auto rowsOf = [&](const QVector<QVector<QVariant>>& list) {
+            rowset::Recordset rows(columns);
+            for (const QVector<QVariant>& values : list)
+                rows.AddRow(values);
+            return rows;
+        };
+        const QVariant first = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+        const QVariant middle = QDateTime(QDate(2024, 3, 2), QTime(17, 45), Qt::UTC);
+        const QTimeZone zone("Europe/London");
+        const BoardSnapshot before({}, rowsOf({row(1, first), row(2, middle), row(3, QVariant())}),
+                                   {}, zone);
+        const QVector<QVariant> biases = {QVariant(), QVariant(-330), QVariant(600)};
+        for (const QVariant& bias : biases)
+            QVERIFY(!before.AnswerFor({1, 0, bias, false})->Text().isEmpty());
+        QVector<QVector<QVariant>> now = {row(1, first), row(3, QVariant())};
+        if (!gone)
+            now.insert(1, row(2, returning));
+        const auto changed =
+            before.WithRow(2, gone ? rowset::Recordset(columns) : rowsOf({row(2, returning)}));
+        QVERIFY(changed);
+        const BoardSnapshot built({}, rowsOf(now), {}, zone);
+        for (const QVariant& bias : biases) {
+            QCOMPARE(changed->AnswerFor({1, 0, bias, false})->Text(),
+                     built.AnswerFor({1, 0, bias, false})->Text());
+        }
     }
 
     // On SQLite a cell is whatever was stored: reals, blobs, texts with characters that are
