@@ -50,3 +50,35 @@ QStringList ColumnNames(const rowset::Recordset& rows)
         names << rows.ColumnName(i);
     return names;
 }
+
+QString SqlQuoted(QString text)
+{
+    text.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + text + u'\'';
+}
+
+QStringList& ServerLogLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void CaptureServerLog(bool on)
+{
+    static QtMessageHandler previous = nullptr;
+    if (on)
+        previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                      const QString& message) { ServerLogLines() << message; });
+    else
+        qInstallMessageHandler(previous);
+}
+
+LoggedAnswer CallLogged(TestDispatcher& calls, const QString& statement, const QString& token)
+{
+    ServerLogLines().clear();
+    LoggedAnswer answer{calls.Call(statement, token).rowset, false};
+    for (const QString& line : ServerLogLines())
+        answer.refused = answer.refused || line.startsWith(QStringLiteral("refused "));
+    return answer;
+}

@@ -28,3 +28,18 @@ QString FirstValue(const rowset::Recordset& rows, const QString& column);
 // A column's values, row by row.
 QStringList ColumnValues(const rowset::Recordset& rows, const QString& column);
 QStringList ColumnNames(const rowset::Recordset& rows);
+
+// A text as an SQL literal: enclosed in single quotes, each quote inside doubled.
+QString SqlQuoted(QString text);
+
+// What the server logged since the last call through CallLogged (or the last clear), while
+// CaptureServerLog(true) collects it; CaptureServerLog(false) puts the handler before back.
+void CaptureServerLog(bool on);
+QStringList& ServerLogLines();
+
+// A call's rows and whether the dispatcher refused it (it logs every refusal).
+struct LoggedAnswer {
+    rowset::Recordset rows;
+    bool refused = false;
+};
+LoggedAnswer CallLogged(TestDispatcher& calls, const QString& statement, const QString& token);

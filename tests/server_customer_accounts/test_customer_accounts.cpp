@@ -17,19 +17,6 @@ namespace
 
 const QString kPassPhrase = QStringLiteral("accounts test pass phrase");
 
-// What the server wrote to its log while a test ran.
-QStringList g_logged;
-void Collect(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_logged << message;
-}
-
-QString Quoted(QString text)
-{
-    text.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + text + u'\'';
-}
-
 // The vendor organisation (provider: a master administrator; vendoradmin: an administrator
 // only), two customers with their own organisations (Bakery: its administrator and staff;
 // Ferry: a master administrator of its own) and the installation's primary organisation,
@@ -108,24 +95,9 @@ struct Fixture {
     std::unique_ptr<TestDispatcher> intranet;
 };
 
-// The call and whether the dispatcher refused it (it logs every refusal).
-struct Answer {
-    rowset::Recordset rows;
-    bool refused = false;
-};
-
-Answer Run(TestDispatcher& calls, const QString& statement, const QString& token)
-{
-    g_logged.clear();
-    Answer answer{calls.Call(statement, token).rowset, false};
-    for (const QString& line : g_logged)
-        answer.refused = answer.refused || line.startsWith(QStringLiteral("refused "));
-    return answer;
-}
-
 QString Result(TestDispatcher& calls, const QString& statement, const QString& token)
 {
-    return FirstValue(Run(calls, statement, token).rows, QStringLiteral("Result"));
+    return FirstValue(CallLogged(calls, statement, token).rows, QStringLiteral("Result"));
 }
 
 // The account editor's 41 values, with the bare "," after the 29th and 30th.
@@ -146,8 +118,8 @@ struct EditorStatement {
                               "'555-0101', NULL, '1 Pier', '', 'Gulltown', 'ME', '04000', 'USA', "
                               "%4, %5, %6, 500, 100, 'New customer', %7, NULL, %8, %9,NULL,NULL, "
                               "NULL, 0, 'GULL', NULL, NULL, NULL, NULL, NULL, NULL, NULL")
-            .arg(key, organization, Quoted(name), Quoted(userName), password, updateOnly,
-                 Quoted(card), Quoted(expiry), representative);
+            .arg(key, organization, SqlQuoted(name), SqlQuoted(userName), password, updateOnly,
+                 SqlQuoted(card), SqlQuoted(expiry), representative);
     }
 };
 
@@ -158,8 +130,8 @@ class CustomerAccountsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qInstallMessageHandler(Collect); }
-    void cleanupTestCase() { qInstallMessageHandler(nullptr); }
+    void initTestCase() { CaptureServerLog(true); }
+    void cleanupTestCase() { CaptureServerLog(false); }
     void masterAdministratorCounts_data();
     void masterAdministratorCounts();
     void accessByCallerAndMode_data() { AddBackendRows(); }
@@ -263,11 +235,11 @@ void CustomerAccountsTest::accessByCallerAndMode()
         const QString token = f.Token(*caller.calls, caller.user);
         QVERIFY2(!token.isEmpty(), caller.what);
         for (const QString& statement : calls) {
-            const Answer answer = Run(*caller.calls, statement, token);
+            const LoggedAnswer answer = CallLogged(*caller.calls, statement, token);
             QVERIFY2(answer.refused != caller.allowed,
-                     qPrintable(
-                         QStringLiteral("%1: %2 - %3")
-                             .arg(QLatin1StringView(caller.what), statement, g_logged.join(u' '))));
+                     qPrintable(QStringLiteral("%1: %2 - %3")
+                                    .arg(QLatin1StringView(caller.what), statement,
+                                         ServerLogLines().join(u' '))));
         }
     }
 }
@@ -286,15 +258,15 @@ void CustomerAccountsTest::newAccountFromTheEditorsStatement()
     form.card = QStringLiteral("1234");
     form.expiry = QStringLiteral("1228");
     form.representative = QString::number(f.vendorAdmin.contactSys);
-    const Answer saved = Run(*f.hosted, form.Statement(), token);
-    QVERIFY2(!saved.refused, qPrintable(g_logged.join(u' ')));
+    const LoggedAnswer saved = CallLogged(*f.hosted, form.Statement(), token);
+    QVERIFY2(!saved.refused, qPrintable(ServerLogLines().join(u' ')));
     const int organization = FirstValue(saved.rows, QStringLiteral("OrganizationSys")).toInt();
     const QString key = FirstValue(saved.rows, QStringLiteral("TarquelCustomerSys"));
     QVERIFY(organization > 0);
     QVERIFY(key.toInt() > 0);
 
     const rowset::Recordset record =
-        Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, token).rows;
+        CallLogged(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, token).rows;
     QCOMPARE(record.RecordCount(), 1);
     const auto field = [&](const char* column) {
         return FirstValue(record, QString::fromLatin1(column));
@@ -327,14 +299,15 @@ void CustomerAccountsTest::newAccountFromTheEditorsStatement()
     const QString admin =
         f.hosted->SignIn(QStringLiteral("gull.admin"), QStringLiteral("Gull-pass1"));
     QVERIFY(!admin.isEmpty());
-    QCOMPARE(FirstValue(Run(*f.hosted,
-                            QStringLiteral("EXEC qv_GetUserList @OrgSys = %1, @ContactSys = -1, "
-                                           "@SearchName = NULL, @CurrentValue = 1, @blnGuest = 0")
-                                .arg(organization),
-                            admin)
-                            .rows,
-                        QStringLiteral("UserName")),
-             QStringLiteral("gull.admin"));
+    QCOMPARE(
+        FirstValue(CallLogged(*f.hosted,
+                              QStringLiteral("EXEC qv_GetUserList @OrgSys = %1, @ContactSys = -1, "
+                                             "@SearchName = NULL, @CurrentValue = 1, @blnGuest = 0")
+                                  .arg(organization),
+                              admin)
+                       .rows,
+                   QStringLiteral("UserName")),
+        QStringLiteral("gull.admin"));
     // The contact is told, without the password.
     const QList<SmtpSink::Mail> mails = sink.WaitFor(1);
     QCOMPARE(mails.size(), 1);
@@ -344,7 +317,7 @@ void CustomerAccountsTest::newAccountFromTheEditorsStatement()
 
     // A second account may not take the administrator's name.
     form.name = QStringLiteral("Gull Again");
-    const Answer taken = Run(*f.hosted, form.Statement(), token);
+    const LoggedAnswer taken = CallLogged(*f.hosted, form.Statement(), token);
     QVERIFY(taken.refused);
     QCOMPARE(taken.rows.RecordCount(), 0);
     QCOMPARE(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM customer_accounts WHERE "
@@ -368,8 +341,8 @@ void CustomerAccountsTest::vendorOnlyValuesComeOnlyFromVendorSessions()
     // A master administrator of an intranet installation keeps the record, not the prices,
     // the card or the representative.
     const QString token = f.Token(*f.intranet, QStringLiteral("ferrymaster"));
-    const Answer saved = Run(*f.intranet, form.Statement(), token);
-    QVERIFY2(!saved.refused, qPrintable(g_logged.join(u' ')));
+    const LoggedAnswer saved = CallLogged(*f.intranet, form.Statement(), token);
+    QVERIFY2(!saved.refused, qPrintable(ServerLogLines().join(u' ')));
     const QString key = FirstValue(saved.rows, QStringLiteral("TarquelCustomerSys"));
     QCOMPARE(FirstValue(saved.rows, QStringLiteral("OrganizationSys")), QString());
     QCOMPARE(f.Scalar(QStringLiteral("SELECT purchase_price || '/' || card_last_four || '/' || "
@@ -380,22 +353,24 @@ void CustomerAccountsTest::vendorOnlyValuesComeOnlyFromVendorSessions()
                  .replace(QStringLiteral(".0"), QString()),
              QStringLiteral("0//0"));
     const rowset::Recordset record =
-        Run(*f.intranet, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, token).rows;
+        CallLogged(*f.intranet, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, token)
+            .rows;
     QCOMPARE(FirstValue(record, QStringLiteral("OrganizationName")), QStringLiteral("Gull Marine"));
     QCOMPARE(FirstValue(record, QStringLiteral("CreditCardNumber")), QString());
 
     // The vendor stores them on the same record.
     form.key = key;
     const QString provider = f.Token(*f.hosted, QStringLiteral("provider"));
-    QVERIFY(!Run(*f.hosted, form.Statement(), provider).refused);
+    QVERIFY(!CallLogged(*f.hosted, form.Statement(), provider).refused);
     QCOMPARE(
         FirstValue(
-            Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, provider).rows,
+            CallLogged(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, provider)
+                .rows,
             QStringLiteral("CreditCardNumber")),
         QStringLiteral("9999"));
     // A representative must be of the vendor's organisation.
     form.representative = QString::number(f.bakeryStaff.contactSys);
-    QVERIFY(Run(*f.hosted, form.Statement(), provider).refused);
+    QVERIFY(CallLogged(*f.hosted, form.Statement(), provider).refused);
 }
 
 void CustomerAccountsTest::accountCardKeepsOnlyTheLastFourInTheClear()
@@ -439,9 +414,9 @@ void CustomerAccountsTest::accountCardKeepsOnlyTheLastFourInTheClear()
     for (const Case& c : cases) {
         form.card = c.card;
         form.expiry = c.expiry;
-        const Answer saved = Run(*f.hosted, form.Statement(), provider);
+        const LoggedAnswer saved = CallLogged(*f.hosted, form.Statement(), provider);
         QVERIFY2(saved.refused != c.kept, c.what);
-        const QString log = g_logged.join(u' ');
+        const QString log = ServerLogLines().join(u' ');
         if (!c.kept) {
             QCOMPARE(saved.rows.RecordCount(), 0);
             // The refusal is logged without the card's values.
@@ -452,7 +427,8 @@ void CustomerAccountsTest::accountCardKeepsOnlyTheLastFourInTheClear()
             storedExpiry = c.expiry;
         }
         const rowset::Recordset record =
-            Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, provider).rows;
+            CallLogged(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation ") + key, provider)
+                .rows;
         QVERIFY2(FirstValue(record, QStringLiteral("CreditCardNumber")) == storedCard, c.what);
         QVERIFY2(FirstValue(record, QStringLiteral("CreditCardExpiration")) == storedExpiry,
                  c.what);
@@ -460,10 +436,10 @@ void CustomerAccountsTest::accountCardKeepsOnlyTheLastFourInTheClear()
     // What is kept reaches vendor sessions only.
     form.card = QStringLiteral("4321");
     form.expiry = QStringLiteral("1230");
-    QVERIFY(!Run(*f.hosted, form.Statement(), provider).refused);
+    QVERIFY(!CallLogged(*f.hosted, form.Statement(), provider).refused);
     const rowset::Recordset elsewhere =
-        Run(*f.intranet, QStringLiteral("EXEC qv_GetCustomerInformation ") + key,
-            f.Token(*f.intranet, QStringLiteral("ferrymaster")))
+        CallLogged(*f.intranet, QStringLiteral("EXEC qv_GetCustomerInformation ") + key,
+                   f.Token(*f.intranet, QStringLiteral("ferrymaster")))
             .rows;
     QCOMPARE(FirstValue(elsewhere, QStringLiteral("OrganizationName")), QStringLiteral("Bakery"));
     QCOMPARE(FirstValue(elsewhere, QStringLiteral("CreditCardNumber")), QString());
@@ -476,7 +452,8 @@ void CustomerAccountsTest::accountSearchFiltersAndShowsDisabled()
     Fixture f(db);
     const QString token = f.Token(*f.hosted, QStringLiteral("provider"));
     const auto search = [&](const QString& name, const QString& contact) {
-        return Run(*f.hosted,
+        return CallLogged(
+                   *f.hosted,
                    QStringLiteral("EXEC qv_GetCustomerInformation NULL, 3, 3, 3, 30, 3, NULL, "
                                   "NULL, NULL, %1, %2, NULL, 0")
                        .arg(name, contact),
@@ -515,7 +492,7 @@ void CustomerAccountsTest::accountSearchFiltersAndShowsDisabled()
              QStringLiteral("1"));
     QVERIFY(!f.Token(*f.hosted, QStringLiteral("bakeryadmin")).isEmpty());
     // Form B of an unknown key or 0: no row.
-    QCOMPARE(Run(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation 0"), token)
+    QCOMPARE(CallLogged(*f.hosted, QStringLiteral("EXEC qv_GetCustomerInformation 0"), token)
                  .rows.RecordCount(),
              0);
 }
@@ -560,7 +537,7 @@ void CustomerAccountsTest::ownAndPrimaryOrganizationsStayEnabled()
                  .toInt(),
              2);
     // The session goes on.
-    QCOMPARE(Run(*f.hosted, QStringLiteral("EXEC qv_GetTarquelCustomerNoteTypes"), token)
+    QCOMPARE(CallLogged(*f.hosted, QStringLiteral("EXEC qv_GetTarquelCustomerNoteTypes"), token)
                      .rows.RecordCount() > 0,
              true);
 }
@@ -612,7 +589,7 @@ void CustomerAccountsTest::hostedDeleteRemovesUsersInOneTransaction()
                  .toInt(),
              0);
     // The deleted users' sessions are gone with them.
-    QVERIFY(Run(*f.hosted, QStringLiteral("EXEC qv_GetChatTicket"), staffToken).refused);
+    QVERIFY(CallLogged(*f.hosted, QStringLiteral("EXEC qv_GetChatTicket"), staffToken).refused);
 
     // An intranet customer's delete removes its record only.
     QCOMPARE(Result(*f.hosted,
@@ -633,8 +610,8 @@ void CustomerAccountsTest::notesSaveReadAndRefuse()
     const QString colleague = QString::number(f.vendorAdmin.userSys);
     const QString outsider = QString::number(f.bakeryStaff.userSys);
     const auto save = [&](const QString& values) {
-        return Run(*f.hosted, QStringLiteral("qv_InsertUpdateTarquelCustomerNotes ") + values,
-                   token);
+        return CallLogged(*f.hosted,
+                          QStringLiteral("qv_InsertUpdateTarquelCustomerNotes ") + values, token);
     };
 
     struct Refused {
@@ -663,7 +640,7 @@ void CustomerAccountsTest::notesSaveReadAndRefuse()
              .arg(me)},
     };
     for (const Refused& r : refusals) {
-        const Answer answer = save(r.values);
+        const LoggedAnswer answer = save(r.values);
         QVERIFY2(answer.refused, r.what);
         QCOMPARE(FirstValue(answer.rows, QStringLiteral("Result")), QStringLiteral("0"));
     }
@@ -672,13 +649,14 @@ void CustomerAccountsTest::notesSaveReadAndRefuse()
         0);
 
     // A to-do with its date, due time and assignee, read back as they were sent.
-    const Answer todo = save(QStringLiteral("NULL, 1, %1, 100200, 'Send the quote', '20240822', "
-                                            "'%2', '%2', '%3', '20240829 12:00', '0'")
-                                 .arg(account, me, colleague));
+    const LoggedAnswer todo =
+        save(QStringLiteral("NULL, 1, %1, 100200, 'Send the quote', '20240822', "
+                            "'%2', '%2', '%3', '20240829 12:00', '0'")
+                 .arg(account, me, colleague));
     QCOMPARE(FirstValue(todo.rows, QStringLiteral("Result")), QStringLiteral("1"));
     const QString note = FirstValue(todo.rows, QStringLiteral("TarquelCustomerNoteSys"));
     const rowset::Recordset one =
-        Run(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + note, token).rows;
+        CallLogged(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + note, token).rows;
     QCOMPARE(FirstValue(one, QStringLiteral("NoteDate")), QStringLiteral("20240822"));
     QCOMPARE(FirstValue(one, QStringLiteral("ToDoDueDate")), QStringLiteral("20240829 12:00"));
     QCOMPARE(FirstValue(one, QStringLiteral("ToDoStatus")), QStringLiteral("0"));
@@ -688,22 +666,25 @@ void CustomerAccountsTest::notesSaveReadAndRefuse()
                                   QStringLiteral("yyyyMMdd HH:mm"))
                 .isValid());
     // A plain note keeps no to-do values, even when sent; its date may be empty.
-    const Answer plain = save(QStringLiteral("NULL, 1, %1, 2, 'Called back', '', '%2', '%2', "
-                                             "'%3', '20240830 09:00', '1'")
-                                  .arg(account, me, colleague));
+    const LoggedAnswer plain = save(QStringLiteral("NULL, 1, %1, 2, 'Called back', '', '%2', '%2', "
+                                                   "'%3', '20240830 09:00', '1'")
+                                        .arg(account, me, colleague));
     QCOMPARE(FirstValue(plain.rows, QStringLiteral("Result")), QStringLiteral("1"));
     const QString plainNote = FirstValue(plain.rows, QStringLiteral("TarquelCustomerNoteSys"));
     const rowset::Recordset plainRow =
-        Run(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + plainNote, token).rows;
+        CallLogged(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + plainNote, token)
+            .rows;
     QCOMPARE(FirstValue(plainRow, QStringLiteral("NoteDate")), QString());
     QCOMPARE(FirstValue(plainRow, QStringLiteral("ToDoDueDate")), QString());
     QCOMPARE(FirstValue(plainRow, QStringLiteral("AssignedToUserSys")), QString());
 
     // The search: to-dos assigned to the colleague, open, due within the day of the due date.
     const auto search = [&](const QString& values) {
-        return ColumnValues(
-            Run(*f.hosted, QStringLiteral("EXEC qv_GetTarquelCustomerNotes ") + values, token).rows,
-            QStringLiteral("TarquelCustomerNoteSys"));
+        return ColumnValues(CallLogged(*f.hosted,
+                                       QStringLiteral("EXEC qv_GetTarquelCustomerNotes ") + values,
+                                       token)
+                                .rows,
+                            QStringLiteral("TarquelCustomerNoteSys"));
     };
     QCOMPARE(search(QStringLiteral("NULL, 0, NULL, NULL, NULL, 0, 0, NULL, 0, %1, '20240829', "
                                    "'20240829', 0, 1")
@@ -725,8 +706,9 @@ void CustomerAccountsTest::notesSaveReadAndRefuse()
                         QStringLiteral("Result")),
              QStringLiteral("1"));
     QCOMPARE(
-        FirstValue(Run(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + note, token).rows,
-                   QStringLiteral("Message")),
+        FirstValue(
+            CallLogged(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + note, token).rows,
+            QStringLiteral("Message")),
         QStringLiteral("Quote sent"));
     QCOMPARE(FirstValue(save(note + QStringLiteral(", 3")).rows, QStringLiteral("Result")),
              QStringLiteral("1"));
@@ -761,7 +743,8 @@ void CustomerAccountsTest::userFormsOfAnotherOrganization()
     const QString staff = QString::number(f.bakeryStaff.userSys);
 
     const rowset::Recordset list =
-        Run(*f.hosted,
+        CallLogged(
+            *f.hosted,
             QStringLiteral("EXEC qv_GetUserList %1, NULL, NULL, 1, NULL, NULL, NULL, 1, 0, 0")
                 .arg(f.bakery),
             token)
@@ -777,28 +760,30 @@ void CustomerAccountsTest::userFormsOfAnotherOrganization()
     // A fixed mask, never the hash.
     QCOMPARE(ColumnValues(list, QStringLiteral("Password")),
              (QStringList{QStringLiteral("********"), QStringLiteral("********")}));
-    QCOMPARE(ColumnValues(Run(*f.hosted,
-                              QStringLiteral("EXEC qv_GetUserList %1, NULL, NULL, 1, NULL, NULL, "
-                                             "NULL, 1, 1, 0")
-                                  .arg(f.bakery),
-                              token)
-                              .rows,
-                          QStringLiteral("UserName")),
-             QStringList{QStringLiteral("bakeryadmin")});
+    QCOMPARE(
+        ColumnValues(CallLogged(*f.hosted,
+                                QStringLiteral("EXEC qv_GetUserList %1, NULL, NULL, 1, NULL, NULL, "
+                                               "NULL, 1, 1, 0")
+                                    .arg(f.bakery),
+                                token)
+                         .rows,
+                     QStringLiteral("UserName")),
+        QStringList{QStringLiteral("bakeryadmin")});
 
     // Make the staff member an administrator, and take it back.
     QCOMPARE(Result(*f.hosted,
                     QStringLiteral("EXEC qv_UserSecurityGroupsAdd %1, 10000000").arg(staff), token),
              QStringLiteral("1"));
-    QCOMPARE(ColumnValues(Run(*f.hosted,
-                              QStringLiteral("EXEC qv_GetUserList %1, NULL, NULL, 1, NULL, NULL, "
-                                             "NULL, 1, 1, 0")
-                                  .arg(f.bakery),
-                              token)
-                              .rows,
-                          QStringLiteral("UserName"))
-                 .size(),
-             2);
+    QCOMPARE(
+        ColumnValues(CallLogged(*f.hosted,
+                                QStringLiteral("EXEC qv_GetUserList %1, NULL, NULL, 1, NULL, NULL, "
+                                               "NULL, 1, 1, 0")
+                                    .arg(f.bakery),
+                                token)
+                         .rows,
+                     QStringLiteral("UserName"))
+            .size(),
+        2);
     QCOMPARE(Result(*f.hosted,
                     QStringLiteral("EXEC qv_UserSecurityGroupsRemove %1, 10000000").arg(staff),
                     token),
@@ -822,11 +807,11 @@ void CustomerAccountsTest::userFormsOfAnotherOrganization()
 
     // Whether a name is taken, anywhere, by another user than the one named.
     const auto exists = [&](const QString& org, const QString& name, const QString& user) {
-        return FirstValue(Run(*f.hosted,
-                              QStringLiteral("EXEC qv_CheckUserExists %1, '%2', %3, NULL, "
-                                             "'TRUE', 'pw'")
-                                  .arg(org, name, user),
-                              token)
+        return FirstValue(CallLogged(*f.hosted,
+                                     QStringLiteral("EXEC qv_CheckUserExists %1, '%2', %3, NULL, "
+                                                    "'TRUE', 'pw'")
+                                         .arg(org, name, user),
+                                     token)
                               .rows,
                           QStringLiteral("UserExists"));
     };
@@ -839,11 +824,11 @@ void CustomerAccountsTest::userFormsOfAnotherOrganization()
     QCOMPARE(exists(QStringLiteral("NULL"), QStringLiteral("fresh.name"), QStringLiteral("NULL")),
              QStringLiteral("0"));
     // The user named must be of the organisation named.
-    QVERIFY(Run(*f.hosted,
-                QStringLiteral("EXEC qv_CheckUserExists %1, 'x', %2, NULL, 'TRUE', 'pw'")
-                    .arg(f.ferry)
-                    .arg(staff),
-                token)
+    QVERIFY(CallLogged(*f.hosted,
+                       QStringLiteral("EXEC qv_CheckUserExists %1, 'x', %2, NULL, 'TRUE', 'pw'")
+                           .arg(f.ferry)
+                           .arg(staff),
+                       token)
                 .refused);
 
     // In its own organisation an administrator still uses the forms.
@@ -853,7 +838,8 @@ void CustomerAccountsTest::userFormsOfAnotherOrganization()
                     bakeryAdmin),
              QStringLiteral("1"));
     QVERIFY(
-        Run(*f.hosted,
+        CallLogged(
+            *f.hosted,
             QStringLiteral("qv_UsersRemove %1, NULL, NULL, 0, 'Enable'").arg(f.ferryMaster.userSys),
             bakeryAdmin)
             .refused);
@@ -920,7 +906,8 @@ void CustomerAccountsTest::hostedDemoHasItsVendorAndAccounts()
     const QString token = calls.SignIn(demo.providerUserName, QStringLiteral("demo-pw"));
     QVERIFY(!token.isEmpty());
     const rowset::Recordset accounts =
-        Run(calls,
+        CallLogged(
+            calls,
             QStringLiteral("EXEC qv_GetCustomerInformation NULL, 3, 3, 3, 30, 3, NULL, NULL, "
                            "NULL, NULL, NULL, NULL, 0"),
             token)
@@ -940,8 +927,10 @@ void CustomerAccountsTest::hostedDemoHasItsVendorAndAccounts()
     QVERIFY(!calls.SignIn(QStringLiteral("bakery.admin"), QStringLiteral("demo-pw")).isEmpty());
     QVERIFY(calls.SignIn(QStringLiteral("dental.admin"), QStringLiteral("demo-pw")).isEmpty());
     const QString sales = calls.SignIn(QStringLiteral("vendor.sales"), QStringLiteral("demo-pw"));
-    QVERIFY(Run(calls, QStringLiteral("EXEC qv_GetTarquelCustomerNoteTypes"), sales).refused);
-    QCOMPARE(Run(calls,
+    QVERIFY(
+        CallLogged(calls, QStringLiteral("EXEC qv_GetTarquelCustomerNoteTypes"), sales).refused);
+    QCOMPARE(CallLogged(
+                 calls,
                  QStringLiteral("EXEC qv_GetTarquelCustomerNotes NULL, 0, NULL, NULL, NULL, 0, 0, "
                                 "NULL, 0, 0, NULL, NULL, 99, 1"),
                  token)

@@ -16,18 +16,6 @@ namespace
 
 const QString kPassPhrase = QStringLiteral("ledger test pass phrase");
 
-QStringList g_logged;
-void Collect(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_logged << message;
-}
-
-QString Quoted(QString text)
-{
-    text.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + text + u'\'';
-}
-
 // The literal as the server keeps it: NULL as a null text, a quoted text unquoted.
 QString Unquoted(const QString& literal)
 {
@@ -123,10 +111,10 @@ struct LedgerWrite {
         for (const char* billing :
              {"Beth", "Baker", "Harbour Bakery", "1 Quay", "Harbour City", "ME", "04001", "USA",
               "555-123-4567", "555-123-4568", "beth@bakery.example"})
-            values << Quoted(QString::fromLatin1(billing));
+            values << SqlQuoted(QString::fromLatin1(billing));
         for (const char* shipping :
              {"Ben", "Bread", "Harbour Bakery", "2 Quay", "Harbour City", "ME", "04002", "USA"})
-            values << Quoted(QString::fromLatin1(shipping));
+            values << SqlQuoted(QString::fromLatin1(shipping));
         values << QStringLiteral("NULL") << QStringLiteral("NULL") << QStringLiteral("NULL")
                << QStringLiteral("NULL") << QStringLiteral("'PO-3'") << QStringLiteral("NULL")
                << QStringLiteral("1");
@@ -143,7 +131,7 @@ struct LedgerWrite {
     // An approved reply of the gateway.
     LedgerWrite& Processed(const QString& transactionId)
     {
-        return Set(4, Quoted(transactionId))
+        return Set(4, SqlQuoted(transactionId))
             .Set(7, QStringLiteral("'This transaction has been approved.'"))
             .Set(8, QStringLiteral("'A1B2C3'"))
             .Set(18, QStringLiteral("'Y'"))
@@ -231,24 +219,10 @@ struct Fixture {
     QString token; // the provider administrator's, hosted
 };
 
-struct Answer {
-    rowset::Recordset rows;
-    bool refused = false;
-};
-
-Answer Run(TestDispatcher& calls, const QString& statement, const QString& token)
-{
-    g_logged.clear();
-    Answer answer{calls.Call(statement, token).rowset, false};
-    for (const QString& line : g_logged)
-        answer.refused = answer.refused || line.startsWith(QStringLiteral("refused "));
-    return answer;
-}
-
 // The write's answer: TransactionHistorySys.
 int Written(TestDispatcher& calls, const QString& statement, const QString& token)
 {
-    const rowset::Recordset rows = Run(calls, statement, token).rows;
+    const rowset::Recordset rows = CallLogged(calls, statement, token).rows;
     const QString value = FirstValue(rows, QStringLiteral("TransactionHistorySys"));
     return value.toInt();
 }
@@ -305,8 +279,8 @@ class TransactionHistoryTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qInstallMessageHandler(Collect); }
-    void cleanupTestCase() { qInstallMessageHandler(nullptr); }
+    void initTestCase() { CaptureServerLog(true); }
+    void cleanupTestCase() { CaptureServerLog(false); }
     void writtenRowsReadBackColumnByColumn_data() { AddBackendRows(); }
     void writtenRowsReadBackColumnByColumn();
     void refusedWritesStoreNothingAndLogNoCard_data() { AddBackendRows(); }
@@ -366,23 +340,23 @@ void TransactionHistoryTest::writtenRowsReadBackColumnByColumn()
          true},
         {"apostrophes",
          LedgerWrite(account)
-             .Set(10, Quoted(QStringLiteral("Tom's order, 'rush'")))
-             .Set(19, Quoted(QStringLiteral("O'Brien")))
-             .Set(21, Quoted(QStringLiteral("Baker's Dozen")))
-             .Set(31, Quoted(QStringLiteral("D'Arcy")))
-             .Set(42, Quoted(QStringLiteral("'"))),
+             .Set(10, SqlQuoted(QStringLiteral("Tom's order, 'rush'")))
+             .Set(19, SqlQuoted(QStringLiteral("O'Brien")))
+             .Set(21, SqlQuoted(QStringLiteral("Baker's Dozen")))
+             .Set(31, SqlQuoted(QStringLiteral("D'Arcy")))
+             .Set(42, SqlQuoted(QStringLiteral("'"))),
          false},
         // The date without a time of day is that day's 00:00.
         {"a day only", LedgerWrite(account).Set(6, QStringLiteral("'20240802'")), false},
     };
     for (const Case& c : cases) {
         const int key = Written(*f.hosted, c.write.Statement(), f.token);
-        QVERIFY2(key > 0, qPrintable(QLatin1StringView(c.what) + g_logged.join(u' ')));
+        QVERIFY2(key > 0, qPrintable(QLatin1StringView(c.what) + ServerLogLines().join(u' ')));
         QCOMPARE(f.StoredRows(QStringLiteral("processed = 1 AND transaction_history_sys = ") +
                               QString::number(key)),
                  c.processed ? 1 : 0);
         const rowset::Recordset rows =
-            Run(*f.hosted, History(account, "20240801", "20240802"), f.token).rows;
+            CallLogged(*f.hosted, History(account, "20240801", "20240802"), f.token).rows;
         const QDateTime date = c.write.values[5].size() > 10
                                    ? QDateTime(QDate(2024, 8, 1), QTime(9, 30))
                                    : QDateTime(QDate(2024, 8, 2), QTime(0, 0));
@@ -393,7 +367,7 @@ void TransactionHistoryTest::writtenRowsReadBackColumnByColumn()
     }
     // The read answers the columns the history list reads, in the write's order.
     const rowset::Recordset rows =
-        Run(*f.hosted, History(account, "20240801", "20240802"), f.token).rows;
+        CallLogged(*f.hosted, History(account, "20240801", "20240802"), f.token).rows;
     QStringList expected = kColumns;
     expected.removeAll(QString());
     QCOMPARE(ColumnNames(rows), expected);
@@ -414,13 +388,13 @@ void TransactionHistoryTest::refusedWritesStoreNothingAndLogNoCard()
     const QString fullNumber = QStringLiteral("4111111111111111");
     const Case cases[] = {
         {"card number of five digits", LedgerWrite(account).Set(13, QStringLiteral("'12345'"))},
-        {"full card number", LedgerWrite(account).Set(13, Quoted(fullNumber))},
+        {"full card number", LedgerWrite(account).Set(13, SqlQuoted(fullNumber))},
         {"card number with blanks", LedgerWrite(account).Set(13, QStringLiteral("'4111 1111'"))},
         {"card number with a letter", LedgerWrite(account).Set(13, QStringLiteral("'12a4'"))},
         {"payload-cipher card number",
-         LedgerWrite(account).Set(13, Quoted(cipher.EncryptSQLData(fullNumber)))},
+         LedgerWrite(account).Set(13, SqlQuoted(cipher.EncryptSQLData(fullNumber)))},
         {"payload-cipher expiry",
-         LedgerWrite(account).Set(14, Quoted(cipher.EncryptSQLData(QStringLiteral("1228"))))},
+         LedgerWrite(account).Set(14, SqlQuoted(cipher.EncryptSQLData(QStringLiteral("1228"))))},
         {"expiry with a slash", LedgerWrite(account).Set(14, QStringLiteral("'12/28'"))},
         {"expiry of nine digits", LedgerWrite(account).Set(14, QStringLiteral("'122028000'"))},
         {"card code at 15", LedgerWrite(account).Set(15, QStringLiteral("'123'"))},
@@ -441,8 +415,8 @@ void TransactionHistoryTest::refusedWritesStoreNothingAndLogNoCard()
          LedgerWrite(f.ferryAccount).Set(1, QString::number(stored))},
     };
     for (const Case& c : cases) {
-        const Answer answer = Run(*f.hosted, c.write.Statement(), f.token);
-        const QString log = g_logged.join(u' ');
+        const LoggedAnswer answer = CallLogged(*f.hosted, c.write.Statement(), f.token);
+        const QString log = ServerLogLines().join(u' ');
         QVERIFY2(answer.refused, c.what);
         QVERIFY2(FirstValue(answer.rows, QStringLiteral("TransactionHistorySys")) ==
                      QStringLiteral("0"),
@@ -460,7 +434,7 @@ void TransactionHistoryTest::refusedWritesStoreNothingAndLogNoCard()
 
     // A value the terminal filled in from the account is longer than its box can be typed: a
     // charge already taken is still recorded.
-    const Answer filled = Run(
+    const LoggedAnswer filled = CallLogged(
         *f.hosted, LedgerWrite(account).Set(24, QStringLiteral("'Maine'")).Statement(), f.token);
     QVERIFY(!filled.refused);
     QVERIFY(FirstValue(filled.rows, QStringLiteral("TransactionHistorySys")).toInt() > 0);
@@ -470,7 +444,7 @@ void TransactionHistoryTest::refusedWritesStoreNothingAndLogNoCard()
          {History(0, "20240801", "20240802"), History(account + 1000, "20240801", "20240802"),
           History(-account, "20240801", "20240802"), History(account, "8/1/2024", "8/2/2024"),
           History(account, "20240801 00:00", "20240802"), History(account, "20240801", "")}) {
-        const Answer answer = Run(*f.hosted, statement, f.token);
+        const LoggedAnswer answer = CallLogged(*f.hosted, statement, f.token);
         QVERIFY2(answer.refused, qPrintable(statement));
         QCOMPARE(answer.rows.RecordCount(), 0);
     }
@@ -483,8 +457,9 @@ void TransactionHistoryTest::onlyTheVendorsProviderAdministratorInAHostedInstall
     const int account = f.bakeryAccount;
     const int stored = Written(*f.hosted, LedgerWrite(account).Statement(), f.token);
     QVERIFY(stored > 0);
-    QCOMPARE(Run(*f.hosted, History(account, "20240801", "20240801"), f.token).rows.RecordCount(),
-             1);
+    QCOMPARE(
+        CallLogged(*f.hosted, History(account, "20240801", "20240801"), f.token).rows.RecordCount(),
+        1);
     struct Caller {
         const char* what;
         TestDispatcher* calls;
@@ -509,12 +484,13 @@ void TransactionHistoryTest::onlyTheVendorsProviderAdministratorInAHostedInstall
         for (const QString& statement :
              {LedgerWrite(account).Statement(), rewrite,
               QStringLiteral("EXEC qv_InsertUpdateTransactionHistory %1, 1").arg(stored)}) {
-            const Answer answer = Run(*caller.calls, statement, token);
+            const LoggedAnswer answer = CallLogged(*caller.calls, statement, token);
             QVERIFY2(answer.refused, caller.what);
             QCOMPARE(FirstValue(answer.rows, QStringLiteral("TransactionHistorySys")),
                      QStringLiteral("0"));
         }
-        const Answer read = Run(*caller.calls, History(account, "20240801", "20240801"), token);
+        const LoggedAnswer read =
+            CallLogged(*caller.calls, History(account, "20240801", "20240801"), token);
         QVERIFY2(read.refused, caller.what);
         QCOMPARE(read.rows.RecordCount(), 0);
     }
@@ -557,7 +533,7 @@ void TransactionHistoryTest::rewriteKeepsWhatTheGatewayAnswered()
     QCOMPARE(Written(*f.hosted, recordedEdit.Statement(), f.token), recordedKey);
 
     const rowset::Recordset rows =
-        Run(*f.hosted, History(account, "20240801", "20240805"), f.token).rows;
+        CallLogged(*f.hosted, History(account, "20240801", "20240805"), f.token).rows;
     QCOMPARE(rows.RecordCount(), 2);
     // The processed row: the gateway's columns and the date as first written, the rest edited.
     QStringList expected = processedEdit.values;
@@ -591,9 +567,10 @@ void TransactionHistoryTest::deleteHidesTheRowOnce()
 
     // The two-value form, and nothing more, answers the row's number.
     QCOMPARE(Written(*f.hosted, remove.arg(doomed), f.token), doomed);
-    QCOMPARE(ColumnValues(Run(*f.hosted, History(account, "20240801", "20240801"), f.token).rows,
-                          QStringLiteral("TransactionHistorySys")),
-             QStringList{QString::number(kept)});
+    QCOMPARE(
+        ColumnValues(CallLogged(*f.hosted, History(account, "20240801", "20240801"), f.token).rows,
+                     QStringLiteral("TransactionHistorySys")),
+        QStringList{QString::number(kept)});
     // Kept hidden, with who deleted it and when.
     QCOMPARE(f.StoredRows(QStringLiteral("current_value = 0 AND date_deleted IS NOT NULL AND "
                                          "deleted_by_user_sys = ") +
@@ -605,7 +582,7 @@ void TransactionHistoryTest::deleteHidesTheRowOnce()
     for (const QString& statement :
          {remove.arg(doomed), LedgerWrite(account).Set(1, QString::number(doomed)).Statement(),
           remove.arg(0), remove.arg(doomed + 10)}) {
-        const Answer answer = Run(*f.hosted, statement, f.token);
+        const LoggedAnswer answer = CallLogged(*f.hosted, statement, f.token);
         QVERIFY2(answer.refused, qPrintable(statement));
         QCOMPARE(FirstValue(answer.rows, QStringLiteral("TransactionHistorySys")),
                  QStringLiteral("0"));
@@ -613,16 +590,17 @@ void TransactionHistoryTest::deleteHidesTheRowOnce()
     QCOMPARE(f.StoredRows(QStringLiteral("current_value = 1")), 1);
 
     // Deleting the account keeps its ledger; the account is then no longer served.
-    QCOMPARE(FirstValue(Run(*f.hosted,
-                            QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, '%2', 0, 0, 1")
-                                .arg(account)
-                                .arg(f.bakery),
-                            f.token)
-                            .rows,
-                        QStringLiteral("Result")),
-             QStringLiteral("1"));
+    QCOMPARE(
+        FirstValue(CallLogged(*f.hosted,
+                              QStringLiteral("EXEC qv_EnableDisableDeleteAccount %1, '%2', 0, 0, 1")
+                                  .arg(account)
+                                  .arg(f.bakery),
+                              f.token)
+                       .rows,
+                   QStringLiteral("Result")),
+        QStringLiteral("1"));
     QCOMPARE(f.StoredRows(QStringLiteral("customer_account_sys = ") + QString::number(account)), 2);
-    QVERIFY(Run(*f.hosted, History(account, "20240801", "20240801"), f.token).refused);
+    QVERIFY(CallLogged(*f.hosted, History(account, "20240801", "20240801"), f.token).refused);
 }
 
 void TransactionHistoryTest::rangeTakesWholeDaysNewestFirst()
@@ -631,8 +609,8 @@ void TransactionHistoryTest::rangeTakesWholeDaysNewestFirst()
     Fixture f(db);
     const auto at = [&](int account, const char* date) {
         const int key = Written(
-            *f.hosted, LedgerWrite(account).Set(6, Quoted(QString::fromLatin1(date))).Statement(),
-            f.token);
+            *f.hosted,
+            LedgerWrite(account).Set(6, SqlQuoted(QString::fromLatin1(date))).Statement(), f.token);
         return QString::number(key);
     };
     const QString dayBefore = at(f.bakeryAccount, "20240731 23:59");
@@ -643,7 +621,7 @@ void TransactionHistoryTest::rangeTakesWholeDaysNewestFirst()
     const QString dayAfter = at(f.bakeryAccount, "20240804 00:00");
     at(f.ferryAccount, "20240802 12:00");
     const auto keys = [&](int account, const char* from, const char* to) {
-        return ColumnValues(Run(*f.hosted, History(account, from, to), f.token).rows,
+        return ColumnValues(CallLogged(*f.hosted, History(account, from, to), f.token).rows,
                             QStringLiteral("TransactionHistorySys"));
     };
     // Newest first; of one time the later row first.
@@ -652,8 +630,8 @@ void TransactionHistoryTest::rangeTakesWholeDaysNewestFirst()
     QCOMPARE(keys(f.bakeryAccount, "20240731", "20240731"), QStringList{dayBefore});
     QCOMPARE(keys(f.bakeryAccount, "20240804", "20240810"), QStringList{dayAfter});
     // A From day after the To day selects nothing, without a refusal.
-    const Answer reversed =
-        Run(*f.hosted, History(f.bakeryAccount, "20240803", "20240801"), f.token);
+    const LoggedAnswer reversed =
+        CallLogged(*f.hosted, History(f.bakeryAccount, "20240803", "20240801"), f.token);
     QVERIFY(!reversed.refused);
     QCOMPARE(reversed.rows.RecordCount(), 0);
 }
@@ -678,7 +656,8 @@ void TransactionHistoryTest::hostedDemoHasLedgerRows()
                            .Scalar()
                            .toInt();
     // The history's first range: a month back to tomorrow.
-    const rowset::Recordset rows = Run(calls, History(bakery, "20240720", "20240821"), token).rows;
+    const rowset::Recordset rows =
+        CallLogged(calls, History(bakery, "20240720", "20240821"), token).rows;
     QCOMPARE(ColumnValues(rows, QStringLiteral("Type")),
              (QStringList{QStringLiteral("AUTH_CAPTURE"), QStringLiteral("AUTH_CAPTURE"), QString(),
                           QStringLiteral("REFUND"), QStringLiteral("AUTH_CAPTURE")}));

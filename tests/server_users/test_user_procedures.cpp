@@ -10,12 +10,6 @@ using namespace qvserver;
 namespace
 {
 
-QString Quoted(QString text)
-{
-    text.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + text + u'\'';
-}
-
 // The edit panel's fields, written into qv_InsertUpdateUser as the administration window
 // writes them (every text quoted, empty ones as '').
 struct UserForm {
@@ -37,33 +31,26 @@ struct UserForm {
                                    userID,    userPIN,  comment,   enabled};
         QStringList quoted;
         for (const QString& text : texts)
-            quoted << Quoted(text);
+            quoted << SqlQuoted(text);
         return QString::number(org) + u',' + quoted.join(u',');
     }
     // The add: 32 values, the keys NULL.
     QString Add(int org, int actor) const
     {
         return QStringLiteral("EXEC qv_InsertUpdateUser NULL,%1,%2,NULL,%3,%4,0, %5,0, 0")
-            .arg(Quoted(userName), Quoted(password), Values(org), QString::number(actor),
-                 Quoted(showHome));
+            .arg(SqlQuoted(userName), SqlQuoted(password), Values(org), QString::number(actor),
+                 SqlQuoted(showHome));
     }
     // The update: 35 values, with the keys, the guest flag and the carrier.
     QString Update(int userSys, int contactSys, int org, int actor) const
     {
         return QStringLiteral(
                    "EXEC qv_InsertUpdateUser %1,%2,%3,%4,%5,%6,0, %7,0, %8, NULL, NULL, %9")
-            .arg(QString::number(userSys), Quoted(userName), Quoted(password),
-                 QString::number(contactSys), Values(org), QString::number(actor), Quoted(showHome),
-                 Quoted(guest), carrier);
+            .arg(QString::number(userSys), SqlQuoted(userName), SqlQuoted(password),
+                 QString::number(contactSys), Values(org), QString::number(actor),
+                 SqlQuoted(showHome), SqlQuoted(guest), carrier);
     }
 };
-
-// What the server wrote to its log while a test ran.
-QStringList g_logged;
-void Collect(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_logged << message;
-}
 
 // Two organisations. Harbour: ann administers (without the master administrator's right), mia
 // is a master administrator, bob is staff with no rights; two locations, two groups. Ferry:
@@ -837,8 +824,8 @@ void UserProceduresTest::noAnswerOrLogLineHoldsThePassword()
     QV_FETCH_BACKEND(db);
     Fixture f(db);
     const QString secret = QStringLiteral("Sec-ret 77");
-    g_logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(Collect);
+    ServerLogLines().clear();
+    CaptureServerLog(true);
     UserForm form;
     form.userName = QStringLiteral("quinn");
     form.password = secret;
@@ -854,9 +841,9 @@ void UserProceduresTest::noAnswerOrLogLineHoldsThePassword()
     f.Rows(form.Add(f.org, f.ann.userSys), f.annToken);
     f.Rows(QStringLiteral("EXEC qv_CheckUserExists %1,'quinn',NULL,'',TRUE,%2")
                .arg(f.org)
-               .arg(Quoted(secret)),
+               .arg(SqlQuoted(secret)),
            f.annToken);
-    qInstallMessageHandler(previous);
+    CaptureServerLog(false);
 
     const QString hash =
         f.Scalar(QStringLiteral("SELECT password_hash FROM users WHERE user_sys = :key"),
@@ -869,7 +856,7 @@ void UserProceduresTest::noAnswerOrLogLineHoldsThePassword()
             .arg(f.org),
         QStringLiteral("EXEC qv_CheckUserExists %1,'quinn',%2,'','FALSE',%3")
             .arg(f.org)
-            .arg(userSys, Quoted(secret)),
+            .arg(userSys, SqlQuoted(secret)),
         QStringLiteral("qv_GetContactInformation %1").arg(contactSys),
         QStringLiteral("EXEC qv_GetContactList %1").arg(f.org),
         QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0")
@@ -886,7 +873,7 @@ void UserProceduresTest::noAnswerOrLogLineHoldsThePassword()
     }
     answers << f.calls
                    .Call(QStringLiteral("EXEC LoginCheck @UserName = 'quinn', @Password = %1")
-                             .arg(Quoted(secret)))
+                             .arg(SqlQuoted(secret)))
                    .rowset;
     for (const rowset::Recordset& rows : answers) {
         for (const QString& column : ColumnNames(rows)) {
@@ -897,8 +884,8 @@ void UserProceduresTest::noAnswerOrLogLineHoldsThePassword()
                          qPrintable(column));
         }
     }
-    QVERIFY(!g_logged.isEmpty());
-    for (const QString& line : g_logged)
+    QVERIFY(!ServerLogLines().isEmpty());
+    for (const QString& line : ServerLogLines())
         QVERIFY2(!line.contains(secret) && !line.contains(QStringLiteral("Sec-ret")),
                  qPrintable(line));
 }
