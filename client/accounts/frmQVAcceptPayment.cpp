@@ -159,8 +159,8 @@ void frmQVAcceptPayment::BuildWindow()
     };
     const auto digits = [](QLineEdit* edit, bool decimal) {
         QVKeyPressFilter::Install(edit, [decimal](qint16& KeyAscii) {
-            // Enter and Escape belong to the Submit and Cancel buttons.
-            if (KeyAscii == 13 || KeyAscii == 27)
+            // Escape belongs to the Cancel button.
+            if (KeyAscii == 27)
                 return;
             KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, decimal, false);
         });

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 qint16 keyascii::Of(const QKeyEvent& event)
 {
@@ -71,12 +72,30 @@ QVKeyPressFilter* QVKeyPressFilter::Install(QWidget* widget, Handler handler)
     return filter;
 }
 
+namespace
+{
+
+// Enter belongs to the window's default button, when one can take it: a box's key handling
+// never sees it then.
+bool TakenByDefaultButton(QObject* watched, qint16 key)
+{
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (key != keyascii::Enter || !widget || widget->isWindow())
+        return false;
+    const QList<QPushButton*> buttons = widget->window()->findChildren<QPushButton*>();
+    return std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* button) {
+        return button->isDefault() && button->isVisible() && button->isEnabled();
+    });
+}
+
+} // namespace
+
 bool QVKeyPressFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || m_retyping || !m_handler)
         return false;
     const qint16 original = keyascii::Of(*static_cast<QKeyEvent*>(event));
-    if (original == 0)
+    if (original == 0 || TakenByDefaultButton(watched, original))
         return false;
     qint16 KeyAscii = original;
     m_handler(KeyAscii);

@@ -2,10 +2,12 @@
 #include "QVKeyAscii.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -37,6 +39,7 @@ private slots:
     void keyFilterOnATextBox();
     void keyPressFilterRetypesAChangedKey();
     void keyPressFilterLeavesKeysWithoutACode();
+    void keyPressFilterLeavesEnterToTheDefaultButton();
 
     void cboFindAndSelectItemData();
     void findIndexFromCargo();
@@ -331,6 +334,36 @@ void tst_FunctionsLists::keyPressFilterLeavesKeysWithoutACode()
     QTest::keyClicks(&box, "x");
     QCOMPARE(calls, 1);
     QCOMPARE(box.text(), QString("ab"));
+}
+
+// A box that takes digits only in a dialog: Enter takes the default button while one can, and
+// reaches the box's handler otherwise.
+void tst_FunctionsLists::keyPressFilterLeavesEnterToTheDefaultButton()
+{
+    QDialog dialog;
+    auto* box = new QLineEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setAutoDefault(false);
+    int clicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    QList<qint16> handled;
+    QVKeyPressFilter::Install(box, [&](qint16& KeyAscii) {
+        handled << KeyAscii;
+        KeyAscii = f.CheckIsNumericKeyAscii(KeyAscii, false, false);
+    });
+    dialog.show();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(clicks, 0);
+    QCOMPARE(handled, QList<qint16>{13});
+    ok->setDefault(true);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Enter);
+    QCOMPARE(clicks, 2);
+    QCOMPARE(handled, QList<qint16>{13});
+    ok->setEnabled(false);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(clicks, 2);
+    QCOMPARE(handled, (QList<qint16>{13, 13}));
 }
 
 void tst_FunctionsLists::cboFindAndSelectItemData()
