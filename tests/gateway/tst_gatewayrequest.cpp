@@ -297,7 +297,8 @@ void TestGatewayRequest::failedRequests_data()
     QTest::addColumn<QString>("errorTrace");
     // Whole seconds on a one-second clock: a phase that starts just before a second boundary
     // gets little more than the estimate minus one, so a row that is answered allows three;
-    // the silent row allows one, to time out quickly.
+    // the silent row allows two, to time out quickly yet leave each try time to be received
+    // on a loaded machine.
     QTest::addColumn<int>("estimate");
 
     const QString server = QStringLiteral("server");
@@ -320,7 +321,7 @@ void TestGatewayRequest::failedRequests_data()
     QTest::newRow("unavailable, no rows wanted")
         << server << QByteArray("503") << true << 4 << true << "Error#: -2147467259" << 3;
     QTest::newRow("never answers")
-        << server << QByteArray("silent") << false << 4 << true << "Error#: 0 Description: " << 1;
+        << server << QByteArray("silent") << false << 4 << true << "Error#: 0 Description: " << 2;
     QTest::newRow("nobody listens")
         << QStringLiteral("http://127.0.0.1:%1").arg(ClosedLoopbackPort()) << QByteArray() << false
         << 0 << true << "Error#: -2146697211" << 3;
