@@ -33,7 +33,7 @@ QStringList ColumnNames(const rowset::Recordset& rows)
 
 } // namespace
 
-rowset::ColumnShape BoardSnapshot::Row::Shape(int column) const
+inline rowset::ColumnShape BoardSnapshot::Row::Shape(int column) const
 {
     const CellShape& cell = cells[column];
     rowset::ColumnShape shape;
@@ -368,12 +368,17 @@ void BoardSnapshot::Total()
     m_homeShown = QVector<rowset::ColumnShape>(m_columns.size());
     m_bytes = sizeof(*this);
     m_textBytes = 0;
+    // Straight over the cells: half a million of them on a board of 10,000.
+    const qsizetype columns = m_columns.size();
+    rowset::ColumnShape* totals = m_totals.data();
+    rowset::ColumnShape* homeShown = m_homeShown.data();
+    const Kind* kinds = m_kinds.constData();
     for (const Row& row : std::as_const(m_rows)) {
-        for (int c = 0; c < m_columns.size(); ++c) {
-            const rowset::ColumnShape shape = row.Shape(c);
-            m_totals[c].Add(shape);
-            if (row.showsHome && m_kinds[c] == Kind::Home)
-                m_homeShown[c].Add(shape);
+        for (qsizetype c = 0; c < columns; ++c) {
+            const rowset::ColumnShape shape = row.Shape(int(c));
+            totals[c].Add(shape);
+            if (row.showsHome && kinds[c] == Kind::Home)
+                homeShown[c].Add(shape);
         }
         m_textBytes += row.text.size();
         m_bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape) +
