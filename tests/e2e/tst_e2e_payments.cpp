@@ -228,7 +228,8 @@ private slots:
         QVERIFY(Recorded(QStringLiteral("PRIOR_AUTH_CAPTURE")) >= 0);
     }
 
-    // A refund of the charge and a void of the capture, from the history's pop-up.
+    // A refund of the charge and a void of the authorisation, from the history's pop-up; the
+    // capture offers neither.
     void refundAndVoidFromTheHistory()
     {
         QVTransactionHistory& history = History();
@@ -262,17 +263,18 @@ private slots:
                 QLatin1String("PRIOR_AUTH_CAPTURE"))
                 capture = row;
         QVERIFY(capture >= 0);
-        const QString captureId = again.ctTransactionHistory->CellText(capture, 2);
         again.ctTransactionHistory_RightClick(capture);
-        // A capture offers no void or refund; the authorisation does offer its void.
+        QVERIFY(!again.ctMenuTransactions->Enabled(4));
+        QVERIFY(!again.ctMenuTransactions->Enabled(5));
         int authorised = -1;
         for (int row = 0; row < again.ctTransactionHistory->RowCount(); ++row)
             if (again.ctTransactionHistory->CellText(row, 16) == QLatin1String("AUTH_ONLY"))
                 authorised = row;
         QVERIFY(authorised >= 0);
         const QString authorisationId = again.ctTransactionHistory->CellText(authorised, 2);
-        QVERIFY(authorisationId != captureId);
         again.ctTransactionHistory_RightClick(authorised);
+        QVERIFY(!again.ctMenuTransactions->Enabled(4));
+        QVERIFY(again.ctMenuTransactions->Enabled(5));
         Submit([&] { again.ctMenuTransactions_ItemClick(5); },
                [](frmQVAcceptPayment& terminal) {
                    QVERIFY(terminal.optVoidTransaction->isChecked());
