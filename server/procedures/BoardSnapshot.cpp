@@ -1,11 +1,15 @@
 #include "BoardSnapshot.h"
 
+#include "Database.h"
 #include "ProcedureContext.h"
 #include "Sql.h"
 #include "contacts.h"
 
+#include <QScopeGuard>
+#include <QThread>
 #include <algorithm>
 #include <charconv>
+#include <future>
 #include <limits>
 
 namespace qvserver
@@ -60,25 +64,49 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     const QTimeZone& zone = context.settings().timeZone;
 
     // Each row encoded as it is read, while every column's values are of one type; a column of
-    // two types needs all its values before any is written.
-    std::shared_ptr<BoardSnapshot> snapshot(
-        new BoardSnapshot(scope, procedures::UserStatusColumns(), friends, zone));
-    bool oneTypeEach = true;
-    QVector<int> places;
-    const qsizetype count =
-        procedures::ForEachUserStatusCells(context, anyViewer,
+    // two types needs all its values before any is written. On SQLite two shares of the rows
+    // are read at once, the second on a thread and connection of its own, while this one
+    // reads the contacts' places too.
+    const bool sqlite = context.dialect().backend() == Backend::SQLite;
+    const int shares = sqlite && QThread::idealThreadCount() > 1 ? 2 : 1;
+    std::vector<std::shared_ptr<BoardSnapshot>> read;
+    for (int share = 0; share < shares; ++share)
+        read.emplace_back(new BoardSnapshot(scope, procedures::UserStatusColumns(),
+                                            share == 0 ? friends : QHash<qint32, QSet<qint32>>(),
+                                            zone));
+    const auto readShare = [&](int share) {
+        procedures::UserStatusScope part = anyViewer;
+        part.share = {share, shares};
+        bool oneTypeEach = true;
+        procedures::ForEachUserStatusCells(context, part,
                                            [&](const SqliteRows* cells, const QVector<int>& sources,
-                                               const QVector<QVariant>& values, int place) {
-                                               if (oneTypeEach) {
+                                               const QVector<QVariant>& values) {
+                                               if (oneTypeEach)
                                                    oneTypeEach =
-                                                       snapshot->Append(cells, sources, values);
-                                                   places << place;
-                                               }
+                                                       read[share]->Append(cells, sources, values);
                                            });
+        return oneTypeEach;
+    };
+    std::future<bool> second;
+    if (shares > 1)
+        second = std::async(std::launch::async, [&] {
+            const auto closing = qScopeGuard([] { Database::CloseThreadConnections(); });
+            return readShare(1);
+        });
+    const std::optional<QHash<qint32, int>> places =
+        sqlite ? procedures::UserStatusPlaces(context, anyViewer) : std::nullopt;
+    bool oneTypeEach = readShare(0);
+    if (second.valid())
+        oneTypeEach = second.get() && oneTypeEach;
+    const std::shared_ptr<BoardSnapshot>& snapshot = read.front();
+    for (int share = 1; share < shares && oneTypeEach; ++share)
+        oneTypeEach = snapshot->Join(std::move(*read[share]));
     // Rows that changed between reading the places and the rows: read again in order.
-    if (!oneTypeEach || (count >= 0 && !snapshot->Place(places, count)))
+    if (!oneTypeEach || (sqlite && (!places || !snapshot->Place(*places))))
         return std::make_shared<const BoardSnapshot>(
             scope, procedures::UserStatusRows(context, anyViewer), std::move(friends), zone);
+    if (!sqlite)
+        snapshot->IndexRows();
     snapshot->Total();
     return snapshot;
 }
@@ -132,10 +160,9 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
     for (int c = 0; c < m_columns.size(); ++c)
         m_types[c] = types[c].type;
     m_rows.resize(rows.RecordCount());
-    for (int r = 0; r < rows.RecordCount(); ++r) {
+    for (int r = 0; r < rows.RecordCount(); ++r)
         Encode(m_rows[r], rows, r);
-        m_rowOf.insert(m_rows[r].contactSys, r);
-    }
+    IndexRows();
     Total();
 }
 
@@ -203,28 +230,51 @@ bool BoardSnapshot::Append(const SqliteRows* cells, const QVector<int>& sources,
         return c < 0 ? QVariant() : sources[c] >= 0 ? cells->Value(sources[c]) : values[c];
     };
     End(row, text, m_ends, shapes, value(m_contactColumn), value(m_showsHomeColumn));
-    m_rowOf.insert(row.contactSys, int(m_rows.size() - 1));
     return true;
 }
 
-bool BoardSnapshot::Place(const QVector<int>& places, qsizetype count)
+bool BoardSnapshot::Join(BoardSnapshot&& share)
 {
-    if (places.size() != count)
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (!share.m_typed[c])
+            continue;
+        if (m_typed[c] && m_types[c] != share.m_types[c])
+            return false;
+        m_typed[c] = true;
+        m_types[c] = share.m_types[c];
+    }
+    m_rows.reserve(m_rows.size() + share.m_rows.size());
+    for (Row& row : share.m_rows)
+        m_rows.append(std::move(row));
+    share.m_rows.clear();
+    return true;
+}
+
+bool BoardSnapshot::Place(const QHash<qint32, int>& places)
+{
+    const qsizetype count = places.size();
+    if (m_rows.size() != count)
         return false;
     QVector<Row> rows(count);
     QVector<bool> placed(count, false);
-    for (qsizetype r = 0; r < places.size(); ++r) {
-        const int place = places[r];
-        if (place < 0 || place >= count || placed[place])
+    for (Row& row : m_rows) {
+        const int place = places.value(row.contactSys, -1);
+        if (place < 0 || placed[place])
             return false;
         placed[place] = true;
-        rows[place] = std::move(m_rows[r]);
+        rows[place] = std::move(row);
     }
     m_rows = std::move(rows);
+    IndexRows();
+    return true;
+}
+
+void BoardSnapshot::IndexRows()
+{
     m_rowOf.clear();
+    m_rowOf.reserve(m_rows.size());
     for (int r = 0; r < m_rows.size(); ++r)
         m_rowOf.insert(m_rows[r].contactSys, r);
-    return true;
 }
 
 // A copy of the rows alone, for a changed row.
@@ -414,9 +464,7 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRow(qint32 contactSys,
             return nullptr;
     } else {
         next->m_rows.remove(index);
-        next->m_rowOf.clear();
-        for (int r = 0; r < next->m_rows.size(); ++r)
-            next->m_rowOf.insert(next->m_rows[r].contactSys, r);
+        next->IndexRows();
     }
     next->Total();
     for (int c = 0; c < m_columns.size(); ++c) {

@@ -140,9 +140,14 @@ private:
     // value is of another type than the column's values before.
     bool Append(const SqliteRows* cells, const QVector<int>& sources,
                 const QVector<QVariant>& read);
-    // The rows appended put in their places (a place for each of count rows, once each); false
-    // when they are not.
-    bool Place(const QVector<int>& places, qsizetype count);
+    // The rows another snapshot of the same columns appended, after these; false when a
+    // column's values there are of another type than here.
+    bool Join(BoardSnapshot&& share);
+    // The rows appended put in their places, by contact (a place for each row, once each);
+    // false when they are not.
+    bool Place(const QHash<qint32, int>& places);
+    // Each row found by its contact.
+    void IndexRows();
     void Encode(Row& row, const rowset::Recordset& rows, int index) const;
     void Encode(Row& row, const QVector<QVariant>& values) const;
     // A row's cells encoded in text one after the other, then kept by End.

@@ -78,6 +78,29 @@ Sql& BindAll(Sql& query, ProcedureContext& context, const UserStatusScope& scope
     return query;
 }
 
+// The condition of the scope's share of contacts (nothing for all of them), and its values.
+QString ShareCondition(const UserStatusScope& scope, const QString& contactSys)
+{
+    return scope.share.of > 1 ? QStringLiteral(" AND ") + contactSys +
+                                    QStringLiteral(" % :share_of = :share_index")
+                              : QString();
+}
+
+Sql& BindShare(Sql& query, const UserStatusScope& scope)
+{
+    if (scope.share.of > 1)
+        query.Bind(QStringLiteral("share_of"), scope.share.of)
+            .Bind(QStringLiteral("share_index"), scope.share.index);
+    return query;
+}
+
+// The tables the rows are read from.
+QString From(const UserStatusScope& scope)
+{
+    return ContactJoins() + u' ' + kStatusJoins +
+           (scope.joins.isEmpty() ? QString() : u' ' + scope.joins);
+}
+
 // The groups of every contact of the scope, each key followed by "| ", by ContactSys.
 QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusScope& scope,
                                   const QString& from)
@@ -88,8 +111,11 @@ QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusSco
                    QStringLiteral("SELECT DISTINCT gm.contact_sys AS \"ContactSys\", "
                                   "gm.group_sys AS \"GroupSys\" FROM group_members gm "
                                   "JOIN contacts c ON c.contact_sys = gm.contact_sys "
-                                  "WHERE c.organization_sys = :org ORDER BY 1, 2"));
-        groups.Bind(QStringLiteral("org"), scope.wholeOrganization).Exec();
+                                  "WHERE c.organization_sys = :org") +
+                       ShareCondition(scope, QStringLiteral("gm.contact_sys")) +
+                       QStringLiteral(" ORDER BY 1, 2"));
+        groups.Bind(QStringLiteral("org"), scope.wholeOrganization);
+        BindShare(groups, scope).Exec();
         while (groups.Next())
             lists[groups.Value(0).toInt()] += groups.Value(1).toString() + QStringLiteral("| ");
         return lists;
@@ -100,53 +126,32 @@ QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusSco
                    from +
                    QStringLiteral(" JOIN group_members gm ON gm.contact_sys = c.contact_sys "
                                   "WHERE ") +
-                   scope.where + QStringLiteral(" ORDER BY 1, 2"));
-    BindAll(groups, context, scope).Exec();
+                   scope.where + ShareCondition(scope, QStringLiteral("c.contact_sys")) +
+                   QStringLiteral(" ORDER BY 1, 2"));
+    BindShare(BindAll(groups, context, scope), scope).Exec();
     while (groups.Next())
         lists[groups.Value(0).toInt()] += groups.Value(1).toString() + QStringLiteral("| ");
     return lists;
 }
 
-// Each contact of the scope by its place in the scope's order; nothing when a contact has more
-// than one row.
-std::optional<QHash<qint32, int>> Places(ProcedureContext& context, const UserStatusScope& scope,
-                                         const QString& from)
+// The rows of the scope (of its share); stepped: on SQLite the cells the query holds as
+// answered are left in its statement (forAnyViewer only), and the rows come as the database
+// finds them. Gives whether they came in order.
+bool ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool stepped,
+              const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
+                                       const QVector<QVariant>& values)>& row)
 {
-    Sql keys(context.Db(), QStringLiteral("SELECT c.contact_sys FROM ") + from +
-                               QStringLiteral(" WHERE ") + scope.where +
-                               QStringLiteral(" ORDER BY ") + scope.orderBy);
-    BindAll(keys, context, scope).ExecStepped();
-    QHash<qint32, int> places;
-    while (keys.Next()) {
-        const qint32 contact = keys.Value(0).toInt();
-        if (places.contains(contact))
-            return std::nullopt;
-        places.insert(contact, int(places.size()));
-    }
-    return places;
-}
-
-// The rows of the scope; stepped: on SQLite the cells the query holds as answered are left in
-// its statement (forAnyViewer only), and the rows come as the database finds them, each with
-// its place in the scope's order (sorting the contacts alone costs less than sorting whole
-// rows). Gives the number of places, or -1 when the rows come in order (each place -1).
-qsizetype ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool stepped,
-                   const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
-                                            const QVector<QVariant>& values, int place)>& row)
-{
-    const QString from = ContactJoins() + u' ' + kStatusJoins +
-                         (scope.joins.isEmpty() ? QString() : u' ' + scope.joins);
+    const QString from = From(scope);
     const QHash<qint32, QString> groups = GroupLists(context, scope, from);
-    const std::optional<QHash<qint32, int>> places =
-        stepped && context.dialect().backend() == Backend::SQLite ? Places(context, scope, from)
-                                                                  : std::nullopt;
+    const bool sorted = !stepped || context.dialect().backend() != Backend::SQLite;
     Sql query(context.Db(),
               QStringLiteral("SELECT ") + ContactSelect() + QStringLiteral(", ") + kStatusSelect +
                   QStringLiteral(", ") +
                   (scope.customerColumns.isEmpty() ? kStatusAccount : scope.customerColumns) +
                   QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") + scope.where +
-                  (places ? QString() : QStringLiteral(" ORDER BY ") + scope.orderBy));
-    BindAll(query, context, scope);
+                  ShareCondition(scope, QStringLiteral("c.contact_sys")) +
+                  (sorted ? QStringLiteral(" ORDER BY ") + scope.orderBy : QString()));
+    BindShare(BindAll(query, context, scope), scope);
     if (stepped)
         query.ExecStepped();
     else
@@ -198,9 +203,9 @@ qsizetype ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool
         values << (scope.updatedInClientZone ? inClientZone(WallClock(updated))
                                              : WallClock(updated))
                << (cells ? QVariant() : last.Value(query, 1));
-        row(cells, sources, values, places ? places->value(contact.ContactSys(query), -1) : -1);
+        row(cells, sources, values);
     }
-    return places ? places->size() : -1;
+    return sorted;
 }
 
 } // namespace
@@ -290,18 +295,35 @@ void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scop
                           const std::function<void(const QVector<QVariant>& values)>& row)
 {
     ReadRows(context, scope, false,
-             [&](const SqliteRows*, const QVector<int>&, const QVector<QVariant>& values, int) {
+             [&](const SqliteRows*, const QVector<int>&, const QVector<QVariant>& values) {
                  row(values);
              });
 }
 
-qsizetype ForEachUserStatusCells(
+bool ForEachUserStatusCells(
     ProcedureContext& context, const UserStatusScope& scope,
     const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
-                             const QVector<QVariant>& values, int place)>& row)
+                             const QVector<QVariant>& values)>& row)
 {
     Q_ASSERT(scope.forAnyViewer);
     return ReadRows(context, scope, true, row);
+}
+
+std::optional<QHash<qint32, int>> UserStatusPlaces(ProcedureContext& context,
+                                                   const UserStatusScope& scope)
+{
+    Sql keys(context.Db(), QStringLiteral("SELECT c.contact_sys FROM ") + From(scope) +
+                               QStringLiteral(" WHERE ") + scope.where +
+                               QStringLiteral(" ORDER BY ") + scope.orderBy);
+    BindAll(keys, context, scope).ExecStepped();
+    QHash<qint32, int> places;
+    while (keys.Next()) {
+        const qint32 contact = keys.Value(0).toInt();
+        if (places.contains(contact))
+            return std::nullopt;
+        places.insert(contact, int(places.size()));
+    }
+    return places;
 }
 
 } // namespace qvserver::procedures

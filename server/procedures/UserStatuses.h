@@ -41,6 +41,12 @@ struct UserStatusScope {
     // Set when the rows are the whole board of this organisation: the groups are read for all
     // its contacts at once, not through the scope's query again.
     QVariant wholeOrganization;
+    // Only the contacts whose key leaves `index` when divided by `of`: a share of the rows,
+    // read at the same time as the others' on a connection of its own.
+    struct Share {
+        int index = 0;
+        int of = 1;
+    } share;
 };
 
 // The people the board lists: contacts with an enabled user that is no guest.
@@ -56,13 +62,17 @@ void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scop
 // The same rows of a scope forAnyViewer, on SQLite with the cells the query holds as they are
 // answered left in its statement: there values holds NULL and sources the statement's column
 // (-1 where values holds the value). Elsewhere cells is nullptr and values holds every value.
-// On SQLite the rows may come in any order, each with its place in the scope's order: then it
-// gives the number of places (a row whose contact has none, read after the places, has -1);
-// -1 when the rows come in order.
-qsizetype ForEachUserStatusCells(
+// On SQLite the rows come as the database finds them (sorting the contacts alone, as
+// UserStatusPlaces does, costs less than sorting whole rows); elsewhere in the scope's order.
+// Gives whether they came in order.
+bool ForEachUserStatusCells(
     ProcedureContext& context, const UserStatusScope& scope,
     const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
-                             const QVector<QVariant>& values, int place)>& row);
+                             const QVector<QVariant>& values)>& row);
+// Each contact of the scope (its share ignored) by its place in the scope's order; nothing
+// when a contact has more than one row.
+std::optional<QHash<qint32, int>> UserStatusPlaces(ProcedureContext& context,
+                                                   const UserStatusScope& scope);
 
 // A date of the board's rows as read with a NULL bias (the server's wall-clock time, or NULL) in
 // the zone of a client of that bias.

@@ -479,6 +479,40 @@ private slots:
         QCOMPARE(shared.shared->Text(), rowset::WriteRowset(built.rowset).toLatin1());
     }
 
+    // On SQLite the rows are read in two shares at once, by the parity of the contact's key: a
+    // column of values in one share only, or of another type in each, comes out as built
+    // directly.
+    void sharesAsBuiltDirectly_data()
+    {
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<bool>("directly");
+        const QString location =
+            QStringLiteral("UPDATE contact_statuses SET organization_location_sys = CASE WHEN "
+                           "contact_sys % 2 = %1 THEN :value END WHERE organization_sys = :o");
+        QTest::newRow("values in the even share only") << location.arg(0) << false;
+        QTest::newRow("values in the odd share only") << location.arg(1) << false;
+        QTest::newRow("bytes in one share, text in the other")
+            << QStringLiteral("UPDATE contacts SET fax = CASE WHEN contact_sys % 2 = 0 THEN "
+                              ":value ELSE 'text' END WHERE organization_sys = :o")
+            << true;
+    }
+    void sharesAsBuiltDirectly()
+    {
+        QFETCH(QString, update);
+        QFETCH(bool, directly);
+        TestDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        Board b(db);
+        const QVariant value = update.contains(QStringLiteral("fax"))
+                                   ? QVariant(QByteArray("A\xff", 2))
+                                   : QVariant(b.f.location);
+        Sql(db.Db(), update)
+            .Bind(QStringLiteral("value"), value)
+            .Bind(QStringLiteral("o"), b.f.org)
+            .Exec();
+        b.CompareAll(QTest::currentDataTag(), directly);
+    }
+
     // A column whose values are of two types among all rows but of one among a viewer's
     // friends (SQLite keeps what it is given): that viewer's list is built directly, still the
     // same bytes.
