@@ -84,10 +84,16 @@ struct Board {
     int organizationSys = 0;
 };
 
-Board& BoardOf(int staff)
+// By staff; emptied before the application ends (the database's connections go with them).
+std::map<int, std::unique_ptr<Board>>& Boards()
 {
     static std::map<int, std::unique_ptr<Board>> boards;
-    std::unique_ptr<Board>& board = boards[staff];
+    return boards;
+}
+
+Board& BoardOf(int staff)
+{
+    std::unique_ptr<Board>& board = Boards()[staff];
     if (!board)
         board = std::make_unique<Board>(staff);
     return *board;
@@ -134,5 +140,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Boards().clear();
     return 0;
 }
