@@ -66,9 +66,10 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     // Each row encoded as it is read, while every column's values are of one type; a column of
     // two types needs all its values before any is written. On SQLite two shares of the rows
     // are read at once, the second on a thread and connection of its own, while this one
-    // reads the contacts' places too.
+    // reads the contacts' places too (and so takes fewer rows: 4 of each 9 keys).
     const bool sqlite = context.dialect().backend() == Backend::SQLite;
     const int shares = sqlite && QThread::idealThreadCount() > 1 ? 2 : 1;
+    const procedures::UserStatusScope::Share parts[2] = {{0, 3, 9}, {4, 8, 9}};
     std::vector<std::shared_ptr<BoardSnapshot>> read;
     for (int share = 0; share < shares; ++share)
         read.emplace_back(new BoardSnapshot(scope, procedures::UserStatusColumns(),
@@ -76,7 +77,8 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
                                             zone));
     const auto readShare = [&](int share) {
         procedures::UserStatusScope part = anyViewer;
-        part.share = {share, shares};
+        if (shares > 1)
+            part.share = parts[share];
         bool oneTypeEach = true;
         procedures::ForEachUserStatusCells(context, part,
                                            [&](const SqliteRows* cells, const QVector<int>& sources,

@@ -82,7 +82,8 @@ Sql& BindAll(Sql& query, ProcedureContext& context, const UserStatusScope& scope
 QString ShareCondition(const UserStatusScope& scope, const QString& contactSys)
 {
     return scope.share.of > 1 ? QStringLiteral(" AND ") + contactSys +
-                                    QStringLiteral(" % :share_of = :share_index")
+                                    QStringLiteral(" % :share_of BETWEEN :share_first AND "
+                                                   ":share_last")
                               : QString();
 }
 
@@ -90,7 +91,8 @@ Sql& BindShare(Sql& query, const UserStatusScope& scope)
 {
     if (scope.share.of > 1)
         query.Bind(QStringLiteral("share_of"), scope.share.of)
-            .Bind(QStringLiteral("share_index"), scope.share.index);
+            .Bind(QStringLiteral("share_first"), scope.share.first)
+            .Bind(QStringLiteral("share_last"), scope.share.last);
     return query;
 }
 

@@ -41,10 +41,11 @@ struct UserStatusScope {
     // Set when the rows are the whole board of this organisation: the groups are read for all
     // its contacts at once, not through the scope's query again.
     QVariant wholeOrganization;
-    // Only the contacts whose key leaves `index` when divided by `of`: a share of the rows,
-    // read at the same time as the others' on a connection of its own.
+    // Only the contacts whose key leaves from `first` to `last` when divided by `of`: a share
+    // of the rows, read at the same time as the others' on a connection of its own.
     struct Share {
-        int index = 0;
+        int first = 0;
+        int last = 0;
         int of = 1;
     } share;
 };

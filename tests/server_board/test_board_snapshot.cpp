@@ -479,20 +479,22 @@ private slots:
         QCOMPARE(shared.shared->Text(), rowset::WriteRowset(built.rowset).toLatin1());
     }
 
-    // On SQLite the rows are read in two shares at once, by the parity of the contact's key: a
-    // column of values in one share only, or of another type in each, comes out as built
-    // directly.
+    // On SQLite the rows are read in two shares at once, by the contact's key (4 of each 9
+    // keys in the first): a column of values in one share only, or of another type in each,
+    // comes out as built directly.
     void sharesAsBuiltDirectly_data()
     {
         QTest::addColumn<QString>("update");
         QTest::addColumn<bool>("directly");
         const QString location =
             QStringLiteral("UPDATE contact_statuses SET organization_location_sys = CASE WHEN "
-                           "contact_sys % 2 = %1 THEN :value END WHERE organization_sys = :o");
-        QTest::newRow("values in the even share only") << location.arg(0) << false;
-        QTest::newRow("values in the odd share only") << location.arg(1) << false;
+                           "contact_sys % 9 %1 4 THEN :value END WHERE organization_sys = :o");
+        QTest::newRow("values in the first share only")
+            << location.arg(QStringLiteral("<")) << false;
+        QTest::newRow("values in the second share only")
+            << location.arg(QStringLiteral(">=")) << false;
         QTest::newRow("bytes in one share, text in the other")
-            << QStringLiteral("UPDATE contacts SET fax = CASE WHEN contact_sys % 2 = 0 THEN "
+            << QStringLiteral("UPDATE contacts SET fax = CASE WHEN contact_sys % 9 < 4 THEN "
                               ":value ELSE 'text' END WHERE organization_sys = :o")
             << true;
     }
