@@ -2,8 +2,9 @@
 // page's whole request (decipher, dispatch, the board, its rowset text and its encipherment)
 // without the HTTP connection, so that steps of a few milliseconds can be told apart. For the
 // first answer the organisation's generation moves before each request, so each reads the board
-// anew; the kept answer is the next request of the same viewer. The demo data and its staff in
-// a SQLite file in a temporary folder, as server_load seeds them.
+// anew; the kept answer is the next request of the same viewer. The first answer of the
+// process, which finds nothing warm yet, is given apart (process_first_ms). The demo data and its
+// staff in a SQLite file in a temporary folder, as server_load seeds them.
 //
 //   board_build_bench [--benchmark_filter=First/10000] [--benchmark_repetitions=10]
 
@@ -14,6 +15,7 @@
 #include "SessionStore.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <benchmark/benchmark.h>
@@ -82,6 +84,7 @@ struct Board {
     QByteArray cookie;
     QByteArray board;
     int organizationSys = 0;
+    double firstMs = -1; // the first answer of the process
 };
 
 // By staff; emptied before the application ends (the database's connections go with them).
@@ -106,7 +109,11 @@ void Answer(benchmark::State& state, bool anew)
         state.SkipWithError("the demo organisation could not be seeded or signed in");
         return;
     }
+    QElapsedTimer first;
+    first.start();
     const qsizetype bytes = SizeOf(board.Answer());
+    if (board.firstMs < 0)
+        board.firstMs = double(first.nsecsElapsed()) / 1e6;
     for (auto _ : state) {
         if (anew)
             board.database->Changed(board.organizationSys);
@@ -117,6 +124,7 @@ void Answer(benchmark::State& state, bool anew)
         }
     }
     state.counters["answer_MB"] = double(bytes) / (1 << 20);
+    state.counters["process_first_ms"] = board.firstMs;
 }
 
 void First(benchmark::State& state)

@@ -2,6 +2,8 @@
 
 #include "ServerLog.h"
 
+#include <utility>
+
 namespace qvserver
 {
 
@@ -37,8 +39,12 @@ bool BoardCache::Young(const Slot& slot) const
 
 BoardCache::Snapshot BoardCache::Get(const BoardKey& key, quint64 generation, const Read& read)
 {
-    std::unique_lock lock(m_mutex);
+    // What the call lets go of goes after the lock is released: a board's rows take
+    // milliseconds to free, and other boards' readers would wait.
+    std::vector<std::shared_ptr<Slot>> released;
+    std::vector<Snapshot> dropped;
     std::shared_ptr<Slot> renewed; // the kept snapshot past its age that this call reads anew
+    std::unique_lock lock(m_mutex);
     for (;;) {
         const auto found = m_slots.constFind(key);
         if (found == m_slots.constEnd() || (*found)->generation < generation)
@@ -67,9 +73,12 @@ BoardCache::Snapshot BoardCache::Get(const BoardKey& key, quint64 generation, co
     slot->generation = generation;
     slot->built = m_clock();
     slot->lastUse = ++m_uses;
-    if (!renewed)
+    if (!renewed) {
+        released.push_back(m_slots.value(key));
         m_slots.insert(key, slot);
+    }
     lock.unlock();
+    released.clear();
     Snapshot snapshot;
     try {
         snapshot = read();
@@ -97,11 +106,12 @@ BoardCache::Snapshot BoardCache::Get(const BoardKey& key, quint64 generation, co
             Snapshot merged = snapshot->WithRowsOf(*renewed->snapshot, renewed->changed);
             if (!merged)
                 return snapshot;
-            snapshot = std::move(merged);
+            dropped.push_back(std::exchange(snapshot, std::move(merged)));
         }
         if (renewed->snapshot->SameRows(*snapshot))
-            snapshot = renewed->snapshot;
+            dropped.push_back(std::exchange(snapshot, renewed->snapshot));
         slot->snapshot = snapshot;
+        released.push_back(m_slots.value(key));
         m_slots.insert(key, slot);
     } else {
         slot->snapshot = snapshot;
@@ -110,7 +120,7 @@ BoardCache::Snapshot BoardCache::Get(const BoardKey& key, quint64 generation, co
         m_built.notify_all();
     }
     if (m_slots.value(key) == slot)
-        Evict(slot);
+        Evict(slot, released);
     return snapshot;
 }
 
@@ -177,7 +187,8 @@ qsizetype BoardCache::Bytes() const
 
 // Drops the snapshots unused longest, other than the one just kept, until the organisation's
 // and all fit their bounds.
-void BoardCache::Evict(const std::shared_ptr<Slot>& kept)
+void BoardCache::Evict(const std::shared_ptr<Slot>& kept,
+                       std::vector<std::shared_ptr<Slot>>& released)
 {
     for (;;) {
         qsizetype ofOrganization = 0;
@@ -199,12 +210,15 @@ void BoardCache::Evict(const std::shared_ptr<Slot>& kept)
                  slot.lastUse < (*oldestOfOrganization)->lastUse))
                 oldestOfOrganization = it;
         }
+        auto evicted = m_slots.end();
         if (ofOrganization > m_limits.perOrganization && oldestOfOrganization != m_slots.end())
-            m_slots.erase(oldestOfOrganization);
+            evicted = oldestOfOrganization;
         else if (all > m_limits.total && oldest != m_slots.end())
-            m_slots.erase(oldest);
+            evicted = oldest;
         else
             return;
+        released.push_back(*evicted);
+        m_slots.erase(evicted);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace qvserver
 {
@@ -74,7 +75,8 @@ public:
 private:
     struct Slot;
     bool Young(const Slot& slot) const;
-    void Evict(const std::shared_ptr<Slot>& kept);
+    // Those it drops go to released.
+    void Evict(const std::shared_ptr<Slot>& kept, std::vector<std::shared_ptr<Slot>>& released);
 
     Clock m_clock;
     const Limits m_limits;

@@ -433,8 +433,7 @@ void BoardSnapshot::Total()
                 homeShown[c].Add(shape);
         }
         m_textBytes += row.text.size();
-        m_bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape) +
-                   row.times.size() * sizeof(QVariant);
+        m_bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape);
     }
 }
 

@@ -109,15 +109,15 @@ QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusSco
 {
     QHash<qint32, QString> lists;
     if (!scope.wholeOrganization.isNull()) {
+        // A member is of its group's organisation (the table's keys say so), once per group.
         Sql groups(context.Db(),
-                   QStringLiteral("SELECT DISTINCT gm.contact_sys AS \"ContactSys\", "
+                   QStringLiteral("SELECT gm.contact_sys AS \"ContactSys\", "
                                   "gm.group_sys AS \"GroupSys\" FROM group_members gm "
-                                  "JOIN contacts c ON c.contact_sys = gm.contact_sys "
-                                  "WHERE c.organization_sys = :org") +
+                                  "WHERE gm.organization_sys = :org") +
                        ShareCondition(scope, QStringLiteral("gm.contact_sys")) +
                        QStringLiteral(" ORDER BY 1, 2"));
         groups.Bind(QStringLiteral("org"), scope.wholeOrganization);
-        BindShare(groups, scope).Exec();
+        BindShare(groups, scope).ExecStepped();
         while (groups.Next())
             lists[groups.Value(0).toInt()] += groups.Value(1).toString() + QStringLiteral("| ");
         return lists;
