@@ -87,6 +87,9 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
                                                    oneTypeEach =
                                                        read[share]->Append(cells, sources, values);
                                            });
+        // Totalled here, on the share's own thread.
+        if (oneTypeEach)
+            read[share]->Total();
         return oneTypeEach;
     };
     std::future<bool> second;
@@ -109,7 +112,6 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
             scope, procedures::UserStatusRows(context, anyViewer), std::move(friends), zone);
     if (!sqlite)
         snapshot->IndexRows();
-    snapshot->Total();
     return snapshot;
 }
 
@@ -245,6 +247,12 @@ bool BoardSnapshot::Join(BoardSnapshot&& share)
         m_typed[c] = true;
         m_types[c] = share.m_types[c];
     }
+    for (int c = 0; c < m_columns.size(); ++c) {
+        m_totals[c].Add(share.m_totals[c]);
+        m_homeShown[c].Add(share.m_homeShown[c]);
+    }
+    m_bytes += share.m_bytes - qsizetype(sizeof(share));
+    m_textBytes += share.m_textBytes;
     m_rows.reserve(m_rows.size() + share.m_rows.size());
     for (Row& row : share.m_rows)
         m_rows.append(std::move(row));

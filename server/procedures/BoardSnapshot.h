@@ -142,8 +142,8 @@ private:
     // value is of another type than the column's values before.
     bool Append(const SqliteRows* cells, const QVector<int>& sources,
                 const QVector<QVariant>& read);
-    // The rows another snapshot of the same columns appended, after these; false when a
-    // column's values there are of another type than here.
+    // The rows another snapshot of the same columns appended, after these, both totalled;
+    // false when a column's values there are of another type than here.
     bool Join(BoardSnapshot&& share);
     // The rows appended put in their places, by contact (a place for each row, once each);
     // false when they are not.
