@@ -441,7 +441,8 @@ void BoardSnapshot::Total()
                 homeShown[c].Add(shape);
         }
         m_textBytes += row.text.size();
-        m_bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape);
+        m_bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape) +
+                   row.times.size() * sizeof(QVariant);
     }
 }
 

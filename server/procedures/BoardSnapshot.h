@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QSet>
 #include <QTimeZone>
-#include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
 #include <list>
@@ -103,8 +102,7 @@ private:
         bool hasHome = false;   // some home detail is not NULL
         QByteArray text;        // the encoded cells, one after the other (dates and MyFriend empty)
         QVector<CellShape> cells; // one per column
-        // The server's wall-clock times of the dates (the board has two), kept in the row.
-        QVarLengthArray<QVariant, 2> times;
+        QVector<QVariant> times;  // the server's wall-clock times of the dates
 
         qsizetype BeginOf(int column) const { return column == 0 ? 0 : cells[column - 1].end; }
         rowset::ColumnShape Shape(int column) const;
