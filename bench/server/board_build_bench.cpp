@@ -137,7 +137,7 @@ void Kept(benchmark::State& state)
     Answer(state, false);
 }
 
-BENCHMARK(First)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(First)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Kept)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

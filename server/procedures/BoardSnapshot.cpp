@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ProcedureContext.h"
+#include "ServerLog.h"
 #include "Sql.h"
 #include "contacts.h"
 
@@ -26,6 +27,22 @@ constexpr int kZones = 32;
 
 // The room made for a row's cells at first.
 constexpr qsizetype kRowBytes = 1024;
+
+// How many shares the rows of the scope are read in: two for the whole board of an organisation
+// of some size on SQLite, else one.
+int SharesOf(ProcedureContext& context, const procedures::UserStatusScope& scope)
+{
+    if (context.dialect().backend() != Backend::SQLite || scope.wholeOrganization.isNull() ||
+        QThread::idealThreadCount() < 2)
+        return 1;
+    const int contacts =
+        Sql(context.Db(),
+            QStringLiteral("SELECT COUNT(*) FROM contacts WHERE organization_sys = :org"))
+            .Bind(QStringLiteral("org"), scope.wholeOrganization)
+            .Scalar()
+            .toInt();
+    return contacts >= context.settings().boardShareContacts ? 2 : 1;
+}
 
 QStringList ColumnNames(const rowset::Recordset& rows)
 {
@@ -64,11 +81,12 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     const QTimeZone& zone = context.settings().timeZone;
 
     // Each row encoded as it is read, while every column's values are of one type; a column of
-    // two types needs all its values before any is written. On SQLite two shares of the rows
-    // are read at once, the second on a thread and connection of its own, while this one
-    // reads the contacts' places too (and so takes fewer rows: 4 of each 9 keys).
+    // two types needs all its values before any is written. On SQLite the whole board of a
+    // large organisation is read in two shares at once, the second on a thread and connection
+    // of its own, while this one reads the contacts' places too (and so takes fewer rows: 4 of
+    // each 9 keys).
     const bool sqlite = context.dialect().backend() == Backend::SQLite;
-    const int shares = sqlite && QThread::idealThreadCount() > 1 ? 2 : 1;
+    const int shares = SharesOf(context, anyViewer);
     const procedures::UserStatusScope::Share parts[2] = {{0, 3, 9}, {4, 8, 9}};
     std::vector<std::shared_ptr<BoardSnapshot>> read;
     for (int share = 0; share < shares; ++share)
@@ -107,9 +125,13 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     for (int share = 1; share < shares && oneTypeEach; ++share)
         oneTypeEach = snapshot->Join(std::move(*read[share]));
     // Rows that changed between reading the places and the rows: read again in order.
-    if (!oneTypeEach || (sqlite && (!places || !snapshot->Place(*places))))
+    if (!oneTypeEach || (sqlite && (!places || !snapshot->Place(*places)))) {
+        qCInfo(serverLog).noquote()
+            << "board of organisation" << context.OrganizationSys()
+            << "read again in its order (a column of two types, or rows changed while read)";
         return std::make_shared<const BoardSnapshot>(
             scope, procedures::UserStatusRows(context, anyViewer), std::move(friends), zone);
+    }
     if (!sqlite)
         snapshot->IndexRows();
     return snapshot;

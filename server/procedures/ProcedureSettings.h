@@ -42,6 +42,10 @@ struct ProcedureSettings {
     int noteBurst = 100;
     int noteRefillMs = 1000;
 
+    // A whole board of an organisation of this many contacts or more is read in two shares
+    // at once on SQLite (a second thread and connection cost as much as a few hundred rows).
+    int boardShareContacts = 500;
+
     // The relay of the password reminder's notice and of qv_SendEmail; none: nothing is sent.
     MailSettings mail;
 };

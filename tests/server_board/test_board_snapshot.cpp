@@ -4,6 +4,7 @@
 #include "RowsetWriter.h"
 #include "Sql.h"
 #include "StatusFixture.h"
+#include "TestDispatcher.h"
 #include "TestSeed.h"
 #include "contacts.h"
 
@@ -36,6 +37,8 @@ const RegisteredProcedure* DirectProcedure(const QString& name)
 struct Board {
     explicit Board(TestDatabase& db) : f(db)
     {
+        // Its whole boards read in two shares, as those of large organisations are.
+        f.settings.boardShareContacts = 1;
         const QSqlDatabase c = db.Db();
         const auto home = [&](int contact, int shown, const QString& phone) {
             Sql(c, QStringLiteral("UPDATE contacts SET home_phone = :p, home_city = 'Leeds', "
@@ -120,12 +123,16 @@ struct Board {
                     .replace(QStringLiteral("%2"), QString::number(viewer->user.userSys))
                     .replace(QStringLiteral("%3"), QString::number(Group()))
                     .replace(QStringLiteral("%4"), QString::number(f.ann.user.contactSys));
+                ServerLogLines().clear();
                 const Outcome shared = f.Call(statement, viewer->token);
+                // Read as it was, not again in one piece.
+                const bool readAgain = ServerLogLines().join(u'\n').contains(
+                    QStringLiteral("read again in its order"));
                 const Outcome built =
                     direct.Run({statement, QStringLiteral("127.0.0.1"), viewer->token});
                 const QString where = QStringLiteral("%1, %2: %3")
                                           .arg(QLatin1String(when), QLatin1String(name), statement);
-                QVERIFY2(shared.shared || directly, qPrintable(where));
+                QVERIFY2((shared.shared && !readAgain) || directly, qPrintable(where));
                 const QByteArray text = rowset::WriteRowset(built.rowset).toLatin1();
                 QCOMPARE(shared.shared ? shared.shared->Text()
                                        : rowset::WriteRowset(shared.rowset).toLatin1(),
@@ -172,6 +179,9 @@ class BoardSnapshotTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { CaptureServerLog(true); }
+    void cleanupTestCase() { CaptureServerLog(false); }
+
     // The tip's time, written by hand, as the format writes it.
     void tipTimeAsTheFormat_data()
     {
