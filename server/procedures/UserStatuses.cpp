@@ -78,7 +78,8 @@ Sql& BindAll(Sql& query, ProcedureContext& context, const UserStatusScope& scope
     return query;
 }
 
-// The condition of the scope's share of contacts (nothing for all of them), and its values.
+// The condition of the scope's share of contacts (nothing for all of them); BindShare binds its
+// values.
 QString ShareCondition(const UserStatusScope& scope, const QString& contactSys)
 {
     return scope.share.of > 1 ? QStringLiteral(" AND ") + contactSys +
@@ -138,8 +139,8 @@ QHash<qint32, QString> GroupLists(ProcedureContext& context, const UserStatusSco
 
 // The rows of the scope (of its share); stepped: on SQLite the cells the query holds as
 // answered are left in its statement (forAnyViewer only), and the rows come as the database
-// finds them. Gives whether they came in order.
-bool ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool stepped,
+// finds them.
+void ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool stepped,
               const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
                                        const QVector<QVariant>& values)>& row)
 {
@@ -207,7 +208,6 @@ bool ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool step
                << (cells ? QVariant() : last.Value(query, 1));
         row(cells, sources, values);
     }
-    return sorted;
 }
 
 } // namespace
@@ -302,13 +302,13 @@ void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scop
              });
 }
 
-bool ForEachUserStatusCells(
+void ForEachUserStatusCells(
     ProcedureContext& context, const UserStatusScope& scope,
     const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
                              const QVector<QVariant>& values)>& row)
 {
     Q_ASSERT(scope.forAnyViewer);
-    return ReadRows(context, scope, true, row);
+    ReadRows(context, scope, true, row);
 }
 
 std::optional<QHash<qint32, int>> UserStatusPlaces(ProcedureContext& context,

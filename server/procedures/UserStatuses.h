@@ -65,8 +65,7 @@ void ForEachUserStatusRow(ProcedureContext& context, const UserStatusScope& scop
 // (-1 where values holds the value). Elsewhere cells is nullptr and values holds every value.
 // On SQLite the rows come as the database finds them (sorting the contacts alone, as
 // UserStatusPlaces does, costs less than sorting whole rows); elsewhere in the scope's order.
-// Gives whether they came in order.
-bool ForEachUserStatusCells(
+void ForEachUserStatusCells(
     ProcedureContext& context, const UserStatusScope& scope,
     const std::function<void(const SqliteRows* cells, const QVector<int>& sources,
                              const QVector<QVariant>& values)>& row);
