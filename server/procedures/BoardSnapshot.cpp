@@ -87,18 +87,18 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
     // each 9 keys).
     const bool sqlite = context.dialect().backend() == Backend::SQLite;
     const int shares = SharesOf(context, anyViewer);
-    const procedures::UserStatusScope::Share parts[2] = {{0, 3, 9}, {4, 8, 9}};
+    const procedures::UserStatusScope::Share keys[2] = {{0, 3, 9}, {4, 8, 9}};
     std::vector<std::shared_ptr<BoardSnapshot>> read;
     for (int share = 0; share < shares; ++share)
         read.emplace_back(new BoardSnapshot(scope, procedures::UserStatusColumns(),
                                             share == 0 ? friends : QHash<qint32, QSet<qint32>>(),
                                             zone));
     const auto readShare = [&](int share) {
-        procedures::UserStatusScope part = anyViewer;
+        procedures::UserStatusScope ofShare = anyViewer;
         if (shares > 1)
-            part.share = parts[share];
+            ofShare.share = keys[share];
         bool oneTypeEach = true;
-        procedures::ForEachUserStatusCells(context, part,
+        procedures::ForEachUserStatusCells(context, ofShare,
                                            [&](const SqliteRows* cells, const QVector<int>& sources,
                                                const QVector<QVariant>& values) {
                                                if (oneTypeEach)

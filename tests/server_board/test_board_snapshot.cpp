@@ -125,7 +125,7 @@ struct Board {
                     .replace(QStringLiteral("%4"), QString::number(f.ann.user.contactSys));
                 ServerLogLines().clear();
                 const Outcome shared = f.Call(statement, viewer->token);
-                // Read as it was, not again in one piece.
+                // Read in its shares, not again as a whole.
                 const bool readAgain = ServerLogLines().join(u'\n').contains(
                     QStringLiteral("read again in its order"));
                 const Outcome built =
