@@ -4,6 +4,10 @@ set -euo pipefail
 QV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QV_BUILD="${QV_BUILD:-$QV_ROOT/build}"
 
+# The compiler cache hashes paths relative to the checkout, so another clone of the project
+# (CI's) hits what this one compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QV_ROOT}" CCACHE_NOHASHDIR=1
+
 qv_install_packages() {
     local wanted missing=()
     wanted=$(grep -vE '^\s*(#|$)' "$QV_ROOT/scripts/packages.txt")
@@ -19,13 +23,15 @@ qv_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# qv_build [TARGET...]: configures once, then builds the targets named (all when none are).
 qv_build() {
-    local gen=() launcher=()
+    local gen=() launcher=() targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
     command -v ninja >/dev/null && gen=(-G Ninja)
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     if [ ! -f "$QV_BUILD/CMakeCache.txt" ]; then
         cmake -S "$QV_ROOT" -B "$QV_BUILD" "${gen[@]}" "${launcher[@]}" \
             -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}"
     fi
-    cmake --build "$QV_BUILD" --parallel "$(nproc)"
+    cmake --build "$QV_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }

@@ -10,6 +10,11 @@
 #include <QTimer>
 #include <sys/resource.h>
 
+namespace
+{
+constexpr int kStartGuardMs = 120000;
+} // namespace
+
 ServerProcess::ServerProcess() : m_network(std::make_unique<QNetworkAccessManager>())
 {
     QFile phrase(m_dir.filePath(QStringLiteral("passphrase")));
@@ -60,7 +65,9 @@ bool ServerProcess::Start(bool demo, const QStringList& extra)
         return false;
     static const QRegularExpression listening(
         QStringLiteral("listening on (https?)://[^:]+:(\\d+)/[^,]*, chat on port (\\d+)\n"));
-    const QDeadlineTimer deadline(20000);
+    // The wait ends when the server listens or stops; the deadline is only a last guard, so a
+    // loaded machine makes the start slower, not a failure.
+    const QDeadlineTimer deadline(kStartGuardMs);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         m_process.waitForReadyRead(100);
         m_output += QString::fromLocal8Bit(m_process.readAll());
@@ -82,7 +89,7 @@ void ServerProcess::TerminateWhenPrinted(const QString& text, bool demo)
     m_exitCode = -1;
     if (!m_process.waitForStarted(5000))
         return;
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(kStartGuardMs);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running &&
            !m_output.contains(text)) {
         m_process.waitForReadyRead(100);

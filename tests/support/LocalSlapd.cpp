@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 namespace
 {
@@ -55,14 +53,6 @@ LocalSlapd::~LocalSlapd()
 bool LocalSlapd::start(const Options& options)
 {
     m_suffix = options.suffix;
-    {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) {
-            m_error = QStringLiteral("no free port");
-            return false;
-        }
-        m_port = probe.serverPort();
-    }
     const QString database = m_dir.filePath(QStringLiteral("db"));
     QDir().mkpath(database);
     QString config = QStringLiteral("include /etc/ldap/schema/core.schema\n"
@@ -90,10 +80,10 @@ bool LocalSlapd::start(const Options& options)
         QStringLiteral("database mdb\nmaxsize 10485760\nsuffix \"%1\"\nrootdn \"cn=admin,%1\"\n"
                        "rootpw %2\ndirectory %3\naccess to * by * read\n")
             .arg(m_suffix, kPassword, database);
-    const QString configPath = m_dir.filePath(QStringLiteral("slapd.conf"));
-    QFile file(configPath);
+    m_config = m_dir.filePath(QStringLiteral("slapd.conf"));
+    QFile file(m_config);
     if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) {
-        m_error = QStringLiteral("cannot write %1").arg(configPath);
+        m_error = QStringLiteral("cannot write %1").arg(m_config);
         return false;
     }
     file.close();
@@ -103,29 +93,78 @@ bool LocalSlapd::start(const Options& options)
         m_error = QStringLiteral("cannot read %1").arg(options.ldif);
         return false;
     }
-    if (!Run(kSlapadd, {"-f", configPath, "-q"}, ldif.readAll(), m_error))
+    if (!Run(kSlapadd, {"-f", m_config, "-q"}, ldif.readAll(), m_error))
         return false;
 
-    m_slapd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_slapd.start(kSlapd, {"-d", "0", "-f", configPath, "-h",
+    // A port probed free may be taken by another program before slapd binds it: slapd then
+    // stops at once, and the next try takes another port.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        switch (listen()) {
+        case Listening::Up:
+            return true;
+        case Listening::PortTaken:
+            continue;
+        case Listening::Failed:
+            return false;
+        }
+    }
+    m_error = QStringLiteral("slapd found no free port in 8 tries");
+    return false;
+}
+
+LocalSlapd::Listening LocalSlapd::listen()
+{
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) {
+            m_error = QStringLiteral("no free port");
+            return Listening::Failed;
+        }
+        m_port = probe.serverPort();
+    }
+    // "-d none" keeps slapd in the foreground and prints only what it always logs: its errors.
+    m_slapd.setProcessChannelMode(QProcess::MergedChannels);
+    m_slapd.start(kSlapd, {"-d", "none", "-f", m_config, "-h",
                            QStringLiteral("ldap://127.0.0.1:%1/").arg(m_port)});
     if (!m_slapd.waitForStarted()) {
-        m_error = QStringLiteral("slapd did not start");
-        return false;
+        m_error = QStringLiteral("slapd did not start: %1").arg(m_slapd.errorString());
+        return Listening::Failed;
     }
+    // Up when slapd still runs and an LDAP server answers on its port: slapd stops when it
+    // cannot bind, so the answer is its own. No deadline but a generous last guard, so that
+    // a loaded machine only makes the wait longer.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10000) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (socket.waitForConnected(200))
-            return true;
-        if (m_slapd.state() == QProcess::NotRunning)
+    while (waited.elapsed() < 120000) {
+        if (m_slapd.waitForFinished(100))
             break;
-        QThread::msleep(50);
+        QProcess search;
+        search.start(QStringLiteral("ldapsearch"),
+                     {"-x", "-LLL", "-o", "nettimeout=5", "-H",
+                      QStringLiteral("ldap://127.0.0.1:%1").arg(m_port), "-b", m_suffix, "-s",
+                      "base", "1.1"});
+        // 0: the suffix entry, 32: no such entry, both answers of this database.
+        if (search.waitForFinished(30000) && search.exitStatus() == QProcess::NormalExit &&
+            (search.exitCode() == 0 || search.exitCode() == 32) &&
+            m_slapd.state() == QProcess::Running)
+            return Listening::Up;
     }
-    m_error = QStringLiteral("slapd did not come up on port %1").arg(m_port);
-    return false;
+    const QString output = QString::fromLocal8Bit(m_slapd.readAll()).trimmed();
+    if (m_slapd.state() != QProcess::NotRunning) {
+        m_slapd.kill();
+        m_slapd.waitForFinished(5000);
+        m_error = QStringLiteral("slapd did not answer on port %1 within 120 s; its output: %2")
+                      .arg(m_port)
+                      .arg(output);
+        return Listening::Failed;
+    }
+    if (output.contains(QLatin1String("errno=98")))
+        return Listening::PortTaken;
+    m_error = QStringLiteral("slapd on port %1 stopped with exit code %2; its output: %3")
+                  .arg(m_port)
+                  .arg(m_slapd.exitCode())
+                  .arg(output);
+    return Listening::Failed;
 }
 
 bool LocalSlapd::add(const QString& ldif)

@@ -36,7 +36,12 @@ public:
     bool add(const QString& ldif);
 
 private:
+    enum class Listening { Up, PortTaken, Failed };
+    // Starts slapd on a newly probed port and waits until it answers or stops.
+    Listening listen();
+
     QTemporaryDir m_dir;
+    QString m_config;
     QProcess m_slapd;
     quint16 m_port = 0;
     QString m_suffix;
