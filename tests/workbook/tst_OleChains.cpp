@@ -116,7 +116,9 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(int, sectors);
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {"/usr/bin"});
+        if (python.isEmpty())
+            python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         QVERIFY2(!python.isEmpty(), "python3 writes the crafted files");
         QTemporaryDir dir;
         const QString path = dir.filePath(kind + QStringLiteral(".xls"));
