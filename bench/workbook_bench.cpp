@@ -1,8 +1,11 @@
 // Reading a 10,000-user workbook (50 groups, 10 locations) as the import reads it: open, the
 // heading row, then every data row's twenty matched cells until five empty rows.
+// And the sector-chain check of .xls files, on sound compound files of 16 and 128 MB.
+#include "OleChains.h"
 #include "Workbook.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
@@ -10,10 +13,10 @@ namespace
 {
 
 constexpr int kUsers = 10000;
-const QStringList kHeadings{"UserName",  "Password", "FirstName", "LastName", "EMailAddress",
-                            "PhoneNumber", "Fax",    "Extension", "Pager",    "Cell",
-                            "Title",     "Address1", "Address2",  "City",     "State",
-                            "Zip",       "Group",    "Location",  "UserID",   "UserPIN"};
+const QStringList kHeadings{"UserName",    "Password", "FirstName", "LastName", "EMailAddress",
+                            "PhoneNumber", "Fax",      "Extension", "Pager",    "Cell",
+                            "Title",       "Address1", "Address2",  "City",     "State",
+                            "Zip",         "Group",    "Location",  "UserID",   "UserPIN"};
 
 QString Escaped(QString text)
 {
@@ -24,17 +27,28 @@ QString Escaped(QString text)
 QString Value(int r, int c)
 {
     switch (c) {
-    case 0: return QStringLiteral("user%1").arg(r);
-    case 1: return QStringLiteral("pw%1").arg(r * 7919 % 100000);
-    case 2: return QStringLiteral("First%1").arg(r % 500);
-    case 3: return QStringLiteral("Last%1").arg(r % 900);
-    case 4: return QStringLiteral("user%1@example.com").arg(r);
-    case 16: return QStringLiteral("Group %1").arg(r % 50);
-    case 17: return QStringLiteral("Location %1").arg(r % 10);
-    case 11: return QStringLiteral("%1 Main Street").arg(r % 1000);
-    case 13: return QStringLiteral("Springfield");
-    case 14: return QStringLiteral("IL");
-    default: return QStringLiteral("555-%1").arg(r % 10000, 4, 10, QChar(u'0'));
+    case 0:
+        return QStringLiteral("user%1").arg(r);
+    case 1:
+        return QStringLiteral("pw%1").arg(r * 7919 % 100000);
+    case 2:
+        return QStringLiteral("First%1").arg(r % 500);
+    case 3:
+        return QStringLiteral("Last%1").arg(r % 900);
+    case 4:
+        return QStringLiteral("user%1@example.com").arg(r);
+    case 16:
+        return QStringLiteral("Group %1").arg(r % 50);
+    case 17:
+        return QStringLiteral("Location %1").arg(r % 10);
+    case 11:
+        return QStringLiteral("%1 Main Street").arg(r % 1000);
+    case 13:
+        return QStringLiteral("Springfield");
+    case 14:
+        return QStringLiteral("IL");
+    default:
+        return QStringLiteral("555-%1").arg(r % 10000, 4, 10, QChar(u'0'));
     }
 }
 
@@ -59,7 +73,8 @@ QString WriteWorkbook(const QTemporaryDir& dir)
         return index[text] = int(strings.size() - 1);
     };
     QString sheet = QStringLiteral(
-        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+        "<worksheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
     for (int r = 0; r <= kUsers; ++r) {
         sheet += QStringLiteral("<row r=\"%1\">").arg(r + 1);
         for (int c = 0; c < kHeadings.size(); ++c) {
@@ -74,8 +89,8 @@ QString WriteWorkbook(const QTemporaryDir& dir)
         sheet += QStringLiteral("</row>");
     }
     sheet += QStringLiteral("</sheetData></worksheet>");
-    QString sst = QStringLiteral(
-        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
+    QString sst =
+        QStringLiteral("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
     for (const QString& text : std::as_const(strings))
         sst += QStringLiteral("<si><t>%1</t></si>").arg(Escaped(text));
     sst += QStringLiteral("</sst>");
@@ -88,19 +103,24 @@ QString WriteWorkbook(const QTemporaryDir& dir)
         archive &&
         AddEntry(archive, "_rels/.rels",
                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                 "relationships\"><Relationship Id=\"rId1\" Type=\"" + ns +
-                     "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>") &&
+                 "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                     ns + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>") &&
         AddEntry(archive, "xl/workbook.xml",
                  "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                 "xmlns:r=\"" + ns.chopped(1) + "\"><sheets><sheet name=\"Users\" sheetId=\"1\" "
-                 "r:id=\"rId1\"/></sheets></workbook>") &&
+                 "xmlns:r=\"" +
+                     ns.chopped(1) +
+                     "\"><sheets><sheet name=\"Users\" sheetId=\"1\" "
+                     "r:id=\"rId1\"/></sheets></workbook>") &&
         AddEntry(archive, "xl/_rels/workbook.xml.rels",
                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                 "relationships\"><Relationship Id=\"rId1\" Type=\"" + ns +
+                 "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                     ns +
                      "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-                     "Type=\"" + ns + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                     "<Relationship Id=\"rId3\" Type=\"" + ns +
-                     "styles\" Target=\"styles.xml\"/></Relationships>") &&
+                     "Type=\"" +
+                     ns +
+                     "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                     "<Relationship Id=\"rId3\" Type=\"" +
+                     ns + "styles\" Target=\"styles.xml\"/></Relationships>") &&
         AddEntry(archive, "xl/styles.xml",
                  "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                  "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"1\"/></cellXfs>"
@@ -163,6 +183,75 @@ void BM_OpenTenThousandUsers(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenTenThousandUsers)->Unit(benchmark::kMillisecond);
+
+// A compound file of 512-byte sectors holding one stream: the allocation table's sectors
+// first, then the master table's for those past the header's 109, the directory and the
+// stream's chain.
+QByteArray CompoundFile(quint32 sectors)
+{
+    constexpr quint32 kEnd = 0xFFFFFFFE;
+    constexpr quint32 kFree = 0xFFFFFFFF;
+    const quint32 tables = (sectors + 127) / 128;
+    const quint32 masters = tables > 109 ? (tables - 109 + 126) / 127 : 0;
+    const quint32 directory = tables + masters;
+    QByteArray file(qsizetype(sectors + 1) * 512, '\0');
+    char* data = file.data();
+    auto put = [&](qint64 at, quint32 value) { qToLittleEndian(value, data + at); };
+    auto sector = [](quint32 n) { return qint64(n + 1) * 512; };
+    memcpy(data, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    qToLittleEndian<quint16>(9, data + 0x1E);
+    put(0x2C, tables);
+    put(0x30, directory);
+    put(0x38, 4096);
+    put(0x3C, kEnd);
+    put(0x44, masters ? tables : kEnd);
+    put(0x48, masters);
+    for (quint32 i = 0; i < 109; ++i)
+        put(0x4C + 4 * i, i < tables ? i : kFree);
+    for (quint32 m = 0; m < masters; ++m) {
+        for (quint32 i = 0; i < 127; ++i) {
+            const quint32 table = 109 + m * 127 + i;
+            put(sector(tables + m) + 4 * i, table < tables ? table : kFree);
+        }
+        put(sector(tables + m) + 508, m + 1 < masters ? tables + m + 1 : kEnd);
+    }
+    for (quint32 n = 0; n < tables * 128; ++n) {
+        const quint32 next = n < tables         ? 0xFFFFFFFD
+                             : n < directory    ? 0xFFFFFFFC
+                             : n == directory   ? kEnd
+                             : n + 1 < sectors  ? n + 1
+                             : n + 1 == sectors ? kEnd
+                                                : kFree;
+        put(sector(n / 128) + 4 * (n % 128), next);
+    }
+    char* entries = data + sector(directory);
+    const char16_t* names[] = {u"Root Entry", u"Workbook"};
+    for (int e = 0; e < 2; ++e) {
+        char* entry = entries + 128 * e;
+        const QStringView name(names[e]);
+        for (qsizetype i = 0; i < name.size(); ++i)
+            qToLittleEndian<quint16>(name[i].unicode(), entry + 2 * i);
+        qToLittleEndian<quint16>(quint16((name.size() + 1) * 2), entry + 64);
+        entry[66] = char(e == 0 ? 5 : 2);
+        qToLittleEndian(e == 0 ? kEnd : directory + 1, entry + 116);
+        qToLittleEndian(e == 0 ? 0u : (sectors - directory - 1) * 512, entry + 120);
+    }
+    return file;
+}
+
+// The chain check of a sound compound file: linear in its size.
+void BM_CheckOleChains(benchmark::State& state)
+{
+    const QByteArray file = CompoundFile(quint32(state.range(0)) << 11);
+    if (!workbook::CheckOleChains(file).isEmpty()) {
+        state.SkipWithError("the compound file was refused");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(workbook::CheckOleChains(file));
+    state.SetBytesProcessed(state.iterations() * file.size());
+}
+BENCHMARK(BM_CheckOleChains)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace workbook
@@ -22,17 +23,81 @@ QString Localised(QString digits)
     return digits.replace(u'.', locale.decimalPoint());
 }
 
-QString Scientific(double value, int decimals, int exponentDigits, bool plusSign)
+// A magnitude as a spreadsheet keeps it: up to 15 significant digits, the first of them at the
+// power of ten exponent. Zero has no digits.
+struct Digits {
+    QString digits;
+    int exponent = 0;
+};
+
+Digits Significant(double magnitude)
 {
-    int exponent = value == 0 ? 0 : int(std::floor(std::log10(std::fabs(value))));
-    double mantissa = value / std::pow(10.0, exponent);
-    QString text = QString::number(mantissa, 'f', decimals);
-    if (std::fabs(text.toDouble()) >= 10.0) {
-        ++exponent;
-        mantissa = value / std::pow(10.0, exponent);
-        text = QString::number(mantissa, 'f', decimals);
+    if (magnitude == 0)
+        return {};
+    const QString text = QString::number(magnitude, 'e', 14);
+    const qsizetype e = text.indexOf(u'e');
+    QString digits = text.left(e).remove(u'.');
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    return {digits, text.mid(e + 1).toInt()};
+}
+
+// Keeps count leading digits, rounding half away from zero; a carry raises the exponent.
+void RoundTo(Digits& number, qsizetype count)
+{
+    if (count >= number.digits.size())
+        return;
+    if (count < 0) {
+        number.digits.clear();
+        return;
     }
-    QString power = QString::number(std::abs(exponent)).rightJustified(exponentDigits, u'0');
+    const bool up = number.digits.at(count) >= u'5';
+    number.digits.truncate(count);
+    qsizetype at = count - 1;
+    for (; up && at >= 0 && number.digits.at(at) == u'9'; --at)
+        number.digits[at] = u'0';
+    if (up && at >= 0)
+        number.digits[at] = QChar(number.digits.at(at).unicode() + 1);
+    else if (up) {
+        number.digits.prepend(u'1');
+        ++number.exponent;
+    }
+}
+
+// magnitude times 10 to the shift with this many decimals, in C form ("1234.50").
+QString Fixed(double magnitude, int shift, int decimals)
+{
+    Digits number = Significant(magnitude);
+    number.exponent += shift;
+    RoundTo(number, qsizetype(number.exponent) + 1 + decimals);
+    auto digitAt = [&](int power) {
+        const qint64 at = qint64(number.exponent) - power;
+        return at >= 0 && at < number.digits.size() ? number.digits.at(at) : QChar(u'0');
+    };
+    QString text;
+    const int top = number.digits.isEmpty() ? 0 : std::max(number.exponent, 0);
+    for (int power = top; power >= 0; --power)
+        text += digitAt(power);
+    if (decimals > 0)
+        text += u'.';
+    for (int power = -1; power >= -decimals; --power)
+        text += digitAt(power);
+    return text;
+}
+
+// magnitude times 10 to the shift in scientific form ("1.23E+03").
+QString Scientific(double magnitude, int shift, int decimals, int exponentDigits, bool plusSign)
+{
+    Digits number = Significant(magnitude);
+    RoundTo(number, decimals + 1);
+    if (number.digits.size() > decimals + 1)
+        number.digits.chop(1);
+    const int exponent = number.digits.isEmpty() ? 0 : number.exponent + shift;
+    const QString digits = number.digits.leftJustified(decimals + 1, u'0');
+    QString text = digits.left(1);
+    if (decimals > 0)
+        text += u'.' + digits.mid(1);
+    const QString power = QString::number(std::abs(exponent)).rightJustified(exponentDigits, u'0');
     const QString sign =
         exponent < 0 ? QStringLiteral("-") : (plusSign ? QStringLiteral("+") : QString());
     return text + u'E' + sign + power;
@@ -158,6 +223,76 @@ QList<Token> Tokenise(const QString& section)
         }
     }
     return tokens;
+}
+
+// A section's condition such as "[<100]" or "[>=-5.5]".
+struct Condition {
+    QString op;
+    double bound = 0;
+
+    bool present() const { return !op.isEmpty(); }
+    bool holds(double value) const
+    {
+        return op == u"<"    ? value < bound
+               : op == u"<=" ? value <= bound
+               : op == u">"  ? value > bound
+               : op == u">=" ? value >= bound
+               : op == u"<>" ? value != bound
+                             : value == bound;
+    }
+    // Whether no positive value meets it (or, for failsNegativeOnly, fails it): the section
+    // it chooses shows negative values without their minus, as a negative section does.
+    bool negativeOnly() const
+    {
+        return ((op == u"<" || op == u"<=") && bound <= 0) || (op == u"=" && bound < 0);
+    }
+    bool failsNegativeOnly() const { return (op == u">" || op == u">=") && bound <= 0; }
+};
+
+Condition ConditionOf(const QString& section)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(\[(<=|>=|<>|<|>|=)\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)\s*\])"));
+    bool quoted = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        if (section.at(i) == u'"')
+            quoted = !quoted;
+        if (quoted || section.at(i) != u'[')
+            continue;
+        const QRegularExpressionMatch match =
+            pattern.match(section, i, QRegularExpression::NormalMatch,
+                          QRegularExpression::AnchorAtOffsetMatchOption);
+        if (match.hasMatch())
+            return {match.captured(1), match.captured(2).toDouble()};
+    }
+    return {};
+}
+
+// The section that shows value: by the conditions of the first two sections when they have
+// any, else the first for positive values, the second for negative and the third for zero.
+// Gives -1 when no section applies; ownSign tells that the section shows no minus.
+qsizetype ChooseSection(const QList<QString>& sections, double value, bool& ownSign)
+{
+    const Condition first = ConditionOf(sections.at(0));
+    const Condition second = sections.size() > 1 ? ConditionOf(sections.at(1)) : Condition();
+    if (!first.present() && !second.present()) {
+        ownSign = value < 0 && sections.size() >= 2;
+        return ownSign ? 1 : (value == 0 && sections.size() >= 3 ? 2 : 0);
+    }
+    if (first.present() ? first.holds(value) : value >= 0) {
+        ownSign = value < 0 && first.negativeOnly();
+        return 0;
+    }
+    if (sections.size() >= 2 && (!second.present() || second.holds(value))) {
+        ownSign = value < 0 && (second.present() ? second.negativeOnly()
+                                                 : first.present() && first.failsNegativeOnly());
+        return 1;
+    }
+    if (sections.size() >= 3 && second.present() && first.present()) {
+        ownSign = false;
+        return 2;
+    }
+    return -1;
 }
 
 bool IsDateFormat(const QList<Token>& tokens)
@@ -312,10 +447,13 @@ QString NumberText(double value, const QList<Token>& tokens)
     qsizetype point = -1;
     qsizetype exponent = -1;
     bool general = false;
+    // The power of ten the value is shown at: 2 for each percent sign, -3 for each scaling
+    // comma. It moves the decimal digits, so no product overflows.
+    int shift = 0;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
         if (token.type == Token::Percent)
-            value *= 100.0;
+            shift += 2;
         if (token.type == Token::General)
             general = true;
         if (token.type == Token::Digit) {
@@ -333,9 +471,10 @@ QString NumberText(double value, const QList<Token>& tokens)
             exponent = i;
     }
     if (first < 0 || general) {
+        const double scaled = value == 0 ? 0 : value * std::pow(10.0, shift);
         QString out;
         for (const Token& token : tokens)
-            out += token.type == Token::General ? Localised(GeneralText(value)) : token.text;
+            out += token.type == Token::General ? Localised(GeneralText(scaled)) : token.text;
         return out;
     }
     const qsizetype integerEnd = point >= 0 ? point : (exponent >= 0 ? exponent : last + 1);
@@ -366,7 +505,7 @@ QString NumberText(double value, const QList<Token>& tokens)
     for (qsizetype i = integerEnd;
          point < 0 && exponent < 0 && i < tokens.size() && tokens[i].type == Token::Comma; ++i)
         ++scaleCommas;
-    value /= std::pow(1000.0, scaleCommas);
+    shift -= 3 * scaleCommas;
 
     int decimalZeros = 0;
     int decimalPlaces = 0;
@@ -387,7 +526,7 @@ QString NumberText(double value, const QList<Token>& tokens)
         int exponentDigits = 0;
         for (qsizetype i = exponent + 1; i < tokens.size(); ++i)
             exponentDigits += tokens[i].type == Token::Digit ? 1 : 0;
-        const QString text = Scientific(value, decimalPlaces, std::max(exponentDigits, 1),
+        const QString text = Scientific(value, shift, decimalPlaces, std::max(exponentDigits, 1),
                                         tokens[exponent].text == u"+");
         const qsizetype e = text.indexOf(u'E');
         const QString mantissa = text.left(e);
@@ -395,11 +534,9 @@ QString NumberText(double value, const QList<Token>& tokens)
         fractionDigits = mantissa.section(u'.', 1);
         exponentText = text.mid(e);
     } else {
-        const QString text = QString::number(value, 'f', decimalPlaces);
+        const QString text = Fixed(value, shift, decimalPlaces);
         integerDigits = text.section(u'.', 0, 0);
         fractionDigits = text.section(u'.', 1);
-        if (fractionDigits.isEmpty() && decimalPlaces == 0 && std::fabs(value) >= 1e16)
-            integerDigits = QString::number(value, 'f', 0);
     }
     while (fractionDigits.size() > decimalZeros && fractionDigits.endsWith(u'0'))
         fractionDigits.chop(1);
@@ -412,8 +549,9 @@ QString NumberText(double value, const QList<Token>& tokens)
     }
 
     // The integer digits fill their placeholders from the right, the leftmost taking what is
-    // left over; literals between placeholders stay where they are.
-    QString integerPart;
+    // left over; literals between placeholders stay where they are. Without placeholders
+    // (".00") they stand before the point.
+    QString integerPart = first == point ? integerDigits : QString();
     {
         qsizetype remaining = integerDigits.size();
         qsizetype leftmost = -1;
@@ -427,7 +565,9 @@ QString NumberText(double value, const QList<Token>& tokens)
             if (token.type == Token::Digit) {
                 if (i == leftmost || grouping) {
                     if (i == leftmost) {
-                        integerPart.prepend(integerDigits.left(remaining));
+                        integerPart.prepend(remaining > 0 || token.text != u"?"
+                                                ? integerDigits.left(remaining)
+                                                : QStringLiteral(" "));
                         remaining = 0;
                     }
                 } else if (remaining > 0) {
@@ -461,11 +601,48 @@ QString NumberText(double value, const QList<Token>& tokens)
         }
     }
     out += exponentText;
-    const qsizetype tail = exponent >= 0 ? exponent + 1 : last + 1;
+    const qsizetype tail = exponent >= 0 ? exponent + 1 : std::max(last, point) + 1;
     for (qsizetype i = tail; i < tokens.size(); ++i)
         if (tokens[i].type != Token::Digit && tokens[i].type != Token::Comma)
             out += tokens[i].text;
     return out;
+}
+
+// Text shown as it is in a format code.
+QString Quoted(QString text)
+{
+    return text.isEmpty() ? text : u'"' + text.remove(u'"') + u'"';
+}
+
+// Built-in formats 5 to 8 (currency) and 41 to 44 (accounting; 42 and 44 with the currency) in
+// the locale's currency: its symbol where the locale puts it, its form of negative amounts.
+QString CurrencyFormat(int id)
+{
+    const QLocale locale;
+    const bool cents = id == 7 || id == 8 || id == 43 || id == 44;
+    const QString number = cents ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0");
+    const QString sample = locale.toString(1.5, 'f', 2);
+    // The text around the amount in the locale's currency form of value.
+    auto around = [&](double value) {
+        const QString text = locale.toCurrencyString(value, locale.currencySymbol(), 2);
+        const qsizetype at = text.indexOf(sample);
+        return at < 0 ? std::pair<QString, QString>()
+                      : std::pair{text.left(at), text.mid(at + sample.size())};
+    };
+    const auto [before, after] = around(1.5);
+    if (id <= 8) {
+        const auto [negativeBefore, negativeAfter] = around(-1.5);
+        const QString pad = negativeAfter.endsWith(u')') ? QStringLiteral("_)") : QString();
+        const QString red = id == 6 || id == 8 ? QStringLiteral("[Red]") : QString();
+        return Quoted(before) + number + Quoted(after) + pad + u';' + red + Quoted(negativeBefore) +
+               number + Quoted(negativeAfter);
+    }
+    const bool currency = id == 42 || id == 44;
+    const QString prefix = currency ? Quoted(before) : QString();
+    const QString suffix = currency ? Quoted(after) : QString();
+    const QString zero = cents ? QStringLiteral("\"-\"??") : QStringLiteral("\"-\"");
+    return QStringLiteral("_(%1* %2%3_);_(%1* (%2)%3;_(%1* %4%3_);_(@_)")
+        .arg(prefix, number, suffix, zero);
 }
 
 } // namespace
@@ -479,19 +656,24 @@ QString GeneralText(double value)
     if (value == 0) {
         text = QStringLiteral("0");
     } else if (magnitude >= 1e11 || magnitude < 1e-9) {
-        text = Scientific(magnitude, 5, 2, true);
+        text = Scientific(magnitude, 0, 5, 2, true);
         const qsizetype e = text.indexOf(u'E');
         text = TrimFraction(text.left(e)) + text.mid(e);
     } else {
         const int integerDigits = std::max(1, int(std::floor(std::log10(magnitude))) + 1);
-        text = TrimFraction(QString::number(magnitude, 'f', std::max(0, 10 - integerDigits)));
+        text = TrimFraction(Fixed(magnitude, 0, std::max(0, 10 - integerDigits)));
         if (text.size() > 11) {
-            text = Scientific(magnitude, 5, 2, true);
+            text = Scientific(magnitude, 0, 5, 2, true);
             const qsizetype e = text.indexOf(u'E');
             text = TrimFraction(text.left(e)) + text.mid(e);
         }
     }
     return Localised(value < 0 ? u'-' + text : text);
+}
+
+bool ShowsAsDate(double serial, bool date1904)
+{
+    return serial >= 0 && serial < (date1904 ? kMaxSerial - 1462 : kMaxSerial);
 }
 
 QString BuiltInFormat(int id)
@@ -507,6 +689,15 @@ QString BuiltInFormat(int id)
         return QStringLiteral("#,##0");
     case 4:
         return QStringLiteral("#,##0.00");
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+        return CurrencyFormat(id);
     case 9:
         return QStringLiteral("0%");
     case 10:
@@ -563,17 +754,13 @@ QString FormattedText(double value, const QString& formatCode, bool date1904)
     if (!std::isfinite(value))
         return QStringLiteral("#NUM!");
     const QList<QString> sections = SplitSections(formatCode);
-    qsizetype chosen = 0;
     bool ownSign = false;
-    if (value < 0 && sections.size() >= 2) {
-        chosen = 1;
-        ownSign = true;
-    } else if (value == 0 && sections.size() >= 3) {
-        chosen = 2;
-    }
+    const qsizetype chosen = ChooseSection(sections, value, ownSign);
+    if (chosen < 0)
+        return GeneralText(value);
     const QList<Token> tokens = Tokenise(sections.at(chosen));
     if (IsDateFormat(tokens)) {
-        if (value < 0 || value >= (date1904 ? kMaxSerial - 1462 : kMaxSerial))
+        if (!ShowsAsDate(value, date1904))
             return GeneralText(value);
         return DateText(value, tokens, date1904);
     }

@@ -11,15 +11,20 @@ namespace workbook
 QString GeneralText(double value);
 
 // The format code of a built-in format number; empty for one that is not built in. Number 14
-// is the locale's short date.
+// is the locale's short date; 5 to 8 and 41 to 44 show the locale's currency.
 QString BuiltInFormat(int id);
+
+// Whether a date style shows this serial as a date: from day 0 to 31 December 9999. Others
+// show as General numbers.
+bool ShowsAsDate(double serial, bool date1904);
 
 // The displayed text of value under formatCode (sections split by ';', literals, digit
 // placeholders with grouping and decimals, %, scientific, dates and times with elapsed
 // hours, minutes and seconds). Serial dates count days from 1900 (as spreadsheets do, with
 // its 29 February) or, when date1904, from 1 January 1904. Separators and month and day names
-// follow QLocale(). What the code cannot show (fractions, dates before day zero) gives the
-// General text.
+// follow QLocale(). Digits past the fifteenth significant one show as zeros. What the code
+// cannot show (fractions, dates outside ShowsAsDate, a value that no section's condition
+// takes) gives the General text.
 QString FormattedText(double value, const QString& formatCode, bool date1904);
 
 } // namespace workbook

@@ -4,6 +4,7 @@
 #include "OleChains.h"
 #include "RegionalDateTime.h"
 #include "SheetBuilder.h"
+#include "XlsSerials.h"
 
 #include <QFile>
 #include <freexl.h>
@@ -51,12 +52,20 @@ QString DateText(const char* text, int type)
 
 QString ReadXls(const QString& path, Sheet& sheet)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    if (QString reason = CheckOleChains(file.readAll()); !reason.isEmpty())
-        return reason;
-    file.close();
+    // The reader gives dates as text only: the serials it cannot show come from the records.
+    QHash<quint64, double> serials;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return file.errorString();
+        const QByteArray bytes = file.readAll();
+        if (QString reason = CheckOleChains(bytes); !reason.isEmpty())
+            return reason;
+        QByteArray stream = OleStream(bytes, u"Workbook");
+        if (stream.isEmpty())
+            stream = OleStream(bytes, u"Book");
+        serials = SerialsOutsideDates(stream);
+    }
 
     const void* handle = nullptr;
     int code = freexl_open(QFile::encodeName(path).constData(), &handle);
@@ -106,7 +115,10 @@ QString ReadXls(const QString& path, Sheet& sheet)
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                if (cell.value.text_value)
+                if (const auto serial = serials.constFind(CellKey(column + 1, int(row) + 1));
+                    serial != serials.cend())
+                    text = GeneralText(*serial);
+                else if (cell.value.text_value)
                     text = DateText(cell.value.text_value, cell.type);
                 break;
             default:

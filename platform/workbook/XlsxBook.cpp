@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace workbook
@@ -393,6 +394,13 @@ private:
                          stamp.time().msecsSinceStartOfDay() / 86400000.0;
             } else {
                 number = value.trimmed().toDouble(&ok);
+                // A number past the range of doubles shows as it is written.
+                static const QRegularExpression written(
+                    QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+                if (!ok && written.match(value).hasMatch()) {
+                    text = value.trimmed();
+                    return {};
+                }
                 if (!ok)
                     return QStringLiteral("cell %1 holds no number").arg(where);
             }

@@ -168,6 +168,14 @@ def write_inline_1904():
         f.write(zip_bytes(styled))
 
 
+def write_past_double():
+    # Numbers written past the range of doubles, beside one in range.
+    sheet = ('<row r="1"><c r="A1"><v>1e400</v></c><c r="B1"><v>-1E-400</v></c>'
+             '<c r="C1"><v>2</v></c></row>')
+    with open(os.path.join(HERE, "past-double.xlsx"), "wb") as f:
+        f.write(zip_bytes(package(sheet)))
+
+
 def write_hostile():
     os.makedirs(HOSTILE, exist_ok=True)
 
@@ -245,4 +253,5 @@ if __name__ == "__main__":
     write_xls()
     write_text()
     write_inline_1904()
+    write_past_double()
     write_hostile()

@@ -73,10 +73,43 @@ private slots:
             {"locale tag", 45000, "[$-409]d/m/yyyy", false, "15/3/2023"},
             {"negative date", -1, "yyyy-mm-dd", false, "-1"},
             {"past the last day", 3e6, "yyyy-mm-dd", false, "3000000"},
+            {"last day", 2958465.5, "yyyy-mm-dd hh:mm", false, "9999-12-31 12:00"},
+            {"past the last day of 1904", 2958466 - 1462, "yyyy-mm-dd", true, "2957004"},
+            {"negative time", -0.25, "hh:mm:ss", false, "-0.25"},
+            // Digits before the point without integer placeholders, a point at the end.
+            {"decimals only", 123, ".00", false, "123.00"},
+            {"decimals only below one", 0.5, ".00", false, ".50"},
+            {"literal before decimals only", 7.25, "\"$\".00", false, "$7.25"},
+            {"point at the end", 5, "#.", false, "5."},
+            {"point at the end, grouped", 1234, "#,##0.", false, "1,234."},
+            // Conditions choose the section; a condition that takes negatives alone hides
+            // the minus as a negative section does.
+            {"condition holds", -1, "[<100]0;0.0", false, "-1"},
+            {"condition fails", 150, "[<100]0;0.0", false, "150.0"},
+            {"second condition", -5, "[>=100]\"big \"0;[<0]\"neg \"0;0.00", false, "neg 5"},
+            {"neither condition", 5, "[>=100]\"big \"0;[<0]\"neg \"0;0.00", false, "5.00"},
+            {"else section of negatives", -5, "[>=0]0;(0)", false, "(5)"},
+            {"no section takes it", 150, "[<100]0", false, "150"},
+            {"equal condition", 7, "[=7]\"seven\";0", false, "seven"},
+            {"condition with decimals", 2.5, "[<=2.5]\"low\";\"high\"", false, "low"},
+            // Fifteen significant digits, as a spreadsheet keeps them, and decimal rounding.
+            {"past fifteen digits", 1.23456789e20, "0", false, "123456789000000000000"},
+            {"sixteen digits", 1234567890123456, "#,##0", false, "1,234,567,890,123,460"},
+            {"rounds on the decimal digits", 2.675, "0.00", false, "2.68"},
+            {"rounds half up", 0.125, "0.00", false, "0.13"},
+            {"carries into a new digit", 999.996, "0.00", false, "1000.00"},
+            {"scientific carries", 9.996, "0.00E+00", false, "1.00E+01"},
+            {"scientific tiny", 1e-300, "0.0E+0", false, "1.0E-300"},
+            {"general smallest", 4.9406564584124654e-324, "General", false, "4.94066E-324"},
+            // Percent and scaling move the digits; nothing overflows.
+            {"scientific percent past the doubles", 1e306, "0.0E+0%%%", false, "1.0E+312%%%"},
+            {"percent of a small number", 1e-7, "0.00000%", false, "0.00001%"},
         };
         for (const Row& row : rows)
             QTest::newRow(row.name) << row.value << QString::fromUtf8(row.code) << row.date1904
                                     << QString::fromUtf8(row.expected);
+        QTest::newRow("percent past the doubles")
+            << 1e307 << "0%" << false << u'1' + QString(309, u'0') + u'%';
     }
 
     void formatted()
@@ -100,7 +133,43 @@ private slots:
                  QStringLiteral("1.234,50"));
         QCOMPARE(workbook::GeneralText(0.25), QStringLiteral("0,25"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QCOMPARE(workbook::BuiltInFormat(5), QString());
+    }
+
+    // The currency and accounting formats show the locale's currency in its places.
+    void currency_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale de(QLocale::German, QLocale::Germany);
+        const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+        QTest::newRow("5 positive") << us << 5 << 1234.5 << "$1,235 ";
+        QTest::newRow("6 negative") << us << 6 << -1234.4 << "($1,234)";
+        QTest::newRow("7 negative") << us << 7 << -0.5 << "($0.50)";
+        QTest::newRow("8 below one") << us << 8 << 0.5 << "$0.50 ";
+        QTest::newRow("8 pound") << gb << 8 << 12.0 << QStringLiteral("\u00a312.00 ");
+        QTest::newRow("8 euro after")
+            << de << 8 << 1234.5 << QStringLiteral("1.234,50\u00a0\u20ac");
+        QTest::newRow("8 euro negative") << de << 8 << -0.5 << QStringLiteral("-0,50\u00a0\u20ac");
+        QTest::newRow("41 positive") << us << 41 << 1234.0 << " 1,234 ";
+        QTest::newRow("42 negative") << us << 42 << -5.0 << " $(5)";
+        QTest::newRow("43 zero") << us << 43 << 0.0 << " -   ";
+        QTest::newRow("44 positive") << us << 44 << 0.5 << " $0.50 ";
+        QTest::newRow("44 euro") << de << 44 << 2.0 << QStringLiteral(" 2,00\u00a0\u20ac ");
+    }
+
+    void currency()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(int, id);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QLocale::setDefault(locale);
+        const QString shown = workbook::FormattedText(value, workbook::BuiltInFormat(id), false);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(shown, expected);
     }
 };
 

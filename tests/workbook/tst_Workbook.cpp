@@ -6,6 +6,13 @@
 
 using workbook::Workbook;
 
+// The workbook library leaks a few bytes of its own on some accepted files (freexl-leak.xls);
+// the leak checker of a sanitized build leaves them aside.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfreexl";
+}
+
 namespace
 {
 
@@ -13,6 +20,11 @@ QString Fixture(const QString& name)
 {
     return qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/tests/workbook/fixtures/") +
            name;
+}
+
+QString Regional(QDate date, QTime time)
+{
+    return text::RegionalDateTimeText(QDateTime(date, time));
 }
 
 // The headings of row 1 from column A up to the first blank one, trimmed.
@@ -102,8 +114,7 @@ private slots:
             {"dates1904.xlsx", "B1", "2027-03-16"},
             {"staff.xls", "A1", "UserName"},
             {"staff.xls", "B2", "Ann"},
-            {"staff.xls", "C2",
-             text::RegionalDateTimeText(QDateTime(QDate(2024, 3, 14), QTime(0, 0)))},
+            {"staff.xls", "C2", Regional(QDate(2024, 3, 14), QTime(0, 0))},
             {"staff.xls", "D2", "1234.5"},
             {"staff.xls", "E2", "42"},
             {"staff.xls", "F2", "0.333333333"},
@@ -118,6 +129,27 @@ private slots:
             {"text-named.xls", "B2", "Zed"},
             {"staff-utf16.txt", "A1", "UserName"},
             {"staff-utf16.txt", "B2", "\u0141ukasz"},
+            {"number-formats.xlsx", "A1", "123.00"},
+            {"number-formats.xlsx", "A2", "5."},
+            {"number-formats.xlsx", "A3", "-1"},
+            {"number-formats.xlsx", "A4", "$0.50 "},
+            {"number-formats.xlsx", "A5", "123456789000000000000"},
+            {"number-formats.xlsx", "A6", u'1' + QString(309, u'0') + u'%'},
+            {"scientific-percent.xlsx", "A1", "1.0E+312%%%"},
+            {"past-double.xlsx", "A1", "1e400"},
+            {"past-double.xlsx", "B1", "-1E-400"},
+            {"past-double.xlsx", "C1", "2"},
+            // Date, date-time and time styles in columns A to C, General in D.
+            {"date-styles.xls", "A1", Regional(QDate(2026, 4, 24), QTime(0, 0))},
+            {"date-styles.xls", "B5", Regional(QDate(5280, 1, 22), QTime(0, 0))},
+            {"date-styles.xls", "A7", "2147483648"},
+            {"date-styles.xls", "B7", "2147483648"},
+            {"date-styles.xls", "C7", "2147483648"},
+            {"date-styles.xls", "D7", "2147483648"},
+            {"date-styles.xls", "A8", "-2147483649"},
+            {"date-styles.xls", "B8", "-2147483649"},
+            {"date-styles.xls", "C8", "-2147483649"},
+            {"freexl-leak.xls", "B4", "3.14159"},
         };
         for (const Row& row : rows)
             QTest::addRow("%s %s", row.file, row.cell) << row.file << row.cell << row.expected;
@@ -207,6 +239,8 @@ private slots:
                                         << "holds no worksheet";
         QTest::newRow("ole loop") << "hostile/ole-loop.xls"
                                   << "chains loop or leave";
+        QTest::newRow("directory name length") << "hostile/directory-name-length.xls"
+                                               << "name is longer than 64 bytes";
         QTest::newRow("renamed binary") << "hostile/binary.xlsx"
                                         << "neither a workbook nor a text file";
         QTest::newRow("missing") << "hostile/none.xlsx"

@@ -1,0 +1,100 @@
+#include "XlsSerials.h"
+
+#include "NumberFormat.h"
+#include "SheetBuilder.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace workbook
+{
+
+namespace
+{
+
+constexpr quint16 kEof = 0x000A;
+constexpr quint16 kDateMode = 0x0022;
+constexpr quint16 kBoundSheet = 0x0085;
+constexpr quint16 kNumber = 0x0203;
+constexpr quint16 kRk = 0x027E;
+constexpr quint16 kMulRk = 0x00BD;
+constexpr quint16 kFormula = 0x0006;
+
+template <typename T> T Read(const char* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return qFromLittleEndian(value);
+}
+
+double ReadDouble(const char* at)
+{
+    const quint64 bits = Read<quint64>(at);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double RkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 2) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return rk & 1 ? value / 100 : value;
+}
+
+// Calls visit(type, data, length) for each record from at up to the end-of-file record.
+template <typename Visit> void Records(const QByteArray& stream, qint64 at, Visit visit)
+{
+    while (at >= 0 && at + 4 <= stream.size()) {
+        const quint16 type = Read<quint16>(stream.constData() + at);
+        const quint16 length = Read<quint16>(stream.constData() + at + 2);
+        if (type == kEof || at + 4 + length > stream.size())
+            return;
+        visit(type, stream.constData() + at + 4, length);
+        at += 4 + length;
+    }
+}
+
+} // namespace
+
+QHash<quint64, double> SerialsOutsideDates(const QByteArray& stream)
+{
+    bool date1904 = false;
+    qint64 sheet = -1;
+    Records(stream, 0, [&](quint16 type, const char* data, quint16 length) {
+        if (type == kDateMode && length >= 2)
+            date1904 = Read<quint16>(data) == 1;
+        else if (type == kBoundSheet && length >= 6 && sheet < 0 && quint8(data[5]) == 0)
+            sheet = Read<quint32>(data);
+    });
+
+    QHash<quint64, double> serials;
+    auto keep = [&](int row, int column, double value) {
+        if (!ShowsAsDate(value, date1904) && column < kMaxColumns)
+            serials.insert(CellKey(column + 1, row + 1), value);
+    };
+    Records(stream, sheet, [&](quint16 type, const char* data, quint16 length) {
+        if (length < 4)
+            return;
+        const quint16 row = Read<quint16>(data);
+        const quint16 column = Read<quint16>(data + 2);
+        if (type == kNumber && length >= 14) {
+            keep(row, column, ReadDouble(data + 6));
+        } else if (type == kRk && length >= 10) {
+            keep(row, column, RkValue(Read<quint32>(data + 6)));
+        } else if (type == kFormula && length >= 14 && Read<quint16>(data + 12) != 0xFFFF) {
+            keep(row, column, ReadDouble(data + 6));
+        } else if (type == kMulRk && length >= 6) {
+            for (qint64 i = 0; 4 + i * 6 + 6 <= length - 2; ++i)
+                keep(row, column + int(i), RkValue(Read<quint32>(data + 4 + i * 6 + 2)));
+        }
+    });
+    return serials;
+}
+
+} // namespace workbook
