@@ -114,28 +114,28 @@ Listing ListEvents(const QString& file, const QDateTime& from, const QDateTime& 
                    const QString& userAddress)
 {
     Listing listing;
-    ics::Document document(file, true);
+    ics::Document document(file, ics::Document::Use::List);
     icalcomponent* root = document.Calendar();
     if (!root) {
         listing.refusal = document.Refusal();
         return listing;
     }
     const auto fill = [&](const ics::Instance& instance) {
-            icalcomponent* e = instance.event;
-            CalendarEvent event;
-            event.uid = ics::Text(icalcomponent_get_uid(e));
-            event.recurring = instance.recurring;
-            event.start = instance.start;
-            event.end = instance.end;
-            event.allDay = instance.allDay;
-            event.summary = ics::Text(icalcomponent_get_summary(e));
-            event.location = ics::Text(icalcomponent_get_location(e));
-            event.sensitivity = SensitivityOf(e);
-            event.busy = BusyOf(e);
-            FillMeeting(e, userAddress, event);
-            event.created = Stamp(root, e, ICAL_CREATED_PROPERTY);
-            event.lastModified = Stamp(root, e, ICAL_LASTMODIFIED_PROPERTY);
-            listing.events.append(event);
+        icalcomponent* e = instance.event;
+        CalendarEvent event;
+        event.uid = ics::Text(icalcomponent_get_uid(e));
+        event.recurring = instance.recurring;
+        event.start = instance.start;
+        event.end = instance.end;
+        event.allDay = instance.allDay;
+        event.summary = ics::Text(icalcomponent_get_summary(e));
+        event.location = ics::Text(icalcomponent_get_location(e));
+        event.sensitivity = SensitivityOf(e);
+        event.busy = BusyOf(e);
+        FillMeeting(e, userAddress, event);
+        event.created = Stamp(root, e, ICAL_CREATED_PROPERTY);
+        event.lastModified = Stamp(root, e, ICAL_LASTMODIFIED_PROPERTY);
+        listing.events.append(event);
     };
     const bool complete = ics::Expand(root, from, to, toIncluded, fill, document.Work());
     if (document.Work().Refused()) {

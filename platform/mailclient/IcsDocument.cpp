@@ -18,7 +18,7 @@ constexpr char kEmptyCalendar[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
 // A content line: a physical line with the folded lines that continue it.
 struct Line {
     qsizetype begin = 0;
-    qsizetype end = 0; // past its line break
+    qsizetype end = 0;  // past its line break
     QByteArray content; // unfolded, without line breaks
 };
 
@@ -57,8 +57,7 @@ void StripErrors(icalcomponent* component)
 {
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY);
          p;) {
-        icalproperty* next =
-            icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY);
+        icalproperty* next = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY);
         icalcomponent_remove_property(component, p);
         icalproperty_free(p);
         p = next;
@@ -106,9 +105,9 @@ QByteArray Written(icalcomponent* component)
     return text;
 }
 
-Document::Document(const QString& file, bool create) : m_file(file)
+Document::Document(const QString& file, Use use) : m_file(file)
 {
-    if (create && !QFileInfo::exists(file) && QFileInfo(file).absoluteDir().exists()) {
+    if (use != Use::Read && !QFileInfo::exists(file) && QFileInfo(file).absoluteDir().exists()) {
         QSaveFile empty(file);
         if (empty.open(QIODevice::WriteOnly) && empty.write(kEmptyCalendar) >= 0)
             empty.commit();
@@ -119,7 +118,7 @@ Document::Document(const QString& file, bool create) : m_file(file)
     QByteArray frame;
     if (!Scan(in.readAll(), frame))
         return;
-    Parse(frame);
+    Parse(frame, use == Use::Push);
     CheckZones(m_root.get(), m_budget);
     if (m_budget.Refused())
         m_root.reset();
@@ -157,7 +156,8 @@ bool Document::Scan(const QByteArray& bytes, QByteArray& frame)
         const bool begins = Starts(line.content, "BEGIN:");
         const bool ends = Starts(line.content, "END:");
         if (depth == 0) {
-            if (begins && line.content.mid(6).trimmed().compare("VCALENDAR", Qt::CaseInsensitive) == 0) {
+            if (begins &&
+                line.content.mid(6).trimmed().compare("VCALENDAR", Qt::CaseInsensitive) == 0) {
                 found = true;
                 depth = 1;
             }
@@ -203,7 +203,7 @@ bool Document::Scan(const QByteArray& bytes, QByteArray& frame)
     return true;
 }
 
-void Document::Parse(QByteArray frame)
+void Document::Parse(QByteArray frame, bool keepText)
 {
     frame.prepend("BEGIN:VCALENDAR\r\n");
     frame += "END:VCALENDAR\r\n";
@@ -220,7 +220,8 @@ void Document::Parse(QByteArray frame)
         if (!parsed)
             continue;
         if (icalcomponent_isa(parsed) == ICAL_XROOT_COMPONENT) {
-            while (icalcomponent* c = icalcomponent_get_first_component(parsed, ICAL_ANY_COMPONENT)) {
+            while (icalcomponent* c =
+                       icalcomponent_get_first_component(parsed, ICAL_ANY_COMPONENT)) {
                 icalcomponent_remove_component(parsed, c);
                 span.components.append(c);
             }
@@ -232,7 +233,8 @@ void Document::Parse(QByteArray frame)
             StripErrors(c);
             icalcomponent_add_component(m_root.get(), c);
             m_spanOf.insert(c, piece.span);
-            span.written += Text(c);
+            if (keepText)
+                span.written += Text(c);
         }
     }
 }

@@ -22,9 +22,10 @@ using Root = std::unique_ptr<icalcomponent, ComponentFree>;
 class Document
 {
 public:
-    // Reads file. With create, a file missing from a folder that exists is first written as an
-    // empty calendar.
-    explicit Document(const QString& file, bool create = false);
+    // Read: only read. List: a file missing from a folder that exists is first written as an
+    // empty calendar. Push: as List, and the text of every component is kept for Save.
+    enum class Use { Read, List, Push };
+    explicit Document(const QString& file, Use use = Use::Read);
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -39,7 +40,7 @@ public:
     // Takes a component out of the calendar.
     void Remove(icalcomponent* component);
 
-    // Writes the calendar back atomically; false when it could not be written.
+    // Writes the calendar back atomically; false when it could not be written. Only for Push.
     bool Save() const;
 
 private:
@@ -54,7 +55,7 @@ private:
     };
 
     bool Scan(const QByteArray& bytes, QByteArray& frame);
-    void Parse(QByteArray frame);
+    void Parse(QByteArray frame, bool keepText);
 
     QString m_file;
     Budget m_budget;

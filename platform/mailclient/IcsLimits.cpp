@@ -23,7 +23,8 @@ QString CheckRule(const QString& zone, const icalrecurrencetype& rule, const ica
                   Budget& budget)
 {
     if (rule.freq != ICAL_YEARLY_RECURRENCE && rule.freq != ICAL_MONTHLY_RECURRENCE)
-        return QStringLiteral("the time zone \"%1\" changes more often than once a month").arg(zone);
+        return QStringLiteral("the time zone \"%1\" changes more often than once a month")
+            .arg(zone);
     icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
     if (!it)
         return {};
@@ -57,8 +58,8 @@ bool Budget::InTime()
 bool Budget::List()
 {
     if (++listed > kMaxListedInstances)
-        reason = QStringLiteral("more than %1 appointments fall in the range")
-                     .arg(kMaxListedInstances);
+        reason =
+            QStringLiteral("more than %1 appointments fall in the range").arg(kMaxListedInstances);
     return !Refused();
 }
 

@@ -9,11 +9,11 @@
 namespace mailclient::ics
 {
 
-constexpr int kMaxDepth = 10;                  // nested components, the VCALENDAR included
-constexpr int kMaxZoneChanges = 10000;         // per time-zone rule, up to the zones' last year
-constexpr int kMaxSeriesInstances = 100000;    // per recurrence rule, counted from its start
-constexpr int kMaxListedInstances = 50000;     // per listing
-constexpr int kDeadlineMilliseconds = 10000;   // per reading or push
+constexpr int kMaxDepth = 10;                // nested components, the VCALENDAR included
+constexpr int kMaxZoneChanges = 10000;       // per time-zone rule, up to the zones' last year
+constexpr int kMaxSeriesInstances = 100000;  // per recurrence rule, counted from its start
+constexpr int kMaxListedInstances = 50000;   // per listing
+constexpr int kDeadlineMilliseconds = 10000; // per reading or push
 
 // The work left to one reading or push; reason tells why it stopped.
 struct Budget {

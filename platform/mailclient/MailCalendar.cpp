@@ -86,16 +86,17 @@ Target Resolve(ics::Document& document, const QString& id)
         const QDateTime start = FromDateNumber(id.mid(uid.size()), &ok);
         if (!ok)
             continue;
-        ics::Expand(root, start.addSecs(-1), start.addSecs(1), true,
-                    [&](const ics::Instance& instance) {
-                        if (!target.event && instance.recurring && Uid(instance.event) == uid &&
-                            qAbs(instance.start.secsTo(start)) < 1) {
-                            target.event = instance.event;
-                            target.original = instance.original;
-                            target.seriesStart = instance.dtstart;
-                        }
-                    },
-                    document.Work());
+        ics::Expand(
+            root, start.addSecs(-1), start.addSecs(1), true,
+            [&](const ics::Instance& instance) {
+                if (!target.event && instance.recurring && Uid(instance.event) == uid &&
+                    qAbs(instance.start.secsTo(start)) < 1) {
+                    target.event = instance.event;
+                    target.original = instance.original;
+                    target.seriesStart = instance.dtstart;
+                }
+            },
+            document.Work());
         if (document.Work().Refused())
             return {};
         // A moved occurrence is also found by the start it had in the series.
@@ -257,7 +258,7 @@ PushResult Push(Client client, const Appointment& appointment, bool remove)
 {
     if (File().isEmpty())
         return {PushResult::NoClient, QString(), false, {}};
-    ics::Document document(File(), true);
+    ics::Document document(File(), ics::Document::Use::Push);
     icalcomponent* root = document.Calendar();
     const Target target = root ? Resolve(document, appointment.id.trimmed()) : Target();
     if (!document.Refusal().isEmpty())

@@ -233,8 +233,7 @@ void tst_IcsOutsideFiles::refusedWithinBounds()
         QVERIFY2(pushed.refusal.contains(file) && pushed.refusal.contains(reason),
                  qPrintable(pushed.refusal));
     }
-    QCOMPARE(Push(Client::Outlook, {{}, {}, {}, {}, occurrence}, true).outcome,
-             PushResult::Failed);
+    QCOMPARE(Push(Client::Outlook, {{}, {}, {}, {}, occurrence}, true).outcome, PushResult::Failed);
     QCOMPARE(Bytes(file), bytes);
 }
 
@@ -284,10 +283,9 @@ void tst_IcsOutsideFiles::pushKeepsTheRest()
             false);
         QCOMPARE(outlook.outcome, PushResult::Stored);
         outlookId = outlook.id;
-        const PushResult groupWise =
-            Push(Client::GroupWise,
-                 {At(3, 6, 9), At(3, 6, 10 + round), QStringLiteral("Out"), {}, groupWiseId},
-                 false);
+        const PushResult groupWise = Push(
+            Client::GroupWise,
+            {At(3, 6, 9), At(3, 6, 10 + round), QStringLiteral("Out"), {}, groupWiseId}, false);
         QCOMPARE(groupWise.outcome, PushResult::Stored);
         groupWiseId = groupWise.id;
     }
@@ -298,8 +296,7 @@ void tst_IcsOutsideFiles::pushKeepsTheRest()
     QCOMPARE(saved.count("X-LIC-ERROR"), original.count("X-LIC-ERROR"));
     QVERIFY(AddedInOnePlace(original, saved));
 
-    QCOMPARE(Push(Client::Outlook, {{}, {}, {}, {}, outlookId}, true).outcome,
-             PushResult::Deleted);
+    QCOMPARE(Push(Client::Outlook, {{}, {}, {}, {}, outlookId}, true).outcome, PushResult::Deleted);
     QCOMPARE(Push(Client::GroupWise, {{}, {}, {}, {}, groupWiseId}, true).outcome,
              PushResult::Deleted);
     QCOMPARE(Missing(before, Components(file)), QStringList());
@@ -310,8 +307,8 @@ void tst_IcsOutsideFiles::changedItemWrittenAsRead_data()
 {
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("created as a date") << QByteArray("CREATED:20260110\r\n")
-                                       << QByteArray("CREATED:20260110");
+    QTest::newRow("created as a date")
+        << QByteArray("CREATED:20260110\r\n") << QByteArray("CREATED:20260110");
     QTest::newRow("caret in a parameter")
         << QByteArray("ATTENDEE;CN=Smith ^^ Co:mailto:a@example.com\r\n")
         << QByteArray("CN=Smith ^^ Co");
