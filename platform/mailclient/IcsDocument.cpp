@@ -149,7 +149,7 @@ bool Document::Scan(const QByteArray& bytes, QByteArray& frame)
             m_pieces.append({bytes.mid(kept, to - kept), -1});
         kept = to;
     };
-    qsizetype pos = 0;
+    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; // a byte-order mark
     while (pos < bytes.size()) {
         const Line line = NextLine(bytes, pos);
         pos = line.end;

@@ -257,10 +257,11 @@ void tst_IcsOutsideFiles::boundsLeaveOrdinarySeries()
 
 void tst_IcsOutsideFiles::pushKeepsTheRest_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("original");
     for (const char* name : {"calendar.ics", "data/unreadable-lines.ics", "data/date-stamp.ics",
                              "data/caret.ics", "data/date-number-overflow.ics"})
-        QTest::newRow(name) << QString::fromUtf8(name);
+        QTest::newRow(name) << Data(QString::fromUtf8(name));
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + Data(QStringLiteral("calendar.ics"));
 }
 
 // Pushes of both kinds, again and again: every component that was read before is read back the
@@ -268,8 +269,7 @@ void tst_IcsOutsideFiles::pushKeepsTheRest_data()
 // reach the file.
 void tst_IcsOutsideFiles::pushKeepsTheRest()
 {
-    QFETCH(QString, name);
-    const QByteArray original = Data(name);
+    QFETCH(QByteArray, original);
     QVERIFY(!original.isEmpty());
     Write(original);
     const QStringList before = Components(file);
