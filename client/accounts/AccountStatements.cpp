@@ -184,11 +184,11 @@ QString UserGroupStatement(qint32 userSys, bool masterAdmin, bool remove)
 }
 
 QString UserCheckStatement(const QString& organizationSys, const QString& userName, qint32 userSys,
-                           const QString& password)
+                           const QString& password, bool newUser)
 {
-    return QStringLiteral("EXEC qv_CheckUserExists %1, %2, %3, NULL, 'FALSE', %4")
+    return QStringLiteral("EXEC qv_CheckUserExists %1, %2, %3, NULL, %4, %5")
         .arg(organizationSys, In(userName, false), QVMain::DataAccess().DBInNum(Num(userSys)),
-             In(password, false));
+             newUser ? QStringLiteral("'TRUE'") : QStringLiteral("'FALSE'"), In(password, false));
 }
 
 QString UserPasswordStatement(qint32 userSys, const QString& password)

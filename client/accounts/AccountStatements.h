@@ -77,10 +77,10 @@ QString UserListStatement(const QString& organizationSys, const QString& name, b
                           const QString& userName, bool adminOnly, bool masterAdminOnly);
 QString UserEnableStatement(qint32 userSys, qint32 actingUserSys, bool enable);
 QString UserGroupStatement(qint32 userSys, bool masterAdmin, bool remove);
-// The check that a user's name and password stay unique: on enabling (the stored password)
-// and on a new password.
+// The check that a user's name and password stay unique: on enabling (the stored password,
+// newUser TRUE) and on a new password (FALSE).
 QString UserCheckStatement(const QString& organizationSys, const QString& userName, qint32 userSys,
-                           const QString& password);
+                           const QString& password, bool newUser);
 QString UserPasswordStatement(qint32 userSys, const QString& password);
 
 } // namespace accounts

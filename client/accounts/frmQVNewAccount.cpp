@@ -16,6 +16,7 @@
 #include "QVInstallation.h"
 #include "QVKeyAscii.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVOrganization.h"
 #include "QVTransactionHistory.h"
 #include "QVUser.h"
@@ -40,7 +41,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -238,8 +238,9 @@ QWidget* frmQVNewAccount::BuildInfoPage(QWidget* page)
     txtUserName = box("txtUserName", 100);
     txtPassword = box("txtPassword", 100);
     txtPassword->setEchoMode(QLineEdit::Password);
-    txtAccountMessage = new QPlainTextEdit(page);
+    txtAccountMessage = new QVMultiLineTextBox(page);
     txtAccountMessage->setObjectName(QStringLiteral("txtAccountMessage"));
+    txtAccountMessage->SetMaxLength(5000);
     chkOldAccount = new QCheckBox(QStringLiteral("Update Only"), page);
     chkOldAccount->setObjectName(QStringLiteral("chkOldAccount"));
     connect(chkOldAccount, &QCheckBox::toggled, this, &frmQVNewAccount::chkOldAccount_Click);
@@ -1074,8 +1075,7 @@ void frmQVNewAccount::mnuEnableDisableUser_Click()
             return;
         const RecordsetPtr check = accounts::Load(
             accounts::UserCheckStatement(strOrganizationSys, accounts::Field(fields, 8), userSys,
-                                         accounts::Field(fields, 9))
-                .replace(QStringLiteral("'FALSE'"), QStringLiteral("'TRUE'")),
+                                         accounts::Field(fields, 9), true),
             0);
         check->MoveFirst();
         if (check->Eof()) {
@@ -1168,8 +1168,10 @@ void frmQVNewAccount::mnuResetPassword_Click()
             return;
         }
         try {
-            const RecordsetPtr check = accounts::Load(
-                accounts::UserCheckStatement(strOrganizationSys, userName, userSys, password), 0);
+            const RecordsetPtr check =
+                accounts::Load(accounts::UserCheckStatement(strOrganizationSys, userName, userSys,
+                                                            password, false),
+                               0);
             check->MoveFirst();
             if (!check->Eof() &&
                 QVMain::DataAccess().DBOLong(check->Fields(QStringLiteral("UserExists"))) == 1) {
