@@ -68,13 +68,13 @@ struct Access {
     // checked there. Empty: the session's organisation only.
     QString usersOf;
 
-    static Access BeforeSignIn() { return {Kind::BeforeSignIn, {}}; }
-    static Access AnySession() { return {Kind::AnySession, {}}; }
+    static Access BeforeSignIn() { return {Kind::BeforeSignIn, {}, {}}; }
+    static Access AnySession() { return {Kind::AnySession, {}, {}}; }
     static Access AnyRight(std::initializer_list<qint32> rights)
     {
-        return {Kind::AnyRight, rights};
+        return {Kind::AnyRight, rights, {}};
     }
-    static Access ProviderAdministrator() { return {Kind::ProviderAdministrator, {}}; }
+    static Access ProviderAdministrator() { return {Kind::ProviderAdministrator, {}, {}}; }
     Access OrUsersOf(const QString& parameter) const;
     QString Describe() const;
 };
