@@ -3,6 +3,7 @@
 #include "QVError.h"
 #include "QVMain.h"
 #include "SharedStatement.h"
+#include "modQVErrorManagement.h"
 
 namespace accounts
 {
@@ -35,6 +36,14 @@ RecordsetPtr Load(const QString& statement, qint32 lngEstimatedQueryTime)
     if (!rs)
         throw QVError(QVError::ObjectNotSet,
                       QStringLiteral("Object variable or With block variable not set"));
+    return rs;
+}
+
+RecordsetPtr LoadInFrame(const QString& strProcedure, const QString& statement,
+                         qint32 lngEstimatedQueryTime)
+{
+    RecordsetPtr rs;
+    RunWithErrorFrame(strProcedure, [&] { rs = Load(statement, lngEstimatedQueryTime); });
     return rs;
 }
 

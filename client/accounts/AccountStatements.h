@@ -13,6 +13,10 @@ namespace accounts
 // Sends the statement as the shared SQL text and answers its rowset; raises ObjectNotSet when
 // no rowset comes back.
 RecordsetPtr Load(const QString& statement, qint32 lngEstimatedQueryTime);
+// Load under the procedure's error frame: a failure goes to the central error handler and the
+// statement is sent again while the handler answers retry. Null once the handler gives up.
+RecordsetPtr LoadInFrame(const QString& strProcedure, const QString& statement,
+                         qint32 lngEstimatedQueryTime);
 // Sends a statement whose answer is not read.
 void Execute(const QString& statement, qint32 lngEstimatedQueryTime);
 // The Result column of a change's answer; 0 for no answer or no row.
