@@ -3,6 +3,7 @@
 #include "QVError.h"
 #include "QVMain.h"
 #include "SharedStatement.h"
+#include "modQVErrorManagement.h"
 
 namespace accounts
 {
@@ -35,6 +36,14 @@ RecordsetPtr Load(const QString& statement, qint32 lngEstimatedQueryTime)
     if (!rs)
         throw QVError(QVError::ObjectNotSet,
                       QStringLiteral("Object variable or With block variable not set"));
+    return rs;
+}
+
+RecordsetPtr LoadInFrame(const QString& strProcedure, const QString& statement,
+                         qint32 lngEstimatedQueryTime)
+{
+    RecordsetPtr rs;
+    RunWithErrorFrame(strProcedure, [&] { rs = Load(statement, lngEstimatedQueryTime); });
     return rs;
 }
 
@@ -184,11 +193,11 @@ QString UserGroupStatement(qint32 userSys, bool masterAdmin, bool remove)
 }
 
 QString UserCheckStatement(const QString& organizationSys, const QString& userName, qint32 userSys,
-                           const QString& password)
+                           const QString& password, bool newUser)
 {
-    return QStringLiteral("EXEC qv_CheckUserExists %1, %2, %3, NULL, 'FALSE', %4")
+    return QStringLiteral("EXEC qv_CheckUserExists %1, %2, %3, NULL, %4, %5")
         .arg(organizationSys, In(userName, false), QVMain::DataAccess().DBInNum(Num(userSys)),
-             In(password, false));
+             newUser ? QStringLiteral("'TRUE'") : QStringLiteral("'FALSE'"), In(password, false));
 }
 
 QString UserPasswordStatement(qint32 userSys, const QString& password)

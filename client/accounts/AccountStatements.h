@@ -13,6 +13,10 @@ namespace accounts
 // Sends the statement as the shared SQL text and answers its rowset; raises ObjectNotSet when
 // no rowset comes back.
 RecordsetPtr Load(const QString& statement, qint32 lngEstimatedQueryTime);
+// Load under the procedure's error frame: a failure goes to the central error handler and the
+// statement is sent again while the handler answers retry. Null once the handler gives up.
+RecordsetPtr LoadInFrame(const QString& strProcedure, const QString& statement,
+                         qint32 lngEstimatedQueryTime);
 // Sends a statement whose answer is not read.
 void Execute(const QString& statement, qint32 lngEstimatedQueryTime);
 // The Result column of a change's answer; 0 for no answer or no row.
@@ -77,10 +81,10 @@ QString UserListStatement(const QString& organizationSys, const QString& name, b
                           const QString& userName, bool adminOnly, bool masterAdminOnly);
 QString UserEnableStatement(qint32 userSys, qint32 actingUserSys, bool enable);
 QString UserGroupStatement(qint32 userSys, bool masterAdmin, bool remove);
-// The check that a user's name and password stay unique: on enabling (the stored password)
-// and on a new password.
+// The check that a user's name and password stay unique: on enabling (the stored password,
+// newUser TRUE) and on a new password (FALSE).
 QString UserCheckStatement(const QString& organizationSys, const QString& userName, qint32 userSys,
-                           const QString& password);
+                           const QString& password, bool newUser);
 QString UserPasswordStatement(qint32 userSys, const QString& password);
 
 } // namespace accounts

@@ -529,7 +529,7 @@ void QVAccountNotes::cmdNoteEdit_Click()
     const qint32 noteSys = ctAccountNotes->RowNumber(ctAccountNotes->SelectedRow());
     if (noteSys <= 0)
         return;
-    try {
+    RunWithErrorFrame(QStringLiteral("QVAccountNotes:cmdNoteEdit_Click"), [&] {
         const RecordsetPtr rs = accounts::Load(
             QStringLiteral("qv_GetTarquelCustomerNotes ") + QString::number(noteSys), 0);
         rs->MoveFirst();
@@ -562,10 +562,7 @@ void QVAccountNotes::cmdNoteEdit_Click()
         else
             SelectKey(cboToDoStatus, status.toInt());
         txtMessage->setPlainText(data.DBOStr(rs->Fields(QStringLiteral("Message"))));
-    } catch (const QVError& error) {
-        modQVErrorManagement::ManageError(QStringLiteral("QVAccountNotes:cmdNoteEdit_Click"),
-                                          error);
-    }
+    });
 }
 
 void QVAccountNotes::cmdSave_Click()
@@ -615,14 +612,20 @@ void QVAccountNotes::cmdSave_Click()
     }
     note.message = txtMessage->toPlainText();
     note.noteDate = accounts::WireDate(dtNoteDate->Value().date());
-    try {
-        if (accounts::ResultOf(accounts::Load(accounts::NoteSaveStatement(note), 0)) != 1) {
-            dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
-            return;
+    qint32 result = 0;
+    const bool sent = RunWithErrorFrame(QStringLiteral("QVAccountNotes:cmdSave_Click"), [&] {
+        try {
+            result = accounts::ResultOf(accounts::Load(accounts::NoteSaveStatement(note), 0));
+        } catch (...) {
+            // The failure leaves the panel open but out of its edit mode.
+            blnEditMode = false;
+            throw;
         }
-    } catch (const QVError& error) {
-        blnEditMode = false;
-        modQVErrorManagement::ManageError(QStringLiteral("QVAccountNotes:cmdSave_Click"), error);
+    });
+    if (!sent)
+        return;
+    if (result != 1) {
+        dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
         return;
     }
     cmdCancel_Click();
@@ -638,14 +641,13 @@ void QVAccountNotes::cmdNoteDelete_Click()
     const qint32 noteSys = ctAccountNotes->RowNumber(ctAccountNotes->SelectedRow());
     if (noteSys <= 0)
         return;
-    try {
-        if (accounts::ResultOf(accounts::Load(accounts::NoteDeleteStatement(noteSys), 0)) != 1) {
-            dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
-            return;
-        }
-    } catch (const QVError& error) {
-        modQVErrorManagement::ManageError(QStringLiteral("QVAccountNotes:cmdNoteDelete_Click"),
-                                          error);
+    qint32 result = 0;
+    if (!RunWithErrorFrame(QStringLiteral("QVAccountNotes:cmdNoteDelete_Click"), [&] {
+            result = accounts::ResultOf(accounts::Load(accounts::NoteDeleteStatement(noteSys), 0));
+        }))
+        return;
+    if (result != 1) {
+        dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
         return;
     }
     BuildAccountNotes(true);

@@ -5,6 +5,7 @@
 #include "CardNumbers.h"
 #include "Dialogs.h"
 #include "EMail.h"
+#include "ErrorFrame.h"
 #include "QVAccountNotes.h"
 #include "QVCancelRole.h"
 #include "QVCardNumberBox.h"
@@ -16,6 +17,7 @@
 #include "QVInstallation.h"
 #include "QVKeyAscii.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVOrganization.h"
 #include "QVTransactionHistory.h"
 #include "QVUser.h"
@@ -40,7 +42,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -238,8 +239,9 @@ QWidget* frmQVNewAccount::BuildInfoPage(QWidget* page)
     txtUserName = box("txtUserName", 100);
     txtPassword = box("txtPassword", 100);
     txtPassword->setEchoMode(QLineEdit::Password);
-    txtAccountMessage = new QPlainTextEdit(page);
+    txtAccountMessage = new QVMultiLineTextBox(page);
     txtAccountMessage->setObjectName(QStringLiteral("txtAccountMessage"));
+    txtAccountMessage->SetMaxLength(5000);
     chkOldAccount = new QCheckBox(QStringLiteral("Update Only"), page);
     chkOldAccount->setObjectName(QStringLiteral("chkOldAccount"));
     connect(chkOldAccount, &QCheckBox::toggled, this, &frmQVNewAccount::chkOldAccount_Click);
@@ -498,7 +500,7 @@ void frmQVNewAccount::SetOldAccount(bool ticked)
 void frmQVNewAccount::FillAccountInformation(qint32 TarquelCustomerSys)
 {
     lngActiveTarquelCustomerSys = TarquelCustomerSys;
-    try {
+    RunWithErrorFrame(QStringLiteral("frmQVNewAccount:FillAccountInformation"), [&] {
         const RecordsetPtr rs = accounts::Load(QStringLiteral("EXEC qv_GetCustomerInformation ") +
                                                    QString::number(TarquelCustomerSys),
                                                20);
@@ -553,25 +555,29 @@ void frmQVNewAccount::FillAccountInformation(qint32 TarquelCustomerSys)
         const bool organization = accounts::LeadingNumber(strOrganizationSys) > 0;
         rozAccountTabs->SetTabEnabled(2, organization);
         SetTabCaption(blnTarquel && organization);
-    } catch (const QVError& error) {
-        modQVErrorManagement::ManageError(QStringLiteral("frmQVNewAccount:FillAccountInformation"),
-                                          error);
-    }
+    });
 }
 
 void frmQVNewAccount::BuildAccountNoteTypesTab(qint32 TarquelCustomerSys)
 {
-    EnsureLoaded();
-    if (rozAccountTabs->CurrTab() != 1) {
-        blnSwitchingTabs = true;
-        rozAccountTabs->SetTabEnabled(1, true);
-        rozAccountTabs->SetCurrTab(1);
-        blnSwitchingTabs = false;
-    }
-    if (strOrganizationSys.isEmpty() && TarquelCustomerSys > 1)
-        FillAccountInformation(TarquelCustomerSys);
-    ctlAccountNotes->InitializeAccountNotesUserControl(QStringLiteral("frmQVNewAccount"),
-                                                       lngActiveTarquelCustomerSys);
+    ErrorFrame frame(QStringLiteral("frmQVNewAccount:BuildAccountNoteTypesTab"));
+    frame.Step([&] { EnsureLoaded(); });
+    frame.Step([&] {
+        if (rozAccountTabs->CurrTab() != 1) {
+            blnSwitchingTabs = true;
+            rozAccountTabs->SetTabEnabled(1, true);
+            rozAccountTabs->SetCurrTab(1);
+            blnSwitchingTabs = false;
+        }
+    });
+    frame.Step([&] {
+        if (strOrganizationSys.isEmpty() && TarquelCustomerSys > 1)
+            FillAccountInformation(TarquelCustomerSys);
+    });
+    frame.Step([&] {
+        ctlAccountNotes->InitializeAccountNotesUserControl(QStringLiteral("frmQVNewAccount"),
+                                                           lngActiveTarquelCustomerSys);
+    });
 }
 
 void frmQVNewAccount::rozAccountTabs_Switch(int newTab)
@@ -687,22 +693,19 @@ void frmQVNewAccount::BuildAccountRepCombo()
 {
     cboAccountRep->clear();
     cboAccountRep->addItem(QStringLiteral("<Select Account Rep>"), 0);
-    try {
-        const RecordsetPtr rs =
-            accounts::Load(QStringLiteral("EXEC qv_GetContactList ") +
-                               QString::number(QVMain::ActiveOrganization().OrganizationSys),
-                           0);
-        const QVDataAccess& data = QVMain::DataAccess();
-        for (rs->MoveFirst(); !rs->Eof() && cboAccountRep->count() <= 32767; rs->MoveNext())
-            cboAccountRep->addItem(data.DBOStr(rs->Fields(QStringLiteral("LastName"))) +
-                                       QStringLiteral(", ") +
-                                       data.DBOStr(rs->Fields(QStringLiteral("FirstName"))),
-                                   data.DBOLong(rs->Fields(QStringLiteral("ContactSys"))));
-    } catch (const QVError& error) {
-        modQVErrorManagement::ManageError(QStringLiteral("frmQVNewAccount:BuildAccountRepCombo"),
-                                          error);
+    const RecordsetPtr rs =
+        accounts::LoadInFrame(QStringLiteral("frmQVNewAccount:BuildAccountRepCombo"),
+                              QStringLiteral("EXEC qv_GetContactList ") +
+                                  QString::number(QVMain::ActiveOrganization().OrganizationSys),
+                              0);
+    if (!rs)
         return;
-    }
+    const QVDataAccess& data = QVMain::DataAccess();
+    for (rs->MoveFirst(); !rs->Eof() && cboAccountRep->count() <= 32767; rs->MoveNext())
+        cboAccountRep->addItem(data.DBOStr(rs->Fields(QStringLiteral("LastName"))) +
+                                   QStringLiteral(", ") +
+                                   data.DBOStr(rs->Fields(QStringLiteral("FirstName"))),
+                               data.DBOLong(rs->Fields(QStringLiteral("ContactSys"))));
     cboAccountRep->setCurrentIndex(0);
 }
 
@@ -777,104 +780,105 @@ void frmQVNewAccount::cmdSubmit_Click()
         return refuse(
             QStringLiteral("Please select an Account Representative in order to continue."),
             cboAccountRep);
-    try {
-        if (!chkOldAccount->isChecked()) {
-            if (txtUserName->text().trimmed().isEmpty() || txtPassword->text().trimmed().isEmpty())
-                return refuse(QStringLiteral("Please make sure to fill in the Admin Username and "
-                                             "Password in order to continue."),
-                              txtUserName);
-            if (dialogs::MsgBox(QStringLiteral("Are you sure you wish to create a new Quorvane "
-                                               "Account?\rAn Account will be created for the "
-                                               "customer and they will receive an Email "
-                                               "notification."),
-                                dialogs::vbYesNo + dialogs::vbQuestion,
-                                QStringLiteral("Create New Account?")) != dialogs::vbYes)
-                return;
-            const RecordsetPtr check = accounts::Load(
-                accounts::NewAdminCheckStatement(txtUserName->text(), txtPassword->text()), 0);
-            check->MoveFirst();
-            if (check->Eof())
-                throw QVError(QVError::ObjectNotSet, QStringLiteral("No answer"));
-            if (QVMain::DataAccess().DBOLong(check->Fields(QStringLiteral("UserExists"))) == 1) {
-                dialogs::MsgBox(QStringLiteral("Sorry, the Username and Password combination you "
-                                               "used already exists.\rPlease enter a unique "
-                                               "Username and Password"),
-                                dialogs::vbCritical,
-                                QStringLiteral("Existing Username and Password"));
-                txtUserName->setFocus();
-                return;
-            }
-        }
-        QVWaitCursor wait;
-        accounts::AccountValues a;
-        a.tarquelCustomerSys = lblTarquelCustomerSys->text().toInt();
-        QString organization = txtOrganizationSys->text();
-        if (chkOldAccount->isChecked() && !strOrganizationSys.isEmpty() &&
-            organization != strOrganizationSys) {
-            const int answer = dialogs::MsgBox(
-                QStringLiteral("Are you sure you want to change the Organization Number from\r") +
-                    QLatin1Char('"') + strOrganizationSys + QStringLiteral("\" to \"") +
-                    organization + QStringLiteral("\"?"),
-                dialogs::vbYesNoCancel + dialogs::vbQuestion,
-                QStringLiteral("Change Organization Number?"));
-            if (answer == dialogs::vbCancel)
-                return;
-            if (answer == dialogs::vbNo) {
-                txtOrganizationSys->setText(strOrganizationSys);
-                organization = strOrganizationSys;
-            }
-        }
-        a.organizationSys = organization;
-        a.organizationName = txtOrganizationName->text();
-        a.signUpDate = dtDateCreated->Value().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        a.firstName = txtFirstName->text();
-        a.lastName = txtLastName->text();
-        a.email = txtEmailAddress->text();
-        a.phone = txtPhoneNumber->text();
-        a.extension = txtExtension->text();
-        a.address = txtStreetAddress->text();
-        a.address2 = txtStreetAddress2->text();
-        a.city = txtCity->text();
-        a.state = txtState->text();
-        a.zip = txtZip->text();
-        a.country = txtCountry->text();
-        a.userName = txtUserName->text();
-        a.password = txtPassword->text();
-        a.updateOnly = chkOldAccount->isChecked();
-        a.purchasePrice = txtPurchasePrice->text();
-        a.renewalPrice = txtRenewalPrice->text();
-        a.accountMessage = txtAccountMessage->toPlainText();
-        a.cardLastFour = accounts::LastFourDigits(txtCreditCardNumber->Value());
-        a.expiry = txtCreditCardExpiration->text();
-        a.accountRep = rep;
-        a.vendorMode = blnTarquel;
-        a.organizationKey = txtOrganizationKey->text();
-        const RecordsetPtr answer = accounts::Load(accounts::AccountSaveStatement(a), 30);
-        answer->MoveFirst();
-        const QVDataAccess& data = QVMain::DataAccess();
-        const qint32 stored =
-            answer->Eof() ? 0 : data.DBOLong(answer->Fields(QStringLiteral("TarquelCustomerSys")));
-        if (stored <= 0) {
-            dialogs::MsgBox(QStringLiteral("There was an error creating this account.\rPlease try "
-                                           "again."),
-                            dialogs::vbCritical, QStringLiteral("Error Creating Account"));
+    const QString tag = QStringLiteral("frmQVNewAccount:cmdSubmit_Click");
+    if (!chkOldAccount->isChecked()) {
+        if (txtUserName->text().trimmed().isEmpty() || txtPassword->text().trimmed().isEmpty())
+            return refuse(QStringLiteral("Please make sure to fill in the Admin Username and "
+                                         "Password in order to continue."),
+                          txtUserName);
+        if (dialogs::MsgBox(QStringLiteral("Are you sure you wish to create a new Quorvane "
+                                           "Account?\rAn Account will be created for the "
+                                           "customer and they will receive an Email "
+                                           "notification."),
+                            dialogs::vbYesNo + dialogs::vbQuestion,
+                            QStringLiteral("Create New Account?")) != dialogs::vbYes)
+            return;
+        qint32 exists = 0;
+        if (!RunWithErrorFrame(tag, [&] {
+                const RecordsetPtr check = accounts::Load(
+                    accounts::NewAdminCheckStatement(txtUserName->text(), txtPassword->text()), 0);
+                check->MoveFirst();
+                if (check->Eof())
+                    throw QVError(QVError::ObjectNotSet, QStringLiteral("No answer"));
+                exists = QVMain::DataAccess().DBOLong(check->Fields(QStringLiteral("UserExists")));
+            }))
+            return;
+        if (exists == 1) {
+            dialogs::MsgBox(QStringLiteral("Sorry, the Username and Password combination you "
+                                           "used already exists.\rPlease enter a unique "
+                                           "Username and Password"),
+                            dialogs::vbCritical, QStringLiteral("Existing Username and Password"));
+            txtUserName->setFocus();
             return;
         }
-        if (blnTarquel && a.tarquelCustomerSys <= 0) {
-            txtOrganizationSys->setText(
-                data.DBOStr(answer->Fields(QStringLiteral("OrganizationSys"))));
-            lblTarquelCustomerSys->setText(QString::number(stored));
+    }
+    QVWaitCursor wait;
+    accounts::AccountValues a;
+    a.tarquelCustomerSys = lblTarquelCustomerSys->text().toInt();
+    QString organization = txtOrganizationSys->text();
+    if (chkOldAccount->isChecked() && !strOrganizationSys.isEmpty() &&
+        organization != strOrganizationSys) {
+        const int answer = dialogs::MsgBox(
+            QStringLiteral("Are you sure you want to change the Organization Number from\r") +
+                QLatin1Char('"') + strOrganizationSys + QStringLiteral("\" to \"") + organization +
+                QStringLiteral("\"?"),
+            dialogs::vbYesNoCancel + dialogs::vbQuestion,
+            QStringLiteral("Change Organization Number?"));
+        if (answer == dialogs::vbCancel)
+            return;
+        if (answer == dialogs::vbNo) {
+            txtOrganizationSys->setText(strOrganizationSys);
+            organization = strOrganizationSys;
         }
-        // The console's list is rebuilt only when the console is open behind the editor.
-        if (chkOldAccount->isChecked() || !blnTarquel)
-            if (frmQVTarquelAdmin* console = frmQVTarquelAdmin::IfLoaded())
-                console->BuildAccountList();
-        dialogs::MsgBox(QStringLiteral("Customer Added/Updated Successfully"),
-                        dialogs::vbInformation, QStringLiteral("Success"));
-    } catch (const QVError& error) {
-        modQVErrorManagement::ManageError(QStringLiteral("frmQVNewAccount:cmdSubmit_Click"), error);
+    }
+    a.organizationSys = organization;
+    a.organizationName = txtOrganizationName->text();
+    a.signUpDate = dtDateCreated->Value().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    a.firstName = txtFirstName->text();
+    a.lastName = txtLastName->text();
+    a.email = txtEmailAddress->text();
+    a.phone = txtPhoneNumber->text();
+    a.extension = txtExtension->text();
+    a.address = txtStreetAddress->text();
+    a.address2 = txtStreetAddress2->text();
+    a.city = txtCity->text();
+    a.state = txtState->text();
+    a.zip = txtZip->text();
+    a.country = txtCountry->text();
+    a.userName = txtUserName->text();
+    a.password = txtPassword->text();
+    a.updateOnly = chkOldAccount->isChecked();
+    a.purchasePrice = txtPurchasePrice->text();
+    a.renewalPrice = txtRenewalPrice->text();
+    a.accountMessage = txtAccountMessage->toPlainText();
+    a.cardLastFour = accounts::LastFourDigits(txtCreditCardNumber->Value());
+    a.expiry = txtCreditCardExpiration->text();
+    a.accountRep = rep;
+    a.vendorMode = blnTarquel;
+    a.organizationKey = txtOrganizationKey->text();
+    const RecordsetPtr answer = accounts::LoadInFrame(tag, accounts::AccountSaveStatement(a), 30);
+    if (!answer)
+        return;
+    answer->MoveFirst();
+    const QVDataAccess& data = QVMain::DataAccess();
+    const qint32 stored =
+        answer->Eof() ? 0 : data.DBOLong(answer->Fields(QStringLiteral("TarquelCustomerSys")));
+    if (stored <= 0) {
+        dialogs::MsgBox(QStringLiteral("There was an error creating this account.\rPlease try "
+                                       "again."),
+                        dialogs::vbCritical, QStringLiteral("Error Creating Account"));
         return;
     }
+    if (blnTarquel && a.tarquelCustomerSys <= 0) {
+        txtOrganizationSys->setText(data.DBOStr(answer->Fields(QStringLiteral("OrganizationSys"))));
+        lblTarquelCustomerSys->setText(QString::number(stored));
+    }
+    // The console's list is rebuilt only when the console is open behind the editor.
+    if (chkOldAccount->isChecked() || !blnTarquel)
+        if (frmQVTarquelAdmin* console = frmQVTarquelAdmin::IfLoaded())
+            console->BuildAccountList();
+    dialogs::MsgBox(QStringLiteral("Customer Added/Updated Successfully"), dialogs::vbInformation,
+                    QStringLiteral("Success"));
     close();
 }
 
@@ -914,7 +918,7 @@ void frmQVNewAccount::BuildAccountUsersTab(bool blnSearchOnly, qint32 lngTarquel
 {
     EnsureLoaded();
     QVWaitCursor wait;
-    try {
+    RunWithErrorFrame(QStringLiteral("frmQVNewAccount:BuildAccountUsersTab"), [&] {
         if (!blnSearchOnly) {
             blnEditAccount = true;
             txtSearchName->setText(QStringLiteral("Name Search"));
@@ -961,10 +965,7 @@ void frmQVNewAccount::BuildAccountUsersTab(bool blnSearchOnly, qint32 lngTarquel
         }
         lblNumUsers->setText(QStringLiteral("Number of Users: ") +
                              QString::number(ctAccountUsers->RowCount()));
-    } catch (const QVError& error) {
-        modQVErrorManagement::ManageError(QStringLiteral("frmQVNewAccount:BuildAccountUsersTab"),
-                                          error);
-    }
+    });
 }
 
 void frmQVNewAccount::cmdUsersSearch_Click()
@@ -1050,61 +1051,65 @@ void frmQVNewAccount::mnuEnableDisableUser_Click()
     const QString name = accounts::Field(fields, 2) + QLatin1Char(' ') + accounts::Field(fields, 1);
     const qint32 userSys = ctAccountUsers->RowNumber(row);
     const qint32 me = QVMain::ActiveUser().UserSys();
-    try {
-        if (accounts::LeadingNumber(accounts::Field(fields, 11)) == 1) {
-            if (dialogs::MsgBox(QStringLiteral("Are you sure you want to disable\r") + name +
-                                    QLatin1Char('?'),
-                                dialogs::vbYesNo + dialogs::vbQuestion,
-                                QStringLiteral("Disable Confirmation")) != dialogs::vbYes)
-                return;
-            if (accounts::ResultOf(
-                    accounts::Load(accounts::UserEnableStatement(userSys, me, false), 0)) != 1) {
-                dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
-                return;
-            }
-            dialogs::MsgBox(QStringLiteral("User successfully disabled!"), dialogs::vbInformation,
-                            QStringLiteral("Success"));
-            BuildAccountUsersTab(true, 0);
-            return;
-        }
-        if (dialogs::MsgBox(QStringLiteral("Are you sure you want to enable\r") + name +
+    const QString tag = QStringLiteral("frmQVNewAccount:mnuEnableDisableUser_Click");
+    if (accounts::LeadingNumber(accounts::Field(fields, 11)) == 1) {
+        if (dialogs::MsgBox(QStringLiteral("Are you sure you want to disable\r") + name +
                                 QLatin1Char('?'),
                             dialogs::vbYesNo + dialogs::vbQuestion,
-                            QStringLiteral("Enable Confirmation")) != dialogs::vbYes)
+                            QStringLiteral("Disable Confirmation")) != dialogs::vbYes)
             return;
-        const RecordsetPtr check = accounts::Load(
-            accounts::UserCheckStatement(strOrganizationSys, accounts::Field(fields, 8), userSys,
-                                         accounts::Field(fields, 9))
-                .replace(QStringLiteral("'FALSE'"), QStringLiteral("'TRUE'")),
-            0);
-        check->MoveFirst();
-        if (check->Eof()) {
-            dialogs::MsgBox(QStringLiteral("The call for qv_CheckUserExists failed and did not "
-                                           "return any data.  Please try again or contact "
-                                           "Tarquel."),
-                            dialogs::vbCritical);
+        const RecordsetPtr done =
+            accounts::LoadInFrame(tag, accounts::UserEnableStatement(userSys, me, false), 0);
+        if (!done)
             return;
-        }
-        if (QVMain::DataAccess().DBOLong(check->Fields(QStringLiteral("UserExists"))) == 1) {
-            dialogs::MsgBox(QStringLiteral("Sorry, the Username and Password combination "
-                                           "conflicts with another user.\rPlease change the "
-                                           "Password before enabling this user."),
-                            dialogs::vbCritical, QStringLiteral("Existing User"));
-            mnuResetPassword_Click();
-            return;
-        }
-        if (accounts::ResultOf(
-                accounts::Load(accounts::UserEnableStatement(userSys, me, true), 0)) != 1) {
+        if (accounts::ResultOf(done) != 1) {
             dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
             return;
         }
-        dialogs::MsgBox(QStringLiteral("User successfully enabled!"), dialogs::vbInformation,
+        dialogs::MsgBox(QStringLiteral("User successfully disabled!"), dialogs::vbInformation,
                         QStringLiteral("Success"));
         BuildAccountUsersTab(true, 0);
-    } catch (const QVError& error) {
-        modQVErrorManagement::ManageError(
-            QStringLiteral("frmQVNewAccount:mnuEnableDisableUser_Click"), error);
+        return;
     }
+    if (dialogs::MsgBox(QStringLiteral("Are you sure you want to enable\r") + name +
+                            QLatin1Char('?'),
+                        dialogs::vbYesNo + dialogs::vbQuestion,
+                        QStringLiteral("Enable Confirmation")) != dialogs::vbYes)
+        return;
+    const RecordsetPtr check = accounts::LoadInFrame(
+        tag,
+        accounts::UserCheckStatement(strOrganizationSys, accounts::Field(fields, 8), userSys,
+                                     accounts::Field(fields, 9), true),
+        0);
+    if (!check)
+        return;
+    check->MoveFirst();
+    if (check->Eof()) {
+        dialogs::MsgBox(QStringLiteral("The call for qv_CheckUserExists failed and did not "
+                                       "return any data.  Please try again or contact "
+                                       "Tarquel."),
+                        dialogs::vbCritical);
+        return;
+    }
+    if (QVMain::DataAccess().DBOLong(check->Fields(QStringLiteral("UserExists"))) == 1) {
+        dialogs::MsgBox(QStringLiteral("Sorry, the Username and Password combination "
+                                       "conflicts with another user.\rPlease change the "
+                                       "Password before enabling this user."),
+                        dialogs::vbCritical, QStringLiteral("Existing User"));
+        mnuResetPassword_Click();
+        return;
+    }
+    const RecordsetPtr done =
+        accounts::LoadInFrame(tag, accounts::UserEnableStatement(userSys, me, true), 0);
+    if (!done)
+        return;
+    if (accounts::ResultOf(done) != 1) {
+        dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
+        return;
+    }
+    dialogs::MsgBox(QStringLiteral("User successfully enabled!"), dialogs::vbInformation,
+                    QStringLiteral("Success"));
+    BuildAccountUsersTab(true, 0);
 }
 
 void frmQVNewAccount::MakeAdmin(bool blnMasterAdmin, bool blnRemove)
@@ -1124,26 +1129,26 @@ void frmQVNewAccount::MakeAdmin(bool blnMasterAdmin, bool blnRemove)
     if (dialogs::MsgBox(prompt, dialogs::vbYesNo + dialogs::vbQuestion,
                         QStringLiteral("Change User Security?")) != dialogs::vbYes)
         return;
-    try {
-        if (accounts::ResultOf(accounts::Load(
-                accounts::UserGroupStatement(userSys, blnMasterAdmin, blnRemove), 0)) != 1) {
-            dialogs::MsgBox(kError, dialogs::vbCritical,
-                            QStringLiteral("Error Updating User Security"));
-            return;
-        }
-        const QString text =
-            blnRemove ? name + QStringLiteral(" has been removed from the\r") +
-                            (blnMasterAdmin ? QStringLiteral("Master ") : QString()) +
-                            QStringLiteral("Administrator Security Group.")
-                      : name + QStringLiteral(" is now ") +
-                            (blnMasterAdmin ? QStringLiteral("a Master") : QStringLiteral("an")) +
-                            QStringLiteral(" Administrator!");
-        dialogs::MsgBox(text, dialogs::vbInformation,
-                        QStringLiteral("User Security Update Successful"));
-        BuildAccountUsersTab(true, 0);
-    } catch (const QVError& error) {
-        modQVErrorManagement::ManageError(QStringLiteral("frmQVNewAccount:MakeAdmin"), error);
+    const RecordsetPtr done =
+        accounts::LoadInFrame(QStringLiteral("frmQVNewAccount:MakeAdmin"),
+                              accounts::UserGroupStatement(userSys, blnMasterAdmin, blnRemove), 0);
+    if (!done)
+        return;
+    if (accounts::ResultOf(done) != 1) {
+        dialogs::MsgBox(kError, dialogs::vbCritical,
+                        QStringLiteral("Error Updating User Security"));
+        return;
     }
+    const QString text =
+        blnRemove ? name + QStringLiteral(" has been removed from the\r") +
+                        (blnMasterAdmin ? QStringLiteral("Master ") : QString()) +
+                        QStringLiteral("Administrator Security Group.")
+                  : name + QStringLiteral(" is now ") +
+                        (blnMasterAdmin ? QStringLiteral("a Master") : QStringLiteral("an")) +
+                        QStringLiteral(" Administrator!");
+    dialogs::MsgBox(text, dialogs::vbInformation,
+                    QStringLiteral("User Security Update Successful"));
+    BuildAccountUsersTab(true, 0);
 }
 
 void frmQVNewAccount::mnuResetPassword_Click()
@@ -1167,33 +1172,34 @@ void frmQVNewAccount::mnuResetPassword_Click()
                 dialogs::vbCritical, QStringLiteral("Blank Password or Cancel Pressed"));
             return;
         }
-        try {
-            const RecordsetPtr check = accounts::Load(
-                accounts::UserCheckStatement(strOrganizationSys, userName, userSys, password), 0);
-            check->MoveFirst();
-            if (!check->Eof() &&
-                QVMain::DataAccess().DBOLong(check->Fields(QStringLiteral("UserExists"))) == 1) {
-                dialogs::MsgBox(QStringLiteral("Sorry, the Username and Password combination you "
-                                               "used already exists.\rPlease enter a different "
-                                               "Password."),
-                                dialogs::vbCritical,
-                                QStringLiteral("Existing Username and Password"));
-                continue;
-            }
-            const qint32 result = accounts::ResultOf(
-                accounts::Load(accounts::UserPasswordStatement(userSys, password), 0));
-            if (result == kSamePassword) {
-                dialogs::MsgBox(QStringLiteral("The New Password is the same as the Old Password."),
-                                dialogs::vbCritical, QStringLiteral("Identical Password"));
-                continue;
-            }
-            if (result != 1) {
-                dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
-                return;
-            }
-        } catch (const QVError& error) {
-            modQVErrorManagement::ManageError(
-                QStringLiteral("frmQVNewAccount:mnuResetPassword_Click"), error);
+        const QString tag = QStringLiteral("frmQVNewAccount:mnuResetPassword_Click");
+        const RecordsetPtr check = accounts::LoadInFrame(
+            tag,
+            accounts::UserCheckStatement(strOrganizationSys, userName, userSys, password, false),
+            0);
+        if (!check)
+            return;
+        check->MoveFirst();
+        if (!check->Eof() &&
+            QVMain::DataAccess().DBOLong(check->Fields(QStringLiteral("UserExists"))) == 1) {
+            dialogs::MsgBox(QStringLiteral("Sorry, the Username and Password combination you "
+                                           "used already exists.\rPlease enter a different "
+                                           "Password."),
+                            dialogs::vbCritical, QStringLiteral("Existing Username and Password"));
+            continue;
+        }
+        const RecordsetPtr written =
+            accounts::LoadInFrame(tag, accounts::UserPasswordStatement(userSys, password), 0);
+        if (!written)
+            return;
+        const qint32 result = accounts::ResultOf(written);
+        if (result == kSamePassword) {
+            dialogs::MsgBox(QStringLiteral("The New Password is the same as the Old Password."),
+                            dialogs::vbCritical, QStringLiteral("Identical Password"));
+            continue;
+        }
+        if (result != 1) {
+            dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
             return;
         }
         dialogs::MsgBox(QStringLiteral("Password successfully updated!"), dialogs::vbInformation,

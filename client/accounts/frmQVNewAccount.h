@@ -14,7 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
+class QVMultiLineTextBox;
 class QPushButton;
 class QRadioButton;
 class QVAccountNotes;
@@ -125,7 +125,7 @@ public:
     QComboBox* cboAccountRep = nullptr;
     QLineEdit* txtUserName = nullptr;
     QLineEdit* txtPassword = nullptr;
-    QPlainTextEdit* txtAccountMessage = nullptr;
+    QVMultiLineTextBox* txtAccountMessage = nullptr;
     QCheckBox* chkOldAccount = nullptr;
     QLabel* lblTarquelCustomerSys = nullptr;
     QLabel* lblAccountRepContactSys = nullptr;

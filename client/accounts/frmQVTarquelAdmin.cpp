@@ -735,17 +735,14 @@ void frmQVTarquelAdmin::EnableDisableAccounts(int row, qint16 enableFlag, qint16
     if (dialogs::MsgBox(prompt, dialogs::vbYesNo + dialogs::vbQuestion, title) != dialogs::vbYes)
         return;
     qint32 result = 0;
-    try {
-        result = accounts::ResultOf(
-            accounts::Load(accounts::AccountActionStatement(ctAccountList->RowNumber(row),
-                                                            accounts::Field(fields, 8), enableFlag,
-                                                            blnTarquel ? intranet : 0, deleteFlag),
-                           120));
-    } catch (const QVError& error) {
-        modQVErrorManagement::ManageError(QStringLiteral("frmTarquelAdmin:EnableDisableAccounts"),
-                                          error);
+    if (!RunWithErrorFrame(QStringLiteral("frmTarquelAdmin:EnableDisableAccounts"), [&] {
+            result = accounts::ResultOf(accounts::Load(
+                accounts::AccountActionStatement(ctAccountList->RowNumber(row),
+                                                 accounts::Field(fields, 8), enableFlag,
+                                                 blnTarquel ? intranet : 0, deleteFlag),
+                120));
+        }))
         return;
-    }
     if (result != 1) {
         dialogs::MsgBox(kError, dialogs::vbCritical, QStringLiteral("Error"));
         return;

@@ -3,7 +3,7 @@
 #include "VbText.h"
 
 UserFormRefusal CheckUserForm(const UserFields& f, const QString& strConfirmPassword,
-                              bool blnNewUser, bool blnGuest)
+                              bool blnNewUser, bool blnShowGuests)
 {
     const QString invalidPassword = QStringLiteral("Invalid Password");
     const QString invalidEmail = QStringLiteral("Invalid E-mail Address");
@@ -16,10 +16,10 @@ UserFormRefusal CheckUserForm(const UserFields& f, const QString& strConfirmPass
     if (vb::Trim(f.FirstName).isEmpty() && vb::Trim(f.LastName).isEmpty())
         return {QStringLiteral("Sorry, you must enter either a First or Last Name."),
                 QStringLiteral("Invalid Name"), QStringLiteral("txtFirstName")};
-    if (!blnGuest && vb::Trim(f.EmailAddress).isEmpty())
+    if (!blnShowGuests && vb::Trim(f.EmailAddress).isEmpty())
         return {QStringLiteral("Sorry, the E-mail Address cannot be blank."), invalidEmail,
                 QStringLiteral("txtEmailAddress")};
-    if (!blnGuest &&
+    if (!blnShowGuests &&
         (!f.EmailAddress.contains(QLatin1Char('@')) || !f.EmailAddress.contains(QLatin1Char('.'))))
         return {QStringLiteral("Please enter a valid E-mail address."), invalidEmail,
                 QStringLiteral("txtEmailAddress")};

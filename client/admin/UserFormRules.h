@@ -13,6 +13,7 @@ struct UserFormRefusal {
 };
 
 // The checks of the panel before an add or an update, first refusal first. An update may
-// leave both password boxes empty (the password is kept); a guest needs no e-mail address.
+// leave both password boxes empty (the password is kept); while the list shows guests (Show
+// Guests ticked) no e-mail address is needed, on an add too.
 UserFormRefusal CheckUserForm(const UserFields& fields, const QString& strConfirmPassword,
-                              bool blnNewUser, bool blnGuest);
+                              bool blnNewUser, bool blnShowGuests);

@@ -127,6 +127,10 @@ public:
     void chkStatusCounter_Click();
     void chkStatusReturnCustomizable_Click();
     void chkStatusReturnUnknown_Click();
+    void txtStatusReturnHours_GotFocus();
+    void txtStatusReturnHours_KeyPress(qint16& KeyAscii);
+    void txtStatusReturnMinutes_GotFocus();
+    void txtStatusReturnMinutes_KeyPress(qint16& KeyAscii);
     void cmdStatusNew_Click();
     void cmdStatusEdit_Click();
     void cmdStatusDelete_Click();
@@ -390,6 +394,7 @@ protected:
     void DeleteOnceIdle();
 
 private:
+    void StatusReturnKey(qint16& KeyAscii);
     // Each tab's controls, laid out on its page.
     void CreateUsersPage(QWidget* page);
     void CreateGroupsLocationsPage(QWidget* page);

@@ -9,10 +9,10 @@
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVStatusType.h"
-#include "SelectAllOnFocus.h"
 #include "SharedStatement.h"
 #include "StatusDefinition.h"
 #include "Twips.h"
+#include "WidgetEvents.h"
 #include "ctList.h"
 #include "frmQVAdmin.h"
 #include "modQVErrorManagement.h"
@@ -258,17 +258,16 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
             &frmQVAdmin::chkStatusReturnCustomizable_Click);
     connect(chkStatusReturnUnknown, &QCheckBox::stateChanged, this,
             &frmQVAdmin::chkStatusReturnUnknown_Click);
-    for (QLineEdit* box : {txtStatusReturnHours, txtStatusReturnMinutes}) {
-        QVKeyPressFilter::Install(box, [this](qint16& KeyAscii) {
-            // Esc and Enter belong to the window's Cancel and default buttons.
-            if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
-                return;
-            KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
-            if (KeyAscii != 0)
-                chkStatusReturnUnknown->SetValue(0);
-        });
-        admin::SelectAllOnFocus(box);
-    }
+    WidgetEventHandler::Install(txtStatusReturnHours, QEvent::FocusIn,
+                                [this] { txtStatusReturnHours_GotFocus(); });
+    WidgetEventHandler::Install(txtStatusReturnMinutes, QEvent::FocusIn,
+                                [this] { txtStatusReturnMinutes_GotFocus(); });
+    QVKeyPressFilter::Install(txtStatusReturnHours, [this](qint16& KeyAscii) {
+        txtStatusReturnHours_KeyPress(KeyAscii);
+    });
+    QVKeyPressFilter::Install(txtStatusReturnMinutes, [this](qint16& KeyAscii) {
+        txtStatusReturnMinutes_KeyPress(KeyAscii);
+    });
     connect(cmdStatusNew, &QPushButton::clicked, this, &frmQVAdmin::cmdStatusNew_Click);
     connect(cmdStatusEdit, &QPushButton::clicked, this, &frmQVAdmin::cmdStatusEdit_Click);
     connect(cmdStatusDelete, &QPushButton::clicked, this, &frmQVAdmin::cmdStatusDelete_Click);
@@ -478,4 +477,38 @@ void frmQVAdmin::chkStatusReturnUnknown_Click()
     txtStatusReturnMinutes->clear();
     if (chkStatusCounter->Value() == 1)
         chkStatusCounter->SetValue(0);
+}
+
+// Selected after the click that gave the focus, so that typing replaces the whole text.
+void frmQVAdmin::txtStatusReturnHours_GotFocus()
+{
+    QTimer::singleShot(0, txtStatusReturnHours,
+                       [this] { QVMain::Functions().SelectAllText(txtStatusReturnHours, true); });
+}
+
+void frmQVAdmin::txtStatusReturnMinutes_GotFocus()
+{
+    QTimer::singleShot(0, txtStatusReturnMinutes,
+                       [this] { QVMain::Functions().SelectAllText(txtStatusReturnMinutes, true); });
+}
+
+void frmQVAdmin::txtStatusReturnHours_KeyPress(qint16& KeyAscii)
+{
+    StatusReturnKey(KeyAscii);
+}
+
+void frmQVAdmin::txtStatusReturnMinutes_KeyPress(qint16& KeyAscii)
+{
+    StatusReturnKey(KeyAscii);
+}
+
+// Digits only; a digit typed makes the return time known.
+void frmQVAdmin::StatusReturnKey(qint16& KeyAscii)
+{
+    // Esc and Enter belong to the window's Cancel and default buttons.
+    if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+        return;
+    KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
+    if (KeyAscii != 0)
+        chkStatusReturnUnknown->SetValue(0);
 }

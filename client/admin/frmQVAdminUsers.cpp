@@ -384,16 +384,14 @@ bool frmQVAdmin::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-// The import wizard opens through the request its layer installs; the list then shows what it
+// The import wizard opens through the request its layer installs; Show All then lists what it
 // wrote.
 void frmQVAdmin::cmdExcelImport_Click()
 {
     const QPointer<frmQVAdmin> self(this);
     QVImportRequests::Current().ShowUserImport(this, 0);
-    if (!self)
-        return;
-    qint32 all = 0;
-    BuildUserTab(QString(), all);
+    if (self)
+        cmdShowAll_Click();
 }
 
 void frmQVAdmin::cmdTarquelAdmin_Click()

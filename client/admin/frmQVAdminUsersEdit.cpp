@@ -103,7 +103,7 @@ void frmQVAdmin::VerifyFormData()
     blnFormDataValid = true;
     const UserFormRefusal refusal =
         CheckUserForm(PanelFields(), txtConfirmPassword->text(),
-                      cmdNewUser->text() == QLatin1String("&Add"), EditedUserIsGuest());
+                      cmdNewUser->text() == QLatin1String("&Add"), chkShowGuests->isChecked());
     if (!refusal.Refused())
         return;
     dialogs::MsgBox(refusal.Message, dialogs::vbOKOnly | dialogs::vbCritical, refusal.Title);

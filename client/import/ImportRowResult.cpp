@@ -38,10 +38,13 @@ ImportSummary ImportSummary::Of(const QVector<ImportRowResult>& results)
 
 QString ImportSummary::CountsText() const
 {
-    return QStringLiteral("Written: %1    Written without a group or location: %2    "
-                          "Not written: %3    Not reached: %4")
-        .arg(written)
-        .arg(writtenPartly)
-        .arg(refused)
-        .arg(notReached);
+    QString counts = QStringLiteral("Written: %1    Written without a group or location: %2    "
+                                    "Not written: %3    Not reached: %4")
+                         .arg(written)
+                         .arg(writtenPartly)
+                         .arg(refused)
+                         .arg(notReached);
+    if (passedOver > 0)
+        counts += QStringLiteral("    Rows without a user name, passed over: %1").arg(passedOver);
+    return counts;
 }

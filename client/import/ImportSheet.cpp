@@ -1,5 +1,7 @@
 #include "ImportSheet.h"
 
+#include "Dialogs.h"
+#include "TypedText.h"
 #include "Workbook.h"
 
 ImportSheet::ImportSheet() : m_book(std::make_unique<workbook::Workbook>()) {}
@@ -33,4 +35,29 @@ QStringList ImportSheet::Headings() const
         headings << heading;
     }
     return headings;
+}
+
+std::optional<ImportRowResult>
+ImportSheet::UnsendableCell(qint64 row, const QVector<MatchedColumn>& matching) const
+{
+    for (const MatchedColumn& match : matching) {
+        const QString value = Text(match.sourceColumn, row).trimmed();
+        const QString cell = QStringLiteral("cell %1%2 (%3)")
+                                 .arg(importcolumns::ColumnLetters(match.sourceColumn))
+                                 .arg(row)
+                                 .arg(match.destination->heading);
+        if (value.contains(QChar(u'\0'))) {
+            const QString why = cell + QStringLiteral(" holds the character U+0000");
+            dialogs::MsgBox(QStringLiteral("Sorry, ") + why +
+                                QStringLiteral(", which cannot be sent.\r\rPlease remove it "
+                                               "and try again."),
+                            dialogs::vbExclamation + dialogs::vbOKOnly,
+                            QStringLiteral("Characters Not Supported"));
+            return ImportRowResult::Refusal(why);
+        }
+        if (!TypedTextCanBeSent(value, cell))
+            return ImportRowResult::Refusal(
+                cell + QStringLiteral(" holds characters that cannot be sent"));
+    }
+    return std::nullopt;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ImportColumns.h"
+#include "ImportRowResult.h"
 
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 namespace workbook
 {
@@ -36,18 +38,22 @@ public:
 
     // Calls onRow(sheetRow) for each data row from row 2 on: a row whose column-A cell is not
     // empty. Reading ends after five such empty cells in a row. onRow answers false to stop.
-    template <class F> void ForEachDataRow(F&& onRow) const
+    // Answers the rows passed over: those with an empty column-A cell before a data row.
+    template <class F> qint64 ForEachDataRow(F&& onRow) const
     {
+        qint64 passedOver = 0;
         int empty = 0;
         for (qint64 row = 2; empty < 5; ++row) {
             if (Text(1, row).isEmpty()) {
                 ++empty;
                 continue;
             }
+            passedOver += empty;
             empty = 0;
             if (!onRow(row))
-                return;
+                break;
         }
+        return passedOver;
     }
 
     // The values of a data row, trimmed, for each matched destination.
@@ -57,6 +63,10 @@ public:
         for (const MatchedColumn& match : matching)
             onValue(*match.destination, Text(match.sourceColumn, row).trimmed());
     }
+    // The refusal of a data row with a matched cell the wire cannot carry (a character outside
+    // Windows-1252, or U+0000), after telling the user which cell; none when all can be sent.
+    std::optional<ImportRowResult> UnsendableCell(qint64 row,
+                                                  const QVector<MatchedColumn>& matching) const;
 
 private:
     std::unique_ptr<workbook::Workbook> m_book;

@@ -3,7 +3,6 @@
 #include "ImportRowResult.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -112,6 +111,7 @@ private:
     bool WriteDirectoryFile();
     bool ConfirmPageComplete();
     void ShowSummary(const QVector<ImportRowResult>& results);
+    void RunStopped(const QList<bool>& tabsBefore);
 
     // The matching grid's Source cell of a destination row (1 to 20).
     QComboBox* SourceCell(int row) const;
@@ -127,7 +127,6 @@ private:
     std::vector<std::unique_ptr<QTemporaryFile>> m_directoryFiles;
     bool m_running = false;
     QVector<ImportRowResult> m_results;
-    // The keys of the groups and locations that this run's rows have named, by case-folded name.
-    QHash<QString, qint32> m_groupKeys;
-    QHash<QString, qint32> m_locationKeys;
+    // The rows without a user name that the last run passed over.
+    int m_passedOver = 0;
 };

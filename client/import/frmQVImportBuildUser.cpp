@@ -73,16 +73,11 @@ QVContact WithAddress(const QVContact& contact)
     return sent;
 }
 
-// The key of the organisation's group or location of that name: as an earlier row of the run
-// found it, else from the check, else from the add (0 when the add answers no key). Empty when
-// the server gave no answer.
-std::optional<qint32> KnownKey(QHash<QString, qint32>& known, const QString& name,
-                               const QString& check, const QString& existsColumn,
-                               const QString& add, const QString& keyColumn)
+// The key of the organisation's group or location of that name: from the check, else from the
+// add (0 when the check or the add answers no row). Empty when the server gave no answer.
+std::optional<qint32> KeyOf(const QString& check, const QString& existsColumn, const QString& add,
+                            const QString& keyColumn)
 {
-    const QString folded = name.toCaseFolded();
-    if (const auto it = known.constFind(folded); it != known.constEnd())
-        return *it;
     const RecordsetPtr found = Send(check);
     if (!found)
         return std::nullopt;
@@ -98,8 +93,6 @@ std::optional<qint32> KnownKey(QHash<QString, qint32>& known, const QString& nam
     } else {
         key = Long(found, keyColumn);
     }
-    if (key > 0)
-        known.insert(folded, key);
     return key;
 }
 
@@ -164,10 +157,10 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
         if (group.isEmpty())
             continue;
         const std::optional<qint32> groupSys =
-            KnownKey(m_groupKeys, group, importstatements::GroupCheck(group, lngOrganizationSys),
-                     QStringLiteral("OrganizationGroupExists"),
-                     importstatements::GroupAdd(group, lngOrganizationSys, actingUserSys),
-                     QStringLiteral("GroupSys"));
+            KeyOf(importstatements::GroupCheck(group, lngOrganizationSys),
+                  QStringLiteral("OrganizationGroupExists"),
+                  importstatements::GroupAdd(group, lngOrganizationSys, actingUserSys),
+                  QStringLiteral("GroupSys"));
         if (!groupSys)
             return LostAfterInsert();
         if (*groupSys < 1) {
@@ -184,11 +177,11 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
 
     const QString location = contact.LocationName.trimmed();
     if (!location.isEmpty()) {
-        const std::optional<qint32> locationSys = KnownKey(
-            m_locationKeys, location, importstatements::LocationCheck(location, lngOrganizationSys),
-            QStringLiteral("OrganizationLocationExists"),
-            importstatements::LocationAdd(location, lngOrganizationSys, actingUserSys),
-            QStringLiteral("OrganizationLocationSys"));
+        const std::optional<qint32> locationSys =
+            KeyOf(importstatements::LocationCheck(location, lngOrganizationSys),
+                  QStringLiteral("OrganizationLocationExists"),
+                  importstatements::LocationAdd(location, lngOrganizationSys, actingUserSys),
+                  QStringLiteral("OrganizationLocationSys"));
         if (!locationSys)
             return LostAfterInsert();
         bool set = false;

@@ -10,10 +10,12 @@
 
 void frmQVImport::cmdInputSearch_Click()
 {
+    // The spreadsheet choice also shows the .xlsx workbooks the import reads.
     const QString chosen = desktop::BrowseForOpenFile(
         this, QString(),
         QStringLiteral("Excel Files (*.xls *.xlsx);;Text Files (*.txt);;CSV Files (*.csv);;"
-                       "All Files (*)"));
+                       "All Files (*.*)"),
+        QStringLiteral("xls"));
     if (!chosen.isEmpty())
         m_lastBrowsed = chosen;
     txtImportFile->setText(m_lastBrowsed);

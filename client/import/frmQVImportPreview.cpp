@@ -34,8 +34,10 @@ void frmQVImport::PreviewImportUsers()
         sprConfirmImport->SetText(1, destination.previewColumn, destination.heading);
     const QVector<MatchedColumn> matching = Matching();
     vntSheetRow = 2;
+    QVector<qint64> sheetRows;
     sheet.ForEachDataRow([&](qint64 row) {
         vntSheetRow = row;
+        sheetRows << row;
         ++lngUsersToImport;
         const int gridRow = 1 + lngUsersToImport;
         sheet.ForEachValue(row, matching,
@@ -48,6 +50,10 @@ void frmQVImport::PreviewImportUsers()
     });
     sprConfirmImport->SetMaxRows(1 + lngUsersToImport);
     sprConfirmImport->SetReDraw(true);
+    // Each row is numbered as the sheet numbers it, the headings as row 1.
+    for (int row = 0; row <= sheetRows.size(); ++row)
+        sprConfirmImport->setVerticalHeaderItem(
+            row, new QTableWidgetItem(QString::number(row == 0 ? 1 : sheetRows[row - 1])));
     QFont bold = sprConfirmImport->font();
     bold.setBold(true);
     for (const importcolumns::Destination& destination : destinations)

@@ -27,6 +27,15 @@ void LockNavigation(frmQVImport& form, bool locked)
 
 } // namespace
 
+// Back to where the run began: the way back open, Finish disabled.
+void frmQVImport::RunStopped(const QList<bool>& tabsBefore)
+{
+    m_running = false;
+    LockNavigation(*this, false);
+    for (int page = 0; page < kPages; ++page)
+        TabImport->SetTabEnabled(page, tabsBefore[page]);
+}
+
 void frmQVImport::ImportUsers()
 {
     ErrorFrame frame(QStringLiteral("frmQVImport:ImportUsers"));
@@ -39,21 +48,15 @@ void frmQVImport::ImportUsers()
     m_running = true;
     LockNavigation(*this, true);
     m_results.clear();
-    m_groupKeys.clear();
-    m_locationKeys.clear();
+    m_passedOver = 0;
     {
         QVWaitCursor busy;
         ImportSheet sheet;
-        const bool opened = frame.Step([&] {
-            if (!sheet.Open(txtImportFile->text()))
-                throw QVError(QVError::Internal, sheet.Error());
-        });
-        if (!opened) {
-            // Stopped: the way back stays open, Finish stays disabled.
-            m_running = false;
-            LockNavigation(*this, false);
-            for (int page = 0; page < kPages; ++page)
-                TabImport->SetTabEnabled(page, tabsBefore[page]);
+        if (!frame.Step([&] {
+                if (!sheet.Open(txtImportFile->text()))
+                    throw QVError(QVError::Internal, sheet.Error());
+            })) {
+            RunStopped(tabsBefore);
             return;
         }
         const QVector<MatchedColumn> matching = Matching();
@@ -62,26 +65,36 @@ void frmQVImport::ImportUsers()
         qint32 n = 0;
         bool lost = false;
         vntSheetRow = 2;
-        sheet.ForEachDataRow([&](qint64 row) {
+        m_passedOver = int(sheet.ForEachDataRow([&](qint64 row) {
             vntSheetRow = row;
-            sheet.ForEachValue(
-                row, matching,
-                [&](const importcolumns::Destination& destination, const QString& value) {
-                    importcolumns::Store(destination, value, user, contact);
-                });
             ImportRowResult result;
-            if (!lost) {
+            const bool done = frame.Step([&] {
+                sheet.ForEachValue(
+                    row, matching,
+                    [&](const importcolumns::Destination& destination, const QString& value) {
+                        importcolumns::Store(destination, value, user, contact);
+                    });
+                if (lost)
+                    return;
                 ++n;
-                result = BuildUser(user, contact);
+                const std::optional<ImportRowResult> unsendable =
+                    sheet.UnsendableCell(row, matching);
+                result = unsendable ? *unsendable : BuildUser(user, contact);
                 lost = result.connectionLost;
                 lblImportProgress->setText(
                     QStringLiteral("Importing %1 of %2 Users").arg(n).arg(lngUsersToImport));
-            }
+            });
+            if (!done)
+                return false;
             result.sheetRow = row;
             result.userName = user.UserName;
             m_results.append(result);
             return true;
-        });
+        }));
+        if (frame.Ended()) {
+            RunStopped(tabsBefore);
+            return;
+        }
     }
     m_running = false;
     LockNavigation(*this, false);
@@ -95,7 +108,8 @@ void frmQVImport::ImportUsers()
 
 void frmQVImport::ShowSummary(const QVector<ImportRowResult>& results)
 {
-    const ImportSummary summary = ImportSummary::Of(results);
+    ImportSummary summary = ImportSummary::Of(results);
+    summary.passedOver = m_passedOver;
     lblSuccessful->setText(summary.Complete()
                                ? QStringLiteral("The user import is complete!")
                                : QStringLiteral("The user import has ended: not every row was "

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-bool TypedTextCanBeSent(const QString& strText)
+bool TypedTextCanBeSent(const QString& strText, const QString& strWhere)
 {
     const QStringList misfits = text::Windows1252Misfits(strText);
     if (misfits.isEmpty())
@@ -18,10 +18,11 @@ bool TypedTextCanBeSent(const QString& strText)
         named.append(QStringLiteral("U+") + code.toUpper() + QStringLiteral(" \"") + character +
                      QLatin1Char('"'));
     }
-    dialogs::MsgBox(QStringLiteral("Sorry, the text holds characters that cannot be sent: ") +
-                        named.join(QStringLiteral(", ")) +
-                        QStringLiteral(".\r\rPlease remove them and try again."),
-                    dialogs::vbExclamation + dialogs::vbOKOnly,
-                    QStringLiteral("Characters Not Supported"));
+    dialogs::MsgBox(
+        QStringLiteral("Sorry, ") + (strWhere.isEmpty() ? QStringLiteral("the text") : strWhere) +
+            QStringLiteral(" holds characters that cannot be sent: ") +
+            named.join(QStringLiteral(", ")) +
+            QStringLiteral(".\r\rPlease remove them and try again."),
+        dialogs::vbExclamation + dialogs::vbOKOnly, QStringLiteral("Characters Not Supported"));
     return false;
 }

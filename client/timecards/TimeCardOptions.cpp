@@ -85,4 +85,14 @@ bool IsExportFolder(const QString& path)
     return !trimmed.isEmpty() && QFileInfo(trimmed).isDir();
 }
 
+ExportFolderAccess ExportFolderState(const QString& path)
+{
+    if (!IsExportFolder(path))
+        return ExportFolderAccess::Missing;
+    const QFileInfo folder(path.trimmed());
+    return folder.isReadable() && folder.isExecutable() && folder.isWritable()
+               ? ExportFolderAccess::Usable
+               : ExportFolderAccess::NoAccess;
+}
+
 } // namespace timecardoptions

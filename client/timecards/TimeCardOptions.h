@@ -61,5 +61,9 @@ std::optional<QDate> DateValue(const QString& text);
 QString DefaultExportLocation();
 // Whether path names an existing folder.
 bool IsExportFolder(const QString& path);
+// Whether the files can go there: no folder of that name, a folder that cannot be listed or
+// written, or a usable one.
+enum class ExportFolderAccess { Missing, NoAccess, Usable };
+ExportFolderAccess ExportFolderState(const QString& path);
 
 } // namespace timecardoptions

@@ -532,10 +532,15 @@ bool frmQVTimeCardsCreate::CheckOptions()
         functions.SelectAllText(options.txtExportLocation);
         return false;
     }
-    if (!timecardoptions::IsExportFolder(options.txtExportLocation->text())) {
+    if (const timecardoptions::ExportFolderAccess access =
+            timecardoptions::ExportFolderState(options.txtExportLocation->text());
+        access != timecardoptions::ExportFolderAccess::Usable) {
         fail(QStringLiteral("Invalid Export Location Specified"),
-             QStringLiteral("The Export Location you selected does not exist.") + cr +
-                 QStringLiteral("Please select a valid Export Location."));
+             (access == timecardoptions::ExportFolderAccess::Missing
+                  ? QStringLiteral("The Export Location you selected does not exist.")
+                  : QStringLiteral("You do not have access to the Export Location you "
+                                   "selected.")) +
+                 cr + QStringLiteral("Please select a valid Export Location."));
         functions.SelectAllText(options.txtExportLocation);
         return false;
     }

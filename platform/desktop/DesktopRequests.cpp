@@ -31,13 +31,21 @@ QString BrowseForFolder(QWidget* owner, const QString& title)
     return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
 }
 
-QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& filter)
+QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& filter,
+                          const QString& defaultSuffix)
 {
     if (answerer())
-        return answerer()({DesktopRequest::OpenFile, owner, title, filter, QUrl(), QString()});
+        return answerer()({DesktopRequest::OpenFile, owner, title, filter, QUrl(), defaultSuffix});
     if (!hasScreen())
         return QString();
-    return QFileDialog::getOpenFileName(owner, title, QString(), filter);
+    if (defaultSuffix.isEmpty())
+        return QFileDialog::getOpenFileName(owner, title, QString(), filter);
+    QFileDialog picker(owner, title, QString(), filter);
+    picker.setFileMode(QFileDialog::ExistingFile);
+    picker.setDefaultSuffix(defaultSuffix);
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+        return QString();
+    return picker.selectedFiles().constFirst();
 }
 
 QString BrowseForSaveFile(QWidget* owner, const QString& title, const QString& filter,

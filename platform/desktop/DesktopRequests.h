@@ -24,7 +24,7 @@ struct DesktopRequest {
     QString filter;
     // Document: what is shown. Package: the package file.
     QUrl url;
-    // SaveFile: the extension a name typed without one gets ("rtf").
+    // OpenFile and SaveFile: the extension a name typed without one gets ("rtf").
     QString defaultSuffix;
 };
 
@@ -32,9 +32,11 @@ struct DesktopRequest {
 // folder's path, or "" when the user cancels or there is no screen.
 QString BrowseForFolder(QWidget* owner, const QString& title);
 
-// Lets the user pick an existing file of the types `filter` names. Answers the file's path,
-// or "" when the user cancels or there is no screen.
-QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& filter);
+// Lets the user pick an existing file of the types `filter` names; a name typed without an
+// extension gets `defaultSuffix`, when given. Answers the file's path, or "" when the user
+// cancels or there is no screen.
+QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& filter,
+                          const QString& defaultSuffix = {});
 
 // Lets the user name a file to write, of the types `filter` names; a name without an extension
 // gets `defaultSuffix`. Answers the file's path, or "" when the user cancels or there is no

@@ -68,14 +68,14 @@ void WriteOutStatus(ProcedureContext& context, qint32 contactSys, const QString&
         Sql(context.Db(), QStringLiteral("SELECT status_sys FROM statuses WHERE organization_sys "
                                          "= :org AND status_type_sys = 2 AND current_value = 1 "
                                          "ORDER BY sort_order, status_sys LIMIT 1"))
-            .Bind(QStringLiteral("org"), context.OrganizationSys())
+            .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
             .Scalar();
     if (out.isNull())
-        throw Refusal(
-            QStringLiteral("organisation %1 has no Out status").arg(context.OrganizationSys()));
+        throw Refusal(QStringLiteral("organisation %1 has no Out status")
+                          .arg(context.TargetOrganizationSys()));
     StatusChange change;
     change.contactSys = contactSys;
-    change.organizationSys = context.OrganizationSys();
+    change.organizationSys = context.TargetOrganizationSys();
     change.statusSys = out.toInt();
     change.userSys = context.UserSys();
     change.sessionSys = context.SessionSys();

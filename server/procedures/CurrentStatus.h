@@ -36,8 +36,8 @@ QVariant KeyOrNull(const Arguments& arguments, const QString& name);
 // paid flag its status has now. The caller holds the write transaction.
 void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change);
 
-// Makes the organisation's first live Out status the contact's current one, changed by the
-// caller's session at now. Refuses when the organisation has none.
+// Makes the call's target organisation's first live Out status the contact's current one, changed
+// by the caller's session at now. Refuses when the organisation has none.
 void WriteOutStatus(ProcedureContext& context, qint32 contactSys, const QString& now);
 
 } // namespace qvserver::procedures

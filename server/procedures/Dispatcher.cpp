@@ -6,6 +6,7 @@
 #include "ServerLog.h"
 #include "Sql.h"
 #include "StatementParser.h"
+#include "customerusers.h"
 
 namespace qvserver
 {
@@ -34,14 +35,30 @@ void RequireOwnedKeys(ProcedureContext& context, const Procedure& definition,
             continue;
         if (proofs && proofs->Proven(context.SessionSys(), *parameter.owned, key, generation))
             continue;
-        if (!InOrganization(context.Db(), *parameter.owned, key, context.OrganizationSys()))
+        const qint32 organizationSys = context.TargetOrganizationSys();
+        if (!InOrganization(context.Db(), *parameter.owned, key, organizationSys))
             throw Refusal(QStringLiteral("%1 %2 is not of organisation %3")
                               .arg(OwnedKeyName(*parameter.owned))
                               .arg(key)
-                              .arg(context.OrganizationSys()));
+                              .arg(organizationSys));
         if (proofs)
             proofs->Prove(context.SessionSys(), *parameter.owned, key, generation);
     }
+}
+
+// A call naming another organisation than the session's in its access's usersOf parameter acts
+// there, for a session that may manage that organisation's users. True when it does.
+bool TargetsOtherOrganization(ProcedureContext& context, const Access& access,
+                              const Arguments& arguments)
+{
+    if (access.usersOf.isEmpty() || arguments.IsNull(access.usersOf))
+        return false;
+    const qint32 organizationSys = arguments.Int(access.usersOf);
+    if (organizationSys == context.OrganizationSys())
+        return false;
+    procedures::RequireMayManageUsersOf(context, organizationSys);
+    context.SetTargetOrganization(organizationSys);
+    return true;
 }
 
 } // namespace
@@ -105,7 +122,10 @@ Outcome Dispatcher::Run(const Request& request)
             return refuse(error);
         const bool accountForm = definition.accountForm.recognises &&
                                  definition.accountForm.recognises(context, arguments);
-        if (!accountForm && procedure->access.kind == Access::Kind::AnyRight &&
+        const bool otherOrganization =
+            !accountForm && TargetsOtherOrganization(context, procedure->access, arguments);
+        if (!accountForm && !otherOrganization &&
+            procedure->access.kind == Access::Kind::AnyRight &&
             !HasAnyRight(context, procedure->access))
             return refuse(QStringLiteral("user %1 lacks the right (%2)")
                               .arg(session->userSys)
@@ -158,7 +178,7 @@ Outcome Dispatcher::Run(const Request& request)
                                    });
             } else if (!definition.keepsBoard) {
                 if (context.HasSession() && !anyOrganization)
-                    m_database.Changed(context.OrganizationSys());
+                    m_database.Changed(context.TargetOrganizationSys());
                 else
                     m_database.ChangedAll();
                 // What it wrote may have changed a user, a right or a session.

@@ -76,8 +76,20 @@ Parameter Parameter::OwnedOrNone(OwnedKey kind) const
     return p;
 }
 
+Access Access::OrUsersOf(const QString& parameter) const
+{
+    Access access = *this;
+    access.usersOf = parameter;
+    return access;
+}
+
 QString Access::Describe() const
 {
+    if (!usersOf.isEmpty()) {
+        Access own = *this;
+        own.usersOf.clear();
+        return own.Describe() + QStringLiteral(", or managing the users of ") + usersOf;
+    }
     switch (kind) {
     case Kind::BeforeSignIn:
         return QStringLiteral("before sign-in");

@@ -61,14 +61,21 @@ struct Access {
     enum class Kind { BeforeSignIn, AnySession, AnyRight, ProviderAdministrator };
     Kind kind = Kind::AnySession;
     QVector<qint32> rights;
+    // The parameter naming the organisation whose users, groups, memberships or locations the
+    // call writes. When it names another organisation than the session's, the kind above does
+    // not apply: only a session that may manage that organisation's users is admitted (the
+    // account editor's rule, RequireMayManageUsersOf), and the call acts there, its owned keys
+    // checked there. Empty: the session's organisation only.
+    QString usersOf;
 
-    static Access BeforeSignIn() { return {Kind::BeforeSignIn, {}}; }
-    static Access AnySession() { return {Kind::AnySession, {}}; }
+    static Access BeforeSignIn() { return {Kind::BeforeSignIn, {}, {}}; }
+    static Access AnySession() { return {Kind::AnySession, {}, {}}; }
     static Access AnyRight(std::initializer_list<qint32> rights)
     {
-        return {Kind::AnyRight, rights};
+        return {Kind::AnyRight, rights, {}};
     }
-    static Access ProviderAdministrator() { return {Kind::ProviderAdministrator, {}}; }
+    static Access ProviderAdministrator() { return {Kind::ProviderAdministrator, {}, {}}; }
+    Access OrUsersOf(const QString& parameter) const;
     QString Describe() const;
 };
 

@@ -59,6 +59,14 @@ public:
     qint32 UserSys() const { return session().userSys; }
     qint32 ContactSys() const { return session().contactSys; }
     qint32 OrganizationSys() const { return session().organizationSys; }
+    // The organisation whose users, groups, memberships and locations the call reads and
+    // writes: the session's, or another one its procedure names (Access::usersOf) whose users
+    // the session may manage.
+    qint32 TargetOrganizationSys() const
+    {
+        return m_targetOrganization > 0 ? m_targetOrganization : OrganizationSys();
+    }
+    void SetTargetOrganization(qint32 organizationSys) { m_targetOrganization = organizationSys; }
     // True when the session's user holds the security object number (read once per call).
     bool HasRight(qint32 securityObject);
     // The session's user holds the master administrator's right where it counts (see
@@ -82,6 +90,7 @@ private:
     std::optional<Session> m_session;
     std::optional<QSet<qint32>> m_rights;
     std::optional<QString> m_cookie;
+    qint32 m_targetOrganization = 0;
 };
 
 } // namespace qvserver

@@ -10,9 +10,9 @@
 #include "chat.h"
 #include "colors.h"
 #include "contacts.h"
-#include "employeelists.h"
 #include "customeraccounts.h"
 #include "customerusers.h"
+#include "employeelists.h"
 #include "futurestatus.h"
 #include "groupslocations.h"
 #include "guests.h"
@@ -52,6 +52,16 @@ struct Entry {
     Access access;
     Procedure (*define)();
 };
+
+const QString kOrganizationSys = QStringLiteral("OrganizationSys");
+
+// Writers of an organisation's users' groups, memberships and locations: in the own
+// organisation its administrators; in another whoever may manage its users (the account
+// editor's rule), as the import into a customer's organisation does.
+Access UserWriters()
+{
+    return Access::AnyRight({rights::Administrator}).OrUsersOf(kOrganizationSys);
+}
 
 Access TimeCardWriters()
 {
@@ -131,27 +141,26 @@ const QVector<Entry>& Table()
         {"qv_UpdateStatusHistory", Access::AnySession(), procedures::UpdateStatusHistory},
         {"qv_GetUserList", Access::AnySession(), procedures::GetUserList},
         {"qv_CheckUserExists", Access::AnySession(), procedures::CheckUserExists},
-        {"qv_InsertUpdateUser", Access::AnySession(), procedures::InsertUpdateUser},
+        {"qv_InsertUpdateUser",
+         Access::AnySession().OrUsersOf(QStringLiteral("strOrganizationSys")),
+         procedures::InsertUpdateUser},
         {"qv_UsersRemove", Access::AnyRight({rights::Administrator}), procedures::UsersRemove},
         {"qv_GetContactLocation", Access::AnySession(), procedures::GetContactLocation},
         {"qv_GetUserSecurityGroups", Access::AnySession(), procedures::GetUserSecurityGroups},
         {"qv_GetAvailableSecurityGroups", Access::AnySession(),
          procedures::GetAvailableSecurityGroups},
-        {"raw.ContactLocation", Access::AnyRight({rights::Administrator}),
-         procedures::SetContactLocation},
-        {"qv_ContactGroupsAdd", Access::AnyRight({rights::Administrator}),
-         procedures::ContactGroupsAdd},
-        {"qv_ContactGroupsRemove", Access::AnyRight({rights::Administrator}),
-         procedures::ContactGroupsRemove},
+        {"raw.ContactLocation", UserWriters(), procedures::SetContactLocation},
+        {"qv_ContactGroupsAdd", UserWriters(), procedures::ContactGroupsAdd},
+        {"qv_ContactGroupsRemove", UserWriters(), procedures::ContactGroupsRemove},
         {"qv_UserSecurityGroupsAdd", Access::AnyRight({rights::Administrator}),
          procedures::UserSecurityGroupsAdd},
         {"qv_UserSecurityGroupsRemove", Access::AnyRight({rights::Administrator}),
          procedures::UserSecurityGroupsRemove},
         {"sp_GetColorList", Access::AnySession(), procedures::GetColorList},
         {"qv_GetOrganizationSettings", Access::AnySession(), procedures::GetOrganizationSettings},
-        {"qv_OrganizationGroupCheckExists", Access::AnySession(),
+        {"qv_OrganizationGroupCheckExists", Access::AnySession().OrUsersOf(kOrganizationSys),
          procedures::OrganizationGroupCheckExists},
-        {"qv_OrganizationLocationCheckExists", Access::AnySession(),
+        {"qv_OrganizationLocationCheckExists", Access::AnySession().OrUsersOf(kOrganizationSys),
          procedures::OrganizationLocationCheckExists},
         // The organisation's administration: administrators only.
         {"qv_UpdateMarqueeSettings", Access::AnyRight({rights::Administrator}),
@@ -160,14 +169,12 @@ const QVector<Entry>& Table()
          procedures::UpdateOrganizationSettings},
         {"qv_InsertUpdateStatuses", Access::AnyRight({rights::Administrator}),
          procedures::InsertUpdateStatuses},
-        {"qv_OrganizationGroupAdd", Access::AnyRight({rights::Administrator}),
-         procedures::OrganizationGroupAdd},
+        {"qv_OrganizationGroupAdd", UserWriters(), procedures::OrganizationGroupAdd},
         {"qv_OrganizationGroupModify", Access::AnyRight({rights::Administrator}),
          procedures::OrganizationGroupModify},
         {"qv_OrganizationGroupRemove", Access::AnyRight({rights::Administrator}),
          procedures::OrganizationGroupRemove},
-        {"qv_OrganizationLocationAdd", Access::AnyRight({rights::Administrator}),
-         procedures::OrganizationLocationAdd},
+        {"qv_OrganizationLocationAdd", UserWriters(), procedures::OrganizationLocationAdd},
         {"qv_OrganizationLocationModify", Access::AnyRight({rights::Administrator}),
          procedures::OrganizationLocationModify},
         {"qv_OrganizationLocationRemove", Access::AnyRight({rights::Administrator}),

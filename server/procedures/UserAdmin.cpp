@@ -89,7 +89,7 @@ bool UserIDTaken(ProcedureContext& context, const QString& userID, qint32 userSy
     return Sql(context.Db(), QStringLiteral("SELECT COUNT(*) FROM users WHERE user_id = :id "
                                             "AND organization_sys = :org AND user_sys <> :user"))
                .Bind(QStringLiteral("id"), userID.trimmed())
-               .Bind(QStringLiteral("org"), context.OrganizationSys())
+               .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
                .Bind(QStringLiteral("user"), userSys)
                .Scalar()
                .toInt() > 0;

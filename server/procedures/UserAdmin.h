@@ -20,8 +20,8 @@ void RequireContactOfUser(ProcedureContext& context, qint32 userSys, qint32 cont
 // holds the write transaction.
 void EndSessionsOf(ProcedureContext& context, qint32 userSys);
 
-// True when a user other than userSys holds the User ID (not empty, trimmed) in the session's
-// organisation, or the user name (trimmed, without regard to case) in the installation.
+// True when a user other than userSys holds the User ID (not empty, trimmed) in the call's
+// target organisation, or the user name (trimmed, without regard to case) in the installation.
 bool UserIDTaken(ProcedureContext& context, const QString& userID, qint32 userSys);
 bool UserNameTaken(ProcedureContext& context, const QString& userName, qint32 userSys);
 

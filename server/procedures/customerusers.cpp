@@ -235,11 +235,15 @@ bool IsCheckOfAccount(ProcedureContext& context, const Arguments& arguments)
 
 } // namespace
 
+bool MayManageUsersOf(ProcedureContext& context, qint32 organizationSys)
+{
+    return context.IsProviderAdministrator() ||
+           (IsOwnOrganization(context, organizationSys) && context.HasRight(rights::Administrator));
+}
+
 void RequireMayManageUsersOf(ProcedureContext& context, qint32 organizationSys)
 {
-    if (context.IsProviderAdministrator())
-        return;
-    if (IsOwnOrganization(context, organizationSys) && context.HasRight(rights::Administrator))
+    if (MayManageUsersOf(context, organizationSys))
         return;
     throw Refusal(QStringLiteral("user %1 may not manage the users of organisation %2")
                       .arg(context.UserSys())

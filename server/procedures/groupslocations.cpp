@@ -54,7 +54,7 @@ qint32 LiveNamed(ProcedureContext& context, const Kind& kind, const QString& nam
                                             "AND current_value = 1 AND lower(%3) = lower(:name) "
                                             "AND %1 <> :except")
                                  .arg(kind.keyColumn, kind.table, kind.nameColumn))
-        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
         .Bind(QStringLiteral("name"), name)
         .Bind(QStringLiteral("except"), except)
         .Scalar()
@@ -78,7 +78,7 @@ void RequireLive(ProcedureContext& context, const Kind& kind, qint32 key)
                                          "WHERE %2 = :key AND organization_sys = :org")
                               .arg(kind.table, kind.keyColumn))
             .Bind(QStringLiteral("key"), key)
-            .Bind(QStringLiteral("org"), context.OrganizationSys())
+            .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
             .Scalar();
     if (live.toInt() != 1)
         throw Refusal(QStringLiteral("%1 %2 is retired").arg(OwnedKeyName(kind.owned)).arg(key));
@@ -110,7 +110,7 @@ rowset::Recordset ExecGroupAdd(ProcedureContext& context, const Arguments& argum
         Sql(context.Db(), QStringLiteral("INSERT INTO organization_groups (organization_sys, name, "
                                          "description) VALUES (:org, :name, :description) "
                                          "RETURNING group_sys"))
-            .Bind(QStringLiteral("org"), context.OrganizationSys())
+            .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
             .Bind(QStringLiteral("name"), name)
             .Bind(QStringLiteral("description"),
                   arguments.Text(QStringLiteral("Description")).trimmed())
@@ -126,7 +126,7 @@ rowset::Recordset ExecLocationAdd(ProcedureContext& context, const Arguments& ar
                                                         "(organization_sys, location_name) VALUES "
                                                         "(:org, :name) RETURNING "
                                                         "organization_location_sys"))
-                           .Bind(QStringLiteral("org"), context.OrganizationSys())
+                           .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
                            .Bind(QStringLiteral("name"), name)
                            .Scalar()
                            .toInt();
@@ -147,7 +147,7 @@ rowset::Recordset ExecGroupModify(ProcedureContext& context, const Arguments& ar
                   ? QVariant(QMetaType::fromType<QString>())
                   : QVariant(arguments.Text(QStringLiteral("Description")).trimmed()))
         .Bind(QStringLiteral("key"), key)
-        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
         .Exec();
     return Succeeded(Groups().key, key);
 }
@@ -162,7 +162,7 @@ rowset::Recordset ExecLocationModify(ProcedureContext& context, const Arguments&
                                      "AND organization_sys = :org"))
         .Bind(QStringLiteral("name"), name)
         .Bind(QStringLiteral("key"), key)
-        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
         .Exec();
     return Succeeded(Locations().key, key);
 }
@@ -175,13 +175,13 @@ rowset::Recordset Remove(ProcedureContext& context, const Arguments& arguments, 
     RequireLive(context, kind, key);
     Sql(context.Db(), dropReferences)
         .Bind(QStringLiteral("key"), key)
-        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
         .Exec();
     Sql(context.Db(), QStringLiteral("UPDATE %1 SET current_value = 0 WHERE %2 = :key "
                                      "AND organization_sys = :org")
                           .arg(kind.table, kind.keyColumn))
         .Bind(QStringLiteral("key"), key)
-        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
         .Exec();
     return Succeeded();
 }
@@ -206,9 +206,10 @@ Parameter Organization()
     return Parameter::Int(QStringLiteral("OrganizationSys")).Owned(OwnedKey::Organization);
 }
 
+// Who acts is the session's user, whatever is sent.
 Parameter Actor()
 {
-    return Parameter::Int(QStringLiteral("UserSys")).Owned(OwnedKey::User);
+    return Parameter::Int(QStringLiteral("UserSys"));
 }
 
 Parameter Key(const Kind& kind)

@@ -27,7 +27,7 @@ rowset::Recordset ExecGetContactLocation(ProcedureContext& context, const Argume
                              "ON l.organization_location_sys = c.organization_location_sys "
                              "WHERE c.contact_sys = :contact AND c.organization_sys = :org"));
     query.Bind(QStringLiteral("contact"), arguments.Int(QStringLiteral("ContactSys")))
-        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
         .Exec();
     return RowsetOf(query);
 }
@@ -64,7 +64,7 @@ rowset::Recordset ExecSetContactLocation(ProcedureContext& context, const Argume
                                      "WHERE contact_sys = :contact AND organization_sys = :org"))
         .Bind(QStringLiteral("location"), location > 0 ? QVariant(location) : QVariant())
         .Bind(QStringLiteral("contact"), arguments.Int(QStringLiteral("ContactSys")))
-        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
         .Exec();
     return OneRow(kSuccess, {1});
 }
@@ -76,7 +76,7 @@ rowset::Recordset ExecContactGroupsAdd(ProcedureContext& context, const Argument
                                      "ON CONFLICT DO NOTHING"))
         .Bind(QStringLiteral("group"), arguments.Int(QStringLiteral("GroupSys")))
         .Bind(QStringLiteral("contact"), arguments.Int(QStringLiteral("ContactSys")))
-        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
         .Exec();
     return OneRow(kSuccess, {1});
 }
@@ -161,11 +161,11 @@ Parameter OrganizationOfSession()
 
 QVector<Parameter> GroupParameters()
 {
-    return {
-        Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
-        Parameter::Int(QStringLiteral("GroupSys")).Owned(OwnedKey::Group),
-        Parameter::Int(QStringLiteral("UserSys")).OwnedOrNone(OwnedKey::User).Nullable().Optional(),
-        OrganizationOfSession()};
+    return {Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact),
+            Parameter::Int(QStringLiteral("GroupSys")).Owned(OwnedKey::Group),
+            // Who acts is the session's user, whatever is sent.
+            Parameter::Int(QStringLiteral("UserSys")).Nullable().Optional(),
+            OrganizationOfSession()};
 }
 
 QVector<Parameter> SecurityGroupParameters()

@@ -5,10 +5,10 @@
 #include "PasswordHash.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
-#include "SecurityObjects.h"
 #include "Sql.h"
 #include "StatusRights.h"
 #include "UserAdmin.h"
+#include "customerusers.h"
 
 namespace qvserver::procedures
 {
@@ -88,7 +88,7 @@ qint32 InsertContact(ProcedureContext& context, const Arguments& arguments)
                                             "RETURNING contact_sys")
                                  .arg(columns.join(QStringLiteral(", ")),
                                       placeholders.join(QStringLiteral(", "))));
-    insert.Bind(QStringLiteral("org"), context.OrganizationSys())
+    insert.Bind(QStringLiteral("org"), context.TargetOrganizationSys())
         .Bind(QStringLiteral("home"), arguments.Flag(QStringLiteral("ShowHomeInfo")) ? 1 : 0)
         .Bind(QStringLiteral("now"), context.ServerNowText());
     for (const auto& [column, parameter] : kContactFields)
@@ -158,7 +158,7 @@ rowset::Recordset AddUser(ProcedureContext& context, const Arguments& arguments,
                               ":msn, :aim, :carrier, :enabled, :guest, :now) RETURNING user_sys"));
     BindUser(insert, user)
         .Bind(QStringLiteral("contact"), contactSys)
-        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
         .Bind(QStringLiteral("hash"), HashPassword(password))
         .Bind(QStringLiteral("now"), context.ServerNowText());
     const qint32 userSys = insert.Scalar().toInt();
@@ -170,7 +170,7 @@ rowset::Recordset AddUser(ProcedureContext& context, const Arguments& arguments,
 rowset::Recordset UpdateUser(ProcedureContext& context, const Arguments& arguments, qint32 userSys,
                              UserFields user, const QString& password)
 {
-    const bool administrator = context.HasRight(rights::Administrator);
+    const bool administrator = MayManageUsersOf(context, context.TargetOrganizationSys());
     const bool own = userSys == context.UserSys();
     if (!administrator && !own)
         throw Refusal(
@@ -204,7 +204,7 @@ rowset::Recordset UpdateUser(ProcedureContext& context, const Arguments& argumen
     if (!hash.isEmpty())
         update.Bind(QStringLiteral("hash"), hash);
     update.Exec();
-    if (administrator || OrganizationSwitch(context.Db(), context.OrganizationSys(),
+    if (administrator || OrganizationSwitch(context.Db(), context.TargetOrganizationSys(),
                                             QStringLiteral("AllowReceptionistCommentEdit")))
         WriteStaticComment(context, contactSys,
                            arguments.Text(QStringLiteral("StaticComment")).trimmed());
@@ -217,8 +217,8 @@ rowset::Recordset ExecInsertUpdateUser(ProcedureContext& context, const Argument
 {
     const qint32 userSys = arguments.Int(QStringLiteral("lngUserSys"));
     const bool adding = userSys < 1;
-    if (adding && !context.HasRight(rights::Administrator))
-        throw Refusal(QStringLiteral("user %1 may not add users").arg(context.UserSys()));
+    if (adding)
+        RequireMayManageUsersOf(context, context.TargetOrganizationSys());
     UserFields user;
     user.userName = arguments.Text(QStringLiteral("strUserName")).trimmed();
     if (user.userName.isEmpty())

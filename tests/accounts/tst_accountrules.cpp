@@ -122,8 +122,12 @@ private slots:
         QTest::newRow("remove administrator") << UserGroupStatement(48, false, true)
                                               << "EXEC qv_UserSecurityGroupsRemove 48, 10000000";
         QTest::newRow("user check on a new password")
-            << UserCheckStatement("812", "ann", 48, "it's")
+            << UserCheckStatement("812", "ann", 48, "it's", false)
             << "EXEC qv_CheckUserExists 812, 'ann', 48, NULL, 'FALSE', 'it''s'";
+        // The flag is the builder's: a name or password holding 'FALSE' is sent as it is.
+        QTest::newRow("user check on enabling")
+            << UserCheckStatement("812", "x'FALSE'", 48, "'FALSE'", true)
+            << "EXEC qv_CheckUserExists 812, 'x''FALSE''', 48, NULL, 'TRUE', '''FALSE'''";
         QTest::newRow("password write cannot change the statement")
             << UserPasswordStatement(48, "x' OR 1=1 --")
             << "UPDATE Users SET Password = 'x'' OR 1=1 --' WHERE UserSys = 48";

@@ -560,14 +560,27 @@ private slots:
         QVERIFY(!admin.cmdClose->isEnabled());
     }
 
-    void aGuestNeedsNoEmailAddress()
+    // With Show Guests ticked the e-mail rules are skipped, whichever user is edited; unticked
+    // they hold for a guest too.
+    void showGuestsSkipsTheEmailRules()
     {
         frmQVAdmin& admin = Open();
+        admin.chkShowGuests->setChecked(true);
         Select(admin, "Dunn");
         admin.cmdEditUser->click();
         admin.txtEmailAddress->clear();
         admin.cmdEditUser->click();
         QCOMPARE(fx.Sent("EXEC qv_InsertUpdateUser").size(), 1);
+
+        admin.chkShowGuests->setChecked(false);
+        Select(admin, "Dunn");
+        admin.cmdEditUser->click();
+        admin.txtEmailAddress->clear();
+        fx.boxes.clear();
+        admin.cmdEditUser->click();
+        QCOMPARE(Prompts(), QStringList{"Sorry, the E-mail Address cannot be blank."});
+        QCOMPARE(fx.Sent("EXEC qv_InsertUpdateUser").size(), 1);
+        admin.cmdCancelUser->click();
 
         Select(admin, "Becker");
         admin.cmdEditUser->click();

@@ -7,25 +7,66 @@
 #include "ServerProcess.h"
 #include "SharedStatement.h"
 #include "ctList.h"
+#include "frmQVImport.h"
 #include "frmQVNewAccount.h"
 #include "frmQVTarquelAdmin.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The accounts console and the account editor against the real server in hosted mode, signed
 // in as the vendor's provider administrator: a search, a disable that shows "DISABLED" and the
 // enable back, the own and primary refusals, a new account whose administrator signs in, its
-// users' actions, and a note.
+// users' actions, and a note; users imported from the editor into a customer's organisation
+// sign in there, while a customer's administrator cannot import into another organisation.
 class tst_E2EAccounts : public QObject
 {
     Q_OBJECT
 
     ClientAgainstServer m_client;
     QStringList m_titles;
+    QTemporaryDir m_dir;
+
+    QString WriteStaff(const QByteArray& rows)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("staff.csv"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        file.write("UserName,Password,FirstName,LastName,EMailAddress,Group,Location\r\n" + rows);
+        return path;
+    }
+
+    // Runs the wizard over the file to its summary; answers what it did not write.
+    static QString RunImport(frmQVImport& wizard, const QString& path)
+    {
+        wizard.cmdNext_Click(0);
+        wizard.txtImportFile->setText(path);
+        wizard.cmdNext_Click(1);
+        wizard.cmdNext_Click(2);
+        wizard.cmdNext_Click(3);
+        return wizard.lblImportCounts->text() + u'|' + wizard.NotWrittenList();
+    }
+
+    bool CanSignIn(const QString& userName, const QString& password)
+    {
+        m_client.Server().ForgetSession();
+        const ServerProcess::Reply reply = m_client.Server().Send(
+            QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2', "
+                           "@WindowsAuthentication = 0")
+                .arg(userName, password));
+        const auto login = rowset::Recordset::Open(reply.deciphered);
+        return login && !login->Eof() && login->Fields(QStringLiteral("UserSys")) &&
+               login->Fields(QStringLiteral("UserSys"))->Value().toInt() > 0;
+    }
 
     static int RowOf(const frmQVTarquelAdmin& console, const QString& name)
     {
@@ -184,6 +225,88 @@ private slots:
         frmQVTarquelAdmin::Form().close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(m_client.SignIn(QStringLiteral("cobalt.admin")));
+    }
+
+    // Last: it signs in as others.
+    void importIntoACustomersOrganization()
+    {
+        QVERIFY(m_client.SignIn(QStringLiteral("provider")));
+        frmQVTarquelAdmin& console = Console();
+        const int row = RowOf(console, QStringLiteral("Harbour Bakery"));
+        QVERIFY(row >= 0);
+        const qint32 bakery = console.RowFields(row).value(7).toInt();
+        QVERIFY(bakery > 0 && bakery != QVMain::ActiveOrganization().OrganizationSys);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.show();
+        editor.FillAccountInformation(console.ctAccountList->RowNumber(row));
+        QCOMPARE(editor.strOrganizationSys.toInt(), bakery);
+
+        // The editor's Import Users, answered inside its modal wizard.
+        const QString path =
+            WriteStaff("flour.one,Mill-pass1,Fern,Flour,fern@bakery.test,Ovens,Back Room\r\n"
+                       "flour.two,Mill-pass2,Finn,Flour,finn@bakery.test,\"Ovens, Counter\","
+                       "Back Room\r\n");
+        QString outcome;
+        QTimer::singleShot(0, [&] {
+            auto* wizard = qobject_cast<frmQVImport*>(QApplication::activeModalWidget());
+            if (!wizard)
+                return;
+            outcome = RunImport(*wizard, path);
+            wizard->cmdNext_Click(4);
+        });
+        editor.cmdImport_Click();
+        QVERIFY2(outcome.startsWith(QStringLiteral("Written: 2 ")) && outcome.endsWith(u'|'),
+                 qPrintable(outcome + m_titles.join(u'|')));
+        const QString inBakery = QStringLiteral(" AND organization_sys = %1").arg(bakery);
+        QCOMPARE(m_client
+                     .Scalar(QStringLiteral("SELECT count(*) FROM users WHERE user_name LIKE "
+                                            "'flour.%'") +
+                             inBakery)
+                     .toInt(),
+                 2);
+        QCOMPARE(m_client
+                     .Scalar(QStringLiteral("SELECT count(*) FROM group_members m JOIN "
+                                            "organization_groups g ON g.group_sys = m.group_sys "
+                                            "WHERE g.name IN ('Ovens', 'Counter') AND "
+                                            "g.organization_sys = %1")
+                                 .arg(bakery))
+                     .toInt(),
+                 3);
+        QCOMPARE(m_client
+                     .Scalar(QStringLiteral("SELECT count(*) FROM contacts c JOIN "
+                                            "organization_locations l ON "
+                                            "l.organization_location_sys = "
+                                            "c.organization_location_sys WHERE "
+                                            "l.location_name = 'Back Room' AND c.last_name = "
+                                            "'Flour'") +
+                             QStringLiteral(" AND l.organization_sys = %1").arg(bakery))
+                     .toInt(),
+                 2);
+        editor.close();
+        console.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(CanSignIn(QStringLiteral("flour.one"), QStringLiteral("Mill-pass1")));
+
+        // The bakery's own administrator may import into the bakery only.
+        QVERIFY(m_client.SignIn(QStringLiteral("bakery.admin")));
+        const qint32 vendor = QVInstallation::VendorOrganizationSys();
+        frmQVImport wizard;
+        wizard.lngOrganizationSys = vendor;
+        wizard.show();
+        const QString refused = RunImport(
+            wizard, WriteStaff("flour.three,Mill-pass3,Fay,Flour,fay@bakery.test,Ovens,\r\n"));
+        QVERIFY2(refused.startsWith(QStringLiteral("Written: 0 ")), qPrintable(refused));
+        QCOMPARE(m_client
+                     .Scalar(QStringLiteral("SELECT count(*) FROM users WHERE user_name = "
+                                            "'flour.three'"))
+                     .toInt(),
+                 0);
+        QCOMPARE(m_client
+                     .Scalar(QStringLiteral("SELECT count(*) FROM organization_groups WHERE "
+                                            "name = 'Ovens' AND organization_sys = %1")
+                                 .arg(vendor))
+                     .toInt(),
+                 0);
     }
 };
 

@@ -241,25 +241,87 @@ private slots:
         QVERIFY(!wizard.isVisible());
     }
 
-    // A group or location that an earlier row of the run resolved is not asked for again.
-    void laterRowsReuseTheKeysOfEarlierOnes()
+    // Each row asks for its groups and location again, whatever earlier rows of the run found:
+    // the second row's group, which the server now has, comes from its check.
+    void everyRowChecksItsGroupsAndLocation()
     {
+        fx.Answer("EXEC qv_OrganizationGroupCheckExists 'SUPPORT'",
+                  Rows({"OrganizationGroupExists", "GroupSys"}, {{1, 22}}));
+        fx.Answer("EXEC qv_OrganizationlocationCheckExists 'harbor''s edge'",
+                  Rows({"OrganizationLocationExists", "OrganizationLocationSys"}, {{1, 31}}));
         frmQVImport wizard;
         wizard.show();
         ToConfirmPage(wizard, WriteCsv(Row("jdoe", "jdoe@x.test", "Support", "Harbor's Edge") +
                                        Row("asmith", "a@x.test", "SUPPORT", "harbor's edge")));
         wizard.cmdNext_Click(3);
         QStringList sent = fx.Sent();
-        QCOMPARE(sent.size(), 8 + 4);
+        QCOMPARE(sent.size(), 8 + 6);
         sent = sent.mid(8);
         QVERIFY(sent[0].startsWith("EXEC qv_CheckUserExists @OrganizationSys = 3, @UserName = "
                                    "'asmith'"));
         QVERIFY(sent[1].startsWith("EXEC qv_InsertUpdateUser @lngUserSys = -1, @strUserName = "
                                    "'asmith'"));
-        QCOMPARE(sent.mid(2), (QStringList{"EXEC qv_ContactGroupsAdd 15,22,45,3",
-                                           "UPDATE Contacts SET OrganizationLocationSys = 31 WHERE "
-                                           "OrganizationSys = 3 AND ContactSys = 15"}));
+        QCOMPARE(sent.mid(2),
+                 (QStringList{"EXEC qv_OrganizationGroupCheckExists 'SUPPORT',3",
+                              "EXEC qv_ContactGroupsAdd 15,22,45,3",
+                              "EXEC qv_OrganizationlocationCheckExists 'harbor''s edge',3",
+                              "UPDATE Contacts SET OrganizationLocationSys = 31 WHERE "
+                              "OrganizationSys = 3 AND ContactSys = 15"}));
         QCOMPARE(wizard.lblSuccessful->text(), QStringLiteral("The user import is complete!"));
+    }
+
+    // A matched cell the wire cannot carry refuses its row before anything of it is sent, and
+    // names the cell; the rows around it are written. Rows without a user name between the data
+    // rows are counted, and both grids number rows as the sheet does.
+    void unsendableCellsAndPassedOverRows()
+    {
+        QByteArray rows = Row("first", "f@x.test") + Row("", "") + Row("", "") +
+                          Row("lukasz", "l@x.test").replace("Jane", "\xc5\x81ukasz") +
+                          Row("nul", "n@x.test").replace("Pilot", QByteArray("Pi\0lot", 6)) +
+                          Row("last", "z@x.test");
+        // The sheet as UTF-16 text, so that U+0000 reaches a cell.
+        QString text = QString::fromUtf8(kHeadings + rows);
+        QByteArray utf16("\xFF\xFE");
+        utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        const QString path = m_dir.filePath(QStringLiteral("staff-utf16.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(utf16);
+        file.close();
+
+        frmQVImport wizard;
+        wizard.show();
+        ToConfirmPage(wizard, path);
+        const SpreadGrid& preview = *wizard.sprConfirmImport;
+        QCOMPARE(preview.MaxRows(), 5);
+        QStringList numbers;
+        for (int row = 0; row < preview.MaxRows(); ++row)
+            numbers << preview.verticalHeaderItem(row)->text();
+        QCOMPARE(numbers, (QStringList{"1", "2", "5", "6", "7"}));
+        fx.boxes.clear();
+        wizard.cmdNext_Click(3);
+        QCOMPARE(fx.Sent("EXEC qv_InsertUpdateUser").size(), 2);
+        QCOMPARE(fx.Sent("EXEC qv_CheckUserExists").size(), 2);
+        QStringList refusals;
+        for (const dialogs::BoxRequest& box : fx.boxes)
+            if (box.title == QStringLiteral("Characters Not Supported"))
+                refusals << box.prompt;
+        QCOMPARE(refusals.size(), 2);
+        QVERIFY2(refusals[0].startsWith(QStringLiteral("Sorry, cell C5 (First Name) holds "
+                                                       "characters that cannot be sent: U+0141")),
+                 qPrintable(refusals[0]));
+        QVERIFY2(refusals[1].startsWith(
+                     QStringLiteral("Sorry, cell K6 (Position) holds the character U+0000")),
+                 qPrintable(refusals[1]));
+        QCOMPARE(wizard.NotWrittenList(),
+                 QStringLiteral("Row 5 (lukasz): not written: cell C5 (First Name) holds "
+                                "characters that cannot be sent\n"
+                                "Row 6 (nul): not written: cell K6 (Position) holds the character "
+                                "U+0000"));
+        QCOMPARE(wizard.lblImportCounts->text(),
+                 QStringLiteral("Written: 2    Written without a group or location: 0    "
+                                "Not written: 2    Not reached: 0    Rows without a user name, "
+                                "passed over: 2"));
     }
 
     void refusedAndPartlyWrittenRowsAreSummedUp()
@@ -442,10 +504,14 @@ private slots:
             }
         });
         fx.gateway.ClearRequests();
+        admin.txtSearch->setText(QStringLiteral("Beck"));
         admin.cmdExcelImport_Click();
         QCOMPARE(shown, QStringLiteral("Quorvane User Import for 0"));
-        // The users list is read again once the wizard has closed.
-        QCOMPARE(fx.Sent("EXEC qv_GetUserList").size(), 1);
+        // Show All once the wizard has closed: the search is cleared and the whole list read.
+        QCOMPARE(admin.txtSearch->text(), QString());
+        const QStringList lists = fx.Sent("EXEC qv_GetUserList");
+        QCOMPARE(lists.size(), 1);
+        QVERIFY2(!lists[0].contains(QStringLiteral("Beck")), qPrintable(lists[0]));
 
         // Unloaded with the program's windows while it shows, the wizard goes once.
         QPointer<QWidget> unloaded;

@@ -251,7 +251,8 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
                        "ContactSys contact or none"),
         QStringLiteral("qv_CheckUserExists: any session; OrganizationSys organisation, "
                        "UserSys user or none"),
-        QStringLiteral("qv_InsertUpdateUser: any session; lngUserSys user or none, "
+        QStringLiteral("qv_InsertUpdateUser: any session, or managing the users of "
+                       "strOrganizationSys; lngUserSys user or none, "
                        "lngContactSys contact or none, strOrganizationSys organisation"),
         QStringLiteral("qv_UsersRemove: session with right 10000000; UserSys user, "
                        "ContactSys contact or none, OrganizationSys organisation"),
@@ -260,13 +261,15 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
                        "ContactSys contact or none, OrganizationSys organisation"),
         QStringLiteral("qv_GetAvailableSecurityGroups: any session; "
                        "OrganizationSys organisation"),
-        QStringLiteral("raw.ContactLocation: session with right 10000000; "
+        QStringLiteral("raw.ContactLocation: session with right 10000000, or managing the users of "
+                       "OrganizationSys; "
                        "OrganizationLocationSys location or none, "
                        "OrganizationSys organisation, ContactSys contact"),
-        QStringLiteral("qv_ContactGroupsAdd: session with right 10000000; ContactSys contact, "
-                       "GroupSys group, UserSys user or none, OrganizationSys organisation"),
-        QStringLiteral("qv_ContactGroupsRemove: session with right 10000000; "
-                       "ContactSys contact, GroupSys group, UserSys user or none, "
+        QStringLiteral("qv_ContactGroupsAdd: session with right 10000000, or managing the users of "
+                       "OrganizationSys; ContactSys contact, GroupSys group, "
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_ContactGroupsRemove: session with right 10000000, or managing the users "
+                       "of OrganizationSys; ContactSys contact, GroupSys group, "
                        "OrganizationSys organisation"),
         QStringLiteral("qv_UserSecurityGroupsAdd: session with right 10000000; UserSys user, "
                        "ContactSys contact or none, OrganizationSys organisation"),
@@ -274,9 +277,11 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
                        "UserSys user, ContactSys contact or none, OrganizationSys organisation"),
         QStringLiteral("sp_GetColorList: any session; OrganizationSys organisation"),
         QStringLiteral("qv_GetOrganizationSettings: any session; OrganizationSys organisation"),
-        QStringLiteral("qv_OrganizationGroupCheckExists: any session; OrganizationSys "
+        QStringLiteral("qv_OrganizationGroupCheckExists: any session, or managing the users of "
+                       "OrganizationSys; OrganizationSys "
                        "organisation, GroupSys group or none"),
-        QStringLiteral("qv_OrganizationLocationCheckExists: any session; OrganizationSys "
+        QStringLiteral("qv_OrganizationLocationCheckExists: any session, or managing the users of "
+                       "OrganizationSys; OrganizationSys "
                        "organisation, OrganizationLocationSys location or none"),
         QStringLiteral("qv_UpdateMarqueeSettings: session with right 10000000; "
                        "OrganizationSys organisation"),
@@ -284,19 +289,18 @@ void ProceduresTest::registryListsEveryProcedureWithItsAccess()
                        "OrganizationSys organisation"),
         QStringLiteral("qv_InsertUpdateStatuses: session with right 10000000; StatusSys status, "
                        "StatusTypeSys status type, OrganizationSys organisation"),
-        QStringLiteral("qv_OrganizationGroupAdd: session with right 10000000; "
-                       "OrganizationSys organisation, UserSys user"),
+        QStringLiteral(
+            "qv_OrganizationGroupAdd: session with right 10000000, or managing the users "
+            "of OrganizationSys; OrganizationSys organisation"),
         QStringLiteral("qv_OrganizationGroupModify: session with right 10000000; GroupSys group, "
-                       "OrganizationSys organisation, UserSys user"),
-        QStringLiteral("qv_OrganizationGroupRemove: session with right 10000000; GroupSys group, "
-                       "UserSys user"),
-        QStringLiteral("qv_OrganizationLocationAdd: session with right 10000000; "
-                       "OrganizationSys organisation, UserSys user"),
+                       "OrganizationSys organisation"),
+        QStringLiteral("qv_OrganizationGroupRemove: session with right 10000000; GroupSys group"),
+        QStringLiteral("qv_OrganizationLocationAdd: session with right 10000000, or managing the "
+                       "users of OrganizationSys; OrganizationSys organisation"),
         QStringLiteral("qv_OrganizationLocationModify: session with right 10000000; "
-                       "OrganizationLocationSys location, OrganizationSys organisation, "
-                       "UserSys user"),
+                       "OrganizationLocationSys location, OrganizationSys organisation"),
         QStringLiteral("qv_OrganizationLocationRemove: session with right 10000000; "
-                       "OrganizationLocationSys location, UserSys user"),
+                       "OrganizationLocationSys location"),
         QStringLiteral("qv_InsertUpdateOrganizationOperationHours: session with right 10000000; "
                        "OrganizationSys organisation"),
         QStringLiteral("qv_InsertUpdateResources: session with right 10000000; "

@@ -233,7 +233,21 @@ void TimeCardProceduresTest::timeCardStatements()
                       .rowset,
                   QStringLiteral("Result")),
              QStringLiteral("0"));
-    QCOMPARE(Count(f, QStringLiteral("SELECT COUNT(*) FROM time_card_details")), 4);
+    // A day's 00:00 moved into a server zone 23 hours behind the client's (UTC+13 against
+    // UTC-10): 00:00 of 16 April arrives as 01:00 of 15 April, and the nearest midnight is the
+    // day before the one meant. Days therefore go out unshifted.
+    QCOMPARE(Text(f.Call(QStringLiteral("EXEC qv_TimeCardDetailCreate %1,%2,'20090415 01:00',3,0")
+                             .arg(second)
+                             .arg(regular),
+                         f.viewer.token)
+                      .rowset,
+                  QStringLiteral("Result")),
+             QStringLiteral("1"));
+    const rowset::Recordset shifted =
+        f.Call(QStringLiteral("EXEC qv_GetTimeCardDetails %1").arg(second), f.admin.token).rowset;
+    QCOMPARE(DateAt(shifted, QStringLiteral("WorkDate"), 0),
+             At(QStringLiteral("2009-04-15 00:00")));
+    QCOMPARE(Count(f, QStringLiteral("SELECT COUNT(*) FROM time_card_details")), 5);
 }
 
 void TimeCardProceduresTest::payrollTypeStatements()

@@ -496,6 +496,15 @@ void tst_TimeCardsCreate::checksOnTheOptionsPage()
     plain.close();
     options.txtExportLocation->setText(plain.fileName());
     QCOMPARE(next(), QStringLiteral("Invalid Export Location Specified"));
+    QVERIFY(m_fixture.boxes.last().prompt.startsWith(QStringLiteral("The Export Location you")));
+    // A folder that exists but cannot be written (the kernel's settings folder, even for root).
+    if (!QFileInfo(QStringLiteral("/proc/sys")).isWritable()) {
+        options.txtExportLocation->setText(QStringLiteral("/proc/sys"));
+        QCOMPARE(next(), QStringLiteral("Invalid Export Location Specified"));
+        QCOMPARE(m_fixture.boxes.last().prompt,
+                 QStringLiteral("You do not have access to the Export Location you selected.\r"
+                                "Please select a valid Export Location."));
+    }
     options.txtExportLocation->setText(m_exports.path());
     options.txtExportExtension->setText(QStringLiteral(" "));
     QCOMPARE(next(), QStringLiteral("No Export Extension Specified"));
