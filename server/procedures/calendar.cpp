@@ -272,7 +272,8 @@ Procedure InsertUpdateEvents()
         Flag("EmailNote"),
         Flag("AutoAccept"),
         Parameter::Text(QStringLiteral("Resources"), 4000).Nullable().Optional(),
-        Parameter::Text(QStringLiteral("Contacts"), 4000).Nullable().Optional()};
+        // A meeting may invite a whole organisation: thousands of keys.
+        Parameter::Text(QStringLiteral("Contacts"), 200000).Nullable().Optional()};
     procedure.storage = Storage::Transaction;
     procedure.handler = ExecInsertUpdateEvents;
     procedure.refusalColumns = {QStringLiteral("EventSys")};

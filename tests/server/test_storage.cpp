@@ -3,9 +3,13 @@
 #include "Sql.h"
 #include "TestDatabase.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 #include <barrier>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace qvserver;
@@ -27,6 +31,7 @@ private slots:
     void bindsOneNameTwice_data() { AddBackendRows(); }
     void bindsOneNameTwice();
     void setsSQLiteUp();
+    void keepsSQLiteFilesFromOtherUsers();
     void givesEachThreadItsConnection();
     void aWriteIsSeenByTheNextReadOnEveryWorker_data() { AddBackendRows(); }
     void aWriteIsSeenByTheNextReadOnEveryWorker();
@@ -171,6 +176,48 @@ void StorageTest::setsSQLiteUp()
              QStringLiteral("wal"));
     QCOMPARE(Sql(db.Db(), QStringLiteral("PRAGMA foreign_keys")).Scalar().toInt(), 1);
     QCOMPARE(Sql(db.Db(), QStringLiteral("PRAGMA synchronous")).Scalar().toInt(), 2);
+}
+
+// Under the usual umask a first start makes the database, its WAL and shared-memory files
+// readable by the server's user only; a start on a file others may read warns.
+void StorageTest::keepsSQLiteFilesFromOtherUsers()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const mode_t previous = ::umask(022);
+    const auto mode = [](const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0
+                   ? int(status.st_mode & 0777)
+                   : -1;
+    };
+    const QString path = dir.filePath(QStringLiteral("first.db"));
+    DatabaseUrl url;
+    QString error;
+    QVERIFY(DatabaseUrl::Parse(path, &url, &error));
+    {
+        Database database(url);
+        const QSqlDatabase c = database.Connection();
+        Sql(c, QStringLiteral("CREATE TABLE t (x INTEGER)")).Exec();
+        Sql(c, QStringLiteral("INSERT INTO t (x) VALUES (1)")).Exec();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QCOMPARE(mode(path + QLatin1String(suffix)), 0600);
+    }
+
+    const QString shared = dir.filePath(QStringLiteral("shared.db"));
+    QFile file(shared);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0644) == 0);
+    QVERIFY(DatabaseUrl::Parse(shared, &url, &error));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(shared) +
+                                            QStringLiteral(" may be read by other users")));
+    {
+        Database database(url);
+        QCOMPARE(mode(shared), 0644);
+    }
+    ::umask(previous);
 }
 
 void StorageTest::givesEachThreadItsConnection()
