@@ -239,6 +239,9 @@ Procedure GetEvents()
     return procedure;
 }
 
+// A meeting may invite a whole organisation: thousands of keys.
+constexpr int kMostInviteeKeysText = 200000;
+
 Procedure InsertUpdateEvents()
 {
     Procedure procedure;
@@ -272,8 +275,7 @@ Procedure InsertUpdateEvents()
         Flag("EmailNote"),
         Flag("AutoAccept"),
         Parameter::Text(QStringLiteral("Resources"), 4000).Nullable().Optional(),
-        // A meeting may invite a whole organisation: thousands of keys.
-        Parameter::Text(QStringLiteral("Contacts"), 200000).Nullable().Optional()};
+        Parameter::Text(QStringLiteral("Contacts"), kMostInviteeKeysText).Nullable().Optional()};
     procedure.storage = Storage::Transaction;
     procedure.handler = ExecInsertUpdateEvents;
     procedure.refusalColumns = {QStringLiteral("EventSys")};

@@ -82,8 +82,7 @@ rowset::Recordset Answer(ProcedureContext& context, const Session& session)
 // wait for the name's failures from elsewhere.
 bool SignedInFrom(ProcedureContext& context, const QString& userName, const QString& address)
 {
-    const qint64 since =
-        QDateTime::currentSecsSinceEpoch() - SignInBackoff::kKnownForMs / 1000;
+    const qint64 since = QDateTime::currentSecsSinceEpoch() - SignInBackoff::kKnownForMs / 1000;
     return !Sql(context.Db(), QStringLiteral("SELECT 1 FROM sessions s JOIN users u ON "
                                              "u.user_sys = s.user_sys WHERE u.user_name_key = "
                                              ":key AND s.client_address = :address AND "

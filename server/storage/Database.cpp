@@ -76,7 +76,7 @@ void GuardDatabaseFile(const QString& path)
     }
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const QByteArray name = file + suffix;
-        struct stat status {};
+        struct stat status = {};
         if (::stat(name.constData(), &status) == 0 && (status.st_mode & (S_IRGRP | S_IROTH)))
             qWarning("the database file %s may be read by other users (mode %03o): "
                      "chmod 600 it while the server is stopped",

@@ -408,16 +408,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("process");
         QTest::addColumn<QString>("field");
-        QTest::newRow("description") << "txtDescription" << "4111 1111 1111 1111" << true
-                                     << "Description";
+        QTest::newRow("description") << "txtDescription"
+                                     << "4111 1111 1111 1111" << true << "Description";
         QTest::newRow("invoice, recorded only")
-            << "txtInvoiceNumber" << "INV 5555-5555-5555-4444" << false << "Invoice #";
-        QTest::newRow("billing address") << "txtBillingAddress" << "378282246310005" << true
-                                         << "Billing Address";
+            << "txtInvoiceNumber"
+            << "INV 5555-5555-5555-4444" << false << "Invoice #";
+        QTest::newRow("billing address") << "txtBillingAddress"
+                                         << "378282246310005" << true << "Billing Address";
         QTest::newRow("shipping first name")
-            << "txtShippingFirstName" << "4111111111111111" << false << "Shipping First Name";
-        QTest::newRow("12-digit invoice") << "txtInvoiceNumber" << "123456789012" << false << "";
-        QTest::newRow("no Luhn number") << "txtDescription" << "4111111111111112" << false << "";
+            << "txtShippingFirstName"
+            << "4111111111111111" << false << "Shipping First Name";
+        QTest::newRow("12-digit invoice") << "txtInvoiceNumber"
+                                          << "123456789012" << false << "";
+        QTest::newRow("no Luhn number") << "txtDescription"
+                                        << "4111111111111112" << false << "";
     }
 
     void cardNumberInAFreeTextBoxIsRefused()

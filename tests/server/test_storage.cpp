@@ -186,7 +186,7 @@ void StorageTest::keepsSQLiteFilesFromOtherUsers()
     QVERIFY(dir.isValid());
     const mode_t previous = ::umask(022);
     const auto mode = [](const QString& path) {
-        struct stat status {};
+        struct stat status = {};
         return ::stat(QFile::encodeName(path).constData(), &status) == 0
                    ? int(status.st_mode & 0777)
                    : -1;

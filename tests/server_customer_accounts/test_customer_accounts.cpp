@@ -472,9 +472,10 @@ void CustomerAccountsTest::accountMessageHoldsNoCardNumber()
     form.password = QStringLiteral("NULL");
     form.userName = QString();
     const auto stored = [&] {
-        return f.Scalar(QStringLiteral("SELECT account_message FROM customer_accounts WHERE "
-                                       "customer_account_sys = :key"),
-                        f.bakeryAccount)
+        return f
+            .Scalar(QStringLiteral("SELECT account_message FROM customer_accounts WHERE "
+                                   "customer_account_sys = :key"),
+                    f.bakeryAccount)
             .toString();
     };
     for (const char* message : {"Pays by 4111-1111-1111-1111, exp 12/28",
@@ -485,8 +486,8 @@ void CustomerAccountsTest::accountMessageHoldsNoCardNumber()
         QVERIFY(!ServerLogLines().join(u' ').contains(form.message));
         QVERIFY(stored() != form.message);
     }
-    for (const char* message : {"Order 123456789012 paid", "Call 555-123-4567 ext 89",
-                                "Ref 4111111111111112"}) {
+    for (const char* message :
+         {"Order 123456789012 paid", "Call 555-123-4567 ext 89", "Ref 4111111111111112"}) {
         form.message = QString::fromLatin1(message);
         QVERIFY2(!CallLogged(*f.hosted, form.Statement(), provider).refused, message);
         QCOMPARE(stored(), form.message);

@@ -295,8 +295,7 @@ void ImportProceduresTest::aNewUserHoldsTheFirstOutStatus()
             .Bind(QStringLiteral("live"), live)
             .Exec();
     };
-    Sql(c, QStringLiteral("UPDATE statuses SET sort_order = 5 WHERE status_type_sys = 2"))
-        .Exec();
+    Sql(c, QStringLiteral("UPDATE statuses SET sort_order = 5 WHERE status_type_sys = 2")).Exec();
     addOut(f.org, "Retired", 1, 0);
     addOut(f.org, "Gone Home", 2, 1);
     addOut(f.org, "Away", 3, 1);

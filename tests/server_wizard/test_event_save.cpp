@@ -530,9 +530,9 @@ void EventSaveTest::invitationsArePacedPerColleague()
     update.action = 2;
     update.eventSys = Scalar(f, QStringLiteral("SELECT MAX(event_sys) FROM events"));
     update.name = QStringLiteral("'Moved'");
-    QCOMPARE(FirstKey(f.Call(SaveStatement(f, f.ann, update), f.ann.token),
-                      QStringLiteral("EventSys")),
-             update.eventSys);
+    QCOMPARE(
+        FirstKey(f.Call(SaveStatement(f, f.ann, update), f.ann.token), QStringLiteral("EventSys")),
+        update.eventSys);
 
     // A minute on, ten more; the day's hundred is the end.
     call.contacts = {f.lead.user.contactSys};
