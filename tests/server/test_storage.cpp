@@ -2,6 +2,7 @@
 #include "Migrator.h"
 #include "Sql.h"
 #include "TestDatabase.h"
+#include "TestSeed.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -32,6 +33,8 @@ private slots:
     void bindsOneNameTwice();
     void setsSQLiteUp();
     void keepsSQLiteFilesFromOtherUsers();
+    void givesUsersWithoutAStatusTheirFirst_data() { AddBackendRows(); }
+    void givesUsersWithoutAStatusTheirFirst();
     void givesEachThreadItsConnection();
     void aWriteIsSeenByTheNextReadOnEveryWorker_data() { AddBackendRows(); }
     void aWriteIsSeenByTheNextReadOnEveryWorker();
@@ -218,6 +221,54 @@ void StorageTest::keepsSQLiteFilesFromOtherUsers()
         QCOMPARE(mode(shared), 0644);
     }
     ::umask(previous);
+}
+
+// The migration that gives users written before without a status their organisation's first
+// live Out status; organisations without one, and users with a status, are left alone.
+void StorageTest::givesUsersWithoutAStatusTheirFirst()
+{
+    QV_FETCH_BACKEND(db);
+    const QSqlDatabase c = db.Db();
+    const int org = SeedOrganization(c, QStringLiteral("Harbour"));
+    const int bare = SeedOrganization(c, QStringLiteral("Bare"));
+    Sql(c, QStringLiteral("UPDATE statuses SET current_value = 0 WHERE organization_sys = :org "
+                          "AND status_type_sys = 2"))
+        .Bind(QStringLiteral("org"), bare)
+        .Exec();
+    const int out = Sql(c, QStringLiteral("INSERT INTO statuses (organization_sys, status, "
+                                          "status_type_sys, sort_order) VALUES (:org, 'Gone', 2, "
+                                          "-1) RETURNING status_sys"))
+                        .Bind(QStringLiteral("org"), org)
+                        .Scalar()
+                        .toInt();
+    const SeededUser ann = SeedUser(c, org, QStringLiteral("ann"), QStringLiteral("pw"));
+    const SeededUser bob = SeedUser(c, org, QStringLiteral("bob"), QStringLiteral("pw"));
+    const SeededUser zed = SeedUser(c, bare, QStringLiteral("zed"), QStringLiteral("pw"));
+    const int in = Sql(c, QStringLiteral("SELECT status_sys FROM statuses WHERE organization_sys "
+                                         "= :org AND status_type_sys = 1"))
+                       .Bind(QStringLiteral("org"), org)
+                       .Scalar()
+                       .toInt();
+    Sql(c, QStringLiteral("INSERT INTO contact_statuses (contact_sys, organization_sys, "
+                          "status_sys, date_updated) VALUES (:c, :org, :s, '2024-01-01')"))
+        .Bind(QStringLiteral("c"), bob.contactSys)
+        .Bind(QStringLiteral("org"), org)
+        .Bind(QStringLiteral("s"), in)
+        .Exec();
+    QFile migration(QStringLiteral(":/schema/023_first_statuses.sql"));
+    QVERIFY(migration.open(QIODevice::ReadOnly));
+    for (const QString& statement :
+         Migrator::SplitStatements(QString::fromUtf8(migration.readAll())))
+        Sql::Direct(c, statement);
+    const auto status = [&](int contact) {
+        return Sql(c, QStringLiteral("SELECT status_sys FROM contact_statuses WHERE contact_sys "
+                                     "= :c"))
+            .Bind(QStringLiteral("c"), contact)
+            .Scalar();
+    };
+    QCOMPARE(status(ann.contactSys).toInt(), out);
+    QCOMPARE(status(bob.contactSys).toInt(), in);
+    QVERIFY(status(zed.contactSys).isNull());
 }
 
 void StorageTest::givesEachThreadItsConnection()
