@@ -1,5 +1,7 @@
 #include "CardNumbers.h"
 
+#include "CardNumberText.h"
+
 namespace accounts
 {
 
@@ -16,6 +18,15 @@ QString LastFourDigits(const QString& number)
         if (c.isDigit())
             digits += c;
     return digits.right(4);
+}
+
+QString CardNumberInFieldMessage(const QString& text, const QString& field)
+{
+    if (!payment::HoldsCardNumber(text))
+        return {};
+    return QStringLiteral("The %1 field holds a card number. Card numbers are kept only as their "
+                          "last four digits: please remove it from that field.")
+        .arg(field);
 }
 
 } // namespace accounts

@@ -11,5 +11,8 @@ namespace accounts
 QString MaskedCard(const QString& stored);
 // The last four digits of a typed or stored number; "" when it holds no digit.
 QString LastFourDigits(const QString& number);
+// The message for a free-text field that holds a card number ("" when it holds none); the
+// server refuses such a text too.
+QString CardNumberInFieldMessage(const QString& text, const QString& field);
 
 } // namespace accounts

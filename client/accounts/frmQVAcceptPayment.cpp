@@ -2,6 +2,7 @@
 
 #include "AccountRows.h"
 #include "AccountStatements.h"
+#include "CardNumbers.h"
 #include "Dialogs.h"
 #include "PaymentGateway.h"
 #include "QVCardNumberBox.h"
@@ -613,6 +614,43 @@ bool frmQVAcceptPayment::ValidateTransactionFields()
     return valid;
 }
 
+bool frmQVAcceptPayment::FreeTextHoldsNoCardNumber()
+{
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {txtBillingFirstName, "Billing First Name"},
+        {txtBillingLastName, "Billing Last Name"},
+        {txtBillingCompany, "Billing Company"},
+        {txtBillingAddress, "Billing Address"},
+        {txtBillingCity, "Billing City"},
+        {txtBillingState, "Billing State/Province"},
+        {txtBillingZip, "Billing Zip"},
+        {txtBillingCountry, "Billing Country"},
+        {txtBillingPhone, "Billing Phone"},
+        {txtBillingFax, "Billing Fax"},
+        {txtBillingEmail, "Billing Email"},
+        {txtShippingFirstName, "Shipping First Name"},
+        {txtShippingLastName, "Shipping Last Name"},
+        {txtShippingCompany, "Shipping Company"},
+        {txtShippingAddress, "Shipping Address"},
+        {txtShippingCity, "Shipping City"},
+        {txtShippingState, "Shipping State/Province"},
+        {txtShippingZip, "Shipping Zip"},
+        {txtShippingCountry, "Shipping Country"},
+        {txtInvoiceNumber, "Invoice #"},
+        {txtDescription, "Description"},
+        {txtCheckNum, "Check Number"},
+        {txtPONumber, "PO Number"}};
+    for (const auto& [box, field] : fields) {
+        const QString message =
+            accounts::CardNumberInFieldMessage(box->text(), QString::fromLatin1(field));
+        if (!message.isEmpty()) {
+            box->setFocus();
+            return Stop(message, QStringLiteral("Card Number"));
+        }
+    }
+    return true;
+}
+
 payment::TransactionFields frmQVAcceptPayment::RequestFields() const
 {
     payment::TransactionFields f;
@@ -774,6 +812,8 @@ void frmQVAcceptPayment::cmdSubmit_Click()
     const QString live = chkLive->isChecked() ? QStringLiteral("LIVE ") : QString();
     TransactionCustomerSys = accounts::LeadingNumber(txtBillingCustomerID->text());
     const QString customerMissing = QStringLiteral("You must enter the customers Customer Sys");
+    if (!FreeTextHoldsNoCardNumber())
+        return;
     if (chkProcess->isChecked()) {
         if (optCheck->isChecked()) {
             Stop(QStringLiteral("You are not allow to process checks through this terminal\r\r"

@@ -46,6 +46,8 @@ public:
 
     void Form_Load();
     bool ValidateTransactionFields();
+    // False, after naming the field, when a free-text box holds a card number.
+    bool FreeTextHoldsNoCardNumber();
     QString GetTransactionType() const;
     QString GetTransactionID() const;
     bool ProcessTransaction();

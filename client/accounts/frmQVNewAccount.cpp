@@ -780,6 +780,13 @@ void frmQVNewAccount::cmdSubmit_Click()
         return refuse(
             QStringLiteral("Please select an Account Representative in order to continue."),
             cboAccountRep);
+    const QString cardInMessage = accounts::CardNumberInFieldMessage(
+        txtAccountMessage->toPlainText(), QStringLiteral("Account Message"));
+    if (!cardInMessage.isEmpty()) {
+        dialogs::MsgBox(cardInMessage, dialogs::vbCritical, QStringLiteral("Card Number"));
+        txtAccountMessage->setFocus();
+        return;
+    }
     const QString tag = QStringLiteral("frmQVNewAccount:cmdSubmit_Click");
     if (!chkOldAccount->isChecked()) {
         if (txtUserName->text().trimmed().isEmpty() || txtPassword->text().trimmed().isEmpty())

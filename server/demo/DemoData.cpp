@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "CurrentStatus.h"
 #include "PasswordHash.h"
 #include "SecurityObjects.h"
 #include "Sql.h"
@@ -376,6 +377,7 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
              {QStringLiteral("key"), userName.toCaseFolded()},
              {QStringLiteral("hash"), HashPassword(result.password)},
              {QStringLiteral("now"), now}});
+        procedures::WriteFirstStatus(db, contact, QVariant(), now);
         return std::pair{contact, user};
     };
     QVector<int> accounts;
@@ -393,7 +395,12 @@ DemoResult EnsureDemoData(const QSqlDatabase& db, const Dialect& dialect,
                                "status_sys, comment, date_returning, organization_location_sys, "
                                "account_sys, counter, date_updated) VALUES (:contact, :org, "
                                ":status, :comment, :returning, :location, :account, :counter, "
-                               ":updated)"))
+                               ":updated) ON CONFLICT (contact_sys) DO UPDATE SET "
+                               "status_sys = excluded.status_sys, comment = excluded.comment, "
+                               "date_returning = excluded.date_returning, "
+                               "organization_location_sys = excluded.organization_location_sys, "
+                               "account_sys = excluded.account_sys, counter = excluded.counter, "
+                               "date_updated = excluded.date_updated"))
             .Bind(QStringLiteral("contact"), contact)
             .Bind(QStringLiteral("org"), org)
             .Bind(QStringLiteral("status"), statuses.value(status))

@@ -1,5 +1,6 @@
 #include "HostedDemoData.h"
 
+#include "CurrentStatus.h"
 #include "DemoData.h"
 #include "PasswordHash.h"
 #include "SecurityObjects.h"
@@ -24,7 +25,7 @@ class Seeder
 {
 public:
     Seeder(const QSqlDatabase& db, QString password, const QDateTime& now)
-        : m_db(db), m_hash(HashPassword(password)), m_now(Sql::DateTimeText(now))
+        : m_db(db), m_password(std::move(password)), m_now(Sql::DateTimeText(now))
     {
     }
 
@@ -76,10 +77,11 @@ public:
                 .Bind(QStringLiteral("org"), org)
                 .Bind(QStringLiteral("name"), userName)
                 .Bind(QStringLiteral("key"), userName.toCaseFolded())
-                .Bind(QStringLiteral("hash"), m_hash)
+                .Bind(QStringLiteral("hash"), HashPassword(m_password)) // a salt of its own
                 .Bind(QStringLiteral("now"), m_now)
                 .Scalar()
                 .toInt();
+        procedures::WriteFirstStatus(m_db, person.contactSys, QVariant(), m_now);
         Sql(m_db, QStringLiteral("INSERT INTO user_security_groups (user_sys, "
                                  "security_group_sys) VALUES (:user, :group)"))
             .Bind(QStringLiteral("user"), person.userSys)
@@ -214,7 +216,7 @@ public:
 
 private:
     QSqlDatabase m_db;
-    QString m_hash;
+    QString m_password;
     QString m_now;
 };
 

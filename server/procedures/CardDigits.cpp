@@ -1,5 +1,6 @@
 #include "CardDigits.h"
 
+#include "CardNumberText.h"
 #include "Procedure.h"
 
 #include <algorithm>
@@ -14,6 +15,12 @@ void RequireCardDigits(const QString& sent, int most, const QString& what)
     if (sent.size() > most || !digits)
         throw Refusal(
             QStringLiteral("a %1 is kept only as '' or up to %2 digits").arg(what).arg(most));
+}
+
+void RefuseCardNumberIn(const QString& text, const QString& what)
+{
+    if (payment::HoldsCardNumber(text))
+        throw Refusal(QStringLiteral("the %1 holds a card number").arg(what));
 }
 
 } // namespace qvserver::procedures

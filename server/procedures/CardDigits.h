@@ -10,4 +10,7 @@ namespace qvserver::procedures
 // a reason that never holds what was sent.
 void RequireCardDigits(const QString& sent, int most, const QString& what);
 
+// Refuses a free text that holds a full card number, with a reason that never holds the text.
+void RefuseCardNumberIn(const QString& text, const QString& what);
+
 } // namespace qvserver::procedures

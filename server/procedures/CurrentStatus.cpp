@@ -62,14 +62,18 @@ void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change)
         .Exec();
 }
 
+QVariant FirstOutStatus(const QSqlDatabase& db, qint32 organizationSys)
+{
+    return Sql(db, QStringLiteral("SELECT status_sys FROM statuses WHERE organization_sys = :org "
+                                  "AND status_type_sys = 2 AND current_value = 1 "
+                                  "ORDER BY sort_order, status_sys LIMIT 1"))
+        .Bind(QStringLiteral("org"), organizationSys)
+        .Scalar();
+}
+
 void WriteOutStatus(ProcedureContext& context, qint32 contactSys, const QString& now)
 {
-    const QVariant out =
-        Sql(context.Db(), QStringLiteral("SELECT status_sys FROM statuses WHERE organization_sys "
-                                         "= :org AND status_type_sys = 2 AND current_value = 1 "
-                                         "ORDER BY sort_order, status_sys LIMIT 1"))
-            .Bind(QStringLiteral("org"), context.TargetOrganizationSys())
-            .Scalar();
+    const QVariant out = FirstOutStatus(context.Db(), context.TargetOrganizationSys());
     if (out.isNull())
         throw Refusal(QStringLiteral("organisation %1 has no Out status")
                           .arg(context.TargetOrganizationSys()));
@@ -81,6 +85,23 @@ void WriteOutStatus(ProcedureContext& context, qint32 contactSys, const QString&
     change.sessionSys = context.SessionSys();
     change.now = now;
     WriteCurrentStatus(context.Db(), change);
+}
+
+void WriteFirstStatus(const QSqlDatabase& db, qint32 contactSys, const QVariant& userSys,
+                      const QString& now)
+{
+    Sql(db, QStringLiteral("INSERT INTO contact_statuses (contact_sys, organization_sys, "
+                           "status_sys, date_updated, updated_by_user_sys) "
+                           "SELECT c.contact_sys, c.organization_sys, s.status_sys, :now, :user "
+                           "FROM contacts c JOIN statuses s ON s.organization_sys = "
+                           "c.organization_sys WHERE c.contact_sys = :contact AND "
+                           "s.status_type_sys = 2 AND s.current_value = 1 "
+                           "ORDER BY s.sort_order, s.status_sys LIMIT 1 "
+                           "ON CONFLICT (contact_sys) DO NOTHING"))
+        .Bind(QStringLiteral("contact"), contactSys)
+        .Bind(QStringLiteral("now"), now)
+        .Bind(QStringLiteral("user"), userSys)
+        .Exec();
 }
 
 } // namespace qvserver::procedures

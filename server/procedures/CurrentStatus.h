@@ -36,8 +36,18 @@ QVariant KeyOrNull(const Arguments& arguments, const QString& name);
 // paid flag its status has now. The caller holds the write transaction.
 void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change);
 
-// Makes the call's target organisation's first live Out status the contact's current one, changed
-// by the caller's session at now. Refuses when the organisation has none.
+// The organisation's first live Out status, or null when it has none.
+QVariant FirstOutStatus(const QSqlDatabase& db, qint32 organizationSys);
+
+// Makes the call's target organisation's first live Out status the contact's current one, changed by the
+// caller's session at now. Refuses when the organisation has none.
 void WriteOutStatus(ProcedureContext& context, qint32 contactSys, const QString& now);
+
+// A new user's first status, written with the user whichever way the user is added: the first
+// live Out status of the contact's organisation, as of now, by userSys (null: the server).
+// Nothing when the contact holds a status already or the organisation has no Out status; no
+// history row, as nobody changed a status.
+void WriteFirstStatus(const QSqlDatabase& db, qint32 contactSys, const QVariant& userSys,
+                      const QString& now);
 
 } // namespace qvserver::procedures

@@ -38,23 +38,23 @@ void SignInBackoff::SetClock(Clock clock)
     m_clock = std::move(clock);
 }
 
-bool SignInBackoff::MustWait(const QString& userName, const QString& address)
+bool SignInBackoff::MustWait(const QString& userName, const QString& address,
+                             const KnownAddress& known)
 {
-    const std::lock_guard lock(m_mutex);
-    const qint64 now = m_clock();
-    const QString pair = PairKey(userName, address);
-    const auto waiting = [&](const QString& key) {
-        const auto found = m_failures.constFind(key);
-        return found != m_failures.cend() && found->waitUntil > now;
-    };
-    return waiting(pair) || waiting(AddressKey(address)) ||
-           (waiting(UserKey(userName)) && !Known(pair, now));
-}
-
-bool SignInBackoff::Known(const QString& pairKey, qint64 now) const
-{
-    const auto found = m_known.constFind(pairKey);
-    return found != m_known.cend() && now - *found <= kKnownForMs;
+    bool nameWaits = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        const qint64 now = m_clock();
+        const auto waiting = [&](const QString& key) {
+            const auto found = m_failures.constFind(key);
+            return found != m_failures.cend() && found->waitUntil > now;
+        };
+        if (waiting(PairKey(userName, address)) || waiting(AddressKey(address)))
+            return true;
+        nameWaits = waiting(UserKey(userName));
+    }
+    // Asked outside the lock: it reads the database.
+    return nameWaits && !(known && known());
 }
 
 void SignInBackoff::Failed(const QString& userName, const QString& address)
@@ -71,15 +71,7 @@ void SignInBackoff::Failed(const QString& userName, const QString& address)
 void SignInBackoff::Succeeded(const QString& userName, const QString& address)
 {
     const std::lock_guard lock(m_mutex);
-    const qint64 now = m_clock();
-    const QString pair = PairKey(userName, address);
-    m_failures.remove(pair);
-    if (m_known.size() >= kMostKeys && !m_known.contains(pair)) {
-        m_known.removeIf([&](const auto& known) { return now - known.value() > kKnownForMs; });
-        if (m_known.size() >= kMostKeys)
-            m_known.erase(std::min_element(m_known.begin(), m_known.end()));
-    }
-    m_known.insert(pair, now);
+    m_failures.remove(PairKey(userName, address));
 }
 
 void SignInBackoff::Count(const QString& key, int free, qint64 longest, qint64 now)

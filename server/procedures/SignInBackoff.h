@@ -12,14 +12,17 @@ namespace qvserver
 // per user name across addresses. Past a few free failures each further one doubles a waiting
 // time (from one second, capped) during which a sign-in of that pair, from that address, or of
 // that name is refused at once without a password check. The name's wait is shorter and never
-// holds back an address the user signed in from before, so guessing one user from many
-// addresses slows down while the user still gets in; an address is never held back by another
-// address's failures of its own. A quiet key is forgotten; the table is pruned before it grows
-// past its cap. Safe to share between threads.
+// holds back an address the user signed in from lately (the caller knows them from the stored
+// sessions, so a restart forgets none), so guessing one user from many addresses slows down
+// while the user still gets in; an address is never held back by another address's failures of
+// its own. A quiet key is forgotten; the table is pruned before it grows past its cap. Safe to
+// share between threads.
 class SignInBackoff
 {
 public:
     using Clock = std::function<qint64()>; // milliseconds, never going back
+    // Whether the user of the name signed in from the address within kKnownForMs.
+    using KnownAddress = std::function<bool()>;
 
     static constexpr int kFreePerPair = 3;
     static constexpr int kFreePerAddress = 20;
@@ -38,11 +41,12 @@ public:
     // Replaces the clock (tests move time with their own).
     void SetClock(Clock clock);
 
-    // True while a sign-in of this user name from this address must wait.
-    bool MustWait(const QString& userName, const QString& address);
+    // True while a sign-in of this user name from this address must wait. `known` is asked
+    // only when the name's wait alone would hold the sign-in back.
+    bool MustWait(const QString& userName, const QString& address, const KnownAddress& known);
     void Failed(const QString& userName, const QString& address);
     // A sign-in succeeded: the pair's failures are forgotten (the address's and the name's
-    // stay) and the address is known to the user.
+    // stay).
     void Succeeded(const QString& userName, const QString& address);
 
 private:
@@ -54,12 +58,10 @@ private:
 
     void Count(const QString& key, int free, qint64 longest, qint64 now);
     void Prune(qint64 now);
-    bool Known(const QString& pairKey, qint64 now) const;
 
     Clock m_clock;
     std::mutex m_mutex;
     QHash<QString, Failures> m_failures;
-    QHash<QString, qint64> m_known; // by pair: the last success
 };
 
 } // namespace qvserver

@@ -239,6 +239,9 @@ Procedure GetEvents()
     return procedure;
 }
 
+// A meeting may invite a whole organisation: thousands of keys.
+constexpr int kMostInviteeKeysText = 200000;
+
 Procedure InsertUpdateEvents()
 {
     Procedure procedure;
@@ -272,7 +275,7 @@ Procedure InsertUpdateEvents()
         Flag("EmailNote"),
         Flag("AutoAccept"),
         Parameter::Text(QStringLiteral("Resources"), 4000).Nullable().Optional(),
-        Parameter::Text(QStringLiteral("Contacts"), 4000).Nullable().Optional()};
+        Parameter::Text(QStringLiteral("Contacts"), kMostInviteeKeysText).Nullable().Optional()};
     procedure.storage = Storage::Transaction;
     procedure.handler = ExecInsertUpdateEvents;
     procedure.refusalColumns = {QStringLiteral("EventSys")};

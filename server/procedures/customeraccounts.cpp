@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "CardDigits.h"
+#include "CurrentStatus.h"
 #include "MailMessage.h"
 #include "PasswordHash.h"
 #include "ProcedureContext.h"
@@ -176,6 +177,7 @@ qint32 CreateOrganization(ProcedureContext& context, const Arguments& arguments)
             .Bind(QStringLiteral("now"), now)
             .Scalar()
             .toInt();
+    WriteFirstStatus(context.Db(), contactSys, QVariant(), now);
     Sql(context.Db(), QStringLiteral("INSERT INTO user_security_groups (user_sys, "
                                      "security_group_sys) VALUES (:user, :group)"))
         .Bind(QStringLiteral("user"), userSys)
@@ -233,6 +235,8 @@ rowset::Recordset ExecInsertUpdateTarquelCustomer(ProcedureContext& context,
     const QString expiry = arguments.Text(QStringLiteral("CreditCardExpiration"));
     RequireCardDigits(card, 4, QStringLiteral("card number"));
     RequireCardDigits(expiry, 4, QStringLiteral("card expiry"));
+    RefuseCardNumberIn(arguments.Text(QStringLiteral("AccountMessage")),
+                       QStringLiteral("account message"));
     qint32 key = arguments.Int(QStringLiteral("TarquelCustomerSys"));
     qint32 organizationSys = 0;
     if (key > 0) {

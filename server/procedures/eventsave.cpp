@@ -9,6 +9,9 @@
 #include "StatusRights.h"
 #include "mail.h"
 
+#include <QDateTime>
+#include <QHash>
+
 namespace qvserver::procedures
 {
 namespace
@@ -198,6 +201,87 @@ QList<qint32> Attendees(ProcedureContext& context, const EventFields& event, qin
     return attendees;
 }
 
+// One sender's event requests into one colleague's inbox, counted across sessions and servers:
+// at most this many in a minute and in a day.
+constexpr int kInvitationsPerMinute = 10;
+constexpr int kInvitationsPerDay = 100;
+constexpr qint64 kMinute = 60;
+constexpr qint64 kDay = 24 * 60 * 60;
+
+// The attendees the save sends an event request: those who get a new future status that waits
+// for their answer.
+QList<qint32> NewInvitees(ProcedureContext& context, qint32 eventSys, const EventFields& event,
+                          qint32 creator)
+{
+    if (event.autoAccept && MayManageEvents(context))
+        return {};
+    QList<qint32> invitees = Attendees(context, event, creator);
+    invitees.removeAll(creator);
+    if (eventSys == 0 || invitees.isEmpty())
+        return invitees;
+    Sql existing(context.Db(), QStringLiteral("SELECT contact_sys FROM future_statuses WHERE "
+                                              "event_sys = :event AND organization_sys = :org"));
+    existing.Bind(QStringLiteral("event"), eventSys)
+        .Bind(QStringLiteral("org"), context.OrganizationSys())
+        .Exec();
+    while (existing.Next())
+        invitees.removeAll(existing.Value(0).toInt());
+    return invitees;
+}
+
+// Refuses the whole save when one of its requests would pass the pace of its sender and
+// invitee; else counts them.
+void PaceInvitations(ProcedureContext& context, const QList<qint32>& invitees)
+{
+    if (invitees.isEmpty())
+        return;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QVariant sender = context.ContactSys();
+    // One sender's saves are counted one after the other.
+    Sql(context.Db(), QStringLiteral("SELECT contact_sys FROM contacts WHERE contact_sys = :me") +
+                          context.dialect().LockRows())
+        .Bind(QStringLiteral("me"), sender)
+        .Exec();
+    Sql(context.Db(), QStringLiteral("DELETE FROM event_invitations WHERE sender_contact_sys = "
+                                     ":sender AND sent_at <= :day"))
+        .Bind(QStringLiteral("sender"), sender)
+        .Bind(QStringLiteral("day"), now - kDay)
+        .Exec();
+    struct Sent {
+        int minute = 0, day = 0;
+    };
+    QHash<qint32, Sent> sent;
+    Sql counts(context.Db(),
+               QStringLiteral("SELECT contact_sys, SUM(CASE WHEN sent_at > :minute THEN 1 ELSE 0 "
+                              "END), COUNT(*) FROM event_invitations WHERE sender_contact_sys = "
+                              ":sender GROUP BY contact_sys"));
+    counts.Bind(QStringLiteral("minute"), now - kMinute)
+        .Bind(QStringLiteral("sender"), sender)
+        .Exec();
+    while (counts.Next())
+        sent.insert(counts.Value(0).toInt(), {counts.Value(1).toInt(), counts.Value(2).toInt()});
+    counts.Query().finish();
+    for (const qint32 invitee : invitees) {
+        Sent& pair = sent[invitee];
+        if (++pair.minute > kInvitationsPerMinute || ++pair.day > kInvitationsPerDay)
+            throw Refusal(QStringLiteral("contact %1 sends contact %2 more than %3 event requests "
+                                         "a minute or %4 a day")
+                              .arg(context.ContactSys())
+                              .arg(invitee)
+                              .arg(kInvitationsPerMinute)
+                              .arg(kInvitationsPerDay));
+    }
+    for (const qint32 invitee : invitees)
+        Sql(context.Db(), QStringLiteral("INSERT INTO event_invitations (organization_sys, "
+                                         "sender_contact_sys, contact_sys, sent_at) VALUES "
+                                         "(:org, :sender, :contact, :now)"))
+            .Bind(QStringLiteral("org"), context.OrganizationSys())
+            .Bind(QStringLiteral("sender"), sender)
+            .Bind(QStringLiteral("contact"), invitee)
+            .Bind(QStringLiteral("now"), now)
+            .Exec();
+}
+
 void MailAttendee(ProcedureContext& context, const EventFields& event, qint32 contactSys)
 {
     Sql names(context.Db(), QStringLiteral("SELECT first_name, last_name, email_address FROM "
@@ -349,6 +433,7 @@ rowset::Recordset SaveEvent(ProcedureContext& context, const Arguments& argument
         TakenResources(context, event.resources, eventSys, event.start, event.end);
     if (!taken.isEmpty())
         return ConflictRowset(taken);
+    PaceInvitations(context, NewInvitees(context, eventSys, event, creator));
     eventSys = StoreEvent(context, eventSys, event);
     StoreLinks(context, eventSys, "event_resources", "resource_sys", event.resources);
     StoreLinks(context, eventSys, "event_contacts", "contact_sys", event.contacts);

@@ -9,6 +9,7 @@
 #include "TimeZoneBias.h"
 #include "contacts.h"
 
+#include <QDateTime>
 #include <QSqlRecord>
 
 namespace qvserver::procedures
@@ -77,6 +78,22 @@ rowset::Recordset Answer(ProcedureContext& context, const Session& session)
     return row.Rowset();
 }
 
+// Whether the user of the name opened a session from the address lately: his sign-in does not
+// wait for the name's failures from elsewhere.
+bool SignedInFrom(ProcedureContext& context, const QString& userName, const QString& address)
+{
+    const qint64 since = QDateTime::currentSecsSinceEpoch() - SignInBackoff::kKnownForMs / 1000;
+    return !Sql(context.Db(), QStringLiteral("SELECT 1 FROM sessions s JOIN users u ON "
+                                             "u.user_sys = s.user_sys WHERE u.user_name_key = "
+                                             ":key AND s.client_address = :address AND "
+                                             "s.opened_at >= :since LIMIT 1"))
+                .Bind(QStringLiteral("key"), userName.toCaseFolded())
+                .Bind(QStringLiteral("address"), address)
+                .Bind(QStringLiteral("since"), since)
+                .Scalar()
+                .isNull();
+}
+
 rowset::Recordset ExecLoginCheck(ProcedureContext& context, const Arguments& arguments)
 {
     const QString userName = arguments.Text(QStringLiteral("UserName")).trimmed();
@@ -85,7 +102,8 @@ rowset::Recordset ExecLoginCheck(ProcedureContext& context, const Arguments& arg
             QStringLiteral("name-only sign-in is not enabled (user name '%1')").arg(userName));
     // Refused at once, without a password check, the same for every name.
     SignInBackoff& backoff = context.services().signInBackoff;
-    if (backoff.MustWait(userName, context.ClientAddress()))
+    if (backoff.MustWait(userName, context.ClientAddress(),
+                         [&] { return SignedInFrom(context, userName, context.ClientAddress()); }))
         throw Refusal(QStringLiteral("sign-in for user name '%1' waits after repeated failures")
                           .arg(userName));
 

@@ -179,9 +179,14 @@ QDateTime LedgerDate(const Arguments& arguments, const QString& name, bool withT
     return QDateTime(day, time, QTimeZone::utc());
 }
 
-// The card values as they are kept; no card code at all.
+// The card values as they are kept; no card code at all, and no card number in a box of the
+// terminal (the gateway's values are taken as it answered: a charge is never left unrecorded).
 void CheckCardValues(const Arguments& arguments)
 {
+    for (const Value& value : kValues) {
+        if (value.kind == Kind::Text)
+            RefuseCardNumberIn(arguments.Text(Name(value)), Name(value));
+    }
     RequireCardDigits(arguments.Text(QStringLiteral("CreditCardNumber")), 4,
                       QStringLiteral("card number"));
     RequireCardDigits(arguments.Text(QStringLiteral("CreditCardExpiration")), 8,

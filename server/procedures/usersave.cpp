@@ -162,6 +162,7 @@ rowset::Recordset AddUser(ProcedureContext& context, const Arguments& arguments,
         .Bind(QStringLiteral("hash"), HashPassword(password))
         .Bind(QStringLiteral("now"), context.ServerNowText());
     const qint32 userSys = insert.Scalar().toInt();
+    WriteFirstStatus(context.Db(), contactSys, context.UserSys(), context.ServerNowText());
     WriteStaticComment(context, contactSys,
                        arguments.Text(QStringLiteral("StaticComment")).trimmed());
     return Answer(userSys, contactSys);

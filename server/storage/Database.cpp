@@ -3,12 +3,16 @@
 #include "Sql.h"
 #include "StorageError.h"
 
+#include <QFile>
 #include <QHash>
 #include <QSqlError>
 #include <QThread>
 #include <atomic>
+#include <fcntl.h>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qvserver
 {
@@ -59,6 +63,27 @@ void SwitchOffSqliteMemoryStatistics()
     });
 }
 
+// The database file holds password and session hashes: a new one is made readable by its
+// owner only (SQLite gives its WAL and shared-memory files the database file's mode), and one
+// that others may read is reported.
+void GuardDatabaseFile(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const int created = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (created >= 0) {
+        ::close(created);
+        return;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QByteArray name = file + suffix;
+        struct stat status = {};
+        if (::stat(name.constData(), &status) == 0 && (status.st_mode & (S_IRGRP | S_IROTH)))
+            qWarning("the database file %s may be read by other users (mode %03o): "
+                     "chmod 600 it while the server is stopped",
+                     name.constData(), unsigned(status.st_mode & 0777));
+    }
+}
+
 ThreadConnections& ThisThread()
 {
     thread_local ThreadConnections connections;
@@ -70,8 +95,10 @@ ThreadConnections& ThisThread()
 Database::Database(DatabaseUrl url)
     : m_url(std::move(url)), m_dialect(m_url.backend), m_id(g_nextDatabaseId++)
 {
-    if (m_url.backend == Backend::SQLite)
+    if (m_url.backend == Backend::SQLite) {
         SwitchOffSqliteMemoryStatistics();
+        GuardDatabaseFile(m_url.path);
+    }
 }
 
 Database::~Database()

@@ -20,6 +20,8 @@ class StatementCache;
 class Database
 {
 public:
+    // A SQLite file that does not exist yet is created readable by its owner only; one that
+    // other users may read is warned about.
     explicit Database(DatabaseUrl url);
     ~Database();
     Database(const Database&) = delete;

@@ -400,6 +400,52 @@ private slots:
         QVERIFY(fx.Writes().isEmpty());
     }
 
+    // A card number typed into a free-text box stops Submit, processed or recorded only, with
+    // the box named; other numbers go through.
+    void cardNumberInAFreeTextBoxIsRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("process");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("description") << "txtDescription"
+                                     << "4111 1111 1111 1111" << true << "Description";
+        QTest::newRow("invoice, recorded only")
+            << "txtInvoiceNumber"
+            << "INV 5555-5555-5555-4444" << false << "Invoice #";
+        QTest::newRow("billing address") << "txtBillingAddress"
+                                         << "378282246310005" << true << "Billing Address";
+        QTest::newRow("shipping first name")
+            << "txtShippingFirstName"
+            << "4111111111111111" << false << "Shipping First Name";
+        QTest::newRow("12-digit invoice") << "txtInvoiceNumber"
+                                          << "123456789012" << false << "";
+        QTest::newRow("no Luhn number") << "txtDescription"
+                                        << "4111111111111112" << false << "";
+    }
+
+    void cardNumberInAFreeTextBoxIsRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(bool, process);
+        QFETCH(QString, field);
+        frmQVAcceptPayment& t = frmQVAcceptPayment::Form();
+        PaymentFixture::Type(t);
+        t.chkProcess->setChecked(process);
+        t.findChild<QLineEdit*>(box)->setText(text);
+        t.cmdSubmit_Click();
+        if (field.isEmpty()) {
+            QCOMPARE(fx.Titles(), QStringList{"Transaction Recorded"});
+            QCOMPARE(fx.Writes().size(), 1);
+            return;
+        }
+        QCOMPARE(fx.Titles(), QStringList{"Card Number"});
+        QVERIFY(fx.boxes[0].prompt.startsWith("The " + field + " field holds a card number."));
+        QVERIFY(fx.card.Requests().isEmpty());
+        QVERIFY(fx.Writes().isEmpty());
+    }
+
     void processingACheckIsRefused()
     {
         frmQVAcceptPayment& t = frmQVAcceptPayment::Form();

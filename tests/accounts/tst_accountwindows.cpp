@@ -519,6 +519,27 @@ private slots:
         }
     }
 
+    // A card number in the account's message stops Submit with the field named; other numbers
+    // are saved.
+    void submitRefusesACardNumberInTheMessage()
+    {
+        fx.Reset(false);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.FillAccountInformation(57);
+        editor.txtAccountMessage->setPlainText(QStringLiteral("Card: 4111-1111-1111-1111"));
+        editor.cmdSubmit_Click();
+        QCOMPARE(fx.Titles(), QStringList{"Card Number"});
+        QVERIFY(fx.boxes[0].prompt.startsWith(
+            QStringLiteral("The Account Message field holds a card number.")));
+        QVERIFY(fx.Sent("EXEC qv_InsertUpdateTarquelCustomer ").isEmpty());
+        fx.boxes.clear();
+        editor.txtAccountMessage->setPlainText(QStringLiteral("Order 123456789012"));
+        editor.cmdSubmit_Click();
+        QCOMPARE(fx.Titles(), QStringList{"Success"});
+        QCOMPARE(fx.Sent("EXEC qv_InsertUpdateTarquelCustomer ").size(), 1);
+        AccountsFixture::Unload();
+    }
+
     void submitChecksTheFields()
     {
         fx.Reset(true);

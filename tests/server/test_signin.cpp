@@ -86,6 +86,8 @@ private slots:
     void failuresFromOneAddressHoldOnlyThatAddress_data() { AddBackendRows(); }
     void failuresFromOneAddressHoldOnlyThatAddress();
     void pruningKeepsThoseHeldBack();
+    void knownAddressesOutliveARestart_data() { AddBackendRows(); }
+    void knownAddressesOutliveARestart();
     void guessingOneUserFromManyAddressesWaits_data() { AddBackendRows(); }
     void guessingOneUserFromManyAddressesWaits();
     void rightsOfTheSessionsOwnUserOnly_data() { AddBackendRows(); }
@@ -391,8 +393,8 @@ void SignInTest::guessingOneUserFromManyAddressesWaits()
     // The user's own address, and other names, are not held back.
     QVERIFY(signIn(QStringLiteral("ann"), password, home));
     QVERIFY(!signIn(QStringLiteral("bob"), QStringLiteral("guess"), elsewhere()));
-    QVERIFY(server.dispatcher.signInBackoff().MustWait(QStringLiteral("ann"), elsewhere()));
-    QVERIFY(!server.dispatcher.signInBackoff().MustWait(QStringLiteral("bob"), elsewhere()));
+    QVERIFY(server.dispatcher.signInBackoff().MustWait(QStringLiteral("ann"), elsewhere(), {}));
+    QVERIFY(!server.dispatcher.signInBackoff().MustWait(QStringLiteral("bob"), elsewhere(), {}));
 
     qint64 wait = SignInBackoff::kFirstWaitMs;
     for (int round = 0; round < 12; ++round) {
@@ -410,6 +412,39 @@ void SignInTest::guessingOneUserFromManyAddressesWaits()
     QVERIFY(signIn(QStringLiteral("ann"), password, elsewhere()));
 }
 
+// The addresses a user signed in from are known from the stored sessions: after a restart,
+// while the name is guessed from 100 other addresses, the user's own address signs in at once;
+// one he last signed in from more than 30 days ago waits like any other.
+void SignInTest::knownAddressesOutliveARestart()
+{
+    QV_FETCH_BACKEND(db);
+    SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")), QStringLiteral("ann"),
+             QString::fromLatin1(kPassword));
+    const QString password = QString::fromLatin1(kPassword);
+    const QString home = QStringLiteral("10.0.0.1");
+    const QString old = QStringLiteral("10.0.0.2");
+    {
+        TestDispatcher before(db);
+        QVERIFY(!before.SignIn(QStringLiteral("ann"), password, home).isEmpty());
+        QVERIFY(!before.SignIn(QStringLiteral("ann"), password, old).isEmpty());
+    }
+    Exec(db, QStringLiteral("UPDATE sessions SET opened_at = opened_at - 31 * 24 * 3600 "
+                            "WHERE client_address = '10.0.0.2'"));
+
+    TestDispatcher server(db); // the restart: nothing of the sign-ins above in memory
+    qint64 now = 5000000;
+    server.dispatcher.signInBackoff().SetClock([&now] { return now; });
+    const auto signIn = [&](const QString& pw, const QString& address) {
+        return server.Call(LoginStatement(QStringLiteral("ann"), pw), {}, address)
+                   .rowset.RecordCount() == 1;
+    };
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(!signIn(QStringLiteral("guess"), QStringLiteral("10.9.0.%1").arg(i + 1)));
+    QVERIFY(signIn(password, home));
+    QVERIFY(!signIn(password, old));
+    QVERIFY(!signIn(password, QStringLiteral("10.9.1.1")));
+}
+
 void SignInTest::pruningKeepsThoseHeldBack()
 {
     qint64 now = 0;
@@ -423,8 +458,8 @@ void SignInTest::pruningKeepsThoseHeldBack()
     for (int i = 0; i < SignInBackoff::kMostKeys / 2 + 10; ++i)
         backoff.Failed(QStringLiteral("x"), QStringLiteral("a%1").arg(i));
     now = SignInBackoff::kFirstWaitMs - 1;
-    QVERIFY(backoff.MustWait(QStringLiteral("ann"), held));
-    QVERIFY(!backoff.MustWait(QStringLiteral("ann"), QStringLiteral("10.0.0.2")));
+    QVERIFY(backoff.MustWait(QStringLiteral("ann"), held, {}));
+    QVERIFY(!backoff.MustWait(QStringLiteral("ann"), QStringLiteral("10.0.0.2"), {}));
 }
 
 void SignInTest::rightsOfTheSessionsOwnUserOnly()

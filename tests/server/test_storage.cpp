@@ -2,10 +2,15 @@
 #include "Migrator.h"
 #include "Sql.h"
 #include "TestDatabase.h"
+#include "TestSeed.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 #include <barrier>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace qvserver;
@@ -27,6 +32,9 @@ private slots:
     void bindsOneNameTwice_data() { AddBackendRows(); }
     void bindsOneNameTwice();
     void setsSQLiteUp();
+    void keepsSQLiteFilesFromOtherUsers();
+    void givesUsersWithoutAStatusTheirFirst_data() { AddBackendRows(); }
+    void givesUsersWithoutAStatusTheirFirst();
     void givesEachThreadItsConnection();
     void aWriteIsSeenByTheNextReadOnEveryWorker_data() { AddBackendRows(); }
     void aWriteIsSeenByTheNextReadOnEveryWorker();
@@ -171,6 +179,96 @@ void StorageTest::setsSQLiteUp()
              QStringLiteral("wal"));
     QCOMPARE(Sql(db.Db(), QStringLiteral("PRAGMA foreign_keys")).Scalar().toInt(), 1);
     QCOMPARE(Sql(db.Db(), QStringLiteral("PRAGMA synchronous")).Scalar().toInt(), 2);
+}
+
+// Under the usual umask a first start makes the database, its WAL and shared-memory files
+// readable by the server's user only; a start on a file others may read warns.
+void StorageTest::keepsSQLiteFilesFromOtherUsers()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const mode_t previous = ::umask(022);
+    const auto mode = [](const QString& path) {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0
+                   ? int(status.st_mode & 0777)
+                   : -1;
+    };
+    const QString path = dir.filePath(QStringLiteral("first.db"));
+    DatabaseUrl url;
+    QString error;
+    QVERIFY(DatabaseUrl::Parse(path, &url, &error));
+    {
+        Database database(url);
+        const QSqlDatabase c = database.Connection();
+        Sql(c, QStringLiteral("CREATE TABLE t (x INTEGER)")).Exec();
+        Sql(c, QStringLiteral("INSERT INTO t (x) VALUES (1)")).Exec();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QCOMPARE(mode(path + QLatin1String(suffix)), 0600);
+    }
+
+    const QString shared = dir.filePath(QStringLiteral("shared.db"));
+    QFile file(shared);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0644) == 0);
+    QVERIFY(DatabaseUrl::Parse(shared, &url, &error));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(shared) +
+                                            QStringLiteral(" may be read by other users")));
+    {
+        Database database(url);
+        QCOMPARE(mode(shared), 0644);
+    }
+    ::umask(previous);
+}
+
+// The migration that gives users written before without a status their organisation's first
+// live Out status; organisations without one, and users with a status, are left alone.
+void StorageTest::givesUsersWithoutAStatusTheirFirst()
+{
+    QV_FETCH_BACKEND(db);
+    const QSqlDatabase c = db.Db();
+    const int org = SeedOrganization(c, QStringLiteral("Harbour"));
+    const int bare = SeedOrganization(c, QStringLiteral("Bare"));
+    Sql(c, QStringLiteral("UPDATE statuses SET current_value = 0 WHERE organization_sys = :org "
+                          "AND status_type_sys = 2"))
+        .Bind(QStringLiteral("org"), bare)
+        .Exec();
+    const int out = Sql(c, QStringLiteral("INSERT INTO statuses (organization_sys, status, "
+                                          "status_type_sys, sort_order) VALUES (:org, 'Gone', 2, "
+                                          "-1) RETURNING status_sys"))
+                        .Bind(QStringLiteral("org"), org)
+                        .Scalar()
+                        .toInt();
+    const SeededUser ann = SeedUser(c, org, QStringLiteral("ann"), QStringLiteral("pw"));
+    const SeededUser bob = SeedUser(c, org, QStringLiteral("bob"), QStringLiteral("pw"));
+    const SeededUser zed = SeedUser(c, bare, QStringLiteral("zed"), QStringLiteral("pw"));
+    const int in = Sql(c, QStringLiteral("SELECT status_sys FROM statuses WHERE organization_sys "
+                                         "= :org AND status_type_sys = 1"))
+                       .Bind(QStringLiteral("org"), org)
+                       .Scalar()
+                       .toInt();
+    Sql(c, QStringLiteral("INSERT INTO contact_statuses (contact_sys, organization_sys, "
+                          "status_sys, date_updated) VALUES (:c, :org, :s, '2024-01-01')"))
+        .Bind(QStringLiteral("c"), bob.contactSys)
+        .Bind(QStringLiteral("org"), org)
+        .Bind(QStringLiteral("s"), in)
+        .Exec();
+    QFile migration(QStringLiteral(":/schema/023_first_statuses.sql"));
+    QVERIFY(migration.open(QIODevice::ReadOnly));
+    for (const QString& statement :
+         Migrator::SplitStatements(QString::fromUtf8(migration.readAll())))
+        Sql::Direct(c, statement);
+    const auto status = [&](int contact) {
+        return Sql(c, QStringLiteral("SELECT status_sys FROM contact_statuses WHERE contact_sys "
+                                     "= :c"))
+            .Bind(QStringLiteral("c"), contact)
+            .Scalar();
+    };
+    QCOMPARE(status(ann.contactSys).toInt(), out);
+    QCOMPARE(status(bob.contactSys).toInt(), in);
+    QVERIFY(status(zed.contactSys).isNull());
 }
 
 void StorageTest::givesEachThreadItsConnection()

@@ -110,16 +110,17 @@ struct EditorStatement {
     QString updateOnly = QStringLiteral("0");
     QString card, expiry;
     QString representative = QStringLiteral("0");
+    QString message = QStringLiteral("New customer");
 
     QString Statement() const
     {
         return QStringLiteral("EXEC qv_InsertUpdateTarquelCustomer %1, %2, %3, NULL, NULL, NULL, "
                               "'20240801 09:30', NULL, 'Gina', 'Gull', 'gina@gull.example', "
                               "'555-0101', NULL, '1 Pier', '', 'Gulltown', 'ME', '04000', 'USA', "
-                              "%4, %5, %6, 500, 100, 'New customer', %7, NULL, %8, %9,NULL,NULL, "
+                              "%4, %5, %6, 500, 100, %10, %7, NULL, %8, %9,NULL,NULL, "
                               "NULL, 0, 'GULL', NULL, NULL, NULL, NULL, NULL, NULL, NULL")
             .arg(key, organization, SqlQuoted(name), SqlQuoted(userName), password, updateOnly,
-                 SqlQuoted(card), SqlQuoted(expiry), representative);
+                 SqlQuoted(card), SqlQuoted(expiry), representative, SqlQuoted(message));
     }
 };
 
@@ -142,6 +143,8 @@ private slots:
     void vendorOnlyValuesComeOnlyFromVendorSessions();
     void accountCardKeepsOnlyTheLastFourInTheClear_data() { AddBackendRows(); }
     void accountCardKeepsOnlyTheLastFourInTheClear();
+    void accountMessageHoldsNoCardNumber_data() { AddBackendRows(); }
+    void accountMessageHoldsNoCardNumber();
     void accountSearchFiltersAndShowsDisabled_data() { AddBackendRows(); }
     void accountSearchFiltersAndShowsDisabled();
     void ownAndPrimaryOrganizationsStayEnabled_data() { AddBackendRows(); }
@@ -297,6 +300,14 @@ void CustomerAccountsTest::newAccountFromTheEditorsStatement()
                  .toString(),
              QStringLiteral("1234/1228"));
 
+    // Its administrator is on its board from the start: Out, its first Out status.
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT s.status_type_sys FROM contact_statuses cs JOIN "
+                                     "statuses s ON s.status_sys = cs.status_sys JOIN users u ON "
+                                     "u.contact_sys = cs.contact_sys WHERE u.user_name = :key"),
+                      QStringLiteral("gull.admin"))
+                 .toInt(),
+             2);
+
     // The new organisation's administrator signs in and administers it.
     const QString admin =
         f.hosted->SignIn(QStringLiteral("gull.admin"), QStringLiteral("Gull-pass1"));
@@ -446,6 +457,43 @@ void CustomerAccountsTest::accountCardKeepsOnlyTheLastFourInTheClear()
     QCOMPARE(FirstValue(elsewhere, QStringLiteral("OrganizationName")), QStringLiteral("Bakery"));
     QCOMPARE(FirstValue(elsewhere, QStringLiteral("CreditCardNumber")), QString());
     QCOMPARE(FirstValue(elsewhere, QStringLiteral("CreditCardExpiration")), QString());
+}
+
+// A card number typed into the account's message is refused, logged without it; other numbers
+// stay.
+void CustomerAccountsTest::accountMessageHoldsNoCardNumber()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QString provider = f.Token(*f.hosted, QStringLiteral("provider"));
+    EditorStatement form;
+    form.key = QString::number(f.bakeryAccount);
+    form.organization = QString::number(f.bakery);
+    form.name = QStringLiteral("Bakery");
+    form.updateOnly = QStringLiteral("1");
+    form.password = QStringLiteral("NULL");
+    form.userName = QString();
+    const auto stored = [&] {
+        return f
+            .Scalar(QStringLiteral("SELECT account_message FROM customer_accounts WHERE "
+                                   "customer_account_sys = :key"),
+                    f.bakeryAccount)
+            .toString();
+    };
+    for (const char* message : {"Pays by 4111-1111-1111-1111, exp 12/28",
+                                "card 5555 5555 5555 4444", "Amex 378282246310005"}) {
+        form.message = QString::fromLatin1(message);
+        const LoggedAnswer saved = CallLogged(*f.hosted, form.Statement(), provider);
+        QVERIFY2(saved.refused, message);
+        QVERIFY(!ServerLogLines().join(u' ').contains(form.message));
+        QVERIFY(stored() != form.message);
+    }
+    for (const char* message :
+         {"Order 123456789012 paid", "Call 555-123-4567 ext 89", "Ref 4111111111111112"}) {
+        form.message = QString::fromLatin1(message);
+        QVERIFY2(!CallLogged(*f.hosted, form.Statement(), provider).refused, message);
+        QCOMPARE(stored(), form.message);
+    }
 }
 
 void CustomerAccountsTest::accountSearchFiltersAndShowsDisabled()
@@ -1020,6 +1068,18 @@ void CustomerAccountsTest::hostedDemoHasItsVendorAndAccounts()
     QVERIFY(!again.created);
     QCOMPARE(again.vendorOrganizationSys, demo.vendorOrganizationSys);
     QVERIFY(again.password.isEmpty());
+    // Each account's password is hashed with a salt of its own, and every user holds a status.
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT password_hash) "
+                                         "FROM users"))
+                 .Scalar()
+                 .toInt(),
+             0);
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM users u WHERE NOT EXISTS (SELECT "
+                                         "1 FROM contact_statuses cs WHERE cs.contact_sys = "
+                                         "u.contact_sys)"))
+                 .Scalar()
+                 .toInt(),
+             0);
 
     ProcedureSettings settings;
     settings.intranet = false;

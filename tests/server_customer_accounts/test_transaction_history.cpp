@@ -285,6 +285,8 @@ private slots:
     void writtenRowsReadBackColumnByColumn();
     void refusedWritesStoreNothingAndLogNoCard_data() { AddBackendRows(); }
     void refusedWritesStoreNothingAndLogNoCard();
+    void cardNumbersInFreeTextAreRefused_data() { AddBackendRows(); }
+    void cardNumbersInFreeTextAreRefused();
     void onlyTheVendorsProviderAdministratorInAHostedInstallation_data() { AddBackendRows(); }
     void onlyTheVendorsProviderAdministratorInAHostedInstallation();
     void rewriteKeepsWhatTheGatewayAnswered_data() { AddBackendRows(); }
@@ -448,6 +450,38 @@ void TransactionHistoryTest::refusedWritesStoreNothingAndLogNoCard()
         QVERIFY2(answer.refused, qPrintable(statement));
         QCOMPARE(answer.rows.RecordCount(), 0);
     }
+}
+
+// A Luhn-valid card number in any box of the terminal but the card's own is refused, with
+// nothing stored and nothing of it logged; other numbers, and what the gateway answered, stay.
+void TransactionHistoryTest::cardNumbersInFreeTextAreRefused()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const int account = f.bakeryAccount;
+    const QString number = QStringLiteral("4111 1111 1111 1111");
+    // Invoice, description, check number, type, billing and shipping, PO number.
+    QList<int> boxes = {9, 10, 12, 17, 42};
+    for (int position = 19; position <= 37; ++position)
+        boxes << position;
+    for (const int position : boxes) {
+        const LedgerWrite write = LedgerWrite(account).Set(position, SqlQuoted(number));
+        const LoggedAnswer answer = CallLogged(*f.hosted, write.Statement(), f.token);
+        QVERIFY2(answer.refused, qPrintable(QString::number(position)));
+        QVERIFY(!ServerLogLines().join(u' ').contains(number));
+    }
+    QCOMPARE(f.StoredRows(), 0);
+    const LedgerWrite kept[] = {
+        LedgerWrite(account).Set(9, QStringLiteral("'123456789012'")),
+        LedgerWrite(account).Set(10, QStringLiteral("'Ref 4111111111111112'")),
+        LedgerWrite(account).Set(10, QStringLiteral("'Call 555-123-4567, order 98765'")),
+        LedgerWrite(account).Processed(QStringLiteral("4111111111111111")),
+    };
+    for (const LedgerWrite& write : kept) {
+        const LoggedAnswer answer = CallLogged(*f.hosted, write.Statement(), f.token);
+        QVERIFY2(!answer.refused, qPrintable(ServerLogLines().join(u' ')));
+    }
+    QCOMPARE(f.StoredRows(), 4);
 }
 
 void TransactionHistoryTest::onlyTheVendorsProviderAdministratorInAHostedInstallation()

@@ -83,6 +83,8 @@ private slots:
     void aTakenNameOrUserIDIsReportedAndNotWritten();
     void crossOrganisationAndNonAdministratorCallsAreRefused_data() { AddBackendRows(); }
     void crossOrganisationAndNonAdministratorCallsAreRefused();
+    void aNewUserHoldsTheFirstOutStatus_data() { AddBackendRows(); }
+    void aNewUserHoldsTheFirstOutStatus();
 };
 
 void ImportProceduresTest::anImportedUserIsWrittenWithGroupsAndLocation()
@@ -275,6 +277,57 @@ void ImportProceduresTest::crossOrganisationAndNonAdministratorCallsAreRefused()
                      QStringLiteral("OrganizationLocationSys"), f.bobToken),
              QStringLiteral("0"));
     QCOMPARE(Sql(f.db.Db(), QStringLiteral("SELECT count(*) FROM users")).Scalar().toInt(), 4);
+}
+
+// A user is on the board from the moment he is written, before he ever signs in: with the first
+// live Out status of his organisation by its order. Without one he is still written.
+void ImportProceduresTest::aNewUserHoldsTheFirstOutStatus()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const QSqlDatabase c = db.Db();
+    const auto addOut = [&](int org, const char* name, int order, int live) {
+        Sql(c, QStringLiteral("INSERT INTO statuses (organization_sys, status, status_type_sys, "
+                              "sort_order, current_value) VALUES (:org, :name, 2, :order, :live)"))
+            .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("name"), QString::fromLatin1(name))
+            .Bind(QStringLiteral("order"), order)
+            .Bind(QStringLiteral("live"), live)
+            .Exec();
+    };
+    Sql(c, QStringLiteral("UPDATE statuses SET sort_order = 5 WHERE status_type_sys = 2")).Exec();
+    addOut(f.org, "Retired", 1, 0);
+    addOut(f.org, "Gone Home", 2, 1);
+    addOut(f.org, "Away", 3, 1);
+    QCOMPARE(f.Value(Insert(f.org, QStringLiteral("nell"), QStringLiteral("Ebb 9")),
+                     QStringLiteral("Success"), f.annToken),
+             QStringLiteral("1"));
+    const rowset::Recordset board =
+        f.Rows(QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0")
+                   .arg(f.org)
+                   .arg(f.ann.userSys),
+               f.annToken);
+    const qsizetype row =
+        ColumnValues(board, QStringLiteral("UserName")).indexOf(QStringLiteral("nell"));
+    QVERIFY(row >= 0);
+    QCOMPARE(ColumnValues(board, QStringLiteral("Status")).value(row), QStringLiteral("Gone Home"));
+    // Nobody changed a status: the history stays empty.
+    QCOMPARE(Sql(c, QStringLiteral("SELECT COUNT(*) FROM status_history")).Scalar().toInt(), 0);
+
+    Sql(c, QStringLiteral("UPDATE statuses SET current_value = 0 WHERE organization_sys = :org "
+                          "AND status_type_sys = 2"))
+        .Bind(QStringLiteral("org"), f.otherOrg)
+        .Exec();
+    const QString zed = f.calls.SignIn(QStringLiteral("zed"), QStringLiteral("pw-Zed1"));
+    const rowset::Recordset added =
+        f.Rows(Insert(f.otherOrg, QStringLiteral("nora"), QStringLiteral("Ebb 9")), zed);
+    QCOMPARE(FirstValue(added, QStringLiteral("Success")), QStringLiteral("1"));
+    QCOMPARE(Sql(c, QStringLiteral("SELECT COUNT(*) FROM contact_statuses WHERE contact_sys = "
+                                   ":contact"))
+                 .Bind(QStringLiteral("contact"), FirstValue(added, QStringLiteral("ContactSys")))
+                 .Scalar()
+                 .toInt(),
+             0);
 }
 
 QTEST_GUILESS_MAIN(ImportProceduresTest)

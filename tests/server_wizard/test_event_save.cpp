@@ -52,6 +52,10 @@ private slots:
     void requestNotesAndMail();
     void updateMovesOrDropsStatuses_data() { AddBackendRows(); }
     void updateMovesOrDropsStatuses();
+    void invitationsArePacedPerColleague_data() { AddBackendRows(); }
+    void invitationsArePacedPerColleague();
+    void aMeetingOfAThousandIsSaved_data() { AddBackendRows(); }
+    void aMeetingOfAThousandIsSaved();
 };
 
 void EventSaveTest::savesAndReadsBack()
@@ -483,3 +487,101 @@ void EventSaveTest::updateMovesOrDropsStatuses()
 
 QTEST_GUILESS_MAIN(EventSaveTest)
 #include "test_event_save.moc"
+
+// One sender puts at most 10 event requests a minute, 100 a day, into one colleague's inbox,
+// whatever the session; a save past that is refused whole. Others' requests, and requests to
+// other colleagues, are counted apart.
+void EventSaveTest::invitationsArePacedPerColleague()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    SaveCall call;
+    call.futureStatus = 1;
+    call.futureStatusSys = f.status;
+    call.message = QStringLiteral("'Event: Planning'");
+    call.contacts = {f.lead.user.contactSys, f.loner.user.contactSys};
+    const auto save = [&](const SignedIn& who, const QString& token) {
+        return FirstKey(f.Call(SaveStatement(f, who, call), token), QStringLiteral("EventSys"));
+    };
+    const auto stored = [&] {
+        return QStringLiteral("%1 events, %2 notes, %3 statuses")
+            .arg(Scalar(f, QStringLiteral("SELECT COUNT(*) FROM events")))
+            .arg(Scalar(f, QStringLiteral("SELECT COUNT(*) FROM contact_notes")))
+            .arg(Scalar(f, QStringLiteral("SELECT COUNT(*) FROM future_statuses")));
+    };
+    SignedIn again = f.ann; // a second session of ann's
+    f.SignIn(again);
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(save(f.ann, i % 2 ? again.token : f.ann.token) > 0);
+    QCOMPARE(stored(), QStringLiteral("10 events, 20 notes, 20 statuses"));
+
+    // The eleventh for lead within the minute, from either session: nothing of it is stored,
+    // not even loner's request.
+    for (const QString& token : {f.ann.token, again.token})
+        QCOMPARE(save(f.ann, token), 0);
+    QCOMPARE(stored(), QStringLiteral("10 events, 20 notes, 20 statuses"));
+
+    // Another sender, and ann to another colleague, still may.
+    QVERIFY(save(f.boss, f.boss.token) > 0);
+    call.contacts = {f.viewer.user.contactSys};
+    QVERIFY(save(f.ann, f.ann.token) > 0);
+    // An update inviting nobody new sends no request.
+    SaveCall update = call;
+    update.action = 2;
+    update.eventSys = Scalar(f, QStringLiteral("SELECT MAX(event_sys) FROM events"));
+    update.name = QStringLiteral("'Moved'");
+    QCOMPARE(
+        FirstKey(f.Call(SaveStatement(f, f.ann, update), f.ann.token), QStringLiteral("EventSys")),
+        update.eventSys);
+
+    // A minute on, ten more; the day's hundred is the end.
+    call.contacts = {f.lead.user.contactSys};
+    for (int minute = 1; minute < 10; ++minute) {
+        Sql(f.db.Db(), QStringLiteral("UPDATE event_invitations SET sent_at = sent_at - 61"))
+            .Exec();
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(save(f.ann, f.ann.token) > 0);
+    }
+    Sql(f.db.Db(), QStringLiteral("UPDATE event_invitations SET sent_at = sent_at - 61")).Exec();
+    QCOMPARE(save(f.ann, f.ann.token), 0);
+    QCOMPARE(Count(f,
+                   QStringLiteral("SELECT COUNT(*) FROM contact_notes WHERE contact_sys = :k "
+                                  "AND entered_by_contact_sys = %1")
+                       .arg(f.ann.user.contactSys),
+                   f.lead.user.contactSys),
+             100);
+    // A day after the first one, it no longer counts.
+    Sql(f.db.Db(), QStringLiteral("UPDATE event_invitations SET sent_at = sent_at - 86400 "
+                                  "WHERE event_invitation_sys IN (SELECT MIN(event_invitation_sys) "
+                                  "FROM event_invitations WHERE contact_sys = :lead)"))
+        .Bind(QStringLiteral("lead"), f.lead.user.contactSys)
+        .Exec();
+    QVERIFY(save(f.ann, f.ann.token) > 0);
+}
+
+// A meeting may invite a whole organisation in one save.
+void EventSaveTest::aMeetingOfAThousandIsSaved()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    SaveCall call;
+    call.futureStatus = 1;
+    call.futureStatusSys = f.status;
+    call.message = QStringLiteral("'Event: All hands'");
+    QSqlDatabase raw = f.db.Db();
+    QVERIFY(raw.transaction());
+    for (int i = 0; i < 1000; ++i)
+        call.contacts << Sql(raw, QStringLiteral("INSERT INTO contacts (organization_sys, "
+                                                 "first_name, last_name, date_added) VALUES "
+                                                 "(:org, :first, 'Staff', '2030-01-01') "
+                                                 "RETURNING contact_sys"))
+                             .Bind(QStringLiteral("org"), f.org)
+                             .Bind(QStringLiteral("first"), QStringLiteral("P%1").arg(i))
+                             .Scalar()
+                             .toInt();
+    QVERIFY(raw.commit());
+    QVERIFY(FirstKey(f.Call(SaveStatement(f, f.ann, call), f.ann.token),
+                     QStringLiteral("EventSys")) > 0);
+    QCOMPARE(Scalar(f, QStringLiteral("SELECT COUNT(*) FROM contact_notes")), 1000);
+    QCOMPARE(Scalar(f, QStringLiteral("SELECT COUNT(*) FROM future_statuses")), 1000);
+}
