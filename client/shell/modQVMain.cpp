@@ -187,6 +187,19 @@ void ChatDisconnect()
     });
 }
 
+void StopPolling()
+{
+    ChatDisconnect();
+    if (frmQVMain* main = frmQVMain::IfLoaded()) {
+        main->tmrAutoCalendarSync->stop();
+        main->tmrCheckNetwork->stop();
+        main->tmrMouseActivity->stop();
+        main->tmrUpdateStatus->stop();
+    }
+    if (frmQVView* board = frmQVView::IfLoaded())
+        board->tmrRefresh->stop();
+}
+
 QString ChatOfflineText()
 {
     return QVMain::Settings().ChatOfflineText(QVMain::ActiveOrganization().ChatDisabled);
