@@ -142,9 +142,9 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
         [&] {
             const int status = xmlDoc.status();
             // The session is gone: the answer is the refusal a request without a session
-            // gets, which the signed-in user's requests cannot go on with.
-            if (status == kSessionGone && QVMain::ActiveUser().ValidUser()) {
-                blnSessionGone = true;
+            // gets, read as any before the sign-in; a signed-in user's request ends here.
+            if (status == kSessionGone) {
+                blnSessionGone = QVMain::ActiveUser().ValidUser();
                 return;
             }
             if (const qint32 number = http::MapHttpStatus(status))
@@ -328,7 +328,6 @@ void QVDataAccess::EndSession()
     if (blnSessionEnded)
         return;
     blnSessionEnded = true;
-    LastStatementLost = true;
     QVWaitCursor::RestoreDefault();
     QVGatewayEvents::Current().SessionEnded();
 }

@@ -1,6 +1,7 @@
 #include "QVApplication.h"
 
 #include <QInputEvent>
+#include <QThread>
 
 namespace
 {
@@ -33,6 +34,9 @@ quint64 QVApplication::CurrentAction()
 
 bool QVApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The user's actions run on this thread; other threads' events (the network's) pass.
+    if (QThread::currentThread() != thread())
+        return QApplication::notify(receiver, event);
     const Action outer = current();
     switch (event->type()) {
     case QEvent::MouseButtonPress:

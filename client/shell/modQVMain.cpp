@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QThread>
+#include <QTimer>
 #include <cstdlib>
 
 namespace modQVMain

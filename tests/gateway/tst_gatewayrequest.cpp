@@ -145,6 +145,7 @@ void TestGatewayRequest::init()
 void TestGatewayRequest::cleanup()
 {
     StopAllTimers();
+    Gateway().blnSessionEnded = false;
     if (QVMain::ActiveUser().ValidUser())
         QVMain::ActiveUser().SetSignedOut();
 }
@@ -710,7 +711,9 @@ void TestGatewayRequest::sessionGone()
         QString sql = QStringLiteral("EXEC qv_GetSomething");
         qint32 estimate = 0;
         const RecordsetPtr rs = Gateway().LoadADOFromWeb(sql, estimate);
-        QCOMPARE(bool(rs), !signedIn);
+        // Signed out by the first, the second reads the refusal as any request before the
+        // sign-in.
+        QCOMPARE(bool(rs), request == 2 || !signedIn);
     }
     QCOMPARE(m_server.Requests().size(), 2);
     QVERIFY(Gateway().ConnectionEnabled);
@@ -726,7 +729,6 @@ void TestGatewayRequest::sessionGone()
     QVERIFY(frmQVLogin::Form().isVisible());
     QCOMPARE(frmQVLogin::Form().txtUserName->text(), QStringLiteral("anna.becker"));
     frmQVLogin::Unload();
-    Gateway().blnSessionEnded = false;
 }
 
 void TestGatewayRequest::maskPasswords_data()
