@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -336,6 +337,23 @@ void frmQVAcceptPayment::Form_Load()
     PROCESSED = true;
     NOTPROCESSED = false;
     chkLive->setChecked(true);
+    const QString unusable = GatewayUnusable();
+    if (!unusable.isEmpty()) {
+        chkProcess->setChecked(false);
+        dialogs::MsgBox(unusable, dialogs::vbInformation, QStringLiteral("Payment Gateway"));
+    }
+}
+
+QString frmQVAcceptPayment::GatewayUnusable() const
+{
+    const QString path = m_gateway->SettingsPath();
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("No payment gateway is configured: transactions can only be "
+                              "recorded.");
+    QString error;
+    if (payment::LoadGatewaySettings(path, error))
+        return QString();
+    return error + QStringLiteral("\r\rUntil then, transactions can only be recorded.");
 }
 
 // --- Options ---
@@ -586,7 +604,11 @@ bool frmQVAcceptPayment::ValidateTransactionFields()
                         type == QLatin1String("AUTH_ONLY") || type == QLatin1String("CAPTURE_ONLY");
     bool valid = false;
     // A charge needs the number typed in: the box holds at most the stored last four.
-    if (txtCreditCardNumber->Value().isEmpty() || (charge && txtCreditCardNumber->IsStored())) {
+    if (charge && txtCreditCardNumber->IsStored()) {
+        Stop(QStringLiteral("Only the last four digits of this card are kept. Please type the "
+                            "whole card number again."),
+             kRequired);
+    } else if (txtCreditCardNumber->Value().isEmpty()) {
         Stop(QStringLiteral("You must input your credit card number."), kRequired);
     } else if (txtCreditCardCode->text().isEmpty()) {
         Stop(QStringLiteral("You must input your credit card code."), kRequired);

@@ -44,7 +44,11 @@ public:
     // Fills the window from the fields of a history row.
     void FillTransactionRecordInformation(const QStringList& strArray);
 
+    // The load defaults (Process and Live Mode ticked); where the gateway cannot be used the window
+    // says why and starts with Process unticked.
     void Form_Load();
+    // Why no transaction can be sent to the gateway; "" when it is configured.
+    QString GatewayUnusable() const;
     bool ValidateTransactionFields();
     // False, after naming the field, when a free-text box holds a card number.
     bool FreeTextHoldsNoCardNumber();

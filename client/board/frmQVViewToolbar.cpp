@@ -11,6 +11,7 @@
 #include "QVUser.h"
 #include "ctList.h"
 #include "frmQVView.h"
+#include "modQVErrorManagement.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -45,6 +46,8 @@ void frmQVView::ToolbarTop_ButtonClick(int position)
         break;
     }
     if (!settings.NetworkConnected(false)) {
+        modQVErrorManagement::NoticeConnectionLost(
+            QStringLiteral("frmQVView:ToolbarTop_ButtonClick"));
         // Offline, the search button stays as it was before the click.
         if (position == 3)
             search->setChecked(!search->isChecked());

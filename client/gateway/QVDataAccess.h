@@ -28,6 +28,8 @@ public:
     // The last statement sent got no answer: the connection was lost on its way (it is not
     // sent again once the server is back).
     bool LastStatementLost = false;
+    // The server ended the signed-in user's session; the next sign-in clears it.
+    bool blnSessionEnded = false;
     // Requests whose answer is being waited for (a wait lets events in, so a window may be
     // closed by the user while one of its requests waits).
     int RequestsWaiting = 0;
@@ -69,6 +71,9 @@ private:
     // A request has finally failed: announced as lost, then as the first failure or followed
     // by the reconnect wait.
     RecordsetPtr LoseConnection(const QString& strStatement);
+    // The server refused the signed-in user's session: said once, through the program's
+    // SessionEnded, until the next sign-in.
+    void EndSession();
     // Runs events while the program probes for the server (see QVGatewayEvents).
     void WaitForReconnect(const QString& strStatement);
 

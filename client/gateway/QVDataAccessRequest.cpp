@@ -8,6 +8,7 @@
 #include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVSettings.h"
+#include "QVUser.h"
 #include "QVWaitCursor.h"
 #include "RegionalDateTime.h"
 #include "XMLHTTPRequest.h"
@@ -26,6 +27,8 @@ namespace
 {
 
 const QString kProcedure = QStringLiteral("QVDataAccess:LoadADOFromWeb");
+// The status of an answer to a request whose session the server no longer knows.
+constexpr int kSessionGone = 401;
 
 // Whole seconds on the clock: waits count from one second mark to the next.
 qint64 ClockSeconds()
@@ -100,6 +103,7 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
     QString strBody;
     QString strAnswer;
     RecordsetPtr rsResult;
+    bool blnSessionGone = false;
 
     QVSettings& settings = QVMain::Settings();
     const QVFunctionsCipher cipher;
@@ -137,6 +141,12 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
         },
         [&] {
             const int status = xmlDoc.status();
+            // The session is gone: the answer is the refusal a request without a session
+            // gets, read as any before the sign-in; a signed-in user's request ends here.
+            if (status == kSessionGone) {
+                blnSessionGone = QVMain::ActiveUser().ValidUser();
+                return;
+            }
             if (const qint32 number = http::MapHttpStatus(status))
                 throw QVError(number, QStringLiteral("The server answered %1 %2.")
                                           .arg(status)
@@ -144,7 +154,7 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
         },
         [&] { strAnswer = cipher.DecryptInflate(xmlDoc.responseText(), false); },
         [&] {
-            if (blnFromExecuteSQLFromWeb)
+            if (blnFromExecuteSQLFromWeb || blnSessionGone)
                 return;
             trace(QStringLiteral("Set the recordset"));
             QString strReason;
@@ -206,6 +216,8 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
         }
         return rsResult;
     }
+    if (blnSessionGone)
+        EndSession();
     return rsResult;
 }
 
@@ -259,10 +271,20 @@ RecordsetPtr QVDataAccess::LoseConnection(const QString& strStatement)
         return nullptr;
 
     const QVSettings& settings = QVMain::Settings();
+    QVGatewayEvents& events = QVGatewayEvents::Current();
     if (!settings.SuppressConnectionErrors && !OnceConnected && !settings.SuppressAllErrors &&
         !blnErrored) {
         blnErrored = true;
-        QVGatewayEvents::Current().FirstFailure();
+        modQVErrorManagement::ConnectionLostTold();
+        events.FirstFailure();
+    } else if (events.UserAction() != 0) {
+        // The user is told at once, and the server is probed meanwhile; waiting here would
+        // hold the action back for nothing, since its statement is not sent again.
+        if (!events.OutageShown() && OnceConnected)
+            events.OutageNoticed();
+        if (!events.Reconnecting())
+            events.ReconnectStarted();
+        modQVErrorManagement::NoticeConnectionLost(kProcedure);
     } else {
         WaitForReconnect(strStatement);
     }
@@ -299,6 +321,15 @@ void QVDataAccess::WaitForReconnect(const QString& strStatement)
         return;
     }
     intProbeFailures = 0;
+}
+
+void QVDataAccess::EndSession()
+{
+    if (blnSessionEnded)
+        return;
+    blnSessionEnded = true;
+    QVWaitCursor::RestoreDefault();
+    QVGatewayEvents::Current().SessionEnded();
 }
 
 QString QVDataAccess::MaskPasswords(const QString& strAnswer)

@@ -33,6 +33,9 @@ public:
     virtual void ConnectionBack() {}
     // A date was turned into a statement literal.
     virtual void DateRead(const QDateTime& value) { Q_UNUSED(value); }
+    // The server no longer knows the signed-in user's session (the user was disabled, signed
+    // out elsewhere, or the session expired): the user is to sign in again.
+    virtual void SessionEnded() {}
 
     // The outage is shown to the user.
     virtual bool OutageShown() const { return false; }
@@ -40,6 +43,9 @@ public:
     virtual bool Reconnecting() const { return false; }
     // The contact key an anomaly report names.
     virtual qint32 ActiveContactSys() const { return 0; }
+    // The user's action being handled (mouse or key input), as a number of its own; 0 while
+    // the program runs on its own (timers, the network, start-up).
+    virtual quint64 UserAction() const { return 0; }
     // The chat connection, nullptr while there is none.
     virtual tcp::SocketControl* ChatSocket() const { return nullptr; }
 

@@ -50,6 +50,13 @@ bool& reporting()
     return flag;
 }
 
+// The user action last told of the lost connection.
+quint64& actionTold()
+{
+    static quint64 action = 0;
+    return action;
+}
+
 void restoreCursor()
 {
     while (QGuiApplication::overrideCursor())
@@ -124,6 +131,24 @@ bool retryEFail(const QString& strProcedure, qint32 lngErrorNumber)
 
 } // namespace
 
+void NoticeConnectionLost(const QString& strProcedure)
+{
+    const QVSettings& settings = QVMain::Settings();
+    const quint64 action = QVGatewayEvents::Current().UserAction();
+    if (action == 0 || action == actionTold() || settings.SuppressAllErrors ||
+        settings.SuppressConnectionErrors || QVMain::DataAccess().blnSessionEnded)
+        return;
+    actionTold() = action;
+    dialogs::MsgBox(QStringLiteral("Quorvane has lost its connection with the server and cannot "
+                                   "complete the requested function."),
+                    dialogs::vbCritical, QStringLiteral("Anomaly Report ::") + strProcedure);
+}
+
+void ConnectionLostTold()
+{
+    actionTold() = QVGatewayEvents::Current().UserAction();
+}
+
 void SetReportSender(ReportSender sender)
 {
     reportSender() = std::move(sender);
@@ -171,20 +196,18 @@ qint32 ManageError(const QString& strProcedure, const QString& strErrorText, qin
         QVSettings& settings = QVMain::Settings();
         if (!settings.SuppressAllErrors) {
             const bool online = settings.NetworkConnected(false);
-            const QString title = QStringLiteral("Anomaly Report ::") + strProcedure;
-            if (lngErrorNumber == QVError::ObjectNotSet || !online) {
-                if (!settings.SuppressConnectionErrors)
-                    dialogs::MsgBox(QStringLiteral("Quorvane has lost its connection with the "
-                                                   "server and cannot complete the requested "
-                                                   "function."),
-                                    dialogs::vbCritical, title);
-            } else {
-                dialogs::MsgBox(strMessage, dialogs::vbCritical, title);
-            }
+            if (lngErrorNumber == QVError::ObjectNotSet || !online)
+                NoticeConnectionLost(strProcedure);
+            else
+                dialogs::MsgBox(strMessage, dialogs::vbCritical,
+                                QStringLiteral("Anomaly Report ::") + strProcedure);
         }
         restoreCursor();
 
-        if (settings.NetworkConnected(false) && !reporting()) {
+        // An answer missing because the server ended the session is no anomaly.
+        const bool sessionEnded =
+            lngErrorNumber == QVError::ObjectNotSet && QVMain::DataAccess().blnSessionEnded;
+        if (settings.NetworkConnected(false) && !reporting() && !sessionEnded) {
             g_strSQL = LogAnomalyStatement(
                 strMessage, lngErrorNumber, strProcedure, programVersion(),
                 QVGatewayEvents::Current().ActiveContactSys(), strCopy, QHostInfo::localHostName());

@@ -18,6 +18,14 @@ inline qint32 ManageError(const QString& strProcedure, const QVError& error)
     return ManageError(strProcedure, error.Description(), error.Number());
 }
 
+// Shows "Quorvane has lost its connection with the server and cannot complete the requested
+// function." under the procedure's title: once per user action, never for what the program
+// does on its own, nor with connection errors suppressed or after the server ended the session
+// (the sign-in says so).
+void NoticeConnectionLost(const QString& strProcedure);
+// The user has been told of the failure of the current action in another way.
+void ConnectionLostTold();
+
 // The "EXECUTE LogAnomaly ..." statement for one report.
 QString LogAnomalyStatement(const QString& strMessage, qint32 lngErrorNumber,
                             const QString& strProcedure, const QString& strVersion,

@@ -157,6 +157,9 @@ bool QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
 
 void QVContact::ReportStatusNotChanged()
 {
+    // The sign-in window has said why.
+    if (QVMain::DataAccess().blnSessionEnded)
+        return;
     const bool notSent =
         QVMain::DataAccess().LastStatementLost || QVGatewayEvents::Current().Reconnecting();
     const QString text = notSent ? QStringLiteral("The status change was not sent: the Quorvane "

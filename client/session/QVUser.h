@@ -55,6 +55,9 @@ public:
     // The sign-out: chat off, the automatic Out, the user's windows closed, the session ended,
     // the user and the active records emptied.
     void Logout();
+    // The server ended the session: signed out without a word to the server (the session is
+    // gone), chat and polling off, the tray as signed out; the open windows keep what they hold.
+    void SessionEndedByServer();
     // Asks the server to send a password reminder for the name; shows what the user is told.
     void PasswordReminder(const QString& userName) const;
 

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "LoadedForm.h"
 #include "PanelStatusBar.h"
+#include "QVApplication.h"
 #include "QVCalendarRequests.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -74,18 +75,7 @@ public:
             SetFormTag(options, QString());
     }
 
-    void ConnectionLost() override
-    {
-        modQVMain::ChatDisconnect();
-        if (frmQVMain* main = frmQVMain::IfLoaded()) {
-            main->tmrAutoCalendarSync->stop();
-            main->tmrCheckNetwork->stop();
-            main->tmrMouseActivity->stop();
-            main->tmrUpdateStatus->stop();
-        }
-        if (frmQVView* board = frmQVView::IfLoaded())
-            board->tmrRefresh->stop();
-    }
+    void ConnectionLost() override { modQVMain::StopPolling(); }
 
     void OutageNoticed() override { modQVMain::BuildMenuItems(true); }
 
@@ -126,6 +116,19 @@ public:
     {
         frmQVMain::Form().TempDate->setDateTime(value);
     }
+
+    void SessionEnded() override
+    {
+        const QString userName = QVMain::ActiveUser().UserName;
+        QVMain::ActiveUser().SessionEndedByServer();
+        dialogs::MsgBox(QStringLiteral("The server has ended your Quorvane session: you were "
+                                       "signed out elsewhere, your account was disabled, or the "
+                                       "session expired. Please sign in again."),
+                        dialogs::vbExclamation, QStringLiteral("Session Ended"));
+        frmQVLogin::Form().SignInAgain(userName);
+    }
+
+    quint64 UserAction() const override { return QVApplication::CurrentAction(); }
 
     bool OutageShown() const override
     {

@@ -211,6 +211,7 @@ bool QVUser::Login(const QString& userName, const QString& password, bool window
     RunWithErrorFrame(procedure, [&] {
         SetSignedIn(da.DBOLong(field(rs, "UserSys")), da.DBOLong(field(rs, "ContactSys")),
                     da.DBOLong(field(rs, "SessionSys")));
+        da.blnSessionEnded = false;
         FillObjectWithRecordSet(rs);
         SetLocation(da.DBOLong(field(rs, "OrganizationLocationSys")),
                     da.DBOStr(field(rs, "LocationName")).trimmed());
@@ -345,6 +346,15 @@ void QVUser::Logout()
         main->tmrMouseActivity->stop();
     SetSignedOut();
     QVMain::ClearActiveRecords();
+}
+
+void QVUser::SessionEndedByServer()
+{
+    if (!m_validUser)
+        return;
+    modQVMain::StopPolling();
+    SetSignedOut();
+    modQVMain::BuildMenuItems(false);
 }
 
 void QVUser::PasswordReminder(const QString& userName) const

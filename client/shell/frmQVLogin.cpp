@@ -100,6 +100,16 @@ void frmQVLogin::ShowEmpty()
     txtUserName->setFocus();
 }
 
+void frmQVLogin::SignInAgain(const QString& userName)
+{
+    txtUserName->setText(userName);
+    txtPassword->clear();
+    show();
+    raise();
+    activateWindow();
+    txtPassword->setFocus();
+}
+
 void frmQVLogin::cmdOK_Click()
 {
     SignIn(txtUserName->text().trimmed(), txtPassword->text(), false, true);

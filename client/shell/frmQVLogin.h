@@ -21,6 +21,10 @@ public:
     // password, or the empty window.
     void Login(bool blnSignInAs);
 
+    // The window again after the server ended the session: the name filled in, the password
+    // to be typed.
+    void SignInAgain(const QString& userName);
+
     // OK: signs in with the typed name and password.
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QThread>
+#include <QTimer>
 #include <cstdlib>
 
 namespace modQVMain
@@ -185,6 +186,19 @@ void ChatDisconnect()
         view->UpdateChatStatus(QVMain::ActiveContact().ContactSys, false);
         view->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"), ChatOfflineText());
     });
+}
+
+void StopPolling()
+{
+    ChatDisconnect();
+    if (frmQVMain* main = frmQVMain::IfLoaded()) {
+        main->tmrAutoCalendarSync->stop();
+        main->tmrCheckNetwork->stop();
+        main->tmrMouseActivity->stop();
+        main->tmrUpdateStatus->stop();
+    }
+    if (frmQVView* board = frmQVView::IfLoaded())
+        board->tmrRefresh->stop();
 }
 
 QString ChatOfflineText()

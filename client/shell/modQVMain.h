@@ -41,6 +41,9 @@ void SetChatConnected();
 // Closes the chat connection; unless the program is exiting, shows the user offline on the
 // board.
 void ChatDisconnect();
+// Chat off and the polling timers stopped (calendar sync, network check, idle, status poll and
+// the board's refresh), as after a request that finally failed.
+void StopPolling();
 // "Chat: Offline", with the rule that keeps chat off where one does (the organisation's
 // switch, no chat server named).
 QString ChatOfflineText();

@@ -37,18 +37,36 @@ bool waitUnlessExiting(int milliseconds)
     return !QVMain::DataAccess().ExitingProgram;
 }
 
+// The splash, unless the settings skip it; shown again when the first failure closed it.
+void showSplash(QPointer<frmQVSplash>& splash)
+{
+    if (splash || QVMain::Settings().SplashScreenSkip != 0)
+        return;
+    splash = new frmQVSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->SetStatus(QStringLiteral("Checking for updates..."));
+    splash->show();
+}
+
 // Asks the server for the versions until it answers, the user stops asking or the program
 // exits. False when the program is exiting.
-bool checkVersion()
+bool checkVersion(QPointer<frmQVSplash>& splash)
 {
     QVMain& main = QVMain::instance();
+    QVDataAccess& gateway = QVMain::DataAccess();
     int emptyAnswers = 0;
     for (;;) {
-        main.LatestVersionReleased = QVMain::DataAccess().CheckLatestVersion();
+        const bool errored = gateway.blnErrored;
+        main.LatestVersionReleased = gateway.CheckLatestVersion();
         if (!main.LatestVersionReleased.isEmpty())
             return true;
-        if (QVMain::DataAccess().ExitingProgram)
+        if (gateway.ExitingProgram)
             return false;
+        // Back from the options window the first failure offered: asked again at once.
+        if (!errored && gateway.blnErrored) {
+            showSplash(splash);
+            continue;
+        }
         if (!frmQVMain::Form().TrayTip().contains(ServerUnavailableTip()))
             BuildMenuItems(true);
         if (++emptyAnswers % 12 == 0 &&
@@ -83,13 +101,8 @@ int Main()
     // The splash is a window like the others: the first failure's CloseForms may unload it
     // while the version check still runs.
     QPointer<frmQVSplash> splash;
-    if (QVMain::Settings().SplashScreenSkip == 0) {
-        splash = new frmQVSplash;
-        splash->setAttribute(Qt::WA_DeleteOnClose);
-        splash->SetStatus(QStringLiteral("Checking for updates..."));
-        splash->show();
-    }
-    if (!checkVersion())
+    showSplash(splash);
+    if (!checkVersion(splash))
         return 0;
 
     QVDataAccess& gateway = QVMain::DataAccess();

@@ -47,6 +47,7 @@ public:
     // Time the exchange may go without progress before it is abandoned.
     void SetTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
+    const QString& SettingsPath() const { return m_settingsPath; }
     bool IsBusy() const { return m_busy; }
     // False, with nothing sent and nothing reported, while an exchange is under way.
     bool Submit(const TransactionFields& fields);

@@ -82,6 +82,9 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
         return Answer::Plain(503, "Service unavailable\n");
 
     Answer answer;
+    // The refusal rowset all the same, so that a request before the sign-in reads it as before.
+    if (outcome.sessionGone)
+        answer.status = kSessionGone;
     if (outcome.shared) {
         const SharedAnswer::Enciphered enciphered = outcome.shared->Encipher(
             m_keyFingerprint, {[this](const QByteArray& text) { return Encipher(text); },

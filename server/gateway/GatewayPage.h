@@ -19,6 +19,10 @@ class GatewayPage
 {
 public:
     static constexpr const char* kCookieName = "QVSession";
+    // The status of the answer to a request that needs a session and has none the server
+    // knows (never given, signed out, disabled user, expired); a right that is lacking is
+    // answered 200 with the refusal rowset.
+    static constexpr int kSessionGone = 401;
 
     // secureCookie: the page is served over HTTPS, and the session cookie says so.
     GatewayPage(Dispatcher& dispatcher, const Encryption& cipher, bool secureCookie = false);

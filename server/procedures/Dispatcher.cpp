@@ -114,8 +114,11 @@ Outcome Dispatcher::Run(const Request& request)
                                   m_anomaliesTotal, m_signInBackoff, m_mail, m_remindersPerName,
                                   m_remindersTotal, m_mailPerUser, m_notesPerUser},
                                  request.clientAddress, session);
-        if (needsSession && !session)
-            return refuse(QStringLiteral("no live session"));
+        if (needsSession && !session) {
+            Outcome gone = refuse(QStringLiteral("no live session"));
+            gone.sessionGone = true;
+            return gone;
+        }
         Arguments arguments;
         QString error;
         if (!Arguments::Bind(*parsed.statement, definition.parameters, &arguments, &error))

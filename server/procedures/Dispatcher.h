@@ -46,6 +46,9 @@ struct Outcome {
     // A kept answer that other requests share (rowset is its rows when the request asked for
     // them): enciphered once per key.
     std::shared_ptr<const SharedAnswer> shared;
+    // Refused for want of a live session (none given, or one the server has ended), not for
+    // want of a right.
+    bool sessionGone = false;
 };
 
 // Parses a statement, finds its procedure in the registry, checks the caller's session and

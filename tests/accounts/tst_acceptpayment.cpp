@@ -148,6 +148,57 @@ private slots:
         QCOMPARE(t.TransactionHistorySys, 0);
     }
 
+    // Where the gateway cannot be used the terminal says why as it opens and starts to record
+    // only; a configured gateway keeps the load defaults (above).
+    void gatewayUnusableOnOpen_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("no settings file")
+            << "missing"
+            << QStringList{"No payment gateway is configured: transactions can only be "
+                           "recorded."};
+        QTest::newRow("settings others may read")
+            << "open" << QStringList{"is open to every user", "chmod 640", "can only be recorded"};
+        QTest::newRow("settings without a key")
+            << "no key" << QStringList{"has no \"transaction_key\" setting"};
+    }
+    void gatewayUnusableOnOpen()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QStringList, says);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("payment.conf");
+        if (settings != "missing") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[gateway]\nurl=https://127.0.0.1:1/transact\nlogin=m\n");
+            if (settings == "open")
+                file.write("transaction_key=k\n");
+            file.close();
+            file.setPermissions(settings == "open"
+                                    ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                    : QFile::ReadOwner | QFile::WriteOwner);
+        }
+        const QByteArray configured = qgetenv("QV_PAYMENT_SETTINGS");
+        qputenv("QV_PAYMENT_SETTINGS", path.toLocal8Bit());
+        fx.boxes.clear();
+        frmQVAcceptPayment& t = frmQVAcceptPayment::Form();
+        qputenv("QV_PAYMENT_SETTINGS", configured);
+        QCOMPARE(fx.boxes.size(), 1);
+        for (const QString& text : says)
+            QVERIFY2(fx.boxes.first().prompt.contains(text), qPrintable(fx.boxes.first().prompt));
+        QVERIFY(!fx.boxes.first().prompt.contains("=k"));
+        QVERIFY(!t.chkProcess->isChecked() && t.chkProcess->isEnabled());
+
+        // Recorded by hand at the first try.
+        PaymentFixture::Type(t);
+        fx.boxes.clear();
+        t.cmdSubmit_Click();
+        QCOMPARE(fx.Titles(), QStringList{"Transaction Recorded"});
+        QCOMPARE(fx.Writes().size(), 1);
+    }
+
     void optionHandling_data()
     {
         QTest::addColumn<QStringList>("clicks");
@@ -250,11 +301,13 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QStringList>("prompts");
         const QString number = "You must input your credit card number.";
+        const QString lastFour = "Only the last four digits of this card are kept. Please type "
+                                 "the whole card number again.";
         QTest::newRow("typed charge") << "typed" << true << QStringList();
         QTest::newRow("charge with the stored last four")
-            << "stored charge" << false << QStringList{number};
+            << "stored charge" << false << QStringList{lastFour};
         QTest::newRow("authorize only with the stored last four")
-            << "stored authorize only" << false << QStringList{number};
+            << "stored authorize only" << false << QStringList{lastFour};
         QTest::newRow("refund with the stored last four")
             << "stored refund" << true << QStringList();
         QTest::newRow("refund without number and ID")

@@ -1,5 +1,6 @@
 #include "ClientEvents.h"
 #include "Dialogs.h"
+#include "QVApplication.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVMain.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QHostInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,6 +38,14 @@ private:
     {
         QFile log(QStringLiteral("merrow.log"));
         return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+    // Runs body as the handler of a click, as the user's action.
+    static void asUserAction(const std::function<void()>& body)
+    {
+        QPushButton button;
+        QObject::connect(&button, &QPushButton::clicked, body);
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
     }
     static QString version()
     {
@@ -103,9 +113,13 @@ private slots:
     void offlineKeepsTheLogAndShowsTheLostConnection()
     {
         setOnline(false);
-        QCOMPARE(ManageError(QStringLiteral("frmQVA:one"), QStringLiteral("First"), 13), 0);
+        asUserAction([] {
+            QCOMPARE(ManageError(QStringLiteral("frmQVA:one"), QStringLiteral("First"), 13), 0);
+        });
         g_strSQL = QStringLiteral("Zm9vYmFy+/=");
-        QCOMPARE(ManageError(QStringLiteral("frmQVA:two"), QStringLiteral("Second"), -5), 0);
+        asUserAction([] {
+            QCOMPARE(ManageError(QStringLiteral("frmQVA:two"), QStringLiteral("Second"), -5), 0);
+        });
         QCOMPARE(readLog(),
                  QByteArray("First: |~~|13|~~|frmQVA:one|~~|0|~~|EXEC qv_GetThing *a*, "
                             "1\r\nSecond: |~~|-5|~~|frmQVA:two|~~|0|~~|Zm9vYmFy+/=\r\n"));
@@ -119,16 +133,40 @@ private slots:
 
     void objectNotSetOnlineShowsTheLostConnectionAndReports()
     {
-        QCOMPARE(ManageError(QStringLiteral("frmQVView:ReloadGrid"),
-                             QStringLiteral("Object "
-                                            "variable not "
-                                            "set"),
-                             QVError::ObjectNotSet),
-                 0);
+        asUserAction([] {
+            QCOMPARE(ManageError(QStringLiteral("frmQVView:ReloadGrid"),
+                                 QStringLiteral("Object variable not set"), QVError::ObjectNotSet),
+                     0);
+        });
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].prompt.startsWith(QStringLiteral("Quorvane has lost its connection")));
         QCOMPARE(reports.size(), 1);
         QVERIFY(reports[0].contains(QStringLiteral(",91,'frmQVView:ReloadGrid',")));
+    }
+
+    // The lost connection is told once per action, however many frames of it report it, and
+    // never for what the program does on its own (a timer's refresh); the log keeps every line.
+    void lostConnectionIsToldOncePerUserAction()
+    {
+        setOnline(false);
+        const auto twoFrames = [] {
+            ManageError(QStringLiteral("frmQVView:ReloadGrid"), QStringLiteral("gone"), 91);
+            ManageError(QStringLiteral("frmQVView:FillGrid"), QStringLiteral("gone"), 91);
+        };
+        twoFrames();
+        QVERIFY(boxes.isEmpty());
+        asUserAction(twoFrames);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QStringLiteral("Anomaly Report ::frmQVView:ReloadGrid"));
+        asUserAction(twoFrames);
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(readLog().count("|~~|91|~~|"), 6);
+
+        // After the server ended the session the sign-in says it; the lost box does not.
+        QVMain::DataAccess().blnSessionEnded = true;
+        asUserAction(twoFrames);
+        QVMain::DataAccess().blnSessionEnded = false;
+        QCOMPARE(boxes.size(), 2);
     }
 
     void suppression_data()
@@ -161,7 +199,9 @@ private slots:
         QVMain::Settings().SuppressAllErrors = all;
         QVMain::Settings().SuppressConnectionErrors = connection;
         setOnline(online);
-        QCOMPARE(ManageError(QStringLiteral("modQVMain:Test"), QStringLiteral("x"), number), 0);
+        asUserAction([number] {
+            QCOMPARE(ManageError(QStringLiteral("modQVMain:Test"), QStringLiteral("x"), number), 0);
+        });
         QCOMPARE(boxes.size(), boxCount);
         QCOMPARE(reports.size(), reportCount);
         QCOMPARE(QFile::exists(QStringLiteral("merrow.log")), logKept);
@@ -329,5 +369,10 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Errors)
+int main(int argc, char* argv[])
+{
+    QVApplication app(argc, argv);
+    tst_Errors test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_errors.moc"

@@ -1,21 +1,26 @@
 #include "ClientEvents.h"
 #include "Dialogs.h"
 #include "LoadedForm.h"
+#include "QVApplication.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVUser.h"
 #include "RecordingGateway.h"
+#include "frmQVLogin.h"
 #include "frmQVMain.h"
 #include "frmQVSettings.h"
 #include "frmQVView.h"
+#include "modQVErrorManagement.h"
 #include "modQVMain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QNetworkProxy>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
@@ -85,6 +90,9 @@ private slots:
     void reconnectWait();
     void successAfterOutage_data();
     void successAfterOutage();
+    void userActionIsToldAtOnce();
+    void sessionGone_data();
+    void sessionGone();
     void maskPasswords_data();
     void maskPasswords();
 
@@ -137,6 +145,7 @@ void TestGatewayRequest::init()
 void TestGatewayRequest::cleanup()
 {
     StopAllTimers();
+    Gateway().blnSessionEnded = false;
     if (QVMain::ActiveUser().ValidUser())
         QVMain::ActiveUser().SetSignedOut();
 }
@@ -627,6 +636,101 @@ void TestGatewayRequest::successAfterOutage()
         QVERIFY(!timer->isActive());
 }
 
+// A request of a click that finally fails once the client had been connected: the user is
+// told at once, once for the action although its frames report the missing answer again, the
+// tray shows the outage and the probes run in the background; the next click is told again.
+void TestGatewayRequest::userActionIsToldAtOnce()
+{
+    Gateway().OnceConnected = true;
+    m_server.SetResponder([](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Answer::Ok("Service Unavailable");
+    });
+    QPushButton button;
+    connect(&button, &QPushButton::clicked, [] {
+        for (const char* statement : {"EXEC qv_GetSomething", "EXEC qv_GetOther"}) {
+            QString sql = QString::fromLatin1(statement);
+            qint32 estimate = 0;
+            if (!Gateway().LoadADOFromWeb(sql, estimate))
+                modQVErrorManagement::ManageError(QStringLiteral("frmQVView:ReloadGrid"),
+                                                  QStringLiteral("No answer"),
+                                                  QVError::ObjectNotSet);
+        }
+    });
+    button.show();
+    const auto lostBoxes = [this] {
+        return std::count_if(m_boxes.begin(), m_boxes.end(), [](const dialogs::BoxRequest& box) {
+            return box.prompt == QStringLiteral("Quorvane has lost its connection with the "
+                                                "server and cannot complete the requested "
+                                                "function.");
+        });
+    };
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(lostBoxes(), 1);
+    QCOMPARE(m_boxes.first().title, QStringLiteral("Anomaly Report ::QVDataAccess:LoadADOFromWeb"));
+    // Four tries of each statement and no probe: the click did not wait for the server.
+    QCOMPARE(m_server.Statements().size(), 8);
+    QVERIFY(!Gateway().ConnectionEnabled);
+    QVERIFY(Gateway().LastStatementLost);
+    QVERIFY(frmQVMain::Form().TrayTip().contains(kOutageTip));
+    QVERIFY(frmQVMain::Form().tmrReconnectNetwork->isActive());
+
+    frmQVMain::Form().tmrReconnectNetwork->stop();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(lostBoxes(), 2);
+    QCOMPARE(m_boxes.size(), 2);
+}
+
+// The answer 401 is the server's word that the session is gone. For a signed-in user it is
+// said once, the user is signed out and the sign-in window comes back with the name; the call
+// gives no rowset and is not retried. Before the sign-in the refusal rowset is read as any.
+void TestGatewayRequest::sessionGone_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("signed in") << true;
+    QTest::newRow("not signed in") << false;
+}
+
+void TestGatewayRequest::sessionGone()
+{
+    QFETCH(bool, signedIn);
+    if (signedIn) {
+        QVMain::ActiveUser().SetSignedIn(7, 12, 991);
+        QVMain::ActiveUser().UserName = QStringLiteral("anna.becker");
+    }
+    Gateway().OnceConnected = true;
+    m_server.SetResponder([](const LocalHttpServer::Request&) {
+        LocalHttpServer::Answer answer =
+            EncipheredAnswer(Rowset(QStringLiteral("<z:row Result='0'/>")));
+        answer.status = 401;
+        return answer;
+    });
+
+    for (int request = 1; request <= 2; ++request) {
+        QString sql = QStringLiteral("EXEC qv_GetSomething");
+        qint32 estimate = 0;
+        const RecordsetPtr rs = Gateway().LoadADOFromWeb(sql, estimate);
+        // Signed out by the first, the second reads the refusal as any request before the
+        // sign-in.
+        QCOMPARE(bool(rs), request == 2 || !signedIn);
+    }
+    QCOMPARE(m_server.Requests().size(), 2);
+    QVERIFY(Gateway().ConnectionEnabled);
+    QVERIFY(!frmQVMain::Form().tmrReconnectNetwork->isActive());
+    QVERIFY(!QVMain::ActiveUser().ValidUser());
+    QCOMPARE(Gateway().blnSessionEnded, signedIn);
+    if (!signedIn) {
+        QVERIFY(m_boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().title, QStringLiteral("Session Ended"));
+    QVERIFY(frmQVLogin::Form().isVisible());
+    QCOMPARE(frmQVLogin::Form().txtUserName->text(), QStringLiteral("anna.becker"));
+    frmQVLogin::Unload();
+}
+
 void TestGatewayRequest::maskPasswords_data()
 {
     QTest::addColumn<QString>("answer");
@@ -656,5 +760,10 @@ void TestGatewayRequest::maskPasswords()
     QCOMPARE(QVDataAccess::MaskPasswords(answer), masked);
 }
 
-QTEST_MAIN(TestGatewayRequest)
+int main(int argc, char* argv[])
+{
+    QVApplication app(argc, argv);
+    TestGatewayRequest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_gatewayrequest.moc"

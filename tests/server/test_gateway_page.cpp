@@ -20,6 +20,7 @@ private slots:
     void readsTheSessionCookie_data();
     void readsTheSessionCookie();
     void answersEncipheredRowsetsAndSetsTheCookie();
+    void sessionGoneIsAnsweredApartFromALackingRight();
 };
 
 void GatewayPageTest::readsFormFields_data()
@@ -103,6 +104,66 @@ void GatewayPageTest::answersEncipheredRowsetsAndSetsTheCookie()
 
     QCOMPARE(page.Handle(body(QStringLiteral("DROP TABLE users")), {}, QString()).status, 400);
     QCOMPARE(page.Handle("strSQL=" + QByteArray("notcipher"), {}, QString()).status, 400);
+}
+
+// A request that needs a session and has none the server knows is answered 401, with the
+// refusal rowset all the same; a signed-in user lacking the right gets the refusal with 200.
+void GatewayPageTest::sessionGoneIsAnsweredApartFromALackingRight()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")), QStringLiteral("ann"),
+             QStringLiteral("pw"));
+    const SessionStore sessions(3600);
+    const ProcedureSettings settings;
+    Dispatcher dispatcher(db.database(), sessions, settings);
+    const Encryption cipher(QStringLiteral("PagePhrase1"));
+    GatewayPage page(dispatcher, cipher);
+    const auto send = [&](const QString& statement, const QByteArray& cookie) {
+        return page.Handle("strSQL=" + url::Encode(cipher.EncryptSQLData(statement)), cookie,
+                           QStringLiteral("127.0.0.1"));
+    };
+    const auto isRowset = [&](const GatewayPage::Answer& answer) {
+        const QByteArray text = answer.bodyLength < 0
+                                    ? answer.body
+                                    : answer.body.left(answer.bodyLength) + answer.bodyTail;
+        return bool(rowset::Recordset::Open(cipher.DecryptSQLData(QString::fromLatin1(text))));
+    };
+
+    const GatewayPage::Answer login =
+        send(QStringLiteral("EXEC LoginCheck 'ann', 'pw'"), QByteArray());
+    const QByteArray cookie = login.setCookie.split(';').first();
+    const auto rows =
+        rowset::Recordset::Open(cipher.DecryptSQLData(QString::fromLatin1(login.body)));
+    QVERIFY(rows && !rows->Eof());
+    const QString sessionSys = rows->Fields(QStringLiteral("SessionSys"))->Text();
+
+    const QString anySession = QStringLiteral("EXEC qv_GetContactGroups 1");
+    const QString administrator =
+        QStringLiteral("EXEC qv_UsersRemove @UserSys = 1, @Action = 'Disable'");
+    const GatewayPage::Answer lacking = send(administrator, cookie);
+    QCOMPARE(lacking.status, 200);
+    QVERIFY(isRowset(lacking));
+
+    const struct {
+        const char* name;
+        QByteArray cookie;
+    } gone[] = {{"no cookie", QByteArray()}, {"unknown session", "QVSession=0123abcd"}};
+    for (const auto& request : gone) {
+        for (const QString& statement : {anySession, administrator}) {
+            const GatewayPage::Answer answer = send(statement, request.cookie);
+            QVERIFY2(answer.status == GatewayPage::kSessionGone, request.name);
+            QVERIFY2(isRowset(answer), request.name);
+        }
+    }
+
+    QCOMPARE(send(QStringLiteral("EXEC SetSession @SessionSys = %1, @Action = 0").arg(sessionSys),
+                  cookie)
+                 .status,
+             200);
+    QCOMPARE(send(anySession, cookie).status, GatewayPage::kSessionGone);
+    // Before the sign-in nothing is refused for want of a session.
+    QCOMPARE(send(QStringLiteral("EXEC qv_CheckNetwork"), QByteArray()).status, 200);
 }
 
 QTEST_GUILESS_MAIN(GatewayPageTest)
