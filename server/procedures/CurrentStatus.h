@@ -39,8 +39,8 @@ void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change);
 // The organisation's first live Out status, or null when it has none.
 QVariant FirstOutStatus(const QSqlDatabase& db, qint32 organizationSys);
 
-// Makes the call's target organisation's first live Out status the contact's current one, changed by the
-// caller's session at now. Refuses when the organisation has none.
+// Makes the call's target organisation's first live Out status the contact's current one, changed
+// by the caller's session at now. Refuses when the organisation has none.
 void WriteOutStatus(ProcedureContext& context, qint32 contactSys, const QString& now);
 
 // A new user's first status, written with the user whichever way the user is added: the first
