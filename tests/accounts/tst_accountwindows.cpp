@@ -8,6 +8,7 @@
 #include "QVAccountNotes.h"
 #include "QVDateBox.h"
 #include "QVIndexTab.h"
+#include "QVMultiLineTextBox.h"
 #include "Screens.h"
 #include "WhenShown.h"
 #include "ctDropMenu.h"
