@@ -84,8 +84,8 @@ void frmQVAdmin::cmdDisableUser_Click()
                             dialogs::vbOKOnly | dialogs::vbCritical);
         txtSearch->clear();
         qint32 all = 0;
+        // The rebuild refills the check lists and ticks the highlighted user's memberships.
         BuildUserTab(QString(), all);
-        BuildGroups();
         if (lsvUsers->SelectedRow() >= 0)
             FillUserBoxes(lsvUsers->SelectedRow());
     });

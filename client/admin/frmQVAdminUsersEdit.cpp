@@ -204,8 +204,8 @@ void frmQVAdmin::cmdNewUser_Click()
         cmdEditUser->setText(QStringLiteral("&Edit"));
         cmdCancelUser_Click();
         qint32 all = 0;
+        // The rebuild refills the check lists and ticks the highlighted user's memberships.
         BuildUserTab(QString(), all);
-        BuildGroups();
         UserTabSelect(true);
     });
 }

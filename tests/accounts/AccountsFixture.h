@@ -23,6 +23,7 @@
 #include <QNetworkProxy>
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
 
 inline rowset::Recordset Rows(const QStringList& columns, const QList<QVector<QVariant>>& rows)
 {
@@ -42,6 +43,9 @@ struct ListedAccount {
     int primary;
     QString message;
     QString signup;
+    QString firstName = QStringLiteral("Ann");
+    // Without a value the address is made from the name.
+    std::optional<QString> email = std::nullopt;
 };
 
 inline rowset::Recordset Accounts(const QList<ListedAccount>& accounts)
@@ -60,9 +64,9 @@ inline rowset::Recordset Accounts(const QList<ListedAccount>& accounts)
                    a.name,
                    a.organizationSys,
                    "K" + a.name.left(3),
-                   "Ann",
+                   a.firstName,
                    a.name.left(3),
-                   a.name.left(3).toLower() + "@example.com",
+                   a.email.value_or(a.name.left(3).toLower() + "@example.com"),
                    "5551234567",
                    "",
                    "admin" + QString::number(a.customerSys),

@@ -1,15 +1,17 @@
 // The accounts console, the account editor, the notes control and the note manager against a
 // recording gateway double: the modes, the search and the list, the list's keys and menu, the
-// deferred openings, the account actions, the editor's openings and close lock, Submit, notes
-// and user actions.
+// deferred openings, the account actions, the e-mails to contacts and to a user, the editor's
+// openings and close lock, Submit, notes and user actions.
 
 #include "AccountRows.h"
 #include "AccountsFixture.h"
+#include "MailtoCatcher.h"
 #include "QVAccountNotes.h"
 #include "QVDateBox.h"
 #include "QVIndexTab.h"
 #include "QVMultiLineTextBox.h"
 #include "Screens.h"
+#include "VendorMail.h"
 #include "WhenShown.h"
 #include "ctDropMenu.h"
 #include "ctList.h"
@@ -63,6 +65,9 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(fx.Start());
+        VendorMail::SetSupportAddress(QStringLiteral("help@vendor.example"));
+        VendorMail::SetSignatureLines({"QUORVANE HOSTING", "Phone: 775-555-0100",
+                                       "Fax: 775-555-0101", "www.quorvane.example"});
     }
 
     void cleanup() { AccountsFixture::Unload(); }
@@ -363,6 +368,128 @@ private slots:
         console.cmdAccountActions_Click();
         QVERIFY(!console.ctMenuAccountActions->Enabled(2));
         frmQVTarquelAdmin::SetDropMenuRunner([](ctDropMenu& menu) { menu.PopUp(QCursor::pos()); });
+    }
+
+    // The console's e-mail: recipients and salutation by mode and by the checked rows (the
+    // current row is the one addressed when exactly one row is checked); the link joins
+    // addresses with "," and drops empty ones.
+    void emailToContacts_data()
+    {
+        QTest::addColumn<bool>("hosted");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("cc");
+        QTest::addColumn<QString>("bcc");
+        QTest::addColumn<QString>("salutation");
+        const QString support = QStringLiteral("help@vendor.example");
+        const QString own = QStringLiteral("anna@vendor.example");
+        const QString zoe = QStringLiteral("zoe@zephyr.example");
+        const QStringList several{"Zephyr Labs", "Intra Net", "Acme | Sons"};
+        const QString listOrder = QStringLiteral("abe@acme.example,zoe@zephyr.example");
+        QTest::newRow("staff, one checked")
+            << true << "Zephyr Labs" << QStringList{"Zephyr Labs"} << zoe << support << ""
+            << "Zoe,";
+        QTest::newRow("staff, one checked, another row current")
+            << true << "Zephyr Labs" << QStringList{"Acme | Sons"} << zoe << support << ""
+            << "Zoe,";
+        QTest::newRow("staff, several checked")
+            << true << "Main Office" << several << support << "" << listOrder << "Valued Customer,";
+        QTest::newRow("staff, none checked")
+            << true << "Zephyr Labs" << QStringList{} << support << ""
+            << ""
+            << "Valued Customer,";
+        QTest::newRow("staff, contact without name or address")
+            << true << "Intra Net" << QStringList{"Intra Net"} << "" << support << ""
+            << ",";
+        QTest::newRow("master administrator, one checked")
+            << false << "Zephyr Labs" << QStringList{"Zephyr Labs"} << zoe << own << ""
+            << "Zoe,";
+        QTest::newRow("master administrator, several checked")
+            << false << "Main Office" << several << own << "" << listOrder
+            << "Main Office Employee,";
+        QTest::newRow("master administrator, none checked")
+            << false << "Acme | Sons" << QStringList{} << own << ""
+            << ""
+            << "Main Office Employee,";
+    }
+
+    void emailToContacts()
+    {
+        QFETCH(bool, hosted);
+        QFETCH(QString, current);
+        QFETCH(QStringList, checked);
+        QFETCH(QString, to);
+        QFETCH(QString, cc);
+        QFETCH(QString, bcc);
+        QFETCH(QString, salutation);
+        fx.Reset(hosted);
+        fx.Answer(
+            "EXEC qv_GetCustomerInformation NULL",
+            Accounts(
+                {{57, "Zephyr Labs", 812, 1, 0, 0, "", "2024-03-05", "Zoe", "zoe@zephyr.example"},
+                 {58, "Acme | Sons", 813, 1, 0, 0, "", "2024-03-05", "Abe", "abe@acme.example"},
+                 {59, "Main Office", hosted ? 1 : 3, 1, 0, 0, "", "2024-03-05"},
+                 {61, "Intra Net", 814, 1, 1, 0, "", "2024-03-05", "", ""}}));
+        frmQVTarquelAdmin& console = OpenConsole();
+        Current(console, current);
+        for (const QString& name : checked)
+            console.ctAccountList->SetRowCheck(RowOf(console, name), 1);
+        frmQVTarquelAdmin::SetDropMenuRunner([](ctDropMenu&) {});
+        MailtoCatcher catcher;
+        console.cmdEmail_Click();
+        if (hosted) {
+            // Staff choose from the drop menu; its template item can never be chosen.
+            QVERIFY(catcher.opened.isEmpty());
+            QVERIFY(console.ctMenuEmail->Enabled(1));
+            QVERIFY(!console.ctMenuEmail->Enabled(2));
+            console.ctMenuEmail_ItemClick(2);
+            QVERIFY(catcher.opened.isEmpty());
+            console.ctMenuEmail_ItemClick(1);
+        }
+        frmQVTarquelAdmin::SetDropMenuRunner([](ctDropMenu& menu) { menu.PopUp(QCursor::pos()); });
+        QCOMPARE(catcher.opened.size(), 1);
+        const MailtoCatcher::Mail mail = MailtoCatcher::Read(catcher.opened[0]);
+        QCOMPARE(mail.to, to);
+        QCOMPARE(mail.cc, cc);
+        QCOMPARE(mail.bcc, bcc);
+        QCOMPARE(mail.subject, QString());
+        // Staff mail ends with three empty lines and the signature; an administrator's
+        // carries neither.
+        const QString body =
+            hosted ? salutation + "\r\n\r\n\r\n\r\nQUORVANE HOSTING\r\nPhone: 775-555-0100\r\n"
+                                  "Fax: 775-555-0101\r\nwww.quorvane.example\r\n"
+                   : salutation + "\r\n\r\n";
+        QCOMPARE(mail.body, body);
+        QVERIFY(fx.boxes.isEmpty());
+    }
+
+    void emailUserWritesToTheCurrentUser()
+    {
+        fx.Reset(true);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.BuildAccountUsersTab(false, 57);
+        const struct {
+            int row;
+            const char* to;
+            const char* salutation;
+        } cases[] = {{0, "ann@zephyr.example", "Ann,"}, {1, "sam@zephyr.example", "Sam,"}};
+        for (const auto& c : cases) {
+            MailtoCatcher catcher;
+            editor.ctAccountUsers->SetSelectedRow(c.row);
+            editor.mnuEmailUser_Click();
+            QCOMPARE(catcher.opened.size(), 1);
+            const MailtoCatcher::Mail mail = MailtoCatcher::Read(catcher.opened[0]);
+            QCOMPARE(mail.to, QString::fromLatin1(c.to));
+            QCOMPARE(mail.cc + mail.bcc + mail.subject, QString());
+            QCOMPARE(mail.body, QString::fromLatin1(c.salutation) +
+                                    "\r\n\r\n\r\n\r\nQUORVANE HOSTING\r\nPhone: 775-555-0100\r\n"
+                                    "Fax: 775-555-0101\r\nwww.quorvane.example\r\n");
+        }
+        MailtoCatcher catcher;
+        editor.ctAccountUsers->SetSelectedRow(-1);
+        editor.mnuEmailUser_Click();
+        QVERIFY(catcher.opened.isEmpty());
     }
 
     void editorOpenings_data()

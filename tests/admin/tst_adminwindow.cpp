@@ -414,6 +414,71 @@ private slots:
         QVERIFY(!admin.blnSkipItemCheck);
     }
 
+    // Every reload highlights a row again: the panel ticks that user's memberships (the reloads
+    // after an add and after a disable refill the groups once more), and no refill sends a
+    // membership change.
+    void aReloadTicksTheHighlightedUsersMemberships()
+    {
+        fx.Answer("EXEC qv_GetOrganizationGroups ",
+                  Rows({"Name", "GroupSys"}, {{"Management", 20}, {"Sales", 21}, {"Support", 22}}));
+        fx.Answer("EXEC qv_GetContactGroups 12", Rows({"GroupName"}, {{"Management"}, {"Sales"}}));
+        fx.Answer("EXEC qv_GetContactGroups 1", Rows({"GroupName"}, {{"Support"}}));
+        frmQVAdmin& admin = Open();
+        fx.answer = [](const dialogs::BoxRequest&) { return int(dialogs::vbYes); };
+        const struct {
+            const char* name;
+            std::function<void()> reload;
+        } reloads[] = {
+            {"show all", [&] { admin.cmdShowAll_Click(); }},
+            {"show disabled users", [&] { admin.chkShowDisabledUsers->click(); }},
+            {"tab switch",
+             [&] {
+                 admin.ROZAdmin->SetCurrTab(frmQVAdmin::GroupsLocationsTab);
+                 admin.ROZAdmin->SetCurrTab(frmQVAdmin::UsersTab);
+             }},
+            {"disable",
+             [&] {
+                 Select(admin, "Dunn");
+                 admin.cmdDisableUser->click();
+             }},
+            {"add",
+             [&] {
+                 admin.cmdNewUser->click();
+                 admin.txtUserName->setText("jdoe");
+                 admin.txtPassword->setText("pw1");
+                 admin.txtConfirmPassword->setText("pw1");
+                 admin.txtFirstName->setText("Jane");
+                 admin.txtLastName->setText("Doe");
+                 admin.txtEmailAddress->setText("jane@example.com");
+                 admin.cmdNewUser->click();
+             }},
+        };
+        for (const auto& r : reloads) {
+            Select(admin, "Cole");
+            QCOMPARE(Ticks(admin.lstGroups), (QList<bool>{false, false, true}));
+            fx.gateway.ClearRequests();
+            r.reload();
+            QVERIFY2(!fx.Sent("EXEC qv_GetUserList").isEmpty(), r.name);
+            const int row = admin.lsvUsers->SelectedRow();
+            QVERIFY2(row >= 0, r.name);
+            QCOMPARE(admin.txtUserName->text(), admin.lsvUsers->SubItem(row, 2));
+            QVERIFY2(Ticks(admin.lstGroups) == (row == RowOf(admin, "Becker")
+                                                    ? QList<bool>{true, true, false}
+                                                    : QList<bool>{false, false, true}),
+                     r.name);
+            QVERIFY2(fx.Sent("EXEC qv_ContactGroups").isEmpty(), r.name);
+            QVERIFY2(fx.Sent("EXEC qv_UserSecurityGroups").isEmpty(), r.name);
+            QVERIFY2(fx.Sent("UPDATE").isEmpty(), r.name);
+            QVERIFY(!admin.blnSkipItemCheck);
+        }
+        // The user's own tick afterwards is one change, sent once.
+        Select(admin, "Becker");
+        fx.gateway.ClearRequests();
+        admin.lstGroups->SetSelected(2, true);
+        QCOMPARE(fx.Sent("EXEC qv_ContactGroups"),
+                 QStringList{"EXEC qv_ContactGroupsAdd 12,22,45,3"});
+    }
+
     void addsAUser_data()
     {
         QTest::addColumn<bool>("stored");

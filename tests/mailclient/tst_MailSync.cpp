@@ -1,13 +1,13 @@
 #include "Dialogs.h"
 #include "EMail.h"
 #include "MailCalendar.h"
+#include "MailtoCatcher.h"
 #include "QVContact.h"
 #include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "modOutlookCalendar.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,15 +26,6 @@ const QDate kFirst(2026, 3, 2);
 const QDate kLast(2026, 3, 8);
 
 } // namespace
-
-class MailtoCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class TraceCatcher : public QVGatewayEvents
 {
@@ -495,11 +486,9 @@ void tst_MailSync::mailto()
 void tst_MailSync::composerOpensLink()
 {
     MailtoCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     EMail().CreateOutlookEmail(QStringLiteral("ann@example.com"), {}, {}, QStringLiteral("me"),
                                QStringLiteral("Hi"), QStringLiteral("Body"), QStringLiteral("/tmp"),
                                QStringLiteral("x.txt"), false);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     QCOMPARE(catcher.opened.size(), 1);
     QCOMPARE(catcher.opened[0].toEncoded(),
              QByteArray("mailto:ann@example.com?subject=Hi&body=Body"));
