@@ -176,6 +176,16 @@ void tst_CalendarWindow::initTestCase()
             rows.AddRow({900});
             return EncipheredAnswer(Answer(rows));
         }
+        if (statement.startsWith(QStringLiteral("EXEC qv_UpdateFutureStatus "))) {
+            rowset::Recordset rows({QStringLiteral("Result")});
+            rows.AddRow({1});
+            return EncipheredAnswer(Answer(rows));
+        }
+        if (statement.startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents 4, "))) {
+            rowset::Recordset rows({QStringLiteral("EventSys")});
+            rows.AddRow({statement.section(QStringLiteral(", "), 1, 1).toInt()});
+            return EncipheredAnswer(Answer(rows));
+        }
         return EncipheredAnswer(Answer(rowset::Recordset({QStringLiteral("Result")})));
     });
     dialogs::SetAnswerer([](const dialogs::BoxRequest&) { return int(dialogs::vbOK); });
@@ -549,7 +559,9 @@ void tst_CalendarWindow::ownItemGoesToTheMailClientInClientTime()
     QCOMPARE(mail.copies[0].end, QDateTime(kDay, QTime(11, 0)));
     QVERIFY(Statements().value(0).contains(
         QStringLiteral("@StartDate = '20260520 12:00', @ReturningDate = '20260520 13:00'")));
-    QVERIFY(Statements().value(0).contains(QStringLiteral("@OutlookEntryID = 'OL-1'")));
+    // The copy is written once the server stored the change; its new id is stored after it.
+    QVERIFY(Statements().value(0).contains(QStringLiteral("@OutlookEntryID = ''")));
+    QVERIFY(Statements().value(1).contains(QStringLiteral("@OutlookEntryID = 'OL-1'")));
     QCOMPARE(CalendarItemTag::Parse(window.ctDays->ItemTag(1)).MsgId, QStringLiteral("OL-1"));
 
     // A colleague's item never reaches the user's mail client; its id goes out as it was.
