@@ -9,6 +9,7 @@
 #include "RecordingGateway.h"
 #include "RowsetWriter.h"
 #include "Screens.h"
+#include "Twips.h"
 #include "ctCombo.h"
 #include "ctDays.h"
 #include "ctMonth.h"
@@ -119,6 +120,8 @@ private slots:
     void cleanup();
 
     void loadSendsTheChooserAndDayStatements();
+    void chooserWithoutAnAnswerKeepsThePersonalEntry();
+    void smallWindowIsEnlarged();
     void dayRows_data();
     void dayRows();
     void companyCalendarPrefixesTheName();
@@ -150,6 +153,8 @@ private:
     // Runs once while the gateway page answers the next day load, as events the client's
     // wait lets in would.
     std::function<void()> m_duringLoad;
+    // The chooser's request answered with no rowset.
+    bool m_noHeaders = false;
 };
 
 void tst_CalendarWindow::initTestCase()
@@ -161,7 +166,7 @@ void tst_CalendarWindow::initTestCase()
     m_server.SetResponder([this](const LocalHttpServer::Request& request) {
         const QString statement = RequestStatement(request);
         if (statement.startsWith(QStringLiteral("EXEC qv_GetCalendarHeaders ")))
-            return EncipheredAnswer(Answer(Headers()));
+            return EncipheredAnswer(m_noHeaders ? QStringLiteral("no rowset") : Answer(Headers()));
         if (statement.startsWith(QStringLiteral("EXEC qv_GetFutureStatuses ")) ||
             statement.startsWith(QStringLiteral("EXEC qv_GetCalendarDisplay "))) {
             const QList<Status> rows = m_statuses;
@@ -257,11 +262,36 @@ void tst_CalendarWindow::loadSendsTheChooserAndDayStatements()
     QCOMPARE(window.cboCalendarName->EntryText(0), QStringLiteral("Ann Lee Personal Calendar\nx"));
     QCOMPARE(window.cboCalendarName->EntryText(1), QStringLiteral("Management Team\nx"));
     QCOMPARE(window.cboCalendarName->EntryText(2), QStringLiteral("Sales"));
+    // The box shows the names without the Global mark.
+    QCOMPARE(window.cboCalendarName->itemText(1), QStringLiteral("Management Team"));
     QCOMPARE(window.cboCalendarName->ItemData(0), -1);
     QCOMPARE(window.cboCalendarName->ItemData(2), 6);
     QCOMPARE(window.windowTitle(), QStringLiteral("Quorvane Calendar - Ann Lee"));
     QCOMPARE(window.cmdDayTitle->text(), QStringLiteral("Wednesday, May 20, 2026"));
     QVERIFY(!window.blnCompanyCalendar);
+}
+
+void tst_CalendarWindow::chooserWithoutAnAnswerKeepsThePersonalEntry()
+{
+    m_noHeaders = true;
+    QVMain::DataAccess().OnceConnected = false;
+    frmQVCalendar& window = Open(0);
+    m_noHeaders = false;
+    QCOMPARE(window.cboCalendarName->EntryCount(), 1);
+    QCOMPARE(window.cboCalendarName->EntryText(0), QStringLiteral("Ann Lee Personal Calendar\nx"));
+    QCOMPARE(window.cboCalendarName->ItemData(0), -1);
+    QCOMPARE(window.cboCalendarName->ListIndex(), -1);
+    QCOMPARE(window.cboCalendarName->Text(), QStringLiteral("Ann Lee Personal Calendar"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quorvane Calendar - Ann Lee"));
+}
+
+void tst_CalendarWindow::smallWindowIsEnlarged()
+{
+    frmQVCalendar& window = Open(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(300, 700);
+    QTRY_COMPARE(window.size(), QSize(TwipsToPixels(8000), 700));
 }
 
 void tst_CalendarWindow::dayRows_data()
@@ -341,8 +371,7 @@ void tst_CalendarWindow::companyCalendarPrefixesTheName()
     m_server.ClearRequests();
     window.cboCalendarName->SetListIndex(1);
     QVERIFY(window.blnCompanyCalendar);
-    QCOMPARE(window.windowTitle(),
-             QStringLiteral("Quorvane Company Calendar - ") + window.cboCalendarName->Text());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quorvane Company Calendar - Management Team"));
     QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_GetCalendarDisplay ")).value(0),
              QStringLiteral("EXEC qv_GetCalendarDisplay 5, '20260520 00:00', '20260520 23:59'"));
     QCOMPARE(window.ctDays->ItemText(1), QStringLiteral("Smith, Ann - Dentist"));
