@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
@@ -80,6 +81,7 @@ private slots:
     void mailto_data();
     void mailto();
     void composerOpensLink();
+    void composerAttachesTheFile();
 };
 
 void tst_MailSync::initTestCase()
@@ -466,6 +468,43 @@ void tst_MailSync::composerOpensLink()
     QCOMPARE(catcher.opened.size(), 1);
     QCOMPARE(catcher.opened[0].toEncoded(),
              QByteArray("mailto:ann@example.com?subject=Hi&body=Body"));
+    QVERIFY(boxes.isEmpty());
+}
+
+// With an ordinary file at folder/name the mail goes through xdg-email with the file attached;
+// a missing file or a half-given attachment opens the link alone.
+void tst_MailSync::composerAttachesTheFile()
+{
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("args"));
+    QFile script(bin.filePath(QStringLiteral("xdg-email")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > " + log.toUtf8() + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile report(bin.filePath(QStringLiteral("report.txt")));
+    QVERIFY(report.open(QIODevice::WriteOnly));
+    report.close();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    MailtoCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    EMail().CreateOutlookEmail(QStringLiteral("ann@example.com"), {}, {}, {}, QStringLiteral("Hi"),
+                               {}, bin.path(), QStringLiteral("report.txt"), false);
+    EMail().CreateOutlookEmail(QStringLiteral("bo@example.com"), {}, {}, {}, {}, {}, bin.path(),
+                               QStringLiteral("missing.txt"), true);
+    EMail().CreateOutlookEmail(QStringLiteral("cy@example.com"), {}, {}, {}, {}, {}, {},
+                               QStringLiteral("report.txt"), true);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    qputenv("PATH", path);
+    QTRY_VERIFY(QFileInfo::exists(log));
+    QFile args(log);
+    QTRY_VERIFY(args.open(QIODevice::ReadOnly) && args.size() > 0);
+    QCOMPARE(QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("--attach"), report.fileName(),
+                          QStringLiteral("mailto:ann@example.com?subject=Hi")}));
+    QCOMPARE(catcher.opened.size(), 2);
+    QCOMPARE(catcher.opened[0].toEncoded(), QByteArray("mailto:bo@example.com"));
     QVERIFY(boxes.isEmpty());
 }
 
