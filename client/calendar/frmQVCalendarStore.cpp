@@ -167,8 +167,7 @@ void frmQVCalendar::UpdateAppointment(int& nIndex, int intStartMinute, int intEn
                     data.DBInNum(tag.CompanyCalendar ? Key(tag.CompanyCalendar) : QString()) +
                     QStringLiteral(", @OutlookEntryID = ") + data.DBIn(strEntryID) +
                     QStringLiteral(", @SessionSys = ") + QString::number(user.SessionSys());
-                const RecordsetPtr rsAnswer =
-                    data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
+                const RecordsetPtr rsAnswer = data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
                 if (AnswerKey(rsAnswer, QStringLiteral("Result")) == 1)
                     return true;
                 rsRefusal = rsAnswer;

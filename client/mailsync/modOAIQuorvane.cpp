@@ -24,7 +24,8 @@ void RegisterOutlookAddin()
 
 void UnregisterOfficeAddins()
 {
-    for (const char* application : {"Access", "Excel", "FrontPage", "Outlook", "PowerPoint", "Word"})
+    for (const char* application :
+         {"Access", "Excel", "FrontPage", "Outlook", "PowerPoint", "Word"})
         DeleteAddinKey(QString::fromLatin1(application));
 }
 

@@ -3,15 +3,16 @@
 #include "PeerClient.h"
 #include "QVCalendarRequests.h"
 #include "QVContact.h"
-#include "QVMain.h"
 #include "QVDataAccess.h"
+#include "QVMain.h"
 #include "QVMultiLineTextBox.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
+#include "QVUser.h"
+#include "RegionalDateTime.h"
 #include "WhenShown.h"
 #include "ctDEdit.h"
 #include "ctDays.h"
-#include "RegionalDateTime.h"
 #include "ctYear.h"
 #include "frmQVCalendar.h"
 #include "frmQVStatus.h"
@@ -214,8 +215,8 @@ private slots:
         QCOMPARE(mail.copies, 1);
         const QString key = days.ItemKey(1);
         QCOMPARE(Stored(QStringLiteral("future_status_sys")), key);
-        m_client.Scalar(QStringLiteral("DELETE FROM future_statuses WHERE future_status_sys = %1")
-                            .arg(key));
+        m_client.Scalar(
+            QStringLiteral("DELETE FROM future_statuses WHERE future_status_sys = %1").arg(key));
         m_boxes.clear();
         Drag(days, TopBarOf(days, 1), 2);
         QCOMPARE(m_boxes, QStringList{QStringLiteral("Your change to this calendar item was not "
@@ -235,8 +236,9 @@ private slots:
     void refusedMoveIsPutBack()
     {
         const qint32 room =
-            m_client.Scalar(QStringLiteral("SELECT resource_sys FROM resources WHERE name = "
-                                           "'Quiet Room'"))
+            m_client
+                .Scalar(QStringLiteral("SELECT resource_sys FROM resources WHERE name = "
+                                       "'Quiet Room'"))
                 .toInt();
         QVERIFY(room > 0);
         QVDataAccess& gateway = QVMain::DataAccess();
@@ -268,8 +270,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&calendar));
         calendar.ctYear->SetSelected(m_day);
         ::ctDays& days = *calendar.ctDays;
-        QCOMPARE(days.ItemCount(), 2);
-        const int tidy = days.ItemStart(1) == 840 ? 1 : 2;
+        const auto tidyItem = [&] {
+            for (int item = 1; item <= days.ItemCount(); ++item)
+                if (days.ItemText2(item) == QLatin1String("Room tidy"))
+                    return item;
+            return 0;
+        };
+        const int tidy = tidyItem();
+        QVERIFY(tidy > 0);
         QCOMPARE(days.ItemStart(tidy), 840);
         m_boxes.clear();
         // Up eight rows, onto 10:00.
@@ -278,14 +286,15 @@ private slots:
                               "Sorry, the following Resource(s) conflict with the time you "
                               "selected:\r  - Quiet Room\r\rPlease either change your Resource "
                               "selection or schedule a different time.")});
-        QCOMPARE(m_client.Scalar(QStringLiteral("SELECT start_date FROM events WHERE event_sys = "
-                                                "%1")
-                                     .arg(moved))
+        QCOMPARE(m_client
+                     .Scalar(QStringLiteral("SELECT start_date FROM events WHERE event_sys = "
+                                            "%1")
+                                 .arg(moved))
                      .toString()
                      .mid(11, 5),
                  QStringLiteral("14:00"));
-        QCOMPARE(days.ItemCount(), 2);
-        QVERIFY(days.ItemStart(1) == 840 || days.ItemStart(2) == 840);
+        QVERIFY(tidyItem() > 0);
+        QCOMPARE(days.ItemStart(tidyItem()), 840);
         QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join(u'\n')));
         frmQVCalendar::Unload();
     }

@@ -497,9 +497,9 @@ void tst_MailSync::composerAttachesTheFile()
                                QStringLiteral("report.txt"), true);
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     qputenv("PATH", path);
-    QTRY_VERIFY(QFileInfo::exists(log));
+    QTRY_VERIFY(QFileInfo(log).size() > 0);
     QFile args(log);
-    QTRY_VERIFY(args.open(QIODevice::ReadOnly) && args.size() > 0);
+    QVERIFY(args.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("--attach"), report.fileName(),
                           QStringLiteral("mailto:ann@example.com?subject=Hi")}));
