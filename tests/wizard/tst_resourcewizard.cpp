@@ -23,6 +23,7 @@
 #include "modQVMainLists.h"
 #include "modQVRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -137,6 +138,8 @@ private slots:
     void removeContactCountsAsAChange();
     void excludeMe();
     void futureStatusTravelsBetweenPages();
+    void handlersReachedByClicks();
+    void statusTypeAhead();
     void conflictTip();
     void selectResourcesDropsUntickable();
     void focusTimerLastRequestWins();
@@ -1009,6 +1012,102 @@ void tst_ResourceWizard::futureStatusTravelsBetweenPages()
     QCOMPARE(w.EventRecord().FutureStatusSys, 0);
     QCOMPARE(w.EventRecord().AutoReturnStatusSys, 0);
     QVERIFY(!w.cboFutureStatus->isEnabled());
+}
+
+namespace
+{
+
+// A click on a check box's indicator, where a click toggles it.
+void ClickBox(QVCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+} // namespace
+
+void tst_ResourceWizard::handlersReachedByClicks()
+{
+    QVMain::ActiveUser().SetRights({10000016});
+    frmQVResourceWizard& w = Open();
+    w.show();
+    w.cmdNext->click();
+    QCOMPARE(w.strStepMarker, QStringLiteral("TIME"));
+    const QList<QPushButton*> hours{w.cmdOneHour, w.cmdTwoHours, w.cmdThreeHours, w.cmdFourHours};
+    for (int n = 4; n >= 1; --n) {
+        QTest::mouseClick(hours[n - 1], Qt::LeftButton);
+        QCOMPARE(w.EventRecord().EndDateTime, QStringLiteral("6/2/2026 %1:00:00 %2")
+                                                  .arg((10 + n - 1) % 12 + 1)
+                                                  .arg(10 + n >= 12 ? "PM" : "AM"));
+    }
+    w.cmdNext->click();
+    w.cmdNext->click();
+    QCOMPARE(w.rozTab->CurrTab(), 2);
+    for (const bool advanced : {false, true}) {
+        QVCheckBox* add = advanced ? w.chkAddFutureStatus : w.chkAddFutureStatusWizard;
+        QComboBox* status = advanced ? w.cboFutureStatus : w.cboFutureStatusWizard;
+        QComboBox* autoReturn = advanced ? w.cboAutoReturnStatus : w.cboAutoReturnStatusWizard;
+        QVCheckBox* accept = advanced ? w.chkAutoAccept : w.chkAutoAcceptWizard;
+        QPushButton* message = advanced ? w.cmdFutureStatusMessage : w.cmdFutureStatusMessageWizard;
+        ClickBox(add);
+        QCOMPARE(w.EventRecord().FutureStatus, quint8(1));
+        QVERIFY(status->isEnabled() && message->isEnabled());
+        status->setCurrentIndex(1);
+        QCOMPARE(w.EventRecord().FutureStatusSys, 4);
+        autoReturn->setCurrentIndex(0);
+        QCOMPARE(w.EventRecord().AutoReturnStatusSys, 3);
+        ClickBox(accept);
+        QCOMPARE(w.EventRecord().AutoAccept, quint8(1));
+        // The note window opens on the default message; closing it returns to the wizard.
+        w.EventRecord().FutureStatusMessage.clear();
+        QTimer::singleShot(0, [] {
+            if (QWidget* note = QApplication::activeModalWidget())
+                note->close();
+        });
+        QTest::mouseClick(message, Qt::LeftButton);
+        QCOMPARE(w.EventRecord().FutureStatusMessage,
+                 QStringLiteral("Event: Review\r\nCreated By: Ann Lee"));
+        ClickBox(add);
+        QCOMPARE(w.EventRecord().FutureStatus, quint8(0));
+        QCOMPARE(w.EventRecord().FutureStatusSys, 0);
+        QCOMPARE(w.EventRecord().AutoAccept, quint8(0));
+        if (!advanced) {
+            w.cmdNext->click();
+            QCOMPARE(w.rozTab->CurrTab(), 3);
+        }
+    }
+}
+
+void tst_ResourceWizard::statusTypeAhead()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    w.chkAddFutureStatus->SetValue(1);
+    for (QComboBox* combo : {w.cboFutureStatus, w.cboAutoReturnStatus}) {
+        const auto stored = [&] {
+            return combo == w.cboFutureStatus ? w.EventRecord().FutureStatusSys
+                                              : w.EventRecord().AutoReturnStatusSys;
+        };
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_M);
+        QCOMPARE(combo->currentText(), QStringLiteral("Meeting"));
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("eeting"));
+        QCOMPARE(stored(), 3);
+        // A letter no status goes on with is swallowed.
+        QTest::keyClick(combo, Qt::Key_X);
+        QCOMPARE(combo->currentText(), QStringLiteral("Meeting"));
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("eeting"));
+        QTest::keyClick(combo, Qt::Key_E);
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("eting"));
+        // Backspace shortens the search; at its first letter it clears the box: no status.
+        QTest::keyClick(combo, Qt::Key_Backspace);
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("eeting"));
+        QTest::keyClick(combo, Qt::Key_Backspace);
+        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(stored(), 0);
+        QTest::keyClicks(combo, QStringLiteral("i"));
+        QCOMPARE(combo->currentText(), QStringLiteral("In"));
+        QCOMPARE(stored(), 4);
+    }
 }
 
 void tst_ResourceWizard::conflictTip()
