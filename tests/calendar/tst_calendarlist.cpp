@@ -8,6 +8,7 @@
 #include "QVOrganization.h"
 #include "QVResourceTree.h"
 #include "QVSettings.h"
+#include "QVStatus.h"
 #include "QVUser.h"
 #include "RecordingGateway.h"
 #include "RowsetWriter.h"
@@ -20,6 +21,7 @@
 #include "ctYear.h"
 #include "frmQVCalendar.h"
 #include "modQVErrorManagement.h"
+#include "modQVMainLists.h"
 
 #include <QDateEdit>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ rowset::Recordset EventRows()
                             "FutureStatus", "AutoReturnStatus", "ResourceNameString",
                             "ContactNameString", "ContactSys"});
     rows.AddRow({55, "Launch", "", "2026-05-06 10:00", "2026-05-06 11:00", "2026-05-06 10:00",
-                 "2026-05-06 11:00", "Bo Cole", "Out", "In", "Room A", "Al Ames, Bo Cole", 40});
+                 "2026-05-06 11:00", "Bo Cole", 3, 0, "Room A", "Al Ames, Bo Cole", 40});
     return rows;
 }
 
@@ -148,6 +150,10 @@ void tst_CalendarList::initTestCase()
     QVMain::ActiveUser().SetSignedIn(345, kMe, 991);
     QVMain::ActiveContact().ContactSys = kMe;
     QVMain::ActiveOrganization().OrganizationSys = 12;
+    auto meeting = std::make_shared<QVStatus>();
+    meeting->StatusSys = 3;
+    meeting->StatusText = QStringLiteral("Meeting");
+    modQVMain::colAvailableStatuses().Add(meeting, meeting->Key());
     m_server.SetResponder([](const LocalHttpServer::Request& request) {
         const QString sql = RequestStatement(request);
         const auto answer = [](const rowset::Recordset& rows) {
@@ -310,6 +316,9 @@ void tst_CalendarList::listCellsOneByOne()
     QCOMPARE(resources.ctEventList->ColumnCount(), 10);
     QCOMPARE(resources.ctEventList->CellText(0, 3), QStringLiteral("Launch\r\n"));
     QCOMPARE(resources.ctEventList->CellText(0, 10), QStringLiteral("Al Ames, Bo Cole"));
+    // The event's status keys show as the statuses' names; 0 shows nothing.
+    QCOMPARE(resources.ctEventList->CellText(0, 7), QStringLiteral("Meeting"));
+    QCOMPARE(resources.ctEventList->CellText(0, 8), QString());
     QCOMPARE(resources.ctEventList->RowHiddenText(0), QStringLiteral("40|"));
 }
 
