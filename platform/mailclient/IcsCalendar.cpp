@@ -1,5 +1,6 @@
 #include "IcsCalendar.h"
 
+#include "IcsDocument.h"
 #include "IcsFile.h"
 #include "RegionalDateTime.h"
 
@@ -113,27 +114,35 @@ Listing ListEvents(const QString& file, const QDateTime& from, const QDateTime& 
                    const QString& userAddress)
 {
     Listing listing;
-    const ics::Root root = ics::Read(file);
-    if (!root)
+    ics::Document document(file, ics::Document::Use::List);
+    icalcomponent* root = document.Calendar();
+    if (!root) {
+        listing.refusal = document.Refusal();
         return listing;
-    const bool complete =
-        ics::Expand(root.get(), from, to, toIncluded, [&](const ics::Instance& instance) {
-            icalcomponent* e = instance.event;
-            CalendarEvent event;
-            event.uid = ics::Text(icalcomponent_get_uid(e));
-            event.recurring = instance.recurring;
-            event.start = instance.start;
-            event.end = instance.end;
-            event.allDay = instance.allDay;
-            event.summary = ics::Text(icalcomponent_get_summary(e));
-            event.location = ics::Text(icalcomponent_get_location(e));
-            event.sensitivity = SensitivityOf(e);
-            event.busy = BusyOf(e);
-            FillMeeting(e, userAddress, event);
-            event.created = Stamp(root.get(), e, ICAL_CREATED_PROPERTY);
-            event.lastModified = Stamp(root.get(), e, ICAL_LASTMODIFIED_PROPERTY);
-            listing.events.append(event);
-        });
+    }
+    const auto fill = [&](const ics::Instance& instance) {
+        icalcomponent* e = instance.event;
+        CalendarEvent event;
+        event.uid = ics::Text(icalcomponent_get_uid(e));
+        event.recurring = instance.recurring;
+        event.start = instance.start;
+        event.end = instance.end;
+        event.allDay = instance.allDay;
+        event.summary = ics::Text(icalcomponent_get_summary(e));
+        event.location = ics::Text(icalcomponent_get_location(e));
+        event.sensitivity = SensitivityOf(e);
+        event.busy = BusyOf(e);
+        FillMeeting(e, userAddress, event);
+        event.created = Stamp(root, e, ICAL_CREATED_PROPERTY);
+        event.lastModified = Stamp(root, e, ICAL_LASTMODIFIED_PROPERTY);
+        listing.events.append(event);
+    };
+    const bool complete = ics::Expand(root, from, to, toIncluded, fill, document.Work());
+    if (document.Work().Refused()) {
+        listing.events.clear();
+        listing.refusal = document.Refusal();
+        return listing;
+    }
     std::stable_sort(
         listing.events.begin(), listing.events.end(),
         [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
@@ -143,7 +152,7 @@ Listing ListEvents(const QString& file, const QDateTime& from, const QDateTime& 
 
 bool IsCalendarFile(const QString& file)
 {
-    return ics::Read(file) != nullptr;
+    return ics::Document(file).Calendar() != nullptr;
 }
 
 QStringList CalendarFiles(const QString& file)

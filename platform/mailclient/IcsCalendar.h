@@ -37,10 +37,13 @@ struct Listing {
     enum Outcome { Complete, Partial, Unreadable };
     Outcome outcome = Unreadable;
     QList<CalendarEvent> events; // by start
+    QString refusal;             // Unreadable: why the file is refused, naming it; or empty
 };
 
 // The appointments of file starting from `from` up to `to` (with toIncluded, up to and
-// including it). userAddress decides the meeting state and the response.
+// including it). userAddress decides the meeting state and the response. A file missing from a
+// folder that exists is made an empty calendar. A file that asks more of the reader than its
+// bounds allow (nesting, time-zone changes, instances of a series or of the range) is refused.
 Listing ListEvents(const QString& file, const QDateTime& from, const QDateTime& to, bool toIncluded,
                    const QString& userAddress);
 

@@ -2,10 +2,9 @@
 
 #include "RegionalDateTime.h"
 
-#include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
+#include <QTimeZone>
 
 namespace mailclient::ics
 {
@@ -125,9 +124,15 @@ QDateTime EndOf(const QDateTime& start, const Length& length)
     return length.days != 0 ? start.addDays(length.days) : start.addSecs(length.seconds);
 }
 
+QString SeriesName(icalcomponent* event)
+{
+    return QStringLiteral("the series \"%1\"").arg(Text(icalcomponent_get_uid(event)));
+}
+
 void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtstart,
                   const QSet<qint64>& moved, const QDateTime& from, const QDateTime& to,
-                  bool toIncluded, const std::function<void(const Instance&)>& visit)
+                  bool toIncluded, const std::function<void(const Instance&)>& visit,
+                  Budget& budget)
 {
     const icaltimetype first = ValueTime(dtstart);
     const Zone zone = ZoneOf(root, dtstart, first);
@@ -148,6 +153,8 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
         seen.insert(key);
         if (!InRange(start, from, to, toIncluded))
             return;
+        if (!budget.List())
+            return;
         Instance instance;
         instance.event = event;
         instance.start = start;
@@ -159,26 +166,42 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
         visit(instance);
     };
 
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+         p && !budget.Refused(); p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
         const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        // Finer rules can spin inside libical for minutes without giving an instance.
+        if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE) {
+            budget.reason = SeriesName(event) + QStringLiteral(" repeats more often than hourly");
+            break;
+        }
         icalrecur_iterator* it = icalrecur_iterator_new(rule, first);
         if (!it)
             continue;
         // Start near the range; a margin of a day covers the shift between zones.
         if (rule.count == 0 && seriesStart < from.addDays(-1))
             icalrecur_iterator_set_start(it, InFrame(from.addDays(-1), zone, allDay));
+        int instances = 0;
         for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
              t = icalrecur_iterator_next(it)) {
+            if (++instances > kMaxSeriesInstances) {
+                budget.reason = SeriesName(event) +
+                                QStringLiteral(" repeats more than %1 times before the range ends")
+                                    .arg(kMaxSeriesInstances);
+                break;
+            }
+            if (instances % 1024 == 0 && !budget.InTime())
+                break;
             const QDateTime start = InZone(t, zone);
             if (start > to)
                 break;
             offer(t, start);
+            if (budget.Refused())
+                break;
         }
         icalrecur_iterator_free(it);
     }
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+         p && !budget.Refused(); p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
         const icaltimetype t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
         if (!icaltime_is_null_time(t))
@@ -191,36 +214,6 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
 QString Text(const char* text)
 {
     return text ? QString::fromUtf8(text) : QString();
-}
-
-Root Read(const QString& file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = in.readAll();
-    Root root(icalparser_parse_string(bytes.constData()));
-    if (root && icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
-        // Several top-level components come back wrapped in an XROOT.
-        icalcomponent* calendar =
-            icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
-        if (!calendar)
-            return {};
-        icalcomponent_remove_component(root.get(), calendar);
-        root.reset(calendar);
-    }
-    return root;
-}
-
-bool Save(const QString& file, icalcomponent* root)
-{
-    char* text = icalcomponent_as_ical_string_r(root);
-    if (!text)
-        return false;
-    QSaveFile out(file);
-    const bool written = out.open(QIODevice::WriteOnly) && out.write(text) >= 0 && out.commit();
-    icalmemory_free_buffer(text);
-    return written;
 }
 
 QDateTime LocalTime(icalcomponent* root, icalproperty* property, icaltimetype* raw)
@@ -240,7 +233,7 @@ icaltimetype UtcTime(const QDateTime& moment)
 }
 
 bool Expand(icalcomponent* root, const QDateTime& from, const QDateTime& to, bool toIncluded,
-            const std::function<void(const Instance&)>& visit)
+            const std::function<void(const Instance&)>& visit, Budget& budget)
 {
     bool complete = true;
     // The original starts of moved occurrences, by series.
@@ -251,8 +244,8 @@ bool Expand(icalcomponent* root, const QDateTime& from, const QDateTime& to, boo
             moved[Text(icalcomponent_get_uid(e))].insert(LocalTime(root, rid).toSecsSinceEpoch());
     }
     static const QSet<qint64> none;
-    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
-         e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
+         e && budget.InTime(); e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
         icalproperty* dtstart = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
         const QDateTime start = dtstart ? LocalTime(root, dtstart) : QDateTime();
         if (!start.isValid()) {
@@ -265,11 +258,13 @@ bool Expand(icalcomponent* root, const QDateTime& from, const QDateTime& to, boo
         if (series && !override) {
             const auto found = moved.constFind(Text(icalcomponent_get_uid(e)));
             ExpandSeries(root, e, dtstart, found != moved.constEnd() ? *found : none, from, to,
-                         toIncluded, visit);
+                         toIncluded, visit, budget);
             continue;
         }
         if (!InRange(start, from, to, toIncluded))
             continue;
+        if (!budget.List())
+            break;
         Instance instance;
         instance.event = e;
         instance.start = start;

@@ -1,27 +1,16 @@
 #pragma once
 
+#include "IcsLimits.h"
+
 #include <QDateTime>
 #include <QString>
-#include <QTimeZone>
 #include <functional>
 #include <libical/ical.h>
-#include <memory>
 
-// libical at work on one calendar file: reading, saving, the times of its properties as local
-// times, and the expansion of its events into the instances of a range.
+// libical at work on one calendar: the times of its properties as local times, and the
+// expansion of its events into the instances of a range.
 namespace mailclient::ics
 {
-
-struct ComponentFree {
-    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
-};
-using Root = std::unique_ptr<icalcomponent, ComponentFree>;
-
-// The VCALENDAR of file; null when the file cannot be read or holds no calendar.
-Root Read(const QString& file);
-
-// Writes root to file atomically; false when it could not be written.
-bool Save(const QString& file, icalcomponent* root);
 
 // The local time of a DTSTART, DTEND, RECURRENCE-ID, EXDATE or stamp property; a date alone
 // is its local midnight. raw, when given, receives the value as written.
@@ -42,9 +31,10 @@ struct Instance {
 };
 
 // Calls visit for every instance starting in [from, to] (toIncluded) or [from, to), unordered.
-// False when an event could not be read (no start).
+// False when an event could not be read (no start). Stops, with budget's reason set, when a
+// series or the range holds more instances than allowed.
 bool Expand(icalcomponent* root, const QDateTime& from, const QDateTime& to, bool toIncluded,
-            const std::function<void(const Instance&)>& visit);
+            const std::function<void(const Instance&)>& visit, Budget& budget);
 
 QString Text(const char* text);
 

@@ -1,6 +1,7 @@
 #include "MailCalendar.h"
 
 #include "IcsCalendar.h"
+#include "IcsDocument.h"
 #include "IcsFile.h"
 #include "RegionalDateTime.h"
 
@@ -53,16 +54,20 @@ bool IsSeries(icalcomponent* event)
 
 QDateTime FromDateNumber(const QString& text, bool* ok)
 {
+    // Past 31 December 9999 no date can be named.
+    static const double last = double(text::DayZero().daysTo(QDate(9999, 12, 31)));
     const double number = QLocale().toDouble(text, ok);
-    if (!*ok || text.isEmpty() || !text.front().isDigit())
+    if (!*ok || text.isEmpty() || !text.front().isDigit() || !std::isfinite(number) ||
+        number >= last + 1)
         return *ok = false, QDateTime();
     const double day = std::floor(number);
     const qint64 seconds = qRound64((number - day) * 86400.0);
     return text::LocalDateTime(text::DayZero().addDays(qint64(day)), QTime(0, 0)).addSecs(seconds);
 }
 
-Target Resolve(icalcomponent* root, const QString& id)
+Target Resolve(ics::Document& document, const QString& id)
 {
+    icalcomponent* root = document.Calendar();
     Target target;
     if (id.isEmpty())
         return target;
@@ -81,15 +86,19 @@ Target Resolve(icalcomponent* root, const QString& id)
         const QDateTime start = FromDateNumber(id.mid(uid.size()), &ok);
         if (!ok)
             continue;
-        ics::Expand(root, start.addSecs(-1), start.addSecs(1), true,
-                    [&](const ics::Instance& instance) {
-                        if (!target.event && instance.recurring && Uid(instance.event) == uid &&
-                            qAbs(instance.start.secsTo(start)) < 1) {
-                            target.event = instance.event;
-                            target.original = instance.original;
-                            target.seriesStart = instance.dtstart;
-                        }
-                    });
+        ics::Expand(
+            root, start.addSecs(-1), start.addSecs(1), true,
+            [&](const ics::Instance& instance) {
+                if (!target.event && instance.recurring && Uid(instance.event) == uid &&
+                    qAbs(instance.start.secsTo(start)) < 1) {
+                    target.event = instance.event;
+                    target.original = instance.original;
+                    target.seriesStart = instance.dtstart;
+                }
+            },
+            document.Work());
+        if (document.Work().Refused())
+            return {};
         // A moved occurrence is also found by the start it had in the series.
         for (icalcomponent* o = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
              o && !target.event;
@@ -190,24 +199,23 @@ icalcomponent* Detach(icalcomponent* root, const Target& target)
     return event;
 }
 
-void RemoveAll(icalcomponent* root, const QString& uid)
+void RemoveAll(ics::Document& document, const QString& uid)
 {
+    icalcomponent* root = document.Calendar();
     for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;) {
         icalcomponent* next = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT);
-        if (Uid(e) == uid) {
-            icalcomponent_remove_component(root, e);
-            icalcomponent_free(e);
-        }
+        if (Uid(e) == uid)
+            document.Remove(e);
         e = next;
     }
 }
 
-void Remove(icalcomponent* root, const Target& target)
+void Remove(ics::Document& document, const Target& target)
 {
     if (!target.event)
         return;
     if (!target.series) {
-        RemoveAll(root, target.uid);
+        RemoveAll(document, target.uid);
         return;
     }
     icalproperty* seriesStart =
@@ -218,8 +226,7 @@ void Remove(icalcomponent* root, const Target& target)
             target.series, OccurrenceProperty(icalproperty_new_exdate(icalvalue_get_datetime(
                                                   icalproperty_get_value(rid))),
                                               seriesStart));
-        icalcomponent_remove_component(root, target.event);
-        icalcomponent_free(target.event);
+        document.Remove(target.event);
     } else {
         icalcomponent_add_property(
             target.series,
@@ -228,10 +235,10 @@ void Remove(icalcomponent* root, const Target& target)
     Stamp(target.series);
 }
 
-PushResult Saved(icalcomponent* root, PushResult result)
+PushResult Saved(const ics::Document& document, PushResult result)
 {
-    if (!ics::Save(File(), root))
-        return {PushResult::Failed, QString(), false};
+    if (!document.Save())
+        return {PushResult::Failed, QString(), false, {}};
     return result;
 }
 
@@ -250,17 +257,20 @@ QString CalendarFile()
 PushResult Push(Client client, const Appointment& appointment, bool remove)
 {
     if (File().isEmpty())
-        return {PushResult::NoClient, QString(), false};
-    const ics::Root root = ics::Read(File());
+        return {PushResult::NoClient, QString(), false, {}};
+    ics::Document document(File(), ics::Document::Use::Push);
+    icalcomponent* root = document.Calendar();
+    const Target target = root ? Resolve(document, appointment.id.trimmed()) : Target();
+    if (!document.Refusal().isEmpty())
+        return {PushResult::Failed, QString(), false, document.Refusal()};
     if (!root)
-        return {PushResult::NoClient, QString(), false};
-    const Target target = Resolve(root.get(), appointment.id.trimmed());
+        return {PushResult::NoClient, QString(), false, {}};
     if (remove) {
-        Remove(root.get(), target);
-        return Saved(root.get(), {PushResult::Deleted, QString(), false});
+        Remove(document, target);
+        return Saved(document, {PushResult::Deleted, QString(), false, {}});
     }
     if (client == Client::GroupWise) {
-        icalcomponent* event = NewEvent(root.get());
+        icalcomponent* event = NewEvent(root);
         Write(event, appointment);
         icalcomponent_add_property(
             event, icalproperty_new_description(appointment.body.toUtf8().constData()));
@@ -270,18 +280,18 @@ PushResult Push(Client client, const Appointment& appointment, bool remove)
         icalproperty_set_x_name(mark, kBusyMark);
         icalcomponent_add_property(event, mark);
         const QString id = Uid(event);
-        Remove(root.get(), target);
-        return Saved(root.get(), {PushResult::Stored, id, true});
+        Remove(document, target);
+        return Saved(document, {PushResult::Stored, id, true, {}});
     }
     icalcomponent* event = target.event;
     if (target.series && !icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
-        event = Detach(root.get(), target);
+        event = Detach(root, target);
     else if (!event)
-        event = NewEvent(root.get());
+        event = NewEvent(root);
     Write(event, appointment);
     WriteBusy(event);
     const QString id = target.series ? OccurrenceId(target.uid, appointment.start) : Uid(event);
-    return Saved(root.get(), {PushResult::Stored, id, !target.event});
+    return Saved(document, {PushResult::Stored, id, !target.event, {}});
 }
 
 } // namespace mailclient

@@ -24,15 +24,19 @@ struct PushResult {
     Outcome outcome = NoClient;
     QString id;           // the stored item's id; empty unless Stored
     bool created = false; // Stored as a new item, not as a change of the one named
+    QString refusal;      // Failed: why the file is refused, naming it; or empty
 };
 
-// The calendar file; empty while none is chosen, and then every push answers NoClient.
+// The calendar file; empty while none is chosen, and then every push answers NoClient. A file
+// missing from a folder that exists is made an empty calendar by the first push.
 void SetCalendarFile(const QString& file);
 QString CalendarFile();
 
 // Creates or replaces the appointment (or, with remove, deletes the item of appointment.id).
 // Outlook changes a known item in place; GroupWise adds a new one, then removes the old. An
-// occurrence of a series is changed by a moved occurrence and removed by an exclusion.
+// occurrence of a series is changed by a moved occurrence and removed by an exclusion. Only
+// the components the push changes are written anew; the rest of the file stays as it was. A file
+// the reader refuses is left untouched.
 PushResult Push(Client client, const Appointment& appointment, bool remove);
 
 } // namespace mailclient

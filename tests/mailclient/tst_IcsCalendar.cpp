@@ -12,6 +12,7 @@ Q_DECLARE_METATYPE(mailclient::Busy)
 Q_DECLARE_METATYPE(mailclient::Sensitivity)
 Q_DECLARE_METATYPE(mailclient::Meeting)
 Q_DECLARE_METATYPE(mailclient::Response)
+Q_DECLARE_METATYPE(mailclient::Client)
 
 namespace
 {
@@ -75,7 +76,8 @@ private slots:
     void removal_data();
     void removal();
     void groupWiseAddsThenRemoves();
-    void noCalendarIsNoClient();
+    void calendarFromNothing_data();
+    void calendarFromNothing();
 };
 
 void tst_IcsCalendar::initTestCase()
@@ -172,7 +174,7 @@ void tst_IcsCalendar::listingOrderAndRange()
 
 void tst_IcsCalendar::unreadableFile()
 {
-    QCOMPARE(Week(dir.filePath(QStringLiteral("missing.ics"))).outcome, Listing::Unreadable);
+    QCOMPARE(Week(dir.filePath(QStringLiteral("gone/missing.ics"))).outcome, Listing::Unreadable);
     QFile text(dir.filePath(QStringLiteral("notes.txt")));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("just some notes\n");
@@ -374,18 +376,42 @@ void tst_IcsCalendar::groupWiseAddsThenRemoves()
     QVERIFY(Find(after, occurrence.id, At(3, 4, 8)));
 }
 
-void tst_IcsCalendar::noCalendarIsNoClient()
+void tst_IcsCalendar::calendarFromNothing_data()
 {
+    QTest::addColumn<Client>("client");
+    QTest::newRow("Outlook") << Client::Outlook;
+    QTest::newRow("GroupWise") << Client::GroupWise;
+}
+
+// A calendar named but not made yet is made empty where its folder exists; without a name or a
+// folder there is no calendar.
+void tst_IcsCalendar::calendarFromNothing()
+{
+    QFETCH(Client, client);
+    const Appointment lunch{At(3, 5, 12), At(3, 5, 13), QStringLiteral("Lunch"), {}, {}};
     SetCalendarFile(QString());
-    QCOMPARE(Push(Client::Outlook, {At(3, 5, 12), At(3, 5, 13), QStringLiteral("x"), {}, {}}, false)
-                 .outcome,
-             PushResult::NoClient);
-    SetCalendarFile(dir.filePath(QStringLiteral("missing.ics")));
-    QCOMPARE(
-        Push(Client::GroupWise, {At(3, 5, 12), At(3, 5, 13), QStringLiteral("x"), {}, {}}, false)
-            .outcome,
-        PushResult::NoClient);
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing.ics"))));
+    QCOMPARE(Push(client, lunch, false).outcome, PushResult::NoClient);
+    const QString lost = dir.filePath(QStringLiteral("gone/calendar.ics"));
+    SetCalendarFile(lost);
+    QCOMPARE(Push(client, lunch, false).outcome, PushResult::NoClient);
+    QCOMPARE(Week(lost).outcome, Listing::Unreadable);
+    QVERIFY(!QFileInfo::exists(lost));
+
+    const QString listed = dir.filePath(QStringLiteral("listed.ics"));
+    QFile::remove(listed);
+    const Listing empty = Week(listed);
+    QCOMPARE(empty.outcome, Listing::Complete);
+    QVERIFY(empty.events.isEmpty());
+    QVERIFY(IsCalendarFile(listed));
+
+    const QString pushed = dir.filePath(QStringLiteral("pushed.ics"));
+    QFile::remove(pushed);
+    SetCalendarFile(pushed);
+    const PushResult stored = Push(client, lunch, false);
+    QCOMPARE(stored.outcome, PushResult::Stored);
+    const Listing listing = Week(pushed);
+    QCOMPARE(listing.events.size(), 1);
+    QVERIFY(Find(listing, stored.id, At(3, 5, 12)));
 }
 
 QTEST_GUILESS_MAIN(tst_IcsCalendar)

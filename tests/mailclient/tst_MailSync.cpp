@@ -78,6 +78,8 @@ private slots:
     void outlookPush();
     void groupWisePush();
     void pushWithoutCalendar();
+    void syncFromNothing_data();
+    void syncFromNothing();
     void mailto_data();
     void mailto();
     void composerOpensLink();
@@ -401,6 +403,41 @@ void tst_MailSync::pushWithoutCalendar()
     QCOMPARE(boxes.size(), 2);
     QVERIFY(boxes[0].startsWith(QStringLiteral("No Outlook Client Found|")));
     QVERIFY(boxes[1].startsWith(QStringLiteral("No GroupWise Client Found|")));
+}
+
+void tst_MailSync::syncFromNothing_data()
+{
+    QTest::addColumn<bool>("groupWise");
+    QTest::newRow("Outlook") << false;
+    QTest::newRow("GroupWise") << true;
+}
+
+// A calendar file named in the settings but not made yet: the sync makes it and lists nothing,
+// without the missing-client message; a push then writes into it.
+void tst_MailSync::syncFromNothing()
+{
+    QFETCH(bool, groupWise);
+    const QString named = dir.filePath(QStringLiteral("new.ics"));
+    QFile::remove(named);
+    mailclient::SetCalendarFile(named);
+    List(groupWise);
+    QCOMPARE(boxes, QStringList());
+    QVERIFY(!modOutlookCalendar::blnCancelSelected());
+    QVERIFY(modOutlookCalendar::blnListingComplete());
+    QCOMPARE(modOutlookCalendar::colCalendarItems().Count(), 0);
+    QVERIFY(QFile::exists(named));
+
+    QString id;
+    const QString start = QStringLiteral("3/5/2026 12:00 PM");
+    const QString end = QStringLiteral("3/5/2026 1:00 PM");
+    const QString stored =
+        groupWise
+            ? modOutlookCalendar::SyncToGroupWise(start, end, QStringLiteral("Out"), {}, id, false)
+            : modOutlookCalendar::SyncToOutlook(start, end, QStringLiteral("Out"), {}, id, false);
+    QVERIFY(!stored.isEmpty());
+    List(groupWise);
+    QCOMPARE(modOutlookCalendar::colCalendarItems().Count(), 1);
+    QCOMPARE(boxes, QStringList());
 }
 
 void tst_MailSync::mailto_data()
