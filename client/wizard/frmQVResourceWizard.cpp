@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace
@@ -125,9 +124,6 @@ frmQVResourceWizard::frmQVResourceWizard()
     tmrSetFocus = new QTimer(this);
     tmrSetFocus->setSingleShot(true);
     tmrSetFocus->setInterval(10);
-    tmrToolTip = new QTimer(this);
-    tmrToolTip->setSingleShot(true);
-    tmrToolTip->setInterval(500);
     ctDropMenu_ = new ctDropMenu(this);
 
     ConnectHandlers();
@@ -512,10 +508,6 @@ void frmQVResourceWizard::ConnectHandlers()
     connect(ctAvailableTimes, &ctDays::MouseMove, this,
             &frmQVResourceWizard::ctAvailableTimes_MouseMove);
     connect(ctAvailableTimes, &ctDays::ItemEditBegins, ctAvailableTimes, &ctDays::CancelEdit);
-    connect(tmrToolTip, &QTimer::timeout, this, [this] {
-        if (!strToolTipText.isEmpty())
-            QToolTip::showText(QCursor::pos(), strToolTipText, ctAvailableTimes);
-    });
 
     connect(ctContactList, &ctList::FirstDraw, this, &frmQVResourceWizard::ctContactList_FirstDraw);
     connect(ctContactList, &ctList::RowMenu, this, &frmQVResourceWizard::ctContactList_RowMenu);

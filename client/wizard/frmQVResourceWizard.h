@@ -235,10 +235,6 @@ public:
     QComboBox* cboAutoReturnStatus = nullptr;
     QPushButton* cmdFutureStatusMessage = nullptr;
     QVCheckBox* chkAutoAccept = nullptr;
-    // The tip of the conflicting-events view: shown 500 ms after the pointer reaches an item.
-    QTimer* tmrToolTip = nullptr;
-    QString strToolTipText;
-    int intToolTipItem = -1;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

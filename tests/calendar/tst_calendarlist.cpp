@@ -91,6 +91,10 @@ public:
     {
         calls << QStringLiteral("Wizard ") + QString::number(lngEventSys);
     }
+    void HoverToolTip(int item, const QString& strText) override
+    {
+        calls << QStringLiteral("Tip %1 ").arg(item) + strText;
+    }
     QStringList calls;
 };
 
@@ -117,6 +121,7 @@ private slots:
     void listDeletes();
     void dayViewDeletes_data();
     void dayViewDeletes();
+    void dayViewTip();
     void resourceFilter();
     void monthViewOfACompanyCalendar();
     void printsEachView();
@@ -483,6 +488,27 @@ void tst_CalendarList::dayViewDeletes()
         QVERIFY(window.blnItemRemoved);
         QCOMPARE(days.ItemCount(), 0);
     }
+}
+
+// The day view's hover goes to the shell's tip: the second text over the text; a pressed button
+// or empty time hides it.
+void tst_CalendarList::dayViewTip()
+{
+    frmQVCalendar& window = Open(0);
+    ::ctDays& days = *window.ctDays;
+    days.ClearItems();
+    const int item = days.AddItem(540, 600, QStringLiteral("Gym"), QStringLiteral("61"));
+    days.SetItemText2(item, QStringLiteral("Out"));
+    days.SetTopTime(480);
+    const QPoint at = days.ItemRect(item).center();
+    QVERIFY(!at.isNull());
+    const auto move = [&](QPoint point, int button) {
+        window.ctDays_MouseMove(button, 0, float(point.x() * 15), float(point.y() * 15));
+    };
+    m_mail.calls.clear();
+    move(at, 0);
+    move(at, 1);
+    QCOMPARE(m_mail.calls, (QStringList{"Tip 1 Out\nGym", "Tip -1 "}));
 }
 
 void tst_CalendarList::resourceFilter()

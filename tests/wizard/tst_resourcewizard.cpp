@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "QVCalendarRequests.h"
 #include "QVCheckBox.h"
 #include "QVContactSelectionTree.h"
 #include "QVDataAccess.h"
@@ -1110,8 +1111,23 @@ void tst_ResourceWizard::statusTypeAhead()
     }
 }
 
+namespace
+{
+
+// The shell's shared tip as the views reach it.
+class TipRecorder : public QVCalendarRequests
+{
+public:
+    QList<std::pair<int, QString>> tips;
+    void HoverToolTip(int item, const QString& strText) override { tips.append({item, strText}); }
+};
+
+} // namespace
+
 void tst_ResourceWizard::conflictTip()
 {
+    TipRecorder shell;
+    QVCalendarRequests::Install(&shell);
     frmQVResourceWizard& w =
         Open(QStringLiteral("6/2/2026 8:00:00 AM"), QStringLiteral("6/2/2026 9:00:00 AM"));
     w.cmdSkipWizard->click();
@@ -1123,16 +1139,13 @@ void tst_ResourceWizard::conflictTip()
         w.ctAvailableTimes_MouseMove(button, 0, float(at.x() * 15), float(at.y() * 15));
     };
     move(block.center(), 0);
-    QVERIFY(w.tmrToolTip->isActive());
-    QCOMPARE(w.strToolTipText, QStringLiteral("Review\n*NEW EVENT*"));
-    // Within the same item the timer is not started again.
-    w.tmrToolTip->stop();
-    move(block.center() + QPoint(1, 1), 0);
-    QVERIFY(!w.tmrToolTip->isActive());
-    // A pressed button hides the tip.
+    // A pressed button, or no item under the pointer, hides the tip.
     move(block.center(), 1);
-    QVERIFY(w.strToolTipText.isEmpty());
-    QVERIFY(!w.tmrToolTip->isActive());
+    move(QPoint(1, 1), 0);
+    QVCalendarRequests::Install(nullptr);
+    const QList<std::pair<int, QString>> expected{
+        {1, QStringLiteral("Review\n*NEW EVENT*")}, {-1, QString()}, {-1, QString()}};
+    QCOMPARE(shell.tips, expected);
 }
 
 void tst_ResourceWizard::selectResourcesDropsUntickable()
