@@ -5,119 +5,46 @@
 #include "QVDataAccess.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"
-#include "QVOrganization.h"
 #include "QVResourceTree.h"
 #include "QVSettings.h"
-#include "QVStatus.h"
 #include "QVUser.h"
-#include "RecordingGateway.h"
 #include "RegionalDateTime.h"
-#include "Registry.h"
 #include "RowsetWriter.h"
 #include "Screens.h"
+#include "WizardFixture.h"
 #include "ctDays.h"
 #include "ctDropMenu.h"
 #include "ctList.h"
 #include "ctTree.h"
 #include "frmQVResourceWizard.h"
-#include "modQVErrorManagement.h"
-#include "modQVMainLists.h"
 #include "modQVRegistry.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QNetworkProxy>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <utility>
 
-namespace
-{
-
-constexpr qint32 kMe = 12;
-
-// Rooms (type 3) with Hall (40) and Board Room (41); Equipment (type 1) with Projector (12)
-// and Laptop (7), which is out of use.
-rowset::Recordset Resources()
-{
-    rowset::Recordset rs({"blnResourceType", "ResourceSys", "ParentResourceSys", "ResourceTypeSys",
-                          "ParentResourceTypeSys", "ResourceName", "ResourceDescription",
-                          "ModelNumber", "SerialNumber", "InColorCode", "OutColorCode",
-                          "Unavailable"});
-    rs.AddRow({1, 0, 0, 3, 0, "Rooms", "", "", "", "", "", 0});
-    rs.AddRow({0, 40, 0, 3, 0, "Hall", "", "", "", "", "", 0});
-    rs.AddRow({0, 41, 0, 3, 0, "Board Room", "", "", "", "", "", 0});
-    rs.AddRow({1, 0, 0, 1, 0, "Equipment", "", "", "", "", "", 0});
-    rs.AddRow({0, 12, 0, 1, 0, "Projector", "", "", "", "", "", 0});
-    rs.AddRow({0, 7, 0, 1, 0, "Laptop", "", "", "", "", "", 1});
-    return rs;
-}
-
-// Sales (5): Al Ames (21) and the signed-in Ann Lee (12).
-rowset::Recordset Contacts()
-{
-    rowset::Recordset rows({"blnGroup", "GroupSys", "GroupName", "ContactSys", "UserSys",
-                            "FirstName", "LastName", "UserName", "ChatStatus", "EmailAddress"});
-    rows.AddRow({1, 5, "Sales", 0, 0, "", "", "", 0, ""});
-    rows.AddRow({0, 5, "Sales", 21, 121, "Al", "Ames", "al", 0, "al@x.org"});
-    rows.AddRow({0, 5, "Sales", kMe, 7, "Ann", "Lee", "ann", 0, "ann@x.org"});
-    return rows;
-}
-
-rowset::Recordset Names(const QStringList& names, qint32 eventSys = -1)
-{
-    QStringList columns{"ResourceSys", "ResourceName"};
-    if (eventSys >= 0)
-        columns.prepend("EventSys");
-    rowset::Recordset rows(columns);
-    for (const QString& name : names) {
-        if (eventSys >= 0)
-            rows.AddRow({eventSys, 40, name});
-        else
-            rows.AddRow({40, name});
-    }
-    return rows;
-}
-
-rowset::Recordset Key(qint32 eventSys)
-{
-    rowset::Recordset rows({"EventSys"});
-    rows.AddRow({eventSys});
-    return rows;
-}
-
-QString Rows(const rowset::Recordset& rows)
-{
-    return rowset::WriteRowset(rows);
-}
-
-int NodeOf(QVResourceTree* tree, qint32 resourceSys)
-{
-    return tree->ResourceTree()->FindItemData(resourceSys);
-}
-
-} // namespace
+using namespace wizardtest;
 
 // The wizard window against a loopback gateway page: the page moves and their checks, the
 // times, the alternate days, the conflicting-events view, the contacts and the save.
-class tst_ResourceWizard : public QObject
+class tst_ResourceWizard : public QObject, public WizardFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
 
     void pageMoves_data();
     void pageMoves();
@@ -137,150 +64,12 @@ private slots:
     void conflictsRefuseTheSave();
     void secondSaveIsRefusedWhileTheFirstWaits();
     void removeContactCountsAsAChange();
-    void excludeMe();
-    void futureStatusTravelsBetweenPages();
-    void handlersReachedByClicks();
-    void statusTypeAhead();
     void conflictTip();
     void selectResourcesDropsUntickable();
     void focusTimerLastRequestWins();
     void closedWindowIsNotReused();
     void screens();
-
-private:
-    frmQVResourceWizard& Open(const QString& start = QStringLiteral("6/2/2026 10:00:00 AM"),
-                              const QString& end = QStringLiteral("6/2/2026 11:00:00 AM"),
-                              const QString& name = QStringLiteral("Review"));
-    QStringList StatementsStarting(const QString& prefix) const;
-    void Tick(frmQVResourceWizard& w, qint32 resourceSys, bool advanced = true);
-    void InstallResponder();
-
-    QTemporaryDir m_folder;
-    RecordingGateway m_server;
-    QStringList m_boxes;
-    int m_answer = dialogs::vbYes;
-    // Availability: the start texts ('YYYYMMDD HH:MM') of periods whose check answers a conflict.
-    QStringList m_busyStarts;
-    QString m_saveAnswer;
-    std::function<void()> m_duringSave;
-    rowset::Recordset m_events{QStringList{"EventSys"}};
 };
-
-void tst_ResourceWizard::initTestCase()
-{
-    QVERIFY(QDir::setCurrent(m_folder.path()));
-    registry::setHiveRoot(registry::Hive::CurrentUser, m_folder.filePath(QStringLiteral("user")));
-    registry::setHiveRoot(registry::Hive::LocalMachine,
-                          m_folder.filePath(QStringLiteral("machine")));
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QVERIFY(m_server.Start());
-    dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
-        m_boxes << box.title + QStringLiteral(": ") + box.prompt;
-        return (box.flags & 7) == dialogs::vbYesNo || (box.flags & 7) == dialogs::vbYesNoCancel
-                   ? m_answer
-                   : int(dialogs::vbOK);
-    });
-    modQVErrorManagement::SetReportSender([](QString&) {});
-    QVMain::ActiveOrganization().OrganizationSys = 1;
-    for (const auto& [sys, text] : {std::pair{3, "Meeting"}, std::pair{4, "In"}}) {
-        auto status = std::make_shared<QVStatus>();
-        status->StatusSys = sys;
-        status->StatusText = QString::fromLatin1(text);
-        modQVMain::colAvailableStatuses().Add(status, status->Key());
-    }
-}
-
-void tst_ResourceWizard::InstallResponder()
-{
-    m_server.SetResponder([this](const LocalHttpServer::Request& request) {
-        const QString statement = RequestStatement(request);
-        if (statement.startsWith(QStringLiteral("EXECUTE qv_GetResourceList ")))
-            return EncipheredAnswer(Rows(Resources()));
-        if (statement.startsWith(QStringLiteral("EXECUTE qv_GetContactSelectionList ")))
-            return EncipheredAnswer(Rows(Contacts()));
-        if (statement.startsWith(QStringLiteral("EXEC qv_CheckResourceAvailability "))) {
-            const QStringList args = statement.split(QStringLiteral(", "));
-            const bool busy = m_busyStarts.contains(args.value(2));
-            return EncipheredAnswer(Rows(busy ? Names({QStringLiteral("Hall")}) : Names({})));
-        }
-        if (statement.startsWith(QStringLiteral("EXEC qv_GetEvents ")))
-            return EncipheredAnswer(Rows(m_events));
-        if (statement.startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents "))) {
-            if (auto during = std::exchange(m_duringSave, nullptr))
-                during();
-            return EncipheredAnswer(m_saveAnswer);
-        }
-        return EncipheredAnswer(Rows(rowset::Recordset({QStringLiteral("Result")})));
-    });
-}
-
-void tst_ResourceWizard::init()
-{
-    InstallResponder();
-    QVMain::Settings().SetWebAddress(m_server.Address());
-    QVDataAccess& gateway = QVMain::DataAccess();
-    gateway.ConnectionEnabled = true;
-    gateway.OnceConnected = true;
-    gateway.blnErrored = false;
-    QVMain::ActiveUser().SetSignedIn(7, kMe, 991);
-    QVMain::ActiveUser().SetRights({});
-    QVContact& me = QVMain::ActiveContact();
-    me.ContactSys = kMe;
-    me.FirstName = QStringLiteral("Ann");
-    me.LastName = QStringLiteral("Lee");
-    QVSettings& settings = QVMain::Settings();
-    settings.ClientTimeZoneOffset = 0;
-    settings.ServerTimeZoneOffset = 0;
-    settings.FutureStatusDisabled = false;
-    const QString path = modQVRegistry::GetRegistryPath();
-    modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER, path,
-                                     QStringLiteral("ResourceSkipWelcome"), QStringLiteral("1"));
-    modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER, path,
-                                     QStringLiteral("ResourceSkipWizard"), QStringLiteral("0"));
-    modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER, path,
-                                     QStringLiteral("ResourceSelectResourceFirst"),
-                                     QStringLiteral("0"));
-    m_boxes.clear();
-    m_answer = dialogs::vbYes;
-    m_busyStarts.clear();
-    m_saveAnswer = Rows(Key(900));
-    m_events = rowset::Recordset(QStringList{"EventSys"});
-    m_server.ClearRequests();
-}
-
-void tst_ResourceWizard::cleanup()
-{
-    m_answer = dialogs::vbNo;
-    if (frmQVResourceWizard* w = frmQVResourceWizard::IfLoaded())
-        delete w;
-}
-
-frmQVResourceWizard& tst_ResourceWizard::Open(const QString& start, const QString& end,
-                                              const QString& name)
-{
-    frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
-    w.LoadForm(name, start, end);
-    return w;
-}
-
-QStringList tst_ResourceWizard::StatementsStarting(const QString& prefix) const
-{
-    QStringList found;
-    for (const QString& statement : m_server.Statements())
-        if (statement.startsWith(prefix))
-            found << statement;
-    return found;
-}
-
-void tst_ResourceWizard::Tick(frmQVResourceWizard& w, qint32 resourceSys, bool advanced)
-{
-    QVResourceTree* tree = advanced ? w.ucResourceTree : w.ucResourceTreeWizard;
-    const int node = NodeOf(tree, resourceSys);
-    QVERIFY(node > 0);
-    tree->ResourceTree()->SetCheck(node, 1, 1);
-    w.ManageEventResourcesCollection(advanced ? 3 : 2, node, false);
-}
 
 void tst_ResourceWizard::pageMoves_data()
 {
@@ -943,172 +732,6 @@ void tst_ResourceWizard::removeContactCountsAsAChange()
              QStringList{QStringLiteral("Save Changes?: Changes were made to this "
                                         "event.\rWould you like to save before exiting?")});
     QTRY_VERIFY(guard.isNull());
-}
-
-void tst_ResourceWizard::excludeMe()
-{
-    frmQVResourceWizard& w = Open();
-    w.cmdSkipWizard->click();
-    w.chkAddFutureStatus->SetValue(1);
-    w.optFutureStatusMeOnly->setChecked(true);
-    QVERIFY(w.EventRecord().MeOnly);
-    w.chkExcludeMe->SetValue(1);
-    QCOMPARE(w.EventRecord().ExcludeMe, quint8(1));
-    QCOMPARE(w.EventContacts(), QList<qint32>());
-    QCOMPARE(w.ctContactList->RowCount(), 0);
-    QVERIFY(w.optFutureStatusAllUsers->isChecked() && w.optFutureStatusAllUsersWizard->isChecked());
-    QVERIFY(!w.optFutureStatusMeOnly->isEnabled() && !w.optFutureStatusMeOnlyWizard->isEnabled());
-    QVERIFY(!w.EventRecord().MeOnly);
-    ctTree& tree = *w.ucContactSelection->ContactTree();
-    for (int node = 0; node < tree.NodeCount(); ++node) {
-        if (tree.DataText(node).endsWith(QStringLiteral("|12"))) {
-            QCOMPARE(tree.Check(node, QVContactSelectionTree::SelectColumn), 0);
-            QVERIFY(!tree.CheckBoxEnabled(node));
-        }
-    }
-    w.chkExcludeMe->SetValue(0);
-    QCOMPARE(w.EventContacts(), QList<qint32>{kMe});
-    QCOMPARE(w.ctContactList->RowCount(), 1);
-    QVERIFY(w.optFutureStatusMeOnly->isEnabled());
-    // Entering the contacts page shows the box from the event without acting on it.
-    w.chkExcludeMe->SetValue(1);
-    w.chkAddFutureStatus->SetValue(0);
-    w.cmdBack->click();
-    QCOMPARE(w.rozTab->CurrTab(), 2);
-    QCOMPARE(w.chkExcludeMeWizard->Value(), 1);
-    QCOMPARE(w.EventContacts(), QList<qint32>());
-}
-
-void tst_ResourceWizard::futureStatusTravelsBetweenPages()
-{
-    QVMain::ActiveUser().SetRights({10000016});
-    frmQVResourceWizard& w = Open();
-    QVERIFY(!w.chkAutoAcceptWizard->isHidden());
-    w.cmdNext->click();
-    w.cmdNext->click();
-    w.cmdNext->click();
-    QCOMPARE(w.rozTab->CurrTab(), 2);
-    w.chkAddFutureStatusWizard->SetValue(1);
-    QVERIFY(w.cboFutureStatusWizard->isEnabled() && w.chkAutoAcceptWizard->isEnabled());
-    w.cboFutureStatusWizard->setCurrentIndex(1);
-    w.cboAutoReturnStatusWizard->setCurrentIndex(0);
-    w.chkAutoAcceptWizard->SetValue(1);
-    QCOMPARE(w.EventRecord().FutureStatusSys, 4);
-    QCOMPARE(w.EventRecord().AutoReturnStatusSys, 3);
-    QCOMPARE(w.EventRecord().AutoAccept, quint8(1));
-    w.cmdNext->click();
-    QCOMPARE(w.rozTab->CurrTab(), 3);
-    QCOMPARE(w.chkAddFutureStatus->Value(), 1);
-    QCOMPARE(w.cboFutureStatus->currentData().toInt(), 4);
-    QCOMPARE(w.cboAutoReturnStatus->currentData().toInt(), 3);
-    QCOMPARE(w.chkAutoAccept->Value(), 1);
-    // Only For Me takes Auto Accept away; unticking Add Future Status clears the choice.
-    w.optFutureStatusMeOnly->setChecked(true);
-    QCOMPARE(w.chkAutoAccept->Value(), 0);
-    QVERIFY(!w.chkAutoAccept->isEnabled());
-    QCOMPARE(w.EventRecord().AutoAccept, quint8(0));
-    w.chkAddFutureStatus->SetValue(0);
-    QCOMPARE(w.cboFutureStatus->currentIndex(), -1);
-    QCOMPARE(w.EventRecord().FutureStatus, quint8(0));
-    QCOMPARE(w.EventRecord().FutureStatusSys, 0);
-    QCOMPARE(w.EventRecord().AutoReturnStatusSys, 0);
-    QVERIFY(!w.cboFutureStatus->isEnabled());
-}
-
-namespace
-{
-
-// A click on a check box's indicator, where a click toggles it.
-void ClickBox(QVCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
-
-} // namespace
-
-void tst_ResourceWizard::handlersReachedByClicks()
-{
-    QVMain::ActiveUser().SetRights({10000016});
-    frmQVResourceWizard& w = Open();
-    w.show();
-    w.cmdNext->click();
-    QCOMPARE(w.strStepMarker, QStringLiteral("TIME"));
-    const QList<QPushButton*> hours{w.cmdOneHour, w.cmdTwoHours, w.cmdThreeHours, w.cmdFourHours};
-    for (int n = 4; n >= 1; --n) {
-        QTest::mouseClick(hours[n - 1], Qt::LeftButton);
-        QCOMPARE(w.EventRecord().EndDateTime, QStringLiteral("6/2/2026 %1:00:00 %2")
-                                                  .arg((10 + n - 1) % 12 + 1)
-                                                  .arg(10 + n >= 12 ? "PM" : "AM"));
-    }
-    w.cmdNext->click();
-    w.cmdNext->click();
-    QCOMPARE(w.rozTab->CurrTab(), 2);
-    for (const bool advanced : {false, true}) {
-        QVCheckBox* add = advanced ? w.chkAddFutureStatus : w.chkAddFutureStatusWizard;
-        QComboBox* status = advanced ? w.cboFutureStatus : w.cboFutureStatusWizard;
-        QComboBox* autoReturn = advanced ? w.cboAutoReturnStatus : w.cboAutoReturnStatusWizard;
-        QVCheckBox* accept = advanced ? w.chkAutoAccept : w.chkAutoAcceptWizard;
-        QPushButton* message = advanced ? w.cmdFutureStatusMessage : w.cmdFutureStatusMessageWizard;
-        ClickBox(add);
-        QCOMPARE(w.EventRecord().FutureStatus, quint8(1));
-        QVERIFY(status->isEnabled() && message->isEnabled());
-        status->setCurrentIndex(1);
-        QCOMPARE(w.EventRecord().FutureStatusSys, 4);
-        autoReturn->setCurrentIndex(0);
-        QCOMPARE(w.EventRecord().AutoReturnStatusSys, 3);
-        ClickBox(accept);
-        QCOMPARE(w.EventRecord().AutoAccept, quint8(1));
-        // The note window opens on the default message; closing it returns to the wizard.
-        w.EventRecord().FutureStatusMessage.clear();
-        QTimer::singleShot(0, [] {
-            if (QWidget* note = QApplication::activeModalWidget())
-                note->close();
-        });
-        QTest::mouseClick(message, Qt::LeftButton);
-        QCOMPARE(w.EventRecord().FutureStatusMessage,
-                 QStringLiteral("Event: Review\r\nCreated By: Ann Lee"));
-        ClickBox(add);
-        QCOMPARE(w.EventRecord().FutureStatus, quint8(0));
-        QCOMPARE(w.EventRecord().FutureStatusSys, 0);
-        QCOMPARE(w.EventRecord().AutoAccept, quint8(0));
-        if (!advanced) {
-            w.cmdNext->click();
-            QCOMPARE(w.rozTab->CurrTab(), 3);
-        }
-    }
-}
-
-void tst_ResourceWizard::statusTypeAhead()
-{
-    frmQVResourceWizard& w = Open();
-    w.cmdSkipWizard->click();
-    w.chkAddFutureStatus->SetValue(1);
-    for (QComboBox* combo : {w.cboFutureStatus, w.cboAutoReturnStatus}) {
-        const auto stored = [&] {
-            return combo == w.cboFutureStatus ? w.EventRecord().FutureStatusSys
-                                              : w.EventRecord().AutoReturnStatusSys;
-        };
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_M);
-        QCOMPARE(combo->currentText(), QStringLiteral("Meeting"));
-        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("eeting"));
-        QCOMPARE(stored(), 3);
-        // A letter no status goes on with is swallowed.
-        QTest::keyClick(combo, Qt::Key_X);
-        QCOMPARE(combo->currentText(), QStringLiteral("Meeting"));
-        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("eeting"));
-        QTest::keyClick(combo, Qt::Key_E);
-        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("eting"));
-        // Backspace shortens the search; at its first letter it clears the box: no status.
-        QTest::keyClick(combo, Qt::Key_Backspace);
-        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("eeting"));
-        QTest::keyClick(combo, Qt::Key_Backspace);
-        QCOMPARE(combo->currentText(), QString());
-        QCOMPARE(stored(), 0);
-        QTest::keyClicks(combo, QStringLiteral("i"));
-        QCOMPARE(combo->currentText(), QStringLiteral("In"));
-        QCOMPARE(stored(), 4);
-    }
 }
 
 namespace
