@@ -56,6 +56,7 @@ CalendarItemTag CalendarItemTag::Parse(const QString& text)
     const qsizetype prefixCount = std::max<qsizetype>(1, rest.size() - 3);
     tag.Prefix = rest.mid(0, prefixCount).join(QLatin1Char('|'));
     const QStringList tail = rest.mid(prefixCount);
+    tag.TailFields = tail.size();
     const QString multiDay = tail.value(0);
     if (multiDay == QLatin1String("True"))
         tag.MultiDay = true;
@@ -68,20 +69,22 @@ CalendarItemTag CalendarItemTag::Parse(const QString& text)
 
 QString CalendarItemTag::Text() const
 {
+    const QString msgId = WithMsgId ? kOpen + MsgId + kClose + QLatin1Char('|') : QString();
     QString text = NumberText(StatusSys) + QLatin1Char('|') + NumberText(ContactSys) +
                    QLatin1Char('|') + NumberText(CompanyCalendar) + QLatin1Char('|');
     if (form == Form::TypedEvent)
-        return text;
-    text += Prefix + QLatin1Char('|');
+        return text + msgId;
+    text += Prefix;
+    QString multiDay;
     if (MultiDay)
-        text += *MultiDay ? QStringLiteral("True") : QStringLiteral("False");
-    text += QLatin1Char('|');
+        multiDay = *MultiDay ? QStringLiteral("True") : QStringLiteral("False");
+    const QString processed = form == Form::Event ? QStringLiteral("NULL") : NumberText(Processed);
+    const QString tail[] = {multiDay, processed, NumberText(EventSys)};
+    for (qsizetype field = 0; field < std::min<qsizetype>(TailFields, 3); ++field)
+        text += QLatin1Char('|') + tail[field];
     if (form == Form::Event)
-        return text + QStringLiteral("NULL|") + NumberText(EventSys);
-    text += NumberText(Processed) + QLatin1Char('|') + NumberText(EventSys) + QLatin1Char('|');
-    if (WithMsgId)
-        text += kOpen + MsgId + kClose + QLatin1Char('|');
-    return text;
+        return text;
+    return text + QLatin1Char('|') + msgId;
 }
 
 CalendarItemTag CalendarItemTag::TypedStatus(qint32 lngOutStatusSys, qint32 lngContactSys)

@@ -6,12 +6,13 @@
 // The tag every day-view item carries: fields joined by "|", counted from 1. Fields 1–3 are
 // keys, field 4 the name prefix of a company calendar (which may itself hold "|"), then the
 // several-days flag, Processed and EventSys, then the mail-client id between "<MsgID>" and
-// "</MsgID>". Parse reads the fields typed whatever the prefix holds; Text writes the form.
+// "</MsgID>". Parse reads the fields typed whatever the prefix holds; Text writes the form, a
+// tag that was read written back as it was read.
 struct CalendarItemTag {
     enum class Form {
         FutureStatus, // fields 1–7 each followed by "|", then "<MsgID>id</MsgID>|" if WithMsgId
         Event,        // fields 1–7 with "NULL" as field 6, no closing "|"
-        TypedEvent,   // fields 1–3 each followed by "|"
+        TypedEvent,   // fields 1–3 each followed by "|", then the mail-client id if WithMsgId
     };
 
     Form form = Form::FutureStatus;
@@ -26,6 +27,8 @@ struct CalendarItemTag {
     // counts as not processed.
     std::optional<qint32> Processed;
     std::optional<qint32> EventSys;
+    // How many of the three fields after the prefix the tag holds (fewer on a cut tag).
+    qsizetype TailFields = 3;
     bool WithMsgId = false;
     QString MsgId;
 

@@ -49,6 +49,14 @@ public:
         Q_UNUSED(blnNoTimeStamp);
     }
 
+    // The shell's shared tip of the day views: the hovered item (above 0) and its text, shown
+    // after the tip's delay, which starts again only when the item changes; 0 or below hides it.
+    virtual void HoverToolTip(int item, const QString& strText)
+    {
+        Q_UNUSED(item);
+        Q_UNUSED(strText);
+    }
+
     // The one installed; nullptr puts back the default.
     static void Install(QVCalendarRequests* requests);
     static QVCalendarRequests& Current();

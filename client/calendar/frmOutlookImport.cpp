@@ -64,6 +64,7 @@ frmOutlookImport::frmOutlookImport()
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(TwipsToPixels(13080), TwipsToPixels(6420));
     SetFormTag(this, QStringLiteral("MODAL"));
+    QVSyncWindowRequests::Install(this);
 
     gridCalendar = new SpreadGrid(this);
     gridCalendar->setObjectName(QStringLiteral("gridCalendar"));
@@ -141,6 +142,22 @@ void frmOutlookImport::FitDateRow()
     }
 }
 
+frmOutlookImport::~frmOutlookImport()
+{
+    if (&QVSyncWindowRequests::Current() == this)
+        QVSyncWindowRequests::Install(nullptr);
+}
+
+QDate frmOutlookImport::StartDate() const
+{
+    return dateStart->date();
+}
+
+QDate frmOutlookImport::EndDate() const
+{
+    return dateEnd->date();
+}
+
 void frmOutlookImport::LoadFormRequest()
 {
     if (QVMain::Settings().LogDebugInfo) {
@@ -165,9 +182,9 @@ void frmOutlookImport::LoadCalendar()
         ClearCalendarCollection();
         gridCalendar->SetMaxRows(0);
         if (QVMain::Settings().blnGroupWiseSync)
-            modOutlookCalendar::ListGroupwiseCalendarItems(dateStart->date(), dateEnd->date());
+            modOutlookCalendar::ListGroupwiseCalendarItems();
         else
-            modOutlookCalendar::ListCalendarItems(dateStart->date(), dateEnd->date());
+            modOutlookCalendar::ListCalendarItems();
         if (blnCancelSelected)
             return;
         const QVCollection<QVCalendarItem> items = modOutlookCalendar::colCalendarItems();
@@ -245,7 +262,7 @@ void frmOutlookImport::cmdSyncronize_Click()
     ++m_working;
     blnSynchronizing = true;
     EnableControls(false, true);
-    modOutlookCalendar::SyncCalendar(*gridCalendar, dateStart->date(), dateEnd->date());
+    modOutlookCalendar::SyncCalendar();
     EnableControls(true, false);
     blnSynchronizing = false;
     WorkEnded();

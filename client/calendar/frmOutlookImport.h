@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoadedForm.h"
+#include "QVSyncWindowRequests.h"
 #include "modOutlookCalendar.h"
 
 #include <QDialog>
@@ -14,12 +15,20 @@ class SpreadGrid;
 // dates, one grid row each with the board status it will get; Synchronize stores the ticked rows
 // as future statuses of the user, and a click on the tick of a stored row removes its future
 // status. Loaded once; every use starts with LoadFormRequest.
-class frmOutlookImport : public QDialog, public LoadedForm<frmOutlookImport>
+class frmOutlookImport : public QDialog,
+                         public LoadedForm<frmOutlookImport>,
+                         public QVSyncWindowRequests
 {
     Q_OBJECT
 
 public:
     frmOutlookImport();
+    ~frmOutlookImport() override;
+
+    // What the readers and the run read: the pickers' range and the grid.
+    QDate StartDate() const override;
+    QDate EndDate() const override;
+    SpreadGrid* Grid() override { return gridCalendar; }
 
     // True when the mail client is missing, no calendar was chosen or the user cancelled the
     // read; only LoadFormRequest clears it.

@@ -383,19 +383,20 @@ void frmQVCalendar::FillCalendarName(bool blnRefreshCalendar)
         qint32 lngEstimatedQueryTime = 0;
         const RecordsetPtr rsHeaders =
             data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false);
+        // An entry keeps its text with the Global mark; the box shows the name alone.
+        const auto addEntry = [this](const QString& name, bool blnGlobal, qint32 lngData) {
+            const int entry =
+                cboCalendarName->AddEntry(blnGlobal ? name + QStringLiteral("\nx") : name);
+            cboCalendarName->setItemText(entry, name);
+            cboCalendarName->SetItemData(entry, lngData);
+        };
+        addEntry(SelectedContact.FullName() + QStringLiteral(" Personal Calendar"), true, -1);
         if (!rsHeaders)
             return;
-        const int personal = cboCalendarName->AddEntry(SelectedContact.FullName() +
-                                                       QStringLiteral(" Personal Calendar\nx"));
-        cboCalendarName->SetItemData(personal, -1);
-        for (; !rsHeaders->Eof(); rsHeaders->MoveNext()) {
-            QString name = data.DBOStr(rsHeaders->Fields(QStringLiteral("CalendarName")));
-            if (data.DBOLong(rsHeaders->Fields(QStringLiteral("GlobalCalendar"))) == 1)
-                name += QStringLiteral("\nx");
-            const int entry = cboCalendarName->AddEntry(name);
-            cboCalendarName->SetItemData(
-                entry, data.DBOLong(rsHeaders->Fields(QStringLiteral("CalendarHeaderSys"))));
-        }
+        for (; !rsHeaders->Eof(); rsHeaders->MoveNext())
+            addEntry(data.DBOStr(rsHeaders->Fields(QStringLiteral("CalendarName"))),
+                     data.DBOLong(rsHeaders->Fields(QStringLiteral("GlobalCalendar"))) == 1,
+                     data.DBOLong(rsHeaders->Fields(QStringLiteral("CalendarHeaderSys"))));
         blnSelectingFirstCalendar = true;
         cboCalendarName->SetListIndex(0);
         blnSelectingFirstCalendar = false;
@@ -492,6 +493,10 @@ void frmQVCalendar::Form_Resize()
         return;
     const int width = std::max(WidthTwips(this), 8000);
     const int height = std::max(HeightTwips(this), 8000);
+    // A smaller window is enlarged; the resize lays it out again.
+    const QSize least(TwipsToPixels(8000), TwipsToPixels(8000));
+    if (this->width() < least.width() || this->height() < least.height())
+        resize(size().expandedTo(least));
     for (QFrame* frame : {fmeDayView, fmeListView, fmeMonthView})
         SetWidthTwips(frame, width - 2500);
     SetWidthTwips(ctEventList, WidthTwips(fmeListView) - 200);

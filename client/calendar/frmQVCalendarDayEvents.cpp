@@ -1,4 +1,5 @@
 #include "CalendarItemTag.h"
+#include "QVCalendarRequests.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVSettings.h"
@@ -81,11 +82,11 @@ void frmQVCalendar::ctDays_MouseMove(int& button, int shift, float x, float y)
 {
     Q_UNUSED(shift);
     const int item = ItemAtTwips(*ctDays, x, y);
-    // Qt shows the tip after its own delay, keeps it within one item and hides it on a press.
     if (button == 0 && item > 0)
-        ctDays->setToolTip(ctDays->ItemText2(item) + QLatin1Char('\n') + ctDays->ItemText(item));
+        QVCalendarRequests::Current().HoverToolTip(
+            item, ctDays->ItemText2(item) + QLatin1Char('\n') + ctDays->ItemText(item));
     else
-        ctDays->setToolTip(QString());
+        QVCalendarRequests::Current().HoverToolTip(-1, QString());
 }
 
 void frmQVCalendar::ctDays_ItemSelected(int item)

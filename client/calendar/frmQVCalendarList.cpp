@@ -2,11 +2,13 @@
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
+#include "QVStatus.h"
 #include "RegionalDateTime.h"
 #include "ctCombo.h"
 #include "ctList.h"
 #include "frmQVCalendar.h"
 #include "modQVErrorManagement.h"
+#include "modQVMainLists.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -22,6 +24,15 @@ struct ListColumn {
     bool image;
     bool centred;
 };
+
+// An event carries status keys; the list shows their names, nothing for 0 or a key the
+// statuses list does not hold.
+QString StatusName(qint32 lngStatusSys)
+{
+    const QVCollection<QVStatus>& statuses = modQVMain::colAvailableStatuses();
+    const QString key = QString::number(lngStatusSys);
+    return lngStatusSys != 0 && statuses.Contains(key) ? statuses.Item(key)->StatusText : QString();
+}
 
 constexpr ListColumn kEventColumns[] = {{"Edit", 38, true, true},
                                         {"Delete", 38, true, true},
@@ -128,7 +139,11 @@ void frmQVCalendar::BuildListEvents()
             if (blnResources) {
                 cells << text("EventName") + QStringLiteral("\r\n") + text("EventDescription")
                       << ClientDate(text("StartDateTime")) << ClientDate(text("EndDateTime"))
-                      << text("ContactName") << text("FutureStatus") << text("AutoReturnStatus")
+                      << text("ContactName")
+                      << StatusName(
+                             gateway.DBOLong(rsItems->Fields(QStringLiteral("FutureStatus"))))
+                      << StatusName(
+                             gateway.DBOLong(rsItems->Fields(QStringLiteral("AutoReturnStatus"))))
                       << text("ResourceNameString") << text("ContactNameString");
                 lngKey = gateway.DBOLong(rsItems->Fields(QStringLiteral("EventSys")));
                 strHidden = QString::number(

@@ -1,4 +1,5 @@
 #include "CalendarItemTag.h"
+#include "Dialogs.h"
 #include "QVCalendarRequests.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -7,6 +8,7 @@
 #include "QVSettings.h"
 #include "QVUser.h"
 #include "RegionalDateTime.h"
+#include "ResourceConflict.h"
 #include "SharedStatement.h"
 #include "ctDays.h"
 #include "ctYear.h"
@@ -74,6 +76,27 @@ QString Key(const std::optional<qint32>& value)
     return QString::number(value.value_or(0));
 }
 
+// The first row's value of the column, 0 without an answer, a row or the column.
+qint32 AnswerKey(const RecordsetPtr& rsAnswer, const QString& column)
+{
+    if (!rsAnswer || rsAnswer->Eof() || rsAnswer->ColumnIndex(column) < 0)
+        return 0;
+    return QVMain::DataAccess().DBOLong(rsAnswer->Fields(column));
+}
+
+// A change the server refused: the resources it conflicts with, or that it was not stored.
+void ShowRefusal(const RecordsetPtr& rsAnswer)
+{
+    const QStringList taken = ConflictingResources(rsAnswer);
+    if (!taken.isEmpty()) {
+        ShowResourceConflict(taken);
+        return;
+    }
+    dialogs::MsgBox(QStringLiteral("Your change to this calendar item was not saved.\rThe "
+                                   "calendar shows the item as it is stored."),
+                    dialogs::vbExclamation, QStringLiteral("Change Not Saved"));
+}
+
 } // namespace
 
 void frmQVCalendar::UpdateAppointment(int& nIndex, int intStartMinute, int intEndMinute,
@@ -105,6 +128,10 @@ void frmQVCalendar::UpdateAppointment(int& nIndex, int intStartMinute, int intEn
         QVDataAccess& data = QVMain::DataAccess();
         const QVUser& user = QVMain::ActiveUser();
         qint32 lngEstimatedQueryTime = 0;
+        // The answer of each write is read: a refused change is shown as refused, and the day
+        // reloaded so that the item stands where the server keeps it.
+        RecordsetPtr rsRefusal;
+        bool blnStored = false;
         if (CurrentCalendarType == 1) {
             g_strSQL = QStringLiteral("EXEC qv_InsertUpdateEvents 4, ") + Key(tag.EventSys) +
                        QStringLiteral(", ") +
@@ -113,7 +140,10 @@ void frmQVCalendar::UpdateAppointment(int& nIndex, int intStartMinute, int intEn
                        QStringLiteral(", ") + data.DBIn(ctDays->ItemText(nIndex)) +
                        QStringLiteral(", ") + times.start + QStringLiteral(", ") + times.end +
                        QStringLiteral(", ") + QString::number(user.UserSys());
-            data.ExecuteSQLFromWeb(g_strSQL, lngEstimatedQueryTime);
+            const RecordsetPtr rsAnswer = data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
+            blnStored = AnswerKey(rsAnswer, QStringLiteral("EventSys")) > 0;
+            if (!blnStored)
+                rsRefusal = rsAnswer;
         } else {
             const std::optional<qint32> key = CheckedKey(ctDays->ItemKey(nIndex));
             // Keys go out as numbers only; an item whose tag lost them is not stored.
@@ -124,26 +154,51 @@ void frmQVCalendar::UpdateAppointment(int& nIndex, int intStartMinute, int intEn
                 comment.remove(tag.Prefix);
             if (comment.startsWith(QLatin1Char(' ')))
                 comment.remove(0, 1);
+            const auto store = [&](const QString& strEntryID) {
+                g_strSQL =
+                    QStringLiteral("EXEC qv_UpdateFutureStatus @ContactSys = ") +
+                    Key(tag.ContactSys) + QStringLiteral(", @StatusSys = ") + Key(tag.StatusSys) +
+                    QStringLiteral(", @StartDate = ") + times.start +
+                    QStringLiteral(", @ReturningDate = ") + times.end +
+                    QStringLiteral(", @Comment = ") + data.DBIn(comment) +
+                    QStringLiteral(", @UserSys = ") + QString::number(user.UserSys()) +
+                    QStringLiteral(", @FutureStatusSys = ") + QString::number(*key) +
+                    QStringLiteral(", @CompanyCalendar = ") +
+                    data.DBInNum(tag.CompanyCalendar ? Key(tag.CompanyCalendar) : QString()) +
+                    QStringLiteral(", @OutlookEntryID = ") + data.DBIn(strEntryID) +
+                    QStringLiteral(", @SessionSys = ") + QString::number(user.SessionSys());
+                const RecordsetPtr rsAnswer = data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
+                if (AnswerKey(rsAnswer, QStringLiteral("Result")) == 1)
+                    return true;
+                rsRefusal = rsAnswer;
+                return false;
+            };
+            // The mail client gets its copy only once the server has stored the change; an id
+            // the copy changed is stored after it.
             QString entryId = StripMsgIDTags(tag.MsgId);
-            if (MailClientRule(tag, entryId))
+            blnStored = store(entryId);
+            if (blnStored && MailClientRule(tag, entryId)) {
+                const QString sentId = entryId;
                 entryId = MailClientCopy(times, ctDays->ItemText2(nIndex), comment, entryId);
-            g_strSQL = QStringLiteral("EXEC qv_UpdateFutureStatus @ContactSys = ") +
-                       Key(tag.ContactSys) + QStringLiteral(", @StatusSys = ") +
-                       Key(tag.StatusSys) + QStringLiteral(", @StartDate = ") + times.start +
-                       QStringLiteral(", @ReturningDate = ") + times.end +
-                       QStringLiteral(", @Comment = ") + data.DBIn(comment) +
-                       QStringLiteral(", @UserSys = ") + QString::number(user.UserSys()) +
-                       QStringLiteral(", @FutureStatusSys = ") + QString::number(*key) +
-                       QStringLiteral(", @CompanyCalendar = ") +
-                       data.DBInNum(tag.CompanyCalendar ? Key(tag.CompanyCalendar) : QString()) +
-                       QStringLiteral(", @OutlookEntryID = ") + data.DBIn(entryId) +
-                       QStringLiteral(", @SessionSys = ") + QString::number(user.SessionSys());
-            data.ExecuteSQLFromWeb(g_strSQL, lngEstimatedQueryTime);
-            if (MailClientRule(tag, entryId)) {
+                if (entryId != sentId)
+                    blnStored = store(entryId);
+            }
+            if (blnStored && MailClientRule(tag, entryId)) {
                 tag.WithMsgId = true;
                 tag.MsgId = entryId;
                 ctDays->SetItemTag(nIndex, tag.Text());
             }
+        }
+        if (!blnStored) {
+            intChangedItem = -1;
+            blnItemChanged = false;
+            ShowRefusal(rsRefusal);
+            // The other triggers load a day or leave the window themselves.
+            if (blnNoRefresh)
+                blnReloadDayView = true;
+            else
+                RefreshDayView();
+            return;
         }
         intChangedItem = -1;
         blnItemChanged = false;

@@ -4,6 +4,8 @@
 #include "modQVErrorManagement.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -56,12 +58,26 @@ void EMail::CreateOutlookEmail(const QString& EmailAddressTo, const QString& Ema
                                const QString& strAttachmentName, bool ShowEmail)
 {
     Q_UNUSED(EmailAddressFrom);
-    Q_UNUSED(strAttachmentLocation);
-    Q_UNUSED(strAttachmentName);
+    // The desktop's mail programs take a mail only into their composer: it is shown whatever
+    // ShowEmail says, and the user sends it.
     Q_UNUSED(ShowEmail);
     const QUrl link =
         MailtoUrl(EmailAddressTo, EmailAddressCC, EmailAddressBCC, EmailSubject, EmailMessage);
-    while (!QDesktopServices::openUrl(link)) {
+    QString attachment;
+    if (!strAttachmentLocation.isEmpty() && !strAttachmentName.isEmpty()) {
+        const QFileInfo file(strAttachmentLocation + QLatin1Char('/') + strAttachmentName);
+        if (file.isFile() && !file.isHidden())
+            attachment = file.absoluteFilePath();
+    }
+    // A mailto: link carries no attachment; xdg-email hands it to the mail program.
+    const auto open = [&] {
+        if (attachment.isEmpty())
+            return QDesktopServices::openUrl(link);
+        return QProcess::startDetached(
+            QStringLiteral("xdg-email"),
+            {QStringLiteral("--attach"), attachment, QString::fromLatin1(link.toEncoded())});
+    };
+    while (!open()) {
         if (modQVErrorManagement::ManageError(
                 QStringLiteral("EMail:errCreateOutlookEmail"),
                 QStringLiteral("No mail program is set up to compose e-mail."), 429) != 1)

@@ -7,9 +7,10 @@
 class EMail
 {
 public:
-    // Opens the composer with the addresses, subject and body. The sender is the mail
-    // program's own account; a mailto: link carries no attachment, and the mail program always
-    // shows the mail, so ShowEmail makes no difference.
+    // Opens the composer with the addresses, subject and body, and the attachment when the
+    // folder and name (joined with "/") give an ordinary file (through xdg-email). The sender
+    // is the mail program's own account; the mail program always shows the mail, so ShowEmail
+    // makes no difference.
     void CreateOutlookEmail(const QString& EmailAddressTo, const QString& EmailAddressCC,
                             const QString& EmailAddressBCC, const QString& EmailAddressFrom,
                             const QString& EmailSubject, const QString& EmailMessage,

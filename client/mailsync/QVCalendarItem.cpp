@@ -67,6 +67,8 @@ void QVCalendarItem::FillObjectWithItem(const mailclient::CalendarEvent& objCale
     Duration = qint32(objCalendarItem.start.secsTo(objCalendarItem.end) / 60);
     CreationTime = objCalendarItem.created;
     LastModificationTime = objCalendarItem.lastModified;
+    Categories = objCalendarItem.categories;
+    Size = QString::number(objCalendarItem.size);
     BusyStatus = OutlookBusy(objCalendarItem.busy);
 }
 

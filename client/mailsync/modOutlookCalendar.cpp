@@ -7,6 +7,7 @@
 #include "QVContact.h"
 #include "QVMain.h"
 #include "QVSettings.h"
+#include "QVSyncWindowRequests.h"
 #include "QVWaitCursor.h"
 #include "RegionalDateTime.h"
 
@@ -31,6 +32,12 @@ void MissingClient(const QString& client)
                     dialogs::vbCritical,
                     QStringLiteral("No ") + client + QStringLiteral(" Client Found"));
     blnCancelSelected() = true;
+}
+
+// A calendar file the mail-client layer refuses, with its reason.
+void RefusedCalendar(const QString& refusal)
+{
+    dialogs::MsgBox(refusal, dialogs::vbCritical);
 }
 
 // The trace lines of the calendar files near the chosen one, by level and position.
@@ -93,9 +100,13 @@ QString ChooseCalendar(const QString& file)
 using Keep = bool (*)(const mailclient::CalendarEvent&);
 using Fill = void (QVCalendarItem::*)(const mailclient::CalendarEvent&);
 
-void List(const QString& procedure, const QString& client, QDate dateStart, QDate dateEnd,
-          bool endIncluded, Keep keep, Fill fill)
+void List(const QString& procedure, const QString& client, bool endIncluded, Keep keep, Fill fill)
 {
+    const QVSyncWindowRequests& window = QVSyncWindowRequests::Current();
+    const QDate dateStart = window.StartDate();
+    const QDate dateEnd = window.EndDate();
+    if (!dateStart.isValid() || !dateEnd.isValid())
+        return;
     mailsync::Trace(procedure);
     QVWaitCursor wait;
     QCoreApplication::processEvents();
@@ -112,7 +123,11 @@ void List(const QString& procedure, const QString& client, QDate dateStart, QDat
         const mailclient::Listing listing = mailclient::ListEvents(
             chosen, QDateTime(dateStart, QTime(0, 0)), QDateTime(dateEnd.addDays(1), QTime(0, 0)),
             endIncluded, QVMain::ActiveContact().EmailAddress);
-        if (listing.outcome == mailclient::Listing::Unreadable) {
+        if (listing.outcome == mailclient::Listing::Unreadable && !listing.refusal.isEmpty()) {
+            RefusedCalendar(listing.refusal);
+            blnCancelSelected() = true;
+            mailsync::Trace(procedure + QStringLiteral(" - Error 75 - ") + listing.refusal);
+        } else if (listing.outcome == mailclient::Listing::Unreadable) {
             MissingClient(client);
             mailsync::Trace(procedure + QStringLiteral(" - Error 429 - The calendar file ") +
                             chosen + QStringLiteral(" cannot be read"));
@@ -188,6 +203,8 @@ Pushed Push(const QString& procedure, mailclient::Client client, const QString& 
                         QStringLiteral(" - Error 429 - The calendar file cannot be read"));
         return {};
     case mailclient::PushResult::Failed:
+        if (!result.refusal.isEmpty())
+            RefusedCalendar(result.refusal);
         break;
     }
     mailsync::Trace(procedure +
@@ -226,15 +243,15 @@ bool& blnListingComplete()
     return complete;
 }
 
-void ListCalendarItems(QDate dateStart, QDate dateEnd)
+void ListCalendarItems()
 {
-    List(kOutlookReader, QStringLiteral("Outlook"), dateStart, dateEnd, true, KeepOutlook,
+    List(kOutlookReader, QStringLiteral("Outlook"), true, KeepOutlook,
          &QVCalendarItem::FillObjectWithItem);
 }
 
-void ListGroupwiseCalendarItems(QDate dateStart, QDate dateEnd)
+void ListGroupwiseCalendarItems()
 {
-    List(kGroupWiseReader, QStringLiteral("GroupWise"), dateStart, dateEnd, false, KeepGroupWise,
+    List(kGroupWiseReader, QStringLiteral("GroupWise"), false, KeepGroupWise,
          &QVCalendarItem::FillGroupwiseObjectWithItem);
 }
 

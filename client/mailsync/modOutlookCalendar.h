@@ -3,7 +3,7 @@
 #include "QVCalendarItem.h"
 #include "QVCollection.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QString>
 
 class SpreadGrid;
@@ -24,23 +24,26 @@ bool& blnListingComplete();
 // Set when the synchronisation window closes or a running synchronisation is cancelled.
 inline bool blnSyncCancelled = false;
 
-// The appointments starting from dateStart 00:00 up to and including 00:00 after dateEnd: not
-// a meeting, or a meeting organised or received that the user has answered; never a
+// The readers read the range of the synchronisation window (QVSyncWindowRequests) and list
+// nothing while none is installed.
+// The appointments starting from the first day 00:00 up to and including 00:00 after the last:
+// not a meeting, or a meeting organised or received that the user has answered; never a
 // cancelled one.
-void ListCalendarItems(QDate dateStart, QDate dateEnd);
-// The accepted appointments starting from dateStart 00:00 up to 00:00 after dateEnd.
-void ListGroupwiseCalendarItems(QDate dateStart, QDate dateEnd);
+void ListCalendarItems();
+// The accepted appointments starting from the first day 00:00 up to 00:00 after the last.
+void ListGroupwiseCalendarItems();
 
 // The names of the organisation's statuses, each followed by a tab, in the order of
 // colAvailableStatuses: the item list of the grid's status cells.
 QString& strStatusSelections();
 void LoadStatusSelections();
 
-// Writes every ticked row of the synchronisation grid (row n shows item n of colCalendarItems)
-// as a future status of the user, then has the server remove the synchronised future statuses
-// of dateStart to dateEnd that this run did not write. The removal is left out when the listing
-// or a row's write did not complete, and the run stops once blnSyncCancelled is set.
-void SyncCalendar(SpreadGrid& grid, QDate dateStart, QDate dateEnd);
+// Writes every ticked row of the synchronisation window's grid (row n shows item n of
+// colCalendarItems) as a future status of the user, then has the server remove the synchronised
+// future statuses of the window's range that this run did not write. The rows run to
+// lngCalendarItemCount; an item missing for a row ends the run. The removal is left out when the
+// listing or a row's write did not complete, and the run stops once blnSyncCancelled is set.
+void SyncCalendar();
 // Writes the grid's row for the item as one future status and keeps the returned key in the
 // row; answers whether the server stored it.
 bool Syncronize(SpreadGrid& grid, int row, const QVCalendarItem& item, const QDateTime& stamp);

@@ -6,6 +6,7 @@
 #include "QVSettings.h"
 #include "QVSpreadColumnCalendar.h"
 #include "QVStatus.h"
+#include "QVSyncWindowRequests.h"
 #include "QVUser.h"
 #include "RegionalDateTime.h"
 #include "SharedStatement.h"
@@ -52,6 +53,32 @@ QString ReturningDate(const QString& dateEnd)
     if (end.time().hour() == 0 && end.time().minute() == 0)
         end = end.addSecs(-60);
     return text::RegionalDateTimeText(end);
+}
+
+// Runs one step of the run under its error frame: an error first shows the run's position,
+// unless all errors are suppressed, then goes to the central handler; its answer 1 runs the
+// step again. Answers whether the step completed; the run ends when it did not.
+template <class F> bool RunStep(int i, const std::shared_ptr<QVCalendarItem>& item, F&& body)
+{
+    const QString procedure = QStringLiteral("modOutlookCalendar:SyncCalendar");
+    for (;;) {
+        try {
+            body();
+            return true;
+        } catch (const QVError& error) {
+            if (blnSyncCancelled)
+                return false;
+            if (!QVMain::Settings().SuppressAllErrors)
+                dialogs::MsgBox(QStringLiteral(" DEBUG INFO: \r\rCurrent Calendar Row Count: ") +
+                                    Digits(lngCalendarItemCount()) +
+                                    QStringLiteral("\r\rValue of the for loop: ") + Digits(i) +
+                                    QStringLiteral("\r\rIS THE CALENDAR OBJECT NULL = ") +
+                                    (item ? QStringLiteral("False") : QStringLiteral("True")),
+                                dialogs::vbCritical);
+            if (modQVErrorManagement::ManageError(procedure, error) != 1)
+                return false;
+        }
+    }
 }
 
 } // namespace
@@ -120,17 +147,27 @@ bool Syncronize(SpreadGrid& grid, int row, const QVCalendarItem& item, const QDa
     });
 }
 
-void SyncCalendar(SpreadGrid& grid, QDate dateStart, QDate dateEnd)
+void SyncCalendar()
 {
     const QString procedure = QStringLiteral("modOutlookCalendar:SyncCalendar");
-    if (blnSyncCancelled)
+    QVSyncWindowRequests& window = QVSyncWindowRequests::Current();
+    SpreadGrid* grid = window.Grid();
+    if (blnSyncCancelled || !grid)
         return;
     const QDateTime stamp = QDateTime::currentDateTime();
-    // The items listed, not a count left from an earlier listing.
-    const QVCollection<QVCalendarItem> items = colCalendarItems();
+    const qint32 lngCount = lngCalendarItemCount();
     bool blnAllStored = true;
-    for (int i = 1; i <= items.Count() && !blnSyncCancelled; ++i) {
-        if (grid.Value(i, Column::Sync) == 1 && !Syncronize(grid, i, *items.Item(i), stamp))
+    std::shared_ptr<QVCalendarItem> item;
+    int i = 0;
+    for (i = 1; i <= lngCount && !blnSyncCancelled; ++i) {
+        bool blnTicked = false;
+        if (!RunStep(i, item, [&] {
+                item.reset(); // kept null when the row has no item
+                item = colCalendarItems().Item(i);
+                blnTicked = grid->Value(i, Column::Sync) == 1;
+            }))
+            return;
+        if (blnTicked && !Syncronize(*grid, i, *item, stamp))
             blnAllStored = false;
     }
     if (blnSyncCancelled)
@@ -139,19 +176,20 @@ void SyncCalendar(SpreadGrid& grid, QDate dateStart, QDate dateEnd)
         // The removal would take the future statuses of appointments not read or not written.
         mailsync::Trace(procedure + QStringLiteral(" - Cleanup skipped: the listing or a row's "
                                                    "write did not complete"));
-    } else {
-        mailsync::SyncFrame(procedure, [&] {
-            g_strSQL = QStringLiteral("EXEC qv_FutureStatusCleanup @ContactSys = ") +
+    } else if (!RunStep(i, item, [&] {
+                   g_strSQL =
+                       QStringLiteral("EXEC qv_FutureStatusCleanup @ContactSys = ") +
                        Digits(QVMain::ActiveContact().ContactSys) +
                        QStringLiteral(", @StartDate = ") +
-                       DateLiteral(text::RegionalDateTimeText(dateStart.startOfDay())) +
+                       DateLiteral(text::RegionalDateTimeText(window.StartDate().startOfDay())) +
                        QStringLiteral(", @EndDate = ") +
-                       DateLiteral(text::RegionalDateTimeText(dateEnd.startOfDay())) +
+                       DateLiteral(text::RegionalDateTimeText(window.EndDate().startOfDay())) +
                        QStringLiteral(", @DateUpdated = ") +
                        DateLiteral(text::RegionalDateTimeText(stamp));
-            qint32 lngEstimatedQueryTime = 0;
-            QVMain::DataAccess().ExecuteSQLFromWeb(g_strSQL, lngEstimatedQueryTime);
-        });
+                   qint32 lngEstimatedQueryTime = 0;
+                   QVMain::DataAccess().ExecuteSQLFromWeb(g_strSQL, lngEstimatedQueryTime);
+               })) {
+        return;
     }
     if (blnSyncCancelled)
         return;

@@ -70,6 +70,9 @@ public:
     void cmdChatFontColor_Click();
     void cmdChatSoundFileSearch_Click();
     void cmdCalendarFileBrowse_Click();
+    // The office add-in registered and removed; no confirmation is shown.
+    void cmdEnable_Click();
+    void cmdDisable_Click();
 
     QTabWidget* vstOptions = nullptr;
     QPushButton* cmdOK = nullptr;

@@ -25,6 +25,7 @@
 #include "frmQVSettings.h"
 #include "frmQVUpdate.h"
 #include "frmQVView.h"
+#include "modOAIQuorvane.h"
 #include "modQVRegistry.h"
 
 #include <QComboBox>
@@ -364,6 +365,16 @@ void frmQVSettings::cmdCalendarFileBrowse_Click()
                                                     QStringLiteral("iCalendar Files (*.ics)"));
     if (!file.isEmpty())
         txtCalendarFile->setText(file);
+}
+
+void frmQVSettings::cmdEnable_Click()
+{
+    modOAIQuorvane::RegisterOutlookAddin();
+}
+
+void frmQVSettings::cmdDisable_Click()
+{
+    modOAIQuorvane::UnregisterOfficeAddins();
 }
 
 void frmQVSettings::cmdChatSoundFileSearch_Click()

@@ -139,6 +139,8 @@ void frmQVSettings::ConnectRules()
             &frmQVSettings::cmdChatSoundFileSearch_Click);
     connect(cmdCalendarFileBrowse, &QPushButton::clicked, this,
             &frmQVSettings::cmdCalendarFileBrowse_Click);
+    connect(cmdEnable, &QPushButton::clicked, this, &frmQVSettings::cmdEnable_Click);
+    connect(cmdDisable, &QPushButton::clicked, this, &frmQVSettings::cmdDisable_Click);
     connect(ctlColorPicker, &QVColorPicker::SelectionColor, this,
             &frmQVSettings::ctlColorPicker_SelectionColor);
     connect(ctlColorPicker, &QVColorPicker::SelectionCancel, this,

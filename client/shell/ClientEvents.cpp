@@ -223,7 +223,7 @@ private:
 };
 
 // The calendar's synchronisation run by hand holds the automatic one off; its trace goes to
-// the debug log.
+// the debug log; the day views' tips go to the main window's shared tip.
 class CalendarRequests : public QVCalendarRequests
 {
 public:
@@ -257,6 +257,20 @@ public:
     void LogDebugInfo(const QString& strData, bool blnNoTimeStamp) override
     {
         frmQVMain::Form().LogDebugInfo(strData, blnNoTimeStamp);
+    }
+    void HoverToolTip(int item, const QString& strText) override
+    {
+        frmQVMain& main = frmQVMain::Form();
+        if (item > 0) {
+            SetFormTag(main.ctToolTip, strText);
+            if (main.tmrToolTip->property("Tag").toString() != QString::number(item))
+                main.tmrToolTip->start();
+            main.tmrToolTip->setProperty("Tag", QString::number(item));
+        } else {
+            main.tmrToolTip->setProperty("Tag", QStringLiteral("-1"));
+            SetFormTag(main.ctToolTip, QString());
+            main.SetToolTipText(QString());
+        }
     }
 };
 

@@ -43,6 +43,7 @@
 #include <QTabBar>
 #include <QTime>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -109,6 +110,10 @@ frmQVMain::frmQVMain()
     tmrUpdateStatus = makeTimer(this, "tmrUpdateStatus", 30000, true);
     tmrChatReconnect = makeTimer(this, "tmrChatReconnect", 30000, true);
     tmrToolTip = makeOneShot(this, "tmrToolTip", 500);
+    tmrToolTip->setProperty("Tag", QStringLiteral("-1"));
+    ctToolTip = new QWidget(this);
+    ctToolTip->setObjectName(QStringLiteral("ctToolTip"));
+    ctToolTip->hide();
     tmrClosePopup = makeOneShot(this, "tmrClosePopup", 4000);
     tmrPopupMenu = makeOneShot(this, "tmrPopupMenu", 1);
     connect(tmrReconnectNetwork, &QTimer::timeout, this, &frmQVMain::tmrReconnectNetwork_Timer);
@@ -118,6 +123,7 @@ frmQVMain::frmQVMain()
     connect(tmrUpdateStatus, &QTimer::timeout, this, &frmQVMain::tmrUpdateStatus_Timer);
     connect(tmrAutoCalendarSync, &QTimer::timeout, this, &frmQVMain::tmrAutoCalendarSync_Timer);
     connect(tmrClosePopup, &QTimer::timeout, this, &frmQVMain::tmrClosePopup_Timer);
+    connect(tmrToolTip, &QTimer::timeout, this, &frmQVMain::tmrToolTip_Timer);
 
     NotificationsPopup = new controls::PopupNotify(this);
     connect(NotificationsPopup, &controls::PopupNotify::Clicked, this,
@@ -290,6 +296,23 @@ void frmQVMain::SecondStart()
 void frmQVMain::ChangeSystemTray(SystemTray::Image image, const QString& strTip)
 {
     m_tray->Show(image, strTip);
+}
+
+void frmQVMain::SetToolTipText(const QString& strText)
+{
+    ctToolTip->setToolTip(strText);
+    if (strText.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), strText);
+}
+
+void frmQVMain::tmrToolTip_Timer()
+{
+    const QString strTip = FormTag(ctToolTip).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    SetFormTag(ctToolTip, strTip);
+    SetToolTipText(strTip);
+    tmrToolTip->stop();
 }
 
 void frmQVMain::ChangeToolTip(const QString& strTip)

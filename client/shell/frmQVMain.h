@@ -146,11 +146,18 @@ public:
     QTimer* tmrUpdateStatus = nullptr;
     QTimer* tmrChatReconnect = nullptr;
     // One-shot timers: the hover tip (500 ms), closing the pop-up (4 s), the tray menu (1 ms).
+    // tmrToolTip's Tag holds the number of the hovered day-view item, "-1" for none.
     QTimer* tmrToolTip = nullptr;
     QTimer* tmrClosePopup = nullptr;
     QTimer* tmrPopupMenu = nullptr;
 
     controls::PopupNotify* NotificationsPopup = nullptr;
+
+    // The day views' shared tip: the text to show is put into its Tag; tmrToolTip makes it the
+    // tip text, shown at the pointer. An empty tip text hides the tip.
+    QWidget* ctToolTip = nullptr;
+    void SetToolTipText(const QString& strText);
+    void tmrToolTip_Timer();
 
     // The chat connection.
     tcp::SocketControl* MerrowSocket = nullptr;

@@ -5,7 +5,9 @@
 #include "QVCalendarRequests.h"
 #include "QVCheckBox.h"
 #include "QVContactSelectionTree.h"
+#include "QVFunctions.h"
 #include "QVIndexTab.h"
+#include "QVKeyAscii.h"
 #include "QVMain.h"
 #include "QVMultiLineTextBox.h"
 #include "QVResourceTree.h"
@@ -28,7 +30,6 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace
@@ -123,9 +124,6 @@ frmQVResourceWizard::frmQVResourceWizard()
     tmrSetFocus = new QTimer(this);
     tmrSetFocus->setSingleShot(true);
     tmrSetFocus->setInterval(10);
-    tmrToolTip = new QTimer(this);
-    tmrToolTip->setSingleShot(true);
-    tmrToolTip->setInterval(500);
     ctDropMenu_ = new ctDropMenu(this);
 
     ConnectHandlers();
@@ -286,6 +284,11 @@ QGroupBox* frmQVResourceWizard::BuildFutureStatusFrame(bool blnAdvanced)
     auto* cboStatus = new QComboBox(frame);
     auto* lblReturn = new QLabel(QStringLiteral("Auto Return Status:"), frame);
     auto* cboReturn = new QComboBox(frame);
+    // Editable for the type-ahead, which keeps the text to the listed statuses.
+    for (QComboBox* combo : {cboStatus, cboReturn}) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    }
     auto* message = new QPushButton(QStringLiteral("&Modify Future Status Message"), frame);
     auto* accept = new QVCheckBox(
         blnAdvanced ? QStringLiteral("Auto Accept")
@@ -492,10 +495,10 @@ void frmQVResourceWizard::ConnectHandlers()
     connect(chkAllDayWizard, &QCheckBox::stateChanged, this,
             &frmQVResourceWizard::chkAllDayWizard_Click);
     connect(chkAllDay, &QCheckBox::stateChanged, this, &frmQVResourceWizard::chkAllDay_Click);
-    connect(cmdOneHour, &QPushButton::clicked, this, [this] { HourChange(1); });
-    connect(cmdTwoHours, &QPushButton::clicked, this, [this] { HourChange(2); });
-    connect(cmdThreeHours, &QPushButton::clicked, this, [this] { HourChange(3); });
-    connect(cmdFourHours, &QPushButton::clicked, this, [this] { HourChange(4); });
+    connect(cmdOneHour, &QPushButton::clicked, this, &frmQVResourceWizard::cmdOneHour_Click);
+    connect(cmdTwoHours, &QPushButton::clicked, this, &frmQVResourceWizard::cmdTwoHours_Click);
+    connect(cmdThreeHours, &QPushButton::clicked, this, &frmQVResourceWizard::cmdThreeHours_Click);
+    connect(cmdFourHours, &QPushButton::clicked, this, &frmQVResourceWizard::cmdFourHours_Click);
     for (int i = 0; i < 4; ++i)
         connect(ctAlternateDate[i], &QPushButton::clicked, this,
                 [this, i] { ctAlternateDate_Click(i); });
@@ -505,10 +508,6 @@ void frmQVResourceWizard::ConnectHandlers()
     connect(ctAvailableTimes, &ctDays::MouseMove, this,
             &frmQVResourceWizard::ctAvailableTimes_MouseMove);
     connect(ctAvailableTimes, &ctDays::ItemEditBegins, ctAvailableTimes, &ctDays::CancelEdit);
-    connect(tmrToolTip, &QTimer::timeout, this, [this] {
-        if (!strToolTipText.isEmpty())
-            QToolTip::showText(QCursor::pos(), strToolTipText, ctAvailableTimes);
-    });
 
     connect(ctContactList, &ctList::FirstDraw, this, &frmQVResourceWizard::ctContactList_FirstDraw);
     connect(ctContactList, &ctList::RowMenu, this, &frmQVResourceWizard::ctContactList_RowMenu);
@@ -519,17 +518,37 @@ void frmQVResourceWizard::ConnectHandlers()
     connect(chkExcludeMeWizard, &QCheckBox::stateChanged, this,
             &frmQVResourceWizard::chkExcludeMeWizard_Click);
 
-    for (const bool advanced : {true, false}) {
-        connect(FutureStatusCombo(advanced), &QComboBox::currentIndexChanged, this,
-                [this, advanced] { SetFutureStatus(advanced); });
-        connect(AutoReturnCombo(advanced), &QComboBox::currentIndexChanged, this,
-                [this, advanced] { SetAutoReturnStatus(advanced); });
-        connect(AddFutureStatusBox(advanced), &QCheckBox::stateChanged, this,
-                [this, advanced] { AddFutureStatus_Click(advanced); });
-        connect(AutoAcceptBox(advanced), &QCheckBox::stateChanged, this, [this, advanced] {
-            blnChangesMade = true;
-            EventRecord().AutoAccept = AutoAcceptBox(advanced)->Value() == 1 ? 1 : 0;
+    // Click is a choice from the list, Change an edit of the box's text.
+    connect(cboFutureStatus, &QComboBox::currentIndexChanged, this,
+            &frmQVResourceWizard::cboFutureStatus_Click);
+    connect(cboFutureStatus, &QComboBox::editTextChanged, this,
+            &frmQVResourceWizard::cboFutureStatus_Change);
+    connect(cboFutureStatusWizard, &QComboBox::currentIndexChanged, this,
+            &frmQVResourceWizard::cboFutureStatusWizard_Click);
+    connect(cboFutureStatusWizard, &QComboBox::editTextChanged, this,
+            &frmQVResourceWizard::cboFutureStatusWizard_Change);
+    connect(cboAutoReturnStatus, &QComboBox::currentIndexChanged, this,
+            &frmQVResourceWizard::cboAutoReturnStatus_Click);
+    connect(cboAutoReturnStatus, &QComboBox::editTextChanged, this,
+            &frmQVResourceWizard::cboAutoReturnStatus_Change);
+    connect(cboAutoReturnStatusWizard, &QComboBox::currentIndexChanged, this,
+            &frmQVResourceWizard::cboAutoReturnStatusWizard_Click);
+    connect(cboAutoReturnStatusWizard, &QComboBox::editTextChanged, this,
+            &frmQVResourceWizard::cboAutoReturnStatusWizard_Change);
+    for (QComboBox* combo :
+         {cboFutureStatus, cboFutureStatusWizard, cboAutoReturnStatus, cboAutoReturnStatusWizard})
+        QVKeyPressFilter::Install(combo, [combo](qint16& KeyAscii) {
+            KeyAscii = QVMain::Functions().AutoFind(combo, KeyAscii, true);
         });
+    connect(chkAddFutureStatus, &QCheckBox::stateChanged, this,
+            &frmQVResourceWizard::chkAddFutureStatus_Click);
+    connect(chkAddFutureStatusWizard, &QCheckBox::stateChanged, this,
+            &frmQVResourceWizard::chkAddFutureStatusWizard_Click);
+    connect(chkAutoAccept, &QCheckBox::stateChanged, this,
+            &frmQVResourceWizard::chkAutoAccept_Click);
+    connect(chkAutoAcceptWizard, &QCheckBox::stateChanged, this,
+            &frmQVResourceWizard::chkAutoAcceptWizard_Click);
+    for (const bool advanced : {true, false}) {
         connect(AllUsersOption(advanced), &QRadioButton::toggled, this, [this, advanced](bool on) {
             if (on)
                 FutureStatusScope_Click(advanced, false);
@@ -540,9 +559,9 @@ void frmQVResourceWizard::ConnectHandlers()
         });
     }
     connect(cmdFutureStatusMessage, &QPushButton::clicked, this,
-            &frmQVResourceWizard::ModifyFutureStatusMessage);
+            &frmQVResourceWizard::cmdFutureStatusMessage_Click);
     connect(cmdFutureStatusMessageWizard, &QPushButton::clicked, this,
-            &frmQVResourceWizard::ModifyFutureStatusMessage);
+            &frmQVResourceWizard::cmdFutureStatusMessageWizard_Click);
 }
 
 QVEvent& frmQVResourceWizard::EventRecord()

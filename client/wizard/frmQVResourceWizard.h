@@ -97,6 +97,10 @@ public:
     void StartChange(bool blnAdvancedPage, bool blnSkipAvailableTimes);
     void EndChange(bool blnAdvancedPage, bool blnSkipAvailableTimes);
     void HourChange(int intHours);
+    void cmdOneHour_Click();
+    void cmdTwoHours_Click();
+    void cmdThreeHours_Click();
+    void cmdFourHours_Click();
     void ConfigureAvailableTimes(bool blnSkipResourceAvailCheck) override;
     void chkAllDayWizard_Click();
     void chkAllDay_Click();
@@ -125,6 +129,20 @@ public:
     void AddFutureStatus_Click(bool blnAdvanced);
     void FutureStatusScope_Click(bool blnAdvanced, bool blnMeOnly);
     void ModifyFutureStatusMessage();
+    void cboFutureStatus_Change();
+    void cboFutureStatus_Click();
+    void cboFutureStatusWizard_Change();
+    void cboFutureStatusWizard_Click();
+    void cboAutoReturnStatus_Change();
+    void cboAutoReturnStatus_Click();
+    void cboAutoReturnStatusWizard_Change();
+    void cboAutoReturnStatusWizard_Click();
+    void chkAddFutureStatus_Click();
+    void chkAddFutureStatusWizard_Click();
+    void chkAutoAccept_Click();
+    void chkAutoAcceptWizard_Click();
+    void cmdFutureStatusMessage_Click();
+    void cmdFutureStatusMessageWizard_Click();
 
     // What the messages windows reach of the wizard.
     QVEvent* EventInfo() override { return &EventRecord(); }
@@ -217,10 +235,6 @@ public:
     QComboBox* cboAutoReturnStatus = nullptr;
     QPushButton* cmdFutureStatusMessage = nullptr;
     QVCheckBox* chkAutoAccept = nullptr;
-    // The tip of the conflicting-events view: shown 500 ms after the pointer reaches an item.
-    QTimer* tmrToolTip = nullptr;
-    QString strToolTipText;
-    int intToolTipItem = -1;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -250,6 +264,9 @@ private:
     QComboBox* FutureStatusCombo(bool blnAdvanced) const;
     QComboBox* AutoReturnCombo(bool blnAdvanced) const;
     QVCheckBox* AutoAcceptBox(bool blnAdvanced) const;
+    // The status of a status combo's selected item, or 0 when none is: an editable combo has
+    // one selected only while it shows that item's text (backspace may have cleared it).
+    static qint32 SelectedStatus(const QComboBox* combo);
     QRadioButton* AllUsersOption(bool blnAdvanced) const;
     QRadioButton* MeOnlyOption(bool blnAdvanced) const;
 

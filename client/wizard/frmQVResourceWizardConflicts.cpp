@@ -1,6 +1,7 @@
 // The conflicting-events day view of the advanced page.
 
 #include "ErrorFrame.h"
+#include "QVCalendarRequests.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
@@ -17,7 +18,6 @@
 #include <QGroupBox>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QToolTip>
 
 namespace
 {
@@ -164,16 +164,10 @@ void frmQVResourceWizard::ctAvailableTimes_MouseMove(int& Button, int Shift, flo
 {
     Q_UNUSED(Shift);
     const int item = ctAvailableTimes->ItemAt(TwipsToPixels(int(X)), TwipsToPixels(int(Y)));
-    if (Button == 0 && item > 0) {
-        strToolTipText = ctAvailableTimes->ItemText(item) + QLatin1Char('\n') +
-                         ctAvailableTimes->ItemText2(item);
-        if (intToolTipItem != item)
-            tmrToolTip->start();
-        intToolTipItem = item;
-        return;
-    }
-    intToolTipItem = -1;
-    strToolTipText.clear();
-    tmrToolTip->stop();
-    QToolTip::hideText();
+    if (Button == 0 && item > 0)
+        QVCalendarRequests::Current().HoverToolTip(item, ctAvailableTimes->ItemText(item) +
+                                                             QLatin1Char('\n') +
+                                                             ctAvailableTimes->ItemText2(item));
+    else
+        QVCalendarRequests::Current().HoverToolTip(-1, QString());
 }

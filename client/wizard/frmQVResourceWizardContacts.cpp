@@ -216,19 +216,96 @@ void frmQVResourceWizard::cmdSelectContacts_Click()
     ManageContactList();
 }
 
+qint32 frmQVResourceWizard::SelectedStatus(const QComboBox* combo)
+{
+    const int index = combo->currentIndex();
+    if (index < 0 || (combo->isEditable() && combo->currentText() != combo->itemText(index)))
+        return 0;
+    return combo->currentData().toInt();
+}
+
 void frmQVResourceWizard::SetFutureStatus(bool blnAdvanced)
 {
     blnChangesMade = true;
-    const QComboBox* combo = FutureStatusCombo(blnAdvanced);
-    EventRecord().FutureStatusSys = combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
+    EventRecord().FutureStatusSys = SelectedStatus(FutureStatusCombo(blnAdvanced));
 }
 
 void frmQVResourceWizard::SetAutoReturnStatus(bool blnAdvanced)
 {
     blnChangesMade = true;
-    const QComboBox* combo = AutoReturnCombo(blnAdvanced);
-    EventRecord().AutoReturnStatusSys =
-        combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
+    EventRecord().AutoReturnStatusSys = SelectedStatus(AutoReturnCombo(blnAdvanced));
+}
+
+void frmQVResourceWizard::cboFutureStatus_Change()
+{
+    SetFutureStatus(true);
+}
+
+void frmQVResourceWizard::cboFutureStatus_Click()
+{
+    SetFutureStatus(true);
+}
+
+void frmQVResourceWizard::cboFutureStatusWizard_Change()
+{
+    SetFutureStatus(false);
+}
+
+void frmQVResourceWizard::cboFutureStatusWizard_Click()
+{
+    SetFutureStatus(false);
+}
+
+void frmQVResourceWizard::cboAutoReturnStatus_Change()
+{
+    SetAutoReturnStatus(true);
+}
+
+void frmQVResourceWizard::cboAutoReturnStatus_Click()
+{
+    SetAutoReturnStatus(true);
+}
+
+void frmQVResourceWizard::cboAutoReturnStatusWizard_Change()
+{
+    SetAutoReturnStatus(false);
+}
+
+void frmQVResourceWizard::cboAutoReturnStatusWizard_Click()
+{
+    SetAutoReturnStatus(false);
+}
+
+void frmQVResourceWizard::chkAddFutureStatus_Click()
+{
+    AddFutureStatus_Click(true);
+}
+
+void frmQVResourceWizard::chkAddFutureStatusWizard_Click()
+{
+    AddFutureStatus_Click(false);
+}
+
+void frmQVResourceWizard::chkAutoAccept_Click()
+{
+    blnChangesMade = true;
+    EventRecord().AutoAccept = chkAutoAccept->Value() == 1 ? 1 : 0;
+}
+
+void frmQVResourceWizard::chkAutoAcceptWizard_Click()
+{
+    blnChangesMade = true;
+    EventRecord().AutoAccept = chkAutoAcceptWizard->Value() == 1 ? 1 : 0;
+}
+
+void frmQVResourceWizard::cmdFutureStatusMessage_Click()
+{
+    ModifyFutureStatusMessage();
+}
+
+void frmQVResourceWizard::cmdFutureStatusMessageWizard_Click()
+{
+    ModifyFutureStatusMessage();
 }
 
 void frmQVResourceWizard::AddFutureStatus_Click(bool blnAdvanced)
@@ -258,9 +335,8 @@ void frmQVResourceWizard::AddFutureStatus_Click(bool blnAdvanced)
     }
     QVEvent& event = EventRecord();
     event.FutureStatus = blnTicked ? 1 : 0;
-    event.FutureStatusSys = status->currentIndex() >= 0 ? status->currentData().toInt() : 0;
-    event.AutoReturnStatusSys =
-        autoReturn->currentIndex() >= 0 ? autoReturn->currentData().toInt() : 0;
+    event.FutureStatusSys = SelectedStatus(status);
+    event.AutoReturnStatusSys = SelectedStatus(autoReturn);
 }
 
 void frmQVResourceWizard::FutureStatusScope_Click(bool blnAdvanced, bool blnMeOnly)

@@ -10,6 +10,7 @@
 #include "QVResourceTree.h"
 #include "QVUser.h"
 #include "RegionalDateTime.h"
+#include "ResourceConflict.h"
 #include "WizardRules.h"
 #include "ctTree.h"
 #include "frmQVResourceWizard.h"
@@ -27,29 +28,6 @@ const QString kUnavailable = QStringLiteral("  --  [UNAVAILABLE FOR SELECTED TIM
 QString Digit(int value)
 {
     return QString::number(value);
-}
-
-// The resources another event books at the time, one per line.
-void ShowConflict(const QStringList& names)
-{
-    QString text =
-        QStringLiteral("Sorry, the following Resource(s) conflict with the time you selected:");
-    for (const QString& name : names)
-        text += QStringLiteral("\r  - ") + name;
-    text += QStringLiteral(
-        "\r\rPlease either change your Resource selection or schedule a different time.");
-    dialogs::MsgBox(text, dialogs::vbInformation, QStringLiteral("Resource Scheduling Conflict"));
-}
-
-QStringList ResourceNames(const RecordsetPtr& rows)
-{
-    QStringList names;
-    if (!rows || rows->ColumnIndex(QStringLiteral("ResourceName")) < 0)
-        return names;
-    const QVDataAccess& gateway = QVMain::DataAccess();
-    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
-        names << gateway.DBOStr(rows->Fields(QStringLiteral("ResourceName")));
-    return names;
 }
 
 } // namespace
@@ -170,7 +148,7 @@ bool frmQVResourceWizard::SaveEvent()
             if (!rsConflicts || rsConflicts->Eof())
                 return;
             blnConflict = true;
-            ShowConflict(ResourceNames(rsConflicts));
+            ShowResourceConflict(ConflictingResources(rsConflicts));
         });
     }
     if (frame.Ended() || blnConflict) {
@@ -197,9 +175,9 @@ bool frmQVResourceWizard::SaveEvent()
         return true;
     }
     // The server names the resources another booking took in the meantime.
-    const QStringList taken = ResourceNames(rsAnswer);
+    const QStringList taken = ConflictingResources(rsAnswer);
     if (!taken.isEmpty()) {
-        ShowConflict(taken);
+        ShowResourceConflict(taken);
     } else {
         Trace(QStringLiteral("frmQVResourceWizard:SaveEvent - Error Saving Event"));
         dialogs::MsgBox(QStringLiteral("There was an error saving this event.\rPlease try again."),

@@ -62,7 +62,7 @@ bool frmQVResourceWizard::VerifyOldTab(int OldTab)
         return true;
     }
     case 2:
-        if (chkAddFutureStatusWizard->Value() == 1 && cboFutureStatusWizard->currentIndex() < 0) {
+        if (chkAddFutureStatusWizard->Value() == 1 && SelectedStatus(cboFutureStatusWizard) == 0) {
             Refuse(kNoFutureStatus, QStringLiteral("No Future Status Selected"));
             SetFocusLater(QStringLiteral("FutureStatusWizard"));
             return false;
@@ -78,7 +78,7 @@ bool frmQVResourceWizard::VerifyOldTab(int OldTab)
             Refuse(kInvalidRange, QStringLiteral("Invalid Date Range"));
             return false;
         }
-        if (chkAddFutureStatus->Value() == 1 && cboFutureStatus->currentIndex() < 0) {
+        if (chkAddFutureStatus->Value() == 1 && SelectedStatus(cboFutureStatus) == 0) {
             Refuse(kNoFutureStatus, QStringLiteral("No Future Status Selected"));
             SetFocusLater(QStringLiteral("FutureStatus"));
             return false;

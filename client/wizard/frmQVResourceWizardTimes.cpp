@@ -73,6 +73,26 @@ void frmQVResourceWizard::HourChange(int intHours)
     EndChange(false, false);
 }
 
+void frmQVResourceWizard::cmdOneHour_Click()
+{
+    HourChange(1);
+}
+
+void frmQVResourceWizard::cmdTwoHours_Click()
+{
+    HourChange(2);
+}
+
+void frmQVResourceWizard::cmdThreeHours_Click()
+{
+    HourChange(3);
+}
+
+void frmQVResourceWizard::cmdFourHours_Click()
+{
+    HourChange(4);
+}
+
 void frmQVResourceWizard::chkAllDayWizard_Click()
 {
     if (blnLoadingForm)

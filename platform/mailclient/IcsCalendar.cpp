@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <cstring>
 
 namespace mailclient
 {
@@ -102,6 +103,23 @@ void FillMeeting(icalcomponent* event, const QString& userAddress, CalendarEvent
                                                                          : Meeting::Received;
 }
 
+QString CategoriesOf(icalcomponent* event)
+{
+    QStringList values;
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_CATEGORIES_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_CATEGORIES_PROPERTY))
+        values.append(ics::Text(icalproperty_get_categories(p)));
+    return values.join(QStringLiteral(", "));
+}
+
+qint64 SizeOf(icalcomponent* event)
+{
+    char* text = icalcomponent_as_ical_string_r(event);
+    const qint64 size = text ? qint64(strlen(text)) : 0;
+    icalmemory_free_buffer(text);
+    return size;
+}
+
 QDateTime Stamp(icalcomponent* root, icalcomponent* event, icalproperty_kind kind)
 {
     icalproperty* p = icalcomponent_get_first_property(event, kind);
@@ -135,6 +153,8 @@ Listing ListEvents(const QString& file, const QDateTime& from, const QDateTime& 
         FillMeeting(e, userAddress, event);
         event.created = Stamp(root, e, ICAL_CREATED_PROPERTY);
         event.lastModified = Stamp(root, e, ICAL_LASTMODIFIED_PROPERTY);
+        event.categories = CategoriesOf(e);
+        event.size = SizeOf(e);
         listing.events.append(event);
     };
     const bool complete = ics::Expand(root, from, to, toIncluded, fill, document.Work());

@@ -31,6 +31,8 @@ struct CalendarEvent {
     Response response = Response::NoAttendee;
     QDateTime created;
     QDateTime lastModified;
+    QString categories; // every CATEGORIES value, joined with ", "
+    qint64 size = 0;    // the bytes of the event's iCalendar text
 };
 
 struct Listing {

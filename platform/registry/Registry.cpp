@@ -199,15 +199,20 @@ Value queryValue(Hive hive, const QString& keyPath, const QString& valueName)
     if (data.typeId() == QMetaType::QString) {
         value.type = ValueType::Text;
         value.text = data.toString();
+    } else if (data.typeId() == QMetaType::ULong && data.toULongLong() <= 0xFFFFFFFFu) {
+        value.type = ValueType::Number;
+        value.number = quint32(data.toULongLong());
     } else {
         value.type = ValueType::Other;
     }
     return value;
 }
 
-bool createKey(Hive hive, const QString& keyPath)
+bool createKey(Hive hive, const QString& keyPath, bool* created)
 {
     const Location loc = locate(hive, keyPath);
+    if (created)
+        *created = loc.valid && !keyExists(hive, keyPath);
     if (!loc.valid || !QDir().mkpath(loc.folder))
         return false;
     if (loc.file.isEmpty() || QFileInfo(loc.file).isFile())
@@ -221,7 +226,10 @@ bool createKey(Hive hive, const QString& keyPath)
     return true;
 }
 
-bool setTextValue(Hive hive, const QString& keyPath, const QString& valueName, const QString& data)
+namespace
+{
+
+bool setValue(Hive hive, const QString& keyPath, const QString& valueName, const QVariant& data)
 {
     const Location loc = locate(hive, keyPath);
     if (!loc.valid || loc.file.isEmpty() || !validName(valueName) || !createKey(hive, keyPath))
@@ -232,6 +240,55 @@ bool setTextValue(Hive hive, const QString& keyPath, const QString& valueName, c
     enterGroups(*settings, loc);
     bool found = false;
     settings->setValue(matchName(settings->childKeys(), valueName, &found), data);
+    return settings.Flush();
+}
+
+} // namespace
+
+bool setTextValue(Hive hive, const QString& keyPath, const QString& valueName, const QString& data)
+{
+    return setValue(hive, keyPath, valueName, data);
+}
+
+bool setNumberValue(Hive hive, const QString& keyPath, const QString& valueName, quint32 data)
+{
+    // A number of its own type: a text never reads back as one.
+    return setValue(hive, keyPath, valueName, QVariant::fromValue<unsigned long>(data));
+}
+
+bool deleteKey(Hive hive, const QString& keyPath)
+{
+    const Location loc = locate(hive, keyPath);
+    if (!loc.valid || !loc.exists || !keyExists(hive, keyPath))
+        return false;
+    if (loc.file.isEmpty()) {
+        // The organisation level: a folder without applications in it.
+        return loc.folder != hiveRoot(hive) && QDir().rmdir(loc.folder);
+    }
+    if (loc.groups.isEmpty()) {
+        {
+            SettingsFile settings(loc.file);
+            if (!settings->isWritable() || !settings->childGroups().isEmpty())
+                return false;
+        }
+        // An open batch forgets the file rather than writing it back.
+        batchFiles().erase(loc.file);
+        return QFile::remove(loc.file);
+    }
+    SettingsFile settings(loc.file);
+    if (!settings->isWritable())
+        return false;
+    Location parent = loc;
+    const QString name = parent.groups.takeLast();
+    enterGroups(*settings, parent);
+    bool found = false;
+    const QString stored = matchName(settings->childGroups(), name, &found);
+    settings->beginGroup(stored);
+    const bool leaf = settings->childGroups().isEmpty();
+    settings->endGroup();
+    if (!found || !leaf)
+        return false;
+    settings->remove(stored);
     return settings.Flush();
 }
 

@@ -37,6 +37,14 @@ void tst_CalendarItemTag::forms_data()
                                   << "";
     QTest::newRow("typed event") << "0|12|1|" << int(CalendarItemTag::Form::TypedEvent) << "" << -1
                                  << -1 << "";
+    // Cut tags from outside are written back as they were read, not completed into another form.
+    QTest::newRow("event without its key")
+        << "1|12|3|x" << int(CalendarItemTag::Form::Event) << "x" << -1 << -1 << "";
+    QTest::newRow("status without its key")
+        << "1|12|3|x|" << int(CalendarItemTag::Form::FutureStatus) << "x" << -1 << -1 << "";
+    QTest::newRow("typed event with an id")
+        << "1|12|3|<MsgID>abc</MsgID>|" << int(CalendarItemTag::Form::TypedEvent) << "" << -1 << -1
+        << "abc";
 }
 
 void tst_CalendarItemTag::forms()

@@ -8,6 +8,7 @@
 #include "QVOrganization.h"
 #include "QVResourceTree.h"
 #include "QVSettings.h"
+#include "QVStatus.h"
 #include "QVUser.h"
 #include "RecordingGateway.h"
 #include "RowsetWriter.h"
@@ -20,6 +21,7 @@
 #include "ctYear.h"
 #include "frmQVCalendar.h"
 #include "modQVErrorManagement.h"
+#include "modQVMainLists.h"
 
 #include <QDateEdit>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ rowset::Recordset EventRows()
                             "FutureStatus", "AutoReturnStatus", "ResourceNameString",
                             "ContactNameString", "ContactSys"});
     rows.AddRow({55, "Launch", "", "2026-05-06 10:00", "2026-05-06 11:00", "2026-05-06 10:00",
-                 "2026-05-06 11:00", "Bo Cole", "Out", "In", "Room A", "Al Ames, Bo Cole", 40});
+                 "2026-05-06 11:00", "Bo Cole", 3, 0, "Room A", "Al Ames, Bo Cole", 40});
     return rows;
 }
 
@@ -89,6 +91,10 @@ public:
     {
         calls << QStringLiteral("Wizard ") + QString::number(lngEventSys);
     }
+    void HoverToolTip(int item, const QString& strText) override
+    {
+        calls << QStringLiteral("Tip %1 ").arg(item) + strText;
+    }
     QStringList calls;
 };
 
@@ -115,6 +121,7 @@ private slots:
     void listDeletes();
     void dayViewDeletes_data();
     void dayViewDeletes();
+    void dayViewTip();
     void resourceFilter();
     void monthViewOfACompanyCalendar();
     void printsEachView();
@@ -148,6 +155,10 @@ void tst_CalendarList::initTestCase()
     QVMain::ActiveUser().SetSignedIn(345, kMe, 991);
     QVMain::ActiveContact().ContactSys = kMe;
     QVMain::ActiveOrganization().OrganizationSys = 12;
+    auto meeting = std::make_shared<QVStatus>();
+    meeting->StatusSys = 3;
+    meeting->StatusText = QStringLiteral("Meeting");
+    modQVMain::colAvailableStatuses().Add(meeting, meeting->Key());
     m_server.SetResponder([](const LocalHttpServer::Request& request) {
         const QString sql = RequestStatement(request);
         const auto answer = [](const rowset::Recordset& rows) {
@@ -310,6 +321,9 @@ void tst_CalendarList::listCellsOneByOne()
     QCOMPARE(resources.ctEventList->ColumnCount(), 10);
     QCOMPARE(resources.ctEventList->CellText(0, 3), QStringLiteral("Launch\r\n"));
     QCOMPARE(resources.ctEventList->CellText(0, 10), QStringLiteral("Al Ames, Bo Cole"));
+    // The event's status keys show as the statuses' names; 0 shows nothing.
+    QCOMPARE(resources.ctEventList->CellText(0, 7), QStringLiteral("Meeting"));
+    QCOMPARE(resources.ctEventList->CellText(0, 8), QString());
     QCOMPARE(resources.ctEventList->RowHiddenText(0), QStringLiteral("40|"));
 }
 
@@ -474,6 +488,27 @@ void tst_CalendarList::dayViewDeletes()
         QVERIFY(window.blnItemRemoved);
         QCOMPARE(days.ItemCount(), 0);
     }
+}
+
+// The day view's hover goes to the shell's tip: the second text over the text; a pressed button
+// or empty time hides it.
+void tst_CalendarList::dayViewTip()
+{
+    frmQVCalendar& window = Open(0);
+    ::ctDays& days = *window.ctDays;
+    days.ClearItems();
+    const int item = days.AddItem(540, 600, QStringLiteral("Gym"), QStringLiteral("61"));
+    days.SetItemText2(item, QStringLiteral("Out"));
+    days.SetTopTime(480);
+    const QPoint at = days.ItemRect(item).center();
+    QVERIFY(!at.isNull());
+    const auto move = [&](QPoint point, int button) {
+        window.ctDays_MouseMove(button, 0, float(point.x() * 15), float(point.y() * 15));
+    };
+    m_mail.calls.clear();
+    move(at, 0);
+    move(at, 1);
+    QCOMPARE(m_mail.calls, (QStringList{"Tip 1 Out\nGym", "Tip -1 "}));
 }
 
 void tst_CalendarList::resourceFilter()

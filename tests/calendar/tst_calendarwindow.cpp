@@ -9,6 +9,7 @@
 #include "RecordingGateway.h"
 #include "RowsetWriter.h"
 #include "Screens.h"
+#include "Twips.h"
 #include "ctCombo.h"
 #include "ctDays.h"
 #include "ctMonth.h"
@@ -119,6 +120,8 @@ private slots:
     void cleanup();
 
     void loadSendsTheChooserAndDayStatements();
+    void chooserWithoutAnAnswerKeepsThePersonalEntry();
+    void smallWindowIsEnlarged();
     void dayRows_data();
     void dayRows();
     void companyCalendarPrefixesTheName();
@@ -150,6 +153,8 @@ private:
     // Runs once while the gateway page answers the next day load, as events the client's
     // wait lets in would.
     std::function<void()> m_duringLoad;
+    // The chooser's request answered with no rowset.
+    bool m_noHeaders = false;
 };
 
 void tst_CalendarWindow::initTestCase()
@@ -161,7 +166,7 @@ void tst_CalendarWindow::initTestCase()
     m_server.SetResponder([this](const LocalHttpServer::Request& request) {
         const QString statement = RequestStatement(request);
         if (statement.startsWith(QStringLiteral("EXEC qv_GetCalendarHeaders ")))
-            return EncipheredAnswer(Answer(Headers()));
+            return EncipheredAnswer(m_noHeaders ? QStringLiteral("no rowset") : Answer(Headers()));
         if (statement.startsWith(QStringLiteral("EXEC qv_GetFutureStatuses ")) ||
             statement.startsWith(QStringLiteral("EXEC qv_GetCalendarDisplay "))) {
             const QList<Status> rows = m_statuses;
@@ -174,6 +179,16 @@ void tst_CalendarWindow::initTestCase()
         if (statement.startsWith(QStringLiteral("EXEC qv_SetFutureStatus "))) {
             rowset::Recordset rows({QStringLiteral("FutureStatusSys")});
             rows.AddRow({900});
+            return EncipheredAnswer(Answer(rows));
+        }
+        if (statement.startsWith(QStringLiteral("EXEC qv_UpdateFutureStatus "))) {
+            rowset::Recordset rows({QStringLiteral("Result")});
+            rows.AddRow({1});
+            return EncipheredAnswer(Answer(rows));
+        }
+        if (statement.startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents 4, "))) {
+            rowset::Recordset rows({QStringLiteral("EventSys")});
+            rows.AddRow({statement.section(QStringLiteral(", "), 1, 1).toInt()});
             return EncipheredAnswer(Answer(rows));
         }
         return EncipheredAnswer(Answer(rowset::Recordset({QStringLiteral("Result")})));
@@ -247,11 +262,36 @@ void tst_CalendarWindow::loadSendsTheChooserAndDayStatements()
     QCOMPARE(window.cboCalendarName->EntryText(0), QStringLiteral("Ann Lee Personal Calendar\nx"));
     QCOMPARE(window.cboCalendarName->EntryText(1), QStringLiteral("Management Team\nx"));
     QCOMPARE(window.cboCalendarName->EntryText(2), QStringLiteral("Sales"));
+    // The box shows the names without the Global mark.
+    QCOMPARE(window.cboCalendarName->itemText(1), QStringLiteral("Management Team"));
     QCOMPARE(window.cboCalendarName->ItemData(0), -1);
     QCOMPARE(window.cboCalendarName->ItemData(2), 6);
     QCOMPARE(window.windowTitle(), QStringLiteral("Quorvane Calendar - Ann Lee"));
     QCOMPARE(window.cmdDayTitle->text(), QStringLiteral("Wednesday, May 20, 2026"));
     QVERIFY(!window.blnCompanyCalendar);
+}
+
+void tst_CalendarWindow::chooserWithoutAnAnswerKeepsThePersonalEntry()
+{
+    m_noHeaders = true;
+    QVMain::DataAccess().OnceConnected = false;
+    frmQVCalendar& window = Open(0);
+    m_noHeaders = false;
+    QCOMPARE(window.cboCalendarName->EntryCount(), 1);
+    QCOMPARE(window.cboCalendarName->EntryText(0), QStringLiteral("Ann Lee Personal Calendar\nx"));
+    QCOMPARE(window.cboCalendarName->ItemData(0), -1);
+    QCOMPARE(window.cboCalendarName->ListIndex(), -1);
+    QCOMPARE(window.cboCalendarName->Text(), QStringLiteral("Ann Lee Personal Calendar"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quorvane Calendar - Ann Lee"));
+}
+
+void tst_CalendarWindow::smallWindowIsEnlarged()
+{
+    frmQVCalendar& window = Open(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(300, 700);
+    QTRY_COMPARE(window.size(), QSize(TwipsToPixels(8000), 700));
 }
 
 void tst_CalendarWindow::dayRows_data()
@@ -331,8 +371,7 @@ void tst_CalendarWindow::companyCalendarPrefixesTheName()
     m_server.ClearRequests();
     window.cboCalendarName->SetListIndex(1);
     QVERIFY(window.blnCompanyCalendar);
-    QCOMPARE(window.windowTitle(),
-             QStringLiteral("Quorvane Company Calendar - ") + window.cboCalendarName->Text());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quorvane Company Calendar - Management Team"));
     QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_GetCalendarDisplay ")).value(0),
              QStringLiteral("EXEC qv_GetCalendarDisplay 5, '20260520 00:00', '20260520 23:59'"));
     QCOMPARE(window.ctDays->ItemText(1), QStringLiteral("Smith, Ann - Dentist"));
@@ -549,7 +588,9 @@ void tst_CalendarWindow::ownItemGoesToTheMailClientInClientTime()
     QCOMPARE(mail.copies[0].end, QDateTime(kDay, QTime(11, 0)));
     QVERIFY(Statements().value(0).contains(
         QStringLiteral("@StartDate = '20260520 12:00', @ReturningDate = '20260520 13:00'")));
-    QVERIFY(Statements().value(0).contains(QStringLiteral("@OutlookEntryID = 'OL-1'")));
+    // The copy is written once the server stored the change; its new id is stored after it.
+    QVERIFY(Statements().value(0).contains(QStringLiteral("@OutlookEntryID = ''")));
+    QVERIFY(Statements().value(1).contains(QStringLiteral("@OutlookEntryID = 'OL-1'")));
     QCOMPARE(CalendarItemTag::Parse(window.ctDays->ItemTag(1)).MsgId, QStringLiteral("OL-1"));
 
     // A colleague's item never reaches the user's mail client; its id goes out as it was.

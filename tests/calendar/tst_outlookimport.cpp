@@ -98,6 +98,8 @@ private slots:
     void clickOnTheTick();
     void run_data();
     void run();
+    void staleCountEndsTheRun_data();
+    void staleCountEndsTheRun();
     void secondRunReplacesTheFirst();
     void closingDuringARunStopsIt();
     void closingAsksOnlyDuringARun();
@@ -616,8 +618,6 @@ void tst_OutlookImport::run()
     grid.SetText(1, Column::ShowStatusAs, QStringLiteral("Meeting"));
     modOutlookCalendar::blnListingComplete() = listingComplete;
     modOutlookCalendar::blnSyncCancelled = cancelled;
-    // A count left from a longer listing does not bound the run.
-    modOutlookCalendar::lngCalendarItemCount() = 40;
     m_refuseWrites = refuse;
     window.cmdSyncronize_Click();
 
@@ -660,6 +660,42 @@ void tst_OutlookImport::run()
         m_boxes.filter(QStringLiteral("Anomaly Report ::modOutlookCalendar:Syncronize")).size(),
         refuse ? 2 : 0);
     QVERIFY(window.cmdSyncronize->isEnabled() && window.gridCalendar->isEnabled());
+}
+
+void tst_OutlookImport::staleCountEndsTheRun_data()
+{
+    QTest::addColumn<bool>("suppressAllErrors");
+    QTest::newRow("errors shown: the run's position first") << false;
+    QTest::newRow("errors suppressed: no position box") << true;
+}
+
+// A count left from a longer listing: the listed rows are written, the first row without an
+// item ends the run before the cleanup and the completion message.
+void tst_OutlookImport::staleCountEndsTheRun()
+{
+    QFETCH(bool, suppressAllErrors);
+    frmOutlookImport& window = Loaded();
+    const int listed = modOutlookCalendar::colCalendarItems().Count();
+    QVERIFY(listed > 0);
+    window.gridCalendar->SetValue(1, Column::Sync, 1);
+    window.gridCalendar->SetText(1, Column::ShowStatusAs, QStringLiteral("Meeting"));
+    modOutlookCalendar::lngCalendarItemCount() = listed + 5;
+    QVMain::Settings().SuppressAllErrors = suppressAllErrors;
+    m_boxes.clear();
+    window.cmdSyncronize_Click();
+    QVMain::Settings().SuppressAllErrors = false;
+
+    QVERIFY(!Sent(QStringLiteral("EXECUTE qv_SetFutureStatus ")).isEmpty());
+    QCOMPARE(Sent(QStringLiteral("EXEC qv_FutureStatusCleanup ")), QStringList());
+    QCOMPARE(m_boxes.filter(QStringLiteral("Synchronization Complete")), QStringList());
+    const QString position =
+        QStringLiteral("Quorvane| DEBUG INFO: \r\rCurrent Calendar Row Count: %1\r\r"
+                       "Value of the for loop: %2\r\rIS THE CALENDAR OBJECT NULL = True")
+            .arg(listed + 5)
+            .arg(listed + 1);
+    QCOMPARE(m_boxes.filter(QStringLiteral("DEBUG INFO")),
+             suppressAllErrors ? QStringList() : QStringList{position});
+    QVERIFY(window.cmdSyncronize->isEnabled());
 }
 
 void tst_OutlookImport::secondRunReplacesTheFirst()

@@ -1,10 +1,15 @@
 #include "ClientAgainstServer.h"
 #include "Dialogs.h"
 #include "PeerClient.h"
+#include "QVCalendarRequests.h"
 #include "QVContact.h"
+#include "QVDataAccess.h"
 #include "QVMain.h"
 #include "QVMultiLineTextBox.h"
+#include "QVOrganization.h"
 #include "QVSettings.h"
+#include "QVUser.h"
+#include "RegionalDateTime.h"
 #include "WhenShown.h"
 #include "ctDEdit.h"
 #include "ctDays.h"
@@ -17,10 +22,29 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace
+{
+
+// The mail client as the window reaches it: counts the copies written.
+class CountingMailClient : public QVCalendarRequests
+{
+public:
+    QString SyncToOutlook(const QDateTime&, const QDateTime&, const QString&, const QString&,
+                          const QString&, bool) override
+    {
+        ++copies;
+        return QStringLiteral("OL-%1").arg(copies);
+    }
+    int copies = 0;
+};
+
+} // namespace
+
 // The calendar window against the real server: the user types a future status into the day
 // view, drags it, stretches it, retypes it, edits it in the status dialog and deletes it; each
-// change is stored, and a second client's calendar window shows it. Then again with the server
-// in another time zone than both clients (which run in universal time).
+// change is stored, and a second client's calendar window shows it. Changes the server refuses
+// are shown as refused and put back. Then again with the server in another time zone than both
+// clients (which run in universal time).
 class tst_E2ECalendar : public QObject
 {
     Q_OBJECT
@@ -172,6 +196,105 @@ private slots:
         QCOMPARE(days.ItemCount(), 0);
         QCOMPARE(Stored(QStringLiteral("count(*)")), QStringLiteral("0"));
         QCOMPARE(SeenAside(), QString());
+        QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join(u'\n')));
+        frmQVCalendar::Unload();
+    }
+
+    // The own status removed meanwhile by another client: the drag is refused, the mail client
+    // is not written, the user is told, and the day shows what the server holds.
+    void refusedStatusUpdateIsPutBack()
+    {
+        CountingMailClient mail;
+        QVCalendarRequests* before = &QVCalendarRequests::Current();
+        QVCalendarRequests::Install(&mail);
+        QVMain::Settings().SyncToMailClient = true;
+        frmQVCalendar& calendar = OpenOwnCalendar();
+        ::ctDays& days = *calendar.ctDays;
+        TypeInto(days, 480, QStringLiteral("Early call"));
+        QCOMPARE(days.ItemCount(), 1);
+        QCOMPARE(mail.copies, 1);
+        const QString key = days.ItemKey(1);
+        QCOMPARE(Stored(QStringLiteral("future_status_sys")), key);
+        m_client.Scalar(
+            QStringLiteral("DELETE FROM future_statuses WHERE future_status_sys = %1").arg(key));
+        m_boxes.clear();
+        Drag(days, TopBarOf(days, 1), 2);
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("Your change to this calendar item was not "
+                                                     "saved.\rThe calendar shows the item as it "
+                                                     "is stored.")});
+        QCOMPARE(mail.copies, 1);
+        QCOMPARE(days.ItemCount(), 0);
+        QVERIFY(!calendar.blnItemChanged);
+        QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join(u'\n')));
+        frmQVCalendar::Unload();
+        QVMain::Settings().SyncToMailClient = false;
+        QVCalendarRequests::Install(before);
+    }
+
+    // An event dragged onto the time another event books its resource for: the server refuses
+    // the move, the user is told which resource conflicts, and the event stays where it was.
+    void refusedMoveIsPutBack()
+    {
+        const qint32 room =
+            m_client
+                .Scalar(QStringLiteral("SELECT resource_sys FROM resources WHERE name = "
+                                       "'Quiet Room'"))
+                .toInt();
+        QVERIFY(room > 0);
+        QVDataAccess& gateway = QVMain::DataAccess();
+        const auto book = [&](const QString& name, QTime start) {
+            QString statement =
+                QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, %1, '%2', '', %3, %4, %5, %6, "
+                               "0, 0, 0, 0, 0, 0, '', 0, 0, 0, '%7', NULL")
+                    .arg(QVMain::ActiveOrganization().OrganizationSys)
+                    .arg(name,
+                         gateway.DBInDate(text::RegionalDateTimeText(QDateTime(m_day, start))),
+                         gateway.DBInDate(
+                             text::RegionalDateTimeText(QDateTime(m_day, start.addSecs(3600)))))
+                    .arg(QVMain::ActiveUser().UserSys())
+                    .arg(QVMain::ActiveContact().ContactSys)
+                    .arg(room);
+            qint32 wait = 0;
+            const RecordsetPtr answer = gateway.LoadADOFromWeb(statement, wait);
+            return answer && !answer->Eof()
+                       ? gateway.DBOLong(answer->Fields(QStringLiteral("EventSys")))
+                       : 0;
+        };
+        QVERIFY(book(QStringLiteral("Room check"), QTime(10, 0)) > 0);
+        const qint32 moved = book(QStringLiteral("Room tidy"), QTime(14, 0));
+        QVERIFY(moved > 0);
+
+        frmQVCalendar& calendar = frmQVCalendar::Open(QVMain::ActiveContact(), 1);
+        calendar.resize(1400, 950);
+        calendar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+        calendar.ctYear->SetSelected(m_day);
+        ::ctDays& days = *calendar.ctDays;
+        const auto tidyItem = [&] {
+            for (int item = 1; item <= days.ItemCount(); ++item)
+                if (days.ItemText2(item) == QLatin1String("Room tidy"))
+                    return item;
+            return 0;
+        };
+        const int tidy = tidyItem();
+        QVERIFY(tidy > 0);
+        QCOMPARE(days.ItemStart(tidy), 840);
+        m_boxes.clear();
+        // Up eight rows, onto 10:00.
+        Drag(days, TopBarOf(days, tidy), -8);
+        QCOMPARE(m_boxes, QStringList{QStringLiteral(
+                              "Sorry, the following Resource(s) conflict with the time you "
+                              "selected:\r  - Quiet Room\r\rPlease either change your Resource "
+                              "selection or schedule a different time.")});
+        QCOMPARE(m_client
+                     .Scalar(QStringLiteral("SELECT start_date FROM events WHERE event_sys = "
+                                            "%1")
+                                 .arg(moved))
+                     .toString()
+                     .mid(11, 5),
+                 QStringLiteral("14:00"));
+        QVERIFY(tidyItem() > 0);
+        QCOMPARE(days.ItemStart(tidyItem()), 840);
         QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join(u'\n')));
         frmQVCalendar::Unload();
     }

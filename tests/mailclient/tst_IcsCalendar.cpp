@@ -65,6 +65,7 @@ private slots:
     void listing_data();
     void listing();
     void listingOrderAndRange();
+    void categoriesAndSize();
     void unreadableFile();
     void dateNumber_data();
     void dateNumber();
@@ -170,6 +171,31 @@ void tst_IcsCalendar::listingOrderAndRange()
     const CalendarEvent* series = Find(included, QStringLiteral("series-1"), At(3, 4, 10));
     QCOMPARE(series->lastModified, QDateTime(QDate(2026, 2, 1), QTime(10, 0)));
     QCOMPARE(series->created, QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
+}
+
+void tst_IcsCalendar::categoriesAndSize()
+{
+    const QByteArray event = "BEGIN:VEVENT\r\nUID:tagged\r\nDTSTART:20260303T090000\r\n"
+                             "DTEND:20260303T100000\r\nSUMMARY:Review\r\n"
+                             "CATEGORIES:Work,Travel\r\nCATEGORIES:Client\r\nEND:VEVENT\r\n";
+    const QString path = dir.filePath(QStringLiteral("tagged.ics"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + event +
+              "BEGIN:VEVENT\r\nUID:plain\r\nDTSTART:20260304T090000\r\n"
+              "DTEND:20260304T100000\r\nSUMMARY:Plain\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    out.close();
+    const Listing listing = Week(path);
+    const CalendarEvent* tagged = Find(listing, QStringLiteral("tagged"), At(3, 3, 9));
+    QVERIFY(tagged);
+    QCOMPARE(tagged->categories, QStringLiteral("Work, Travel, Client"));
+    // The event's own lines, as many bytes as the file holds for it, give or take how the
+    // reader writes a multi-valued line back.
+    QVERIFY(tagged->size >= event.size() - 32 && tagged->size <= event.size() + 32);
+    const CalendarEvent* plain = Find(listing, QStringLiteral("plain"), At(3, 4, 9));
+    QVERIFY(plain);
+    QVERIFY(plain->categories.isEmpty());
+    QVERIFY(plain->size > 0 && plain->size < tagged->size);
 }
 
 void tst_IcsCalendar::unreadableFile()

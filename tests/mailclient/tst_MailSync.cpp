@@ -1,14 +1,18 @@
 #include "Dialogs.h"
 #include "EMail.h"
+#include "IcsCalendar.h"
 #include "MailCalendar.h"
 #include "MailtoCatcher.h"
 #include "QVContact.h"
 #include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVSettings.h"
+#include "QVSyncWindowRequests.h"
 #include "modOutlookCalendar.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
@@ -34,11 +38,20 @@ public:
     void DebugLine(const QString& strLine) override { lines.append(strLine); }
 };
 
+// The synchronisation window's range as the readers read it.
+class RangeWindow : public QVSyncWindowRequests
+{
+public:
+    QDate StartDate() const override { return kFirst; }
+    QDate EndDate() const override { return kLast; }
+};
+
 class tst_MailSync : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir dir;
+    RangeWindow window;
     QString file;
     QStringList boxes;
 
@@ -46,9 +59,9 @@ class tst_MailSync : public QObject
     {
         modOutlookCalendar::colCalendarItems() = {};
         if (groupWise)
-            modOutlookCalendar::ListGroupwiseCalendarItems(kFirst, kLast);
+            modOutlookCalendar::ListGroupwiseCalendarItems();
         else
-            modOutlookCalendar::ListCalendarItems(kFirst, kLast);
+            modOutlookCalendar::ListCalendarItems();
     }
     const QVCalendarItem* Item(const QString& key)
     {
@@ -63,6 +76,7 @@ private slots:
     void masks_data();
     void masks();
     void unreadableCalendarKeepsCount();
+    void refusedCalendarIsNamed();
     void durationString_data();
     void durationString();
     void outlookPush();
@@ -73,6 +87,7 @@ private slots:
     void mailto_data();
     void mailto();
     void composerOpensLink();
+    void composerAttachesTheFile();
 };
 
 void tst_MailSync::initTestCase()
@@ -81,6 +96,7 @@ void tst_MailSync::initTestCase()
     tzset();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(dir.isValid());
+    QVSyncWindowRequests::Install(&window);
     QVMain::ActiveContact().EmailAddress = QStringLiteral("me@example.com");
     dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
         boxes.append(box.title + u'|' + box.prompt);
@@ -236,6 +252,39 @@ void tst_MailSync::unreadableCalendarKeepsCount()
     QCOMPARE(boxes,
              QStringList({QStringLiteral("No Outlook Client Found|Sorry, you must have "
                                          "Outlook installed to synchronize your calendars.")}));
+}
+
+// A calendar the mail-client layer refuses: its reason is shown instead of the missing-client
+// message, by both readers and by a push.
+void tst_MailSync::refusedCalendarIsNamed()
+{
+    QFile refused(file);
+    QVERIFY(refused.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    refused.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:s\r\n"
+                  "DTSTART:20260301T000000Z\r\nRRULE:FREQ=SECONDLY\r\nSUMMARY:x\r\n"
+                  "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    refused.close();
+    const auto isRefusal = [this](const QString& box) {
+        return box.contains(QDir::toNativeSeparators(file)) &&
+               box.contains(QStringLiteral("repeats more often than hourly")) &&
+               !box.contains(QStringLiteral("Client Found"));
+    };
+    for (const bool groupWise : {false, true}) {
+        boxes.clear();
+        modOutlookCalendar::blnCancelSelected() = false;
+        List(groupWise);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(isRefusal(boxes[0]), qPrintable(boxes[0]));
+        QVERIFY(modOutlookCalendar::blnCancelSelected());
+        QCOMPARE(modOutlookCalendar::colCalendarItems().Count(), 0);
+    }
+    boxes.clear();
+    QString id = mailclient::OccurrenceId(QStringLiteral("s"), QDateTime(kFirst, QTime(10, 0)));
+    modOutlookCalendar::SyncToOutlook(QStringLiteral("3/5/2026 12:00 PM"),
+                                      QStringLiteral("3/5/2026 1:00 PM"), QStringLiteral("Out"), {},
+                                      id, false);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(isRefusal(boxes[0]), qPrintable(boxes[0]));
 }
 
 void tst_MailSync::durationString_data()
@@ -492,6 +541,41 @@ void tst_MailSync::composerOpensLink()
     QCOMPARE(catcher.opened.size(), 1);
     QCOMPARE(catcher.opened[0].toEncoded(),
              QByteArray("mailto:ann@example.com?subject=Hi&body=Body"));
+    QVERIFY(boxes.isEmpty());
+}
+
+// With an ordinary file at folder/name the mail goes through xdg-email with the file attached;
+// a missing file or a half-given attachment opens the link alone.
+void tst_MailSync::composerAttachesTheFile()
+{
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("args"));
+    QFile script(bin.filePath(QStringLiteral("xdg-email")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > " + log.toUtf8() + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile report(bin.filePath(QStringLiteral("report.txt")));
+    QVERIFY(report.open(QIODevice::WriteOnly));
+    report.close();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    MailtoCatcher catcher;
+    EMail().CreateOutlookEmail(QStringLiteral("ann@example.com"), {}, {}, {}, QStringLiteral("Hi"),
+                               {}, bin.path(), QStringLiteral("report.txt"), false);
+    EMail().CreateOutlookEmail(QStringLiteral("bo@example.com"), {}, {}, {}, {}, {}, bin.path(),
+                               QStringLiteral("missing.txt"), true);
+    EMail().CreateOutlookEmail(QStringLiteral("cy@example.com"), {}, {}, {}, {}, {}, {},
+                               QStringLiteral("report.txt"), true);
+    qputenv("PATH", path);
+    QTRY_VERIFY(QFileInfo(log).size() > 0);
+    QFile args(log);
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("--attach"), report.fileName(),
+                          QStringLiteral("mailto:ann@example.com?subject=Hi")}));
+    QCOMPARE(catcher.opened.size(), 2);
+    QCOMPARE(catcher.opened[0].toEncoded(), QByteArray("mailto:bo@example.com"));
     QVERIFY(boxes.isEmpty());
 }
 

@@ -120,6 +120,49 @@ private slots:
         QVERIFY(!QFileInfo::exists(userRoot() + "/Tarquel/Nothing.ini"));
     }
 
+    void numbersReadBackAsNumbers()
+    {
+        QVERIFY(registry::setNumberValue(Hive::CurrentUser, kKey, "Load", 3));
+        QVERIFY(registry::setNumberValue(Hive::CurrentUser, kKey, "Max", 0xFFFFFFFFu));
+        QVERIFY(registry::setTextValue(Hive::CurrentUser, kKey, "Digits", "3"));
+        const auto load = registry::queryValue(Hive::CurrentUser, kKey, "load");
+        QCOMPARE(load.type, ValueType::Number);
+        QCOMPARE(load.number, 3u);
+        QCOMPARE(registry::queryValue(Hive::CurrentUser, kKey, "Max").number, 0xFFFFFFFFu);
+        // A text of digits stays a text, and a number written over a text replaces it.
+        QCOMPARE(registry::queryValue(Hive::CurrentUser, kKey, "Digits").type, ValueType::Text);
+        QVERIFY(registry::setNumberValue(Hive::CurrentUser, kKey, "Digits", 4));
+        QCOMPARE(registry::queryValue(Hive::CurrentUser, kKey, "Digits").type, ValueType::Number);
+    }
+
+    void keysCreatedAndRemoved()
+    {
+        const QString parent = kKey + "\\Addins";
+        const QString key = parent + "\\Some.Addin";
+        bool created = false;
+        QVERIFY(registry::createKey(Hive::CurrentUser, key, &created));
+        QVERIFY(created);
+        QVERIFY(registry::setTextValue(Hive::CurrentUser, key, "Name", "x"));
+        QVERIFY(registry::setTextValue(Hive::CurrentUser, kKey, "Kept", "y"));
+        QVERIFY(registry::createKey(Hive::CurrentUser, key, &created));
+        QVERIFY(!created);
+        // A key that holds keys of its own stays.
+        QVERIFY(!registry::deleteKey(Hive::CurrentUser, parent));
+        QVERIFY(registry::deleteKey(Hive::CurrentUser, key.toUpper()));
+        QVERIFY(!registry::keyExists(Hive::CurrentUser, key));
+        QCOMPARE(registry::queryValue(Hive::CurrentUser, key, "Name").type, ValueType::Absent);
+        QCOMPARE(registry::queryValue(Hive::CurrentUser, kKey, "Kept").text, QStringLiteral("y"));
+        QVERIFY(!registry::deleteKey(Hive::CurrentUser, key));
+        QVERIFY(registry::createKey(Hive::CurrentUser, key, &created));
+        QVERIFY(created);
+        // An application's file without keys inside goes; the organisation folder goes when empty.
+        QVERIFY(registry::setTextValue(Hive::CurrentUser, "Software\\Other\\App", "A", "1"));
+        QVERIFY(registry::deleteKey(Hive::CurrentUser, "Software\\Other\\App"));
+        QVERIFY(!QFileInfo::exists(userRoot() + "/Other/App.ini"));
+        QVERIFY(registry::deleteKey(Hive::CurrentUser, "Software\\Other"));
+        QVERIFY(!QFileInfo::exists(userRoot() + "/Other"));
+    }
+
     void refusedWrites_data()
     {
         QTest::addColumn<QString>("key");

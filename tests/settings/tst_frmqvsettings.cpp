@@ -709,6 +709,44 @@ private slots:
         QCOMPARE(request.filter, QStringLiteral("Wave Files (*.wav)"));
     }
 
+    // The hidden add-in buttons: enabling writes a new key only, disabling removes the key of
+    // every office application; neither shows a message.
+    void outlookAddInButtons()
+    {
+        using registry::Hive;
+        using registry::ValueType;
+        const auto key = [](const char* application) {
+            return QStringLiteral("Software\\Microsoft\\Office\\%1\\Addins\\OAEQuorvane.Connect")
+                .arg(QLatin1String(application));
+        };
+        const auto value = [&](const char* name) {
+            return registry::queryValue(Hive::CurrentUser, key("Outlook"), QLatin1String(name));
+        };
+        frmQVSettings& f = frmQVSettings::Form();
+        QVERIFY(registry::setNumberValue(Hive::CurrentUser, key("Excel"), "LoadBehavior", 3));
+        f.cmdEnable->click();
+        QCOMPARE(value("FriendlyName").text, QStringLiteral("OAEQuorvane.Connect"));
+        QCOMPARE(value("Description").text, QStringLiteral("Quorvane Office Add-in"));
+        QCOMPARE(value("LoadBehavior").type, ValueType::Number);
+        QCOMPARE(value("LoadBehavior").number, 3u);
+        QCOMPARE(value("CommandLineSafe").type, ValueType::Number);
+        QCOMPARE(value("CommandLineSafe").number, 0u);
+
+        // Office lowered the load behaviour: enabling again leaves the key as it is.
+        QVERIFY(registry::setNumberValue(Hive::CurrentUser, key("Outlook"), "LoadBehavior", 2));
+        f.cmdEnable->click();
+        QCOMPARE(value("LoadBehavior").number, 2u);
+
+        f.cmdDisable->click();
+        QVERIFY(!registry::keyExists(Hive::CurrentUser, key("Outlook")));
+        QVERIFY(!registry::keyExists(Hive::CurrentUser, key("Excel")));
+        f.cmdEnable->click();
+        QCOMPARE(value("LoadBehavior").number, 3u);
+        QCOMPARE(value("FriendlyName").text, QStringLiteral("OAEQuorvane.Connect"));
+        QVERIFY(fx.boxes.isEmpty());
+        f.cmdDisable->click();
+    }
+
     void activationWhileSignedOut()
     {
         frmQVSettings& f = frmQVSettings::Form();

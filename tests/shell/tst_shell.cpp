@@ -1,6 +1,8 @@
 #include "ClientEvents.h"
 #include "Dialogs.h"
+#include "LoadedForm.h"
 #include "PanelStatusBar.h"
+#include "QVCalendarRequests.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 class tst_Shell : public QObject
@@ -347,6 +350,35 @@ private slots:
         QCOMPARE(main.tmrChatReconnect->interval(), 30000);
         QCOMPARE(frmQVView::Form().tmrRefresh->interval(), 1000);
         frmQVView::Unload();
+    }
+
+    // A day view's hover reaches the main window's tip: shown after the timer's delay with CR
+    // LF made LF; the same item does not start the timer again; no item hides the tip.
+    void dayViewTipShownAfterItsDelay()
+    {
+        frmQVMain& main = frmQVMain::Form();
+        QVCalendarRequests& shell = QVCalendarRequests::Current();
+        shell.HoverToolTip(4, QStringLiteral("Review\r\nRoom A"));
+        QVERIFY(main.tmrToolTip->isActive());
+        QCOMPARE(main.tmrToolTip->property("Tag").toString(), QStringLiteral("4"));
+        QCOMPARE(main.ctToolTip->toolTip(), QString());
+        QTest::qWait(300);
+        QCOMPARE(main.ctToolTip->toolTip(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(main.ctToolTip->toolTip(), QStringLiteral("Review\nRoom A"),
+                                  1000);
+        QCOMPARE(FormTag(main.ctToolTip), QStringLiteral("Review\nRoom A"));
+        QCOMPARE(QToolTip::text(), QStringLiteral("Review\nRoom A"));
+        QVERIFY(!main.tmrToolTip->isActive());
+
+        shell.HoverToolTip(4, QStringLiteral("Review\nRoom A"));
+        QVERIFY(!main.tmrToolTip->isActive());
+        shell.HoverToolTip(5, QStringLiteral("Lunch\nHall"));
+        QVERIFY(main.tmrToolTip->isActive());
+        shell.HoverToolTip(-1, QString());
+        QCOMPARE(main.tmrToolTip->property("Tag").toString(), QStringLiteral("-1"));
+        QCOMPARE(FormTag(main.ctToolTip), QString());
+        QCOMPARE(main.ctToolTip->toolTip(), QString());
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void logDebugInfo()

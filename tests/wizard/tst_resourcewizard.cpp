@@ -1,26 +1,22 @@
 #include "Dialogs.h"
+#include "QVCalendarRequests.h"
 #include "QVCheckBox.h"
 #include "QVContactSelectionTree.h"
 #include "QVDataAccess.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"
-#include "QVOrganization.h"
 #include "QVResourceTree.h"
 #include "QVSettings.h"
-#include "QVStatus.h"
 #include "QVUser.h"
-#include "RecordingGateway.h"
 #include "RegionalDateTime.h"
-#include "Registry.h"
 #include "RowsetWriter.h"
 #include "Screens.h"
+#include "WizardFixture.h"
 #include "ctDays.h"
 #include "ctDropMenu.h"
 #include "ctList.h"
 #include "ctTree.h"
 #include "frmQVResourceWizard.h"
-#include "modQVErrorManagement.h"
-#include "modQVMainLists.h"
 #include "modQVRegistry.h"
 
 #include <QComboBox>
@@ -29,93 +25,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QNetworkProxy>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <utility>
 
-namespace
-{
-
-constexpr qint32 kMe = 12;
-
-// Rooms (type 3) with Hall (40) and Board Room (41); Equipment (type 1) with Projector (12)
-// and Laptop (7), which is out of use.
-rowset::Recordset Resources()
-{
-    rowset::Recordset rs({"blnResourceType", "ResourceSys", "ParentResourceSys", "ResourceTypeSys",
-                          "ParentResourceTypeSys", "ResourceName", "ResourceDescription",
-                          "ModelNumber", "SerialNumber", "InColorCode", "OutColorCode",
-                          "Unavailable"});
-    rs.AddRow({1, 0, 0, 3, 0, "Rooms", "", "", "", "", "", 0});
-    rs.AddRow({0, 40, 0, 3, 0, "Hall", "", "", "", "", "", 0});
-    rs.AddRow({0, 41, 0, 3, 0, "Board Room", "", "", "", "", "", 0});
-    rs.AddRow({1, 0, 0, 1, 0, "Equipment", "", "", "", "", "", 0});
-    rs.AddRow({0, 12, 0, 1, 0, "Projector", "", "", "", "", "", 0});
-    rs.AddRow({0, 7, 0, 1, 0, "Laptop", "", "", "", "", "", 1});
-    return rs;
-}
-
-// Sales (5): Al Ames (21) and the signed-in Ann Lee (12).
-rowset::Recordset Contacts()
-{
-    rowset::Recordset rows({"blnGroup", "GroupSys", "GroupName", "ContactSys", "UserSys",
-                            "FirstName", "LastName", "UserName", "ChatStatus", "EmailAddress"});
-    rows.AddRow({1, 5, "Sales", 0, 0, "", "", "", 0, ""});
-    rows.AddRow({0, 5, "Sales", 21, 121, "Al", "Ames", "al", 0, "al@x.org"});
-    rows.AddRow({0, 5, "Sales", kMe, 7, "Ann", "Lee", "ann", 0, "ann@x.org"});
-    return rows;
-}
-
-rowset::Recordset Names(const QStringList& names, qint32 eventSys = -1)
-{
-    QStringList columns{"ResourceSys", "ResourceName"};
-    if (eventSys >= 0)
-        columns.prepend("EventSys");
-    rowset::Recordset rows(columns);
-    for (const QString& name : names) {
-        if (eventSys >= 0)
-            rows.AddRow({eventSys, 40, name});
-        else
-            rows.AddRow({40, name});
-    }
-    return rows;
-}
-
-rowset::Recordset Key(qint32 eventSys)
-{
-    rowset::Recordset rows({"EventSys"});
-    rows.AddRow({eventSys});
-    return rows;
-}
-
-QString Rows(const rowset::Recordset& rows)
-{
-    return rowset::WriteRowset(rows);
-}
-
-int NodeOf(QVResourceTree* tree, qint32 resourceSys)
-{
-    return tree->ResourceTree()->FindItemData(resourceSys);
-}
-
-} // namespace
+using namespace wizardtest;
 
 // The wizard window against a loopback gateway page: the page moves and their checks, the
 // times, the alternate days, the conflicting-events view, the contacts and the save.
-class tst_ResourceWizard : public QObject
+class tst_ResourceWizard : public QObject, public WizardFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
 
     void pageMoves_data();
     void pageMoves();
@@ -135,148 +64,12 @@ private slots:
     void conflictsRefuseTheSave();
     void secondSaveIsRefusedWhileTheFirstWaits();
     void removeContactCountsAsAChange();
-    void excludeMe();
-    void futureStatusTravelsBetweenPages();
     void conflictTip();
     void selectResourcesDropsUntickable();
     void focusTimerLastRequestWins();
     void closedWindowIsNotReused();
     void screens();
-
-private:
-    frmQVResourceWizard& Open(const QString& start = QStringLiteral("6/2/2026 10:00:00 AM"),
-                              const QString& end = QStringLiteral("6/2/2026 11:00:00 AM"),
-                              const QString& name = QStringLiteral("Review"));
-    QStringList StatementsStarting(const QString& prefix) const;
-    void Tick(frmQVResourceWizard& w, qint32 resourceSys, bool advanced = true);
-    void InstallResponder();
-
-    QTemporaryDir m_folder;
-    RecordingGateway m_server;
-    QStringList m_boxes;
-    int m_answer = dialogs::vbYes;
-    // Availability: the start texts ('YYYYMMDD HH:MM') of periods whose check answers a conflict.
-    QStringList m_busyStarts;
-    QString m_saveAnswer;
-    std::function<void()> m_duringSave;
-    rowset::Recordset m_events{QStringList{"EventSys"}};
 };
-
-void tst_ResourceWizard::initTestCase()
-{
-    QVERIFY(QDir::setCurrent(m_folder.path()));
-    registry::setHiveRoot(registry::Hive::CurrentUser, m_folder.filePath(QStringLiteral("user")));
-    registry::setHiveRoot(registry::Hive::LocalMachine,
-                          m_folder.filePath(QStringLiteral("machine")));
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QVERIFY(m_server.Start());
-    dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
-        m_boxes << box.title + QStringLiteral(": ") + box.prompt;
-        return (box.flags & 7) == dialogs::vbYesNo || (box.flags & 7) == dialogs::vbYesNoCancel
-                   ? m_answer
-                   : int(dialogs::vbOK);
-    });
-    modQVErrorManagement::SetReportSender([](QString&) {});
-    QVMain::ActiveOrganization().OrganizationSys = 1;
-    for (const auto& [sys, text] : {std::pair{3, "Meeting"}, std::pair{4, "In"}}) {
-        auto status = std::make_shared<QVStatus>();
-        status->StatusSys = sys;
-        status->StatusText = QString::fromLatin1(text);
-        modQVMain::colAvailableStatuses().Add(status, status->Key());
-    }
-}
-
-void tst_ResourceWizard::InstallResponder()
-{
-    m_server.SetResponder([this](const LocalHttpServer::Request& request) {
-        const QString statement = RequestStatement(request);
-        if (statement.startsWith(QStringLiteral("EXECUTE qv_GetResourceList ")))
-            return EncipheredAnswer(Rows(Resources()));
-        if (statement.startsWith(QStringLiteral("EXECUTE qv_GetContactSelectionList ")))
-            return EncipheredAnswer(Rows(Contacts()));
-        if (statement.startsWith(QStringLiteral("EXEC qv_CheckResourceAvailability "))) {
-            const QStringList args = statement.split(QStringLiteral(", "));
-            const bool busy = m_busyStarts.contains(args.value(2));
-            return EncipheredAnswer(Rows(busy ? Names({QStringLiteral("Hall")}) : Names({})));
-        }
-        if (statement.startsWith(QStringLiteral("EXEC qv_GetEvents ")))
-            return EncipheredAnswer(Rows(m_events));
-        if (statement.startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents "))) {
-            if (auto during = std::exchange(m_duringSave, nullptr))
-                during();
-            return EncipheredAnswer(m_saveAnswer);
-        }
-        return EncipheredAnswer(Rows(rowset::Recordset({QStringLiteral("Result")})));
-    });
-}
-
-void tst_ResourceWizard::init()
-{
-    InstallResponder();
-    QVMain::Settings().SetWebAddress(m_server.Address());
-    QVDataAccess& gateway = QVMain::DataAccess();
-    gateway.ConnectionEnabled = true;
-    gateway.OnceConnected = true;
-    gateway.blnErrored = false;
-    QVMain::ActiveUser().SetSignedIn(7, kMe, 991);
-    QVMain::ActiveUser().SetRights({});
-    QVContact& me = QVMain::ActiveContact();
-    me.ContactSys = kMe;
-    me.FirstName = QStringLiteral("Ann");
-    me.LastName = QStringLiteral("Lee");
-    QVSettings& settings = QVMain::Settings();
-    settings.ClientTimeZoneOffset = 0;
-    settings.ServerTimeZoneOffset = 0;
-    settings.FutureStatusDisabled = false;
-    const QString path = modQVRegistry::GetRegistryPath();
-    modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER, path,
-                                     QStringLiteral("ResourceSkipWelcome"), QStringLiteral("1"));
-    modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER, path,
-                                     QStringLiteral("ResourceSkipWizard"), QStringLiteral("0"));
-    modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER, path,
-                                     QStringLiteral("ResourceSelectResourceFirst"),
-                                     QStringLiteral("0"));
-    m_boxes.clear();
-    m_answer = dialogs::vbYes;
-    m_busyStarts.clear();
-    m_saveAnswer = Rows(Key(900));
-    m_events = rowset::Recordset(QStringList{"EventSys"});
-    m_server.ClearRequests();
-}
-
-void tst_ResourceWizard::cleanup()
-{
-    m_answer = dialogs::vbNo;
-    if (frmQVResourceWizard* w = frmQVResourceWizard::IfLoaded())
-        delete w;
-}
-
-frmQVResourceWizard& tst_ResourceWizard::Open(const QString& start, const QString& end,
-                                              const QString& name)
-{
-    frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
-    w.LoadForm(name, start, end);
-    return w;
-}
-
-QStringList tst_ResourceWizard::StatementsStarting(const QString& prefix) const
-{
-    QStringList found;
-    for (const QString& statement : m_server.Statements())
-        if (statement.startsWith(prefix))
-            found << statement;
-    return found;
-}
-
-void tst_ResourceWizard::Tick(frmQVResourceWizard& w, qint32 resourceSys, bool advanced)
-{
-    QVResourceTree* tree = advanced ? w.ucResourceTree : w.ucResourceTreeWizard;
-    const int node = NodeOf(tree, resourceSys);
-    QVERIFY(node > 0);
-    tree->ResourceTree()->SetCheck(node, 1, 1);
-    w.ManageEventResourcesCollection(advanced ? 3 : 2, node, false);
-}
 
 void tst_ResourceWizard::pageMoves_data()
 {
@@ -941,78 +734,23 @@ void tst_ResourceWizard::removeContactCountsAsAChange()
     QTRY_VERIFY(guard.isNull());
 }
 
-void tst_ResourceWizard::excludeMe()
+namespace
 {
-    frmQVResourceWizard& w = Open();
-    w.cmdSkipWizard->click();
-    w.chkAddFutureStatus->SetValue(1);
-    w.optFutureStatusMeOnly->setChecked(true);
-    QVERIFY(w.EventRecord().MeOnly);
-    w.chkExcludeMe->SetValue(1);
-    QCOMPARE(w.EventRecord().ExcludeMe, quint8(1));
-    QCOMPARE(w.EventContacts(), QList<qint32>());
-    QCOMPARE(w.ctContactList->RowCount(), 0);
-    QVERIFY(w.optFutureStatusAllUsers->isChecked() && w.optFutureStatusAllUsersWizard->isChecked());
-    QVERIFY(!w.optFutureStatusMeOnly->isEnabled() && !w.optFutureStatusMeOnlyWizard->isEnabled());
-    QVERIFY(!w.EventRecord().MeOnly);
-    ctTree& tree = *w.ucContactSelection->ContactTree();
-    for (int node = 0; node < tree.NodeCount(); ++node) {
-        if (tree.DataText(node).endsWith(QStringLiteral("|12"))) {
-            QCOMPARE(tree.Check(node, QVContactSelectionTree::SelectColumn), 0);
-            QVERIFY(!tree.CheckBoxEnabled(node));
-        }
-    }
-    w.chkExcludeMe->SetValue(0);
-    QCOMPARE(w.EventContacts(), QList<qint32>{kMe});
-    QCOMPARE(w.ctContactList->RowCount(), 1);
-    QVERIFY(w.optFutureStatusMeOnly->isEnabled());
-    // Entering the contacts page shows the box from the event without acting on it.
-    w.chkExcludeMe->SetValue(1);
-    w.chkAddFutureStatus->SetValue(0);
-    w.cmdBack->click();
-    QCOMPARE(w.rozTab->CurrTab(), 2);
-    QCOMPARE(w.chkExcludeMeWizard->Value(), 1);
-    QCOMPARE(w.EventContacts(), QList<qint32>());
-}
 
-void tst_ResourceWizard::futureStatusTravelsBetweenPages()
+// The shell's shared tip as the views reach it.
+class TipRecorder : public QVCalendarRequests
 {
-    QVMain::ActiveUser().SetRights({10000016});
-    frmQVResourceWizard& w = Open();
-    QVERIFY(!w.chkAutoAcceptWizard->isHidden());
-    w.cmdNext->click();
-    w.cmdNext->click();
-    w.cmdNext->click();
-    QCOMPARE(w.rozTab->CurrTab(), 2);
-    w.chkAddFutureStatusWizard->SetValue(1);
-    QVERIFY(w.cboFutureStatusWizard->isEnabled() && w.chkAutoAcceptWizard->isEnabled());
-    w.cboFutureStatusWizard->setCurrentIndex(1);
-    w.cboAutoReturnStatusWizard->setCurrentIndex(0);
-    w.chkAutoAcceptWizard->SetValue(1);
-    QCOMPARE(w.EventRecord().FutureStatusSys, 4);
-    QCOMPARE(w.EventRecord().AutoReturnStatusSys, 3);
-    QCOMPARE(w.EventRecord().AutoAccept, quint8(1));
-    w.cmdNext->click();
-    QCOMPARE(w.rozTab->CurrTab(), 3);
-    QCOMPARE(w.chkAddFutureStatus->Value(), 1);
-    QCOMPARE(w.cboFutureStatus->currentData().toInt(), 4);
-    QCOMPARE(w.cboAutoReturnStatus->currentData().toInt(), 3);
-    QCOMPARE(w.chkAutoAccept->Value(), 1);
-    // Only For Me takes Auto Accept away; unticking Add Future Status clears the choice.
-    w.optFutureStatusMeOnly->setChecked(true);
-    QCOMPARE(w.chkAutoAccept->Value(), 0);
-    QVERIFY(!w.chkAutoAccept->isEnabled());
-    QCOMPARE(w.EventRecord().AutoAccept, quint8(0));
-    w.chkAddFutureStatus->SetValue(0);
-    QCOMPARE(w.cboFutureStatus->currentIndex(), -1);
-    QCOMPARE(w.EventRecord().FutureStatus, quint8(0));
-    QCOMPARE(w.EventRecord().FutureStatusSys, 0);
-    QCOMPARE(w.EventRecord().AutoReturnStatusSys, 0);
-    QVERIFY(!w.cboFutureStatus->isEnabled());
-}
+public:
+    QList<std::pair<int, QString>> tips;
+    void HoverToolTip(int item, const QString& strText) override { tips.append({item, strText}); }
+};
+
+} // namespace
 
 void tst_ResourceWizard::conflictTip()
 {
+    TipRecorder shell;
+    QVCalendarRequests::Install(&shell);
     frmQVResourceWizard& w =
         Open(QStringLiteral("6/2/2026 8:00:00 AM"), QStringLiteral("6/2/2026 9:00:00 AM"));
     w.cmdSkipWizard->click();
@@ -1024,16 +762,13 @@ void tst_ResourceWizard::conflictTip()
         w.ctAvailableTimes_MouseMove(button, 0, float(at.x() * 15), float(at.y() * 15));
     };
     move(block.center(), 0);
-    QVERIFY(w.tmrToolTip->isActive());
-    QCOMPARE(w.strToolTipText, QStringLiteral("Review\n*NEW EVENT*"));
-    // Within the same item the timer is not started again.
-    w.tmrToolTip->stop();
-    move(block.center() + QPoint(1, 1), 0);
-    QVERIFY(!w.tmrToolTip->isActive());
-    // A pressed button hides the tip.
+    // A pressed button, or no item under the pointer, hides the tip.
     move(block.center(), 1);
-    QVERIFY(w.strToolTipText.isEmpty());
-    QVERIFY(!w.tmrToolTip->isActive());
+    move(QPoint(1, 1), 0);
+    QVCalendarRequests::Install(nullptr);
+    const QList<std::pair<int, QString>> expected{
+        {1, QStringLiteral("Review\n*NEW EVENT*")}, {-1, QString()}, {-1, QString()}};
+    QCOMPARE(shell.tips, expected);
 }
 
 void tst_ResourceWizard::selectResourcesDropsUntickable()
