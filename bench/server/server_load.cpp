@@ -575,15 +575,17 @@ int main(int argc, char** argv)
                                     "Content-Length: 8\r\n\r\nstrSQL=x";
         std::printf("%11s %10s %9s %11s %9s %9s %9s\n", "connections", "requests", "failed",
                     "req/s", "p50 ms", "p99 ms", "max ms");
+        int failures = 0;
         for (int connections : counts) {
             const Level level = Run(parser.value(againstOption).toInt(), {request}, nullptr,
                                     connections, requestLimit, seconds);
+            failures += level.failures;
             std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f\n", level.connections,
                         level.requests, level.failures, level.requests / level.seconds,
                         level.Percentile(0.50), level.Percentile(0.99),
                         level.latencies.empty() ? 0.0 : level.latencies.back());
         }
-        return 0;
+        return failures == 0 ? 0 : 1;
     }
     if ((viewers > 0 || writeEvery > 0) && !parser.isSet(userOption)) {
         std::fprintf(stderr, "--viewers and --write-every need --user\n");
