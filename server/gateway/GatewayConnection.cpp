@@ -351,10 +351,21 @@ private:
                               m_rest.get(), answer.cipher, m_buffers.get()};
         m_response->keep_alive(keepAlive);
         m_response->prepare_payload();
+        m_serializer.emplace(*m_response);
+        WriteSome(keepAlive);
+    }
+
+    // The answer written a part at a time, each within the write time-out: an answer enciphered
+    // as it is sent takes as long as its pieces take to make.
+    void WriteSome(bool keepAlive)
+    {
         Lowest().expires_after(seconds(Settings().writeTimeoutSeconds));
-        http::async_write(
-            m_stream, *m_response,
+        http::async_write_some(
+            m_stream, *m_serializer,
             [self = this->shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                if (!error && !self->m_serializer->is_done())
+                    return self->WriteSome(keepAlive);
+                self->m_serializer.reset();
                 self->m_rest.reset();
                 Pool().Give(std::move(self->m_buffers));
                 if (error)
@@ -389,6 +400,7 @@ private:
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::shared_ptr<Response> m_response;
+    std::optional<http::response_serializer<AnswerBody>> m_serializer; // of m_response
     QByteArray m_body; // of m_response
     QByteArray m_tail;
     std::shared_ptr<SharedAnswer::Sending> m_rest; // of m_response

@@ -319,7 +319,7 @@ private slots:
             ++made;
             return text + QByteArray::number(made);
         };
-        const SharedAnswer::Cipher cipher{encipher, {}};
+        const SharedAnswer::Cipher cipher{encipher, {}, {}};
         QCOMPARE(answer.Encipher("key A", cipher).Joined(), QByteArray("rows1"));
         QCOMPARE(answer.Encipher("key A", cipher).Joined(), QByteArray("rows1"));
         QCOMPARE(answer.Encipher("key B", cipher).Joined(), QByteArray("rows2"));
@@ -362,7 +362,8 @@ private slots:
             [&](const QByteArray& plain) { return cipher.EncryptSQLBytes(plain); },
             [&](QByteArrayView lastBlock, const QByteArray& rest) {
                 return cipher.EncryptSQLBytesAfter(lastBlock, rest);
-            }};
+            },
+            {}};
         const auto base = std::make_shared<const SharedAnswer>([&] { return baseText; });
         const SharedAnswer answer([&] { return text; }, base);
         const SharedAnswer::Enciphered enciphered = answer.Encipher("key", both);
