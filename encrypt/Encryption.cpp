@@ -73,8 +73,8 @@ QByteArray Encryption::EncryptSQLBytesAfter(QByteArrayView lastCipherBlock,
     return cipher::EncipherBytesAfter(m_key, lastCipherBlock, windows1252Rest);
 }
 
-bool Encryption::EncryptSQLBytesPiece(QByteArray& chain, QByteArrayView windows1252Piece,
-                                      bool last, QByteArray& out) const
+bool Encryption::EncryptSQLBytesPiece(QByteArray& chain, QByteArrayView windows1252Piece, bool last,
+                                      QByteArray& out) const
 {
     return !m_key.isEmpty() && cipher::EncipherPiece(m_key, chain, windows1252Piece, last, out);
 }

@@ -146,8 +146,8 @@ qsizetype EncipheredSize(qsizetype length)
     return ((length / 16 + 1) * 16 + 2) / 3 * 4;
 }
 
-bool EncipherPiece(const QByteArray& key, QByteArray& chain, QByteArrayView windows1252,
-                   bool last, QByteArray& out)
+bool EncipherPiece(const QByteArray& key, QByteArray& chain, QByteArrayView windows1252, bool last,
+                   QByteArray& out)
 {
     EVP_CIPHER_CTX* const ctx = ThreadContext();
     const qsizetype length = windows1252.size();

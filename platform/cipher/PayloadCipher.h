@@ -31,8 +31,8 @@ qsizetype EncipheredSize(qsizetype length);
 // the last 16-byte cipher block before it (zeros at the start) and becomes the piece's own. A
 // piece but the last is a multiple of 48 bytes; the last is padded. The pieces' Base64, one
 // after the other, is EncipherBytes of the whole text. False on failure (out as it was).
-bool EncipherPiece(const QByteArray& key, QByteArray& chain, QByteArrayView windows1252,
-                   bool last, QByteArray& out);
+bool EncipherPiece(const QByteArray& key, QByteArray& chain, QByteArrayView windows1252, bool last,
+                   QByteArray& out);
 // The text of Base64 cipher text; "" on any failure: not strict Base64, no cipher text, bad
 // padding (a wrong key), or with compressed a deciphered text that is not the compressed form.
 QString Decipher(const QByteArray& key, const QString& cipherText, bool compressed);

@@ -120,9 +120,9 @@ struct AnswerBody {
                 return boost::none;
             }
             return std::make_pair(
-                const_buffers_type{asio::const_buffer(buffers.out.constData(),
-                                                      std::size_t(buffers.out.size())),
-                                   asio::const_buffer()},
+                const_buffers_type{
+                    asio::const_buffer(buffers.out.constData(), std::size_t(buffers.out.size())),
+                    asio::const_buffer()},
                 !m_done);
         }
 
@@ -401,7 +401,7 @@ private:
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::shared_ptr<Response> m_response;
     std::optional<http::response_serializer<AnswerBody>> m_serializer; // of m_response
-    QByteArray m_body; // of m_response
+    QByteArray m_body;                                                 // of m_response
     QByteArray m_tail;
     std::shared_ptr<SharedAnswer::Sending> m_rest; // of m_response
     std::unique_ptr<PieceBuffers> m_buffers;       // while m_rest is sent

@@ -33,8 +33,8 @@ qsizetype CipherTextBytes(qsizetype plain)
 // The last cipher block of enciphered Base64 text of whole 48-byte units.
 QByteArray LastBlock(const SharedAnswer::Enciphered& enciphered)
 {
-    return QByteArray::fromBase64(
-               QByteArray::fromRawData(enciphered.head.constData() + enciphered.headLength - 64, 64))
+    return QByteArray::fromBase64(QByteArray::fromRawData(
+                                      enciphered.head.constData() + enciphered.headLength - 64, 64))
         .last(16);
 }
 
@@ -159,9 +159,8 @@ SharedAnswer::Enciphered SharedAnswer::Encipher(const QByteArray& keyFingerprint
         }
     }
     if (shared > 0) {
-        made.tail =
-            cipher.after(LastBlock(made),
-                         QByteArray::fromRawData(text.constData() + shared, text.size() - shared));
+        made.tail = cipher.after(LastBlock(made), QByteArray::fromRawData(text.constData() + shared,
+                                                                          text.size() - shared));
     }
     // The rest's cipher text holds at least its padding: empty, it failed.
     if (made.tail.isEmpty()) {

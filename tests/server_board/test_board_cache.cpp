@@ -390,8 +390,8 @@ private slots:
         for (const bool kept : {false, true}) {
             const char* how = kept ? "kept" : "sent";
             QTest::addRow("%s: short", how) << 100 << 0 << kept;
-            QTest::addRow("%s: one piece exactly", how) << int(SharedAnswer::kPieceBytes) << 0
-                                                        << kept;
+            QTest::addRow("%s: one piece exactly", how)
+                << int(SharedAnswer::kPieceBytes) << 0 << kept;
             QTest::addRow("%s: pieces and a rest", how) << 300007 << 0 << kept;
             QTest::addRow("%s: from a base, past a piece", how) << 300007 << 150001 << kept;
             QTest::addRow("%s: from a base, less than a unit", how) << 5000 << 40 << kept;
@@ -443,8 +443,8 @@ private slots:
             [&](QByteArray& chain, QByteArrayView piece, bool last, QByteArray& out) {
                 return encryption.EncryptSQLBytesPiece(chain, piece, last, out);
             }};
-        const auto base = std::make_shared<const SharedAnswer>(
-            baseText.size(), piecesOf(baseText), nullptr, 0, true);
+        const auto base = std::make_shared<const SharedAnswer>(baseText.size(), piecesOf(baseText),
+                                                               nullptr, 0, true);
         const SharedAnswer answer(text.size(), piecesOf(text), base, common, kept);
         QCOMPARE(answer.Text(), text);
         SharedAnswer::Sending sending = answer.Send("key", cipher);
