@@ -73,6 +73,17 @@ QByteArray Encryption::EncryptSQLBytesAfter(QByteArrayView lastCipherBlock,
     return cipher::EncipherBytesAfter(m_key, lastCipherBlock, windows1252Rest);
 }
 
+bool Encryption::EncryptSQLBytesPiece(QByteArray& chain, QByteArrayView windows1252Piece, bool last,
+                                      QByteArray& out) const
+{
+    return !m_key.isEmpty() && cipher::EncipherPiece(m_key, chain, windows1252Piece, last, out);
+}
+
+qsizetype Encryption::EncryptedSQLBytesSize(qsizetype textLength)
+{
+    return cipher::EncipheredSize(textLength);
+}
+
 QString Encryption::DecryptSQLData(const QString& strText,
                                    const std::optional<QVariant>& blnCompresssion) const
 {

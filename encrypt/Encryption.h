@@ -30,6 +30,14 @@ public:
     // and this one after the other are EncryptSQLBytes of the whole text.
     QByteArray EncryptSQLBytesAfter(QByteArrayView lastCipherBlock,
                                     const QByteArray& windows1252Rest) const;
+    // EncryptSQLBytes of a long text given a piece at a time, each piece's cipher text appended
+    // to out: chain holds the last cipher block so far (16 zero bytes at the start, or
+    // lastCipherBlock as above) and is moved on; every piece but the last is a multiple of
+    // 48 bytes. False on failure.
+    bool EncryptSQLBytesPiece(QByteArray& chain, QByteArrayView windows1252Piece, bool last,
+                              QByteArray& out) const;
+    // The length of EncryptSQLBytes of a text of this length.
+    static qsizetype EncryptedSQLBytesSize(qsizetype textLength);
     QString DecryptSQLData(const QString& strText,
                            const std::optional<QVariant>& blnCompresssion = std::nullopt) const;
 

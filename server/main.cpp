@@ -23,7 +23,6 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
-#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -65,15 +64,6 @@ void Print(const QString& text)
 
 int main(int argc, char** argv)
 {
-    // Fixed thresholds: blocks above 1 MiB (a password hash's 16 MiB) are mapped and go back to
-    // the system when freed; an arena keeps up to 2 MiB free at its top rather than giving it
-    // back and asking again on every burst of requests. Left to itself, glibc raises both after
-    // the first large free and keeps later large blocks in each thread's arena.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
-    // Two arenas for all threads: each of the many event loops that reads a board otherwise
-    // gets an arena of its own, and each keeps the free blocks of the boards read there.
-    mallopt(M_ARENA_MAX, 2);
     // Without TZ the C library reads /etc/localtime again on every local-time conversion, under
     // a lock all threads share; naming that same file keeps the zone and reads it once.
     if (!qEnvironmentVariableIsSet("TZ"))

@@ -140,6 +140,7 @@ struct Level {
     int connections = 0;
     size_t requests = 0;
     int failures = 0;
+    int reopens = 0; // connections the server had closed idle, opened again for a request
     double seconds = 0;
     std::vector<double> latencies;
 
@@ -162,20 +163,24 @@ public:
     LoadConnection(const LoadConnection&) = delete;
     LoadConnection& operator=(const LoadConnection&) = delete;
 
-    // Posts the request and reads the answer; false when the connection failed.
+    // Posts the request and reads the answer; false when the connection failed. A kept-alive
+    // connection that the server closed before any of the answer came (its idle time ran out
+    // while this client was still reading the last answer) is opened again and the request
+    // posted once more, as HTTP clients do.
     bool Exchange()
     {
+        const bool reused = m_socket >= 0;
         if (m_socket < 0 && !Open())
             return false;
         if (!SendAll()) {
             Close();
-            return false;
+            return reused && Again();
         }
         m_buffer.clear();
         std::size_t headerEnd = std::string::npos;
         while ((headerEnd = m_buffer.find("\r\n\r\n")) == std::string::npos) {
             if (!ReadSome())
-                return false;
+                return reused && m_buffer.empty() && Again();
         }
         const std::string header = m_buffer.substr(0, headerEnd);
         m_status = header.size() > 12 ? std::atoi(header.c_str() + 9) : 0;
@@ -192,6 +197,8 @@ public:
     }
 
     int Status() const { return m_status; }
+    // How often the server had closed the connection before a request.
+    int Reopens() const { return m_reopens; }
     std::string_view Body() const { return std::string_view(m_buffer).substr(m_bodyStart); }
 
 private:
@@ -210,6 +217,12 @@ private:
         }
         ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         return true;
+    }
+
+    bool Again()
+    {
+        ++m_reopens;
+        return Exchange();
     }
 
     void Close()
@@ -264,6 +277,7 @@ private:
     std::string m_buffer;
     std::size_t m_bodyStart = 0;
     int m_status = 0;
+    int m_reopens = 0;
 };
 
 // Posts the requests over `connections` keep-alive connections (connection c posts request
@@ -319,6 +333,7 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
             }
             const std::lock_guard lock(merge);
             level.latencies.insert(level.latencies.end(), mine.begin(), mine.end());
+            level.reopens += connection.Reopens();
         });
     }
     for (std::thread& client : clients)
@@ -328,6 +343,13 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
     level.failures = failures.load();
     std::sort(level.latencies.begin(), level.latencies.end());
     return level;
+}
+
+void PrintReopens(const Level& level)
+{
+    if (level.reopens > 0)
+        std::printf("%11s %d idle connections the server had closed opened again\n", "",
+                    level.reopens);
 }
 
 // A status write every `every` while a run lasts, each from a connection of its own: the
@@ -575,15 +597,18 @@ int main(int argc, char** argv)
                                     "Content-Length: 8\r\n\r\nstrSQL=x";
         std::printf("%11s %10s %9s %11s %9s %9s %9s\n", "connections", "requests", "failed",
                     "req/s", "p50 ms", "p99 ms", "max ms");
+        int failures = 0;
         for (int connections : counts) {
             const Level level = Run(parser.value(againstOption).toInt(), {request}, nullptr,
                                     connections, requestLimit, seconds);
+            failures += level.failures;
             std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f\n", level.connections,
                         level.requests, level.failures, level.requests / level.seconds,
                         level.Percentile(0.50), level.Percentile(0.99),
                         level.latencies.empty() ? 0.0 : level.latencies.back());
+            PrintReopens(level);
         }
-        return 0;
+        return failures == 0 ? 0 : 1;
     }
     if ((viewers > 0 || writeEvery > 0) && !parser.isSet(userOption)) {
         std::fprintf(stderr, "--viewers and --write-every need --user\n");
@@ -758,6 +783,7 @@ int main(int argc, char** argv)
                     level.Percentile(0.50), level.Percentile(0.99),
                     level.latencies.empty() ? 0.0 : level.latencies.back(),
                     level.requests == 0 ? 0.0 : cpu * 1e6 / double(level.requests));
+        PrintReopens(level);
         if (writer) {
             const int written = writer->Writes();
             const int failed = writer->Failures();

@@ -130,43 +130,67 @@ QByteArray EncipherBytes(const QByteArray& key, const QByteArray& windows1252)
 QByteArray EncipherBytesAfter(const QByteArray& key, QByteArrayView lastBlock,
                               const QByteArray& windows1252)
 {
-    EVP_CIPHER_CTX* const ctx = ThreadContext();
-    unsigned char initial[16] = {};
-    if (lastBlock.size() == 16)
-        std::memcpy(initial, lastBlock.data(), sizeof(initial));
-    const qsizetype length = windows1252.size();
-    if (!ctx || key.size() != 16 || (!lastBlock.isEmpty() && lastBlock.size() != 16) ||
-        length > INT_MAX / 4 * 3 - 32 ||
-        EVP_CipherInit_ex(ctx, nullptr, nullptr,
-                          reinterpret_cast<const unsigned char*>(key.constData()), initial, 1) != 1)
+    if ((!lastBlock.isEmpty() && lastBlock.size() != 16) ||
+        windows1252.size() > INT_MAX / 4 * 3 - 32)
         return {};
-    // Enciphered a piece at a time and each piece put in Base64 at once (OpenSSL's block
+    QByteArray chain = lastBlock.isEmpty() ? QByteArray(16, '\0') : lastBlock.toByteArray();
+    QByteArray base64;
+    base64.reserve(EncipheredSize(windows1252.size()));
+    if (!EncipherPiece(key, chain, windows1252, true, base64))
+        return {};
+    return base64;
+}
+
+qsizetype EncipheredSize(qsizetype length)
+{
+    return ((length / 16 + 1) * 16 + 2) / 3 * 4;
+}
+
+bool EncipherPiece(const QByteArray& key, QByteArray& chain, QByteArrayView windows1252, bool last,
+                   QByteArray& out)
+{
+    EVP_CIPHER_CTX* const ctx = ThreadContext();
+    const qsizetype length = windows1252.size();
+    if (!ctx || key.size() != 16 || chain.size() != 16 || (!last && length % 48 != 0) ||
+        EVP_CipherInit_ex(ctx, nullptr, nullptr,
+                          reinterpret_cast<const unsigned char*>(key.constData()),
+                          reinterpret_cast<const unsigned char*>(chain.constData()), 1) != 1)
+        return false;
+    // Enciphered a part at a time and each part put in Base64 at once (OpenSSL's block
     // encoder: the same text as QByteArray::toBase64, several times faster), without the whole
-    // cipher text between. A piece is whole cipher blocks and whole Base64 groups.
-    constexpr int kPiece = 48 * 1024;
-    unsigned char piece[kPiece + 16];
-    const qsizetype cipherLength = (length / 16 + 1) * 16;
-    QByteArray base64((cipherLength + 2) / 3 * 4 + 1, Qt::Uninitialized);
-    auto* to = reinterpret_cast<uchar*>(base64.data());
-    const auto* from = reinterpret_cast<const unsigned char*>(windows1252.constData());
+    // cipher text between. A part is whole cipher blocks and whole Base64 groups.
+    constexpr int kPart = 48 * 1024;
+    unsigned char part[kPart + 16];
+    const qsizetype had = out.size();
+    out.resize(had + (last ? EncipheredSize(length) : length / 3 * 4) + 1);
+    auto* to = reinterpret_cast<uchar*>(out.data()) + had;
+    const auto* from = reinterpret_cast<const unsigned char*>(windows1252.data());
     qsizetype at = 0;
+    int written = 0;
     while (true) {
-        const int take = int(std::min<qsizetype>(kPiece, length - at));
-        int written = 0;
-        if (EVP_CipherUpdate(ctx, piece, &written, from + at, take) != 1)
-            return {};
+        const int take = int(std::min<qsizetype>(kPart, length - at));
+        if (EVP_CipherUpdate(ctx, part, &written, from + at, take) != 1) {
+            out.truncate(had);
+            return false;
+        }
         at += take;
         if (at == length) {
             int finalWritten = 0;
-            if (EVP_CipherFinal_ex(ctx, piece + written, &finalWritten) != 1)
-                return {};
-            to += EVP_EncodeBlock(to, piece, written + finalWritten);
+            if (last && EVP_CipherFinal_ex(ctx, part + written, &finalWritten) != 1) {
+                out.truncate(had);
+                return false;
+            }
+            written += finalWritten;
+            to += EVP_EncodeBlock(to, part, written);
             break;
         }
-        to += EVP_EncodeBlock(to, piece, written);
+        to += EVP_EncodeBlock(to, part, written);
     }
-    base64.truncate(to - reinterpret_cast<uchar*>(base64.data()));
-    return base64;
+    // The last cipher block, for the piece after this one.
+    if (written >= 16)
+        std::memcpy(chain.data(), part + written - 16, 16);
+    out.truncate(to - reinterpret_cast<uchar*>(out.data()));
+    return true;
 }
 
 QString Decipher(const QByteArray& key, const QString& cipherText, bool compressed)

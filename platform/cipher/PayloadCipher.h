@@ -25,6 +25,14 @@ QByteArray EncipherBytes(const QByteArray& key, const QByteArray& windows1252);
 // bytes long (whole cipher blocks and whole Base64 groups).
 QByteArray EncipherBytesAfter(const QByteArray& key, QByteArrayView lastBlock,
                               const QByteArray& windows1252);
+// The length of EncipherBytes of a text of this length.
+qsizetype EncipheredSize(qsizetype length);
+// One piece of a text enciphered after those before it, its Base64 appended to out: chain is
+// the last 16-byte cipher block before it (zeros at the start) and becomes the piece's own. A
+// piece but the last is a multiple of 48 bytes; the last is padded. The pieces' Base64, one
+// after the other, is EncipherBytes of the whole text. False on failure (out as it was).
+bool EncipherPiece(const QByteArray& key, QByteArray& chain, QByteArrayView windows1252, bool last,
+                   QByteArray& out);
 // The text of Base64 cipher text; "" on any failure: not strict Base64, no cipher text, bad
 // padding (a wrong key), or with compressed a deciphered text that is not the compressed form.
 QString Decipher(const QByteArray& key, const QString& cipherText, bool compressed);

@@ -8,8 +8,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/optional.hpp>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace qvserver
 {
@@ -21,17 +23,73 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using Request = http::request<http::string_body>;
 
-// A body of two spans written one after the other (a shared answer's first part and its own
-// rest); they point into the answer's bytes, which the connection holds until it is written.
-struct TwoSpanBody {
+// The buffers an answer is enciphered into as it is sent, reused from one answer to the next
+// (a few are kept free for the workers, not one per open connection).
+struct PieceBuffers {
+    QByteArray plain;
+    QByteArray out;
+};
+
+class PieceBufferPool
+{
+public:
+    static constexpr std::size_t kFree = 16;
+
+    std::unique_ptr<PieceBuffers> Take()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                std::unique_ptr<PieceBuffers> buffers = std::move(m_free.back());
+                m_free.pop_back();
+                return buffers;
+            }
+        }
+        auto buffers = std::make_unique<PieceBuffers>();
+        buffers->plain.reserve(SharedAnswer::kPieceBytes + SharedAnswer::kPieceBytes / 8);
+        buffers->out.reserve((SharedAnswer::kPieceBytes + SharedAnswer::kPieceBytes / 8) / 3 * 4);
+        return buffers;
+    }
+
+    void Give(std::unique_ptr<PieceBuffers> buffers)
+    {
+        if (!buffers)
+            return;
+        buffers->plain.resize(0);
+        buffers->out.resize(0);
+        const std::lock_guard lock(m_mutex);
+        if (m_free.size() < kFree)
+            m_free.push_back(std::move(buffers));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<PieceBuffers>> m_free;
+};
+
+PieceBufferPool& Pool()
+{
+    static PieceBufferPool pool;
+    return pool;
+}
+
+// An answer's body: two spans written one after the other (a shared answer's first part and its
+// own rest; they point into the answer's bytes, which the connection holds until it is
+// written), then the rest of an answer that is not kept, written and enciphered a piece at a
+// time into the connection's buffers as the socket takes it.
+struct AnswerBody {
     struct value_type {
         asio::const_buffer first;
         asio::const_buffer second;
+        SharedAnswer::Sending* rest = nullptr;
+        const SharedAnswer::Cipher* cipher = nullptr;
+        PieceBuffers* buffers = nullptr;
     };
 
     static std::uint64_t size(const value_type& body)
     {
-        return body.first.size() + body.second.size();
+        return body.first.size() + body.second.size() +
+               (body.rest ? std::uint64_t(body.rest->restBytes) : 0);
     }
 
     class writer
@@ -47,14 +105,34 @@ struct TwoSpanBody {
         boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& error)
         {
             error = {};
-            return std::make_pair(const_buffers_type{m_body.first, m_body.second}, false);
+            if (!m_spansWritten) {
+                m_spansWritten = true;
+                return std::make_pair(const_buffers_type{m_body.first, m_body.second},
+                                      m_body.rest != nullptr);
+            }
+            if (!m_body.rest || m_done)
+                return boost::none;
+            PieceBuffers& buffers = *m_body.buffers;
+            buffers.out.resize(0);
+            if (!EncipherNextPiece(*m_body.rest->rest, *m_body.cipher, m_body.rest->chain,
+                                   buffers.plain, buffers.out, m_done)) {
+                error = beast::errc::make_error_code(beast::errc::io_error);
+                return boost::none;
+            }
+            return std::make_pair(
+                const_buffers_type{
+                    asio::const_buffer(buffers.out.constData(), std::size_t(buffers.out.size())),
+                    asio::const_buffer()},
+                !m_done);
         }
 
     private:
         const value_type& m_body;
+        bool m_spansWritten = false;
+        bool m_done = false;
     };
 };
-using Response = http::response<TwoSpanBody>;
+using Response = http::response<AnswerBody>;
 using std::chrono::seconds;
 
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
@@ -100,7 +178,11 @@ public:
         : m_stream(std::move(stream)), m_context(context), m_address(std::move(address))
     {
     }
-    ~Connection() { m_context.closed(m_address); }
+    ~Connection()
+    {
+        Pool().Give(std::move(m_buffers));
+        m_context.closed(m_address);
+    }
 
     auto Executor() { return m_stream.get_executor(); }
 
@@ -261,14 +343,31 @@ private:
         m_body = std::move(answer.body);
         m_tail = std::move(answer.bodyTail);
         const qsizetype length = answer.bodyLength < 0 ? m_body.size() : answer.bodyLength;
+        m_rest = std::move(answer.rest);
+        if (m_rest && !m_buffers)
+            m_buffers = Pool().Take();
         m_response->body() = {asio::const_buffer(m_body.constData(), std::size_t(length)),
-                              asio::const_buffer(m_tail.constData(), std::size_t(m_tail.size()))};
+                              asio::const_buffer(m_tail.constData(), std::size_t(m_tail.size())),
+                              m_rest.get(), answer.cipher, m_buffers.get()};
         m_response->keep_alive(keepAlive);
         m_response->prepare_payload();
+        m_serializer.emplace(*m_response);
+        WriteSome(keepAlive);
+    }
+
+    // The answer written a part at a time, each within the write time-out: an answer enciphered
+    // as it is sent takes as long as its pieces take to make.
+    void WriteSome(bool keepAlive)
+    {
         Lowest().expires_after(seconds(Settings().writeTimeoutSeconds));
-        http::async_write(
-            m_stream, *m_response,
+        http::async_write_some(
+            m_stream, *m_serializer,
             [self = this->shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                if (!error && !self->m_serializer->is_done())
+                    return self->WriteSome(keepAlive);
+                self->m_serializer.reset();
+                self->m_rest.reset();
+                Pool().Give(std::move(self->m_buffers));
                 if (error)
                     return;
                 if (keepAlive)
@@ -301,8 +400,11 @@ private:
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::shared_ptr<Response> m_response;
-    QByteArray m_body; // of m_response
+    std::optional<http::response_serializer<AnswerBody>> m_serializer; // of m_response
+    QByteArray m_body;                                                 // of m_response
     QByteArray m_tail;
+    std::shared_ptr<SharedAnswer::Sending> m_rest; // of m_response
+    std::unique_ptr<PieceBuffers> m_buffers;       // while m_rest is sent
     std::array<char, kReadChunk> m_drain;
     unsigned m_version = 11;
     int m_served = 0;

@@ -23,7 +23,14 @@ QByteArray KeyFingerprint(const Encryption& cipher)
 } // namespace
 
 GatewayPage::GatewayPage(Dispatcher& dispatcher, const Encryption& cipher, bool secureCookie)
-    : m_dispatcher(dispatcher), m_cipher(cipher), m_keyFingerprint(KeyFingerprint(cipher)),
+    : m_answerCipher{[this](const QByteArray& text) { return Encipher(text); },
+                     [this](QByteArrayView lastBlock, const QByteArray& rest) {
+                         return m_cipher.EncryptSQLBytesAfter(lastBlock, rest);
+                     },
+                     [this](QByteArray& chain, QByteArrayView piece, bool last, QByteArray& out) {
+                         return m_cipher.EncryptSQLBytesPiece(chain, piece, last, out);
+                     }},
+      m_dispatcher(dispatcher), m_cipher(cipher), m_keyFingerprint(KeyFingerprint(cipher)),
       m_secureCookie(secureCookie)
 {
 }
@@ -86,14 +93,15 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
     if (outcome.sessionGone)
         answer.status = kSessionGone;
     if (outcome.shared) {
-        const SharedAnswer::Enciphered enciphered = outcome.shared->Encipher(
-            m_keyFingerprint, {[this](const QByteArray& text) { return Encipher(text); },
-                               [this](QByteArrayView lastBlock, const QByteArray& rest) {
-                                   return m_cipher.EncryptSQLBytesAfter(lastBlock, rest);
-                               }});
-        answer.body = enciphered.head;
-        answer.bodyLength = enciphered.headLength;
-        answer.bodyTail = enciphered.tail;
+        auto sending = std::make_shared<SharedAnswer::Sending>(
+            outcome.shared->Send(m_keyFingerprint, m_answerCipher));
+        answer.body = sending->kept.head;
+        answer.bodyLength = sending->kept.headLength;
+        answer.bodyTail = sending->kept.tail;
+        if (sending->rest) {
+            answer.rest = std::move(sending);
+            answer.cipher = &m_answerCipher;
+        }
     } else {
         answer.body = Encipher(rowset::WriteRowset(outcome.rowset).toLatin1());
     }

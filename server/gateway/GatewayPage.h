@@ -2,6 +2,7 @@
 
 #include "Dispatcher.h"
 #include "Encryption.h"
+#include "SharedAnswer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,6 +38,10 @@ public:
         // part of a shared answer), and bodyTail follows.
         qsizetype bodyLength = -1;
         QByteArray bodyTail;
+        // After bodyTail, the rest of a shared answer that is not kept, enciphered a piece at a
+        // time with cipher as it is sent.
+        std::shared_ptr<SharedAnswer::Sending> rest;
+        const SharedAnswer::Cipher* cipher = nullptr;
 
         // A short plain-text answer, such as an error's.
         static Answer Plain(int status, const char* text);
@@ -52,6 +57,8 @@ public:
 
 private:
     QByteArray Encipher(const QByteArray& text) const;
+    // The cipher of shared answers.
+    const SharedAnswer::Cipher m_answerCipher;
 
     Dispatcher& m_dispatcher;
     const Encryption& m_cipher;

@@ -129,11 +129,14 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& conte
         qCInfo(serverLog).noquote()
             << "board of organisation" << context.OrganizationSys()
             << "read again in its order (a column of two types, or rows changed while read)";
-        return std::make_shared<const BoardSnapshot>(
+        auto again = std::make_shared<BoardSnapshot>(
             scope, procedures::UserStatusRows(context, anyViewer), std::move(friends), zone);
+        again->m_answerBytes = context.settings().boardAnswerBytes;
+        return again;
     }
     if (!sqlite)
         snapshot->IndexRows();
+    snapshot->m_answerBytes = context.settings().boardAnswerBytes;
     return snapshot;
 }
 
@@ -274,7 +277,6 @@ bool BoardSnapshot::Join(BoardSnapshot&& share)
         m_homeShown[c].Add(share.m_homeShown[c]);
     }
     m_bytes += share.m_bytes - qsizetype(sizeof(share));
-    m_textBytes += share.m_textBytes;
     m_rows.reserve(m_rows.size() + share.m_rows.size());
     for (Row& row : share.m_rows)
         m_rows.append(std::move(row));
@@ -319,7 +321,7 @@ BoardSnapshot::BoardSnapshot(const BoardSnapshot& other)
       m_totals(other.m_totals), m_homeShown(other.m_homeShown), m_rows(other.m_rows),
       m_rowOf(other.m_rowOf),
       m_friends(other.m_friends), m_friend{other.m_friend[0], other.m_friend[1]},
-      m_bytes(other.m_bytes), m_textBytes(other.m_textBytes)
+      m_bytes(other.m_bytes), m_answerBytes(other.m_answerBytes)
 {
 }
 
@@ -449,7 +451,6 @@ void BoardSnapshot::Total()
     m_totals = QVector<rowset::ColumnShape>(m_columns.size());
     m_homeShown = QVector<rowset::ColumnShape>(m_columns.size());
     m_bytes = sizeof(*this);
-    m_textBytes = 0;
     // Straight over the cells: half a million of them on a board of 10,000.
     const qsizetype columns = m_columns.size();
     rowset::ColumnShape* totals = m_totals.data();
@@ -462,7 +463,6 @@ void BoardSnapshot::Total()
             if (row.showsHome && kinds[c] == Kind::Home)
                 homeShown[c].Add(shape);
         }
-        m_textBytes += row.text.size();
         m_bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape) +
                    row.times.size() * sizeof(QVariant);
     }
@@ -652,8 +652,10 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
         Parts plain;
         plain.bias = parts.bias;
         base = KeptAnswer(plain);
-        if (!base && !m_answers.empty())
-            base = MakeAnswer(plain, dates, nullptr);
+        if (!base && !m_answers.empty()) {
+            MakeAnswer(plain, dates, nullptr);
+            base = KeptAnswer(plain);
+        }
     }
     return MakeAnswer(parts, dates, base);
 }
@@ -663,6 +665,7 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::KeptAnswer(const Parts& parts
 {
     for (auto it = m_answers.begin(); it != m_answers.end(); ++it) {
         if (it->parts == parts) {
+            it->used = std::chrono::steady_clock::now();
             m_answers.splice(m_answers.begin(), m_answers, it);
             return m_answers.front().answer;
         }
@@ -670,8 +673,8 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::KeptAnswer(const Parts& parts
     return nullptr;
 }
 
-// Under m_mutex. Kept up to kAnswerBytes (what each holds once enciphered, until then what it
-// is likely to).
+// Under m_mutex. Kept while they fit in m_answerBytes (what each holds once enciphered, until
+// then what it is likely to).
 std::shared_ptr<const SharedAnswer>
 BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>& dates,
                           std::shared_ptr<const SharedAnswer> base) const
@@ -708,93 +711,51 @@ BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>
             return nullptr;
     }
 
-    // An answer based on another holds the rows from its first own one on.
-    const int rows = int(m_rows.size());
-    const int first = base ? std::min(parts.friendRows.isEmpty() ? rows : parts.friendRows.front(),
-                                      parts.ownHiddenRow >= 0 ? parts.ownHiddenRow : rows)
-                           : 0;
-    qsizetype likely = 0;
-    for (int r = first; r < rows; ++r)
-        likely += m_rows[r].text.size();
-    Layout layout{m_columns,  m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]},
-                  m_textBytes};
-    auto answer = std::make_shared<const SharedAnswer>(
-        [layout = std::move(layout), parts, shapes, dates] {
-            return Write(layout, parts, shapes, *dates);
-        },
-        std::move(base));
-    m_answers.push_front({parts, answer, likely * 3 / 2 + 16384});
-    const auto kept = [&] {
+    if (!m_layout)
+        m_layout = std::make_shared<const Layout>(
+            Layout{m_columns, m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]}});
+    auto text = std::make_shared<const AnswerText>(m_layout, parts, shapes, dates);
+    // An answer based on another is written as it up to its first own row.
+    qsizetype common = 0;
+    std::shared_ptr<const AnswerText> baseText;
+    if (base) {
+        for (const Kept& kept : m_answers) {
+            if (kept.answer == base)
+                baseText = kept.text;
+        }
+    }
+    if (baseText && baseText->head == text->head) {
+        const int rows = int(m_rows.size());
+        const int first = std::min(parts.friendRows.isEmpty() ? rows : parts.friendRows.front(),
+                                   parts.ownHiddenRow >= 0 ? parts.ownHiddenRow : rows);
+        common = text->Before(first);
+    } else if (baseText) {
+        common = std::mismatch(text->head.cbegin(), text->head.cend(), baseText->head.cbegin(),
+                               baseText->head.cend())
+                     .first -
+                 text->head.cbegin();
+    }
+    // Kept while there is room for its cipher text (of its own): an answer unused for long
+    // makes room, one asked for again does not, so that viewers in turn do not each push out
+    // the answer the next one asks for.
+    const qsizetype likely = (text->size - common) * 4 / 3 + 64;
+    const auto now = std::chrono::steady_clock::now();
+    const auto keptBytes = [&] {
         qsizetype bytes = 0;
         for (const Kept& k : m_answers)
             bytes += std::max(k.answer->Bytes(), k.likely);
         return bytes;
     };
-    while (m_answers.size() > 1 && kept() > kAnswerBytes)
+    while (!m_answers.empty() && now - m_answers.back().used >= kKeptIdle &&
+           keptBytes() + likely > m_answerBytes)
         m_answers.pop_back();
+    const bool kept = keptBytes() + likely <= m_answerBytes;
+    auto answer = std::make_shared<const SharedAnswer>(
+        text->size, [text](qsizetype from) { return TextFrom(text, from); },
+        baseText ? std::move(base) : nullptr, common, kept);
+    if (kept)
+        m_answers.push_front({parts, answer, text, likely, now});
     return answer;
-}
-
-QByteArray BoardSnapshot::Write(const Layout& layout, const Parts& parts,
-                                const QVector<rowset::ColumnShape>& shapes, const Dates& dates)
-{
-    const QVector<Row>& rows = layout.rows;
-    const QVector<Kind>& kinds = layout.kinds;
-    QVector<bool> isFriend(rows.size(), parts.friendsOnly);
-    if (!parts.friendsOnly) {
-        for (const int r : parts.friendRows)
-            isFriend[r] = true;
-    }
-    QByteArray out = rowset::RowsetHead(layout.columns, shapes).toLatin1();
-    const int columns = int(layout.columns.size());
-    const int datesPerRow = int(dates.totals.size());
-    // Each row's own text, its dates, its friend mark and its opening and end.
-    const qsizetype friendCell =
-        std::max(layout.friendCells[0].size(), layout.friendCells[1].size());
-    qsizetype bytes = layout.textBytes + dates.text.size();
-    if (parts.friendsOnly) {
-        bytes = 0;
-        for (const int r : parts.friendRows)
-            bytes += rows[r].text.size() + dates.BeginOf((r + 1) * datesPerRow) -
-                     dates.BeginOf(r * datesPerRow);
-    }
-    const qsizetype written = parts.friendsOnly ? parts.friendRows.size() : rows.size();
-    out.reserve(out.size() + bytes + written * (friendCell + 16) + 64);
-    const auto writeRow = [&](int r) {
-        const Row& row = rows[r];
-        const bool home = row.showsHome || r == parts.ownHiddenRow;
-        out += "\t<z:row";
-        int c = 0;
-        while (c < columns) {
-            const Kind kind = kinds[c];
-            if (kind == Kind::Date) {
-                out += dates.Cell(r * datesPerRow + layout.dateColumn[c]);
-                ++c;
-            } else if (kind == Kind::Friend) {
-                out += layout.friendCells[isFriend[r] ? 1 : 0];
-                ++c;
-            } else {
-                // A run of columns of the kind, written at once.
-                int end = c + 1;
-                while (end < columns && kinds[end] == kind)
-                    ++end;
-                if (kind == Kind::Fixed || home)
-                    out.append(row.text.constData() + row.BeginOf(c),
-                               row.BeginOf(end) - row.BeginOf(c));
-                c = end;
-            }
-        }
-        out += "/>\n";
-    };
-    if (parts.friendsOnly) {
-        for (const int r : parts.friendRows)
-            writeRow(r);
-    } else {
-        for (int r = 0; r < rows.size(); ++r)
-            writeRow(r);
-    }
-    out += rowset::RowsetTail();
-    return out;
 }
 
 bool BoardSnapshot::SameRows(const BoardSnapshot& other) const

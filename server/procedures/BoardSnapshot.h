@@ -11,6 +11,7 @@
 #include <QTimeZone>
 #include <QVariant>
 #include <QVector>
+#include <chrono>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -42,14 +43,16 @@ struct BoardView {
 // each kept with its rowset text encoded cell by cell, and the organisation's friends lists.
 // A viewer's answer is written from them: its friends (MyFriend, or only their rows), its own
 // home details, and its dates in its zone (the dates of each zone made once). Answers of
-// viewers whose parts come out the same share one text; they are kept up to kAnswerBytes. A
-// whole board with the viewer's own parts shares its enciphered bytes up to its first own row
-// with the board of a viewer without them.
+// viewers whose parts come out the same share one text. Answers are kept, enciphered, while
+// they fit in its answers' bound (one unused for kKeptIdle makes room); an answer that does not fit
+// is written and enciphered for each request as it is sent, never whole in memory. A whole
+// board with the viewer's own parts shares its enciphered bytes up to its first own row with
+// the board of a viewer without them.
 // Immutable but for those kept answers: a changed row makes a new snapshot (WithRow).
 class BoardSnapshot : public std::enable_shared_from_this<BoardSnapshot>
 {
 public:
-    static constexpr qsizetype kAnswerBytes = 80 << 20;
+    static constexpr std::chrono::seconds kKeptIdle{10};
 
     // Reads the rows of the scope and the friends of the organisation.
     static std::shared_ptr<const BoardSnapshot> Read(ProcedureContext& context,
@@ -185,10 +188,27 @@ private:
         QVector<int> dateColumn;
         QVector<Row> rows;
         QByteArray friendCells[2];
-        qsizetype textBytes = 0;
     };
-    static QByteArray Write(const Layout& layout, const Parts& parts,
-                            const QVector<rowset::ColumnShape>& shapes, const Dates& dates);
+    // A viewer's answer as it is written: its head, its rows and its length.
+    struct AnswerText {
+        AnswerText(std::shared_ptr<const Layout> layout, Parts parts,
+                   const QVector<rowset::ColumnShape>& shapes, std::shared_ptr<const Dates> dates);
+        int RowCount() const;
+        int RowAt(int k) const; // the row written k-th
+        template <class Out> void WriteRow(int r, Out&& out) const;
+        qsizetype RowSize(int r) const;
+        qsizetype Before(int k) const; // the bytes before the row written k-th
+
+        std::shared_ptr<const Layout> layout;
+        Parts parts;
+        std::shared_ptr<const Dates> dates;
+        QByteArray head;
+        QVector<bool> isFriend;
+        qsizetype size = 0;
+    };
+    class TextCursor;
+    static std::unique_ptr<TextPieces> TextFrom(std::shared_ptr<const AnswerText> text,
+                                                qsizetype from);
 
     procedures::UserStatusScope m_scope;
     QTimeZone m_zone;
@@ -215,16 +235,19 @@ private:
     QHash<qint32, QSet<qint32>> m_friends;
     QByteArray m_friend[2]; // MyFriend's cell, 0 and 1
     qsizetype m_bytes = 0;
-    qsizetype m_textBytes = 0; // of the rows' cells
+    qsizetype m_answerBytes = qsizetype(80) << 20; // the kept answers' bound
 
     mutable std::mutex m_mutex;
     mutable QHash<QString, std::shared_ptr<const Dates>> m_dates; // by bias ("" for NULL)
     struct Kept {
         Parts parts;
         std::shared_ptr<const SharedAnswer> answer;
+        std::shared_ptr<const AnswerText> text;
         qsizetype likely = 0; // its bytes once enciphered, as far as they can be told before
+        std::chrono::steady_clock::time_point used;
     };
     mutable std::list<Kept> m_answers; // used last first
+    mutable std::shared_ptr<const Layout> m_layout;
 };
 
 } // namespace qvserver

@@ -42,14 +42,12 @@ rowset::Recordset OneRow(const QStringList& columns, const QVector<QVariant>& va
     return rows;
 }
 
-ColumnPositions::ColumnPositions(const QSqlRecord& header, const QStringList& columns)
+ColumnPositions::ColumnPositions(Sql& query, const QStringList& columns)
+    : m_positions(query.Positions(columns))
 {
-    m_positions.reserve(columns.size());
-    for (const QString& column : columns) {
-        const int position = header.indexOf(column);
-        if (position < 0)
-            throw StorageError(QStringLiteral("the result has no column %1").arg(column));
-        m_positions << position;
+    for (int i = 0; i < m_positions.size(); ++i) {
+        if (m_positions[i] < 0)
+            throw StorageError(QStringLiteral("the result has no column %1").arg(columns[i]));
     }
 }
 

@@ -17,12 +17,12 @@ rowset::Recordset RowsetOf(Sql& query);
 // A rowset of one row.
 rowset::Recordset OneRow(const QStringList& columns, const QVector<QVariant>& values);
 
-// The positions of named columns in a query's result, found once from its header (the record
-// of Sql::Query() after Exec), so that each row is read by position rather than by name.
+// The positions of named columns in a query's result (after Exec), found once per statement
+// (Sql::Positions), so that each row is read by position rather than by name.
 class ColumnPositions
 {
 public:
-    ColumnPositions(const QSqlRecord& header, const QStringList& columns);
+    ColumnPositions(Sql& query, const QStringList& columns);
     int size() const { return int(m_positions.size()); }
     // The current row's value of the i-th column.
     QVariant Value(const Sql& query, int i) const { return query.Value(m_positions[i]); }

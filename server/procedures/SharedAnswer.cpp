@@ -24,16 +24,101 @@ qsizetype CommonStart(const QByteArray& a, const QByteArray& b)
     return at;
 }
 
+// The length of a text's cipher text: CBC blocks with their padding, in Base64.
+qsizetype CipherTextBytes(qsizetype plain)
+{
+    return ((plain / 16 + 1) * 16 + 2) / 3 * 4;
+}
+
+// The last cipher block of enciphered Base64 text of whole 48-byte units.
+QByteArray LastBlock(const SharedAnswer::Enciphered& enciphered)
+{
+    return QByteArray::fromBase64(QByteArray::fromRawData(
+                                      enciphered.head.constData() + enciphered.headLength - 64, 64))
+        .last(16);
+}
+
 } // namespace
+
+bool EncipherNextPiece(TextPieces& text, const SharedAnswer::Cipher& cipher, QByteArray& chain,
+                       QByteArray& plain, QByteArray& out, bool& done)
+{
+    const bool more = text.Next(plain, SharedAnswer::kPieceBytes - plain.size());
+    const qsizetype take = more ? plain.size() / kShareUnit * kShareUnit : plain.size();
+    if (!cipher.piece(chain, QByteArrayView(plain).first(take), !more, out))
+        return false;
+    plain.remove(0, take);
+    done = !more;
+    return true;
+}
 
 QByteArray SharedAnswer::Text() const
 {
+    if (m_pieces) {
+        QByteArray text;
+        text.reserve(m_size);
+        const std::unique_ptr<TextPieces> pieces = m_pieces(0);
+        while (pieces->Next(text, kPieceBytes)) {
+        }
+        return text;
+    }
     const std::lock_guard lock(m_mutex);
     return m_text.isNull() ? m_write() : m_text;
 }
 
+qsizetype SharedAnswer::SharedStart(const QByteArray& keyFingerprint, const Cipher& cipher,
+                                    Enciphered& head) const
+{
+    if (!m_base || m_common < kShareUnit)
+        return 0;
+    const Enciphered base = m_base->Encipher(keyFingerprint, cipher);
+    if (base.head.isEmpty() || !base.tail.isEmpty() || base.headLength != base.head.size())
+        return 0;
+    const qsizetype shared = std::min(m_common, m_size - 1) / kShareUnit * kShareUnit;
+    head = {base.head, shared / 3 * 4, {}};
+    return shared;
+}
+
+SharedAnswer::Enciphered SharedAnswer::EncipherPieces(const QByteArray& keyFingerprint,
+                                                      const Cipher& cipher) const
+{
+    Enciphered made;
+    const qsizetype shared = SharedStart(keyFingerprint, cipher, made);
+    QByteArray chain = shared > 0 ? LastBlock(made) : QByteArray(16, '\0');
+    QByteArray out;
+    out.reserve(CipherTextBytes(m_size - shared));
+    QByteArray plain;
+    plain.reserve(kPieceBytes + kPieceBytes / 8);
+    const std::unique_ptr<TextPieces> pieces = m_pieces(shared);
+    for (bool done = false; !done;) {
+        if (!EncipherNextPiece(*pieces, cipher, chain, plain, out, done))
+            return {};
+    }
+    if (shared == 0)
+        return {out, out.size(), {}};
+    made.tail = out;
+    return made;
+}
+
+SharedAnswer::Sending SharedAnswer::Send(const QByteArray& keyFingerprint,
+                                         const Cipher& cipher) const
+{
+    Sending sending;
+    if (!m_pieces || m_kept) {
+        sending.kept = Encipher(keyFingerprint, cipher);
+        return sending;
+    }
+    const qsizetype shared = SharedStart(keyFingerprint, cipher, sending.kept);
+    sending.chain = shared > 0 ? LastBlock(sending.kept) : QByteArray(16, '\0');
+    sending.rest = m_pieces(shared);
+    sending.restBytes = CipherTextBytes(m_size - shared);
+    return sending;
+}
+
 QByteArray SharedAnswer::KeptText() const
 {
+    if (m_pieces)
+        return Text();
     const std::lock_guard lock(m_mutex);
     m_isBase = true;
     if (m_text.isNull()) {
@@ -50,6 +135,14 @@ SharedAnswer::Enciphered SharedAnswer::Encipher(const QByteArray& keyFingerprint
     const std::lock_guard lock(m_mutex);
     if (const auto found = m_enciphered.constFind(keyFingerprint); found != m_enciphered.constEnd())
         return *found;
+    if (m_pieces) {
+        const Enciphered made = EncipherPieces(keyFingerprint, cipher);
+        if (m_kept) {
+            m_enciphered.insert(keyFingerprint, made);
+            m_bytes += made.tail.isEmpty() ? made.head.size() : made.tail.size();
+        }
+        return made;
+    }
     const QByteArray text = m_text.isNull() ? m_write() : m_text;
     Enciphered made;
     qsizetype shared = 0;
@@ -66,11 +159,8 @@ SharedAnswer::Enciphered SharedAnswer::Encipher(const QByteArray& keyFingerprint
         }
     }
     if (shared > 0) {
-        const QByteArray lastGroup = QByteArray::fromBase64(
-            QByteArray::fromRawData(made.head.constData() + made.headLength - 64, 64));
-        made.tail =
-            cipher.after(QByteArrayView(lastGroup).last(16),
-                         QByteArray::fromRawData(text.constData() + shared, text.size() - shared));
+        made.tail = cipher.after(LastBlock(made), QByteArray::fromRawData(text.constData() + shared,
+                                                                          text.size() - shared));
     }
     // The rest's cipher text holds at least its padding: empty, it failed.
     if (made.tail.isEmpty()) {

@@ -11,6 +11,16 @@
 namespace qvserver
 {
 
+// An answer's text written a part at a time, into a buffer its caller reuses.
+class TextPieces
+{
+public:
+    virtual ~TextPieces() = default;
+    // Appends the text's next part to out, at least atLeast bytes while it lasts; false once
+    // all of it is written.
+    virtual bool Next(QByteArray& out, qsizetype atLeast) = 0;
+};
+
 // An answer that many requests share: its rowset text (plain ASCII), made on first use, and its
 // enciphered text made once per cipher key and then reused. The keys are told apart by a
 // fingerprint, never the key itself. Once enciphered, the plain text is let go (and made again
@@ -20,15 +30,28 @@ namespace qvserver
 // the board of nobody's friends) shares the other's enciphered bytes up to the last whole
 // 48 bytes (cipher blocks and Base64 groups) they have in common: with a zero initial vector
 // those bytes come out the same, and only the rest is enciphered and kept as its own.
+//
+// An answer written in pieces knows its length before it is written, and is never whole in
+// memory as plain text. When it is not kept, each request enciphers it anew as it is sent, a
+// piece at a time (Send), after the bytes it shares with its base.
 class SharedAnswer
 {
 public:
+    // About how much plain text is enciphered at a time: whole cipher blocks and Base64 groups.
+    static constexpr qsizetype kPieceBytes = 2048 * 48;
+
     using Write = std::function<QByteArray()>;
+    // The text from a byte on.
+    using Pieces = std::function<std::unique_ptr<TextPieces>(qsizetype from)>;
 
     struct Cipher {
         std::function<QByteArray(const QByteArray& text)> encipher;
         // The rest of a text after a first part whose last cipher block is given.
         std::function<QByteArray(QByteArrayView lastBlock, const QByteArray& rest)> after;
+        // A piece of a text after those before it (Encryption::EncryptSQLBytesPiece), for an
+        // answer written in pieces.
+        std::function<bool(QByteArray& chain, QByteArrayView piece, bool last, QByteArray& out)>
+            piece;
     };
 
     // The enciphered text: the first headLength bytes of head, then tail.
@@ -41,8 +64,25 @@ public:
         QByteArray Joined() const { return head.left(headLength) + tail; }
     };
 
+    // What a request sends: the enciphered bytes kept, then (with rest) the rest of the text
+    // from its byte `from` on, enciphered after the last cipher block chain as it is sent.
+    struct Sending {
+        Enciphered kept;
+        std::unique_ptr<TextPieces> rest;
+        QByteArray chain;
+        qsizetype restBytes = 0; // its cipher text
+    };
+
     explicit SharedAnswer(Write write, std::shared_ptr<const SharedAnswer> base = nullptr)
         : m_write(std::move(write)), m_base(std::move(base))
+    {
+    }
+    // A text of size bytes written in pieces, the first common of them the same as its base's;
+    // kept: enciphered once per key and kept, else enciphered for each request that sends it.
+    SharedAnswer(qsizetype size, Pieces pieces, std::shared_ptr<const SharedAnswer> base,
+                 qsizetype common, bool kept)
+        : m_base(std::move(base)), m_pieces(std::move(pieces)), m_size(size), m_common(common),
+          m_kept(kept)
     {
     }
 
@@ -50,6 +90,9 @@ public:
     // The text enciphered with the key of the fingerprint: made on first use (other callers
     // wait for it), the same bytes afterwards.
     Enciphered Encipher(const QByteArray& keyFingerprint, const Cipher& cipher) const;
+    // What a request sends: the enciphered text as Encipher gives it when it is kept, else the
+    // bytes shared with its base and the rest to be enciphered as it goes.
+    Sending Send(const QByteArray& keyFingerprint, const Cipher& cipher) const;
     // The bytes it holds of its own (its text while kept, its enciphered bytes but those of its
     // base).
     qsizetype Bytes() const { return m_bytes.load(); }
@@ -57,14 +100,29 @@ public:
 private:
     // Its text, kept while it is a base.
     QByteArray KeptText() const;
+    // Of an answer written in pieces: how many of its first bytes are enciphered as its base's,
+    // whose enciphered bytes are in head. Under m_mutex.
+    qsizetype SharedStart(const QByteArray& keyFingerprint, const Cipher& cipher,
+                          Enciphered& head) const;
+    Enciphered EncipherPieces(const QByteArray& keyFingerprint, const Cipher& cipher) const;
 
     const Write m_write;
     const std::shared_ptr<const SharedAnswer> m_base;
+    const Pieces m_pieces;
+    const qsizetype m_size = 0;
+    const qsizetype m_common = 0;
+    const bool m_kept = true;
     mutable std::mutex m_mutex;
     mutable QByteArray m_text;
     mutable bool m_isBase = false;
     mutable QHash<QByteArray, Enciphered> m_enciphered; // by key fingerprint
     mutable std::atomic<qsizetype> m_bytes{0};
 };
+
+// Writes about kPieceBytes more of the text and appends their cipher text to out. plain holds
+// what was written but not yet enciphered (fewer than 48 bytes between calls), chain the last
+// cipher block; done is set once all of the text is enciphered. False on failure.
+bool EncipherNextPiece(TextPieces& text, const SharedAnswer::Cipher& cipher, QByteArray& chain,
+                       QByteArray& plain, QByteArray& out, bool& done);
 
 } // namespace qvserver

@@ -58,6 +58,9 @@ const QStringList kRowColumns = {QStringLiteral("LocationSys"),
                                  QStringLiteral("CustomerAccountName"),
                                  QStringLiteral("AccountRepresentativeSys"),
                                  QStringLiteral("MyFriend")};
+const QStringList kCommentColumns = {QStringLiteral("Comment"), QStringLiteral("StaticComment"),
+                                     QStringLiteral("DateReturning")};
+const QStringList kLastColumns = {QStringLiteral("DateUpdated"), QStringLiteral("UserID")};
 
 // The answer's columns, in their order.
 const QStringList& AnswerColumns()
@@ -162,14 +165,11 @@ void ReadRows(ProcedureContext& context, const UserStatusScope& scope, bool step
     const SqliteRows* cells = query.Stepped();
 
     // Positions from the result's header, then each row read by position.
-    const QSqlRecord header = query.Query().record();
-    const ContactColumns contact(header);
-    const ColumnPositions status(header, kStatusColumns);
-    const ColumnPositions comment(header,
-                                  {QStringLiteral("Comment"), QStringLiteral("StaticComment"),
-                                   QStringLiteral("DateReturning")});
-    const ColumnPositions rowColumns(header, kRowColumns);
-    const ColumnPositions last(header, {QStringLiteral("DateUpdated"), QStringLiteral("UserID")});
+    const ContactColumns contact(query);
+    const ColumnPositions status(query, kStatusColumns);
+    const ColumnPositions comment(query, kCommentColumns);
+    const ColumnPositions rowColumns(query, kRowColumns);
+    const ColumnPositions last(query, kLastColumns);
     const qint32 viewer = context.ContactSys();
     ClientZone inClientZone(scope.bias, context.settings().timeZone);
     QVector<int> sources;

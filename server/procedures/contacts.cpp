@@ -78,6 +78,9 @@ QString GroupSysList(ProcedureContext& context, qint32 contactSys)
 }
 
 // The columns the tool tip is made of, in the order ToolTip reads them.
+// Read for the row itself: its contact and whether it shows its home details.
+const QStringList kKeyColumns = {QStringLiteral("ContactSys"), QStringLiteral("ShowHomeInfo")};
+
 const QStringList kTipColumns = {
     QStringLiteral("Position"), QStringLiteral("Ext"), QStringLiteral("DateUpdated"),
     QStringLiteral("UpdatedByFirstName"), QStringLiteral("UpdatedByLastName")};
@@ -203,10 +206,9 @@ const QString& ContactJoins()
     return kContactJoins;
 }
 
-ContactColumns::ContactColumns(const QSqlRecord& header)
-    : m_contact(header, kContactColumns), m_home(header, kHomeColumns), m_tip(header, kTipColumns),
-      m_contactSys(header.indexOf(QStringLiteral("ContactSys"))),
-      m_showHome(header.indexOf(QStringLiteral("ShowHomeInfo")))
+ContactColumns::ContactColumns(Sql& query)
+    : m_contact(query, kContactColumns), m_home(query, kHomeColumns), m_tip(query, kTipColumns),
+      m_keys(query.Positions(kKeyColumns))
 {
 }
 
@@ -225,12 +227,12 @@ const QStringList& ContactColumns::HomeNames()
 
 qint32 ContactColumns::ContactSys(const Sql& query) const
 {
-    return query.Value(m_contactSys).toInt();
+    return query.Value(m_keys[0]).toInt();
 }
 
 bool ContactColumns::ShowsHomeTo(const Sql& query, qint32 viewerContactSys) const
 {
-    return query.Value(m_showHome).toInt() == 1 || ContactSys(query) == viewerContactSys;
+    return query.Value(m_keys[1]).toInt() == 1 || ContactSys(query) == viewerContactSys;
 }
 
 void ContactColumns::AppendTo(const Sql& query, bool showHome, const QString& groupSysList,
@@ -274,7 +276,7 @@ void AddContactColumns(ProcedureContext& context, qint32 contactSys, AnswerRow& 
         throw Refusal(QStringLiteral("contact %1 is not of organisation %2")
                           .arg(contactSys)
                           .arg(context.OrganizationSys()));
-    const ContactColumns columns(query.Query().record());
+    const ContactColumns columns(query);
     QVector<QVariant> values;
     columns.AppendTo(query, columns.ShowsHomeTo(query, context.ContactSys()),
                      GroupSysList(context, contactSys), values);

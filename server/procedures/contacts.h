@@ -39,7 +39,7 @@ const QString& ContactJoins();
 class ContactColumns
 {
 public:
-    explicit ContactColumns(const QSqlRecord& header);
+    explicit ContactColumns(Sql& query);
     // The names of the values AppendTo gives, in their order.
     static const QStringList& Names();
     // The home details among them, shown only to some viewers.
@@ -60,8 +60,7 @@ private:
     ColumnPositions m_contact;
     ColumnPositions m_home;
     ColumnPositions m_tip;
-    int m_contactSys;
-    int m_showHome;
+    QVector<int> m_keys; // ContactSys, ShowHomeInfo
 };
 
 // A date-time text as the database holds it ("YYYY-MM-DD HH:MM:SS", a wall-clock time), as a

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QSqlError>
+#include <QSqlRecord>
 
 namespace qvserver
 {
@@ -53,7 +54,14 @@ QSqlQuery* StatementCache::Keep(const QString& text, QSqlQuery&& query)
             return nullptr;
         m_entries.erase(oldest);
     }
-    return &m_entries.emplace(text, Entry{std::move(query), ++m_uses, true}).first->second.query;
+    return &m_entries.emplace(text, Entry{std::move(query), ++m_uses, true, {}})
+                .first->second.query;
+}
+
+ColumnLookups* StatementCache::LookupsOf(const QString& text)
+{
+    const auto found = m_entries.find(text);
+    return found == m_entries.end() ? nullptr : &found->second.lookups;
 }
 
 void StatementCache::Release(const QString& text)
@@ -69,6 +77,7 @@ Sql::Sql(const QSqlDatabase& db, const QString& text) : m_db(db), m_text(text)
     if (cache) {
         m_query = cache->Take(text);
         if (m_query) {
+            m_lookups = cache->LookupsOf(text);
             m_cache = std::move(cache);
             return;
         }
@@ -80,6 +89,7 @@ Sql::Sql(const QSqlDatabase& db, const QString& text) : m_db(db), m_text(text)
     if (cache)
         m_query = cache->Keep(text, std::move(query));
     if (m_query) {
+        m_lookups = cache->LookupsOf(text);
         m_cache = std::move(cache);
     } else {
         m_own.emplace(std::move(query));
@@ -118,6 +128,21 @@ Sql& Sql::ExecStepped()
     Exec();
     m_stepped = SqliteRows::Of(*m_query);
     return *this;
+}
+
+QVector<int> Sql::Positions(const QStringList& columns)
+{
+    for (const auto& [names, positions] : *m_lookups) {
+        if (names == columns)
+            return positions;
+    }
+    const QSqlRecord header = m_query->record();
+    QVector<int> positions;
+    positions.reserve(columns.size());
+    for (const QString& column : columns)
+        positions << header.indexOf(column);
+    m_lookups->emplace_back(columns, std::move(positions));
+    return m_lookups->back().second;
 }
 
 QVariant Sql::Scalar()

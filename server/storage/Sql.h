@@ -7,10 +7,14 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qvserver
 {
@@ -18,6 +22,10 @@ namespace qvserver
 // The prepared statements of one connection, by their text, kept for reuse by Sql. A statement
 // in use is not handed out again (a nested use of the same text prepares its own); past the
 // capacity the statement unused for longest is dropped. Used by the connection's thread only.
+// Where a statement's result holds columns by name, found once per list of names: its header
+// read and searched only the first time.
+using ColumnLookups = std::vector<std::pair<QStringList, QVector<int>>>;
+
 class StatementCache
 {
 public:
@@ -28,6 +36,8 @@ public:
     // Keeps a query just prepared, in use, and answers where it is kept; nullptr (and the query
     // left as it was) when its text is in use already or every kept statement is.
     QSqlQuery* Keep(const QString& text, QSqlQuery&& query);
+    // The column lookups of a kept statement's result.
+    ColumnLookups* LookupsOf(const QString& text);
     // Gives a query back once its result was released.
     void Release(const QString& text);
     // Forgets every statement (before its connection closes).
@@ -38,6 +48,7 @@ private:
         QSqlQuery query;
         quint64 lastUse = 0;
         bool inUse = false;
+        ColumnLookups lookups;
     };
     std::unordered_map<QString, Entry> m_entries; // its nodes stay put: Sql points into them
     quint64 m_uses = 0;
@@ -67,6 +78,9 @@ public:
         return m_stepped ? m_stepped->Value(index) : m_query->value(index);
     }
     int RowsAffected() const { return m_query->numRowsAffected(); }
+    // Where the result (after Exec) holds each of the columns, -1 for one it lacks: the header
+    // searched once for the statement and these names.
+    QVector<int> Positions(const QStringList& columns);
     QSqlQuery& Query() { return *m_query; }
 
     // Exec(), then the first column of the first row (an INSERT ... RETURNING key, a COUNT);
@@ -86,6 +100,8 @@ private:
     std::shared_ptr<StatementCache> m_cache; // set while m_query is a cached one
     std::optional<QSqlQuery> m_own;          // the query when it is not cached
     QSqlQuery* m_query = nullptr;
+    ColumnLookups m_ownLookups;
+    ColumnLookups* m_lookups = &m_ownLookups;
     std::optional<SqliteRows> m_stepped;
 };
 

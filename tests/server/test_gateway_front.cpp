@@ -256,7 +256,12 @@ void GatewayFrontTest::stopsAtTheCapWithConnectionsOpen()
     ServerProcess server;
     const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
     if (!valgrind.isEmpty())
-        server.RunUnder({valgrind, QStringLiteral("-q"), QStringLiteral("--error-exitcode=9")});
+        // The server's malloc is mimalloc's: memcheck takes its place as it does the C
+        // library's. mimalloc's delete and free are one function, which memcheck cannot tell
+        // apart.
+        server.RunUnder({valgrind, QStringLiteral("-q"), QStringLiteral("--error-exitcode=9"),
+                         QStringLiteral("--soname-synonyms=somalloc=libmimalloc.so*"),
+                         QStringLiteral("--show-mismatched-frees=no")});
     server.AppendConfig("[server]\nmax_connections=3\n");
     QVERIFY2(server.Start(), qPrintable(server.Output()));
     Sockets held = Connect(server.Port(), 3);

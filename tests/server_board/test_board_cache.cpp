@@ -319,7 +319,7 @@ private slots:
             ++made;
             return text + QByteArray::number(made);
         };
-        const SharedAnswer::Cipher cipher{encipher, {}};
+        const SharedAnswer::Cipher cipher{encipher, {}, {}};
         QCOMPARE(answer.Encipher("key A", cipher).Joined(), QByteArray("rows1"));
         QCOMPARE(answer.Encipher("key A", cipher).Joined(), QByteArray("rows1"));
         QCOMPARE(answer.Encipher("key B", cipher).Joined(), QByteArray("rows2"));
@@ -362,7 +362,8 @@ private slots:
             [&](const QByteArray& plain) { return cipher.EncryptSQLBytes(plain); },
             [&](QByteArrayView lastBlock, const QByteArray& rest) {
                 return cipher.EncryptSQLBytesAfter(lastBlock, rest);
-            }};
+            },
+            {}};
         const auto base = std::make_shared<const SharedAnswer>([&] { return baseText; });
         const SharedAnswer answer([&] { return text; }, base);
         const SharedAnswer::Enciphered enciphered = answer.Encipher("key", both);
@@ -376,6 +377,91 @@ private slots:
         QCOMPARE(answer.Bytes(), enciphered.Size() - (shared > 0 ? enciphered.headLength : 0));
         QCOMPARE(answer.Text(), text);
         QCOMPARE(base->Encipher("key", both).Joined(), cipher.EncryptSQLBytes(baseText));
+    }
+
+    // An answer written in pieces, kept or enciphered as it is sent, with or without a base it
+    // shares its start with: what is sent is byte for byte the whole text enciphered, whatever
+    // the pieces' ends.
+    void piecesEncipheredAsTheWholeText_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("common");
+        QTest::addColumn<bool>("kept");
+        for (const bool kept : {false, true}) {
+            const char* how = kept ? "kept" : "sent";
+            QTest::addRow("%s: short", how) << 100 << 0 << kept;
+            QTest::addRow("%s: one piece exactly", how)
+                << int(SharedAnswer::kPieceBytes) << 0 << kept;
+            QTest::addRow("%s: pieces and a rest", how) << 300007 << 0 << kept;
+            QTest::addRow("%s: from a base, past a piece", how) << 300007 << 150001 << kept;
+            QTest::addRow("%s: from a base, less than a unit", how) << 5000 << 40 << kept;
+        }
+    }
+
+    void piecesEncipheredAsTheWholeText()
+    {
+        QFETCH(int, length);
+        QFETCH(int, common);
+        QFETCH(bool, kept);
+        // Rows of different lengths, cut where a row ends.
+        const auto rows = [](int size, char mark) {
+            QByteArray text;
+            for (int r = 0; text.size() < size; ++r)
+                text += "<row " + QByteArray(r % 37, mark) + "/>\n";
+            text.truncate(size);
+            return text;
+        };
+        class Pieces final : public TextPieces
+        {
+        public:
+            Pieces(QByteArray text, qsizetype from) : m_text(std::move(text)), m_at(from) {}
+            bool Next(QByteArray& out, qsizetype atLeast) override
+            {
+                const qsizetype had = out.size();
+                while (m_at < m_text.size() && out.size() - had < atLeast) {
+                    const qsizetype end = m_text.indexOf('\n', m_at);
+                    const qsizetype next = end < 0 ? m_text.size() : end + 1;
+                    out.append(m_text.constData() + m_at, next - m_at);
+                    m_at = next;
+                }
+                return m_at < m_text.size();
+            }
+
+        private:
+            const QByteArray m_text;
+            qsizetype m_at;
+        };
+        const QByteArray baseText = rows(length, 'a');
+        const QByteArray text = baseText.left(common) + rows(length - common, 'b');
+        const auto piecesOf = [](const QByteArray& whole) {
+            return [whole](qsizetype from) { return std::make_unique<Pieces>(whole, from); };
+        };
+        const Encryption encryption(QStringLiteral("pass phrase"));
+        const SharedAnswer::Cipher cipher{
+            [&](const QByteArray& plain) { return encryption.EncryptSQLBytes(plain); },
+            {},
+            [&](QByteArray& chain, QByteArrayView piece, bool last, QByteArray& out) {
+                return encryption.EncryptSQLBytesPiece(chain, piece, last, out);
+            }};
+        const auto base = std::make_shared<const SharedAnswer>(baseText.size(), piecesOf(baseText),
+                                                               nullptr, 0, true);
+        const SharedAnswer answer(text.size(), piecesOf(text), base, common, kept);
+        QCOMPARE(answer.Text(), text);
+        SharedAnswer::Sending sending = answer.Send("key", cipher);
+        QCOMPARE(bool(sending.rest), !kept);
+        QByteArray sent = sending.kept.Joined();
+        const qsizetype sharedBytes = common / 48 * 48 / 3 * 4;
+        QCOMPARE(sending.kept.headLength, kept && common < 48 ? sent.size() : sharedBytes);
+        if (sending.rest) {
+            QByteArray plain;
+            for (bool done = false; !done;)
+                QVERIFY(EncipherNextPiece(*sending.rest, cipher, sending.chain, plain, sent, done));
+            QCOMPARE(sent.size(), sharedBytes + sending.restBytes);
+        }
+        QCOMPARE(sent, encryption.EncryptSQLBytes(text));
+        QCOMPARE(answer.Encipher("key", cipher).Joined(), sent);
+        // Only a kept answer holds its cipher text (but what its base holds).
+        QCOMPARE(answer.Bytes(), kept ? sent.size() - sharedBytes : 0);
     }
 
     // Through the dispatcher: viewers whose friends differ each get their own answer from the

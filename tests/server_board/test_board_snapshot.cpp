@@ -138,16 +138,37 @@ struct Board {
                                        : rowset::WriteRowset(shared.rowset).toLatin1(),
                          text);
                 // Enciphered as the gateway sends it (sharing what it can with the board of
-                // a viewer without friends): the text enciphered whole.
-                if (shared.shared)
+                // a viewer without friends, the rest of one not kept a piece at a time): the
+                // text enciphered whole.
+                if (shared.shared) {
                     QCOMPARE(shared.shared->Encipher("key", cipher).Joined(),
                              encryption.EncryptSQLBytes(text));
+                    QCOMPARE(Sent(*shared.shared), encryption.EncryptSQLBytes(text));
+                }
                 if (QTest::currentTestFailed()) {
                     qWarning().noquote() << where;
                     return;
                 }
             }
         }
+    }
+
+    // What the gateway sends of the answer: what is kept, then the rest enciphered as it goes.
+    QByteArray Sent(const SharedAnswer& answer)
+    {
+        SharedAnswer::Sending sending = answer.Send("key", cipher);
+        QByteArray sent = sending.kept.Joined();
+        if (!sending.rest)
+            return sent;
+        const qsizetype kept = sent.size();
+        QByteArray plain;
+        for (bool done = false; !done;) {
+            if (!EncipherNextPiece(*sending.rest, cipher, sending.chain, plain, sent, done))
+                return {};
+        }
+        if (sent.size() != kept + sending.restBytes)
+            return {};
+        return sent;
     }
 
     int Group()
@@ -166,6 +187,9 @@ struct Board {
         [this](const QByteArray& plain) { return encryption.EncryptSQLBytes(plain); },
         [this](QByteArrayView lastBlock, const QByteArray& rest) {
             return encryption.EncryptSQLBytesAfter(lastBlock, rest);
+        },
+        [this](QByteArray& chain, QByteArrayView piece, bool last, QByteArray& out) {
+            return encryption.EncryptSQLBytesPiece(chain, piece, last, out);
         }};
     Dispatcher direct{f.db.database(), f.sessions, f.settings, {}, DirectProcedure};
 };
@@ -395,6 +419,23 @@ private slots:
                                 QStringLiteral("Result")),
                  QVariant(1));
         b.CompareAll("after a friend removed");
+    }
+
+    // With no room for kept answers, every answer is written and enciphered as it is sent.
+    void unkeptAsBuiltDirectly_data() { AddBackendRows(); }
+
+    void unkeptAsBuiltDirectly()
+    {
+        QV_FETCH_BACKEND(db);
+        Board b(db);
+        b.f.settings.boardAnswerBytes = 0;
+        if (QTest::currentTestFailed())
+            return;
+        b.CompareAll("none kept");
+        if (QTest::currentTestFailed())
+            return;
+        b.Write(b.f.ann, QStringLiteral("@Comment = 'It''s <late>'"));
+        b.CompareAll("none kept, after a status write");
     }
 
     // A row changed or gone is put in place, the dates of each zone made before included: every
