@@ -47,6 +47,8 @@ find_package(Boost 1.74 QUIET)
 qv_need(Boost_FOUND libboost-dev)
 find_package(benchmark QUIET)
 qv_need(benchmark_FOUND libbenchmark-dev)
+find_package(mimalloc CONFIG QUIET)
+qv_need(mimalloc_FOUND libmimalloc-dev)
 find_package(Threads REQUIRED)
 
 find_package(X11 QUIET)
