@@ -486,7 +486,11 @@ void tst_ChatWindow::saveWritesRtf()
     desktop::SetAnswerer([&](const desktop::DesktopRequest&) {
         return m_folder.filePath(QStringLiteral("no/such/folder/chat.rtf"));
     });
+    // Online, so that the failure is reported as itself, not as the lost connection (told only
+    // for a user's click).
+    const bool enabled = std::exchange(QVMain::DataAccess().ConnectionEnabled, true);
     window->ToolbarTop_ButtonClick(QStringLiteral("save"));
+    QVMain::DataAccess().ConnectionEnabled = enabled;
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].title, QStringLiteral("Anomaly Report ::frmQVChat:ToolbarTop_ButtonClick"));
 }
