@@ -1,3 +1,5 @@
+#include "ComboWheel.h"
+#include "TextFit.h"
 #include "modQVMain.h"
 
 #include <QApplication>
@@ -9,5 +11,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Tarquel"));
     // The program lives in the tray: closing its last visible window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    forms::InstallTextFit();
+    controls::InstallComboWheelGuard();
     return modQVMain::Main();
 }
