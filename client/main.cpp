@@ -1,5 +1,4 @@
-#include "ComboWheel.h"
-#include "TextFit.h"
+#include "FitToDesktop.h"
 #include "modQVMain.h"
 
 #include <QApplication>
@@ -11,7 +10,6 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Tarquel"));
     // The program lives in the tray: closing its last visible window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    forms::InstallTextFit();
-    controls::InstallComboWheelGuard();
+    controls::InstallFitToDesktop();
     return modQVMain::Main();
 }

@@ -108,9 +108,14 @@ void Hold(QWidget* parent, const QRect& child)
         parent->resize(wanted);
         return;
     }
+    QWidget* holder = parent->parentWidget();
+    if (holder && holder->layout() && InLayout(holder->layout(), parent)) {
+        // The layout gives it the room once it is its minimum.
+        parent->setMinimumSize(parent->minimumSize().expandedTo(wanted));
+        return;
+    }
     if (!PlacedByHand(parent))
         return;
-    QWidget* holder = parent->parentWidget();
     const bool inside = holder->rect().contains(parent->geometry());
     parent->setMinimumSize(parent->minimumSize().expandedTo(wanted));
     parent->resize(wanted);
@@ -123,14 +128,14 @@ void Fit(QWidget* widget)
     if (!widget->isVisible() || !PlacedByHand(widget) || widget->width() <= 0 ||
         widget->height() <= 0)
         return;
-    const QSize needed = Needed(widget);
-    const QRect was = widget->geometry();
-    if (!needed.isValid() || (needed.width() <= was.width() && needed.height() <= was.height()))
-        return;
     QWidget* parent = widget->parentWidget();
-    const bool inside = parent->rect().contains(was);
+    const QRect was = widget->geometry();
+    // A control that starts inside its parent belongs to it: the parent is made to hold it whole,
+    // whether it grew or was placed past the parent's edge.
+    const bool inside = parent->rect().contains(was.topLeft());
+    const QSize needed = Needed(widget);
     QRect grown = was;
-    if (needed.width() > was.width()) {
+    if (needed.isValid() && needed.width() > was.width()) {
         const int extra = needed.width() - was.width();
         const Qt::Alignment anchor = HorizontalAnchor(widget);
         const int left = anchor.testFlag(Qt::AlignRight)     ? was.x() - extra
@@ -138,14 +143,22 @@ void Fit(QWidget* widget)
                                                              : was.x();
         grown.setRect(inside ? std::max(left, 0) : left, was.y(), needed.width(), was.height());
     }
-    if (needed.height() > was.height()) {
+    if (needed.isValid() && needed.height() > was.height()) {
         const int top = was.y() - (needed.height() - was.height()) / 2;
         grown.setTop(inside ? std::max(top, 0) : top);
         grown.setHeight(needed.height());
     }
-    widget->setGeometry(grown);
+    if (grown != was)
+        widget->setGeometry(grown);
     if (inside)
         Hold(parent, widget->geometry());
+}
+
+// A window whose own layout needs more room than the window was given grows to it.
+void FitWindow(QWidget* window)
+{
+    if (window->isVisible() && window->layout())
+        Hold(window, QRect(QPoint(), window->layout()->totalMinimumSize()));
 }
 
 void FitSections(QHeaderView* header)
@@ -182,9 +195,15 @@ void WatchHeader(QHeaderView* header)
         if (watched)
             FitSections(watched);
     };
-    QObject::connect(header, &QHeaderView::sectionResized, header, fit);
-    QObject::connect(header, &QHeaderView::sectionCountChanged, header, fit);
-    QObject::connect(header, &QHeaderView::headerDataChanged, header, fit);
+    // Fitted once the program's change is complete (a column's title, then its width); a
+    // change the user makes by dragging is left alone.
+    const auto later = [watched, fit] {
+        if (watched && !watched->property(kDragging).toBool())
+            QMetaObject::invokeMethod(watched, fit, Qt::QueuedConnection);
+    };
+    QObject::connect(header, &QHeaderView::sectionResized, header, later);
+    QObject::connect(header, &QHeaderView::sectionCountChanged, header, later);
+    QObject::connect(header, &QHeaderView::headerDataChanged, header, later);
     FitSections(header);
 }
 
@@ -225,12 +244,16 @@ protected:
             if (auto* header = qobject_cast<QHeaderView*>(widget))
                 WatchHeader(header);
             Fit(widget);
+            if (widget->isWindow())
+                FitWindow(widget);
             break;
         case QEvent::Resize:
         case QEvent::FontChange:
             Fit(widget);
             break;
         case QEvent::LayoutRequest:
+            if (widget->isWindow())
+                FitWindow(widget);
             // A child's text changed where no layout holds it.
             if (!widget->layout())
                 for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

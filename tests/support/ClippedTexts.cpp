@@ -44,7 +44,8 @@ bool InSight(const QWidget* widget, const QRect& rect)
     return true;
 }
 
-int TextWidth(const QLabel* label)
+// The size of the label's text, each of its lines whole.
+QSize TextSize(const QLabel* label)
 {
     if (label->textFormat() == Qt::RichText ||
         (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
@@ -52,9 +53,11 @@ int TextWidth(const QLabel* label)
         document.setDefaultFont(label->font());
         document.setDocumentMargin(0);
         document.setHtml(label->text());
-        return qCeil(document.idealWidth());
+        return QSize(qCeil(document.idealWidth()), label->fontMetrics().height());
     }
-    return label->fontMetrics().horizontalAdvance(Shown(label->text()));
+    const QString text =
+        label->textFormat() == Qt::PlainText ? label->text() : Shown(label->text());
+    return label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, text).size();
 }
 
 bool LabelFits(const QLabel* label)
@@ -64,7 +67,7 @@ bool LabelFits(const QLabel* label)
     if (label->wordWrap())
         return label->heightForWidth(label->width()) <= label->height() &&
                InSight(label, label->contentsRect());
-    const QSize text(TextWidth(label), label->fontMetrics().height());
+    const QSize text = TextSize(label);
     if (text.width() > room.width() || text.height() > room.height() + 1)
         return false;
     return InSight(label,
@@ -157,10 +160,12 @@ QStringList ClippedTexts(QWidget& window)
             tabs->shape() == QTabBar::RoundedWest || tabs->shape() == QTabBar::RoundedEast ||
             tabs->shape() == QTabBar::TriangularWest || tabs->shape() == QTabBar::TriangularEast;
         for (int i = 0; i < tabs->count(); ++i) {
+            // The captions' own blanks are padding: the words must show, inside the window.
             const QRect tab = tabs->tabRect(i);
             const int room = across ? tab.height() : tab.width();
+            const QString words = Shown(tabs->tabText(i)).trimmed();
             if (tabs->isTabVisible(i) &&
-                tabs->fontMetrics().horizontalAdvance(Shown(tabs->tabText(i))) + 8 > room)
+                (tabs->fontMetrics().horizontalAdvance(words) + 4 > room || !InSight(tabs, tab)))
                 clipped << Name(tabs, tabs->tabText(i));
         }
     }

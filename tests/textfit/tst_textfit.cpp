@@ -1,10 +1,8 @@
 #include "ClientAgainstServer.h"
 #include "ClippedTexts.h"
-#include "ComboWheel.h"
 #include "Dialogs.h"
 #include "QVIndexTab.h"
 #include "Screens.h"
-#include "TextFit.h"
 #include "frmOutlookImport.h"
 #include "frmQVAbout.h"
 #include "frmQVAcceptPayment.h"
@@ -158,14 +156,15 @@ class tst_TextFit : public QObject
                 clipped << ClippedTexts(window);
             }
         clipped.removeDuplicates();
+        // The board's marquee scrolls its text through its frame.
+        clipped.removeIf(
+            [](const QString& text) { return text.startsWith(QLatin1String("lblMarquee: ")); });
         return clipped;
     }
 
 private slots:
     void initTestCase()
     {
-        forms::InstallTextFit();
-        controls::InstallComboWheelGuard();
         m_font = QApplication::font();
         QVERIFY2(m_client.Start(), qPrintable(m_client.Server().Output()));
         QVERIFY(m_client.SignIn(QStringLiteral("admin")));

@@ -65,10 +65,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QHeaderView* header = grid.horizontalHeader();
         grid.setColumnWidth(0, 10);
-        QCOMPARE(grid.columnWidth(0), header->sectionSizeHint(0));
+        QTRY_COMPARE(grid.columnWidth(0), header->sectionSizeHint(0));
         grid.setColumnWidth(2, 6);
-        QCOMPARE(grid.columnWidth(2), 6);
         grid.setColumnWidth(1, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.columnWidth(2), 6);
         QCOMPARE(grid.columnWidth(1), 0);
 
         QWidget* viewport = header->viewport();
@@ -76,6 +77,7 @@ private slots:
         QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(edge, 5));
         grid.setColumnWidth(0, 20);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(edge - 30, 5));
+        QCoreApplication::processEvents();
         QCOMPARE(grid.columnWidth(0), 20);
     }
 };
