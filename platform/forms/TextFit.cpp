@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -123,6 +124,22 @@ void Hold(QWidget* parent, const QRect& child)
         Hold(holder, parent->geometry());
 }
 
+// A frame or group box beneath the widget (an earlier sibling) in which the widget starts:
+// the widget is drawn as a part of it.
+QWidget* FrameBeneath(const QWidget* widget)
+{
+    const QObjectList& siblings = widget->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(widget) - 1; i >= 0; --i) {
+        auto* frame = qobject_cast<QFrame*>(siblings.at(i));
+        QWidget* box = frame && frame->frameShape() != QFrame::NoFrame
+                           ? static_cast<QWidget*>(frame)
+                           : qobject_cast<QGroupBox*>(siblings.at(i));
+        if (box && box->isVisible() && box->geometry().contains(widget->geometry().topLeft()))
+            return box;
+    }
+    return nullptr;
+}
+
 void Fit(QWidget* widget)
 {
     if (!widget->isVisible() || !PlacedByHand(widget) || widget->width() <= 0 ||
@@ -144,12 +161,20 @@ void Fit(QWidget* widget)
         grown.setRect(inside ? std::max(left, 0) : left, was.y(), needed.width(), was.height());
     }
     if (needed.isValid() && needed.height() > was.height()) {
-        const int top = was.y() - (needed.height() - was.height()) / 2;
+        // Wrapped text reads on downwards; a single line keeps its middle.
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const int top =
+            label && label->wordWrap() ? was.y() : was.y() - (needed.height() - was.height()) / 2;
         grown.setTop(inside ? std::max(top, 0) : top);
         grown.setHeight(needed.height());
     }
     if (grown != was)
         widget->setGeometry(grown);
+    if (QWidget* frame = FrameBeneath(widget);
+        frame && !frame->geometry().contains(widget->geometry())) {
+        frame->resize(frame->geometry().united(widget->geometry()).size());
+        Hold(parent, frame->geometry());
+    }
     if (inside)
         Hold(parent, widget->geometry());
 }
