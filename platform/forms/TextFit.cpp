@@ -74,6 +74,10 @@ QSize Needed(QWidget* widget)
         return button->text().isEmpty() ? QSize() : QSize(PushButtonWidth(button), 0);
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->text().isEmpty() ? QSize() : button->sizeHint();
+    // A combo box sized to a minimum length keeps its width: its long entries are cut.
+    if (auto* combo = qobject_cast<QComboBox*>(widget);
+        combo && combo->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon)
+        return QSize();
     if (qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget))
         return QSize(widget->sizeHint().width(), 0);
     if (auto* group = qobject_cast<QGroupBox*>(widget))

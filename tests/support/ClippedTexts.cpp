@@ -143,7 +143,9 @@ QStringList ClippedTexts(QWidget& window)
             visible(box) && edit && !EditFits(edit, edit->text()))
             clipped << Name(box, edit->text());
     for (QComboBox* combo : window.findChildren<QComboBox*>()) {
-        if (!visible(combo) || combo->currentText().isEmpty())
+        // One sized to a minimum length holds data whose long entries it cuts.
+        if (!visible(combo) || combo->currentText().isEmpty() ||
+            combo->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon)
             continue;
         QStyleOptionComboBox option;
         option.initFrom(combo);

@@ -1,11 +1,13 @@
 #include "TextFit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 // How controls placed by hand grow to their texts once the fit is installed.
@@ -49,6 +51,46 @@ private slots:
         QTRY_VERIFY(caption->width() >= caption->sizeHint().width());
         check->setGeometry(60, 40, 40, 17);
         QVERIFY(check->width() >= check->sizeHint().width());
+    }
+
+    // What holds a control grows with it: a frame it is drawn over, a parent that a layout
+    // places, and a fixed window whose layout needs more; wrapped text grows downwards and a
+    // combo box sized to a minimum length keeps its width.
+    void holdersGrowWithTheirControls()
+    {
+        QWidget window;
+        window.setFixedSize(200, 150);
+        auto* frame = new QFrame(&window);
+        frame->setFrameShape(QFrame::Box);
+        frame->setGeometry(10, 10, 100, 40);
+        auto* over = new QPushButton(QStringLiteral("Tomorrow afternoon"), &window);
+        over->setGeometry(60, 20, 40, 25);
+        auto* note = new QLabel(QStringLiteral("Select a time row and begin typing."), &window);
+        note->setWordWrap(true);
+        note->setGeometry(10, 60, 60, 17);
+        auto* chooser = new QComboBox(&window);
+        chooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        chooser->addItem(QStringLiteral("Demo Administrator Personal Calendar"));
+        chooser->setGeometry(10, 110, 60, 22);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(frame->geometry().contains(over->geometry()));
+        QCOMPARE(note->y(), 60);
+        QVERIFY(note->height() > 17);
+        QCOMPARE(chooser->width(), 60);
+
+        QWidget dialog;
+        dialog.setFixedSize(80, 60);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* panel = new QWidget(&dialog);
+        layout->addWidget(panel);
+        auto* caption = new QLabel(QStringLiteral("Default Return Time Duration"), panel);
+        caption->setGeometry(0, 0, 30, 17);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY(panel->width() >= caption->sizeHint().width());
+        QVERIFY(dialog.width() > 80);
+        QCOMPARE(dialog.minimumWidth(), dialog.maximumWidth());
     }
 
     // A column the program makes narrower than its title is widened to it; a user's drag, a
