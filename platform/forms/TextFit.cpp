@@ -172,14 +172,19 @@ void Fit(QWidget* widget)
         grown.setTop(inside ? std::max(top, 0) : top);
         grown.setHeight(needed.height());
     }
-    if (grown != was)
+    const bool grew = grown != was;
+    if (grew)
         widget->setGeometry(grown);
     if (QWidget* frame = FrameBeneath(widget);
         frame && !frame->geometry().contains(widget->geometry())) {
         frame->resize(frame->geometry().united(widget->geometry()).size());
         Hold(parent, frame->geometry());
     }
-    if (inside)
+    // Placed past the edge, a label is left there (it may scroll through its frame), and of
+    // a window's own children only a button is held (a window may cut off what it hides).
+    const bool held = !qobject_cast<QLabel*>(widget) &&
+                      (!parent->isWindow() || qobject_cast<QAbstractButton*>(widget));
+    if (inside && (grew || held))
         Hold(parent, widget->geometry());
 }
 
