@@ -1,3 +1,4 @@
+#include "FitToDesktop.h"
 #include "QVApplication.h"
 #include "modQVMain.h"
 
@@ -8,5 +9,6 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Tarquel"));
     // The program lives in the tray: closing its last visible window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    controls::InstallFitToDesktop();
     return modQVMain::Main();
 }

@@ -24,8 +24,7 @@ QVDateBox::QVDateBox(const QString& displayFormat, bool canBeEmpty, QWidget* par
     m_picker->setDisplayFormat(
         QString(displayFormat).replace(QStringLiteral("tt"), QStringLiteral("AP")));
     m_picker->setCalendarPopup(!displayFormat.startsWith(QLatin1Char('h')));
-    m_picker->setMinimumWidth(
-        m_picker->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00")) + 36);
+    fitPicker();
     layout->addWidget(m_picker, 1);
     connect(m_picker, &QDateTimeEdit::dateTimeChanged, this, &QVDateBox::Changed);
     if (m_hasValue)
@@ -64,9 +63,17 @@ void QVDateBox::showState()
     m_picker->setEnabled(isEnabled() && !IsEmpty());
 }
 
+void QVDateBox::fitPicker()
+{
+    // The picker's hint measures the widest text of its format (a time with its marker).
+    m_picker->setMinimumWidth(m_picker->sizeHint().width());
+}
+
 void QVDateBox::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange)
         showState();
+    else if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitPicker();
     QWidget::changeEvent(event);
 }

@@ -7,7 +7,8 @@ class QCheckBox;
 class QDateTimeEdit;
 
 // A date (or time) box that may be empty: a tick box beside the picker says whether it holds a
-// value. The display format is the picker's ("MM/dd/yy", "hh:mm tt").
+// value. The display format is the picker's ("MM/dd/yy", "hh:mm tt"); the picker is never
+// narrower than its widest text.
 class QVDateBox : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ protected:
 
 private:
     void showState();
+    void fitPicker();
 
     QCheckBox* m_hasValue = nullptr;
     QDateTimeEdit* m_picker = nullptr;

@@ -100,12 +100,41 @@ QSize ctDEdit::sizeHint() const
     ensurePolished();
     const QFontMetrics metrics(font());
     int widest = 0;
-    for (const QString& sample : {QStringLiteral("00:00 AM"), QStringLiteral("00:00 PM")})
-        widest = std::max(widest, metrics.horizontalAdvance(sample));
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const QString pair(2, QLatin1Char(digit));
+        for (const QString& marker : {QStringLiteral("AM"), QStringLiteral("PM")})
+            widest =
+                std::max(widest, metrics.horizontalAdvance(pair + u':' + pair + u' ' + marker));
+    }
+    // The line edit keeps a margin of 2 pixels each side and room for the caret; short of
+    // that it scrolls, and the first or the last character goes out of sight.
+    const QMargins margins = lineEdit()->textMargins();
+    const int field = widest + 2 * 2 + 1 + margins.left() + margins.right();
     QStyleOptionSpinBox option;
     initStyleOption(&option);
-    const QSize text(widest + 4, lineEdit()->sizeHint().height());
-    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+    QSize size = style()->sizeFromContents(QStyle::CT_SpinBox, &option,
+                                           QSize(field, lineEdit()->sizeHint().height()), this);
+    option.rect = QRect(QPoint(), size);
+    const int shown =
+        style()
+            ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this)
+            .width();
+    size.rwidth() += std::max(field - shown, 0);
+    return size;
+}
+
+QSize ctDEdit::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool ctDEdit::event(QEvent* event)
+{
+    // A host's geometry never makes the box narrower than its widest time.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange)
+        setMinimumWidth(sizeHint().width());
+    return QAbstractSpinBox::event(event);
 }
 
 QValidator::State ctDEdit::validate(QString& input, int& pos) const
@@ -127,14 +156,30 @@ void ctDEdit::keyPressEvent(QKeyEvent* event)
     }
     const QChar c = typed.at(0);
     QString text = edit->text();
-    if ((c.toUpper() == u'A' || c.toUpper() == u'P') && text.size() > kMarkerAt + 1 &&
-        (text.at(kMarkerAt) == u'A' || text.at(kMarkerAt) == u'P')) {
+    const bool hasMarker = text.size() > kMarkerAt + 1 &&
+                           (text.at(kMarkerAt) == u'A' || text.at(kMarkerAt) == u'P') &&
+                           text.at(kMarkerAt + 1) == u'M';
+    if (hasMarker && (c.toUpper() == u'A' || c.toUpper() == u'P')) {
         text[kMarkerAt] = c.toUpper();
         edit->setText(text);
-        edit->setCursorPosition(text.size());
+        edit->setCursorPosition(kMarkerAt + 1);
         return;
     }
     int at = edit->cursorPosition();
+    // The whole form typed out: ":", the blank and the marker's "M" step over what is shown.
+    if (hasMarker && c.toUpper() == u'M' && at > kMarkerAt) {
+        edit->setCursorPosition(text.size());
+        return;
+    }
+    if (IsSeparator(c) && at < text.size() && IsSeparator(text.at(at))) {
+        while (at < text.size() && IsSeparator(text.at(at)))
+            ++at;
+        edit->setCursorPosition(at);
+        return;
+    }
+    // The caret has already stepped over the separator with the digit before it.
+    if (IsSeparator(c) && at > 0 && at <= text.size() && IsSeparator(text.at(at - 1)))
+        return;
     while (at < text.size() && IsSeparator(text.at(at)))
         ++at;
     if (!c.isDigit() || at >= text.size() || !text.at(at).isDigit()) {

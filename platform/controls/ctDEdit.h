@@ -10,7 +10,8 @@
 // the part of the time the selection stands in.
 //
 // Typing follows the form shown: a digit typed where nothing is selected overwrites the digit
-// at the caret (stepping over ":" and the blank), and A or P sets the marker; typed over a
+// at the caret (stepping over ":" and the blank), A or P sets the marker, and ":", the blank
+// and the marker's M typed where the form has them step over them; typed over a
 // selection, text is taken as it comes, limited to digits, ":", blanks and the marker, at most
 // kMaxTextLength characters. Text that reads as a time is shown in the control's form when the
 // focus leaves; other text stays, and Time() gives no time for it.
@@ -31,7 +32,9 @@ public:
     static constexpr int kMaxTextLength = 11;
 
     // Wide enough for the widest time of its form in its font, with the spin buttons.
+    // The host's geometry never makes it narrower.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // The selection: its start (the caret where nothing is selected) and its end.
     int SelStart() const;
@@ -49,6 +52,7 @@ signals:
     void Changed();
 
 protected:
+    bool event(QEvent* event) override;
     void stepBy(int steps) override;
     StepEnabled stepEnabled() const override;
     QValidator::State validate(QString& input, int& pos) const override;

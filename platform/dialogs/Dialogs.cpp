@@ -1,9 +1,12 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <algorithm>
 
 namespace dialogs
 {
@@ -81,11 +84,51 @@ int answerFor(QMessageBox::StandardButton button)
     }
 }
 
+int TitleBarWidth(const QDialog& dialog)
+{
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const int bar = QFontMetrics(bold).height() + 8;
+    // The title beside the bar's icon and its three buttons, with the bar's margins.
+    return QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 6 * bar;
+}
+
 } // namespace
 
 void SetAnswerer(Answerer a)
 {
     answerer() = std::move(a);
+}
+
+void FitTitle(QDialog& dialog)
+{
+    const int wanted = TitleBarWidth(dialog);
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        // A message box sizes itself from its layout's minimum whenever it is shown.
+        if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+            grid->addItem(new QSpacerItem(wanted - grid->contentsMargins().left() -
+                                              grid->contentsMargins().right(),
+                                          0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        return;
+    }
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), wanted));
+}
+
+std::unique_ptr<QMessageBox> MessageBox(const QString& prompt, int flags, const QString& title,
+                                        QWidget* parent)
+{
+    const ButtonSet set = buttonsFor(flags);
+    auto box = std::make_unique<QMessageBox>(iconFor(flags), titleOrDefault(title), prompt,
+                                             set.buttons, parent);
+    // Text from the server or from other people is never read as rich text.
+    box->setTextFormat(Qt::PlainText);
+    const int defaultIndex = (flags & vbDefaultButton3) ? 2 : (flags & vbDefaultButton2) ? 1 : 0;
+    box->setDefaultButton(set.order.value(defaultIndex, set.order.first()));
+    box->setEscapeButton(set.order.contains(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                                 : set.order.last());
+    FitTitle(*box);
+    return box;
 }
 
 int MsgBox(const QString& prompt, int flags, const QString& title)
@@ -94,17 +137,9 @@ int MsgBox(const QString& prompt, int flags, const QString& title)
         BoxRequest request{BoxRequest::Message, prompt, flags, titleOrDefault(title), nullptr};
         return answerer()(request);
     }
-    const ButtonSet set = buttonsFor(flags);
-    QMessageBox box(iconFor(flags), titleOrDefault(title), prompt, set.buttons,
-                    QApplication::activeWindow());
-    // Text from the server or from other people is never read as rich text.
-    box.setTextFormat(Qt::PlainText);
-    const int defaultIndex = (flags & vbDefaultButton3) ? 2 : (flags & vbDefaultButton2) ? 1 : 0;
-    box.setDefaultButton(set.order.value(defaultIndex, set.order.first()));
-    box.setEscapeButton(set.order.contains(QMessageBox::Cancel) ? QMessageBox::Cancel
-                                                                : set.order.last());
-    const int clicked = box.exec();
-    return answerFor(QMessageBox::StandardButton(clicked));
+    const std::unique_ptr<QMessageBox> box =
+        MessageBox(prompt, flags, title, QApplication::activeWindow());
+    return answerFor(QMessageBox::StandardButton(box->exec()));
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
@@ -116,11 +151,13 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
                            titleOrDefault(title), &response, masked};
         return answerer()(request) == vbOK ? response : QString();
     }
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), titleOrDefault(title), prompt,
-                              masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(titleOrDefault(title));
+    box.setLabelText(prompt);
+    box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(defaultText);
+    FitTitle(box);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 QString PasswordBox(const QString& prompt, const QString& title)

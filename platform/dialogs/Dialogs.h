@@ -2,6 +2,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QDialog;
+class QMessageBox;
+class QWidget;
 
 // Message and input boxes: one seam for the whole program, answered by QMessageBox and
 // QInputDialog, or by a test's answerer.
@@ -65,6 +70,13 @@ QString InputBox(const QString& prompt, const QString& title = QString(),
 // Shows an input box whose entry is masked and starts empty; answers the typed text, or the
 // empty text on Cancel.
 QString PasswordBox(const QString& prompt, const QString& title = QString());
+
+// The box MsgBox shows, not yet shown.
+std::unique_ptr<QMessageBox> MessageBox(const QString& prompt, int flags, const QString& title,
+                                        QWidget* parent = nullptr);
+// Makes the dialog at least as wide as the window manager's title bar needs for its title
+// (the title in bold, beside the bar's icon and buttons).
+void FitTitle(QDialog& dialog);
 
 // Replaces the real boxes: every box goes to the answerer instead, which answers it.
 // An empty function restores the real boxes.

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace forms
+{
+
+// Windows place their controls in twips, measured for one font. Once installed, controls grow
+// to show their whole text in the font the desktop gives them, whenever they are shown,
+// resized, or their text or font changes:
+// - labels (a word-wrapped one in height only), buttons, check and option boxes, spin, date and
+//   time boxes, combo boxes, group box titles, and containers whose layout needs more room;
+//   a control grows from the edge its text is aligned to, keeps its vertical centre (wrapped
+//   text grows downwards), and widens its parent (up to the window) where the parent is too
+//   small for it; a control that starts inside its parent, or inside a frame drawn beneath it,
+//   is held whole by it; a parent a layout places takes the room as its minimum, and a fixed
+//   window grows to what its own layout needs;
+// - column headers: a section the program makes narrower than its title is widened to it
+//   (a user's drag is left alone; hidden and stretched sections too);
+// - item views: a cell whose text is cut short shows its whole text as its tip.
+// Controls laid out by a Qt layout are left to it.
+void InstallTextFit();
+
+} // namespace forms

@@ -1,0 +1,119 @@
+#include "ComboWheel.h"
+#include "ctDEdit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+// The time edit shows its whole time in any font and keeps a time typed out in its form; a
+// combo box in a grid takes the wheel only once it has the focus.
+class tst_ctDEdit : public QObject
+{
+    Q_OBJECT
+
+    static QLineEdit* Edit(ctDEdit& edit) { return edit.findChild<QLineEdit*>(); }
+
+private slots:
+    // Placed narrower than its text (as a window laid out in twips for a smaller font does),
+    // the box stays wide enough to show hours and marker without scrolling.
+    void showsTheWholeTime_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("pointSize");
+        for (int size : {9, 11, 14})
+            for (const char* time : {"10:20 AM", "12:49 PM", "08:08 PM"})
+                QTest::addRow("%s %dpt", time, size) << time << size;
+    }
+    void showsTheWholeTime()
+    {
+        QFETCH(QString, time);
+        QFETCH(int, pointSize);
+        QWidget window;
+        QFont font = window.font();
+        font.setPointSize(pointSize);
+        window.setFont(font);
+        ctDEdit edit(&window);
+        edit.setGeometry(0, 0, 72, 21);
+        edit.SetText(time);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(edit.Text(), time);
+        QLineEdit* line = Edit(edit);
+        line->setCursorPosition(time.size());
+        const int room = line->contentsRect().width() - 4;
+        QVERIFY2(line->fontMetrics().horizontalAdvance(time) + 1 <= room,
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(room)
+                                .arg(line->fontMetrics().horizontalAdvance(time))));
+    }
+
+    // Typed from the first character over the time shown, the whole form is taken as typed:
+    // the ":", the blank and the marker's M step over the form's own.
+    void keepsATimeTypedInItsForm_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("lunch") << "10:20 AM"
+                               << "12:49 PM" << QTime(12, 49);
+        QTest::newRow("morning") << "12:49 PM"
+                                 << "10:20 AM" << QTime(10, 20);
+        QTest::newRow("lower case") << "10:20 AM"
+                                    << "12:49 pm" << QTime(12, 49);
+        QTest::newRow("digits and marker") << "10:20 AM"
+                                           << "1249p" << QTime(12, 49);
+        QTest::newRow("midnight hour") << "10:20 PM"
+                                       << "12:05a" << QTime(0, 5);
+    }
+    void keepsATimeTypedInItsForm()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QTime, time);
+        ctDEdit edit;
+        edit.show();
+        edit.setFocus();
+        edit.SetText(shown);
+        Edit(edit)->setCursorPosition(0);
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.Time(), time);
+        QCOMPARE(edit.Text(), QLocale::c().toString(time, QStringLiteral("hh:mm AP")));
+    }
+
+    // The wheel over a combo box in a grid leaves its choice alone until the box has the focus.
+    void comboInAGridTakesTheWheelOnlyWhenFocused()
+    {
+        controls::InstallComboWheelGuard();
+        QTableWidget grid(20, 1);
+        auto* combo = new QComboBox;
+        combo->addItems(
+            {QStringLiteral("Cell"), QStringLiteral("FirstName"), QStringLiteral("LastName")});
+        grid.setCellWidget(0, 0, combo);
+        QComboBox outside;
+        outside.addItems({QStringLiteral("a"), QStringLiteral("b")});
+        grid.show();
+        outside.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(combo->focusPolicy(), Qt::StrongFocus);
+        const auto wheel = [](QWidget* target) {
+            QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(target, &event);
+        };
+        wheel(combo);
+        QCOMPARE(combo->currentIndex(), 0);
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        combo->setFocus();
+        QVERIFY(QTest::qWaitFor([combo] { return combo->hasFocus(); }));
+        wheel(combo);
+        QCOMPARE(combo->currentIndex(), 1);
+        // A combo box outside any grid or list keeps the usual wheel.
+        QCOMPARE(outside.focusPolicy(), Qt::WheelFocus);
+    }
+};
+
+QTEST_MAIN(tst_ctDEdit)
+#include "tst_ctdedit.moc"
