@@ -291,7 +291,9 @@ void tst_CalendarWindow::smallWindowIsEnlarged()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.resize(300, 700);
-    QTRY_COMPARE(window.size(), QSize(TwipsToPixels(8000), 700));
+    // As wide as 8000 twips; taller only where the desktop's font needs more room.
+    QTRY_COMPARE(window.width(), TwipsToPixels(8000));
+    QVERIFY(window.height() >= 700);
 }
 
 void tst_CalendarWindow::dayRows_data()
