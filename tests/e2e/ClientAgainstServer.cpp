@@ -299,3 +299,15 @@ bool ClientAgainstServer::WaitForChat(const QString& text, int timeoutMs)
         },
         timeoutMs);
 }
+
+bool ClientAgainstServer::CanSignIn(const QString& userName, const QString& password)
+{
+    m_server.ForgetSession();
+    const ServerProcess::Reply reply =
+        m_server.Send(QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2', "
+                                     "@WindowsAuthentication = 0")
+                          .arg(userName, password));
+    const auto login = rowset::Recordset::Open(reply.deciphered);
+    return login && !login->Eof() && login->Fields(QStringLiteral("UserSys")) &&
+           login->Fields(QStringLiteral("UserSys"))->Value().toInt() > 0;
+}

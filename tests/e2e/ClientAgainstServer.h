@@ -26,6 +26,8 @@ public:
     void SignOut();
 
     ServerProcess& Server() { return m_server; }
+    // A sign-in of its own, beside the client's: true when the server lets the user in.
+    bool CanSignIn(const QString& userName, const QString& password);
     // Message boxes shown (title: prompt) and anomaly reports, since the last Clear().
     const QStringList& Boxes() const { return m_boxes; }
     const QStringList& Reports() const { return m_reports; }

@@ -56,18 +56,6 @@ class tst_E2EAccounts : public QObject
         return wizard.lblImportCounts->text() + u'|' + wizard.NotWrittenList();
     }
 
-    bool CanSignIn(const QString& userName, const QString& password)
-    {
-        m_client.Server().ForgetSession();
-        const ServerProcess::Reply reply = m_client.Server().Send(
-            QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2', "
-                           "@WindowsAuthentication = 0")
-                .arg(userName, password));
-        const auto login = rowset::Recordset::Open(reply.deciphered);
-        return login && !login->Eof() && login->Fields(QStringLiteral("UserSys")) &&
-               login->Fields(QStringLiteral("UserSys"))->Value().toInt() > 0;
-    }
-
     static int RowOf(const frmQVTarquelAdmin& console, const QString& name)
     {
         for (int row = 0; row < console.ctAccountList->RowCount(); ++row)
@@ -285,7 +273,7 @@ private slots:
         editor.close();
         console.close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(CanSignIn(QStringLiteral("flour.one"), QStringLiteral("Mill-pass1")));
+        QVERIFY(m_client.CanSignIn(QStringLiteral("flour.one"), QStringLiteral("Mill-pass1")));
 
         // The bakery's own administrator may import into the bakery only.
         QVERIFY(m_client.SignIn(QStringLiteral("bakery.admin")));

@@ -33,19 +33,6 @@ class tst_E2EAdmin : public QObject
         });
     }
 
-    // A sign-in of its own, beside the client's: true when the server lets the user in.
-    bool CanSignIn(const QString& userName, const QString& password)
-    {
-        m_client.Server().ForgetSession();
-        const ServerProcess::Reply reply = m_client.Server().Send(
-            QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2', "
-                           "@WindowsAuthentication = 0")
-                .arg(userName, password));
-        const auto login = rowset::Recordset::Open(reply.deciphered);
-        return login && !login->Eof() && login->Fields(QStringLiteral("UserSys")) &&
-               login->Fields(QStringLiteral("UserSys"))->Value().toInt() > 0;
-    }
-
     static int RowOf(const frmQVAdmin& admin, const QString& userName)
     {
         for (int row = 0; row < admin.lsvUsers->RowCount(); ++row)
@@ -93,8 +80,8 @@ private slots:
         QVERIFY(admin.fmeUsersTab->isVisible());
         const int added = RowOf(admin, "nora.e2e");
         QVERIFY(added >= 0);
-        QVERIFY(CanSignIn("nora.e2e", "Tide-42 x"));
-        QVERIFY(!CanSignIn("nora.e2e", "wrong"));
+        QVERIFY(m_client.CanSignIn("nora.e2e", "Tide-42 x"));
+        QVERIFY(!m_client.CanSignIn("nora.e2e", "wrong"));
 
         // A group ticked shows ticked once the server holds it.
         Select(admin, added);
@@ -114,7 +101,7 @@ private slots:
         QVERIFY2(m_prompts.contains("User Information updated successfully!"),
                  qPrintable(m_prompts.join('|')));
         QCOMPARE(admin.lsvUsers->SubItem(RowOf(admin, "nora.e2e"), 10), QString("Night Lead"));
-        QVERIFY(CanSignIn("nora.e2e", "Tide-42 x"));
+        QVERIFY(m_client.CanSignIn("nora.e2e", "Tide-42 x"));
 
         // Disabled: refused at sign-in, and gone from the list of enabled users.
         Select(admin, RowOf(admin, "nora.e2e"));
@@ -123,7 +110,7 @@ private slots:
         admin.cmdDisableUser->click();
         QCOMPARE(m_prompts.value(0), QString("Are you sure you want to disable nora.e2e?"));
         QCOMPARE(RowOf(admin, "nora.e2e"), -1);
-        QVERIFY(!CanSignIn("nora.e2e", "Tide-42 x"));
+        QVERIFY(!m_client.CanSignIn("nora.e2e", "Tide-42 x"));
 
         // Enabled again from the list of all users.
         admin.chkShowDisabledUsers->click();
@@ -137,7 +124,7 @@ private slots:
         QVERIFY2(m_prompts.contains("Are you sure you want to enable nora.e2e?"),
                  qPrintable(m_prompts.join('|')));
         QVERIFY(!admin.lsvUsers->Ghosted(RowOf(admin, "nora.e2e")));
-        QVERIFY(CanSignIn("nora.e2e", "Tide-42 x"));
+        QVERIFY(m_client.CanSignIn("nora.e2e", "Tide-42 x"));
         QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join('\n')));
     }
 
@@ -162,7 +149,8 @@ private slots:
                              QString::number(QVMain::ActiveContact().ContactSys))
                      .toString(),
                  QString("Team Lead"));
-        QVERIFY(CanSignIn("anna.becker", QString::fromLatin1(ServerProcess::kDemoPassword)));
+        QVERIFY(
+            m_client.CanSignIn("anna.becker", QString::fromLatin1(ServerProcess::kDemoPassword)));
     }
 };
 

@@ -56,18 +56,6 @@ class tst_E2EImport : public QObject
         wizard.cmdNext_Click(3);
     }
 
-    bool CanSignIn(const QString& userName, const QString& password)
-    {
-        m_client.Server().ForgetSession();
-        const ServerProcess::Reply reply = m_client.Server().Send(
-            QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2', "
-                           "@WindowsAuthentication = 0")
-                .arg(userName, password));
-        const auto login = rowset::Recordset::Open(reply.deciphered);
-        return login && !login->Eof() && login->Fields(QStringLiteral("UserSys")) &&
-               login->Fields(QStringLiteral("UserSys"))->Value().toInt() > 0;
-    }
-
     int Users() const
     {
         return m_client.Scalar(QStringLiteral("SELECT count(*) FROM users")).toInt();
@@ -117,8 +105,8 @@ private slots:
         QVERIFY(wizard.lblSuccessful->text() != QStringLiteral("The user import is complete!"));
 
         // Both new users sign in with their passwords and sit in their groups and location.
-        QVERIFY(CanSignIn(QStringLiteral("nell"), QStringLiteral("Tide 42")));
-        QVERIFY(CanSignIn(QStringLiteral("pip"), QStringLiteral("Tide 44")));
+        QVERIFY(m_client.CanSignIn(QStringLiteral("nell"), QStringLiteral("Tide 42")));
+        QVERIFY(m_client.CanSignIn(QStringLiteral("pip"), QStringLiteral("Tide 44")));
         QCOMPARE(m_client
                      .Scalar(QStringLiteral(
                          "SELECT count(*) FROM group_members m JOIN organization_groups g ON "
