@@ -7,6 +7,9 @@ QV_BUILD="${QV_BUILD:-$QV_ROOT/build}"
 # The compiler cache hashes paths relative to the checkout, so another clone of the project
 # (CI's) hits what this one compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QV_ROOT}" CCACHE_NOHASHDIR=1
+# A source compiled with the shared precompiled header is cached from the compiler's own list of
+# what it read (depend mode): ccache's preprocessor run cannot take that header's place.
+export CCACHE_DEPEND=1 CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 
 qv_install_packages() {
     local wanted missing=()
@@ -30,8 +33,9 @@ qv_build() {
     command -v ninja >/dev/null && gen=(-G Ninja)
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     if [ ! -f "$QV_BUILD/CMakeCache.txt" ]; then
-        cmake -S "$QV_ROOT" -B "$QV_BUILD" "${gen[@]}" "${launcher[@]}" \
-            -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}"
+        # clang, whose precompiled header every target shares (cmake/QuorvanePch.cmake).
+        CC="${CC:-clang}" CXX="${CXX:-clang++}" cmake -S "$QV_ROOT" -B "$QV_BUILD" "${gen[@]}" \
+            "${launcher[@]}" -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}"
     fi
     cmake --build "$QV_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }

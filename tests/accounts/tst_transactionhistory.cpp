@@ -52,7 +52,6 @@ class tst_TransactionHistory : public QObject
     Q_OBJECT
 
     PaymentFixture fx;
-    int m_menuRow = -1;
     QList<bool> m_offered;
     qint16 m_choose = 0;
 

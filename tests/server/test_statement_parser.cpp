@@ -250,7 +250,8 @@ void StatementParserTest::refuses()
     QFETCH(QString, text);
     QFETCH(QString, procedure);
     const ParseResult result = ParseStatement(text);
-    QVERIFY2(!result.statement, qPrintable(Describe(*result.statement)));
+    if (result.statement)
+        QFAIL(qPrintable(QStringLiteral("accepted as ") + Describe(*result.statement)));
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(result.procedure, procedure);
 }
