@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <barrier>
 #include <cstdio>
 #include <cstring>
 #include <httplib.h>
@@ -143,12 +144,13 @@ struct Level {
     int reopens = 0; // connections the server had closed idle, opened again for a request
     double seconds = 0;
     std::vector<double> latencies;
+    std::vector<double> firstBytes; // from the request to the answer's header
 
-    double Percentile(double p) const
+    double Percentile(double p) const { return Of(latencies, p); }
+    static double Of(const std::vector<double>& sorted, double p)
     {
-        return latencies.empty()
-                   ? 0.0
-                   : latencies[std::min(latencies.size() - 1, size_t(p * latencies.size()))];
+        return sorted.empty() ? 0.0
+                              : sorted[std::min(sorted.size() - 1, size_t(p * sorted.size()))];
     }
 };
 
@@ -182,6 +184,7 @@ public:
             if (!ReadSome())
                 return reused && m_buffer.empty() && Again();
         }
+        m_headerAt = std::chrono::steady_clock::now();
         const std::string header = m_buffer.substr(0, headerEnd);
         m_status = header.size() > 12 ? std::atoi(header.c_str() + 9) : 0;
         const std::size_t length =
@@ -197,6 +200,8 @@ public:
     }
 
     int Status() const { return m_status; }
+    // When the last answer's header had come.
+    std::chrono::steady_clock::time_point HeaderAt() const { return m_headerAt; }
     // How often the server had closed the connection before a request.
     int Reopens() const { return m_reopens; }
     std::string_view Body() const { return std::string_view(m_buffer).substr(m_bodyStart); }
@@ -278,6 +283,7 @@ private:
     std::size_t m_bodyStart = 0;
     int m_status = 0;
     int m_reopens = 0;
+    std::chrono::steady_clock::time_point m_headerAt;
 };
 
 // Posts the requests over `connections` keep-alive connections (connection c posts request
@@ -298,14 +304,30 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
     Level level;
     level.connections = connections;
     QElapsedTimer wall;
-    wall.start();
     const qint64 deadline = qint64(seconds * 1e9);
+    // Each connection's first exchange, its answer deciphered, comes before the clock starts:
+    // many large answers deciphered at once take the load's cores for seconds, and requests
+    // timed meanwhile would measure this client.
+    std::barrier warmed(connections, [&]() noexcept { wall.start(); });
     std::vector<std::thread> clients;
     for (int c = 0; c < connections; ++c) {
         clients.emplace_back([&, c] {
             LoadConnection connection(port, requests[std::size_t(c) % requests.size()]);
             std::vector<double> mine;
+            std::vector<double> firstBytes;
             std::string known;
+            const auto deciphers = [&] {
+                return !cipher
+                            ->DecryptSQLData(QString::fromLatin1(
+                                connection.Body().data(), qsizetype(connection.Body().size())))
+                            .isEmpty();
+            };
+            if (!connection.Exchange() || connection.Status() != 200 || connection.Body().empty() ||
+                (cipher && !deciphers()))
+                ++failures;
+            else if (cipher)
+                known = connection.Body();
+            warmed.arrive_and_wait();
             const auto checkNow = [&] {
                 if (known.empty())
                     return true;
@@ -321,18 +343,20 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
                 if (!answered || connection.Status() != 200 || connection.Body().empty())
                     ++failures;
                 else if (cipher && connection.Body() != known && checkNow()) {
-                    if (cipher
-                            ->DecryptSQLData(QString::fromLatin1(
-                                connection.Body().data(), qsizetype(connection.Body().size())))
-                            .isEmpty())
+                    if (!deciphers())
                         ++failures;
                     else
                         known = connection.Body();
                 }
                 mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+                if (answered)
+                    firstBytes.push_back(
+                        std::chrono::duration<double, std::milli>(connection.HeaderAt() - start)
+                            .count());
             }
             const std::lock_guard lock(merge);
             level.latencies.insert(level.latencies.end(), mine.begin(), mine.end());
+            level.firstBytes.insert(level.firstBytes.end(), firstBytes.begin(), firstBytes.end());
             level.reopens += connection.Reopens();
         });
     }
@@ -342,7 +366,17 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
     level.requests = level.latencies.size();
     level.failures = failures.load();
     std::sort(level.latencies.begin(), level.latencies.end());
+    std::sort(level.firstBytes.begin(), level.firstBytes.end());
     return level;
+}
+
+// The wait for an answer's first bytes (the server's queue and work before it writes) apart
+// from the whole exchange (its transfer too, as fast as this client reads).
+void PrintFirstBytes(const Level& level)
+{
+    std::printf("%11s first bytes after p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", "",
+                Level::Of(level.firstBytes, 0.5), Level::Of(level.firstBytes, 0.99),
+                level.firstBytes.empty() ? 0.0 : level.firstBytes.back());
 }
 
 void PrintReopens(const Level& level)
@@ -783,6 +817,7 @@ int main(int argc, char** argv)
                     level.Percentile(0.50), level.Percentile(0.99),
                     level.latencies.empty() ? 0.0 : level.latencies.back(),
                     level.requests == 0 ? 0.0 : cpu * 1e6 / double(level.requests));
+        PrintFirstBytes(level);
         PrintReopens(level);
         if (writer) {
             const int written = writer->Writes();

@@ -510,6 +510,28 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRow(qint32 contactSys,
         if (auto dates = next->PatchDates(**it, bias, index, rows.RecordCount() == 1))
             next->m_dates.insert(it.key(), dates);
     }
+    if (rows.RecordCount() == 1) {
+        // The rows before the changed one are as they were: so are the answers of the same
+        // parts up to it, where their zone's dates were patched (not made anew in other types).
+        // Enciphered kept answers (they hold bytes only then) and those this one had from before.
+        const auto carry = [&](const Parts& parts,
+                               const std::shared_ptr<const SharedAnswer>& answer,
+                               const QByteArray& head, int row) {
+            if (!next->m_dates.contains(ZoneKey(parts.bias)))
+                return;
+            for (const Earlier& earlier : std::as_const(next->m_earlier)) {
+                if (earlier.parts == parts)
+                    return;
+            }
+            next->m_earlier.push_back({parts, answer, head, std::min(row, index)});
+        };
+        for (const Kept& kept : m_answers) {
+            if (kept.answer->Bytes() > 0)
+                carry(kept.parts, kept.answer, kept.text->head, index);
+        }
+        for (const Earlier& earlier : m_earlier)
+            carry(earlier.parts, earlier.answer, earlier.head, earlier.row);
+    }
     return next;
 }
 
@@ -612,10 +634,15 @@ BoardSnapshot::Dates BoardSnapshot::MakeDates(const QVariant& bias) const
     return made;
 }
 
+QString BoardSnapshot::ZoneKey(const QVariant& bias)
+{
+    return bias.isNull() ? QString() : QString::number(bias.toInt());
+}
+
 // Under m_mutex.
 std::shared_ptr<const BoardSnapshot::Dates> BoardSnapshot::DatesFor(const QVariant& bias) const
 {
-    const QString key = bias.isNull() ? QString() : QString::number(bias.toInt());
+    const QString key = ZoneKey(bias);
     if (const auto found = m_dates.constFind(key); found != m_dates.constEnd())
         return *found;
     if (m_dates.size() >= kZones)
@@ -645,19 +672,34 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
     const std::shared_ptr<const Dates> dates = DatesFor(viewer.bias);
     // The whole board of a viewer with friends or its own hidden row begins as the board of a
     // viewer with neither, whose enciphered bytes it shares as far as they are the same. The
-    // snapshot's first answer is not held up by enciphering that board as well: the next makes
-    // it.
+    // snapshot's first answer is not held up by enciphering that board as well (the next makes
+    // it), unless that board is made again from before a change, which takes little.
     std::shared_ptr<const SharedAnswer> base;
     if (!parts.friendsOnly && (!parts.friendRows.isEmpty() || parts.ownHiddenRow >= 0)) {
         Parts plain;
         plain.bias = parts.bias;
         base = KeptAnswer(plain);
-        if (!base && !m_answers.empty()) {
+        const bool plainBefore =
+            std::any_of(m_earlier.cbegin(), m_earlier.cend(),
+                        [&](const Earlier& earlier) { return earlier.parts == plain; });
+        if (!base && (!m_answers.empty() || plainBefore)) {
             MakeAnswer(plain, dates, nullptr);
             base = KeptAnswer(plain);
         }
     }
     return MakeAnswer(parts, dates, base);
+}
+
+std::shared_ptr<const BoardSnapshot::RowEnds>
+BoardSnapshot::PlainEndsFor(const QVariant& bias, const std::shared_ptr<const Dates>& dates) const
+{
+    const QString key = ZoneKey(bias);
+    if (m_plainRows.size() >= kZones && !m_plainRows.contains(key))
+        m_plainRows.clear();
+    PlainRows& plain = m_plainRows[key];
+    if (plain.dates != dates || !plain.ends)
+        plain = {dates, AnswerText::PlainEnds(*m_layout, *dates)};
+    return plain.ends;
 }
 
 // Under m_mutex.
@@ -714,7 +756,8 @@ BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>
     if (!m_layout)
         m_layout = std::make_shared<const Layout>(
             Layout{m_columns, m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]}});
-    auto text = std::make_shared<const AnswerText>(m_layout, parts, shapes, dates);
+    auto text = std::make_shared<const AnswerText>(m_layout, parts, shapes, dates,
+                                                   PlainEndsFor(parts.bias, dates));
     // An answer based on another is written as it up to its first own row.
     qsizetype common = 0;
     std::shared_ptr<const AnswerText> baseText;
@@ -735,24 +778,33 @@ BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>
                      .first -
                  text->head.cbegin();
     }
-    // Kept while there is room for its cipher text (of its own): an answer unused for long
-    // makes room, one asked for again does not, so that viewers in turn do not each push out
-    // the answer the next one asks for.
+    // The same viewer's answer before rows changed: as far as the texts agree.
+    std::shared_ptr<const SharedAnswer> earlier;
+    qsizetype earlierCommon = 0;
+    for (auto it = m_earlier.begin(); it != m_earlier.end(); ++it) {
+        if (it->parts == parts) {
+            if (it->head == text->head) {
+                earlier = it->answer;
+                earlierCommon = text->BeforeRow(it->row);
+            }
+            m_earlier.erase(it);
+            break;
+        }
+    }
+    // Kept while there is room for its cipher text (of its own): the answers from before rows
+    // changed make room first, then an answer unused for long; one asked for again does not, so
+    // that viewers in turn do not each push out the answer the next one asks for.
     const qsizetype likely = (text->size - common) * 4 / 3 + 64;
     const auto now = std::chrono::steady_clock::now();
-    const auto keptBytes = [&] {
-        qsizetype bytes = 0;
-        for (const Kept& k : m_answers)
-            bytes += std::max(k.answer->Bytes(), k.likely);
-        return bytes;
-    };
+    while (!m_earlier.empty() && KeptBytes() + likely > m_answerBytes)
+        m_earlier.pop_back();
     while (!m_answers.empty() && now - m_answers.back().used >= kKeptIdle &&
-           keptBytes() + likely > m_answerBytes)
+           KeptBytes() + likely > m_answerBytes)
         m_answers.pop_back();
-    const bool kept = keptBytes() + likely <= m_answerBytes;
+    const bool kept = KeptBytes() + likely <= m_answerBytes;
     auto answer = std::make_shared<const SharedAnswer>(
         text->size, [text](qsizetype from) { return TextFrom(text, from); },
-        baseText ? std::move(base) : nullptr, common, kept);
+        baseText ? std::move(base) : nullptr, common, kept, std::move(earlier), earlierCommon);
     if (kept)
         m_answers.push_front({parts, answer, text, likely, now});
     return answer;
@@ -773,13 +825,20 @@ bool BoardSnapshot::SameRows(const BoardSnapshot& other) const
     return true;
 }
 
+qsizetype BoardSnapshot::KeptBytes() const
+{
+    qsizetype bytes = 0;
+    for (const Kept& kept : m_answers)
+        bytes += std::max(kept.answer->Bytes(), kept.likely);
+    for (const Earlier& earlier : m_earlier)
+        bytes += earlier.answer->Bytes();
+    return bytes;
+}
+
 qsizetype BoardSnapshot::Bytes() const
 {
     const std::lock_guard lock(m_mutex);
-    qsizetype bytes = m_bytes;
-    for (const Kept& kept : m_answers)
-        bytes += std::max(kept.answer->Bytes(), kept.likely);
-    return bytes;
+    return m_bytes + KeptBytes();
 }
 
 } // namespace qvserver

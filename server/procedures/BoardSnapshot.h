@@ -175,6 +175,7 @@ private:
                                                    const std::shared_ptr<const Dates>& dates,
                                                    std::shared_ptr<const SharedAnswer> base) const;
     std::shared_ptr<const Dates> DatesFor(const QVariant& bias) const;
+    static QString ZoneKey(const QVariant& bias);
     // The dates of a zone with one row changed (or removed); nullptr when a column's type
     // changes.
     std::shared_ptr<const Dates> PatchDates(const Dates& old, const QVariant& bias, int index,
@@ -189,23 +190,38 @@ private:
         QVector<Row> rows;
         QByteArray friendCells[2];
     };
+    // Where each row of a zone's whole board without a viewer's parts ends (MyFriend 0, home
+    // details only where shown to all), the head not counted.
+    using RowEnds = QVector<qsizetype>;
     // A viewer's answer as it is written: its head, its rows and its length.
     struct AnswerText {
         AnswerText(std::shared_ptr<const Layout> layout, Parts parts,
-                   const QVector<rowset::ColumnShape>& shapes, std::shared_ptr<const Dates> dates);
+                   const QVector<rowset::ColumnShape>& shapes, std::shared_ptr<const Dates> dates,
+                   std::shared_ptr<const RowEnds> plainEnds);
         int RowCount() const;
         int RowAt(int k) const; // the row written k-th
+        template <class Out>
+        static void WriteRowAs(const Layout& layout, const Dates& dates, int r, bool isFriend,
+                               bool home, Out&& out);
         template <class Out> void WriteRow(int r, Out&& out) const;
         qsizetype RowSize(int r) const;
-        qsizetype Before(int k) const; // the bytes before the row written k-th
+        qsizetype Before(int k) const;    // the bytes before the row written k-th
+        qsizetype BeforeRow(int r) const; // the bytes before the board's row r, or its place
+        static std::shared_ptr<const RowEnds> PlainEnds(const Layout& layout, const Dates& dates);
 
         std::shared_ptr<const Layout> layout;
         Parts parts;
         std::shared_ptr<const Dates> dates;
+        std::shared_ptr<const RowEnds> plainEnds;
         QByteArray head;
         QVector<bool> isFriend;
+        qsizetype friendExtra = 0; // a friend's row's bytes beyond a row of MyFriend 0
+        qsizetype ownExtra = 0;    // the own hidden row's bytes beyond its row without them
         qsizetype size = 0;
     };
+    // Of the layout and the zone's dates now. Under m_mutex.
+    std::shared_ptr<const RowEnds> PlainEndsFor(const QVariant& bias,
+                                                const std::shared_ptr<const Dates>& dates) const;
     class TextCursor;
     static std::unique_ptr<TextPieces> TextFrom(std::shared_ptr<const AnswerText> text,
                                                 qsizetype from);
@@ -247,7 +263,23 @@ private:
         std::chrono::steady_clock::time_point used;
     };
     mutable std::list<Kept> m_answers; // used last first
+    // The kept answers of the snapshot this one was made from by changing rows, from row on:
+    // their viewers' next answers take their enciphered bytes before it.
+    struct Earlier {
+        Parts parts;
+        std::shared_ptr<const SharedAnswer> answer;
+        QByteArray head;
+        int row = 0;
+    };
+    mutable std::list<Earlier> m_earlier;
+    // How many bytes the kept and earlier answers hold. Under m_mutex.
+    qsizetype KeptBytes() const;
     mutable std::shared_ptr<const Layout> m_layout;
+    struct PlainRows {
+        std::shared_ptr<const Dates> dates;
+        std::shared_ptr<const RowEnds> ends;
+    };
+    mutable QHash<QString, PlainRows> m_plainRows; // by bias, as m_dates
 };
 
 } // namespace qvserver

@@ -30,12 +30,28 @@ qsizetype CipherTextBytes(qsizetype plain)
     return ((plain / 16 + 1) * 16 + 2) / 3 * 4;
 }
 
-// The last cipher block of enciphered Base64 text of whole 48-byte units.
+// The last cipher block of Base64 cipher text of whole 48-byte units that ends at end.
+QByteArray LastBlockBefore(const char* end)
+{
+    return QByteArray::fromBase64(QByteArray::fromRawData(end - 64, 64)).last(16);
+}
+
 QByteArray LastBlock(const SharedAnswer::Enciphered& enciphered)
 {
-    return QByteArray::fromBase64(QByteArray::fromRawData(
-                                      enciphered.head.constData() + enciphered.headLength - 64, 64))
-        .last(16);
+    return LastBlockBefore(enciphered.head.constData() + enciphered.headLength);
+}
+
+// Appends the cipher text's characters from `from` to `to`, wherever they lie in its two parts.
+void AppendRange(const SharedAnswer::Enciphered& enciphered, qsizetype from, qsizetype to,
+                 QByteArray& out)
+{
+    const qsizetype inHead = std::min(to, enciphered.headLength);
+    if (from < inHead)
+        out.append(enciphered.head.constData() + from, inHead - from);
+    const qsizetype tailFrom = std::max(from, enciphered.headLength) - enciphered.headLength;
+    const qsizetype tailTo = to - enciphered.headLength;
+    if (tailFrom < tailTo)
+        out.append(enciphered.tail.constData() + tailFrom, tailTo - tailFrom);
 }
 
 } // namespace
@@ -84,12 +100,25 @@ SharedAnswer::Enciphered SharedAnswer::EncipherPieces(const QByteArray& keyFinge
 {
     Enciphered made;
     const qsizetype shared = SharedStart(keyFingerprint, cipher, made);
-    QByteArray chain = shared > 0 ? LastBlock(made) : QByteArray(16, '\0');
     QByteArray out;
-    out.reserve(CipherTextBytes(m_size - shared));
+    // With room for the Base64 encoder's closing zero, so that the last piece does not move it.
+    out.reserve(CipherTextBytes(m_size - shared) + 1);
+    // Past what it shares with its base, the earlier answer's bytes as far as the texts agree.
+    qsizetype from = shared;
+    const std::optional<Enciphered> earlier =
+        m_earlier ? m_earlier->Made(keyFingerprint) : std::nullopt;
+    m_earlier.reset();
+    const qsizetype again = std::min(m_earlierCommon, m_size - 1) / kShareUnit * kShareUnit;
+    if (earlier && again > shared && earlier->Size() >= again / 3 * 4) {
+        AppendRange(*earlier, shared / 3 * 4, again / 3 * 4, out);
+        from = again;
+    }
+    QByteArray chain = !out.isEmpty() ? LastBlockBefore(out.constEnd())
+                       : shared > 0   ? LastBlock(made)
+                                      : QByteArray(16, '\0');
     QByteArray plain;
     plain.reserve(kPieceBytes + kPieceBytes / 8);
-    const std::unique_ptr<TextPieces> pieces = m_pieces(shared);
+    const std::unique_ptr<TextPieces> pieces = m_pieces(from);
     for (bool done = false; !done;) {
         if (!EncipherNextPiece(*pieces, cipher, chain, plain, out, done))
             return {};
@@ -126,6 +155,14 @@ QByteArray SharedAnswer::KeptText() const
         m_bytes += m_text.size();
     }
     return m_text;
+}
+
+std::optional<SharedAnswer::Enciphered> SharedAnswer::Made(const QByteArray& keyFingerprint) const
+{
+    const std::lock_guard lock(m_mutex);
+    if (const auto found = m_enciphered.constFind(keyFingerprint); found != m_enciphered.constEnd())
+        return *found;
+    return std::nullopt;
 }
 
 SharedAnswer::Enciphered SharedAnswer::Encipher(const QByteArray& keyFingerprint,

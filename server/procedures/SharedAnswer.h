@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace qvserver
 {
@@ -34,6 +35,11 @@ public:
 // An answer written in pieces knows its length before it is written, and is never whole in
 // memory as plain text. When it is not kept, each request enciphers it anew as it is sent, a
 // piece at a time (Send), after the bytes it shares with its base.
+//
+// A kept answer made again after a change (the same viewer's board after a row changed) may
+// take its enciphered bytes from the earlier answer as far as their texts are the same, past
+// what it shares with its base; only the rest is enciphered. The earlier answer is let go once
+// it has served.
 class SharedAnswer
 {
 public:
@@ -79,10 +85,13 @@ public:
     }
     // A text of size bytes written in pieces, the first common of them the same as its base's;
     // kept: enciphered once per key and kept, else enciphered for each request that sends it.
+    // earlier: the kept answer it is made again for, whose first earlierCommon bytes are the same.
     SharedAnswer(qsizetype size, Pieces pieces, std::shared_ptr<const SharedAnswer> base,
-                 qsizetype common, bool kept)
+                 qsizetype common, bool kept, std::shared_ptr<const SharedAnswer> earlier = nullptr,
+                 qsizetype earlierCommon = 0)
         : m_base(std::move(base)), m_pieces(std::move(pieces)), m_size(size), m_common(common),
-          m_kept(kept)
+          m_kept(kept), m_earlier(kept ? std::move(earlier) : nullptr),
+          m_earlierCommon(earlierCommon)
     {
     }
 
@@ -96,6 +105,8 @@ public:
     // The bytes it holds of its own (its text while kept, its enciphered bytes but those of its
     // base).
     qsizetype Bytes() const { return m_bytes.load(); }
+    // The enciphered text of the key when it is made already; never enciphers.
+    std::optional<Enciphered> Made(const QByteArray& keyFingerprint) const;
 
 private:
     // Its text, kept while it is a base.
@@ -113,6 +124,8 @@ private:
     const qsizetype m_common = 0;
     const bool m_kept = true;
     mutable std::mutex m_mutex;
+    mutable std::shared_ptr<const SharedAnswer> m_earlier; // until it is enciphered
+    const qsizetype m_earlierCommon = 0;
     mutable QByteArray m_text;
     mutable bool m_isBase = false;
     mutable QHash<QByteArray, Enciphered> m_enciphered; // by key fingerprint

@@ -493,6 +493,112 @@ private slots:
         }
     }
 
+    // A kept answer made again after rows changed takes the earlier answer's enciphered bytes
+    // before the first changed row: only the rest is enciphered, and the bytes are those of the
+    // text enciphered whole. The viewer has friends and, but for "nobody's parts", its own row
+    // with home details that only it sees.
+    void madeAgainAfterRowsChanged_data()
+    {
+        QTest::addColumn<int>("own");              // the viewer's own row, -1 for none
+        QTest::addColumn<QVector<int>>("changes"); // rows changed before it asks again
+        QTest::addColumn<bool>("friendsOnly");
+        QTest::addColumn<bool>("wider"); // the change makes a column wider: its head changes
+        QTest::newRow("nobody's parts, a late row") << -1 << QVector<int>{100} << false << false;
+        QTest::newRow("nobody's parts, the first row") << -1 << QVector<int>{0} << false << false;
+        QTest::newRow("own row before the change") << 20 << QVector<int>{100} << false << false;
+        QTest::newRow("own row after the change") << 100 << QVector<int>{20} << false << false;
+        QTest::newRow("own row changed") << 60 << QVector<int>{60} << false << false;
+        QTest::newRow("two changes before it asks") << 20 << QVector<int>{90, 50} << false << false;
+        QTest::newRow("friends only") << 40 << QVector<int>{70} << true << false;
+        QTest::newRow("a wider column") << 20 << QVector<int>{100} << false << true;
+    }
+    void madeAgainAfterRowsChanged()
+    {
+        QFETCH(int, own);
+        QFETCH(QVector<int>, changes);
+        QFETCH(bool, friendsOnly);
+        QFETCH(bool, wider);
+        constexpr int kRows = 120;
+        const QStringList& columns = procedures::UserStatusColumns();
+        const auto row = [&](int r, const QString& comment) {
+            QVector<QVariant> values(columns.size());
+            values[columns.indexOf(QStringLiteral("ContactSys"))] = qint64(1000 + r);
+            values[columns.indexOf(QStringLiteral("LastName"))] = QStringLiteral("Name %1").arg(r);
+            values[columns.indexOf(QStringLiteral("Comment"))] = comment;
+            values[columns.indexOf(QStringLiteral("ShowHomeInfo"))] = qint64(0);
+            if (r == own)
+                values[columns.indexOf(QStringLiteral("HomePhone"))] = QStringLiteral("0113 496");
+            values[columns.indexOf(QStringLiteral("DateUpdated"))] =
+                QDateTime(QDate(2024, 3, 1 + r % 28), QTime(9, r % 60), Qt::UTC);
+            return values;
+        };
+        const auto one = [&](const QVector<QVariant>& values) {
+            rowset::Recordset rows(columns);
+            rows.AddRow(values);
+            return rows;
+        };
+        rowset::Recordset all(columns);
+        for (int r = 0; r < kRows; ++r)
+            all.AddRow(
+                row(r, QStringLiteral("Comment ") + QString::number(r).rightJustified(3, u'0')));
+        const QHash<qint32, QSet<qint32>> friends = {{1, {1010, 1040, 1110}}};
+        const QTimeZone zone("Europe/London");
+        std::shared_ptr<const BoardSnapshot> snapshot =
+            std::make_shared<BoardSnapshot>(procedures::UserStatusScope(), all, friends, zone);
+        const BoardViewer viewer{1, own >= 0 ? 1000 + own : 0, QVariant(60), friendsOnly};
+        const BoardViewer nobody{2, 0, QVariant(60), false};
+
+        const Encryption encryption(QStringLiteral("pass phrase"));
+        qsizetype enciphered = 0;
+        const SharedAnswer::Cipher counting{
+            [&](const QByteArray& plain) { return encryption.EncryptSQLBytes(plain); },
+            [&](QByteArrayView lastBlock, const QByteArray& rest) {
+                return encryption.EncryptSQLBytesAfter(lastBlock, rest);
+            },
+            [&](QByteArray& chain, QByteArrayView piece, bool last, QByteArray& out) {
+                enciphered += piece.size();
+                return encryption.EncryptSQLBytesPiece(chain, piece, last, out);
+            }};
+        // Nobody's board first, so that the count is the viewer's answer's own: its text and
+        // what it is enciphered to.
+        const auto answerOf = [&](const BoardViewer& who) {
+            snapshot->AnswerFor(nobody)->Encipher("key", counting);
+            enciphered = 0;
+            const std::shared_ptr<const SharedAnswer> answer = snapshot->AnswerFor(who);
+            return std::pair(answer->Text(), answer->Encipher("key", counting).Joined());
+        };
+        const auto [before, first] = answerOf(viewer);
+        QCOMPARE(first, encryption.EncryptSQLBytes(before));
+        for (const int changed : std::as_const(changes)) {
+            const QString comment = wider ? QString(40, u'w') : QStringLiteral("Changed");
+            snapshot = snapshot->WithRow(1000 + changed, one(row(changed, comment)));
+            QVERIFY(snapshot);
+        }
+        const auto [after, again] = answerOf(viewer);
+        QCOMPARE(again, encryption.EncryptSQLBytes(after));
+        rowset::Recordset now(columns);
+        for (int r = 0; r < kRows; ++r) {
+            const bool changed = changes.contains(r);
+            now.AddRow(row(r, changed ? (wider ? QString(40, u'w') : QStringLiteral("Changed"))
+                                      : QStringLiteral("Comment ") +
+                                            QString::number(r).rightJustified(3, u'0')));
+        }
+        QCOMPARE(after, BoardSnapshot({}, now, friends, zone).AnswerFor(viewer)->Text());
+        // What it has in common with the answer before, less a row and a share unit, was not
+        // enciphered again (with its head changed, the bytes above are what counts).
+        if (wider)
+            return;
+        const qsizetype common =
+            std::mismatch(before.cbegin(), before.cend(), after.cbegin(), after.cend()).first -
+            before.cbegin();
+        const qsizetype rowBytes = snapshot->AnswerFor(nobody)->Text().size() / kRows * 2;
+        QVERIFY2(enciphered <= after.size() - common + rowBytes + 48,
+                 qPrintable(QStringLiteral("%1 of %2 enciphered, %3 in common")
+                                .arg(enciphered)
+                                .arg(after.size())
+                                .arg(common)));
+    }
+
     // On SQLite a cell is whatever was stored: reals, blobs, texts with characters that are
     // escaped or dropped, in columns read straight from the statement; and a call without rows.
     void storedCellsAsBuiltDirectly()
