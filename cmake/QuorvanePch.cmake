@@ -41,6 +41,14 @@ function(qv_pch_share dir)
             continue()
         endif()
         set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM qv_pch)
+        # A program's moc compilation is all but always empty (its sources include their moc
+        # output): it compiles quicker without loading the header.
+        get_target_property(automoc ${target} AUTOMOC)
+        if(type STREQUAL "EXECUTABLE" AND automoc)
+            get_target_property(binary ${target} BINARY_DIR)
+            set_source_files_properties("${binary}/${target}_autogen/mocs_compilation.cpp"
+                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
     endforeach()
     get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
     foreach(subdir ${subdirs})
