@@ -10,6 +10,25 @@
 
 using namespace qvserver;
 
+// The page over a dispatcher of a SQLite database with one user, ann (password pw).
+struct PageFixture {
+    TestDatabase db{QStringLiteral("sqlite")};
+    const SessionStore sessions{3600};
+    const ProcedureSettings settings{};
+    Dispatcher dispatcher{db.database(), sessions, settings};
+    const Encryption cipher{QStringLiteral("PagePhrase1")};
+    GatewayPage page{dispatcher, cipher};
+
+    bool Seed()
+    {
+        if (!db.ok())
+            return false;
+        SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")), QStringLiteral("ann"),
+                 QStringLiteral("pw"));
+        return true;
+    }
+};
+
 class GatewayPageTest : public QObject
 {
     Q_OBJECT
@@ -72,15 +91,10 @@ void GatewayPageTest::readsTheSessionCookie()
 
 void GatewayPageTest::answersEncipheredRowsetsAndSetsTheCookie()
 {
-    TestDatabase db(QStringLiteral("sqlite"));
-    QVERIFY(db.ok());
-    SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")), QStringLiteral("ann"),
-             QStringLiteral("pw"));
-    const SessionStore sessions(3600);
-    const ProcedureSettings settings;
-    Dispatcher dispatcher(db.database(), sessions, settings);
-    const Encryption cipher(QStringLiteral("PagePhrase1"));
-    GatewayPage page(dispatcher, cipher);
+    PageFixture f;
+    QVERIFY(f.Seed());
+    const Encryption& cipher = f.cipher;
+    GatewayPage& page = f.page;
     const auto body = [&](const QString& statement) {
         return "strSQL=" + url::Encode(cipher.EncryptSQLData(statement));
     };
@@ -100,7 +114,7 @@ void GatewayPageTest::answersEncipheredRowsetsAndSetsTheCookie()
     QVERIFY(login.setCookie.startsWith("QVSession="));
     QVERIFY(login.setCookie.contains("; HttpOnly"));
     const QString token = GatewayPage::SessionToken(login.setCookie.split(';').first());
-    QVERIFY(sessions.Find(db.Db(), token));
+    QVERIFY(f.sessions.Find(f.db.Db(), token));
 
     QCOMPARE(page.Handle(body(QStringLiteral("DROP TABLE users")), {}, QString()).status, 400);
     QCOMPARE(page.Handle("strSQL=" + QByteArray("notcipher"), {}, QString()).status, 400);
@@ -110,15 +124,10 @@ void GatewayPageTest::answersEncipheredRowsetsAndSetsTheCookie()
 // refusal rowset all the same; a signed-in user lacking the right gets the refusal with 200.
 void GatewayPageTest::sessionGoneIsAnsweredApartFromALackingRight()
 {
-    TestDatabase db(QStringLiteral("sqlite"));
-    QVERIFY(db.ok());
-    SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")), QStringLiteral("ann"),
-             QStringLiteral("pw"));
-    const SessionStore sessions(3600);
-    const ProcedureSettings settings;
-    Dispatcher dispatcher(db.database(), sessions, settings);
-    const Encryption cipher(QStringLiteral("PagePhrase1"));
-    GatewayPage page(dispatcher, cipher);
+    PageFixture f;
+    QVERIFY(f.Seed());
+    const Encryption& cipher = f.cipher;
+    GatewayPage& page = f.page;
     const auto send = [&](const QString& statement, const QByteArray& cookie) {
         return page.Handle("strSQL=" + url::Encode(cipher.EncryptSQLData(statement)), cookie,
                            QStringLiteral("127.0.0.1"));

@@ -485,9 +485,6 @@ void EventSaveTest::updateMovesOrDropsStatuses()
              0);
 }
 
-QTEST_GUILESS_MAIN(EventSaveTest)
-#include "test_event_save.moc"
-
 // One sender puts at most 10 event requests a minute, 100 a day, into one colleague's inbox,
 // whatever the session; a save past that is refused whole. Others' requests, and requests to
 // other colleagues, are counted apart.
@@ -585,3 +582,6 @@ void EventSaveTest::aMeetingOfAThousandIsSaved()
     QCOMPARE(Scalar(f, QStringLiteral("SELECT COUNT(*) FROM contact_notes")), 1000);
     QCOMPARE(Scalar(f, QStringLiteral("SELECT COUNT(*) FROM future_statuses")), 1000);
 }
+
+QTEST_GUILESS_MAIN(EventSaveTest)
+#include "test_event_save.moc"
