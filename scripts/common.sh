@@ -4,8 +4,8 @@ set -euo pipefail
 QV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QV_BUILD="${QV_BUILD:-$QV_ROOT/build}"
 
-# The compiler cache hashes paths relative to the checkout, so another clone of the project
-# (CI's) hits what this one compiled.
+# The compiler cache hashes paths relative to the checkout; a source that uses the shared
+# precompiled header hits only in the checkout that built it (the header names its folder).
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QV_ROOT}" CCACHE_NOHASHDIR=1
 # A source compiled with the shared precompiled header is cached from the compiler's own list of
 # what it read (depend mode): ccache's preprocessor run cannot take that header's place.
