@@ -84,17 +84,31 @@ double ResidentMiB(qint64 pid)
 }
 
 // User and system CPU time of a process in seconds, from /proc (all its threads).
-double CpuSeconds(qint64 pid)
+// The fields of /proc/PID/stat after the command's closing parenthesis (field 3, the state,
+// first); empty when it cannot be read.
+QList<QByteArray> StatFields(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return -1;
+        return {};
     const QByteArray text = stat.readAll();
-    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
+double CpuSeconds(qint64 pid)
+{
+    const QList<QByteArray> fields = StatFields(pid); // utime is field 14, stime 15
     if (fields.size() < 13)
         return -1;
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Page faults that needed no reading from disk: on a fresh process, mostly first touches of
+// memory.
+qint64 MinorFaults(qint64 pid)
+{
+    const QList<QByteArray> fields = StatFields(pid); // minflt is field 10
+    return fields.size() < 8 ? -1 : fields[7].toLongLong();
 }
 
 // Connections that send nothing; the descriptor limit is raised for them.
@@ -197,6 +211,14 @@ public:
         if (HeaderValue(header, "connection") == std::string_view("close"))
             Close();
         return true;
+    }
+
+    // Room for answers of up to this many bytes, its memory touched: an answer read into fresh
+    // memory would time this client's page faults with the server's work.
+    void Reserve(std::size_t bytes)
+    {
+        m_buffer.resize(bytes);
+        m_buffer.clear();
     }
 
     int Status() const { return m_status; }
@@ -766,17 +788,22 @@ int main(int argc, char** argv)
     }
     {
         LoadConnection first(port, requests.front());
+        first.Reserve(std::size_t(64) << 20);
         const double cpuBefore = CpuSeconds(server.processId());
+        const qint64 faultsBefore = MinorFaults(server.processId());
         QElapsedTimer took;
         took.start();
         const bool answered = first.Exchange();
         const double firstMs = took.nsecsElapsed() / 1e6;
         const double firstCpuMs = (CpuSeconds(server.processId()) - cpuBefore) * 1e3;
+        const qint64 firstFaults = MinorFaults(server.processId()) - faultsBefore;
         const QString rowset = answered ? cipher.DecryptSQLData(QString::fromLatin1(
                                               first.Body().data(), qsizetype(first.Body().size())))
                                         : QString();
-        std::printf("answer bytes  %zu, the first in %.1f ms (server CPU %.0f ms)\n",
-                    answered ? first.Body().size() : size_t(0), firstMs, firstCpuMs);
+        std::printf("answer bytes  %zu, the first in %.1f ms (server CPU %.0f ms, %lld page "
+                    "faults)\n",
+                    answered ? first.Body().size() : size_t(0), firstMs, firstCpuMs,
+                    qlonglong(firstFaults));
         std::printf("server pid    %lld\n", server.processId());
         std::printf("statement     %s\n", qPrintable(statement));
         std::printf("viewers       %d\n", std::max(1, viewers));
