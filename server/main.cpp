@@ -21,9 +21,9 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <climits>
-#include <mimalloc.h>
 #include <csignal>
 #include <cstdio>
+#include <mimalloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
