@@ -14,7 +14,6 @@ namespace qvserver
 namespace
 {
 
-constexpr quint64 kCostN = 16384;
 constexpr quint64 kBlockR = 8;
 constexpr quint64 kParallelP = 1;
 constexpr int kSaltBytes = 16;
@@ -41,6 +40,11 @@ bool Derive(const QString& password, const QByteArray& salt, quint64 n, quint64 
                           size_t(hash->size())) == 1;
 }
 
+bool CostReadable(quint64 n)
+{
+    return n >= 2 && n <= (1u << 20) && (n & (n - 1)) == 0;
+}
+
 } // namespace
 
 int PasswordHashSlots()
@@ -56,14 +60,16 @@ QByteArray RandomBytes(int count)
     return bytes;
 }
 
-QString HashPassword(const QString& password)
+QString HashPassword(const QString& password, quint64 costN)
 {
+    if (!CostReadable(costN))
+        throw std::invalid_argument("scrypt's cost must be a power of two from 2 to 2^20");
     const QByteArray salt = RandomBytes(kSaltBytes);
     QByteArray hash;
-    if (!Derive(password, salt, kCostN, kBlockR, kParallelP, &hash))
+    if (!Derive(password, salt, costN, kBlockR, kParallelP, &hash))
         throw std::runtime_error("scrypt failed");
     return QStringLiteral("scrypt$%1$%2$%3$%4$%5")
-        .arg(kCostN)
+        .arg(costN)
         .arg(kBlockR)
         .arg(kParallelP)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
@@ -79,8 +85,7 @@ bool VerifyPassword(const QString& password, const QString& stored)
     const quint64 r = parts[2].toULongLong(&okR);
     const quint64 p = parts[3].toULongLong(&okP);
     // Bounds keep a damaged or hostile row from costing unbounded time or memory.
-    if (!okN || !okR || !okP || n < 2 || n > (1u << 20) || (n & (n - 1)) != 0 || r < 1 || r > 32 ||
-        p < 1 || p > 16)
+    if (!okN || !okR || !okP || !CostReadable(n) || r < 1 || r > 32 || p < 1 || p > 16)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts[4].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[5].toLatin1());

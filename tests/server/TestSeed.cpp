@@ -5,6 +5,15 @@
 
 using namespace qvserver;
 
+namespace
+{
+
+// A small scrypt cost: seeded users sign in in nearly every test. The cost is stored with the
+// hash, so signing in checks them the way it checks the server's own.
+constexpr quint64 kSeedPasswordCost = 16;
+
+} // namespace
+
 int SeedOrganization(const QSqlDatabase& db, const QString& name)
 {
     const int org = Sql(db, QStringLiteral("INSERT INTO organizations (org_name, date_added) "
@@ -47,7 +56,7 @@ SeededUser SeedUser(const QSqlDatabase& db, int organizationSys, const QString& 
                          .Bind(QStringLiteral("org"), organizationSys)
                          .Bind(QStringLiteral("name"), userName)
                          .Bind(QStringLiteral("key"), userName.toCaseFolded())
-                         .Bind(QStringLiteral("hash"), HashPassword(password))
+                         .Bind(QStringLiteral("hash"), HashPassword(password, kSeedPasswordCost))
                          .Scalar()
                          .toInt();
     for (int group : securityGroups)

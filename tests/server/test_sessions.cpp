@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QTest>
+#include <stdexcept>
 #include <thread>
 
 using namespace qvserver;
@@ -59,6 +60,14 @@ void SessionsTest::hashesPasswords()
     QVERIFY(!VerifyPassword(QString(), hash));
     // Each hash has its own salt.
     QVERIFY(HashPassword(QStringLiteral("same")) != HashPassword(QStringLiteral("same")));
+    // Another cost is stored with the hash and read back; one that could not be is refused.
+    const QString cheap = HashPassword(QStringLiteral("pw"), 16);
+    QVERIFY(cheap.startsWith(QStringLiteral("scrypt$16$8$1$")));
+    QVERIFY(VerifyPassword(QStringLiteral("pw"), cheap));
+    QVERIFY(!VerifyPassword(QStringLiteral("pW"), cheap));
+    for (const quint64 unreadable : {quint64(0), quint64(1), quint64(1000), quint64(1) << 21})
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 HashPassword(QStringLiteral("pw"), unreadable));
 }
 
 void SessionsTest::refusesDamagedHashes_data()
