@@ -83,7 +83,6 @@ double ResidentMiB(qint64 pid)
     return -1;
 }
 
-// User and system CPU time of a process in seconds, from /proc (all its threads).
 // The fields of /proc/PID/stat after the command's closing parenthesis (field 3, the state,
 // first); empty when it cannot be read.
 QList<QByteArray> StatFields(qint64 pid)
@@ -95,6 +94,7 @@ QList<QByteArray> StatFields(qint64 pid)
     return text.mid(text.lastIndexOf(')') + 2).split(' ');
 }
 
+// User and system CPU time of a process in seconds, from /proc (all its threads).
 double CpuSeconds(qint64 pid)
 {
     const QList<QByteArray> fields = StatFields(pid); // utime is field 14, stime 15
