@@ -344,12 +344,7 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
                                 connection.Body().data(), qsizetype(connection.Body().size())))
                             .isEmpty();
             };
-            if (!connection.Exchange() || connection.Status() != 200 || connection.Body().empty() ||
-                (cipher && !deciphers()))
-                ++failures;
-            else if (cipher)
-                known = connection.Body();
-            warmed.arrive_and_wait();
+            // The first answer always deciphered (the clock has not started yet).
             const auto checkNow = [&] {
                 if (known.empty())
                     return true;
@@ -358,10 +353,7 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
                 return now - last > std::chrono::nanoseconds(kCheckEvery).count() &&
                        lastCheck.compare_exchange_strong(last, now);
             };
-            while (next.fetch_add(1) < requestCount && wall.nsecsElapsed() < deadline) {
-                const auto start = std::chrono::steady_clock::now();
-                const bool answered = connection.Exchange();
-                const auto end = std::chrono::steady_clock::now();
+            const auto judge = [&](bool answered) {
                 if (!answered || connection.Status() != 200 || connection.Body().empty())
                     ++failures;
                 else if (cipher && connection.Body() != known && checkNow()) {
@@ -370,6 +362,14 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
                     else
                         known = connection.Body();
                 }
+            };
+            judge(connection.Exchange());
+            warmed.arrive_and_wait();
+            while (next.fetch_add(1) < requestCount && wall.nsecsElapsed() < deadline) {
+                const auto start = std::chrono::steady_clock::now();
+                const bool answered = connection.Exchange();
+                const auto end = std::chrono::steady_clock::now();
+                judge(answered);
                 mine.push_back(std::chrono::duration<double, std::milli>(end - start).count());
                 if (answered)
                     firstBytes.push_back(
