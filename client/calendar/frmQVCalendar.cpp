@@ -307,11 +307,7 @@ void frmQVCalendar::Form_Load()
             cmdManage->hide();
         cmdManage->setText(QStringLiteral("&Manage Resources"));
         cmdManage->setToolTip(QStringLiteral("Click here to manage Resources"));
-        cmdManage->setGeometry(cmdFilterResources->x() + cmdFilterResources->width() +
-                                   TwipsToPixels(100),
-                               cmdManage->y(), cmdFilterResources->width(), cmdManage->height());
-        SetLeftTwips(cmdSelectAll, LeftTwips(cmdManage));
-        SetLeftTwips(cmdUnselectAll, LeftTwips(cmdSelectAll) + WidthTwips(cmdSelectAll) + 100);
+        PlaceResourceButtons();
         cmdAddEvent->setText(QStringLiteral("&New Event"));
         cmdAddEvent->setToolTip(QStringLiteral("Click to add a new Event"));
         BuildResourceFilter();
@@ -519,11 +515,41 @@ void frmQVCalendar::Form_Resize()
     SetTopTwips(fmeDateSelection, HeightTwips(fmeListView) - 500);
     SetLeftTwips(cmdPrint, width - WidthTwips(cmdPrint) - 200);
 
+    PlaceName();
+}
+
+// The resource calendar's buttons in a row, each as wide as its caption needs: the Filter
+// button at its place, then Manage as wide as it, or Select All and Unselect All.
+void frmQVCalendar::PlaceResourceButtons()
+{
+    const auto fitted = [](QPushButton* button, int width) {
+        button->resize(std::max(width, button->sizeHint().width()), button->height());
+    };
+    const auto after = [](QPushButton* button, const QPushButton* before) {
+        button->move(before->geometry().right() + 1 + TwipsToPixels(100), button->y());
+    };
+    fitted(cmdFilterResources, cmdFilterResources->width());
+    after(cmdManage, cmdFilterResources);
+    fitted(cmdManage, cmdFilterResources->width());
+    after(cmdSelectAll, cmdFilterResources);
+    fitted(cmdSelectAll, cmdSelectAll->width());
+    after(cmdUnselectAll, cmdSelectAll);
+    fitted(cmdUnselectAll, cmdUnselectAll->width());
+    PlaceName();
+}
+
+// The calendar's name centred over the views, or left-aligned clear of the buttons beside it.
+void frmQVCalendar::PlaceName()
+{
     lblName->adjustSize();
+    int clear = 5600;
+    for (const QPushButton* beside : {cmdFilterResources, cmdManage, cmdSelectAll, cmdUnselectAll})
+        if (!beside->isHidden())
+            clear = std::max(clear, LeftTwips(beside) + WidthTwips(beside) + 100);
     int left = LeftTwips(fmeDayView) + WidthTwips(fmeDayView) / 2 - WidthTwips(lblName) / 2;
-    if (left < 5600) {
+    if (left < clear) {
         lblName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        left = 5600;
+        left = clear;
     } else {
         lblName->setAlignment(Qt::AlignCenter);
     }

@@ -58,6 +58,8 @@ public:
     void FillCalendarName(bool blnRefreshCalendar);
     void cboCalendarName_SelectionChange(int entry);
     void Form_Resize();
+    void PlaceResourceButtons();
+    void PlaceName();
     void Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
     void Form_Unload();
     void cmdClose_Click();

@@ -64,6 +64,7 @@ void frmQVCalendar::cmdFilterResources_Click()
         cmdManage->hide();
         cmdSelectAll->show();
         cmdUnselectAll->show();
+        PlaceResourceButtons();
         if (ucResourceTree) {
             ucResourceTree->setGeometry(fmeDayView->geometry());
             ucResourceTree->show();
@@ -77,6 +78,7 @@ void frmQVCalendar::cmdFilterResources_Click()
         cmdManage->setVisible(QVMain::ActiveUser().CheckSecurity(QVUser::Administrator));
         cmdSelectAll->hide();
         cmdUnselectAll->hide();
+        PlaceResourceButtons();
         if (lngCurrentView == 2)
             BuildListEvents();
         else if (lngCurrentView == 1)

@@ -50,7 +50,8 @@ bool PlacedByHand(const QWidget* widget)
 int PushButtonWidth(const QPushButton* button)
 {
     const QStyle* style = button->style();
-    int width = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&')) +
+    // A caption of several lines is as wide as its longest.
+    int width = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() +
                 style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
                 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
     if (!button->icon().isNull())

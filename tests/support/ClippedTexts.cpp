@@ -74,7 +74,9 @@ bool LabelFits(const QLabel* label)
                    QStyle::alignedRect(label->layoutDirection(), label->alignment(), text, room));
 }
 
-bool ButtonFits(QAbstractButton* button)
+// Where a push button, check box or radio button draws its caption (and icon), in its own
+// coordinates, and the room its style gives it; no room for other buttons.
+QRect ButtonCaption(QAbstractButton* button, QRect& room)
 {
     QStyleOptionButton option;
     option.initFrom(button);
@@ -87,20 +89,40 @@ bool ButtonFits(QAbstractButton* button)
     else if (qobject_cast<QRadioButton*>(button))
         contents = QStyle::SE_RadioButtonContents;
     else if (!qobject_cast<QPushButton*>(button))
-        return true;
+        return room = QRect();
     if (auto* push = qobject_cast<QPushButton*>(button); push && push->autoDefault())
         option.features |= QStyleOptionButton::AutoDefaultButton;
-    const QRect room = button->style()->subElementRect(contents, &option, button);
-    int width = button->fontMetrics().horizontalAdvance(Shown(button->text()));
+    room = button->style()->subElementRect(contents, &option, button);
+    // A caption of several lines is as wide as its longest.
+    int width = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
     if (!button->icon().isNull())
         width += button->iconSize().width() + 4;
-    if (width > room.width())
-        return false;
-    return InSight(button, QStyle::alignedRect(button->layoutDirection(),
-                                               contents == QStyle::SE_PushButtonContents
-                                                   ? Qt::AlignCenter
-                                                   : Qt::AlignLeft | Qt::AlignVCenter,
-                                               QSize(width, room.height()), room));
+    return QStyle::alignedRect(button->layoutDirection(),
+                               contents == QStyle::SE_PushButtonContents
+                                   ? Qt::AlignCenter
+                                   : Qt::AlignLeft | Qt::AlignVCenter,
+                               QSize(width, room.height()), room);
+}
+
+bool ButtonFits(QAbstractButton* button)
+{
+    QRect room;
+    const QRect caption = ButtonCaption(button, room);
+    return !room.isValid() || (caption.width() <= room.width() && InSight(button, caption));
+}
+
+// A push button drawn over an earlier sibling's caption, if any.
+QPushButton* ButtonOver(QPushButton* button)
+{
+    QRect room;
+    const QRect caption = ButtonCaption(button, room).translated(button->pos());
+    const QObjectList& siblings = button->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(button) + 1; i < siblings.size(); ++i) {
+        auto* over = qobject_cast<QPushButton*>(siblings.at(i));
+        if (over && over->isVisible() && over->geometry().intersects(caption))
+            return over;
+    }
+    return nullptr;
 }
 
 // A line edit's text shows whole where it needs no scrolling: its two-pixel margins each side
@@ -134,6 +156,11 @@ QStringList ClippedTexts(QWidget& window)
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
         if (visible(button) && !button->text().isEmpty() && !ButtonFits(button))
             clipped << Name(button, button->text());
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (const QPushButton* over =
+                visible(button) && !button->text().isEmpty() ? ButtonOver(button) : nullptr)
+            clipped << Name(button, button->text()) + QStringLiteral(" (under ") +
+                           Name(over, over->text()) + u')';
     for (QGroupBox* group : window.findChildren<QGroupBox*>())
         if (visible(group) && !group->title().isEmpty() &&
             group->fontMetrics().horizontalAdvance(Shown(group->title())) + 12 > group->width())

@@ -2,6 +2,7 @@
 #include "ClippedTexts.h"
 #include "Dialogs.h"
 #include "QVIndexTab.h"
+#include "QVMain.h"
 #include "Screens.h"
 #include "frmOutlookImport.h"
 #include "frmQVAbout.h"
@@ -63,6 +64,12 @@ template <class T> Opened Loaded()
     return {&T::Form(), [] { T::Unload(); }};
 }
 
+// The calendar as the program opens it: the user's own (0) or the resources' (1).
+template <int Type> Opened Calendar()
+{
+    return {&frmQVCalendar::Open(QVMain::ActiveContact(), Type), [] { frmQVCalendar::Unload(); }};
+}
+
 template <class T> Opened Owned()
 {
     QPointer<QWidget> window = new T;
@@ -82,7 +89,8 @@ const QList<std::pair<const char*, std::function<Opened()>>>& Windows()
         {"frmQVOrganizationOperationHours", Loaded<frmQVOrganizationOperationHours>},
         {"frmQVContactDetails", Loaded<frmQVContactDetails>},
         {"frmOutlookImport", Loaded<frmOutlookImport>},
-        {"frmQVCalendar", Loaded<frmQVCalendar>},
+        {"frmQVCalendar", Calendar<0>},
+        {"frmQVCalendar-resources", Calendar<1>},
         {"frmQVContactSelection", Loaded<frmQVContactSelection>},
         {"frmQVLeaveNote", Loaded<frmQVLeaveNote>},
         {"frmQVReadNotes", Loaded<frmQVReadNotes>},

@@ -51,6 +51,17 @@ private slots:
         QTRY_VERIFY(caption->width() >= caption->sizeHint().width());
         check->setGeometry(60, 40, 40, 17);
         QVERIFY(check->width() >= check->sizeHint().width());
+
+        // A caption of two lines needs the width of its longer line only.
+        QWidget twoLines;
+        twoLines.setFixedSize(200, 60);
+        auto* hours = new QPushButton(QStringLiteral("&Manage Hours\nof Operation"), &twoLines);
+        const int line = hours->fontMetrics().horizontalAdvance(QStringLiteral("Manage Hours"));
+        const QRect place(10, 10, line + 24, 40);
+        hours->setGeometry(place);
+        twoLines.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&twoLines));
+        QCOMPARE(hours->geometry(), place);
     }
 
     // What holds a control grows with it: a frame it is drawn over, a parent that a layout
