@@ -507,9 +507,12 @@ void TestGatewayRequest::firstFailureBox()
         QTRY_VERIFY(!frmQVMain::IfLoaded());
     }
 
-    // A later failure shows no second box.
+    // A later failure shows no second box (the options window may have put back the saved
+    // address, where a server may listen).
     m_boxes.clear();
     Gateway().ExitingProgram = true;
+    QVMain::Settings().SetWebAddress(
+        QStringLiteral("http://127.0.0.1:%1").arg(ClosedLoopbackPort()));
     sql = QStringLiteral("EXECUTE qv_VersionCheck");
     QVERIFY(!Gateway().LoadADOFromWeb(sql, estimate));
     QVERIFY(m_boxes.isEmpty());
