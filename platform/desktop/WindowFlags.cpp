@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace desktop
 {
@@ -15,15 +16,18 @@ bool IsWindow(const QWidget* window)
     return window && window->isWindow();
 }
 
-// Qt hides a window whose flags change (and keeps its place); a shown window is shown again.
+// A shown window takes its new flags in place. Set through the widget, they would hide it and
+// show it again, which ends a dialog's modal run and moves the window.
 void ChangeFlags(QWidget* window, Qt::WindowFlags flags)
 {
     if (flags == window->windowFlags())
         return;
-    const bool visible = window->isVisible();
+    if (window->isVisible() && window->windowHandle()) {
+        window->overrideWindowFlags(flags);
+        window->windowHandle()->setFlags(flags);
+        return;
+    }
     window->setWindowFlags(flags);
-    if (visible)
-        window->show();
 }
 
 // Refuses the close requests that come from outside the program while it sits on a window.

@@ -13,6 +13,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
@@ -61,6 +62,7 @@ private slots:
     void closeButton_data();
     void closeButton();
     void closeButtonOfNoWindow();
+    void closeButtonOfRunningDialog();
     void hideMouseCursor();
     void browseForFolderAnswered();
     void browseForFolderPicker_data();
@@ -189,6 +191,30 @@ void TestDesktop::closeButton()
     Functions().EnableDisableFormCloseButton(window.get(), false);
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
+}
+
+// A dialog run modally keeps running while its close box is taken away and given back, and
+// its shown window takes the change.
+void TestDesktop::closeButtonOfRunningDialog()
+{
+    QDialog dialog;
+    dialog.setGeometry(50, 60, 200, 100);
+    bool shownWithoutClose = false;
+    bool stillShown = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        Functions().EnableDisableFormCloseButton(&dialog, false);
+        shownWithoutClose = dialog.isVisible() &&
+                            !dialog.windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint);
+        Functions().EnableDisableFormCloseButton(&dialog, true);
+        QTimer::singleShot(0, &dialog, [&] {
+            stillShown = dialog.isVisible();
+            dialog.accept();
+        });
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY(shownWithoutClose);
+    QVERIFY(stillShown);
+    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
 
 void TestDesktop::closeButtonOfNoWindow()
