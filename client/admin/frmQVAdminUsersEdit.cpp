@@ -337,7 +337,9 @@ void frmQVAdmin::cmdCancelUser_Click()
         }
         TabStatus(true, true);
         UserTabSelect(true);
+        // Back at the list, Edit serves again (an add left it disabled).
         cmdEditUser->setText(QStringLiteral("&Edit"));
+        cmdEditUser->setEnabled(true);
         cmdNewUser->setText(QStringLiteral("&New"));
     });
 }

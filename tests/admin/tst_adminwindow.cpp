@@ -670,6 +670,14 @@ private slots:
         QCOMPARE(admin.cmdEditUser->text(), QString("&Edit"));
         QVERIFY(admin.isVisible());
         QVERIFY(fx.Sent("EXEC qv_InsertUpdateUser").isEmpty());
+
+        // An add given up gives the list its Edit back.
+        admin.cmdNewUser->click();
+        QVERIFY(!admin.cmdEditUser->isEnabled());
+        admin.cmdCancelUser->click();
+        QVERIFY(admin.fmeUsersTab->isVisible());
+        QVERIFY(admin.cmdEditUser->isEnabled());
+        QCOMPARE(admin.cmdNewUser->text(), QString("&New"));
     }
 
     void disablesAndEnables_data()
