@@ -47,7 +47,8 @@ frmQVTimeRecordReview::frmQVTimeRecordReview()
     setObjectName(QStringLiteral("frmQVTimeRecordReview"));
     setWindowTitle(QStringLiteral("Review Time Records"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(TwipsToPixels(5460), TwipsToPixels(8025) - TwipsToPixels(400));
+    // The design's outer size as the client size: its Close button then lies whole below the grid.
+    setFixedSize(TwipsToPixels(5460), TwipsToPixels(8025));
 
     Place(new QLabel(QStringLiteral("Name:"), this), 450, 210, 1020, 240);
     cboEmployee = new QComboBox(this);
@@ -76,7 +77,7 @@ frmQVTimeRecordReview::frmQVTimeRecordReview()
     sprTimeDetails->setObjectName(QStringLiteral("sprTimeDetails"));
     Place(sprTimeDetails, 615, 1575, 4140, 5715);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    Place(cmdClose, 2115, 7485 - 400, 1300, 450);
+    Place(cmdClose, 2115, 7485, 1300, 450);
 
     connect(cboEmployee, &QComboBox::activated, this, &frmQVTimeRecordReview::cboEmployee_Click);
     connect(datStart, &QDateEdit::dateChanged, this, &frmQVTimeRecordReview::datRange_Change);

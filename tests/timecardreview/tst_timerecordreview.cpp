@@ -105,6 +105,9 @@ void tst_TimeRecordReview::ownRecordWithoutRights()
     QCOMPARE(grid.Text(16, 2), QStringLiteral("Totals:"));
     QCOMPARE(grid.Text(16, 3), QStringLiteral("17.00"));
     window.show();
+    // The Close button lies whole below the grid, inside the window.
+    QVERIFY(window.cmdClose->geometry().top() > window.sprTimeDetails->geometry().bottom());
+    QVERIFY(window.rect().contains(window.cmdClose->geometry()));
     QVERIFY(SaveScreen(window, QStringLiteral("frmQVTimeRecordReview")));
 }
 
