@@ -62,6 +62,17 @@ int WriteBlock(SpreadGrid& grid, int row, const Block& block, const payrollhours
     return grid.MaxRows() + 1;
 }
 
+void NumberRows(SpreadGrid& grid)
+{
+    for (int row = 2; row <= grid.MaxRows(); ++row) {
+        const QString number = QString::number(row - 1);
+        if (QTableWidgetItem* header = grid.verticalHeaderItem(row - 1))
+            header->setText(number);
+        else
+            grid.setVerticalHeaderItem(row - 1, new QTableWidgetItem(number));
+    }
+}
+
 QVector<payrollexport::TableRow> ReadRows(const SpreadGrid& grid)
 {
     QVector<payrollexport::TableRow> rows;

@@ -39,6 +39,9 @@ struct Block {
 // totals. Answers the row after the block.
 int WriteBlock(SpreadGrid& grid, int row, const Block& block, const payrollhours::Employee& hours);
 
+// Numbers the data rows in the row header from 1; the hidden date row is not counted.
+void NumberRows(SpreadGrid& grid);
+
 // The data rows from row 2 on, as the export walks them.
 QVector<payrollexport::TableRow> ReadRows(const SpreadGrid& grid);
 

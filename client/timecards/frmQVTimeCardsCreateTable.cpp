@@ -171,6 +171,7 @@ void frmQVTimeCardsCreate::GeneratePayrollData()
         // wrote.
         if (!frame.Ended() && grid.MaxRows() >= row)
             grid.SetMaxRows(row - 1);
+        paidtimetable::NumberRows(grid);
         grid.SetReDraw(true);
     } while (alive && m_rebuildAsked && !frame.Ended() && !m_closeAsked);
     QApplication::restoreOverrideCursor();

@@ -125,6 +125,8 @@ private slots:
     void firstOpening();
     void savedEmployeeLists();
     void typingOverADay();
+    void dataRowsNumberedFromOne_data();
+    void dataRowsNumberedFromOne();
     void managePayrollTypes();
     void exportOptionReactions();
     void storedExportOptions_data();
@@ -318,6 +320,46 @@ void tst_TimeCardsCreate::typingOverADay()
     QTRY_COMPARE(grid.Text(5, 6), QStringLiteral("1.5"));
     QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 2);
     QVERIFY(m_fixture.boxes.isEmpty());
+}
+
+void tst_TimeCardsCreate::dataRowsNumberedFromOne_data()
+{
+    QTest::addColumn<QList<int>>("first");
+    QTest::addColumn<QList<int>>("then"); // ticked after going back; empty: no second build
+    QTest::newRow("one build") << QList<int>{0, 1, 2} << QList<int>{};
+    QTest::newRow("fewer rows the second time") << QList<int>{0, 1, 2} << QList<int>{2};
+    QTest::newRow("more rows the second time") << QList<int>{1} << QList<int>{0, 1, 2};
+}
+
+// The row header counts the data rows from 1, the hidden date row left out, however often
+// the table is laid out again.
+void tst_TimeCardsCreate::dataRowsNumberedFromOne()
+{
+    QFETCH(QList<int>, first);
+    QFETCH(QList<int>, then);
+    frmQVTimeCardsCreate& wizard = Open();
+    ToTable(wizard, first);
+    if (!then.isEmpty()) {
+        wizard.cmdBack->click();
+        wizard.cmdBack->click();
+        QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 0);
+        for (int index : first)
+            wizard.lstContactNames->SetSelected(index, false);
+        ToTable(wizard, then);
+    }
+    const SpreadGrid& grid = *wizard.sprTimeDetails;
+    const QList<int>& ticked = then.isEmpty() ? first : then;
+    QVERIFY(grid.MaxRows() >= 1 + ticked.size());
+    QVERIFY(grid.RowHidden(1));
+    QStringList shown;
+    QStringList expected;
+    for (int row = 2; row <= grid.MaxRows(); ++row) {
+        QVERIFY(!grid.RowHidden(row) && !grid.Text(row, 1).isEmpty());
+        shown << grid.model()->headerData(row - 1, Qt::Vertical).toString();
+        expected << QString::number(row - 1);
+    }
+    QCOMPARE(shown, expected);
+    QCOMPARE(grid.Text(2, 0), QStringLiteral("1"));
 }
 
 // Manage Payroll Types shows the payroll types window modally; once it closes the three
