@@ -238,7 +238,8 @@ void WatchHeader(QHeaderView* header)
     };
     QObject::connect(header, &QHeaderView::sectionResized, header, later);
     QObject::connect(header, &QHeaderView::sectionCountChanged, header, later);
-    QObject::connect(header, &QHeaderView::headerDataChanged, header, later);
+    if (QAbstractItemModel* model = header->model())
+        QObject::connect(model, &QAbstractItemModel::headerDataChanged, header, later);
     FitSections(header);
 }
 

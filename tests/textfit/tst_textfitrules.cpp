@@ -119,6 +119,10 @@ private slots:
         QHeaderView* header = grid.horizontalHeader();
         grid.setColumnWidth(0, 10);
         QTRY_COMPARE(grid.columnWidth(0), header->sectionSizeHint(0));
+        // A title changed later widens its column again.
+        grid.setHorizontalHeaderItem(0,
+                                     new QTableWidgetItem(QStringLiteral("Customizable by all")));
+        QTRY_COMPARE(grid.columnWidth(0), header->sectionSizeHint(0));
         grid.setColumnWidth(2, 6);
         grid.setColumnWidth(1, 0);
         QCoreApplication::processEvents();
