@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "PaidTime.h"
+#include "PrinterChoice.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -397,7 +398,7 @@ void frmQVStatusHistoryReview::cmdPrint_Click()
         printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
         QTextDocument document;
         document.setHtml(html);
-        document.print(&printer);
+        desktop::PrintDocument(document, printer);
     });
 }
 

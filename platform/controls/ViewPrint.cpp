@@ -1,5 +1,7 @@
 #include "ViewPrint.h"
 
+#include "PrinterChoice.h"
+
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -7,7 +9,7 @@ bool PrintView(QPagedPaintDevice& device, const QString& title, const QString& s
                const QSize& viewSize, bool fit, const std::function<void(QPainter&)>& draw)
 {
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!desktop::BeginPrint(painter, device))
         return false;
     const QRect page = painter.viewport();
     QFont titleFont = painter.font();

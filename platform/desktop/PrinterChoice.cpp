@@ -1,12 +1,37 @@
 #include "PrinterChoice.h"
 
 #include "DesktopRequests.h"
+#include "Dialogs.h"
 
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextDocument>
 
 namespace desktop
 {
+namespace
+{
+
+// What Qt leaves when the system has no printer: a PDF printer that has no file to write.
+bool NoPrinter(const QPagedPaintDevice& device)
+{
+    const auto* printer = dynamic_cast<const QPrinter*>(&device);
+    return printer && printer->outputFormat() == QPrinter::PdfFormat &&
+           printer->outputFileName().isEmpty();
+}
+
+void TellNotPrinted(const QPagedPaintDevice& device)
+{
+    dialogs::MsgBox(NoPrinter(device)
+                        ? QStringLiteral("The page could not be printed because no printer is "
+                                         "available.")
+                        : QStringLiteral("The page could not be printed because the printer could "
+                                         "not be started."),
+                    dialogs::vbOKOnly + dialogs::vbExclamation);
+}
+
+} // namespace
 
 QPrinter& CurrentPrinter()
 {
@@ -31,6 +56,27 @@ bool SelectPrinter(QWidget* owner)
         return false;
     QPrintDialog choice(&printer, owner);
     return choice.exec() == QDialog::Accepted;
+}
+
+bool BeginPrint(QPainter& painter, QPagedPaintDevice& device)
+{
+    // Qt's PDF printer without a file stays active after a failed start and then refuses every
+    // change, a file chosen later too: it is not started at all.
+    if (!NoPrinter(device) && painter.begin(&device))
+        return true;
+    TellNotPrinted(device);
+    return false;
+}
+
+bool PrintDocument(const QTextDocument& document, QPrinter& printer)
+{
+    // The document starts its own painter and does not say whether it could.
+    if (NoPrinter(printer)) {
+        TellNotPrinted(printer);
+        return false;
+    }
+    document.print(&printer);
+    return true;
 }
 
 } // namespace desktop

@@ -125,7 +125,7 @@ public:
 
     // Prints the visible rows and columns with their colours, grid lines and column headers.
     // The header's "/n" starts a new line and "/c" centres the line it begins; the margins
-    // are in twips. Answers false when the printer could not be started.
+    // are in twips. Answers false, with the user told, when the printer could not be started.
     bool Print(QPrinter& printer, const QString& header, int marginTwips);
     // What a print shows besides the visible cells.
     struct PrintOptions {

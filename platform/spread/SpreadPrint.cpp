@@ -1,6 +1,7 @@
 // Printing of the grid: a header of centred or left lines, then the visible columns and rows
 // page by page, each page under the header and the column headers, with an optional footer.
 
+#include "PrinterChoice.h"
 #include "SpreadGrid.h"
 
 #include <QHeaderView>
@@ -63,7 +64,7 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
     if (!options.colour)
         printer.setColorMode(QPrinter::GrayScale);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!desktop::BeginPrint(painter, printer))
         return false;
 
     QList<int> columns;

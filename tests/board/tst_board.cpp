@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "PanelStatusBar.h"
+#include "PrinterChoice.h"
 #include "QVSpreadColumns.h"
 #include "QVStatusRow.h"
 #include "Screens.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -231,6 +233,31 @@ private slots:
         QVERIFY(!board.gridStatus->ColHidden(C::CustomerName));
         QCOMPARE(board.gridStatus->Text(0, C::CustomerName), QStringLiteral("Customer"));
         QCOMPARE(board.windowTitle(), QStringLiteral("Quorvane My Customers View"));
+    }
+
+    // The P button where no printer is available (what Qt leaves where the system has none)
+    // tells the user so, once, and leaves the button usable.
+    void printWithoutAPrinterTellsTheUser()
+    {
+        QList<dialogs::BoxRequest> boxes;
+        dialogs::SetAnswerer([&](const dialogs::BoxRequest& box) {
+            boxes.append(box);
+            return int(dialogs::vbOK);
+        });
+        QPrinter& printer = desktop::CurrentPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString());
+        m_server.AnswerWith(boardrows::Staff(3));
+        frmQVView& board = Board();
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QTest::mouseClick(board.cmdPrintGrid, Qt::LeftButton);
+        dialogs::SetAnswerer([](const dialogs::BoxRequest&) { return int(dialogs::vbOK); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].prompt,
+                 QStringLiteral("The page could not be printed because no printer is available."));
+        QCOMPARE(boxes[0].flags, dialogs::vbOKOnly + dialogs::vbExclamation);
+        QVERIFY(board.cmdPrintGrid->isEnabled());
     }
 
     // The accepted own status shows on the own row at once; the next load shows the server's.

@@ -583,9 +583,19 @@ void tst_CalendarList::printsEachView()
                 .filePath(QStringLiteral("screens/calendar-%1.pdf").arg(names[view]));
         QDir().mkpath(QFileInfo(file).path());
         QFile::remove(file);
+        // Without a printer (what Qt leaves where the system has none) the user is told.
+        printer.setOutputFileName(QString());
+        m_boxes.clear();
+        window.cmdPrint_Click();
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].prompt,
+                 QStringLiteral("The page could not be printed because no printer is available."));
+        QCOMPARE(m_boxes[0].flags, dialogs::vbOKOnly + dialogs::vbExclamation);
         printer.setOutputFileName(file);
+        m_boxes.clear();
         window.cmdPrint_Click();
         QVERIFY2(QFileInfo(file).size() > 1000, qPrintable(file));
+        QVERIFY(m_boxes.isEmpty());
     }
     QVERIFY(window.ctDays->ReportTitle.startsWith(
         QStringLiteral("Quorvane Resource Calendar Day View for ")));
