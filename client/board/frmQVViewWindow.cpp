@@ -1,6 +1,6 @@
-// The board window's place and size, full-screen mode, close and minimise: both of these take it
-// off the screen while the program runs on in the tray; in full-screen mode a close only leaves
-// full-screen mode.
+// The board window's place, size and full-screen mode; its close and minimise, which take it off
+// the screen while the program runs on in the tray (in full-screen mode a close only leaves
+// full-screen mode).
 
 #include "PanelStatusBar.h"
 #include "QVMain.h"
@@ -85,8 +85,8 @@ void frmQVView::ApplyFullScreenMode()
             if (m_maximizedBeforeFullScreen)
                 setWindowState(Qt::WindowNoState);
             ShowTitleBar(false);
-            // Nothing of the tool bar shows: the smallest size must not hold the window larger
-            // than the screen.
+            // On a narrow screen the tool bar's end is cut off rather than the window held
+            // larger than the screen by its smallest size.
             setMinimumSize(0, 0);
             setWindowState(Qt::WindowMaximized);
         } else {
