@@ -268,8 +268,7 @@ void frmQVView::ToggleFullScreenMode()
 {
     QVSettings& settings = QVMain::Settings();
     settings.FullScreenMode = !settings.FullScreenMode;
-    ShowTitleBar(!settings.FullScreenMode);
-    ResizeControls();
+    ApplyFullScreenMode();
 }
 
 bool frmQVView::eventFilter(QObject* watched, QEvent* event)

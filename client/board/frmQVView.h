@@ -349,6 +349,9 @@ private:
     // else the default size centred on the screen; never smaller than SmallestSize.
     void PlaceWindow();
     void KeepGeometry();
+    // Takes the window into full-screen mode (without title bar, maximised to the screen's
+    // free area) or back to the size, place and state it had before, as the setting says.
+    void ApplyFullScreenMode();
     // One load as it was asked for: its arguments, the screen and view of that moment, and
     // what runs once its rows are shown.
     struct LoadRequest {
@@ -407,4 +410,7 @@ private:
     bool m_inRefreshTick = false;
     int m_tabGroupsHeight = 0;
     int m_marqueeLeft = 0;
+    // The window as it was before full-screen mode: normal geometry and whether maximised.
+    QRect m_geometryBeforeFullScreen;
+    bool m_maximizedBeforeFullScreen = false;
 };

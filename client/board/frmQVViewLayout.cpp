@@ -13,7 +13,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
-#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -62,11 +61,13 @@ void frmQVView::ResizeControls()
 
     if (settings.FullScreenMode) {
         gridStatus->SetScrollBars(Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff);
-        const QRect screenRect = screen() ? screen()->geometry() : rect();
-        Move(fmeMain, 0, 0, Twips(screenRect.width()), Twips(screenRect.height()));
-        Move(gridStatus, 0, 0, Twips(screenRect.width()), Twips(screenRect.height()));
-        Move(ctGuestLog, 0, 0, Twips(screenRect.width()), Twips(screenRect.height()));
-        m_tabGroupsHeight = Twips(screenRect.height());
+        // The window fills the screen: the frame, the grid and the guest list take the whole
+        // content area. Placed past its edge they would make the window grow past the screen.
+        const QRect area = centralWidget()->rect();
+        for (QWidget* covering : {static_cast<QWidget*>(fmeMain), static_cast<QWidget*>(gridStatus),
+                                  static_cast<QWidget*>(ctGuestLog)})
+            covering->setGeometry(area);
+        m_tabGroupsHeight = Twips(area.height());
         gridStatus->SetActiveCell(1, 1);
     } else {
         // The view tab strip follows the main frame's new size at once.
@@ -130,8 +131,9 @@ void frmQVView::LoadMarquee()
     lblMarquee->adjustSize();
     const int h = Twips(lblMarquee->height());
     const int frameWidth = Twips(fmeMain->width()) - 20;
+    // In full-screen mode the main frame covers the content area at the foot of the window.
     const int frameTop =
-        settings.FullScreenMode ? Twips(height()) - h - 50 : Twips(fmeMain->height()) - h;
+        settings.FullScreenMode ? Twips(fmeMain->height()) - h - 50 : Twips(fmeMain->height()) - h;
     Move(fmeMarquee, 10, frameTop, frameWidth, h);
     for (QWidget* shortened :
          {static_cast<QWidget*>(TabCategories), static_cast<QWidget*>(gridStatus),

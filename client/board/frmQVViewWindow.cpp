@@ -1,5 +1,6 @@
-// The board window's close and minimise: both take it off the screen while the program runs
-// on in the tray; in full-screen mode a close only leaves full-screen mode.
+// The board window's place, size and full-screen mode; its close and minimise, which take it off
+// the screen while the program runs on in the tray (in full-screen mode a close only leaves
+// full-screen mode).
 
 #include "PanelStatusBar.h"
 #include "QVMain.h"
@@ -18,6 +19,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 namespace
 {
@@ -70,6 +72,44 @@ void frmQVView::KeepGeometry()
 {
     if (isVisible() && windowState() == Qt::WindowNoState && !QVMain::Settings().FullScreenMode)
         LastGeometry() = geometry();
+}
+
+void frmQVView::ApplyFullScreenMode()
+{
+    const bool fullScreen = QVMain::Settings().FullScreenMode;
+    if (fullScreen != blnTitleBarHidden) {
+        if (fullScreen) {
+            m_maximizedBeforeFullScreen = isMaximized();
+            m_geometryBeforeFullScreen =
+                m_maximizedBeforeFullScreen ? normalGeometry() : geometry();
+            if (m_maximizedBeforeFullScreen)
+                setWindowState(Qt::WindowNoState);
+            ShowTitleBar(false);
+            // On a narrow screen the tool bar's end is cut off rather than the window held
+            // larger than the screen by its smallest size.
+            setMinimumSize(0, 0);
+            setWindowState(Qt::WindowMaximized);
+        } else {
+            ShowTitleBar(true);
+            setWindowState(Qt::WindowNoState);
+            setMinimumSize(SmallestSize());
+            QRect place = m_geometryBeforeFullScreen;
+            if (const QScreen* shown = screen(); shown && place.isValid()) {
+                // Back inside the screen's free area, should the screens have changed.
+                const QRect area = shown->availableGeometry();
+                place.setSize(place.size().boundedTo(area.size()).expandedTo(minimumSize()));
+                place.moveLeft(std::clamp(place.left(), area.left(),
+                                          std::max(area.left(), area.right() + 1 - place.width())));
+                place.moveTop(std::clamp(place.top(), area.top(),
+                                         std::max(area.top(), area.bottom() + 1 - place.height())));
+            }
+            if (place.isValid())
+                setGeometry(place);
+            if (m_maximizedBeforeFullScreen)
+                setWindowState(Qt::WindowMaximized);
+        }
+    }
+    ResizeControls();
 }
 
 void frmQVView::moveEvent(QMoveEvent* event)

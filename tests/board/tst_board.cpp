@@ -679,6 +679,82 @@ private slots:
         board.hide();
     }
 
+    // Full-screen mode (Alt+Enter, and again to leave) fills the free area of the board's
+    // screen and no more, the grid covering the content area; leaving it gives the window
+    // back its size, place and state.
+    void fullScreenFillsTheScreenAndComesBack_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("marquee");
+        QTest::addColumn<bool>("maximized");
+        QTest::addRow("standard") << "ViewChoiceStandard" << false << false;
+        QTest::addRow("mini, marquee") << "ViewChoiceMini" << true << false;
+        QTest::addRow("mini, maximised") << "ViewChoiceMini" << false << true;
+        QTest::addRow("guest log, marquee") << "ViewChoiceGuestLog" << true << false;
+    }
+    void fullScreenFillsTheScreenAndComesBack()
+    {
+        QFETCH(QString, view);
+        QFETCH(bool, marquee);
+        QFETCH(bool, maximized);
+        m_server.AnswerWith(boardrows::Staff(24));
+        QVSettings& settings = QVMain::Settings();
+        settings.MarqueeText = marquee ? QStringLiteral("Welcome") : QString();
+        settings.MarqueeFontSize = 12;
+        settings.MarqueeScrolling = false;
+        settings.MarqueeFullScreenOnly = 1;
+        frmQVView& board = Board();
+        const QRect area = board.screen()->availableGeometry();
+        const QRect before(area.topLeft() + QPoint(60, 40), board.minimumSize() + QSize(40, 30));
+        QVERIFY(area.contains(before));
+        board.setGeometry(before);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        board.ActiveView = 1;
+        QVERIFY(board.SelectViewTab(view));
+        if (maximized) {
+            board.showMaximized();
+            QTRY_VERIFY(board.isMaximized());
+        }
+        const QRect normal = board.normalGeometry();
+
+        QTest::keyClick(&board, Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(settings.FullScreenMode);
+        QTRY_COMPARE(board.frameGeometry(), area);
+        QTest::qWait(50);
+        QCOMPARE(board.frameGeometry(), area);
+        QCOMPARE(board.windowTitle(), QString());
+        QVERIFY(board.windowFlags().testFlag(Qt::FramelessWindowHint));
+        const QRect content = board.centralWidget()->rect();
+        QWidget* shown = view == QLatin1String("ViewChoiceGuestLog")
+                             ? static_cast<QWidget*>(board.ctGuestLog)
+                             : static_cast<QWidget*>(board.gridStatus);
+        QCOMPARE(board.fmeMain->geometry(), content);
+        QCOMPARE(shown->x(), 0);
+        QCOMPARE(shown->width(), content.width());
+        QVERIFY(content.contains(shown->geometry()));
+        QCOMPARE(board.fmeMarquee->isVisible(), marquee);
+        if (marquee)
+            QVERIFY(board.fmeMain->rect().contains(board.fmeMarquee->geometry()));
+        QVERIFY(SaveScreen(board, QStringLiteral("frmQVView-full-screen-%1")
+                                      .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                      .replace(QStringLiteral(", "), QStringLiteral("-"))
+                                      .replace(u' ', u'-')));
+
+        QTest::keyClick(&board, Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(!settings.FullScreenMode);
+        QVERIFY(!board.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(!board.windowTitle().isEmpty());
+        QCOMPARE(board.minimumSize(), board.SmallestSize());
+        QTRY_COMPARE(board.isMaximized(), maximized);
+        QTRY_COMPARE(board.normalGeometry(), normal);
+        if (!maximized)
+            QTRY_COMPARE(board.geometry(), before);
+        QVERIFY(area.contains(board.frameGeometry()));
+        QVERIFY(board.centralWidget()->rect().contains(board.fmeMain->geometry()));
+        settings.MarqueeText.clear();
+    }
+
     void pictureOfTheBoard()
     {
         m_server.AnswerWith(boardrows::Staff(24));
@@ -703,5 +779,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Board)
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QV_BOARD_SCREEN_CONFIG);
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    tst_Board test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_board.moc"
