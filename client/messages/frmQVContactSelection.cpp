@@ -115,6 +115,8 @@ void frmQVContactSelection::LoadForm()
     Cancel = false;
     m_closed = false;
     show();
+    // A tool window is not given the keyboard on its own.
+    activateWindow();
     ucContactSelection->BuildContactTree();
     if (m_closed) {
         QVWaitCursor::RestoreDefault();

@@ -95,6 +95,8 @@ void frmQVLeaveNote::showEvent(QShowEvent* event)
         m_loaded = true;
         Form_Load();
     }
+    // Opened to be typed in: a tool window is not given the keyboard on its own.
+    activateWindow();
 }
 
 void frmQVLeaveNote::Form_Load()
