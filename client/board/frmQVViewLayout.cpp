@@ -131,9 +131,9 @@ void frmQVView::LoadMarquee()
     lblMarquee->adjustSize();
     const int h = Twips(lblMarquee->height());
     const int frameWidth = Twips(fmeMain->width()) - 20;
-    // In full-screen mode the main frame covers the content area at the foot of the window.
-    const int frameTop =
-        settings.FullScreenMode ? Twips(fmeMain->height()) - h - 50 : Twips(fmeMain->height()) - h;
+    // At the main frame's foot; in full-screen mode, where the frame covers the content area,
+    // a little above it.
+    const int frameTop = Twips(fmeMain->height()) - h - (settings.FullScreenMode ? 50 : 0);
     Move(fmeMarquee, 10, frameTop, frameWidth, h);
     for (QWidget* shortened :
          {static_cast<QWidget*>(TabCategories), static_cast<QWidget*>(gridStatus),
