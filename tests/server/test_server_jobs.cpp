@@ -111,6 +111,22 @@ QHash<QString, QString> Board(ServerProcess& server, const SignedIn& viewer)
     return rows;
 }
 
+// The rows of the cases that apply show the meeting; every other row is as it was.
+template <typename Case>
+void CompareBoards(const QHash<QString, QString>& after, const QHash<QString, QString>& before,
+                   const QHash<QString, const Case*>& byContact)
+{
+    QCOMPARE(after.size(), before.size());
+    for (auto row = after.cbegin(); row != after.cend(); ++row) {
+        const Case* c = byContact.value(row.key());
+        if (c && c->applies)
+            QVERIFY2(row.value().startsWith(QStringLiteral("Meeting|Team sync|")), c->user);
+        else
+            QVERIFY2(row.value() == before.value(row.key()),
+                     qPrintable(row.value() + QStringLiteral(" was ") + before.value(row.key())));
+    }
+}
+
 } // namespace
 
 // The server's own jobs, against the real server on SQLite and PostgreSQL: future statuses made
@@ -187,15 +203,9 @@ void ServerJobsTest::passedFutureStatusesNeverBecomeCurrent()
         0, 20000);
     QTest::qWait(2500); // two more runs
     const QHash<QString, QString> after = Board(server, viewer);
-    QCOMPARE(after.size(), before.size());
-    for (auto row = after.cbegin(); row != after.cend(); ++row) {
-        const Case* c = byContact.value(row.key());
-        if (c && c->applies)
-            QVERIFY2(row.value().startsWith(QStringLiteral("Meeting|Team sync|")), c->user);
-        else
-            QVERIFY2(row.value() == before.value(row.key()),
-                     qPrintable(row.value() + QStringLiteral(" was ") + before.value(row.key())));
-    }
+    CompareBoards(after, before, byContact);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM status_history WHERE comment = "
                                        "'Team sync'"))
                  .toInt(),
@@ -287,15 +297,9 @@ void ServerJobsTest::spansPassedWhileStoppedNeverBecomeCurrent()
     QTest::qWait(1500);
     QCOMPARE(count(QStringLiteral("processed = 1 AND return_processed = 1")), 3);
     const QHash<QString, QString> after = Board(server, SignIn(server, QStringLiteral("admin")));
-    QCOMPARE(after.size(), before.size());
-    for (auto row = after.cbegin(); row != after.cend(); ++row) {
-        const Case* c = byContact.value(row.key());
-        if (c && c->applies)
-            QVERIFY2(row.value().startsWith(QStringLiteral("Meeting|Team sync|")), c->user);
-        else
-            QVERIFY2(row.value() == before.value(row.key()),
-                     qPrintable(row.value() + QStringLiteral(" was ") + before.value(row.key())));
-    }
+    CompareBoards(after, before, byContact);
+    if (QTest::currentTestFailed())
+        return;
     // The begun one's start alone was written.
     QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM status_history")).toInt(),
              history + 1);

@@ -1,4 +1,5 @@
 #include "ClippedTexts.h"
+#include "ContactListRows.h"
 #include "PdfPages.h"
 #include "PrinterChoice.h"
 #include "QVBoardRequests.h"
@@ -69,15 +70,6 @@ rowset::Recordset History()
     return rows;
 }
 
-rowset::Recordset Contacts()
-{
-    rowset::Recordset rows(
-        {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("ContactSys")});
-    rows.AddRow({"Day", "Bo", 901});
-    rows.AddRow({"Lee", "Ann", 812});
-    return rows;
-}
-
 class BoardRecorder : public QVBoardRequests
 {
 public:
@@ -136,7 +128,7 @@ void tst_StatusHistory::init()
         if (statement.startsWith(QLatin1String("EXEC qv_GetReportTimeAndAttendance")))
             return History();
         if (statement.startsWith(QLatin1String("EXECUTE qv_GetContactList")))
-            return Contacts();
+            return TwoContactRows();
         if (statement.startsWith(QLatin1String("EXEC qv_GetPreviousStatus")))
             return rowset::Recordset({QStringLiteral("Paid")});
         return StatusFixture::Stored();

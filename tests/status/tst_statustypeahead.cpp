@@ -1,3 +1,4 @@
+#include "ContactListRows.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVMain.h"
@@ -21,15 +22,6 @@
 
 namespace
 {
-
-rowset::Recordset Contacts()
-{
-    rowset::Recordset rows(
-        {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("ContactSys")});
-    rows.AddRow({"Day", "Bo", 901});
-    rows.AddRow({"Lee", "Ann", 812});
-    return rows;
-}
 
 // What a step of the table does to the combo's text box: typed keys, "<del>" the Delete key,
 // "<all>" everything selected, "<end>" the caret at the end, "<paste>x" x pasted from the
@@ -86,7 +78,7 @@ void tst_StatusTypeAhead::init()
     QVMain::ActiveUser().SetRights({10000018});
     m_fixture.AnswerBy([](const QString& statement) {
         if (statement.startsWith(QLatin1String("EXECUTE qv_GetContactList")))
-            return Contacts();
+            return TwoContactRows();
         return rowset::Recordset({QStringLiteral("Paid")});
     });
 }

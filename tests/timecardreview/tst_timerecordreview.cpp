@@ -1,3 +1,4 @@
+#include "ContactListRows.h"
 #include "QVMain.h"
 #include "QVUser.h"
 #include "Screens.h"
@@ -14,15 +15,6 @@ namespace
 {
 
 const QDate kToday(2030, 6, 14);
-
-rowset::Recordset Contacts()
-{
-    rowset::Recordset rows(
-        {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("ContactSys")});
-    rows.AddRow({"Day", "Bo", 901});
-    rows.AddRow({"Lee", "Ann", 812});
-    return rows;
-}
 
 // In at 08:00 and Out at 17:00 on 3 June; In at 22:00 on 4 June (modified), Out at 06:00 the
 // next day; a deleted entry on 6 June that is marked modified.
@@ -65,7 +57,7 @@ void tst_TimeRecordReview::init()
     statustimes::SetClock([] { return QDateTime(kToday, QTime(12, 0), Qt::UTC); });
     m_fixture.AnswerBy([](const QString& statement) {
         if (statement.startsWith(QLatin1String("EXECUTE qv_GetContactList")))
-            return Contacts();
+            return TwoContactRows();
         if (statement.startsWith(QLatin1String("EXECUTE qv_GetReportTimeAndAttendance")))
             return History();
         return rowset::Recordset({QStringLiteral("Paid")});
