@@ -21,7 +21,6 @@
 #include "StatusTimes.h"
 #include "Twips.h"
 #include "frmQVStatusHistoryEdit.h"
-#include "modQVErrorManagement.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -56,21 +55,18 @@ QLabel* Swatch(const QColor& colour, QWidget* parent)
     return label;
 }
 
-// The answer to one of the window's statements. A request that brings none goes to the handler
-// under the procedure's name, as reading the missing answer would (the handler shows the lost
-// connection's box at most once per user action, so not again after the gateway's), and ends
-// the procedure through its frame, which keeps what it filled so far.
-RecordsetPtr Answer(const QString& statement, const QString& procedure)
+// The answer to one of the window's statements. A request that brings none fails its step with
+// error 91, which the window's frames report (the handler shows the lost connection's box at most
+// once per user action, so not again after the gateway's); the frame keeps what it filled so far.
+RecordsetPtr Answer(const QString& statement)
 {
     g_strSQL = statement;
     qint32 lngEstimatedQueryTime = 0;
     RecordsetPtr rs = QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
-    if (rs)
-        return rs;
-    const QVError missing(QVError::ObjectNotSet,
-                          QStringLiteral("Object variable or With block variable not set"));
-    modQVErrorManagement::ManageError(procedure, missing);
-    throw missing;
+    if (!rs)
+        throw QVError(QVError::ObjectNotSet,
+                      QStringLiteral("Object variable or With block variable not set"));
+    return rs;
 }
 
 QString Hours(qint64 minutes)
@@ -198,8 +194,8 @@ void frmQVStatusHistoryReview::LoadStatusHistoryReview(const QString& strContact
 
 void frmQVStatusHistoryReview::LoadContacts()
 {
-    const QString procedure = QStringLiteral("frmQVStatusHistoryReview:LoadContacts");
-    ErrorFrame frame(procedure);
+    ErrorFrame frame(QStringLiteral("frmQVStatusHistoryReview:LoadContacts"));
+    frame.ReportObjectNotSet();
     cboEmployee->clear();
     const QVUser& user = QVMain::ActiveUser();
     const QVContact& own = QVMain::ActiveContact();
@@ -213,9 +209,8 @@ void frmQVStatusHistoryReview::LoadContacts()
     frame.Step([&] {
         rs = Answer(
             QStringLiteral("EXECUTE qv_GetContactList @OrganizationSys = ") +
-                da.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys), false) +
-                QStringLiteral(", @Guest = ") + da.DBInNum(QString::number(m_guest), false),
-            procedure);
+            da.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys), false) +
+            QStringLiteral(", @Guest = ") + da.DBInNum(QString::number(m_guest), false));
     });
     if (frame.Ended())
         return;
@@ -235,8 +230,8 @@ void frmQVStatusHistoryReview::LoadContacts()
 
 void frmQVStatusHistoryReview::LoadStatusHistory()
 {
-    const QString procedure = QStringLiteral("frmQVStatusHistoryReview:LoadStatusHistory");
-    ErrorFrame frame(procedure);
+    ErrorFrame frame(QStringLiteral("frmQVStatusHistoryReview:LoadStatusHistory"));
+    frame.ReportObjectNotSet();
     const QVDataAccess& da = QVMain::DataAccess();
     const QString employee = QString::number(cboEmployee->currentData().toInt());
     const QDateTime start = statustimes::At(datStart->date(), QTime(0, 0));
@@ -248,10 +243,8 @@ void frmQVStatusHistoryReview::LoadStatusHistory()
 
     std::optional<qint32> previousPaid;
     frame.Step([&] {
-        const RecordsetPtr rs =
-            Answer(QStringLiteral("EXEC qv_GetPreviousStatus ") + employee + QStringLiteral(", ") +
-                       startLiteral + QStringLiteral(", 1"),
-                   procedure);
+        const RecordsetPtr rs = Answer(QStringLiteral("EXEC qv_GetPreviousStatus ") + employee +
+                                       QStringLiteral(", ") + startLiteral + QStringLiteral(", 1"));
         if (!rs->Eof())
             previousPaid = da.DBOLong(rs->Fields(QStringLiteral("Paid")));
     });
@@ -259,12 +252,11 @@ void frmQVStatusHistoryReview::LoadStatusHistory()
     frame.Step([&] {
         rs = Answer(
             QStringLiteral("EXEC qv_GetReportTimeAndAttendance @ContactSys = ") + employee +
-                QStringLiteral(", @StartDateTime = ") + startLiteral +
-                QStringLiteral(", @EndDateTime = ") + endLiteral +
-                QStringLiteral(", @OrganizationSys = ") +
-                da.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys), false) +
-                QStringLiteral(", @Guest = ") + da.DBInNum(QString::number(m_guest), false),
-            procedure);
+            QStringLiteral(", @StartDateTime = ") + startLiteral +
+            QStringLiteral(", @EndDateTime = ") + endLiteral +
+            QStringLiteral(", @OrganizationSys = ") +
+            da.DBInNum(QString::number(QVMain::ActiveOrganization().OrganizationSys), false) +
+            QStringLiteral(", @Guest = ") + da.DBInNum(QString::number(m_guest), false));
     });
     // A request that failed leaves the grid as it was.
     if (frame.Ended())
