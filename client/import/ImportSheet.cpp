@@ -15,7 +15,7 @@ QStringList Uncarried(const QString& text)
     for (const QChar c : text) {
         if (!rowset::IsUncarried(c))
             continue;
-        const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
+        const QString code = rowset::CodePointName(c);
         if (!codes.contains(code))
             codes << code;
     }

@@ -20,6 +20,12 @@ constexpr bool IsUncarried(QChar c)
     return IsUncarried(c.unicode());
 }
 
+// The code unit as it is named to the user: "U+000B".
+inline QString CodePointName(QChar c)
+{
+    return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
+}
+
 // The text as an answer would show it: without what no answer carries.
 inline QString WithoutUncarried(QString text)
 {

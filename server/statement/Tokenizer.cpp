@@ -76,8 +76,7 @@ private:
             ++m_pos;
         } else {
             Fail(c.isNull() ? QStringLiteral("NUL character")
-                            : QStringLiteral("unexpected character U+%1")
-                                  .arg(c.unicode(), 4, 16, QChar(u'0')));
+                            : QStringLiteral("unexpected character ") + rowset::CodePointName(c));
         }
     }
 
@@ -138,8 +137,8 @@ private:
                 return Fail(QStringLiteral("NUL character in text"));
             // No answer could carry it, so no text may hold it.
             if (rowset::IsUncarried(c))
-                return Fail(
-                    QStringLiteral("character U+%1 in text").arg(c.unicode(), 4, 16, QChar(u'0')));
+                return Fail(QStringLiteral("character ") + rowset::CodePointName(c) +
+                            QStringLiteral(" in text"));
             if (c == u'\'') {
                 if (At(end + 1) != u'\'')
                     break;

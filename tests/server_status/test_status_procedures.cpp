@@ -184,11 +184,11 @@ void StatusProceduresTest::setStatusRefuses_data()
                            << "no live session";
         // Characters no answer could carry: refused whole, as NUL is.
         *row("a vertical tab in the comment")
-            << QStringLiteral("@Comment = 'Back\u000bat 3'") << "U\\+000b in text";
+            << QStringLiteral("@Comment = 'Back\u000bat 3'") << "U\\+000B in text";
         *row("an escape in the comment")
-            << QStringLiteral("@Comment = '\u001b[2J'") << "U\\+001b in text";
+            << QStringLiteral("@Comment = '\u001b[2J'") << "U\\+001B in text";
         *row("U+FFFF in the comment")
-            << QStringLiteral("@Comment = 'a\uffff'") << "U\\+ffff in text";
+            << QStringLiteral("@Comment = 'a\uffff'") << "U\\+FFFF in text";
     }
 }
 
