@@ -42,11 +42,11 @@ void QVTooltip::SetTipText(const QString& value)
         m_window->SetText(m_tipText);
 }
 
-void QVTooltip::Create(QWidget* parent)
+bool QVTooltip::Create(QWidget* parent)
 {
     Destroy();
     if (!parent)
-        return;
+        return false;
     m_window = new QVTipWindow(parent, m_style == 1, m_centered);
     m_window->SetText(m_tipText);
     if (!m_title.isEmpty() || m_icon != 0)
@@ -56,6 +56,7 @@ void QVTooltip::Create(QWidget* parent)
     if (m_backColor != 0)
         m_window->SetBackColor(ColorFromValue(m_backColor));
     m_window->SetTimes(m_visibleTime, m_delayTime);
+    return false;
 }
 
 void QVTooltip::Destroy()

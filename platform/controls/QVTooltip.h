@@ -48,8 +48,9 @@ public:
     qint32 DelayTime() const { return m_delayTime; }
     void SetDelayTime(qint32 value) { m_delayTime = value; }
 
-    // Makes a new tip window for the control (replacing one that exists).
-    void Create(QWidget* parent);
+    // Makes a new tip window for the control (replacing one that exists). Answers false
+    // whether or not a window was made; callers look at Window().
+    bool Create(QWidget* parent);
     // Removes the tip window; nothing when there is none.
     void Destroy();
     // The tip window between Create and Destroy; nullptr otherwise (also once the control is

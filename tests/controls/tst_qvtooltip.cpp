@@ -136,10 +136,11 @@ private slots:
         tip.Destroy();
         tip.SetTipText(QStringLiteral("stored only"));
         QCOMPARE(tip.TipText(), QStringLiteral("stored only"));
-        tip.Create(&tool);
+        // Create answers false whether it made a window or not.
+        QVERIFY(!tip.Create(&tool));
         QCOMPARE(tip.Window()->Text(), QStringLiteral("stored only"));
         QCOMPARE(tip.Window()->TitleText(), QStringLiteral("Quorvane Status"));
-        tip.Create(nullptr);
+        QVERIFY(!tip.Create(nullptr));
         QVERIFY(tip.Window() == nullptr);
 
         // The window goes with its tool, and with the instance.
