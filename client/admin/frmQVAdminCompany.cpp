@@ -249,10 +249,14 @@ void frmQVAdmin::cmdEditGeneralSettings_Click()
             saved = true;
             return;
         }
-        qint32 estimate = 0;
-        // Only the server's row says the switches were written.
-        if (!admin::WriterAgreed(QVMain::DataAccess().LoadADOFromWeb(g_strSQL, estimate)))
+        // Only the server's row says the switches were written; a refusal keeps the edit open.
+        if (!admin::WriterAgreed(admin::LoadAnswer(g_strSQL))) {
+            dialogs::MsgBox(QStringLiteral("Your settings could not be updated.") + QChar(u'\r') +
+                                QStringLiteral("Please check them and try again."),
+                            dialogs::vbOKOnly | dialogs::vbCritical,
+                            QStringLiteral("Quorvane General Settings"));
             return;
+        }
         saved = true;
         dialogs::MsgBox(QStringLiteral("Your settings have been successfully updated.\r\rYou and "
                                        "your organization's users must restart\rQuorvane to see "

@@ -337,6 +337,7 @@ void frmQVMarqueeSettings::cmdSave_Click()
     pending.MarqueeSettingsVerification();
 
     bool agreed = false;
+    bool refused = false;
     RunWithErrorFrame(QStringLiteral("frmQVMarqueeSettings:cmdSave_Click"), [&] {
         const QVDataAccess& data = QVMain::DataAccess();
         g_strSQL = QStringLiteral("EXEC qv_UpdateMarqueeSettings @OrganizationSys = ") +
@@ -352,10 +353,16 @@ void frmQVMarqueeSettings::cmdSave_Click()
                    data.DBInNum(QString::number(pending.MarqueeScrollRate)) +
                    QStringLiteral(", @MarqueeFullScreenOnly = ") +
                    QString::number(pending.MarqueeFullScreenOnly != 0 ? 1 : 0);
-        qint32 estimate = 0;
-        agreed = admin::WriterAgreed(QVMain::DataAccess().LoadADOFromWeb(g_strSQL, estimate));
+        agreed = admin::WriterAgreed(admin::LoadAnswer(g_strSQL));
+        refused = !agreed;
     });
     QGuiApplication::restoreOverrideCursor();
+    // A refused save keeps the window open and says so; a failed request was reported above.
+    if (refused)
+        dialogs::MsgBox(QStringLiteral("The marquee settings could not be saved.") + QChar(u'\r') +
+                            QStringLiteral("Please try again."),
+                        dialogs::vbOKOnly | dialogs::vbCritical,
+                        QStringLiteral("Marquee Settings"));
     if (!agreed)
         return;
 

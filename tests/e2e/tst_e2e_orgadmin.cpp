@@ -212,6 +212,7 @@ private slots:
         marquee.cmdSave->click();
         QVERIFY(frmQVMarqueeSettings::IsLoaded());
         QCOMPARE(QVMain::Settings().MarqueeText, before);
+        QCOMPARE(m_titles, QStringList{"Marquee Settings"});
         frmQVMarqueeSettings::Unload();
 
         QVERIFY(m_client.SignInAside(QStringLiteral("admin")));
@@ -232,6 +233,33 @@ private slots:
         QVERIFY(!frmQVView::Form().fmeMarquee->isHidden());
         QCOMPARE(frmQVView::Form().lblMarquee->text().trimmed(), QStringLiteral("Lunch is served"));
         QVERIFY(m_client.SignIn(QStringLiteral("admin")));
+    }
+
+    // A malformed support address is refused and said so, the edit kept; corrected, it is saved.
+    void aRefusedAddressIsSaidAndTheEditKept()
+    {
+        QVMain::Settings().Intranet = true;
+        frmQVAdmin& f = openTab(frmQVAdmin::CompanyTab);
+        f.cmdEditGeneralSettings->click();
+        QVERIFY(f.txtSupportToEmail->isEnabled());
+        f.txtSupportToEmail->setText(QStringLiteral("helpdesk"));
+        f.cmdEditGeneralSettings->click();
+        QVERIFY2(m_prompts == QStringList{"Quorvane General Settings: Your settings could not be "
+                                          "updated.\rPlease check them and try again."},
+                 qPrintable(m_prompts.join(u'\n')));
+        QCOMPARE(f.cmdEditGeneralSettings->text(), QStringLiteral("&Save"));
+        QVERIFY(f.cmdCancelGeneralSettings->isEnabled());
+        QCOMPARE(f.txtSupportToEmail->text(), QStringLiteral("helpdesk"));
+
+        f.txtSupportToEmail->setText(QStringLiteral("helpdesk@example.org"));
+        f.cmdEditGeneralSettings->click();
+        QCOMPARE(m_titles.size(), 2);
+        QVERIFY(m_prompts.last().contains(u"successfully"));
+        QCOMPARE(f.cmdEditGeneralSettings->text(), QStringLiteral("&Edit"));
+        QCOMPARE(f.txtSupportToEmail->text(), QStringLiteral("helpdesk@example.org"));
+        QCOMPARE(scalar("SELECT support_to_email FROM organization_settings WHERE "
+                        "organization_sys = (SELECT organization_sys FROM organizations LIMIT 1)"),
+                 QStringLiteral("helpdesk@example.org"));
     }
 
     // A tick with partners is saved with them and shown so after the reload.

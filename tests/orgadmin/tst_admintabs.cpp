@@ -534,7 +534,8 @@ private slots:
     }
 
     // An edit locks the tabs; a tick brings its partners along; the save writes only the rows
-    // that end changed, says "successfully" only after the server's row and reloads.
+    // that end changed, says "successfully" only after the server's row and reloads; a refusal
+    // is said and keeps the edit.
     void settingsAreSavedOnlyWhereChanged()
     {
         frmQVAdmin& f = window();
@@ -566,8 +567,13 @@ private slots:
                                "DisableCalendarSync = 1, FutureStatusDisabled = 1 WHERE "
                                "OrganizationSys = 12";
         QCOMPARE(gateway.Statements(), QStringList{update});
-        QVERIFY(fx.boxes.isEmpty());
+        QCOMPARE(fx.boxes.size(), 1);
+        QCOMPARE(fx.boxes[0].title, QStringLiteral("Quorvane General Settings"));
+        QCOMPARE(fx.boxes[0].prompt, QStringLiteral("Your settings could not be updated.\rPlease "
+                                                    "check them and try again."));
         QCOMPARE(f.cmdEditGeneralSettings->text(), QStringLiteral("&Save"));
+        QVERIFY(f.cmdCancelGeneralSettings->isEnabled());
+        fx.boxes.clear();
 
         gateway.Answer("UPDATE", OrgAdminGateway::Success(1));
         gateway.ClearRequests();

@@ -13,6 +13,7 @@
 #include "frmQVMarqueeSettings.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,7 +205,8 @@ private slots:
         QVERIFY(!frmQVMarqueeSettings::IsLoaded());
     }
 
-    // Until the server answers with its agreement nothing is taken and the window stays.
+    // Until the server answers with its agreement nothing is taken, the window stays and the
+    // refusal is said.
     void aRefusedSaveKeepsTheWindowAndTheSettings_data()
     {
         QTest::addColumn<bool>("emptyAnswer");
@@ -227,6 +229,11 @@ private slots:
         QVERIFY(f.isVisible());
         QCOMPARE(QVMain::Settings().MarqueeText, QStringLiteral("Welcome"));
         QCOMPARE(int(QVMain::Settings().MarqueeFullScreenOnly), 1);
+        QCOMPARE(fx.boxes.size(), 1);
+        QCOMPARE(fx.boxes[0].title, QStringLiteral("Marquee Settings"));
+        QCOMPARE(fx.boxes[0].prompt,
+                 QStringLiteral("The marquee settings could not be saved.\rPlease try again."));
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // A size outside 8 to 90 is refused with the range message before anything is sent;
