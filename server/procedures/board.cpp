@@ -210,7 +210,8 @@ rowset::Recordset ExecMyFriendsRemove(ProcedureContext& context, const Arguments
 
 rowset::Recordset ExecGetResourceStatuses(ProcedureContext& context, const Arguments& arguments)
 {
-    // Each type's row, then its resources; one type, or all (0).
+    // Each type's row, then its resources; one type, or all (0). A resource is unavailable
+    // while an event books it at the server's now, as well as by its own flag.
     Sql query(context.Db(),
               QStringLiteral(
                   "SELECT 1 AS \"blnResourceType\", 0 AS \"ResourceSys\", "
@@ -222,7 +223,11 @@ rowset::Recordset ExecGetResourceStatuses(ProcedureContext& context, const Argum
                   "AND (:type < 1 OR t.resource_type_sys = :type) "
                   "UNION ALL "
                   "SELECT 0, r.resource_sys, r.resource_type_sys, r.name, r.description, "
-                  "t.in_color_code, t.out_color_code, r.unavailable, t.name, r.name "
+                  "t.in_color_code, t.out_color_code, "
+                  "CASE WHEN EXISTS (SELECT 1 FROM event_resources b JOIN events e ON "
+                  "e.event_sys = b.event_sys WHERE b.resource_sys = r.resource_sys AND "
+                  "e.organization_sys = :org AND e.start_date <= :now AND e.end_date > :now) "
+                  "THEN 1 ELSE r.unavailable END, t.name, r.name "
                   "FROM resources r JOIN resource_types t ON t.resource_type_sys = "
                   "r.resource_type_sys WHERE r.organization_sys = :org AND r.current_value = 1 "
                   "AND t.current_value = 1 "
@@ -230,6 +235,7 @@ rowset::Recordset ExecGetResourceStatuses(ProcedureContext& context, const Argum
                   "ORDER BY 9, 3, 1 DESC, 10, 2"));
     query.Bind(QStringLiteral("org"), context.OrganizationSys())
         .Bind(QStringLiteral("type"), arguments.Int(QStringLiteral("ResourceTypeSys")))
+        .Bind(QStringLiteral("now"), context.ServerNowText())
         .Exec();
     static const QStringList columns = {
         QStringLiteral("blnResourceType"),     QStringLiteral("ResourceSys"),

@@ -541,6 +541,30 @@ void BoardProceduresTest::resourceStatusesByType()
              QStringList({"T Cars", "R Van", "T Rooms", "R Board Room (in use)", "R Quiet Room"}));
     QCOMPARE(statuses(rooms), QStringList({"T Rooms", "R Board Room (in use)", "R Quiet Room"}));
     QCOMPARE(statuses(theirs), QStringList());
+
+    // A booking spanning the server's now takes a resource; one that ended or is still to come
+    // does not.
+    const QDateTime now = Sql::WallClockNow(qvserver::ProcedureSettings{}.timeZone);
+    const auto book = [&](const QString& name, int fromHours, int toHours) {
+        const int event = Insert(
+            db, QStringLiteral("INSERT INTO events (organization_sys, start_date, end_date, "
+                               "contact_sys, date_updated) VALUES (%1, '%2', '%3', %4, '%2') "
+                               "RETURNING event_sys")
+                    .arg(b.harbour)
+                    .arg(Sql::DateTimeText(now.addSecs(fromHours * 3600)),
+                         Sql::DateTimeText(now.addSecs(toHours * 3600)))
+                    .arg(b.ann.contactSys));
+        Run(db, QStringLiteral("INSERT INTO event_resources (event_sys, resource_sys, "
+                               "organization_sys) SELECT %1, resource_sys, organization_sys "
+                               "FROM resources WHERE name = '%2'")
+                    .arg(event)
+                    .arg(name));
+    };
+    book(QStringLiteral("Quiet Room"), -1, 1);
+    book(QStringLiteral("Van"), -2, -1);
+    book(QStringLiteral("Van"), 1, 2);
+    QCOMPARE(statuses(0), QStringList({"T Cars", "R Van", "T Rooms", "R Board Room (in use)",
+                                       "R Quiet Room (in use)"}));
 }
 
 void BoardProceduresTest::guestLogSearch_data()
