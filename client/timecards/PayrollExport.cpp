@@ -1,6 +1,7 @@
 #include "PayrollExport.h"
 
 #include "PayrollHours.h"
+#include "QVError.h"
 #include "RegionalFormats.h"
 #include "Windows1252.h"
 
@@ -131,6 +132,14 @@ WriteResult WriteFile(const QString& path, const QByteArray& bytes)
     if (!file.commit())
         return {false, file.errorString()};
     return {true, QString()};
+}
+
+void WriteFileOrRaise(const QString& path, const QByteArray& bytes, QString& reason)
+{
+    const WriteResult result = WriteFile(path, bytes);
+    reason = result.error;
+    if (!result.ok)
+        throw QVError(75, QStringLiteral("Path/File access error: ") + result.error);
 }
 
 TableWalk WalkTable(const QVector<TableRow>& rows, const QDate& start,

@@ -51,6 +51,10 @@ struct WriteResult {
 // neither a partial file nor a changed old one.
 WriteResult WriteFile(const QString& path, const QByteArray& bytes);
 
+// The writers' write, inside their error frame: as WriteFile, keeping the reason of a failure
+// in reason and raising error 75 with it, so the handler reports it and may run it again.
+void WriteFileOrRaise(const QString& path, const QByteArray& bytes, QString& reason);
+
 // One row of the Create wizard's paid-time table: its label columns and its day cells (the
 // totals column left out).
 struct TableRow {

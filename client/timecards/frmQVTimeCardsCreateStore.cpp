@@ -175,19 +175,18 @@ void frmQVTimeCardsCreate::WriteExportFile(payrollexport::Format format)
     }
     const payrollexport::TableWalk walk = payrollexport::WalkTable(
         paidtimetable::ReadRows(*sprTimeDetails), datStart->date(), quickbooks ? nullptr : &names);
-    payrollexport::WriteResult result;
+    QString reason;
     frame.Step([&] {
         if (!walk.missingContact.isEmpty())
             throw QVError(5, QStringLiteral("No contact record for ") + walk.missingContact);
-        result = payrollexport::WriteFile(
-            path, payrollexport::FileBytes(format, fmeExportOptions->Delimiter(), walk.entries));
-        if (!result.ok)
-            throw QVError(75, QStringLiteral("Path/File access error: ") + result.error);
+        payrollexport::WriteFileOrRaise(
+            path, payrollexport::FileBytes(format, fmeExportOptions->Delimiter(), walk.entries),
+            reason);
     });
     if (frame.Ended()) {
         vseExportFile->lblStatus->setText(payrollexport::FailedCaption(
             walk.missingContact.isEmpty()
-                ? result.error
+                ? reason
                 : QStringLiteral("No contact record for ") + walk.missingContact));
         return;
     }

@@ -153,9 +153,10 @@ void frmQVTimeCardsReview::WriteExportFile(bool quickbooks, const QString& repor
             }
         }))
         return;
-    const x::WriteResult written = x::WriteFile(path, x::FileBytes(format, delimiter, entries));
-    if (!written.ok) {
-        vseExportFile->lblStatus->setText(x::FailedCaption(written.error));
+    QString reason;
+    if (!frame.Step(
+            [&] { x::WriteFileOrRaise(path, x::FileBytes(format, delimiter, entries), reason); })) {
+        vseExportFile->lblStatus->setText(x::FailedCaption(reason));
         return;
     }
     vseExportFile->lblStatus->setText(x::StatusCaption(employees, int(entries.size())));

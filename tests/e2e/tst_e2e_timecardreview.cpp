@@ -14,6 +14,7 @@
 #include "frmQVTimeCardsReview.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,13 +154,32 @@ private slots:
         QCOMPARE(wizard.tabReviewTimeCards->CurrTab(), 3);
         wizard.fmeExportOptions->optPayrollSystemQuickbooks->click();
         wizard.fmeExportOptions->txtExportLocation->setText(m_exports.path());
+        // A folder where the file should go: no one, root included, can write the file. The
+        // writer's handler reports it; once the folder is gone the same export is written.
+        const QString fileName =
+            m_exports.filePath(QStringLiteral("qb_payroll_import_06022030_06102030.iif"));
+        QVERIFY(QDir().mkdir(fileName));
+        boxes.clear();
+        wizard.cmdNext->click();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(QStringLiteral("Anomaly Report ::frmQVTimeCardsReview:"
+                                                    "WriteQuickbooksFile: Path/File access "
+                                                    "error: ")),
+                 qPrintable(boxes[0]));
+        QCOMPARE(wizard.tabReviewTimeCards->CurrTab(), 4);
+        QVERIFY(wizard.vseExportFile->lblStatus->text().startsWith(
+            QStringLiteral("The payroll data could not be exported.")));
+        QVERIFY(QDir().rmdir(fileName));
+        wizard.cmdBack->click();
+        QCOMPARE(wizard.tabReviewTimeCards->CurrTab(), 3);
         boxes.clear();
         wizard.cmdNext->click();
         QVERIFY2(wizard.tabReviewTimeCards->CurrTab() == 4, qPrintable(boxes.join('\n')));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
         QVERIFY(wizard.vseExportFile->lblStatus->text().startsWith(
             QStringLiteral("Payroll data exported successfully!\r\n2 employee(s) processed\r\n"
                            "10 payroll entries created")));
-        QFile file(m_exports.filePath(QStringLiteral("qb_payroll_import_06022030_06102030.iif")));
+        QFile file(fileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 1 + 10 + 1);
