@@ -11,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <future>
 #include <limits>
 
@@ -684,25 +685,61 @@ std::shared_ptr<const SharedAnswer> BoardSnapshot::AnswerFor(const BoardViewer& 
     if (auto kept = KeptAnswer(parts))
         return kept;
     const std::shared_ptr<const Dates> dates = DatesFor(viewer.bias);
-    // The whole board of a viewer with friends or its own hidden row begins as the board of a
-    // viewer with neither, whose enciphered bytes it shares as far as they are the same. The
-    // snapshot's first answer is not held up by enciphering that board as well (the next
-    // viewer's makes it), unless that board is made again from before a change, which takes
-    // little.
     std::shared_ptr<const SharedAnswer> base;
-    if (!parts.friendsOnly && (!parts.friendRows.isEmpty() || parts.ownHiddenRow >= 0)) {
-        Parts plain;
-        plain.bias = parts.bias;
-        base = KeptAnswer(plain);
-        const bool plainBefore =
-            std::any_of(m_earlier.cbegin(), m_earlier.cend(),
-                        [&](const Earlier& earlier) { return earlier.parts == plain; });
-        if (!base && (!m_answers.empty() || !m_asked.isEmpty() || plainBefore)) {
-            MakeAnswer(plain, dates, nullptr);
-            base = KeptAnswer(plain);
-        }
-    }
+    if (!parts.friendsOnly && (!parts.friendRows.isEmpty() || parts.ownHiddenRow >= 0))
+        base = BaseFor(parts, dates);
     return MakeAnswer(parts, dates, base);
+}
+
+// Under m_mutex. The whole board of a viewer with friends or its own hidden row begins as the
+// board of a viewer with neither under the same head, whose enciphered bytes it shares as far as
+// they are the same. The snapshot's first answer is not held up by enciphering that board as
+// well (the next viewer's makes it), unless that board is made again from before a change, which
+// takes little. A head that own hidden rows widen is shared by the viewers whose rows widen it
+// alike: its board is made once a second of them asks.
+std::shared_ptr<const SharedAnswer>
+BoardSnapshot::BaseFor(const Parts& parts, const std::shared_ptr<const Dates>& dates) const
+{
+    Parts plain;
+    plain.bias = parts.bias;
+    if (parts.ownHiddenRow >= 0)
+        plain.homeShapes = HomeShapes(parts.ownHiddenRow);
+    if (auto kept = KeptAnswer(plain))
+        return kept;
+    const bool before = std::any_of(m_earlier.cbegin(), m_earlier.cend(),
+                                    [&](const Earlier& earlier) { return earlier.parts == plain; });
+    bool asked = !m_answers.empty() || !m_asked.isEmpty();
+    if (!plain.homeShapes.isEmpty()) {
+        const auto first = m_headAsked.constFind(plain);
+        asked = first != m_headAsked.constEnd() && *first != parts;
+        if (first == m_headAsked.constEnd())
+            m_headAsked.insert(plain, parts);
+    }
+    if (!before && !asked)
+        return nullptr;
+    MakeAnswer(plain, dates, nullptr);
+    return KeptAnswer(plain);
+}
+
+// Per home column: its type, whether wide, whether typed, then its longest in 4 bytes.
+QByteArray BoardSnapshot::HomeShapes(int row) const
+{
+    QByteArray shapes;
+    bool widened = false;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_kinds[c] != Kind::Home)
+            continue;
+        const rowset::ColumnShape& shown = m_homeShown[c];
+        rowset::ColumnShape shape = shown;
+        shape.Add(m_rows[row].Shape(c));
+        // As the head declares them.
+        widened = widened || shape.type != shown.type || shape.longest != shown.longest ||
+                  shape.wide != shown.wide;
+        const quint32 longest = quint32(shape.longest);
+        shapes.append(char(shape.type)).append(char(shape.wide)).append(char(shape.typed));
+        shapes.append(reinterpret_cast<const char*>(&longest), sizeof(longest));
+    }
+    return widened ? shapes : QByteArray();
 }
 
 std::shared_ptr<const BoardSnapshot::RowEnds>
@@ -738,9 +775,18 @@ BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>
 {
     QVector<rowset::ColumnShape> shapes(m_columns.size());
     if (!parts.friendsOnly) {
+        const char* home = parts.homeShapes.constData();
         for (int c = 0; c < m_columns.size(); ++c) {
             if (m_kinds[c] == Kind::Date) {
                 shapes[c] = dates->totals[m_dateColumn[c]];
+            } else if (m_kinds[c] == Kind::Home && !parts.homeShapes.isEmpty()) {
+                shapes[c].type = rowset::ColumnType(home[0]);
+                shapes[c].wide = home[1] != 0;
+                shapes[c].typed = home[2] != 0;
+                quint32 longest = 0;
+                std::memcpy(&longest, home + 3, sizeof(longest));
+                shapes[c].longest = longest;
+                home += 3 + sizeof(longest);
             } else if (m_kinds[c] == Kind::Home) {
                 shapes[c] = m_homeShown[c];
                 if (parts.ownHiddenRow >= 0)

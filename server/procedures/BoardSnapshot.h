@@ -132,11 +132,15 @@ private:
         bool friendsOnly = false;
         QVector<int> friendRows;
         int ownHiddenRow = -1; // its own row, whose home details others do not see
+        // The home columns' shapes its head declares (HomeShapes), when they are not those of
+        // the rows shown to all: a board of nobody's parts under the head of viewers whose own
+        // hidden rows widen them, which their answers share their bytes with.
+        QByteArray homeShapes;
         friend bool operator==(const Parts&, const Parts&) = default;
         friend size_t qHash(const Parts& parts, size_t seed = 0)
         {
             return qHashMulti(seed, ZoneKey(parts.bias), parts.friendsOnly, parts.friendRows,
-                              parts.ownHiddenRow);
+                              parts.ownHiddenRow, parts.homeShapes);
         }
     };
 
@@ -176,6 +180,12 @@ private:
                        qint64 value) const;
     void Total();
     std::shared_ptr<const SharedAnswer> KeptAnswer(const Parts& parts) const;
+    // The home columns' shapes with the row's own, encoded for Parts::homeShapes; empty when
+    // they are those of the rows shown to all.
+    QByteArray HomeShapes(int row) const;
+    // A viewer's answer shares its bytes with this one (nobody's parts, the viewer's head).
+    std::shared_ptr<const SharedAnswer> BaseFor(const Parts& parts,
+                                                const std::shared_ptr<const Dates>& dates) const;
     std::shared_ptr<const SharedAnswer> MakeAnswer(const Parts& parts,
                                                    const std::shared_ptr<const Dates>& dates,
                                                    std::shared_ptr<const SharedAnswer> base) const;
@@ -279,6 +289,9 @@ private:
     };
     mutable std::list<Earlier> m_earlier;
     mutable QSet<Parts> m_asked; // viewers' own parts asked for once, their answers not kept
+    // Boards of nobody's parts under a widened head (Parts::homeShapes): the viewer that asked
+    // for one first.
+    mutable QHash<Parts, Parts> m_headAsked;
     // How many bytes the kept and earlier answers hold. Under m_mutex.
     qsizetype KeptBytes() const;
     // How many they may hold: within m_answerBytes, a number of times the rows' own bytes.

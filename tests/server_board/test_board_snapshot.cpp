@@ -464,6 +464,53 @@ private slots:
         QCOMPARE(homeOf(board(b.f.ann), b.f.ann), QVariant(QStringLiteral("Leeds")));
     }
 
+    // Viewers whose own hidden home details widen the board's head alike share the enciphered
+    // bytes of the board of nobody's parts under that head up to their own rows; a head of its
+    // own shares none at first. Every answer is still the one built directly.
+    void ownHeadShared_data()
+    {
+        QTest::addColumn<QString>("phone"); // the loner's, hidden; ann's is 29 characters
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("as long as ann's")
+            << QStringLiteral("0113 496 0001 (weekends only)") << true;
+        QTest::newRow("longer than ann's")
+            << QStringLiteral("0113 496 0001 (weekends only!)") << false;
+    }
+    void ownHeadShared()
+    {
+        QFETCH(QString, phone);
+        QFETCH(bool, shared);
+        TestDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        Board b(db);
+        Sql(db.Db(), QStringLiteral("UPDATE contacts SET home_phone = :p, home_city = 'Leeds' "
+                                    "WHERE contact_sys = :c"))
+            .Bind(QStringLiteral("p"), phone)
+            .Bind(QStringLiteral("c"), b.f.loner.user.contactSys)
+            .Exec();
+        const auto board = [&](const SignedIn& viewer) {
+            return b.f
+                .Call(QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0")
+                          .arg(b.f.org)
+                          .arg(viewer.user.userSys),
+                      viewer.token)
+                .shared;
+        };
+        QVERIFY(board(b.f.ann));
+        const std::shared_ptr<const SharedAnswer> loner = board(b.f.loner);
+        QVERIFY(loner);
+        const QByteArray text = loner->Text();
+        const qsizetype head = text.indexOf("\t<z:row");
+        QVERIFY(text.contains(phone.toLatin1()));
+        const qsizetype kept = loner->Send("key", b.cipher).kept.Size();
+        if (shared)
+            QVERIFY2(kept >= head / 48 * 48 / 3 * 4, qPrintable(QString::number(kept)));
+        else
+            QCOMPARE(kept, 0);
+        QCOMPARE(b.Sent(*loner), b.encryption.EncryptSQLBytes(text));
+        b.CompareAll(QTest::currentDataTag());
+    }
+
     // With no room for kept answers, every answer is written and enciphered as it is sent.
     void unkeptAsBuiltDirectly_data() { AddBackendRows(); }
 
