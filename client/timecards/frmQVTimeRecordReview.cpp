@@ -20,6 +20,7 @@
 #include "WindowUnload.h"
 #include "frmQVStatusHistoryReview.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -97,9 +98,17 @@ frmQVTimeRecordReview::frmQVTimeRecordReview()
 
 bool frmQVTimeRecordReview::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowDeactivate)
+        m_leftTheProgram = !QApplication::activeWindow();
     const bool handled = QDialog::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        GeneratePayrollData();
+    if (event->type() == QEvent::WindowActivate) {
+        // Coming from another window of the program, its focus is still there; coming back
+        // from another application, no widget has it.
+        const bool fromAnotherApplication = m_leftTheProgram && !QApplication::focusWidget();
+        m_leftTheProgram = false;
+        if (!fromAnotherApplication)
+            GeneratePayrollData();
+    }
     return handled;
 }
 

@@ -52,4 +52,5 @@ private:
     bool m_loading = false;
     bool m_building = false;
     bool m_buildAgain = false;
+    bool m_leftTheProgram = false; // the last deactivation left no window of the program active
 };

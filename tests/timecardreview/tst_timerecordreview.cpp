@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace
@@ -46,6 +47,7 @@ private slots:
     void everyoneWithTheRight();
     void rangeButtons();
     void rebuildAskedDuringABuildRunsAfterIt();
+    void activationFromTheProgramRebuilds();
 
 private:
     TimeCardFixture m_fixture;
@@ -160,6 +162,49 @@ void tst_TimeRecordReview::rebuildAskedDuringABuildRunsAfterIt()
     window.GeneratePayrollData();
     QCOMPARE(histories, 2);
     QCOMPARE(m_fixture.Statements().size(), 4);
+    QCOMPARE(window.sprTimeDetails->Text(16, 3), QStringLiteral("17.00"));
+}
+
+// The table is built when the window becomes active after loading and when the focus comes back
+// from another window of the program; a return from another application asks nothing.
+void tst_TimeRecordReview::activationFromTheProgramRebuilds()
+{
+    QWidget board;
+    auto* search = new QLineEdit(&board);
+    board.show();
+    board.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&board));
+    search->setFocus();
+    const auto histories = [this] {
+        return m_fixture.StatementsOf(QStringLiteral("EXECUTE qv_GetReportTimeAndAttendance"))
+            .size();
+    };
+
+    frmQVTimeRecordReview& window = frmQVTimeRecordReview::Form();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(histories(), 1);
+
+    board.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&board));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(histories(), 2);
+
+    // Another application takes the focus and gives it back.
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(!QApplication::focusWidget());
+    QApplication::setActiveWindow(&window);
+    QVERIFY(window.isActiveWindow());
+    QCOMPARE(histories(), 2);
+
+    // Away to another application, back through the board: the board's focus counts.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&board);
+    search->setFocus();
+    QApplication::setActiveWindow(&window);
+    QCOMPARE(histories(), 3);
     QCOMPARE(window.sprTimeDetails->Text(16, 3), QStringLiteral("17.00"));
 }
 
