@@ -101,8 +101,8 @@ void frmQVCalendar::OpenStatusScreen(int nIndex, bool blnNewStatus)
             const QDateTime start = QDateTime(QDate(intCurrentYear, intCurrentMonth, intCurrentDay),
                                               QTime(QTime::currentTime().hour(), 0))
                                         .addSecs(3600);
-            frmQVStatus::StartDateTime = start;
-            frmQVStatus::EndDateTime = start.addSecs(3600);
+            frmQVStatus::strStartDateTime = text::RegionalDateTimeText(start);
+            frmQVStatus::strEndDateTime = text::RegionalDateTimeText(start.addSecs(3600));
         }
         frmQVStatus& dialog = frmQVStatus::Form();
         SetFormTag(&dialog, QStringLiteral("MODAL"));

@@ -101,8 +101,9 @@ void frmQVAutoStatusSignOut::SetUp(bool blnSignOut)
                        QVMain::Functions().GetStatusName(blnSignOut ? settings.OutStatusSys
                                                                     : settings.InStatusSys) +
                        kQuote + QLatin1Char('?'));
-    m_secondsLeft = settings.AutoStatusTimeoutDuration;
-    const bool countdown = settings.AutoStatusTimeout && m_secondsLeft > 0;
+    // The seconds left wait in the timer's Tag.
+    tmrTimeout->setProperty("Tag", QString::number(settings.AutoStatusTimeoutDuration));
+    const bool countdown = settings.AutoStatusTimeout && settings.AutoStatusTimeoutDuration > 0;
     QPushButton* first = settings.AutoStatusTimeoutAccept || !countdown ? cmdYes : cmdNo;
     first->setDefault(true);
     setTabOrder(first, first == cmdYes ? cmdNo : cmdYes);
@@ -111,7 +112,7 @@ void frmQVAutoStatusSignOut::SetUp(bool blnSignOut)
             QStringLiteral("This screen will automatically select ") + kQuote +
             (settings.AutoStatusTimeoutAccept ? QStringLiteral("Yes") : QStringLiteral("No")) +
             kQuote + QStringLiteral(" after"));
-        ShowSecondsLeft(m_secondsLeft);
+        ShowSecondsLeft(settings.AutoStatusTimeoutDuration);
         tmrTimeout->start();
     }
     lblTimeout->setVisible(countdown);
@@ -159,9 +160,10 @@ void frmQVAutoStatusSignOut::FitToTexts()
 
 void frmQVAutoStatusSignOut::tmrTimeout_Timer()
 {
-    --m_secondsLeft;
-    if (m_secondsLeft > 0) {
-        ShowSecondsLeft(m_secondsLeft);
+    const int secondsLeft = tmrTimeout->property("Tag").toString().toInt() - 1;
+    tmrTimeout->setProperty("Tag", QString::number(secondsLeft));
+    if (secondsLeft > 0) {
+        ShowSecondsLeft(secondsLeft);
         return;
     }
     tmrTimeout->stop();

@@ -40,5 +40,4 @@ private:
     void ShowSecondsLeft(int seconds);
 
     bool blnKeepStatus = true;
-    int m_secondsLeft = 0;
 };

@@ -41,9 +41,6 @@ frmQVCountdown::frmQVCountdown()
     lblCountdown->setObjectName(QStringLiteral("lblCountdown"));
     lblCountdown->setGeometry(0, 0, TwipsToPixels(2760), TwipsToPixels(690));
     lblCountdown->setTextFormat(Qt::PlainText);
-    QFont font(QStringLiteral("Arial"), 30);
-    font.setBold(true);
-    lblCountdown->setFont(font);
 
     tmrCountdown = new QTimer(this);
     tmrCountdown->setObjectName(QStringLiteral("tmrCountdown"));
@@ -54,17 +51,26 @@ frmQVCountdown::frmQVCountdown()
     tmrFlash->setObjectName(QStringLiteral("tmrFlash"));
     tmrFlash->setInterval(250);
     connect(tmrFlash, &QTimer::timeout, this, &frmQVCountdown::tmrFlash_Timer);
+    Form_Load();
+}
 
-    // White is see-through, so only the digits show, at opacity 240 of 255.
-    const QVFunctions& functions = QVMain::Functions();
-    functions.SetFormTransparent(this, 3, 240, 0xFFFFFF);
-    functions.ShowOnTop(this, true);
-
+void frmQVCountdown::Form_Load()
+{
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.right() + 1 - width() - TwipsToPixels(125),
              area.bottom() + 1 - height() - TwipsToPixels(25));
     }
+
+    // The window's white reaches the label through its style sheet.
+    lblCountdown->clear();
+    QFont font(QStringLiteral("Arial"), 30);
+    font.setBold(true);
+    lblCountdown->setFont(font);
+    // White is see-through, so only the digits show, at opacity 240 of 255.
+    const QVFunctions& functions = QVMain::Functions();
+    functions.SetFormTransparent(this, 3, 240, 0xFFFFFF);
+    functions.ShowOnTop(this, true);
 }
 
 void frmQVCountdown::LoadForm(const QString& strStatusSys, const QString& strReturnDateTime,
@@ -102,11 +108,13 @@ void frmQVCountdown::ShowCounterValue(qint32 lngCountdown)
 
 void frmQVCountdown::tmrFlash_Timer()
 {
-    if (lblCountdown->text().isEmpty() && !m_flashText.isEmpty()) {
-        lblCountdown->setText(m_flashText);
-        m_flashText.clear();
+    // The blanked text waits in the timer's Tag.
+    const QString blanked = tmrFlash->property("Tag").toString();
+    if (lblCountdown->text().isEmpty() && !blanked.isEmpty()) {
+        lblCountdown->setText(blanked);
+        tmrFlash->setProperty("Tag", QString());
     } else if (!lblCountdown->text().isEmpty()) {
-        m_flashText = lblCountdown->text();
+        tmrFlash->setProperty("Tag", lblCountdown->text());
         lblCountdown->clear();
     }
 }

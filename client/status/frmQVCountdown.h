@@ -27,11 +27,12 @@ public:
     QTimer* tmrFlash = nullptr;
 
 private:
+    // Places the window in the work area's corner and sets its look.
+    void Form_Load();
     void tmrCountdown_Timer();
     void tmrFlash_Timer();
     // Red when the span is nearly over (its last 5 %, or the last 30 seconds), else black.
     void ShowCounterValue(qint32 lngCountdown);
 
     qint32 lngTotalSeconds = 0;
-    QString m_flashText; // the text while it is blanked
 };

@@ -50,23 +50,31 @@ frmQVStaticComment::frmQVStaticComment()
     setAttribute(Qt::WA_DeleteOnClose);
     SetFormTag(this, QStringLiteral("MODAL"));
     setWindowTitle(QStringLiteral("Quorvane Static Comment"));
-    setFixedSize(TwipsToPixels(6000), TwipsToPixels(2670) - TwipsToPixels(400));
+    // The frame ends as far below Save and Cancel as it starts above the window's top; the
+    // hidden key labels under them need no room.
+    constexpr int kFrameTop = 120;
+    constexpr int kButtonsBottom = 1530 + 525;
+    constexpr int kFrameHeight = kButtonsBottom + kFrameTop;
+    setFixedSize(TwipsToPixels(6000), TwipsToPixels(kFrameTop + kFrameHeight + kFrameTop));
 
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Box);
-    Place(frame, 180, 120, 5640, 2385 - 400);
-    auto* heading = new QLabel(QStringLiteral("Receptionist Static Comment"), frame);
+    fmeStaticComment = new QFrame(this);
+    fmeStaticComment->setFrameShape(QFrame::Box);
+    Place(fmeStaticComment, 180, kFrameTop, 5640, kFrameHeight);
+    QFrame* frame = fmeStaticComment;
+    Label4 = new QLabel(QStringLiteral("Receptionist Static Comment"), frame);
     QFont headingFont(QStringLiteral("MS Sans Serif"), 12);
     headingFont.setBold(true);
     headingFont.setUnderline(true);
-    heading->setFont(headingFont);
-    heading->setAlignment(Qt::AlignCenter);
-    Place(heading, 923, 120, 4155, 375);
-    Place(RightLabel(QStringLiteral("Name:"), frame), 60, 540, 990, 255);
+    Label4->setFont(headingFont);
+    Label4->setAlignment(Qt::AlignCenter);
+    Place(Label4, 923, 120, 4155, 375);
+    lblName = RightLabel(QStringLiteral("Name:"), frame);
+    Place(lblName, 60, 540, 990, 255);
     lblFullName = new QLabel(frame);
     lblFullName->setTextFormat(Qt::PlainText);
     Place(lblFullName, 1140, 540, 3615, 255);
-    Place(RightLabel(QStringLiteral("Comment:"), frame), 60, 1005, 990, 255);
+    lblStaticComment = RightLabel(QStringLiteral("Comment:"), frame);
+    Place(lblStaticComment, 60, 1005, 990, 255);
     txtStaticComment = new QLineEdit(frame);
     txtStaticComment->setMaxLength(100);
     Place(txtStaticComment, 1140, 975, 4125, 285);

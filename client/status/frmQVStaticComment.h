@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <memory>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +24,11 @@ public:
     // The board row whose comment is edited (the board's own object, not a copy).
     static std::shared_ptr<QVStatusRow>& SelectedStatusRow();
 
+    QFrame* fmeStaticComment = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* lblName = nullptr;
     QLabel* lblFullName = nullptr;
+    QLabel* lblStaticComment = nullptr;
     QLineEdit* txtStaticComment = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdCancel = nullptr;

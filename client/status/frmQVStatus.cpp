@@ -157,8 +157,8 @@ frmQVStatus::frmQVStatus()
 frmQVStatus::~frmQVStatus()
 {
     colContactsSelected.reset();
-    StartDateTime = QDateTime();
-    EndDateTime = QDateTime();
+    strStartDateTime.clear();
+    strEndDateTime.clear();
     blnMultipleSend = false;
     blnOpenedByCalendar = false;
     FutureStatusSys = 0;
@@ -317,11 +317,10 @@ void frmQVStatus::BuildControls()
     connect(returnDate, &QDateEdit::dateChanged, this, &frmQVStatus::returnDate_Change);
     connect(returnTime, &ctDEdit::Changed, this, &frmQVStatus::returnTime_Change);
     connect(startTime, &ctDEdit::Changed, this, &frmQVStatus::startTime_Change);
-    for (ctDEdit* edit : {returnTime, startTime}) {
-        edit->installEventFilter(this);
-        connect(edit, &ctDEdit::Spin, this,
-                [edit](qint16 nButton) { QVMain::Functions().ctDEditSpin(edit, nButton); });
-    }
+    returnTime->installEventFilter(this);
+    startTime->installEventFilter(this);
+    connect(returnTime, &ctDEdit::Spin, this, &frmQVStatus::returnTime_Spin);
+    connect(startTime, &ctDEdit::Spin, this, &frmQVStatus::startTime_Spin);
     connect(cmdOneHour, &QPushButton::clicked, this, &frmQVStatus::cmdOneHour_Click);
     connect(cmdTwoHour, &QPushButton::clicked, this, &frmQVStatus::cmdTwoHour_Click);
     connect(cmdFourHour, &QPushButton::clicked, this, &frmQVStatus::cmdFourHour_Click);
@@ -484,13 +483,15 @@ void frmQVStatus::Form_Load()
         chkFutureStatus->SetValue(1);
         chkAutoReturnStatus->SetValue(0);
         txtComment->clear();
-        if (StartDateTime.isValid()) {
-            startDate->setDate(StartDateTime.date());
-            startTime->SetText(StartDateTime.time().toString(QStringLiteral("HH:mm")));
+        if (!strStartDateTime.isEmpty()) {
+            const QDateTime start = text::ParseRegionalDateTime(strStartDateTime);
+            startDate->setDate(start.date());
+            startTime->SetText(start.time().toString(QStringLiteral("HH:mm")));
         }
-        if (EndDateTime.isValid()) {
-            returnDate->setDate(EndDateTime.date());
-            returnTime->SetText(EndDateTime.time().toString(QStringLiteral("HH:mm")));
+        if (!strEndDateTime.isEmpty()) {
+            const QDateTime end = text::ParseRegionalDateTime(strEndDateTime);
+            returnDate->setDate(end.date());
+            returnTime->SetText(end.time().toString(QStringLiteral("HH:mm")));
         }
     });
     frame.Step([&] {
@@ -592,13 +593,19 @@ bool frmQVStatus::IsInStatus(const StatusOptionTag& tag) const
 
 bool frmQVStatus::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* edit = qobject_cast<ctDEdit*>(watched);
-    if (edit && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down)
-            blnTimeSpun = true;
-    } else if (edit && event->type() == QEvent::FocusOut) {
-        TimeEdit_LostFocus(edit);
+    if (watched == returnTime || watched == startTime) {
+        if (event->type() == QEvent::KeyPress) {
+            const int KeyCode = static_cast<QKeyEvent*>(event)->key();
+            if (watched == returnTime)
+                returnTime_KeyDown(KeyCode);
+            else
+                startTime_KeyDown(KeyCode);
+        } else if (event->type() == QEvent::FocusOut) {
+            if (watched == returnTime)
+                returnTime_LostFocus();
+            else
+                startTime_LostFocus();
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

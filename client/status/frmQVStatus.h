@@ -47,10 +47,14 @@ public:
     static inline bool blnMultipleSend = false;
     static inline qint32 FutureStatusSys = 0;
     static inline bool blnOpenedByCalendar = false;
-    // A new future status chosen in the calendar: its start and end; invalid when none.
-    static inline QDateTime StartDateTime;
-    static inline QDateTime EndDateTime;
+    // A new future status chosen in the calendar: its start and end as general date-time text
+    // (text::RegionalDateTimeText); empty when none.
+    static inline QString strStartDateTime;
+    static inline QString strEndDateTime;
 
+    // Applies the current status of option index to the row or the chosen contacts; false when
+    // a check refused it or the server did not take it.
+    bool ChangeStatus(int index);
     // Chooses the option of lngStatusSys and puts the cursor into the comment.
     void SelectStatus(qint32 lngStatusSys);
     // Shows the dialog modeless on row, with lngPreselectStatusSys chosen unless it is 0. An
@@ -122,6 +126,13 @@ private:
     void returnTime_Change();
     void startTime_Change();
     void TimeEdit_Change(ctDEdit* edit);
+    void returnTime_Spin(qint16 nButton);
+    void startTime_Spin(qint16 nButton);
+    void returnTime_KeyDown(int KeyCode);
+    void startTime_KeyDown(int KeyCode);
+    void TimeEdit_KeyDown(int KeyCode);
+    void returnTime_LostFocus();
+    void startTime_LostFocus();
     void TimeEdit_LostFocus(ctDEdit* edit);
     // Now plus count intervals of kind ("s", "n", "h", "d"), rounded up to the next half-hour
     // mark with blnRound; the returning time shows its seconds with blnSeconds.
@@ -138,7 +149,6 @@ private:
     void cmdTwoHour_Click();
     void cmdFourHour_Click();
     void cmdTomorrow_Click();
-    bool ChangeStatus(int index);
     void cmdCancel_Click();
     void cmdHelp_Click();
     void cmdOpenCalendar_Click();

@@ -267,6 +267,43 @@ void frmQVStatus::TimeEdit_Change(ctDEdit* edit)
         edit->SetText(QStringLiteral("00:00"));
 }
 
+void frmQVStatus::returnTime_Spin(qint16 nButton)
+{
+    QVMain::Functions().ctDEditSpin(returnTime, nButton);
+}
+
+void frmQVStatus::startTime_Spin(qint16 nButton)
+{
+    QVMain::Functions().ctDEditSpin(startTime, nButton);
+}
+
+void frmQVStatus::returnTime_KeyDown(int KeyCode)
+{
+    TimeEdit_KeyDown(KeyCode);
+}
+
+void frmQVStatus::startTime_KeyDown(int KeyCode)
+{
+    TimeEdit_KeyDown(KeyCode);
+}
+
+void frmQVStatus::TimeEdit_KeyDown(int KeyCode)
+{
+    // The edit raises Spin for Up and Down itself; the key goes on unchanged.
+    if (KeyCode == Qt::Key_Up || KeyCode == Qt::Key_Down)
+        blnTimeSpun = true;
+}
+
+void frmQVStatus::returnTime_LostFocus()
+{
+    TimeEdit_LostFocus(returnTime);
+}
+
+void frmQVStatus::startTime_LostFocus()
+{
+    TimeEdit_LostFocus(startTime);
+}
+
 void frmQVStatus::TimeEdit_LostFocus(ctDEdit* edit)
 {
     if (!blnTimeSpun)

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionSpinBox>
 #include <QtTest>
 
 namespace
@@ -56,6 +57,7 @@ private slots:
     void usersOwnEditsSurviveAChoice();
     void returnButtons_data();
     void returnButtons();
+    void timeEditSpinsAndKeepsItsValue_data();
     void timeEditSpinsAndKeepsItsValue();
     void typedReturnTime_data();
     void typedReturnTime();
@@ -237,26 +239,61 @@ void tst_StatusDialog::returnButtons()
         QCOMPARE(dialog.returnTime->Text(), QStringLiteral("08:00 AM"));
 }
 
+void tst_StatusDialog::timeEditSpinsAndKeepsItsValue_data()
+{
+    QTest::addColumn<bool>("start");    // the future status's start time, else the return time
+    QTest::addColumn<QString>("how");   // "up", "down" (keys) or "button" (the up spin button)
+    QTest::addColumn<QTime>("stepped"); // from 23:15, the hour selected
+    QTest::addColumn<bool>("keyed");    // the first Tab comes back to the edit
+
+    QTest::newRow("return time, Up wraps the hour") << false << "up" << QTime(0, 15) << true;
+    QTest::newRow("return time, Down") << false << "down" << QTime(22, 15) << true;
+    QTest::newRow("return time, spin button") << false << "button" << QTime(0, 15) << false;
+    QTest::newRow("start time, Up") << true << "up" << QTime(0, 15) << true;
+    QTest::newRow("start time, spin button") << true << "button" << QTime(0, 15) << false;
+}
+
 void tst_StatusDialog::timeEditSpinsAndKeepsItsValue()
 {
+    QFETCH(bool, start);
+    QFETCH(QString, how);
+    QFETCH(QTime, stepped);
+    QFETCH(bool, keyed);
     frmQVStatus& dialog = Open(StatusFixture::Lunch);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTRY_VERIFY(!dialog.tmrSetFocus->isActive()); // the opening's focus is placed
-    ctDEdit* edit = dialog.returnTime;
+    if (start)
+        dialog.chkFutureStatus->SetValue(1);
+    ctDEdit* edit = start ? dialog.startTime : dialog.returnTime;
+    QVERIFY(edit->isVisible() && edit->isEnabled());
     edit->SetText(QStringLiteral("23:15"));
     edit->setFocus();
     edit->SetSelection(0, 0);
-    QTest::keyClick(edit, Qt::Key_Up);
-    QCOMPARE(edit->Time(), QTime(0, 15));
+    if (how == QLatin1String("button")) {
+        QStyleOptionSpinBox option;
+        option.initFrom(edit);
+        option.subControls = QStyle::SC_All;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect up =
+            edit->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, edit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, up.center());
+    } else {
+        QTest::keyClick(edit, how == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down);
+    }
+    QCOMPARE(edit->Time(), stepped);
     QCOMPARE(edit->Tag, QStringLiteral("0|2"));
 
-    // The first loss of focus after the key comes back with the hour selected; the next goes.
-    dialog.txtComment->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
-    QCOMPARE(edit->SelStart(), 0);
-    QCOMPARE(edit->SelEnd(), 2);
-    dialog.txtComment->setFocus();
-    QTRY_VERIFY(dialog.txtComment->hasFocus());
+    // After a key the first Tab comes back with the hour selected and the next goes on; after
+    // a spin button the first goes on.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    if (keyed) {
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->SelStart(), 0);
+        QCOMPARE(edit->SelEnd(), 2);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    QTest::qWait(20);
+    QVERIFY(!edit->hasFocus());
 
     // An emptied edit holds midnight.
     edit->SetText(QString());

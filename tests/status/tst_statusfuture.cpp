@@ -6,6 +6,7 @@
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVStatusRow.h"
+#include "RegionalDateTime.h"
 #include "Screens.h"
 #include "StatusFixture.h"
 #include "ctDEdit.h"
@@ -253,8 +254,8 @@ void tst_StatusFuture::statement()
     s.ShowCustomerLocationInStatusComment = settings.contains(u'C');
     s.SyncToMailClient = settings.contains(u'S');
     frmQVStatus::blnOpenedByCalendar = calendar;
-    frmQVStatus::StartDateTime = At(2030, 6, 1, 23, 30);
-    frmQVStatus::EndDateTime = At(2030, 6, 2, 0, 0);
+    frmQVStatus::strStartDateTime = text::RegionalDateTimeText(At(2030, 6, 1, 23, 30));
+    frmQVStatus::strEndDateTime = text::RegionalDateTimeText(At(2030, 6, 2, 0, 0));
     QPointer<frmQVStatus> dialog = &Open();
     if (calendar) {
         QVERIFY(dialog->optStatus[1]->isChecked()); // Out

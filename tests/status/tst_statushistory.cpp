@@ -23,6 +23,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -650,6 +651,14 @@ void tst_StatusHistory::receptionistComment()
     QCOMPARE(window->lblFullName->text(), QStringLiteral("Bo Day"));
     QCOMPARE(window->txtStaticComment->selectedText(), QStringLiteral("Back Tuesdays"));
     QVERIFY(SaveScreen(*window, QStringLiteral("frmQVStaticComment")));
+    // Save and Cancel show whole inside the frame, and the frame inside the window.
+    const QRect inside = window->fmeStaticComment->contentsRect();
+    QVERIFY(inside.contains(window->cmdSave->geometry()));
+    QVERIFY(inside.contains(window->cmdCancel->geometry()));
+    QVERIFY(window->rect().contains(window->fmeStaticComment->geometry()));
+    QCOMPARE(window->lblName->text(), QStringLiteral("Name:"));
+    QCOMPARE(window->lblStaticComment->text(), QStringLiteral("Comment:"));
+    QCOMPARE(window->Label4->text(), QStringLiteral("Receptionist Static Comment"));
     window->txtStaticComment->setText(QStringLiteral(" it's late "));
     window->cmdSave->click();
     QCOMPARE(m_fixture.boxes.size(), 1);

@@ -186,6 +186,8 @@ void tst_StatusPrompt::countdownAnswersByItself()
         // Each tick of the timer, driven here instead of waited for.
         while (frmQVAutoStatusSignOut::IfLoaded() && form.isVisible()) {
             seen.append(form.lblTimeoutDuration->text() + u' ' + form.lblTimeoutSeconds->text());
+            // The timer's Tag carries the count between ticks.
+            QCOMPARE(form.tmrTimeout->property("Tag").toString(), form.lblTimeoutDuration->text());
             form.tmrTimeout_Timer();
         }
     });
@@ -259,6 +261,15 @@ void tst_StatusPrompt::countdownColours()
     QCOMPARE(countdown.lblCountdown->text(), text);
     QCOMPARE(countdown.lblCountdown->styleSheet().contains(QLatin1String("red")), red);
     QCOMPARE(countdown.tmrFlash->isActive(), blinking);
+    if (blinking) {
+        // A blink hides the text in the flash timer's Tag and the next one brings it back.
+        QMetaObject::invokeMethod(countdown.tmrFlash, "timeout");
+        QVERIFY(countdown.lblCountdown->text().isEmpty());
+        QCOMPARE(countdown.tmrFlash->property("Tag").toString(), text);
+        QMetaObject::invokeMethod(countdown.tmrFlash, "timeout");
+        QCOMPARE(countdown.lblCountdown->text(), text);
+        QVERIFY(countdown.tmrFlash->property("Tag").toString().isEmpty());
+    }
     QVERIFY(countdown.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     if (remaining == 600)
         QVERIFY(SaveScreen(countdown, QStringLiteral("frmQVCountdown")));
