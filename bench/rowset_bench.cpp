@@ -86,6 +86,8 @@ QString ManyColumns(int n, bool reversed)
     return xml;
 }
 
+// Target: linear in the columns, whose names (c12345, c12445, ...) share their length and
+// their first and last letters: per_column at 160,000 within 20 % of that at 20,000.
 void BM_ReadManyColumns(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -96,11 +98,15 @@ void BM_ReadManyColumns(benchmark::State& state)
         if (!rs || rs->ColumnCount() != n || rs->Fields(n - 1)->Value() != QVariant(n - 1))
             state.SkipWithError("the rowset did not read back");
     }
+    state.counters["per_column"] = benchmark::Counter(
+        n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadManyColumns)
     ->ArgNames({"columns", "reversed"})
-    ->Args({30000, 0})
+    ->Args({20000, 0})
     ->Args({30000, 1})
+    ->Args({80000, 0})
+    ->Args({160000, 0})
     ->Unit(benchmark::kMillisecond);
 
 // One row of n attributes, the first of them the only column of the schema. Target: linear,

@@ -1,5 +1,6 @@
 #include "Recordset.h"
 
+#include "NameKey.h"
 #include "RegionalDateTime.h"
 
 #include <QDateTime>
@@ -92,20 +93,15 @@ QString Field::Text() const
 
 size_t qHash(const FoldedName& key, size_t seed)
 {
-    // The length and the first and last two letters, folded, tell a board's columns apart;
-    // unseeded, the seed mixed in after.
-    const QString& name = key.name;
-    const qsizetype n = name.size();
-    auto folded = [&](qsizetype i) -> size_t {
-        char16_t u = name[i].unicode();
-        if (u >= u'A' && u <= u'Z')
-            return u + (u'a' - u'A');
-        return u < 0x80 ? u : QChar::toCaseFolded(u);
-    };
-    size_t hash = size_t(n);
-    for (qsizetype i : {qsizetype(0), qsizetype(1), n - 2, n - 1})
-        if (i >= 0 && i < n)
-            hash = hash * 31 + folded(i);
+    // Every letter, folded, hashed unseeded (see NameKey.h); the seed mixed in after.
+    size_t hash = 0;
+    for (const QChar c : key.name) {
+        const char16_t u = c.unicode();
+        const char16_t folded = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A'))
+                                : u < 0x80             ? u
+                                                       : QChar::toCaseFolded(u);
+        hash = hash * 31 + folded;
+    }
     return ::qHash(hash, seed);
 }
 
@@ -121,14 +117,7 @@ quint64 LengthBit(const QString& name)
 
 size_t qHash(ExactName key, size_t seed)
 {
-    // As the folded hash: the length and the first and last two letters.
-    const QStringView name = key.name;
-    const qsizetype n = name.size();
-    size_t hash = size_t(n);
-    for (qsizetype i : {qsizetype(0), qsizetype(1), n - 2, n - 1})
-        if (i >= 0 && i < n)
-            hash = hash * 31 + name[i].unicode();
-    return ::qHash(hash, seed);
+    return qHash(NameKey{key.name}, seed);
 }
 
 Recordset::Recordset(QStringList columns) : m_columns(std::move(columns))
