@@ -71,9 +71,16 @@ void frmQVMain::mnuSendInstantMessage_Click()
 }
 
 // The board's contact search with the text of its name box, the search panel shown; then the
-// board comes to the front with the name box ready for typing.
+// board comes to the front with the name box ready for typing. A board off the screen (never
+// opened, or in the tray) is first opened as the tray opens it, in the saved view.
 void frmQVMain::mnuFindContact_Click()
 {
+    if (const frmQVView* open = frmQVView::IfLoaded(); !open || !open->isVisible()) {
+        ShowApplicationView(QVMain::Settings().ViewChoice, false, false);
+        open = frmQVView::IfLoaded();
+        if (!open || !open->isVisible())
+            return;
+    }
     frmQVView& board = frmQVView::Form();
     board.ToolbarButtons[2]->setChecked(true);
     board.blnShowSearch = true;

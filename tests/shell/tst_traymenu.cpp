@@ -270,6 +270,29 @@ private slots:
         QVMain::ActiveUser().SetSignedOut();
     }
 
+    // With the board never opened, Find Contact opens it in the saved view, as the tray does:
+    // the view's board is loaded, then the search runs in it.
+    void findContactOpensAClosedBoardInTheSavedView()
+    {
+        signIn();
+        frmQVView::Unload();
+        QVMain::Settings().ViewChoice = 2;
+        gateway.ClearRequests();
+        frmQVMain::Form().mnuFindContact->trigger();
+        QVERIFY(frmQVView::IsLoaded());
+        frmQVView& board = frmQVView::Form();
+        QVERIFY(board.isVisible());
+        QCOMPARE(board.ActiveView, 2);
+        QCOMPARE(board.windowTitle(), QStringLiteral("Quorvane Mini View"));
+        QVERIFY(board.blnShowSearch);
+        QTRY_VERIFY(board.txtName->hasFocus());
+        QVERIFY(!gateway.Statements().filter(QStringLiteral("qv_GetUserStatuses")).isEmpty());
+        QVERIFY(boxes.isEmpty());
+        frmQVView::Unload();
+        QVMain::Settings().ViewChoice = 1;
+        QVMain::ActiveUser().SetSignedOut();
+    }
+
     // Help opens the help without making a board; About is an entry of its own and follows
     // Help's lock-down.
     void helpOpensWithoutABoard()
