@@ -2,6 +2,7 @@
 
 #include "QVKeyAscii.h"
 #include "VbText.h"
+#include "ctTree.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 QVariant QVFunctionsLists::ParseString(const QString& strString, const QString& strDelimiter,
                                        qint16 intFieldNumber) const
@@ -95,22 +95,22 @@ qint32 QVFunctionsLists::FindIndexFromCargo(const QTreeWidget* ItemList,
     return -1;
 }
 
-void QVFunctionsLists::CheckAllContactOccurrences(QTreeWidget* ctContactTree,
+void QVFunctionsLists::CheckAllContactOccurrences(ctTree* ctContactTree,
                                                   const QString& strContactSys,
                                                   qint16 intCargoPosition, bool blnCheck) const
 {
     if (!ctContactTree || strContactSys.isEmpty())
         return;
-    for (QTreeWidgetItemIterator it(ctContactTree); *it; ++it) {
-        QTreeWidgetItem* node = *it;
-        if (node->childCount() > 0)
+    constexpr int kCheckColumn = 2;
+    ctTree& tree = *ctContactTree;
+    for (int node = 0; node < tree.NodeCount(); ++node) {
+        if (tree.ChildCount(node) > 0 ||
+            ParseString(tree.DataText(node), QStringLiteral("|"), intCargoPosition).toString() !=
+                strContactSys)
             continue;
-        const QString cargo = node->data(0, Qt::UserRole).toString();
-        if (ParseString(cargo, QStringLiteral("|"), intCargoPosition).toString() != strContactSys)
-            continue;
-        node->setCheckState(0, blnCheck ? Qt::Checked : Qt::Unchecked);
-        if (!blnCheck && node->parent())
-            node->parent()->setCheckState(0, Qt::Unchecked);
+        tree.SetCheck(node, kCheckColumn, blnCheck ? 1 : 0);
+        if (!blnCheck && tree.Parent(node) >= 0)
+            tree.SetCheck(tree.Parent(node), kCheckColumn, 0);
     }
 }
 

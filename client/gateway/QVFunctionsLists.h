@@ -8,6 +8,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QTreeWidget;
+class ctTree;
 
 // QVFunctions members: list rows, type-ahead and key filters.
 // A list row is one text of fields joined by "|", kept as a row's or node's cargo
@@ -29,9 +30,10 @@ public:
     // Index (from 0) of the first row whose cargo equals strCargo, case included; -1 when none.
     qint32 FindIndexFromCargo(const QListWidget* ItemList, const QString& strCargo) const;
     qint32 FindIndexFromCargo(const QTreeWidget* ItemList, const QString& strCargo) const;
-    // Checks or clears every leaf node whose cargo field intCargoPosition is strContactSys;
-    // clearing one also clears its parent.
-    void CheckAllContactOccurrences(QTreeWidget* ctContactTree, const QString& strContactSys,
+    // Ticks or unticks, in column 2, every node without children whose data text has
+    // strContactSys in field intCargoPosition; unticking one also unticks its parent (its
+    // group). Nothing for an empty strContactSys.
+    void CheckAllContactOccurrences(ctTree* ctContactTree, const QString& strContactSys,
                                     qint16 intCargoPosition, bool blnCheck) const;
     // Focus (unless blnDoNotSetFocus) and the whole text selected.
     void SelectAllText(QLineEdit* txtTextBox, bool blnDoNotSetFocus = false) const;

@@ -178,20 +178,6 @@ void QVContactSelectionTree::ManageCheckedContacts()
     }
 }
 
-void QVContactSelectionTree::CheckAllContactOccurrences(const QString& strContactSys, int state)
-{
-    if (strContactSys.isEmpty())
-        return;
-    ctTree& tree = *ctContactsTree;
-    for (const int node : m_copies.value(strContactSys)) {
-        if (node >= tree.NodeCount() || tree.ItemData(node) != -1)
-            continue;
-        tree.SetCheck(node, SelectColumn, state);
-        if (state == 0 && tree.Parent(node) >= 0)
-            tree.SetCheck(tree.Parent(node), SelectColumn, 0);
-    }
-}
-
 bool QVContactSelectionTree::ExcludesMe(int node) const
 {
     return HostName() == kWizard && QVWizardRequests::Current().ExcludeMeWizard() &&
@@ -203,7 +189,8 @@ bool QVContactSelectionTree::ExcludesMe(int node) const
 void QVContactSelectionTree::TickMember(int node, int state)
 {
     ctContactsTree->SetCheck(node, SelectColumn, state);
-    CheckAllContactOccurrences(Field(ctContactsTree->DataText(node), 3), state);
+    QVMain::Functions().CheckAllContactOccurrences(
+        ctContactsTree, Field(ctContactsTree->DataText(node), 3), 3, state != 0);
     if (HostName() == kWizard)
         QVWizardRequests::Current().ManageEventContactsCollection(node, state == 0);
 }

@@ -63,8 +63,6 @@ private:
     void BuildContactsCollection();
     QString HostName() const;
     bool ExcludesMe(int node) const;
-    // Ticks or unticks every copy of the contact; unticking also unticks each copy's group.
-    void CheckAllContactOccurrences(const QString& strContactSys, int state);
     void TickMember(int node, int state);
     void ctContactsTree_NodeClick(int node, int column);
     void ctContactsTree_CheckBoxClick(int node);

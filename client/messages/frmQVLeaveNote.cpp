@@ -302,6 +302,14 @@ void frmQVLeaveNote::txtNoteText_LostFocus()
 // Closing unloads the form once control returns to the event loop.
 void frmQVLeaveNote::closeEvent(QCloseEvent* event)
 {
+    Form_Unload();
     event->accept();
     deleteLater();
+}
+
+void frmQVLeaveNote::Form_Unload()
+{
+    blnResourceMode = false;
+    blnMultipleSend = false;
+    QVMain::Functions().ClearCollection(colContactsSelected);
 }

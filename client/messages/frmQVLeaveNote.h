@@ -62,6 +62,7 @@ protected:
 
 private:
     void Form_Load();
+    void Form_Unload();
     void SetTitle(const QString& strText, int intPoints);
     // Leaves the note for the recipient; true when the server confirms it.
     bool AddContactNote(const QVContact& recipient, const QString& strNoteText, bool blnPrivate);

@@ -517,14 +517,24 @@ void frmQVReadNotes::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !m_closing)
-        UpdateNoteCount();
+        Form_LostFocus();
+}
+
+void frmQVReadNotes::Form_LostFocus()
+{
+    UpdateNoteCount();
 }
 
 // Closing unloads the window once control returns to the event loop.
 void frmQVReadNotes::closeEvent(QCloseEvent* event)
 {
     m_closing = true;
-    UpdateNoteCount();
+    Form_Unload();
     event->accept();
     deleteLater();
+}
+
+void frmQVReadNotes::Form_Unload()
+{
+    UpdateNoteCount();
 }

@@ -75,6 +75,8 @@ protected:
 
 private:
     void Form_Load();
+    void Form_LostFocus();
+    void Form_Unload();
     void FormatNotesGrid();
     void AcceptRejectNote(qint16 intStatus);
     void SetRowBold(int row, bool bold);

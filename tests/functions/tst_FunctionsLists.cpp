@@ -1,5 +1,6 @@
 #include "QVFunctions.h"
 #include "QVKeyAscii.h"
+#include "ctTree.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -399,36 +400,40 @@ void tst_FunctionsLists::findIndexFromCargo()
 
 void tst_FunctionsLists::checkAllContactOccurrences()
 {
-    // Contact 5 stands under both groups; a group's own cargo names 5 too.
-    QTreeWidget tree;
-    const auto node = [](auto* parent, const QString& cargo) {
-        auto* item = new QTreeWidgetItem(parent, {cargo});
-        item->setData(0, Qt::UserRole, cargo);
-        item->setCheckState(0, Qt::Checked);
-        return item;
+    // Contact 5 stands under both groups; a group's own data text names 5 too, and so does
+    // an empty group. Column 1 keeps its ticks.
+    ctTree tree;
+    tree.AddColumn(QStringLiteral("Name"), 100);
+    tree.AddColumn(QStringLiteral("Select"), 20);
+    const auto node = [&tree](int level, const QString& cargo) {
+        const int added = tree.AddNode(cargo, 0, level);
+        tree.SetDataText(added, cargo);
+        tree.SetCheck(added, 1, 1);
+        tree.SetCheck(added, 2, 1);
+        return added;
     };
-    QTreeWidgetItem* sales = node(&tree, "G|5");
-    QTreeWidgetItem* support = node(&tree, "G|7");
-    QTreeWidgetItem* ann5 = node(sales, "P|5");
-    QTreeWidgetItem* bob6 = node(sales, "P|6");
-    QTreeWidgetItem* ann5again = node(support, "P|5");
-    QTreeWidgetItem* carl55 = node(support, "P|55");
+    const int sales = node(1, "G|5|5");
+    const int ann5 = node(2, "P|x|5");
+    const int bob6 = node(2, "P|x|6");
+    const int support = node(1, "G|7|7");
+    const int ann5again = node(2, "P|x|5");
+    const int carl55 = node(2, "P|x|55");
+    const int empty = node(1, "G|5|5");
 
-    f.CheckAllContactOccurrences(&tree, "5", 2, false);
-    QCOMPARE(ann5->checkState(0), Qt::Unchecked);
-    QCOMPARE(ann5again->checkState(0), Qt::Unchecked);
-    QCOMPARE(sales->checkState(0), Qt::Unchecked);
-    QCOMPARE(support->checkState(0), Qt::Unchecked);
-    QCOMPARE(bob6->checkState(0), Qt::Checked);
-    QCOMPARE(carl55->checkState(0), Qt::Checked);
+    f.CheckAllContactOccurrences(&tree, "5", 3, false);
+    for (const int unticked : {ann5, ann5again, sales, support, empty})
+        QCOMPARE(tree.Check(unticked, 2), 0);
+    QCOMPARE(tree.Check(bob6, 2), 1);
+    QCOMPARE(tree.Check(carl55, 2), 1);
+    QCOMPARE(tree.Check(ann5, 1), 1);
 
-    f.CheckAllContactOccurrences(&tree, "5", 2, true);
-    QCOMPARE(ann5->checkState(0), Qt::Checked);
-    QCOMPARE(ann5again->checkState(0), Qt::Checked);
-    QCOMPARE(sales->checkState(0), Qt::Unchecked);
+    f.CheckAllContactOccurrences(&tree, "5", 3, true);
+    QCOMPARE(tree.Check(ann5, 2), 1);
+    QCOMPARE(tree.Check(ann5again, 2), 1);
+    QCOMPARE(tree.Check(sales, 2), 0);
 
-    f.CheckAllContactOccurrences(&tree, "", 2, false);
-    QCOMPARE(ann5->checkState(0), Qt::Checked);
+    f.CheckAllContactOccurrences(&tree, "", 3, false);
+    QCOMPARE(tree.Check(ann5, 2), 1);
 }
 
 void tst_FunctionsLists::selectAllText()
