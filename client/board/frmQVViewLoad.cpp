@@ -198,8 +198,11 @@ void frmQVView::LoadOnce(const LoadRequest& request)
     FormatGridSize(false);
     gridStatus->SetReDraw(true);
     ReleaseWhenIdle(std::move(rsData));
+    // The search panel's count speaks of a search's rows only.
     if (request.whenFilled)
         request.whenFilled();
+    else
+        lblSearchResult->clear();
 }
 
 void frmQVView::ReleaseWhenIdle(std::shared_ptr<const void> retired)

@@ -6,6 +6,7 @@
 #include "ctList.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTimer>
@@ -167,6 +168,36 @@ private slots:
             m_server.Statements().at(1).startsWith(QStringLiteral("EXECUTE qv_SearchContacts")));
         QCOMPARE(board.lblSearchResult->text(), QStringLiteral("2 contacts found."));
         QCOMPARE(board.gridStatus->MaxRows(), 2);
+    }
+
+    // The search's count stays only while its rows do: Refresh, a view tab and the timed
+    // reload each load the board without a search and empty it.
+    void searchCountEndsWithTheSearchsRows()
+    {
+        frmQVView& board = Board();
+        board.ActiveView = 1;
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
+        board.show();
+        const std::function<void()> reloads[] = {
+            [&] { board.ToolbarButtons[1]->click(); },
+            [&] { QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceMini"))); },
+            [&] {
+                board.cmdAction[1]->click();
+                board.lngRefreshTimerSeconds = QVMain::Settings().RefreshInterval - 1;
+                QMetaObject::invokeMethod(board.tmrRefresh, "timeout");
+            }};
+        for (const auto& reload : reloads) {
+            m_server.AnswerWith(Staff(2));
+            board.txtName->setText(QStringLiteral("First"));
+            board.SearchContacts(true);
+            QCOMPARE(board.lblSearchResult->text(), QStringLiteral("2 contacts found."));
+            m_server.ClearRequests();
+            m_server.AnswerWith(Staff(12));
+            reload();
+            QCOMPARE(m_server.Statements().size(), 1);
+            QCOMPARE(board.colStatusRows.Count(), 12);
+            QCOMPARE(board.lblSearchResult->text(), QString());
+        }
     }
 
     // With the server away the grid keeps only its headers, so that no status of before passes
