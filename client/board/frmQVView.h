@@ -84,6 +84,9 @@ public:
         ChatDisconnect,
         // The rights applied to the menus and the board's controls, once the board is loaded.
         ApplyRights,
+        // The board opened in the view of the argument (1 Standard, 2 Mini, 3 Customers) as the
+        // shell opens it, the window's state kept.
+        ShowView,
     };
     Q_ENUM(ShellRequest)
 

@@ -277,12 +277,7 @@ void frmQVView::cmdGuestClose_Click()
     ToolbarButtons[2]->setChecked(false);
     blnShowSearch = false;
     ResizeControls();
-    ctGuestLog->hide();
-    gridStatus->show();
-    TabGroups->show();
-    const qint32 view = QVMain::Settings().ViewChoice;
-    SelectViewTab(view == 2 ? QStringLiteral("ViewChoiceMini")
-                            : QStringLiteral("ViewChoiceStandard"));
+    emit ShellRequested(ShellRequest::ShowView, QVMain::Settings().ViewChoice);
 }
 
 QString frmQVView::GuestField(int field) const

@@ -169,6 +169,9 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
     case Request::ApplyRights:
         modQVMain::ManageApplicationSecurity(false);
         break;
+    case Request::ShowView:
+        main.ShowApplicationView(argument, false, true);
+        break;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "CursorVisibility.h"
 #include "PanelStatusBar.h"
 #include "QVCheckBox.h"
 #include "QVSpreadColumns.h"
@@ -399,6 +400,60 @@ private slots:
         QVERIFY(area.contains(board.frameGeometry()));
         QVERIFY(board.centralWidget()->rect().contains(board.fmeMain->geometry()));
         settings.MarqueeText.clear();
+    }
+
+    // A pointer hidden over the grid in full-screen mode is shown again when the mode ends.
+    void pointerShownAgainAfterFullScreen()
+    {
+        m_server.AnswerWith(boardrows::Staff(4));
+        frmQVView& board = OpenBoard();
+        QTest::keyClick(&board, Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(QVMain::Settings().FullScreenMode);
+        board.IdleCursorPosition = QCursor::pos();
+        board.gridStatus_MouseMove(QPoint(5, 5));
+        QVERIFY(sys::CursorHidden());
+        QTest::keyClick(&board, Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(!QVMain::Settings().FullScreenMode);
+        QVERIFY(!sys::CursorHidden());
+    }
+
+    // The guest log's Close opens the board as the tray does, in the default view: the saved
+    // place, size and group come back, the window's state stays.
+    void guestLogCloseOpensTheSavedView()
+    {
+        m_server.AnswerWith(boardrows::Staff(4));
+        QVSettings& settings = QVMain::Settings();
+        frmQVView& board = OpenBoard();
+        const QRect saved(QPoint(120, 90), board.minimumSize() + QSize(40, 30));
+        settings.UseWindowSettings = true;
+        settings.WindowQVViewLeft = PixelsToTwips(saved.x());
+        settings.WindowQVViewTop = PixelsToTwips(saved.y());
+        settings.WindowQVViewWidth = PixelsToTwips(saved.width());
+        settings.WindowQVViewHeight = PixelsToTwips(saved.height());
+        settings.SelectedGroupKey = QStringLiteral("MyFriends");
+        settings.ViewChoice = 2;
+        const auto restore = qScopeGuard([&] {
+            settings.UseWindowSettings = false;
+            settings.SelectedGroupKey.clear();
+            settings.ViewChoice = 1;
+        });
+        board.setGeometry(saved.translated(40, 30).adjusted(0, 0, 60, 40));
+        board.ActiveScreen = 0;
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceGuestLog")));
+        QTRY_VERIFY(board.ctGuestLog->isVisible());
+        m_server.ClearRequests();
+
+        board.cmdGuestClose->setFocus();
+        QTest::keyClick(board.cmdGuestClose, Qt::Key_Space);
+        QVERIFY(!board.ctGuestLog->isVisible());
+        QVERIFY(board.gridStatus->isVisible() && board.TabGroups->isVisible());
+        QVERIFY(!board.blnShowSearch);
+        QCOMPARE(board.ActiveView, 2);
+        QCOMPARE(board.ActiveScreen, 1);
+        QCOMPARE(board.strTabSelected, QStringLiteral("MyFriends"));
+        QTRY_COMPARE(board.geometry(), saved);
+        QCOMPARE(board.windowTitle(), QStringLiteral("Quorvane Mini View"));
+        QVERIFY(!m_server.Statements().filter(QStringLiteral("qv_GetMyFriendsList")).isEmpty());
     }
 
     // The close for the end of the user's session (what the session manager's request to commit
