@@ -190,7 +190,8 @@ void frmQVView::ShowTitleBar(bool bState)
         blnTitleBarHidden = false;
         setWindowTitle(FormTag(this));
         setWindowFlag(Qt::FramelessWindowHint, false);
-        gridStatus->viewport()->unsetCursor();
+        // Over the grid in full-screen mode the pointer may have been hidden.
+        QVMain::Functions().HideMouseCursor(false);
     } else {
         blnTitleBarHidden = true;
         setWindowTitle(QString());
