@@ -5,6 +5,7 @@
 #include "CardNumbers.h"
 #include "Dialogs.h"
 #include "PaymentGateway.h"
+#include "QVCancelRole.h"
 #include "QVCardNumberBox.h"
 #include "QVFunctions.h"
 #include "QVKeyAscii.h"
@@ -161,9 +162,6 @@ void frmQVAcceptPayment::BuildWindow()
     };
     const auto digits = [](QLineEdit* edit, bool decimal) {
         QVKeyPressFilter::Install(edit, [decimal](qint16& KeyAscii) {
-            // Escape belongs to the Cancel button.
-            if (KeyAscii == 27)
-                return;
             KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, decimal, false);
         });
         return edit;
@@ -227,6 +225,7 @@ void frmQVAcceptPayment::BuildWindow()
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
+    new QVCancelRole(this, cmdCancel);
 
     const auto title = [this](const QString& text) {
         auto* label = new QLabel(text, this);

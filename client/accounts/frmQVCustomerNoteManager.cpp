@@ -1,6 +1,7 @@
 #include "frmQVCustomerNoteManager.h"
 
 #include "QVAccountNotes.h"
+#include "QVCancelRole.h"
 #include "QVKeyAscii.h"
 
 #include <QKeyEvent>
@@ -18,6 +19,7 @@ frmQVCustomerNoteManager::frmQVCustomerNoteManager()
     ctlNotes = new QVAccountNotes(this);
     ctlNotes->setObjectName(QStringLiteral("ctlNotes"));
     layout->addWidget(ctlNotes);
+    new QVCancelRole(this); // no cancel button: Esc does nothing
     Form_Load();
 }
 
@@ -51,8 +53,13 @@ void frmQVCustomerNoteManager::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void frmQVCustomerNoteManager::reject()
+{
+    close();
+}
+
 void frmQVCustomerNoteManager::closeEvent(QCloseEvent* event)
 {
-    QDialog::closeEvent(event);
+    event->accept();
     deleteLater();
 }

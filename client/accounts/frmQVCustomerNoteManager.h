@@ -14,6 +14,8 @@ class frmQVCustomerNoteManager : public QDialog, public LoadedForm<frmQVCustomer
 
 public:
     frmQVCustomerNoteManager();
+    // Closes through the close event, as the close box does.
+    void reject() override;
 
     // Opens the window modeless (or brings it forward).
     static void ShowManager();

@@ -275,7 +275,7 @@ void frmQVNewAccount::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    QDialog::closeEvent(event);
+    event->accept();
     deleteLater();
 }
 

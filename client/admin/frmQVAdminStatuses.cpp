@@ -248,8 +248,8 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
     connect(ctStatusList, &ctList::FirstDraw, this, &frmQVAdmin::ctStatusList_FirstDraw);
     connect(ctStatusList, &ctList::RowChange, this, &frmQVAdmin::ctStatusList_Change);
     QVKeyPressFilter::Install(cboStatusType, [this](qint16& KeyAscii) {
-        // Esc and Enter belong to the window's Cancel and default buttons.
-        if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+        // Enter belongs to the window's default button.
+        if (KeyAscii == keyascii::Enter)
             return;
         KeyAscii = QVMain::Functions().AutoFind(cboStatusType, KeyAscii, true);
     });
@@ -505,8 +505,8 @@ void frmQVAdmin::txtStatusReturnMinutes_KeyPress(qint16& KeyAscii)
 // Digits only; a digit typed makes the return time known.
 void frmQVAdmin::StatusReturnKey(qint16& KeyAscii)
 {
-    // Esc and Enter belong to the window's Cancel and default buttons.
-    if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+    // Enter belongs to the window's default button.
+    if (KeyAscii == keyascii::Enter)
         return;
     KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
     if (KeyAscii != 0)

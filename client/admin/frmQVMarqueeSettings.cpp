@@ -3,6 +3,7 @@
 #include "AdminAnswers.h"
 #include "DesignPlaces.h"
 #include "Dialogs.h"
+#include "QVCancelRole.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
 #include "QVDataAccess.h"
@@ -146,6 +147,7 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
                                    admin::TwipsRect(1860, 5520, 1500, 495));
     cmdCancel = admin::PlacedButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this,
                                     admin::TwipsRect(7950, 5520, 1500, 495));
+    new QVCancelRole(this, cmdCancel);
 
     ctlColorPicker = new QVColorPicker(this);
     ctlColorPicker->setObjectName(QStringLiteral("ctlColorPicker"));
@@ -155,8 +157,8 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     admin::SelectAllOnFocus(txtMarqueeText);
     admin::SelectAllOnFocus(txtMarqueeFontSize, [this] { txtMarqueeFontSize_LostFocus(); });
     QVKeyPressFilter::Install(txtMarqueeFontSize, [](qint16& KeyAscii) {
-        // Esc and Enter belong to the window's Cancel and default buttons.
-        if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+        // Enter belongs to the window's default button.
+        if (KeyAscii == keyascii::Enter)
             return;
         KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
     });
@@ -385,7 +387,7 @@ void frmQVMarqueeSettings::cmdCancel_Click()
 
 void frmQVMarqueeSettings::reject()
 {
-    cmdCancel_Click();
+    close();
 }
 
 void frmQVMarqueeSettings::closeEvent(QCloseEvent* event)

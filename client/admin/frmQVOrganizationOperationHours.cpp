@@ -2,6 +2,7 @@
 
 #include "DesignPlaces.h"
 #include "Dialogs.h"
+#include "QVCancelRole.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVKeyAscii.h"
@@ -113,6 +114,7 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
                                   admin::TwipsRect(3795, 3285, 1200, 375));
     cmdClose = admin::PlacedButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this,
                                    admin::TwipsRect(3795, 3690, 1200, 375));
+    new QVCancelRole(this, cmdClose);
 
     mnuHours = new ctDropMenu(this);
     lblOrganizationOperationHourSys = new QLabel(QStringLiteral("0"), this);
@@ -126,8 +128,8 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     connect(mnuHours, &ctDropMenu::ItemClick, this,
             [this](qint16 entry) { ctDropMenu_ItemClick(entry); });
     QVKeyPressFilter::Install(cboDay, [this](qint16& KeyAscii) {
-        // Esc and Enter belong to the window's Cancel and default buttons.
-        if (KeyAscii == keyascii::Escape || KeyAscii == keyascii::Enter)
+        // Enter belongs to the window's default button.
+        if (KeyAscii == keyascii::Enter)
             return;
         KeyAscii = QVMain::Functions().AutoFind(cboDay, KeyAscii, true);
     });
@@ -306,7 +308,7 @@ void frmQVOrganizationOperationHours::SaveOperationHours()
 
 void frmQVOrganizationOperationHours::reject()
 {
-    cmdClose_Click();
+    close();
 }
 
 void frmQVOrganizationOperationHours::closeEvent(QCloseEvent* event)

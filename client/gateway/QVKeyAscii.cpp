@@ -1,5 +1,6 @@
 #include "QVKeyAscii.h"
 
+#include "QVCancelRole.h"
 #include "Windows1252.h"
 
 #include <QComboBox>
@@ -88,6 +89,16 @@ bool TakenByDefaultButton(QObject* watched, qint16 key)
     });
 }
 
+// Esc belongs to the window's cancel button while one holds the role: it passes the box by.
+bool TakenByCancelButton(QObject* watched, qint16 key)
+{
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (key != keyascii::Escape || !widget || widget->isWindow())
+        return false;
+    const QVCancelRole* role = QVCancelRole::Of(widget->window());
+    return role && role->Armed();
+}
+
 } // namespace
 
 bool QVKeyPressFilter::eventFilter(QObject* watched, QEvent* event)
@@ -95,7 +106,8 @@ bool QVKeyPressFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || m_retyping || !m_handler)
         return false;
     const qint16 original = keyascii::Of(*static_cast<QKeyEvent*>(event));
-    if (original == 0 || TakenByDefaultButton(watched, original))
+    if (original == 0 || TakenByDefaultButton(watched, original) ||
+        TakenByCancelButton(watched, original))
         return false;
     qint16 KeyAscii = original;
     m_handler(KeyAscii);

@@ -74,8 +74,8 @@ void typeahead::MakeTypeAheadCombo(QComboBox* combo, bool LimitToList,
     combo->setCompleter(nullptr);
     new TextFollower(combo, LimitToList);
     QVKeyPressFilter::Install(combo, [keyPress = std::move(keyPress)](qint16& KeyAscii) {
-        // Esc and Enter belong to the window's Cancel and default buttons, before the combo.
-        if (KeyAscii != keyascii::Escape && KeyAscii != keyascii::Enter)
+        // Enter belongs to the window's default button, before the combo.
+        if (KeyAscii != keyascii::Enter)
             keyPress(KeyAscii);
     });
 }

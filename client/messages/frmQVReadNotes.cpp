@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ErrorFrame.h"
+#include "QVCancelRole.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
@@ -154,7 +155,7 @@ frmQVReadNotes::frmQVReadNotes()
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setShortcut(QKeySequence(Qt::Key_Escape));
+    new QVCancelRole(this, cmdClose);
     connect(cmdClose, &QPushButton::clicked, this, &frmQVReadNotes::cmdClose_Click);
 
     auto* header = new QGridLayout;

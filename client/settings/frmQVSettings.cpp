@@ -1,5 +1,6 @@
 #include "frmQVSettings.h"
 
+#include "QVCancelRole.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
@@ -124,6 +125,7 @@ frmQVSettings::frmQVSettings()
     cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("&OK"), this);
     cmdOK->setDefault(true);
     cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this);
+    new QVCancelRole(this, cmdCancel);
     buttons->addWidget(cmdHelp);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
@@ -716,7 +718,7 @@ void frmQVSettings::closeEvent(QCloseEvent* event)
 
 void frmQVSettings::reject()
 {
-    cmdCancel_Click();
+    close();
 }
 
 void frmQVSettings::cmdCancel_Click()

@@ -3,6 +3,7 @@
 #include "frmQVStatus.h"
 
 #include "ErrorFrame.h"
+#include "QVCancelRole.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -302,6 +303,7 @@ void frmQVStatus::BuildControls()
     Place(cmdOK, 5385, 6720, 1095, 375);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Place(cmdCancel, 6660, 6720, 1095, 375);
+    new QVCancelRole(this, cmdCancel);
     tmrSetFocus = new QTimer(this);
     tmrSetFocus->setInterval(5);
     tmrSetFocus->setSingleShot(true);

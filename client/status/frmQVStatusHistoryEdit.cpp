@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "QVAccounts.h"
+#include "QVCancelRole.h"
 #include "QVDataAccess.h"
 #include "QVDatePicker.h"
 #include "QVFunctions.h"
@@ -109,6 +110,7 @@ frmQVStatusHistoryEdit::frmQVStatusHistoryEdit()
     Place(cmdAddUpdate, 1042, 3675, 1050, 405);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Place(cmdCancel, 2302, 3690, 1050, 405);
+    new QVCancelRole(this, cmdCancel);
 
     connect(cmdAddUpdate, &QPushButton::clicked, this, &frmQVStatusHistoryEdit::cmdAddUpdate_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQVStatusHistoryEdit::cmdCancel_Click);

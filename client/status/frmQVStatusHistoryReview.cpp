@@ -4,6 +4,7 @@
 #include "ErrorFrame.h"
 #include "PaidTime.h"
 #include "PrinterChoice.h"
+#include "QVCancelRole.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVDatePicker.h"
@@ -162,6 +163,7 @@ frmQVStatusHistoryReview::frmQVStatusHistoryReview()
     Place(cmdPrint, 3960, 8055 - 400, 1100, 400);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     Place(cmdClose, 5680, 8025 - 400, 1300, 450);
+    new QVCancelRole(this, cmdClose);
 
     connect(cmdOneWeek, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdOneWeek_Click);
     connect(cmdTwoWeeks, &QPushButton::clicked, this, &frmQVStatusHistoryReview::cmdTwoWeeks_Click);

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ErrorFrame.h"
+#include "QVCancelRole.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -100,6 +101,7 @@ frmQVTimeCardPayrollTypes::frmQVTimeCardPayrollTypes()
     Place(cmdDelete, 3000, 4410, 1095, 375);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     Place(cmdClose, 1695, 4920, 1095, 375);
+    new QVCancelRole(this); // no cancel button: Esc does nothing
 
     connect(lstPayrollTypes, &QListWidget::itemClicked, this,
             &frmQVTimeCardPayrollTypes::lstPayrollTypes_Click);
@@ -298,9 +300,13 @@ void frmQVTimeCardPayrollTypes::cmdClose_Click()
     close();
 }
 
+void frmQVTimeCardPayrollTypes::reject()
+{
+    close();
+}
+
 void frmQVTimeCardPayrollTypes::closeEvent(QCloseEvent* event)
 {
-    QDialog::closeEvent(event);
-    if (event->isAccepted())
-        UnloadWhenIdle(this);
+    event->accept();
+    UnloadWhenIdle(this);
 }

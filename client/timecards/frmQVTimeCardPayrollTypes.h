@@ -18,6 +18,8 @@ class frmQVTimeCardPayrollTypes : public QDialog, public LoadedForm<frmQVTimeCar
 
 public:
     frmQVTimeCardPayrollTypes();
+    // Closes through the close event, as the close box does.
+    void reject() override;
 
     void LoadPayrollTypes();
     void InsertUpdatePayrollType();

@@ -8,6 +8,7 @@
 #include "ErrorFrame.h"
 #include "ExportOptionsGroup.h"
 #include "ExportResultsPage.h"
+#include "QVCancelRole.h"
 #include "QVCheckList.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -138,6 +140,7 @@ void frmQVTimeCardsCreate::BuildPages()
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setAutoDefault(false);
     cmdBack->setAutoDefault(false);
+    new QVCancelRole(this); // Cancel is no cancel button: Esc does nothing
     Place(cmdCancel, 9720, 7260, 1350, 400);
 
     connect(cmdNext, &QPushButton::clicked, this, &frmQVTimeCardsCreate::cmdNext_Click);
@@ -383,9 +386,7 @@ void frmQVTimeCardsCreate::cmdBack_Click()
 
 void frmQVTimeCardsCreate::cmdCancel_Click()
 {
-    hide();
-    m_closeAsked = true;
-    CloseWhenDone();
+    close();
 }
 
 bool frmQVTimeCardsCreate::Busy() const
@@ -401,7 +402,17 @@ void frmQVTimeCardsCreate::CloseWhenDone()
 
 void frmQVTimeCardsCreate::reject()
 {
-    cmdCancel->click();
+    close();
+}
+
+// The window hides at once and unloads once the work it is in the middle of has ended (a close
+// accepted here would delete it in the middle of that work).
+void frmQVTimeCardsCreate::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+    m_closeAsked = true;
+    CloseWhenDone();
 }
 
 void frmQVTimeCardsCreate::tabCreateTimeCards_Switch(int, int intNewTab, bool& Cancel)

@@ -32,6 +32,8 @@ class frmQVTimeCardsCreate : public QDialog, public LoadedForm<frmQVTimeCardsCre
 
 public:
     // The table's label columns; days run from colFirstDay, the last column is "Totals".
+    // Closes through the close event, as the close box does.
+    void reject() override;
     static constexpr int colName = paidtimetable::colName;
     static constexpr int colContactSys = paidtimetable::colContactSys;
     static constexpr int colPayrollType = paidtimetable::colPayrollType;
@@ -125,8 +127,7 @@ public:
     QHash<QString, std::shared_ptr<QVContact>> colSelectedContacts;
 
 protected:
-    // Esc presses Cancel.
-    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildPages();

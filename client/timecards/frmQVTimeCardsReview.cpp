@@ -5,6 +5,7 @@
 #include "ErrorFrame.h"
 #include "ExportOptionsGroup.h"
 #include "ExportResultsPage.h"
+#include "QVCancelRole.h"
 #include "QVCheckList.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -93,6 +94,7 @@ frmQVTimeCardsReview::frmQVTimeCardsReview()
     Place(cmdNext, 8430, 7650, 1250, 420);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Place(cmdCancel, 9880, 7650, 1250, 420);
+    new QVCancelRole(this); // Cancel is no cancel button: Esc does nothing
     cmdBack->setEnabled(false);
 
     connect(tabReviewTimeCards, &QVIndexTab::BeforeSwitch, this,
@@ -489,9 +491,13 @@ void frmQVTimeCardsReview::cmdManagePayrollTypes_Click()
     LoadPayrollTypes();
 }
 
+void frmQVTimeCardsReview::reject()
+{
+    close();
+}
+
 void frmQVTimeCardsReview::closeEvent(QCloseEvent* event)
 {
-    QDialog::closeEvent(event);
-    if (event->isAccepted())
-        UnloadWhenIdle(this);
+    event->accept();
+    UnloadWhenIdle(this);
 }

@@ -41,6 +41,8 @@ public:
     enum DetailColumn { colDetailName = 1, colDetailContact, colDetailDate, colDetailLabel };
 
     frmQVTimeCardsReview();
+    // Closes through the close event, as the close box does.
+    void reject() override;
     ~frmQVTimeCardsReview() override;
 
     bool blnSingleUserMode = true;

@@ -4,6 +4,7 @@
 #include "ErrorFrame.h"
 #include "PayrollHistory.h"
 #include "PayrollHours.h"
+#include "QVCancelRole.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVDatePicker.h"
@@ -75,6 +76,7 @@ frmQVTimeRecordReview::frmQVTimeRecordReview()
     Place(sprTimeDetails, 615, 1575, 4140, 5715);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     Place(cmdClose, 2115, 7485, 1300, 450);
+    new QVCancelRole(this, cmdClose);
 
     connect(cboEmployee, &QComboBox::activated, this, &frmQVTimeRecordReview::cboEmployee_Click);
     connect(datStart, &QDateEdit::dateChanged, this, &frmQVTimeRecordReview::datRange_Change);
@@ -311,9 +313,13 @@ void frmQVTimeRecordReview::sprTimeDetails_Click(int Col, int Row)
     sprTimeDetails->setEnabled(true);
 }
 
+void frmQVTimeRecordReview::reject()
+{
+    close();
+}
+
 void frmQVTimeRecordReview::closeEvent(QCloseEvent* event)
 {
-    QDialog::closeEvent(event);
-    if (event->isAccepted())
-        UnloadWhenIdle(this);
+    event->accept();
+    UnloadWhenIdle(this);
 }

@@ -17,6 +17,8 @@ class frmQVTimeRecordReview : public QDialog, public LoadedForm<frmQVTimeRecordR
 
 public:
     frmQVTimeRecordReview();
+    // Closes through the close event, as the close box does.
+    void reject() override;
 
     void LoadContacts();
     void SetupTimeRecordGrid();

@@ -3,6 +3,7 @@
 #include "frmQVResourceWizard.h"
 
 #include "QVCalendarRequests.h"
+#include "QVCancelRole.h"
 #include "QVCheckBox.h"
 #include "QVContactSelectionTree.h"
 #include "QVDatePicker.h"
@@ -108,6 +109,7 @@ frmQVResourceWizard::frmQVResourceWizard()
     cmdNext = new QPushButton(QStringLiteral("&Next >>"), this);
     cmdNext->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    new QVCancelRole(this, cmdCancel);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdSkipWizard);
     buttons->addStretch(1);
@@ -572,6 +574,11 @@ void frmQVResourceWizard::Trace(const QString& strLine, bool blnNoTimeStamp) con
 {
     if (QVMain::Settings().LogDebugInfo)
         QVCalendarRequests::Current().LogDebugInfo(strLine, blnNoTimeStamp);
+}
+
+void frmQVResourceWizard::reject()
+{
+    close();
 }
 
 void frmQVResourceWizard::closeEvent(QCloseEvent* event)

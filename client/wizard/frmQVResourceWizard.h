@@ -43,6 +43,8 @@ class frmQVResourceWizard : public QDialog,
 
 public:
     frmQVResourceWizard();
+    // Closes through the close event, as the close box does.
+    void reject() override;
     ~frmQVResourceWizard() override;
 
     // The window for a new opening: one that was closed and waits for its deletion is deleted

@@ -3,9 +3,20 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-QVCancelRole::QVCancelRole(QWidget* window) : QObject(window)
+QVCancelRole::QVCancelRole(QWidget* window, QPushButton* button) : QObject(window), m_button(button)
 {
     window->installEventFilter(this);
+}
+
+QVCancelRole* QVCancelRole::Of(const QWidget* window)
+{
+    return window ? window->findChild<QVCancelRole*>(QString(), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+bool QVCancelRole::Armed() const
+{
+    return m_button && m_button->isEnabled() && m_button->isVisible();
 }
 
 bool QVCancelRole::eventFilter(QObject*, QEvent* event)
@@ -15,7 +26,7 @@ bool QVCancelRole::eventFilter(QObject*, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
         return false;
-    if (m_button && m_button->isEnabled() && m_button->isVisible())
+    if (Armed())
         m_button->click();
     return true;
 }

@@ -680,6 +680,27 @@ private slots:
         QVERIFY(SaveScreen(manager, QStringLiteral("frmQVCustomerNoteManager")));
     }
 
+    // The manager names no cancel button: Esc, from its search box too, leaves it open; the
+    // toolkit's reject() closes it as the close box does, and the next opening starts afresh.
+    void noteManagerIgnoresEscAndUnloadsOnReject()
+    {
+        fx.Reset(true);
+        frmQVCustomerNoteManager::ShowManager();
+        frmQVCustomerNoteManager& manager = frmQVCustomerNoteManager::Form();
+        QTest::keyClick(&manager, Qt::Key_Escape);
+        QTest::keyClick(manager.ctlNotes->cboAssignedToSearch, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(frmQVCustomerNoteManager::IsLoaded());
+        QVERIFY(manager.isVisible());
+        manager.ctlNotes->cboAssignedToSearch->setCurrentIndex(0);
+        manager.reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmQVCustomerNoteManager::IsLoaded());
+        QCOMPARE(
+            frmQVCustomerNoteManager::Form().ctlNotes->cboAssignedToSearch->currentData().toInt(),
+            45);
+    }
+
     // Submit asks the console for its list again only while the console is open.
     void submitRebuildsAnOpenConsoleOnly()
     {

@@ -1,3 +1,4 @@
+#include "QVCancelRole.h"
 #include "QVFunctions.h"
 #include "QVKeyAscii.h"
 #include "ctTree.h"
@@ -41,6 +42,8 @@ private slots:
     void keyPressFilterRetypesAChangedKey();
     void keyPressFilterLeavesKeysWithoutACode();
     void keyPressFilterLeavesEnterToTheDefaultButton();
+    void escapeGoesToTheCancelRole_data();
+    void escapeGoesToTheCancelRole();
 
     void cboFindAndSelectItemData();
     void findIndexFromCargo();
@@ -365,6 +368,68 @@ void tst_FunctionsLists::keyPressFilterLeavesEnterToTheDefaultButton()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(clicks, 2);
     QCOMPARE(handled, (QList<qint16>{13, 13}));
+}
+
+void tst_FunctionsLists::escapeGoesToTheCancelRole_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("handled");
+    for (const char* box : {"plain", "digits", "type-ahead"}) {
+        const bool filtered = QByteArray(box) != "plain";
+        QTest::addRow("%s, button enabled", box) << box << "enabled" << 1 << false;
+        QTest::addRow("%s, button disabled", box) << box << "disabled" << 0 << filtered;
+        QTest::addRow("%s, button hidden", box) << box << "hidden" << 0 << filtered;
+        QTest::addRow("%s, role without a button", box) << box << "none" << 0 << filtered;
+    }
+}
+
+// Esc clicks the button holding the cancel role, from a filtered box too; without one it does
+// nothing at all, the box's handler gets it, and the dialog never closes on it.
+void tst_FunctionsLists::escapeGoesToTheCancelRole()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, button);
+    QFETCH(int, clicks);
+    QFETCH(bool, handled);
+    QDialog dialog;
+    int rejects = 0;
+    QObject::connect(&dialog, &QDialog::rejected, [&] { ++rejects; });
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    int clicked = 0;
+    QObject::connect(cancel, &QPushButton::clicked, [&] { ++clicked; });
+    auto* role = new QVCancelRole(&dialog, button == "none" ? nullptr : cancel);
+    QCOMPARE(QVCancelRole::Of(&dialog), role);
+    QList<qint16> seen;
+    QWidget* target = nullptr;
+    if (box == "type-ahead") {
+        auto* combo = new QComboBox(&dialog);
+        combo->setEditable(true);
+        combo->addItems({QStringLiteral("Lunch"), QStringLiteral("Out")});
+        QVKeyPressFilter::Install(combo, [&, combo](qint16& KeyAscii) {
+            seen << KeyAscii;
+            KeyAscii = f.AutoFind(combo, KeyAscii, true);
+        });
+        target = combo->lineEdit();
+    } else {
+        auto* edit = new QLineEdit(&dialog);
+        if (box == "digits")
+            QVKeyPressFilter::Install(edit, [&](qint16& KeyAscii) {
+                seen << KeyAscii;
+                KeyAscii = f.CheckIsNumericKeyAscii(KeyAscii, false, false);
+            });
+        target = edit;
+    }
+    dialog.show();
+    cancel->setEnabled(button != "disabled");
+    cancel->setVisible(button != "hidden");
+    QCOMPARE(role->Armed(), button == "enabled");
+    QTest::keyClick(target, Qt::Key_Escape);
+    QCOMPARE(clicked, clicks);
+    QCOMPARE(seen, handled ? QList<qint16>{keyascii::Escape} : QList<qint16>{});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(rejects, 0);
 }
 
 void tst_FunctionsLists::cboFindAndSelectItemData()

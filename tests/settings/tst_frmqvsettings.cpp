@@ -489,6 +489,7 @@ private slots:
         QCOMPARE(boxTexts(),
                  QStringList{"Your Window and Group Settings have been saved successfully"});
         QCOMPARE(fx.boxes[0].title, QStringLiteral("Quorvane View Setings"));
+        f.show(); // Esc presses Cancel, a button the user sees
         QTest::keyClick(&f, Qt::Key_Escape);
         SettingsFixture::ProcessDeferredDeletes();
         QVERIFY(!frmQVSettings::IfLoaded());

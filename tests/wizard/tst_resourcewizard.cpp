@@ -73,6 +73,9 @@ private slots:
     void selectResourcesDropsUntickable();
     void focusTimerLastRequestWins();
     void closedWindowIsNotReused();
+    void escapeAndRejectAskAboutTheChanges_data();
+    void escapeAndRejectAskAboutTheChanges();
+    void dismissedStoredEventLeavesTheNextWizardNew();
     void screens();
 };
 
@@ -669,9 +672,13 @@ void tst_ResourceWizard::saveStatement()
     QTRY_VERIFY(guard.isNull());
 }
 
-void tst_ResourceWizard::loadedEventIsUpdated()
+namespace
 {
-    m_server.SetResponder([](const LocalHttpServer::Request& request) {
+
+// The gateway page serving event 318 "Budget" (Board Room, Al Ames) and storing its save.
+LocalHttpServer::Responder StoredEvent318()
+{
+    return [](const LocalHttpServer::Request& request) {
         const QString statement = RequestStatement(request);
         if (statement == QLatin1String("SELECT * FROM Events WHERE EventSys = 318")) {
             rowset::Recordset rows({"EventSys", "EventName", "EventDescription", "StartDateTime",
@@ -700,7 +707,14 @@ void tst_ResourceWizard::loadedEventIsUpdated()
         if (statement.startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents ")))
             return EncipheredAnswer(Rows(Key(318)));
         return EncipheredAnswer(Rows(rowset::Recordset({"ResourceSys", "ResourceName"})));
-    });
+    };
+}
+
+} // namespace
+
+void tst_ResourceWizard::loadedEventIsUpdated()
+{
+    m_server.SetResponder(StoredEvent318());
     frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
     w.LoadEvent(318, QString());
     QCOMPARE(w.EventRecord().EventName, QStringLiteral("Budget"));
@@ -892,6 +906,64 @@ void tst_ResourceWizard::closedWindowIsNotReused()
     QVERIFY(old.isNull());
     QCOMPARE(again.EventRecord().EventName, QString());
     QVERIFY(!again.ChangesMade());
+}
+
+void tst_ResourceWizard::escapeAndRejectAskAboutTheChanges_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    for (const char* route : {"Esc in the name box", "Esc in the status combo", "reject"}) {
+        QTest::addRow("%s, No", route) << route << int(dialogs::vbNo) << true;
+        QTest::addRow("%s, Cancel", route) << route << int(dialogs::vbCancel) << false;
+    }
+}
+
+// Esc presses Cancel, from a plain box or a type-ahead combo, and reject() (which the toolkit
+// calls) closes as the close box does: each asks "Save Changes?" and unloads on No.
+void tst_ResourceWizard::escapeAndRejectAskAboutTheChanges()
+{
+    QFETCH(QString, route);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    frmQVResourceWizard& w = Open();
+    w.show();
+    w.txtEventNameWizard->setText(QStringLiteral("Review, moved"));
+    QVERIFY(w.ChangesMade());
+    m_answer = answer;
+    m_boxes.clear();
+    QPointer<frmQVResourceWizard> guard(&w);
+    if (route == QLatin1String("reject"))
+        w.reject();
+    else
+        QTest::keyClick(route.contains(QLatin1String("name"))
+                            ? static_cast<QWidget*>(w.txtEventNameWizard)
+                            : w.cboFutureStatusWizard,
+                        Qt::Key_Escape);
+    QCOMPARE(m_boxes,
+             QStringList{QStringLiteral("Save Changes?: Changes were made to this "
+                                        "event.\rWould you like to save before exiting?")});
+    QCOMPARE(frmQVResourceWizard::IsOpen(), !closes);
+    if (closes) {
+        QTRY_VERIFY(guard.isNull());
+        return;
+    }
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.txtEventNameWizard->text(), QStringLiteral("Review, moved"));
+}
+
+// A stored event dismissed with Esc is gone with its window: the next wizard saves a new event.
+void tst_ResourceWizard::dismissedStoredEventLeavesTheNextWizardNew()
+{
+    m_server.SetResponder(StoredEvent318());
+    frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+    w.LoadEvent(318, QString());
+    w.show();
+    QVERIFY(w.SaveStatement().startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents 2, 318, ")));
+    QTest::keyClick(w.txtEventNameWizard, Qt::Key_Escape);
+    QVERIFY(!frmQVResourceWizard::IsOpen());
+    frmQVResourceWizard& next = Open();
+    QVERIFY(next.SaveStatement().startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, ")));
 }
 
 void tst_ResourceWizard::screens()
