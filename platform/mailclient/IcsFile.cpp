@@ -94,7 +94,7 @@ bool InRange(const QDateTime& start, const QDateTime& from, const QDateTime& to,
 // The length of an event, from DTEND or DURATION; a date alone without either lasts a day.
 struct Length {
     qint64 seconds = 0;
-    int days = 0;
+    qint64 days = 0;
 };
 
 Length LengthOf(icalcomponent* root, icalcomponent* event, const QDateTime& start, bool allDay)
@@ -103,12 +103,17 @@ Length LengthOf(icalcomponent* root, icalcomponent* event, const QDateTime& star
     if (icalproperty* dtend = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
         const QDateTime end = LocalTime(root, dtend);
         if (allDay)
-            length.days = int(start.date().daysTo(end.date()));
+            length.days = start.date().daysTo(end.date());
         else
             length.seconds = start.secsTo(end);
     } else if (icalproperty* duration =
                    icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-        const int seconds = icaldurationtype_as_int(icalproperty_get_duration(duration));
+        // libical's own sum is an int, which a long duration overflows.
+        const icaldurationtype d = icalproperty_get_duration(duration);
+        const qint64 seconds =
+            (qint64(d.weeks) * 7 * 86400 + qint64(d.days) * 86400 + qint64(d.hours) * 3600 +
+             qint64(d.minutes) * 60 + qint64(d.seconds)) *
+            (d.is_neg ? -1 : 1);
         if (allDay && seconds % 86400 == 0)
             length.days = seconds / 86400;
         else
@@ -119,14 +124,37 @@ Length LengthOf(icalcomponent* root, icalcomponent* event, const QDateTime& star
     return length;
 }
 
+// An end before the start (a negative duration, a malformed DTEND read as floating time) is
+// the start.
 QDateTime EndOf(const QDateTime& start, const Length& length)
 {
-    return length.days != 0 ? start.addDays(length.days) : start.addSecs(length.seconds);
+    const QDateTime end =
+        length.days != 0 ? start.addDays(length.days) : start.addSecs(length.seconds);
+    return end.isValid() && end >= start ? end : start;
 }
 
 QString SeriesName(icalcomponent* event)
 {
     return QStringLiteral("the series \"%1\"").arg(Text(icalcomponent_get_uid(event)));
+}
+
+// The rule with a UTC UNTIL written as the wall time of the series' own frame, as the iterator
+// compares it with the instances: the series ends at that instant, inclusive.
+icalrecurrencetype WithUntilInFrame(icalrecurrencetype rule, const icaltimetype& first,
+                                    const Zone& zone)
+{
+    if (icaltime_is_null_time(rule.until) || !icaltime_is_utc(rule.until) || zone.utc ||
+        !icaltime_is_valid_time(rule.until))
+        return rule;
+    const icaltimetype& u = rule.until;
+    const QDateTime instant(QDate(u.year, u.month, u.day),
+                            u.is_date ? QTime(0, 0) : QTime(u.hour, u.minute, u.second),
+                            QTimeZone::utc());
+    if (!instant.isValid())
+        return rule;
+    rule.until = InFrame(instant, zone, first.is_date != 0);
+    rule.until.zone = first.zone;
+    return rule;
 }
 
 void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtstart,
@@ -170,7 +198,9 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
     QList<icalrecurrencetype> rules;
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
-        rules.append(icalproperty_get_rrule(p));
+        rules.append(WithUntilInFrame(icalproperty_get_rrule(p), first, zone));
+    // DTSTART always counts as the first instance, whatever the rules and dates give.
+    offer(first, seriesStart);
     const QString name = SeriesName(event);
     for (const icalrecurrencetype& rule : rules) {
         if (budget.Refused())
@@ -181,24 +211,31 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
             break;
         }
         // Start near the range; a margin of a day covers the shift between zones.
-        const bool resume = rule.count == 0 && seriesStart < from.addDays(-1);
         const icaltimetype near = InFrame(from.addDays(-1), zone, allDay);
-        int instances = 0;
-        FollowRule(rule, first, resume ? &near : nullptr, InFrame(to.addDays(1), zone, allDay),
-                   name, budget, [&](const icaltimetype& t) {
-                       if (++instances > kMaxSeriesInstances) {
-                           budget.reason =
-                               name +
-                               QStringLiteral(" repeats more than %1 times before the range ends")
+        qint64 instances = 0; // from the series' start; FollowRule counts those it skips
+        // A COUNT counts DTSTART even where the rule does not give it, as the library then
+        // leaves it out.
+        bool startLeftOut = false;
+        FollowRule(
+            rule, first, &near, InFrame(to.addDays(1), zone, allDay), name, budget,
+            [&](const icaltimetype& t) {
+                if (instances == 0 && rule.count > 0 && icaltime_compare(t, first) != 0)
+                    startLeftOut = true;
+                if (startLeftOut && instances + 1 >= rule.count)
+                    return false;
+                if (++instances > kMaxSeriesInstances) {
+                    budget.reason =
+                        name + QStringLiteral(" repeats more than %1 times before the range ends")
                                    .arg(kMaxSeriesInstances);
-                           return false;
-                       }
-                       const QDateTime start = InZone(t, zone);
-                       if (start > to)
-                           return false;
-                       offer(t, start);
-                       return !budget.Refused();
-                   });
+                    return false;
+                }
+                const QDateTime start = InZone(t, zone);
+                if (start > to)
+                    return false;
+                offer(t, start);
+                return !budget.Refused();
+            },
+            &instances);
     }
     QList<std::pair<icaltimetype, QDateTime>> dates;
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;

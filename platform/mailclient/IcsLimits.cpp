@@ -14,6 +14,9 @@ namespace
 // The last year libical computes a zone's changes for, and the last its iterator gives.
 constexpr int kLastZoneYear = 2037;
 constexpr int kLastRuleYear = 2582;
+// A month of a monthly rule, or a year of a yearly one, costs the library up to about as long as
+// this many steps of a daily rule.
+constexpr qint64 kStepsPerPeriod = 3;
 
 QString ZoneName(icalcomponent* zone)
 {
@@ -59,15 +62,46 @@ bool Has(const short* part)
     return part[0] != ICAL_RECURRENCE_ARRAY_MAX;
 }
 
-qint64 MonthsBetween(const icaltimetype& from, const icaltimetype& to)
+// The steps of a monthly or yearly rule from one time to the next: its months or years passed,
+// or one for a time in the same period.
+qint64 StepsBetween(const icalrecurrencetype& rule, const icaltimetype& from,
+                    const icaltimetype& to)
 {
-    return qint64(to.year - from.year) * 12 + (to.month - from.month);
+    const qint64 periods = rule.freq == ICAL_YEARLY_RECURRENCE
+                               ? qint64(to.year - from.year)
+                               : qint64(to.year - from.year) * 12 + (to.month - from.month);
+    return periods > 0 ? periods * kStepsPerPeriod : 1;
+}
+
+// Whether a rule has no BY part, so that its instances lie one interval apart.
+bool Plain(const icalrecurrencetype& rule)
+{
+    return !Has(rule.by_second) && !Has(rule.by_minute) && !Has(rule.by_hour) &&
+           !Has(rule.by_day) && !Has(rule.by_month_day) && !Has(rule.by_year_day) &&
+           !Has(rule.by_week_no) && !Has(rule.by_month) && !Has(rule.by_set_pos);
 }
 
 QString StepsSpent()
 {
     return QStringLiteral("its recurrence rules take more than %1 steps to work out")
         .arg(kMaxRuleSteps);
+}
+
+// Whether a monthly or yearly rule gives a time from its start; the periods searched count as
+// steps.
+bool Meets(const icalrecurrencetype& rule, const icaltimetype& dtstart, Budget& budget)
+{
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+    if (!it)
+        return false;
+    const icaltimetype t = icalrecur_iterator_next(it);
+    icalrecur_iterator_free(it);
+    if (icaltime_is_null_time(t))
+        return false;
+    budget.steps += StepsBetween(rule, dtstart, t);
+    if (budget.steps > kMaxRuleSteps)
+        budget.reason = StepsSpent();
+    return true;
 }
 
 // Why one rule of a zone's observance cannot be used.
@@ -79,9 +113,11 @@ void CheckRule(const QString& zone, const icalrecurrencetype& rule, const icalti
             QStringLiteral("the time zone \"%1\" changes more often than once a month").arg(zone);
         return;
     }
+    // The changes bound a zone's cost; its steps are not the series'.
+    Budget own;
     int changes = 0;
-    FollowRule(rule, start, nullptr, start, QStringLiteral("the time zone \"%1\"").arg(zone),
-               budget, [&](const icaltimetype& t) {
+    FollowRule(rule, start, nullptr, start, QStringLiteral("the time zone \"%1\"").arg(zone), own,
+               [&](const icaltimetype& t) {
                    if (t.year > kLastZoneYear)
                        return false;
                    if (++changes <= kMaxZoneChanges)
@@ -91,6 +127,8 @@ void CheckRule(const QString& zone, const icalrecurrencetype& rule, const icalti
                                        .arg(kMaxZoneChanges);
                    return false;
                });
+    if (own.Refused() && !budget.Refused())
+        budget.reason = own.reason;
 }
 
 } // namespace
@@ -111,11 +149,12 @@ bool Budget::List()
     return !Refused();
 }
 
-bool FollowRule(icalrecurrencetype rule, const icaltimetype& dtstart, const icaltimetype* resume,
+bool FollowRule(icalrecurrencetype rule, const icaltimetype& dtstart, const icaltimetype* near,
                 const icaltimetype& horizon, const QString& subject, Budget& budget,
-                const std::function<bool(const icaltimetype&)>& take)
+                const std::function<bool(const icaltimetype&)>& take, qint64* skipped)
 {
-    const icaltimetype from = resume ? *resume : dtstart;
+    if (skipped)
+        *skipped = 0;
     qint64 period = 0; // the seconds of one step of an hourly, daily or weekly rule
     qint64 perStep =
         Values(rule.by_second, ICAL_BY_SECOND_SIZE) * Values(rule.by_minute, ICAL_BY_MINUTE_SIZE);
@@ -145,6 +184,29 @@ bool FollowRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ical
     if (dtstart.year < 0 || dtstart.year > kLastRuleYear)
         return true;
 
+    // Where the iterator starts: a rule without COUNT near the times wanted; a rule with COUNT
+    // and no BY part at the first of its instances there, those before it counted, not stepped.
+    icaltimetype first = dtstart;
+    const icaltimetype* resume = nullptr;
+    if (near && Seconds(*near) > Seconds(dtstart)) {
+        if (rule.count == 0) {
+            resume = near;
+        } else if (period != 0 && Plain(rule)) {
+            const qint64 every = period * std::max<qint64>(rule.interval, 1);
+            const qint64 before = (Seconds(*near) - Seconds(dtstart)) / every;
+            if (before >= rule.count) {
+                if (skipped)
+                    *skipped = rule.count;
+                return true;
+            }
+            if (skipped)
+                *skipped = before;
+            first = AtSeconds(Seconds(dtstart) + before * every, dtstart);
+            rule.count -= int(before);
+        }
+    }
+    const icaltimetype from = resume ? *resume : first;
+
     const bool searched = period == 0; // monthly or yearly: the library's search is unbounded
     icaltimetype until = icaltime_null_time();
     qint64 untilSeconds = 0;
@@ -158,12 +220,12 @@ bool FollowRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ical
         untilSeconds = std::min(Seconds(horizon), Seconds(from) + left / perStep * period);
         cut = untilSeconds < Seconds(horizon);
         if (icaltime_is_null_time(rule.until) || Seconds(rule.until) > untilSeconds)
-            rule.until = AtSeconds(untilSeconds, dtstart);
+            rule.until = AtSeconds(untilSeconds, first);
         else
             cut = false;
     }
 
-    icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, first);
     if (it && resume)
         icalrecur_iterator_set_start(it, *resume);
     if (!it) {
@@ -178,7 +240,7 @@ bool FollowRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ical
     for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
          t = icalrecur_iterator_next(it)) {
         if (searched) {
-            budget.steps += std::max<qint64>(MonthsBetween(last, t), 1);
+            budget.steps += StepsBetween(rule, last, t);
             if (budget.steps > kMaxRuleSteps) {
                 budget.reason = StepsSpent();
                 break;
@@ -202,7 +264,10 @@ bool FollowRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ical
         return false;
     const bool counted = rule.count != 0 && given >= rule.count;
     if (searched) {
-        if (!stopped && !counted)
+        // The library also ends a rule past its last year: only one that gives no time at all,
+        // followed from its start, never meets.
+        if (!stopped && !counted && given == 0 && !(resume && Meets(rule, first, budget)) &&
+            !budget.Refused())
             budget.reason = subject + QStringLiteral(" follows a rule whose parts never meet");
     } else {
         const qint64 end = stopped || counted ? Seconds(last) : untilSeconds;

@@ -235,6 +235,21 @@ void Remove(ics::Document& document, const Target& target)
     Stamp(target.series);
 }
 
+// The bounds a listing keeps, checked over the times the push writes (or now, for a removal that
+// names none): a file a listing refuses is not written either.
+void CheckBounds(ics::Document& document, const Appointment& appointment)
+{
+    const QDateTime from =
+        appointment.start.isValid() ? appointment.start : QDateTime::currentDateTime();
+    const QDateTime to =
+        appointment.end.isValid() && appointment.end > from ? appointment.end : from;
+    ics::Budget budget;
+    ics::Expand(
+        document.Calendar(), from, to, true, [](const ics::Instance&) {}, budget);
+    if (budget.Refused())
+        document.Work().reason = budget.reason;
+}
+
 PushResult Saved(const ics::Document& document, PushResult result)
 {
     if (!document.Save())
@@ -260,7 +275,10 @@ PushResult Push(Client client, const Appointment& appointment, bool remove)
         return {PushResult::NoClient, QString(), false, {}};
     ics::Document document(File(), ics::Document::Use::Push);
     icalcomponent* root = document.Calendar();
-    const Target target = root ? Resolve(document, appointment.id.trimmed()) : Target();
+    if (root)
+        CheckBounds(document, appointment);
+    const Target target =
+        root && !document.Work().Refused() ? Resolve(document, appointment.id.trimmed()) : Target();
     if (!document.Refusal().isEmpty())
         return {PushResult::Failed, QString(), false, document.Refusal()};
     if (!root)

@@ -223,6 +223,10 @@ private slots:
     void seriesNamedByItsOwnId();
     void calendarLineAsLibicalReads_data();
     void calendarLineAsLibicalReads();
+    void recurrenceAsRfc5545Gives_data();
+    void recurrenceAsRfc5545Gives();
+    void endNeverBeforeStart();
+    void refusedFileNotPushedInto();
 };
 
 void tst_IcsOutsideFiles::initTestCase()
@@ -283,8 +287,8 @@ void tst_IcsOutsideFiles::refusedWithinBounds_data()
         << QStringLiteral("series \"s\" repeats more than 100000 times") << 14 << "s";
     // A push reads one occurrence only: this series is within its bounds.
     QTest::newRow("hourly over six years")
-        << Series("FREQ=HOURLY") << QStringLiteral("more than 50000 appointments") << 2200
-        << QString();
+        << Series("FREQ=HOURLY")
+        << QStringLiteral("take more than %1 steps").arg(ics::kMaxRuleSteps) << 2200 << QString();
 }
 
 // Each refusal comes from a count, long before the deadline; memory stays small, and the file is
@@ -578,13 +582,19 @@ void tst_IcsOutsideFiles::rulesBoundedByCount_data()
         return Calendar(text);
     };
     const QString never = QStringLiteral("series \"h0\" follows a rule whose parts never meet");
-    const QString steps = QStringLiteral("take more than 1000000 steps");
+    const QString steps = QStringLiteral("take more than %1 steps").arg(ics::kMaxRuleSteps);
     QTest::newRow("the file: hourly rules that never match")
         << Data(QStringLiteral("data/hourly-never-matches.ics")) << 14 << QString();
+    QTest::newRow("40 hourly rules that never match")
+        << events("FREQ=HOURLY;BYYEARDAY=366;BYMONTH=1", 40) << 14 << QString();
     QTest::newRow("500 hourly rules that never match")
-        << events("FREQ=HOURLY;BYYEARDAY=366;BYMONTH=1", 500) << 14 << QString();
+        << events("FREQ=HOURLY;BYYEARDAY=366;BYMONTH=1", 500) << 14 << steps;
+    QTest::newRow("50 daily rules that never match over a year")
+        << events("FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30", 50) << 365 << QString();
     QTest::newRow("500 daily rules that never match over a year")
-        << events("FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30", 500) << 365 << QString();
+        << events("FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30", 500) << 365 << steps;
+    QTest::newRow("the file: six daily rules with a count that never match, from 1601")
+        << Data(QStringLiteral("data/daily-never-matching-from-1601.ics")) << 14 << steps;
     QTest::newRow("200 hourly rules that never match over a year")
         << events("FREQ=HOURLY;BYYEARDAY=366;BYMONTH=1", 200) << 365 << steps;
     QTest::newRow("weekly rules trying every quarter hour")
@@ -609,7 +619,7 @@ void tst_IcsOutsideFiles::rulesBoundedByCount_data()
                "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n")
         << 14 << QStringLiteral("time zone \"N\" follows a rule whose parts never meet");
     QTest::newRow("monthly, 29 February on a Monday")
-        << events("FREQ=MONTHLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=MO", 100) << 14 << QString();
+        << events("FREQ=MONTHLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=MO", 20) << 14 << QString();
     QTest::newRow("yearly, ended long ago")
         << events("FREQ=YEARLY;UNTIL=20000101T000000Z", 100, "19900301T000000Z") << 14 << QString();
 }
@@ -778,6 +788,152 @@ void tst_IcsOutsideFiles::calendarLineAsLibicalReads()
     QCOMPARE(pushed.outcome, PushResult::Stored);
     QCOMPARE(WithoutItem(Bytes(file), pushed.id), bytes);
     QCOMPARE(LibicalUids(Bytes(file)), QStringList({uid, pushed.id}));
+}
+
+void tst_IcsOutsideFiles::recurrenceAsRfc5545Gives_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QStringList>("starts"); // UTC, or the local date of an all-day instance
+    const auto event = [](const QByteArray& lines) {
+        return Calendar("BEGIN:VEVENT\r\nUID:s\r\n" + lines + "END:VEVENT\r\n");
+    };
+    const QDate june(2012, 6, 15);
+    const QDate march(2026, 3, 1);
+    QTest::newRow("UTC UNTIL, zoned east: the last instance's own start")
+        << Data(QStringLiteral("data/until-utc-zoned-east.ics")) << june
+        << QStringList{"2012-06-19T08:00:00Z", "2012-06-26T08:00:00Z", "2012-07-03T08:00:00Z"};
+    QTest::newRow("UTC UNTIL, zoned west: before the last wall time, after its instant")
+        << event("DTSTART;TZID=America/New_York:20120619T100000\r\n"
+                 "RRULE:FREQ=WEEKLY;UNTIL=20120703T120000Z;BYDAY=TU\r\n")
+        << june << QStringList{"2012-06-19T14:00:00Z", "2012-06-26T14:00:00Z"};
+    QTest::newRow("UTC UNTIL, zone of the file")
+        << Calendar("BEGIN:VTIMEZONE\r\nTZID:Custom East\r\nBEGIN:STANDARD\r\n"
+                    "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\n"
+                    "END:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:s\r\n"
+                    "DTSTART;TZID=Custom East:20120619T100000\r\n"
+                    "RRULE:FREQ=WEEKLY;UNTIL=20120703T070000Z\r\nEND:VEVENT\r\n")
+        << june
+        << QStringList{"2012-06-19T07:00:00Z", "2012-06-26T07:00:00Z", "2012-07-03T07:00:00Z"};
+    QTest::newRow("UTC UNTIL, monthly")
+        << event("DTSTART;TZID=Europe/Vienna:20120105T100000\r\n"
+                 "RRULE:FREQ=MONTHLY;UNTIL=20120305T090000Z\r\n")
+        << QDate(2012, 1, 1)
+        << QStringList{"2012-01-05T09:00:00Z", "2012-02-05T09:00:00Z", "2012-03-05T09:00:00Z"};
+    QTest::newRow("UTC UNTIL, yearly")
+        << event("DTSTART;TZID=Asia/Tokyo:20100601T090000\r\n"
+                 "RRULE:FREQ=YEARLY;UNTIL=20120601T000000Z\r\n")
+        << QDate(2010, 1, 1)
+        << QStringList{"2010-06-01T00:00:00Z", "2011-06-01T00:00:00Z", "2012-06-01T00:00:00Z"};
+    QTest::newRow("DATE series, DATE UNTIL")
+        << event("DTSTART;VALUE=DATE:20120619\r\nRRULE:FREQ=WEEKLY;UNTIL=20120703\r\n") << june
+        << QStringList{"2012-06-19", "2012-06-26", "2012-07-03"};
+    QTest::newRow("RDATE without RRULE")
+        << Data(QStringLiteral("data/rdate-with-dtstart.ics")) << march
+        << QStringList{"2026-03-10T08:00:00Z", "2026-03-17T08:00:00Z"};
+    QTest::newRow("RDATE with RRULE")
+        << event("DTSTART:20260302T080000Z\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n"
+                 "RDATE:20260305T080000Z\r\n")
+        << march
+        << QStringList{"2026-03-02T08:00:00Z", "2026-03-05T08:00:00Z", "2026-03-09T08:00:00Z"};
+    QTest::newRow("EXDATE of DTSTART, with RDATE")
+        << event("DTSTART:20260310T080000Z\r\nRDATE:20260317T080000Z\r\n"
+                 "EXDATE:20260310T080000Z\r\n")
+        << march << QStringList{"2026-03-17T08:00:00Z"};
+    QTest::newRow("EXDATE of DTSTART, with RRULE")
+        << event("DTSTART:20260302T080000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+                 "EXDATE:20260302T080000Z\r\n")
+        << march << QStringList{"2026-03-03T08:00:00Z", "2026-03-04T08:00:00Z"};
+    QTest::newRow("DTSTART outside the rule counts in its COUNT")
+        << event("DTSTART:20260302T080000Z\r\nRRULE:FREQ=WEEKLY;BYDAY=TU;COUNT=2\r\n") << march
+        << QStringList{"2026-03-02T08:00:00Z", "2026-03-03T08:00:00Z"};
+    QTest::newRow("yearly, INTERVAL=1000") << Data(QStringLiteral("data/yearly-interval-1000.ics"))
+                                           << march << QStringList{"2026-03-02T10:00:00Z"};
+    // Long COUNT series, their instances before the range counted without stepping.
+    QTest::newRow("daily COUNT ending in the range")
+        << event("DTSTART:20250101T090000Z\r\nRRULE:FREQ=DAILY;COUNT=428\r\n") << march
+        << QStringList{"2026-03-01T09:00:00Z", "2026-03-02T09:00:00Z", "2026-03-03T09:00:00Z",
+                       "2026-03-04T09:00:00Z"};
+    QTest::newRow("fortnightly COUNT, its last instance in the range")
+        << event("DTSTART:20250106T090000Z\r\nRRULE:FREQ=WEEKLY;INTERVAL=2;COUNT=31\r\n") << march
+        << QStringList{"2026-03-02T09:00:00Z"};
+    QTest::newRow("daily COUNT from 1800")
+        << event("DTSTART:18000101T120000Z\r\nRRULE:FREQ=DAILY;COUNT=82607\r\n") << march
+        << QStringList{"2026-03-01T12:00:00Z", "2026-03-02T12:00:00Z", "2026-03-03T12:00:00Z"};
+}
+
+// The instances of each series in the file's zone, as RFC 5545 gives them, whether the local
+// zone lies east or west of UTC.
+void tst_IcsOutsideFiles::recurrenceAsRfc5545Gives()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QDate, from);
+    QFETCH(QStringList, starts);
+    Write(bytes);
+    for (const char* zone : {"Asia/Tokyo", "America/Los_Angeles", "Europe/Berlin"}) {
+        qputenv("TZ", zone);
+        tzset();
+        const QDateTime start(from, QTime(0, 0));
+        const Listing listing = ListEvents(file, start, start.addYears(3), false, QString());
+        QVERIFY2(listing.outcome == Listing::Complete, qPrintable(listing.refusal));
+        QStringList listed;
+        for (const CalendarEvent& event : listing.events) {
+            if (event.uid == u"s" || event.uid == u"until-inclusive" ||
+                event.uid == u"rdate-plus-start")
+                listed.append(event.allDay ? event.start.date().toString(Qt::ISODate)
+                                           : event.start.toUTC().toString(Qt::ISODate));
+        }
+        QCOMPARE(listed, starts);
+    }
+}
+
+// A long DURATION ends where it says; an end before the start (a negative duration, a
+// malformed DTEND read as floating time) is the start.
+void tst_IcsOutsideFiles::endNeverBeforeStart()
+{
+    Write(Data(QStringLiteral("data/duration-overflow.ics")));
+    const QDateTime start(QDate(2026, 3, 10), QTime(8, 0), QTimeZone::utc());
+    Listing listing = Fortnight(file);
+    QCOMPARE(listing.events.size(), 1);
+    QCOMPARE(listing.events.first().end, start.addDays(4000 * 7));
+
+    Write(Calendar("BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260310T080000Z\r\n"
+                   "DTEND:19970701T10300Z\r\nEND:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20260310T080000Z\r\n"
+                   "DURATION:-PT1H\r\nEND:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nUID:c\r\nDTSTART;VALUE=DATE:20260310\r\n"
+                   "DTEND;VALUE=DATE:20260301\r\nEND:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nUID:d\r\nDTSTART:20260310T080000Z\r\n"
+                   "RRULE:FREQ=DAILY;COUNT=2\r\nDURATION:-P1D\r\nEND:VEVENT\r\n"));
+    listing = Fortnight(file);
+    QCOMPARE(listing.events.size(), 5);
+    for (const CalendarEvent& event : listing.events)
+        QCOMPARE(event.end, event.start);
+}
+
+// A file the listing refuses is refused by every push, a new item's too, and left byte for byte.
+void tst_IcsOutsideFiles::refusedFileNotPushedInto()
+{
+    const QByteArray original = Data(QStringLiteral("data/rule-never-meets.ics"));
+    Write(original);
+    const QString refusal = ics::Refusal(
+        file, QStringLiteral("the series \"s\" follows a rule whose parts never meet"));
+    for (const QDate day : {QDate(2026, 3, 1), QDate(2027, 1, 1)}) {
+        const QDateTime from(day, QTime(0, 0));
+        const Listing listing = ListEvents(file, from, from.addDays(14), false, QString());
+        QCOMPARE(listing.outcome, Listing::Unreadable);
+        QCOMPARE(listing.refusal, refusal);
+    }
+    for (const Client client : {Client::Outlook, Client::GroupWise}) {
+        for (const QDateTime& at : {At(3, 5, 12), QDateTime(QDate(2027, 6, 1), QTime(9, 0))}) {
+            const PushResult pushed =
+                Push(client, {at, at.addSecs(3600), QStringLiteral("Lunch"), {}, {}}, false);
+            QCOMPARE(pushed.outcome, PushResult::Failed);
+            QCOMPARE(pushed.refusal, refusal);
+        }
+        QCOMPARE(Push(client, {{}, {}, {}, {}, QStringLiteral("one")}, true).refusal, refusal);
+    }
+    QCOMPARE(Bytes(file), original);
 }
 
 QTEST_GUILESS_MAIN(tst_IcsOutsideFiles)
