@@ -1,16 +1,23 @@
-// The board's answer for a large organisation, built in the server's own process: the gateway
-// page's whole request (decipher, dispatch, the board, its rowset text and its encipherment)
-// without the HTTP connection, so that steps of a few milliseconds can be told apart. For the
-// first answer the organisation's generation moves before each request, so each reads the board
-// anew; the kept answer is the next request of the same viewer. The first answer of the
-// process, which finds nothing warm yet, is given apart (process_first_ms). The demo data and its
-// staff in a SQLite file in a temporary folder, as server_load seeds them. Target: First/10000
-// no slower than it was (a fresh server's first answer, which server_load times, at most a
-// median of 237 ms on the shared machine).
+// The board's answer for a large organisation, built in the server's own process (on its
+// allocator): the gateway page's whole request (decipher, dispatch, the board, its rowset text
+// and its encipherment, the part enciphered as it is sent included) without the HTTP
+// connection, so that steps of a few milliseconds can be told apart. First: the organisation's
+// generation moves before each request, so each reads the board anew. Written: a status write
+// of the staff member in the middle before each request (two comments in turn), so each answer
+// is made again from the snapshot with that row changed, as the viewers' answers under writes
+// are. Kept: the next request of the same viewer. The first answer of the process, which finds
+// nothing warm yet, is given apart (process_first_ms). The demo data and its staff in a SQLite
+// file in a temporary folder, as server_load seeds them. Beside each case: the time per row of a
+// request (row_us, a write included), the page faults of each (faults), and the fixed CPU-bound
+// control measured just after it (control_us), which a figure is read against. Targets: First's
+// and Written's row_us at 10,000 staff within 20% of theirs at 100 (the build linear in the
+// rows), and First/10000 no slower than it was (a fresh server's first answer, which server_load
+// times, at most a median of 237 ms on the shared machine).
 //
-//   board_build_bench [--benchmark_filter=First/10000] [--benchmark_repetitions=10]
+//   taskset -c 2 board_build_bench [--benchmark_filter=First] [--benchmark_repetitions=5]
 
 #include "BoardSeed.h"
+#include "CpuControl.h"
 #include "Dispatcher.h"
 #include "Encryption.h"
 #include "GatewayPage.h"
@@ -23,16 +30,38 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <sys/resource.h>
 
 namespace
 {
 
 const QString kPassword = QStringLiteral("bench password");
 
-qsizetype SizeOf(const qvserver::GatewayPage::Answer& answer)
+// The answer's bytes as the connection sends them: what is kept, then the rest enciphered a
+// piece at a time into buffers the connection reuses. -1 when a piece fails.
+qsizetype Sent(const qvserver::GatewayPage::Answer& answer, QByteArray& plain, QByteArray& out)
 {
-    return (answer.bodyLength < 0 ? answer.body.size() : answer.bodyLength) +
-           answer.bodyTail.size();
+    qsizetype bytes =
+        (answer.bodyLength < 0 ? answer.body.size() : answer.bodyLength) + answer.bodyTail.size();
+    if (!answer.rest)
+        return bytes;
+    qvserver::SharedAnswer::Sending& sending = *answer.rest;
+    plain.resize(0);
+    for (bool done = false; !done;) {
+        out.resize(0);
+        if (!qvserver::EncipherNextPiece(*sending.rest, *answer.cipher, sending.chain, plain, out,
+                                         done))
+            return -1;
+        bytes += out.size();
+    }
+    return bytes;
+}
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 struct Board {
@@ -64,6 +93,22 @@ struct Board {
         board = Body(QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0")
                          .arg(organizationSys)
                          .arg(admin));
+        // The staff member in the middle, whose status the writes change.
+        const int written = scalar(QStringLiteral("SELECT contact_sys FROM contacts WHERE "
+                                                  "first_name = 'Person%1'")
+                                       .arg(staff / 2));
+        const int status = scalar(QStringLiteral("SELECT status_sys FROM contact_statuses "
+                                                 "WHERE contact_sys = %1")
+                                      .arg(written));
+        for (const char* comment : {"Bench write A", "Bench write B"})
+            writes << Body(QStringLiteral("EXEC qv_SetStatus @ContactSys = %1, @StatusSys = %2, "
+                                          "@ReturningDate = NULL, @Comment = '%3', @UserSys = "
+                                          "%4, @NotificationsWatch = 0, @SessionSys = NULL, "
+                                          "@LocationSys = NULL, @AccountSys = NULL, @Counter = 0")
+                               .arg(written)
+                               .arg(status)
+                               .arg(QLatin1String(comment))
+                               .arg(admin));
     }
 
     QByteArray Body(const QString& statement) const
@@ -76,6 +121,15 @@ struct Board {
         return page->Handle(board, cookie, QStringLiteral("127.0.0.1"), false);
     }
 
+    // The next of the writes, which take turns; false when it failed.
+    bool Write()
+    {
+        const qvserver::GatewayPage::Answer answer = page->Handle(
+            writes[int(written++ % writes.size())], cookie, QStringLiteral("127.0.0.1"), false);
+        return answer.status == 200 && cipher.DecryptSQLData(QString::fromLatin1(answer.body))
+                                           .contains(QLatin1String("Result='1'"));
+    }
+
     QTemporaryDir dir;
     Encryption cipher{QStringLiteral("board bench pass phrase")};
     std::unique_ptr<qvserver::Database> database;
@@ -85,6 +139,8 @@ struct Board {
     std::unique_ptr<qvserver::GatewayPage> page;
     QByteArray cookie;
     QByteArray board;
+    QByteArrayList writes;
+    qint64 written = 0;
     int organizationSys = 0;
     double firstMs = -1; // the first answer of the process
 };
@@ -104,42 +160,72 @@ Board& BoardOf(int staff)
     return *board;
 }
 
-void Answer(benchmark::State& state, bool anew)
+// How each request finds the board.
+enum class Read { First, Written, Kept };
+
+void Answer(benchmark::State& state, Read read)
 {
-    Board& board = BoardOf(int(state.range(0)));
+    const int staff = int(state.range(0));
+    Board& board = BoardOf(staff);
     if (!board.page || board.cookie.isEmpty()) {
         state.SkipWithError("the demo organisation could not be seeded or signed in");
         return;
     }
+    QByteArray plain;
+    QByteArray out;
     QElapsedTimer first;
     first.start();
-    const qsizetype bytes = SizeOf(board.Answer());
+    const qsizetype firstBytes = Sent(board.Answer(), plain, out);
     if (board.firstMs < 0)
         board.firstMs = double(first.nsecsElapsed()) / 1e6;
+    // The written row's comment as long as the writes leave it.
+    if (read == Read::Written && !board.Write()) {
+        state.SkipWithError("the status write failed");
+        return;
+    }
+    const qsizetype bytes = read == Read::Written ? Sent(board.Answer(), plain, out) : firstBytes;
+    const long faults = MinorFaults();
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
-        if (anew)
+        if (read == Read::First)
             board.database->Changed(board.organizationSys);
+        if (read == Read::Written && !board.Write()) {
+            state.SkipWithError("the status write failed");
+            return;
+        }
         const qvserver::GatewayPage::Answer answer = board.Answer();
-        if (answer.status != 200 || SizeOf(answer) != bytes) {
+        if (answer.status != 200 || Sent(answer, plain, out) != bytes) {
             state.SkipWithError("the answer changed");
             return;
         }
     }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["row_us"] = double(timer.nsecsElapsed()) / 1e3 / iterations / staff;
+    state.counters["faults"] = double(MinorFaults() - faults) / iterations;
     state.counters["answer_MB"] = double(bytes) / (1 << 20);
     state.counters["process_first_ms"] = board.firstMs;
+    state.counters["control_us"] = ControlMicroseconds();
 }
 
 void First(benchmark::State& state)
 {
-    Answer(state, true);
+    Answer(state, Read::First);
+}
+
+// A status write, then the board as a viewer reads it next.
+void Written(benchmark::State& state)
+{
+    Answer(state, Read::Written);
 }
 
 void Kept(benchmark::State& state)
 {
-    Answer(state, false);
+    Answer(state, Read::Kept);
 }
 
 BENCHMARK(First)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Written)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Kept)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
