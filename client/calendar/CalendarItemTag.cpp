@@ -13,6 +13,15 @@ QString NumberText(const std::optional<qint32>& value)
     return value ? QString::number(*value) : QString();
 }
 
+std::optional<bool> MultiDayOf(const QString& text)
+{
+    if (text == QLatin1String("True"))
+        return true;
+    if (text == QLatin1String("False"))
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<qint32> CheckedKey(const QString& text)
@@ -57,11 +66,8 @@ CalendarItemTag CalendarItemTag::Parse(const QString& text)
     tag.Prefix = rest.mid(0, prefixCount).join(QLatin1Char('|'));
     const QStringList tail = rest.mid(prefixCount);
     tag.TailFields = tail.size();
-    const QString multiDay = tail.value(0);
-    if (multiDay == QLatin1String("True"))
-        tag.MultiDay = true;
-    else if (multiDay == QLatin1String("False"))
-        tag.MultiDay = false;
+    tag.ReadTail = tail;
+    tag.MultiDay = MultiDayOf(tail.value(0));
     tag.Processed = CheckedKey(tail.value(1));
     tag.EventSys = CheckedKey(tail.value(2));
     return tag;
@@ -80,8 +86,14 @@ QString CalendarItemTag::Text() const
         multiDay = *MultiDay ? QStringLiteral("True") : QStringLiteral("False");
     const QString processed = form == Form::Event ? QStringLiteral("NULL") : NumberText(Processed);
     const QString tail[] = {multiDay, processed, NumberText(EventSys)};
+    const bool asRead[] = {
+        MultiDayOf(ReadTail.value(0)) == MultiDay,
+        CheckedKey(ReadTail.value(1)) == Processed,
+        CheckedKey(ReadTail.value(2)) == EventSys,
+    };
     for (qsizetype field = 0; field < std::min<qsizetype>(TailFields, 3); ++field)
-        text += QLatin1Char('|') + tail[field];
+        text += QLatin1Char('|') +
+                (field < ReadTail.size() && asRead[field] ? ReadTail.at(field) : tail[field]);
     if (form == Form::Event)
         return text;
     return text + QLatin1Char('|') + msgId;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The tag every day-view item carries: fields joined by "|", counted from 1. Fields 1–3 are
@@ -29,6 +30,10 @@ struct CalendarItemTag {
     std::optional<qint32> EventSys;
     // How many of the three fields after the prefix the tag holds (fewer on a cut tag).
     qsizetype TailFields = 3;
+    // Those fields as read; written back as they were while the typed values read from them
+    // stand (an event's EventSys that is not a number left empty would close the tag with a
+    // "|", which reads as a future status).
+    QStringList ReadTail;
     bool WithMsgId = false;
     QString MsgId;
 

@@ -12,6 +12,7 @@ private slots:
     void forms_data();
     void forms();
     void delimiterInTheNameKeepsTheFields();
+    void changedFieldWrittenAnew();
     void keysAreCheckedNumbers_data();
     void keysAreCheckedNumbers();
 };
@@ -37,6 +38,12 @@ void tst_CalendarItemTag::forms_data()
                                   << "";
     QTest::newRow("typed event") << "0|12|1|" << int(CalendarItemTag::Form::TypedEvent) << "" << -1
                                  << -1 << "";
+    // An event's fields after the name as read: an EventSys that is not a number written back
+    // empty would close the tag with "|", which reads as a future status.
+    QTest::newRow("event whose EventSys is not a number")
+        << "1|12|3|p|True|1|x" << int(CalendarItemTag::Form::Event) << "p" << 1 << -1 << "";
+    QTest::newRow("event with a several-days flag that is neither")
+        << "1|12|3|p|yes|NULL|7" << int(CalendarItemTag::Form::Event) << "p" << -1 << 7 << "";
     // Cut tags from outside are written back as they were read, not completed into another form.
     QTest::newRow("event without its key")
         << "1|12|3|x" << int(CalendarItemTag::Form::Event) << "x" << -1 << -1 << "";
@@ -89,6 +96,15 @@ void tst_CalendarItemTag::delimiterInTheNameKeepsTheFields()
     QCOMPARE(event.Prefix, tag.Prefix);
     QCOMPARE(event.EventSys, std::optional<qint32>(44));
     QVERIFY(!event.Processed);
+}
+
+// A field read as it was is kept only while its value stands.
+void tst_CalendarItemTag::changedFieldWrittenAnew()
+{
+    CalendarItemTag tag = CalendarItemTag::Parse(QStringLiteral("1|12|3|p|True|1|x"));
+    tag.EventSys = 5;
+    tag.MultiDay = false;
+    QCOMPARE(tag.Text(), QStringLiteral("1|12|3|p|False|1|5"));
 }
 
 void tst_CalendarItemTag::keysAreCheckedNumbers_data()
