@@ -362,9 +362,10 @@ std::unique_ptr<QTemporaryFile> adImport::WriteImportFile() const
 void adImport::cmdSaveToFile_Click()
 {
     try {
+        // BuildADOutputFile asks before replacing a file; the picker does not ask as well.
         QString name = desktop::BrowseForSaveFile(
             this, QString(), QStringLiteral("CSV Files (*.csv);;All Files (*)"),
-            QStringLiteral("csv"));
+            QStringLiteral("csv"), false);
         if (!name.isEmpty())
             BuildADOutputFile(name);
     } catch (const std::exception&) {

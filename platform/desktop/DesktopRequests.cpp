@@ -49,15 +49,17 @@ QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& f
 }
 
 QString BrowseForSaveFile(QWidget* owner, const QString& title, const QString& filter,
-                          const QString& defaultSuffix)
+                          const QString& defaultSuffix, bool pickerAsksToReplace)
 {
     if (answerer())
-        return answerer()({DesktopRequest::SaveFile, owner, title, filter, QUrl(), defaultSuffix});
+        return answerer()({DesktopRequest::SaveFile, owner, title, filter, QUrl(), defaultSuffix,
+                           pickerAsksToReplace});
     if (!hasScreen())
         return QString();
     QFileDialog picker(owner, title, QString(), filter);
     picker.setAcceptMode(QFileDialog::AcceptSave);
     picker.setDefaultSuffix(defaultSuffix);
+    picker.setOption(QFileDialog::DontConfirmOverwrite, !pickerAsksToReplace);
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
         return QString();
     return picker.selectedFiles().constFirst();

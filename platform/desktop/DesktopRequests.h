@@ -26,6 +26,8 @@ struct DesktopRequest {
     QUrl url;
     // OpenFile and SaveFile: the extension a name typed without one gets ("rtf").
     QString defaultSuffix;
+    // SaveFile: the picker asks before an existing file is chosen; off for a caller that asks.
+    bool pickerAsksToReplace = true;
 };
 
 // Lets the user pick a folder in a picker owned by `owner`, titled `title`. Answers the
@@ -39,10 +41,11 @@ QString BrowseForOpenFile(QWidget* owner, const QString& title, const QString& f
                           const QString& defaultSuffix = {});
 
 // Lets the user name a file to write, of the types `filter` names; a name without an extension
-// gets `defaultSuffix`. Answers the file's path, or "" when the user cancels or there is no
-// screen.
+// gets `defaultSuffix`. The picker asks before an existing file is chosen unless
+// `pickerAsksToReplace` is false, for a caller that asks its own question. Answers the file's
+// path, or "" when the user cancels or there is no screen.
 QString BrowseForSaveFile(QWidget* owner, const QString& title, const QString& filter,
-                          const QString& defaultSuffix);
+                          const QString& defaultSuffix, bool pickerAsksToReplace = true);
 
 // Shows the help file `file` at its anchor `topic` in the desktop's viewer.
 void OpenHelp(const QString& file, const QString& topic);

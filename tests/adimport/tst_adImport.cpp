@@ -252,7 +252,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("users.csv"));
-        desktop::SetAnswerer([&](const desktop::DesktopRequest&) { return path; });
+        // The picker is asked not to put its own replace question before the list's.
+        desktop::SetAnswerer([&](const desktop::DesktopRequest& request) {
+            return request.pickerAsksToReplace ? QString() : path;
+        });
         Boxes boxes;
         adImport list;
         FillList(list);

@@ -9,7 +9,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -67,6 +69,8 @@ private slots:
     void browseForFolderAnswered();
     void browseForFolderPicker_data();
     void browseForFolderPicker();
+    void saveFilePickerOverAFile_data();
+    void saveFilePickerOverAFile();
     void windowsUserName();
     void trayWithoutATray();
 };
@@ -316,6 +320,49 @@ void TestDesktop::browseForFolderPicker()
                  QFileInfo(folder.path()).canonicalFilePath());
     else
         QCOMPARE(chosen, QString());
+}
+
+void TestDesktop::saveFilePickerOverAFile_data()
+{
+    QTest::addColumn<bool>("pickerAsks");
+    QTest::newRow("the picker asks") << true;
+    QTest::newRow("the caller asks") << false;
+}
+
+// An existing file chosen: the picker's own question comes only when the caller leaves it on.
+void TestDesktop::saveFilePickerOverAFile()
+{
+    QFETCH(bool, pickerAsks);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("users.csv"));
+    QFile existing(path);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QWidget owner;
+    int questions = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+            ++questions;
+            question->button(QMessageBox::Yes)->click();
+        } else if (auto* picker = qobject_cast<QFileDialog*>(modal);
+                   picker && !picker->property("answered").toBool()) {
+            picker->setProperty("answered", true);
+            picker->setDirectory(folder.path());
+            picker->selectFile(path);
+            // Queued: the picker's question runs its own loop, where this timer must fire again.
+            QMetaObject::invokeMethod(picker, "accept", Qt::QueuedConnection);
+        }
+    });
+    answer.start();
+
+    const QString chosen = desktop::BrowseForSaveFile(
+        &owner, QString(), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"), pickerAsks);
+
+    QCOMPARE(questions, pickerAsks ? 1 : 0);
+    QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
 }
 
 void TestDesktop::windowsUserName()
