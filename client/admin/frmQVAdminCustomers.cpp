@@ -2,6 +2,7 @@
 #include "CustomerStatements.h"
 #include "Dialogs.h"
 #include "ErrorFrame.h"
+#include "ListBoxClick.h"
 #include "QVFunctions.h"
 #include "QVIndexTab.h"
 #include "QVKeyAscii.h"
@@ -208,8 +209,8 @@ void frmQVAdmin::CreateCustomersPage(QWidget* page)
     WidgetEventHandler::Install(txtCustomerFax, QEvent::FocusOut,
                                 [this] { txtCustomerFax_LostFocus(); });
 
-    connect(lstCustomerContacts, &QListWidget::itemClicked, this,
-            &frmQVAdmin::lstCustomerContacts_Click);
+    controls::ConnectListBoxClick(lstCustomerContacts, this,
+                                  &frmQVAdmin::lstCustomerContacts_Click);
     QVKeyPressFilter::Install(cboCustomerContactName, [this](qint16& KeyAscii) {
         cboCustomerContactName_KeyPress(KeyAscii);
     });

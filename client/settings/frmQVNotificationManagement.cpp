@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -105,6 +106,7 @@ frmQVNotificationManagement::frmQVNotificationManagement()
             [this] { ctlNotifications_Change(); });
     connect(ctlWatchList, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { ctlWatchList_Click(item); });
+    ctlWatchList->installEventFilter(this);
 
     LoadNotifications();
     FillWatchOptions();
@@ -202,12 +204,30 @@ void frmQVNotificationManagement::ctlNotifications_Change()
 
 void frmQVNotificationManagement::ctlWatchList_Click(QTreeWidgetItem* item)
 {
-    if (!item || ctlNotifications->selectedItems().isEmpty())
+    if (!ctlNotifications->selectedItems().isEmpty())
+        ctlWatchList_CheckClick(item);
+}
+
+void frmQVNotificationManagement::ctlWatchList_CheckClick(QTreeWidgetItem* item)
+{
+    if (!item)
         return;
     item->setCheckState(kCheckColumn, item->checkState(kCheckColumn) == Qt::Unchecked
                                           ? Qt::Checked
                                           : Qt::Unchecked);
     cmdSave->setEnabled(true);
+}
+
+bool frmQVNotificationManagement::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ctlWatchList && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            ctlWatchList_CheckClick(ctlWatchList->currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmQVNotificationManagement::cmdSave_Click()

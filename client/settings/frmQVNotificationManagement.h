@@ -26,6 +26,8 @@ public:
     void cmdCancel_Click();
     void ctlNotifications_Change();
     void ctlWatchList_Click(QTreeWidgetItem* item);
+    // Space on a row: the check click, which flips the row's check.
+    void ctlWatchList_CheckClick(QTreeWidgetItem* item);
 
     QTreeWidget* ctlNotifications = nullptr;
     QTreeWidget* ctlWatchList = nullptr;
@@ -40,6 +42,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString OptionsStatement(const QString& strAction) const;

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ErrorFrame.h"
+#include "ListBoxClick.h"
 #include "QVCancelRole.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -103,8 +104,8 @@ frmQVTimeCardPayrollTypes::frmQVTimeCardPayrollTypes()
     Place(cmdClose, 1695, 4920, 1095, 375);
     new QVCancelRole(this); // no cancel button: Esc does nothing
 
-    connect(lstPayrollTypes, &QListWidget::itemClicked, this,
-            &frmQVTimeCardPayrollTypes::lstPayrollTypes_Click);
+    controls::ConnectListBoxClick(lstPayrollTypes, this,
+                                  &frmQVTimeCardPayrollTypes::lstPayrollTypes_Click);
     connect(cmdNew, &QPushButton::clicked, this, &frmQVTimeCardPayrollTypes::cmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmQVTimeCardPayrollTypes::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmQVTimeCardPayrollTypes::cmdDelete_Click);

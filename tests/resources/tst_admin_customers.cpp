@@ -91,6 +91,7 @@ private slots:
     void phoneFormatting();
     void aClickOnACustomerListsItsContacts();
     void contactsAddSaveRemove();
+    void keysLoadTheContactTheyMoveTo();
     void aContactSaveIsConfirmedOnlyOnSuccess();
     void newContactType_data();
     void newContactType();
@@ -153,6 +154,9 @@ void tst_AdminCustomers::init()
     m_answers.Route(
         "EXEC qv_GetAccountRepresentatives 5,33",
         Row({"ContactSys", "AccountRepresentativeTypeSys", "Comment"}, {21, 3, "Main"}));
+    m_answers.Route(
+        "EXEC qv_GetAccountRepresentatives 5,31",
+        Row({"ContactSys", "AccountRepresentativeTypeSys", "Comment"}, {22, 2, "Front desk"}));
     rowset::Recordset contacts({"LastName", "FirstName", "ContactSys"});
     contacts.AddRow({"Lee", "Ann", 22});
     contacts.AddRow({"Ames", "Al", 21});
@@ -426,8 +430,7 @@ void tst_AdminCustomers::contactsAddSaveRemove()
     QVERIFY(!admin.cmdCustomerContactSave->isEnabled());
 
     m_server.ClearRequests();
-    admin.lstCustomerContacts->setCurrentRow(1);
-    admin.lstCustomerContacts_Click();
+    admin.lstCustomerContacts->setCurrentRow(1); // raises the Click
     QCOMPARE(m_server.Statements(), QStringList{"EXEC qv_GetAccountRepresentatives 5,33"});
     QCOMPARE(admin.cboCustomerContactName->currentText(), QStringLiteral("Ames, Al"));
     QCOMPARE(admin.cboCustomerContactType->currentText(), QStringLiteral("Sales"));
@@ -455,12 +458,37 @@ void tst_AdminCustomers::contactsAddSaveRemove()
     QCOMPARE(m_server.Statements(), (QStringList{"EXEC qv_InsertUpdateAccountReps 0,1,2,5,22,2,''",
                                                  "EXEC qv_GetAccountRepresentatives 5"}));
 
-    m_server.ClearRequests();
     admin.lstCustomerContacts->setCurrentRow(0);
+    m_server.ClearRequests();
     admin.cmdCustomerContactRemove_Click();
     QCOMPARE(m_server.Statements(), (QStringList{"EXEC qv_InsertUpdateAccountReps 31,0",
                                                  "EXEC qv_GetAccountRepresentatives 5"}));
     QCOMPARE(m_boxes.size(), 1);
+}
+
+// The keys move the current contact as a click does: Down from Lee loads Ames, and Save stores
+// Ames with Ames's own contact, type and comment, not with the ones Lee's click had loaded.
+void tst_AdminCustomers::keysLoadTheContactTheyMoveTo()
+{
+    frmQVAdmin& admin = Admin();
+    admin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&admin));
+    SelectRow(*admin.lstMyCustomers, 0);
+    QListWidget& contacts = *admin.lstCustomerContacts;
+    QTest::mouseClick(contacts.viewport(), Qt::LeftButton, {},
+                      contacts.visualItemRect(contacts.item(0)).center());
+    QCOMPARE(admin.cboCustomerContactName->currentText(), QStringLiteral("Lee, Ann"));
+    QCOMPARE(admin.txtCustomerContactComment->text(), QStringLiteral("Front desk"));
+    QTest::keyClick(&contacts, Qt::Key_Down);
+    QCOMPARE(contacts.currentRow(), 1);
+    QCOMPARE(admin.cboCustomerContactName->currentText(), QStringLiteral("Ames, Al"));
+    QCOMPARE(admin.cboCustomerContactType->currentText(), QStringLiteral("Sales"));
+    QCOMPARE(admin.txtCustomerContactComment->text(), QStringLiteral("Main"));
+    m_server.ClearRequests();
+    admin.cmdCustomerContactSave->click();
+    QCOMPARE(m_server.Statements().value(0),
+             QStringLiteral("EXEC qv_InsertUpdateAccountReps 33,1,1,5,21,3,'Main'"));
+    admin.hide();
 }
 
 void tst_AdminCustomers::aContactSaveIsConfirmedOnlyOnSuccess()
@@ -469,7 +497,6 @@ void tst_AdminCustomers::aContactSaveIsConfirmedOnlyOnSuccess()
     m_answers.Route("EXEC qv_InsertUpdateAccountReps", Row({"Success"}, {0}));
     SelectRow(*admin.lstMyCustomers, 0);
     admin.lstCustomerContacts->setCurrentRow(1);
-    admin.lstCustomerContacts_Click();
     admin.cmdCustomerContactSave->click();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().prompt,

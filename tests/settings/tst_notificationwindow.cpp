@@ -181,6 +181,30 @@ private slots:
         close(w);
     }
 
+    // Space on an option row is its check click: it flips the tick and offers the save.
+    void spaceTicksTheCurrentOption()
+    {
+        const QVector<qint32> users = colleagueUsers(1);
+        watch(users[0]);
+        auto& w = frmQVNotificationManagement::Form();
+        const QString key = w.ctlNotifications->topLevelItem(0)
+                                ->data(0, frmQVNotificationManagement::WatchKeyRole)
+                                .toString();
+        w.ctlWatchList->setCurrentItem(w.ctlWatchList->topLevelItem(3));
+        QCOMPARE(options(w), QStringLiteral("1110"));
+        QTest::keyClick(w.ctlWatchList, Qt::Key_Space);
+        QCOMPARE(options(w), QStringLiteral("1111"));
+        QCOMPARE(states(w), QStringLiteral("save on, remove on, options on"));
+        w.cmdSave->click();
+        QCOMPARE(column("SELECT watch_in || watch_out || watch_unavailable || ignore_idle FROM "
+                        "notifications WHERE notification_sys = " +
+                        key),
+                 QStringList{"1111"});
+        QTest::keyClick(w.ctlWatchList, Qt::Key_Space);
+        QCOMPARE(options(w), QStringLiteral("1110"));
+        close(w);
+    }
+
     void closingWithChangesOffersToSave_data()
     {
         QTest::addColumn<int>("reply");

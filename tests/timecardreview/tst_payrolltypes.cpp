@@ -52,6 +52,7 @@ private slots:
     void saveNew_data();
     void saveNew();
     void editedTypeSkipsTheNameCheck();
+    void keysLoadTheTypeTheyMoveTo();
     void emptyNameStaysInEditing();
     void cancelKeepsTheTicks();
     void deleteAsksFirst_data();
@@ -116,7 +117,6 @@ void tst_PayrollTypes::clickShowsTheType()
 {
     frmQVTimeCardPayrollTypes& window = Open();
     window.lstPayrollTypes->setCurrentRow(1);
-    window.lstPayrollTypes_Click();
     QCOMPARE(m_fixture.Statements().last(), QStringLiteral("EXEC qv_GetPayrollTypes 7,18"));
     QCOMPARE(window.txtPayrollType->text(), QStringLiteral("Overtime pay"));
     QVERIFY(window.chkOvertime->isChecked());
@@ -186,7 +186,6 @@ void tst_PayrollTypes::editedTypeSkipsTheNameCheck()
 {
     frmQVTimeCardPayrollTypes& window = Open();
     window.lstPayrollTypes->setCurrentRow(1);
-    window.lstPayrollTypes_Click();
     window.cmdEdit_Click();
     QCOMPARE(window.txtPayrollType->selectedText(), QStringLiteral("Overtime pay"));
     window.txtPayrollType->setText(QStringLiteral("Regular pay"));
@@ -195,6 +194,42 @@ void tst_PayrollTypes::editedTypeSkipsTheNameCheck()
     QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_InsertUpdatePayrollTypes")),
              QStringList{QStringLiteral(
                  "EXEC qv_InsertUpdatePayrollTypes 18,7,1,12,'Regular pay',0,1,0,0,1,0")});
+}
+
+// The keys move the current type as a click does: Down from the first type loads the second,
+// and its edit saves the second type's own name and flags under its own key.
+void tst_PayrollTypes::keysLoadTheTypeTheyMoveTo()
+{
+    m_fixture.AnswerBy([](const QString& statement) {
+        if (statement == QLatin1String("EXEC qv_GetPayrollTypes 7"))
+            return Types();
+        if (statement == QLatin1String("EXEC qv_GetPayrollTypes 7,17")) {
+            rowset::Recordset rows({QStringLiteral("PayrollType"), QStringLiteral("Regular"),
+                                    QStringLiteral("Overtime"), QStringLiteral("Doubletime"),
+                                    QStringLiteral("Sick"), QStringLiteral("Vacation"),
+                                    QStringLiteral("Holiday")});
+            rows.AddRow({"Regular pay", 1, 0, 0, 0, 0, 1});
+            return rows;
+        }
+        if (statement == QLatin1String("EXEC qv_GetPayrollTypes 7,18"))
+            return OneType();
+        return TimeCardFixture::Stored();
+    });
+    frmQVTimeCardPayrollTypes& window = Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QListWidget& list = *window.lstPayrollTypes;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(list.item(0)).center());
+    QCOMPARE(window.txtPayrollType->text(), QStringLiteral("Regular pay"));
+    QVERIFY(window.chkHoliday->isChecked());
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(window.txtPayrollType->text(), QStringLiteral("Overtime pay"));
+    QVERIFY(!window.chkHoliday->isChecked() && window.chkVacation->isChecked());
+    window.cmdEdit->click();
+    window.cmdEdit->click();
+    QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_InsertUpdatePayrollTypes")),
+             QStringList{QStringLiteral(
+                 "EXEC qv_InsertUpdatePayrollTypes 18,7,1,12,'Overtime pay',0,1,0,0,1,0")});
 }
 
 void tst_PayrollTypes::emptyNameStaysInEditing()
@@ -245,7 +280,6 @@ void tst_PayrollTypes::deleteAsksFirst()
              QStringLiteral("You must select a payroll name to delete."));
 
     window.lstPayrollTypes->setCurrentRow(1);
-    window.lstPayrollTypes_Click();
     m_fixture.boxes.clear();
     m_fixture.answer = [button](const dialogs::BoxRequest&) { return button; };
     window.cmdDelete_Click();
