@@ -294,7 +294,7 @@ void frmOutlookImport::closeEvent(QCloseEvent* event)
 
 void frmOutlookImport::Form_Unload()
 {
-    modOutlookCalendar::blnSyncCancelled = true;
+    blnCancelSync = true;
     hide();
     // A read or a run waiting on the server still holds the grid: the window goes once it has
     // ended.

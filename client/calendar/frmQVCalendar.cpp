@@ -1,5 +1,6 @@
 #include "frmQVCalendar.h"
 
+#include "Pictures.h"
 #include "QVDataAccess.h"
 #include "QVDatePicker.h"
 #include "QVMain.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,14 +30,20 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolButton>
 
 namespace
 {
 
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                 TwipsToPixels(height));
+}
+
 void Place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                        TwipsToPixels(height));
+    widget->setGeometry(TwipsRect(left, top, width, height));
 }
 
 QPushButton* Button(QWidget* parent, const QString& caption, const QString& tip, int left, int top,
@@ -109,6 +117,9 @@ frmQVCalendar& frmQVCalendar::Open(const QVContact& SelectedContact, qint32 Cale
 void frmQVCalendar::BuildControls()
 {
     resize(TwipsToPixels(12000), TwipsToPixels(9390));
+    // Restored from its maximised opening, the window stands in the middle of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     optDayView = Button(this, QStringLiteral("&Day View"), QString(), 97, 120, 2190, 375);
     optMonthView = Button(this, QStringLiteral("&Month View"), QString(), 97, 555, 2190, 375);
@@ -121,7 +132,7 @@ void frmQVCalendar::BuildControls()
     optDayView->setChecked(true);
 
     cmdAddEvent = Button(this, QStringLiteral("&New Future Status"),
-                         QStringLiteral("Click to add a new Future Status"), 97, 1440, 2190, 375);
+                         QStringLiteral("Click to add a new Future Status"), 392, 1440, 1600, 375);
     cmdLastYear = Button(this, QStringLiteral("|<"), QString(), 30, 1845, 420, 315);
     cmdLastMonth = Button(this, QStringLiteral("<<"), QString(), 480, 1845, 420, 315);
     cmdToday = Button(this, QStringLiteral("&Today"), QString(), 930, 1845, 570, 315);
@@ -135,9 +146,12 @@ void frmQVCalendar::BuildControls()
     for (int months = 3; months > 1 && ctYear->sizeHint().height() > ctYear->height(); --months)
         ctYear->SetMonthCount(months - 1);
 
-    cmdOutlookSync = Button(this, QStringLiteral("&Outlook Sync"), QString(), 90, 7080, 1320, 735);
+    cmdOutlookSync =
+        desktop::PictureButton(QStringLiteral("&Outlook Sync"), QStringLiteral("view-refresh"),
+                               this, TwipsRect(90, 7080, 1290, 795));
     cmdGroupWiseSync =
-        Button(this, QStringLiteral("&GroupWise Sync"), QString(), 90, 7080, 1320, 735);
+        desktop::PictureButton(QStringLiteral("&GroupWise Sync"), QStringLiteral("view-refresh"),
+                               this, TwipsRect(90, 7080, 1320, 795));
     cmdHelp = Button(this, QStringLiteral("Help"), QString(), 1470, 7080, 855, 735);
 
     lblInstructions = new QLabel(this);
@@ -230,8 +244,8 @@ void frmQVCalendar::ConnectControls()
     connect(cmdNextMonth, &QPushButton::clicked, this, &frmQVCalendar::cmdNextMonth_Click);
     connect(cmdNextYear, &QPushButton::clicked, this, &frmQVCalendar::cmdNextYear_Click);
     connect(ctYear, &::ctYear::DateChange, this, &frmQVCalendar::ctYear_DateChange);
-    connect(cmdOutlookSync, &QPushButton::clicked, this, &frmQVCalendar::cmdOutlookSync_Click);
-    connect(cmdGroupWiseSync, &QPushButton::clicked, this, &frmQVCalendar::cmdGroupWiseSync_Click);
+    connect(cmdOutlookSync, &QToolButton::clicked, this, &frmQVCalendar::cmdOutlookSync_Click);
+    connect(cmdGroupWiseSync, &QToolButton::clicked, this, &frmQVCalendar::cmdGroupWiseSync_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmQVCalendar::cmdHelp_Click);
     connect(cboCalendarName, &ctCombo::SelectionChange, this,
             &frmQVCalendar::cboCalendarName_SelectionChange);

@@ -17,6 +17,7 @@ class QLabel;
 class QMenu;
 class QPagedPaintDevice;
 class QPushButton;
+class QToolButton;
 class QTimer;
 class QVResourceTree;
 class QVTooltip;
@@ -160,8 +161,8 @@ public:
     QPushButton* cmdNextMonth = nullptr;
     QPushButton* cmdNextYear = nullptr;
     ::ctYear* ctYear = nullptr;
-    QPushButton* cmdOutlookSync = nullptr;
-    QPushButton* cmdGroupWiseSync = nullptr;
+    QToolButton* cmdOutlookSync = nullptr;
+    QToolButton* cmdGroupWiseSync = nullptr;
     QPushButton* cmdHelp = nullptr;
     QLabel* lblInstructions = nullptr;
     ctCombo* cboCalendarName = nullptr;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace
 {
@@ -65,7 +66,7 @@ void frmQVCalendar::LoadCalendarSync(bool& blnAutoSync)
             frmOutlookImport::Unload();
             return;
         }
-        modOutlookCalendar::blnSyncCancelled = false;
+        blnCancelSync = false;
         if (settings.AutoSyncInProgress) {
             QCoreApplication::processEvents();
             Trace(QStringLiteral("frmQVCalendar:LoadCalendarSync - Start Auto Calendar Sync"));

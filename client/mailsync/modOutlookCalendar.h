@@ -8,6 +8,10 @@
 
 class SpreadGrid;
 
+// One for the whole program: set when the synchronisation window closes or a running
+// synchronisation is cancelled, which stops the run and silences its error frames.
+inline bool blnCancelSync = false;
+
 // The mail client's calendar for the synchronisation: the readers of both flavours, which list
 // the appointments of a range into colCalendarItems, and the push of one future status.
 namespace modOutlookCalendar
@@ -21,8 +25,6 @@ qint32& lngCalendarItemCount();
 bool& blnCancelSelected();
 // Whether the last listing read the whole range of a readable calendar.
 bool& blnListingComplete();
-// Set when the synchronisation window closes or a running synchronisation is cancelled.
-inline bool blnSyncCancelled = false;
 
 // The readers read the range of the synchronisation window (QVSyncWindowRequests) and list
 // nothing while none is installed.
@@ -43,7 +45,7 @@ void LoadStatusSelections();
 // has the server remove the synchronised future statuses of the window's range that this run did
 // not write. The rows run to lngCalendarItemCount; an item missing for a row ends the run. The
 // removal is left out when the listing or a row's write did not complete, and the run stops once
-// blnSyncCancelled is set.
+// blnCancelSync is set.
 void SyncCalendar();
 // Writes the current row of the synchronisation window's grid, the item's row, as one future
 // status stamped with the run's stamp and keeps the returned key in the row; answers whether

@@ -64,7 +64,7 @@ template <class F> bool RunStep(int i, const std::shared_ptr<QVCalendarItem>& it
             body();
             return true;
         } catch (const QVError& error) {
-            if (blnSyncCancelled)
+            if (blnCancelSync)
                 return false;
             if (!QVMain::Settings().SuppressAllErrors)
                 dialogs::MsgBox(QStringLiteral(" DEBUG INFO: \r\rCurrent Calendar Row Count: ") +
@@ -102,7 +102,7 @@ bool Syncronize(const QVCalendarItem& item, const QDateTime& stamp)
     const QVSpreadColumnCalendar& Column = QVMain::SpreadColumnCalendar();
     const QString procedure = QStringLiteral("modOutlookCalendar:Syncronize");
     SpreadGrid* window = QVSyncWindowRequests::Current().Grid();
-    if (blnSyncCancelled || !window)
+    if (blnCancelSync || !window)
         return false;
     SpreadGrid& grid = *window;
     const int row = grid.ActiveRow();
@@ -142,7 +142,7 @@ bool Syncronize(const QVCalendarItem& item, const QDateTime& stamp)
             answer->Eof() ? 0 : data.DBOLong(answer->Fields(QStringLiteral("FutureStatusSys")));
         if (key == 0)
             throw QVError(3021, "The server answered without the key of a stored future status");
-        if (blnSyncCancelled)
+        if (blnCancelSync)
             return;
         grid.SetValue(row, Column.FutureStatusSys, key);
     };
@@ -157,14 +157,14 @@ void SyncCalendar()
     const QString procedure = QStringLiteral("modOutlookCalendar:SyncCalendar");
     QVSyncWindowRequests& window = QVSyncWindowRequests::Current();
     SpreadGrid* grid = window.Grid();
-    if (blnSyncCancelled || !grid)
+    if (blnCancelSync || !grid)
         return;
     const QDateTime stamp = QDateTime::currentDateTime();
     const qint32 lngCount = lngCalendarItemCount();
     bool blnAllStored = true;
     std::shared_ptr<QVCalendarItem> item;
     int i = 0;
-    for (i = 1; i <= lngCount && !blnSyncCancelled; ++i) {
+    for (i = 1; i <= lngCount && !blnCancelSync; ++i) {
         bool blnTicked = false;
         if (!RunStep(i, item, [&] {
                 item.reset(); // kept null when the row has no item
@@ -176,7 +176,7 @@ void SyncCalendar()
         if (blnTicked && !Syncronize(*item, stamp))
             blnAllStored = false;
     }
-    if (blnSyncCancelled)
+    if (blnCancelSync)
         return;
     if (!blnListingComplete() || !blnAllStored) {
         // The removal would take the future statuses of appointments not read or not written.
@@ -197,7 +197,7 @@ void SyncCalendar()
                })) {
         return;
     }
-    if (blnSyncCancelled)
+    if (blnCancelSync)
         return;
     const QVSettings& settings = QVMain::Settings();
     if (settings.AutoSyncInProgress)

@@ -172,7 +172,7 @@ void frmQVLogin::SignIn(const QString& userName, const QString& password,
             frmOutlookImport::Unload();
             return;
         }
-        modOutlookCalendar::blnSyncCancelled = false;
+        blnCancelSync = false;
         sync.show();
     }
 }

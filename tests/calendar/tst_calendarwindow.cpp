@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 #include <utility>
@@ -814,6 +816,17 @@ void tst_CalendarWindow::viewsAndScreens()
     QCOMPARE(window.lngCurrentView, 0);
     QVERIFY(window.lblInstructions->text().startsWith(QStringLiteral("Add an Event: ")));
     QVERIFY(SaveScreen(window, QStringLiteral("calendar-day")));
+    // New stands clear of the day frame; the sync button shows its picture above its caption
+    // (the program's own on a desktop without an icon theme) and keeps clear of Help; shown
+    // restored, the window stands in the middle of the screen at its design size.
+    QVERIFY(!window.cmdAddEvent->geometry().intersects(window.fmeDayView->geometry()));
+    QVERIFY(window.cmdOutlookSync->isVisible());
+    QVERIFY(!window.cmdOutlookSync->icon().availableSizes().isEmpty());
+    QCOMPARE(window.cmdOutlookSync->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QVERIFY(!window.cmdOutlookSync->geometry().intersects(window.cmdHelp->geometry()));
+    const QPoint middle = window.screen()->availableGeometry().center();
+    const QRect restored(window.pos(), QSize(TwipsToPixels(12000), TwipsToPixels(9390)));
+    QVERIFY((restored.center() - middle).manhattanLength() <= 2);
 
     window.optMonthView_Click();
     QCOMPARE(window.lngCurrentView, 1);

@@ -223,7 +223,7 @@ frmOutlookImport& tst_OutlookImport::Loaded()
     window.dateStart->setDate(kFirst);
     window.dateEnd->setDate(kLast);
     window.cmdRefresh_Click();
-    modOutlookCalendar::blnSyncCancelled = false;
+    blnCancelSync = false;
     m_server.ClearRequests();
     return window;
 }
@@ -639,7 +639,7 @@ void tst_OutlookImport::run()
     grid.SetValue(1, Column::Sync, 1);
     grid.SetText(1, Column::ShowStatusAs, QStringLiteral("Meeting"));
     modOutlookCalendar::blnListingComplete() = listingComplete;
-    modOutlookCalendar::blnSyncCancelled = cancelled;
+    blnCancelSync = cancelled;
     m_refuseWrites = refuse;
     m_noAnswer = noAnswer;
     QFile::remove(QStringLiteral("merrow.log"));
@@ -789,7 +789,7 @@ void tst_OutlookImport::closingDuringARunStopsIt()
     // The write that waited completes; no other row is written, nothing is cleaned up.
     QCOMPARE(Sent(QStringLiteral("EXECUTE qv_SetFutureStatus ")).size(), 1);
     QVERIFY(Sent(QStringLiteral("EXEC qv_FutureStatusCleanup")).isEmpty());
-    QVERIFY(modOutlookCalendar::blnSyncCancelled);
+    QVERIFY(blnCancelSync);
     QTRY_VERIFY(alive.isNull());
 }
 
@@ -809,7 +809,7 @@ void tst_OutlookImport::closingAsksOnlyDuringARun()
     m_boxes.clear();
     window.cmdCancel_Click();
     QVERIFY(m_boxes.isEmpty());
-    QVERIFY(modOutlookCalendar::blnSyncCancelled);
+    QVERIFY(blnCancelSync);
     QTRY_VERIFY(alive.isNull());
 }
 

@@ -100,7 +100,7 @@ private:
     {
         frmOutlookImport& window = frmOutlookImport::Form();
         window.LoadFormRequest();
-        modOutlookCalendar::blnSyncCancelled = false;
+        blnCancelSync = false;
         return window;
     }
 
@@ -207,7 +207,7 @@ private slots:
         frmOutlookImport* window = frmOutlookImport::IfLoaded();
         QVERIFY(window && window->isVisible() && !window->isModal());
         QCOMPARE(window->gridCalendar->MaxRows(), 1);
-        QVERIFY(!modOutlookCalendar::blnSyncCancelled);
+        QVERIFY(!blnCancelSync);
 
         settings.AutoSyncCalendar = true;
         settings.AutoSyncCalendarFrequency = 0;
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(window->gridCalendar->Value(1, Column::Sync), 0);
         window->cmdCancel_Click();
-        QVERIFY(modOutlookCalendar::blnSyncCancelled);
+        QVERIFY(blnCancelSync);
     }
 
     // The shell's timer run: nothing shown, the busy states' statuses stored.
