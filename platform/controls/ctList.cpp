@@ -2,6 +2,7 @@
 
 #include "RegionalDateTime.h"
 
+#include <QCollator>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -48,7 +49,25 @@ bool isDateKind(int kind)
     return kind == ctList::DateColumn || kind == ctList::DateTimeColumn;
 }
 
-// A row that sorts date cells by their day numbers (an empty cell first).
+// Texts in the order a reader expects: case-free, in the order of the program's locale.
+bool readingOrderLess(const QString& text, const QString& other)
+{
+    static QCollator collator;
+    static QString collatorLocale;
+    // The C locale orders by code point (an umlaut after "Z"): English order stands in for it.
+    const QLocale locale = QLocale().language() == QLocale::C
+                               ? QLocale(QLocale::English, QLocale::UnitedStates)
+                               : QLocale();
+    if (collatorLocale.isNull() || collatorLocale != locale.bcp47Name()) {
+        collator = QCollator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collatorLocale = locale.bcp47Name();
+    }
+    return collator.compare(text, other) < 0;
+}
+
+// A row that sorts date cells by their day numbers (an empty cell first) and text cells in
+// reading order.
 class ListItem : public QTreeWidgetItem
 {
 public:
@@ -57,7 +76,7 @@ public:
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
         const auto* list = qobject_cast<const ctList*>(treeWidget());
         if (!list || !isDateKind(list->ColumnKindOf(column + 1)))
-            return QTreeWidgetItem::operator<(other);
+            return readingOrderLess(text(column), other.text(column));
         bool ok = false, otherOk = false;
         const double value = data(column, kRaw).toString().toDouble(&ok);
         const double otherValue = other.data(column, kRaw).toString().toDouble(&otherOk);

@@ -274,6 +274,33 @@ private slots:
         QCOMPARE(list.RowCargo(-1), QString());
     }
 
+    // Text columns sort as a reader orders names, whatever the case and the accents: the
+    // account list's organisation names, in the program's locale and in German.
+    void textColumnsSortInReadingOrder_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("program's locale") << QLocale().name();
+        QTest::newRow("German") << "de_DE";
+    }
+    void textColumnsSortInReadingOrder()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        ctList list;
+        list.AddColumn(QStringLiteral("Organization"), 120);
+        for (const char* name : {"Zephyr Labs", "acme", "Zeta", "\u00c4rzte", "Beta", "de Vries"})
+            list.AddRow(QString::fromUtf8(name));
+        list.SetSortColumn(1);
+        list.Sort();
+        QLocale::setDefault(before);
+        QStringList order;
+        for (int row = 0; row < list.RowCount(); ++row)
+            order << list.CellText(row, 1);
+        QCOMPARE(order, (QStringList{"acme", QString::fromUtf8("\u00c4rzte"), "Beta", "de Vries",
+                                     "Zephyr Labs", "Zeta"}));
+    }
+
     // A click on a box (or Space on the current row) flips it and reports the new state; the
     // program's own changes are not reported; clicks beside the box column only select. A
     // double-click and the pointer name the row under it, -1 below the last.
