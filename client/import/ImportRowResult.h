@@ -35,7 +35,7 @@ struct ImportSummary {
     int writtenPartly = 0;
     int refused = 0; // refused, or sent without an answer
     int notReached = 0;
-    int passedOver = 0; // rows without a user name between the data rows
+    int passedOver = 0; // rows read without a user name but with a matched value
     QStringList notWritten;
 
     static ImportSummary Of(const QVector<ImportRowResult>& results);

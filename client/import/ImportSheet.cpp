@@ -5,6 +5,8 @@
 #include "UncarriedCharacters.h"
 #include "Workbook.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -55,6 +57,13 @@ QStringList ImportSheet::Headings() const
         headings << heading;
     }
     return headings;
+}
+
+bool ImportSheet::HoldsMatchedValue(qint64 row, const QVector<MatchedColumn>& matching) const
+{
+    return std::any_of(matching.cbegin(), matching.cend(), [&](const MatchedColumn& match) {
+        return !Text(match.sourceColumn, row).trimmed().isEmpty();
+    });
 }
 
 std::optional<ImportRowResult>

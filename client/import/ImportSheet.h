@@ -38,23 +38,28 @@ public:
 
     // Calls onRow(sheetRow) for each data row from row 2 on: a row whose column-A cell is not
     // empty. Reading ends after five such empty cells in a row. onRow answers false to stop.
-    // Answers the rows passed over: those with an empty column-A cell before a data row.
-    template <class F> qint64 ForEachDataRow(F&& onRow) const
+    // Answers the rows passed over that hold a value in a matched column, wherever they stand
+    // among the rows read; a row blank in every matched column is not counted.
+    template <class F>
+    qint64 ForEachDataRow(F&& onRow, const QVector<MatchedColumn>& matching = {}) const
     {
         qint64 passedOver = 0;
         int empty = 0;
         for (qint64 row = 2; empty < 5; ++row) {
             if (Text(1, row).isEmpty()) {
                 ++empty;
+                if (HoldsMatchedValue(row, matching))
+                    ++passedOver;
                 continue;
             }
-            passedOver += empty;
             empty = 0;
             if (!onRow(row))
                 break;
         }
         return passedOver;
     }
+    // Whether a matched cell of the row holds more than blanks.
+    bool HoldsMatchedValue(qint64 row, const QVector<MatchedColumn>& matching) const;
 
     // The values of a data row, trimmed, for each matched destination.
     template <class F>

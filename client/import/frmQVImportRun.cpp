@@ -65,32 +65,34 @@ void frmQVImport::ImportUsers()
         qint32 n = 0;
         bool lost = false;
         vntSheetRow = 2;
-        m_passedOver = int(sheet.ForEachDataRow([&](qint64 row) {
-            vntSheetRow = row;
-            ImportRowResult result;
-            const bool done = frame.Step([&] {
-                sheet.ForEachValue(
-                    row, matching,
-                    [&](const importcolumns::Destination& destination, const QString& value) {
-                        importcolumns::Store(destination, value, user, contact);
-                    });
-                if (lost)
-                    return;
-                ++n;
-                const std::optional<ImportRowResult> unsendable =
-                    sheet.UnsendableCell(row, matching);
-                result = unsendable ? *unsendable : BuildUser(user, contact);
-                lost = result.connectionLost;
-                lblImportProgress->setText(
-                    QStringLiteral("Importing %1 of %2 Users").arg(n).arg(lngUsersToImport));
-            });
-            if (!done)
-                return false;
-            result.sheetRow = row;
-            result.userName = user.UserName;
-            m_results.append(result);
-            return true;
-        }));
+        m_passedOver = int(sheet.ForEachDataRow(
+            [&](qint64 row) {
+                vntSheetRow = row;
+                ImportRowResult result;
+                const bool done = frame.Step([&] {
+                    sheet.ForEachValue(
+                        row, matching,
+                        [&](const importcolumns::Destination& destination, const QString& value) {
+                            importcolumns::Store(destination, value, user, contact);
+                        });
+                    if (lost)
+                        return;
+                    ++n;
+                    const std::optional<ImportRowResult> unsendable =
+                        sheet.UnsendableCell(row, matching);
+                    result = unsendable ? *unsendable : BuildUser(user, contact);
+                    lost = result.connectionLost;
+                    lblImportProgress->setText(
+                        QStringLiteral("Importing %1 of %2 Users").arg(n).arg(lngUsersToImport));
+                });
+                if (!done)
+                    return false;
+                result.sheetRow = row;
+                result.userName = user.UserName;
+                m_results.append(result);
+                return true;
+            },
+            matching));
         if (frame.Ended()) {
             RunStopped(tabsBefore);
             return;

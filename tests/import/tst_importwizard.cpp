@@ -339,6 +339,32 @@ private slots:
                                 "passed over: 2"));
     }
 
+    // Workbooks of both kinds: a row without a user name but with a matched value is counted
+    // wherever it stands among the rows read, after the last user too; a blank row, or one
+    // with a value only in a column no destination takes, is not.
+    void passedOverRowsAreCountedWhereverTheyStand_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << "passed-rows.xlsx";
+        QTest::newRow("xls") << "passed-rows.xls";
+    }
+    void passedOverRowsAreCountedWhereverTheyStand()
+    {
+        QFETCH(QString, file);
+        frmQVImport wizard;
+        wizard.show();
+        ToConfirmPage(wizard,
+                      qEnvironmentVariable("QV_SOURCE_DIR") + "/tests/import/fixtures/" + file);
+        QCOMPARE(wizard.sprConfirmImport->MaxRows(), 3);
+        wizard.cmdNext_Click(3);
+        QCOMPARE(fx.Sent("EXEC qv_InsertUpdateUser").size(), 2);
+        QCOMPARE(wizard.lblSuccessful->text(), QStringLiteral("The user import is complete!"));
+        QCOMPARE(wizard.lblImportCounts->text(),
+                 QStringLiteral("Written: 2    Written without a group or location: 0    "
+                                "Not written: 0    Not reached: 0    Rows without a user name, "
+                                "passed over: 3"));
+    }
+
     void refusedAndPartlyWrittenRowsAreSummedUp()
     {
         fx.Answer("EXEC qv_CheckUserExists @OrganizationSys = 3, @UserName = 'taken'",
