@@ -75,9 +75,14 @@ void SweepEndedSessions(Database& database, const SessionStore& sessions,
 void SendOutbox(Database& database, const MailSender& sender, const QTimeZone& zone,
                 const std::atomic<bool>& stopping)
 {
-    const int sent = SendWaitingMail(database.Connection(), sender, zone, stopping);
-    if (sent > 0)
-        qCInfo(serverLog) << "mail outbox:" << sent << "waiting mails sent";
+    const OutboxRound round = SendWaitingMail(database.Connection(), sender, zone, stopping);
+    if (round.sent > 0)
+        qCInfo(serverLog) << "mail outbox:" << round.sent << "waiting mails sent";
+    for (const QString& line : round.notSent)
+        qCWarning(serverLog).noquote() << "mail outbox:" << LogText(line);
+    if (!round.stoppedBy.isEmpty())
+        qCWarning(serverLog).noquote()
+            << "mail outbox: the rest waits -" << LogText(round.stoppedBy);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "MailOutbox.h"
 
 #include "Sql.h"
-
-#include <optional>
+#include "StorageError.h"
 
 namespace qvserver
 {
@@ -37,36 +36,18 @@ QVariant WaitingCopy(const QSqlDatabase& db, const MailMessage& message, const O
     return BindMessage(query, message, from).Scalar();
 }
 
-// Sends one mail of the outbox: claimed first by marking it sent, so that no other sender takes
-// it (nothing when another has taken it); put back with the reason when the relay did not take
-// it. A server stopped while it sends leaves the mail marked sent: at most once.
-std::optional<MailSender::Outcome> SendOnce(const QSqlDatabase& db, const MailSender& sender,
-                                            const QVariant& mailSys, const MailMessage& message,
-                                            const QString& now)
+void RecordReason(const QSqlDatabase& db, const QVariant& mailSys, const QString& reason)
 {
-    Sql claim(db, QStringLiteral("UPDATE mail_outbox SET sent_at = :now WHERE mail_sys = :mail "
-                                 "AND sent_at IS NULL RETURNING mail_sys"));
-    claim.Bind(QStringLiteral("now"), now).Bind(QStringLiteral("mail"), mailSys).Exec();
-    const bool claimed = claim.Next();
-    claim.Query().finish();
-    if (!claimed)
-        return std::nullopt;
-    const MailSender::Outcome outcome = sender.Send(message);
-    Sql(db, outcome.sent() ? QStringLiteral("UPDATE mail_outbox SET last_error = '' "
-                                            "WHERE mail_sys = :mail")
-                           : QStringLiteral("UPDATE mail_outbox SET sent_at = NULL, "
-                                            "last_error = :reason WHERE mail_sys = :mail"))
+    Sql(db, QStringLiteral("UPDATE mail_outbox SET last_error = :reason WHERE mail_sys = :mail"))
+        .Bind(QStringLiteral("reason"), reason)
         .Bind(QStringLiteral("mail"), mailSys)
-        .Bind(QStringLiteral("reason"), outcome.reason)
         .Exec();
-    return outcome;
 }
 
 } // namespace
 
-MailSender::Outcome SendThroughOutbox(const QSqlDatabase& db, const MailSender& sender,
-                                      const MailMessage& message, const OutboxSender& from,
-                                      const QString& now)
+QVariant KeepInOutbox(const QSqlDatabase& db, const MailSender& sender, const MailMessage& message,
+                      const OutboxSender& from, const QString& now)
 {
     QVariant mailSys = WaitingCopy(db, message, from);
     if (mailSys.isNull()) {
@@ -78,37 +59,96 @@ MailSender::Outcome SendThroughOutbox(const QSqlDatabase& db, const MailSender& 
                                       "RETURNING mail_sys"));
         mailSys = BindMessage(insert, message, from).Bind(QStringLiteral("now"), now).Scalar();
     }
-    if (!sender.Configured()) {
-        const MailSender::Outcome outcome = sender.Send(message);
-        Sql(db,
-            QStringLiteral("UPDATE mail_outbox SET last_error = :reason WHERE mail_sys = :mail"))
-            .Bind(QStringLiteral("reason"), outcome.reason)
-            .Bind(QStringLiteral("mail"), mailSys)
-            .Exec();
-        return outcome;
-    }
-    return SendOnce(db, sender, mailSys, message, now)
-        .value_or(MailSender::Outcome{MailSender::Outcome::Kind::Failed,
-                                      QStringLiteral("the same mail is being sent")});
+    if (!sender.Configured())
+        RecordReason(db, mailSys, sender.Send(message).reason);
+    return mailSys;
 }
 
-int SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, const QTimeZone& zone,
-                    const std::atomic<bool>& stopping)
+std::optional<MailSender::Outcome> SendKept(const QSqlDatabase& db, const MailSender& sender,
+                                            const QVariant& mailSys, const MailMessage& message,
+                                            const QString& now)
 {
     if (!sender.Configured())
-        return 0;
+        return sender.Send(message);
+    Sql claim(db, QStringLiteral("UPDATE mail_outbox SET sent_at = :now, claimed_at = :now "
+                                 "WHERE mail_sys = :mail AND sent_at IS NULL RETURNING mail_sys"));
+    claim.Bind(QStringLiteral("now"), now).Bind(QStringLiteral("mail"), mailSys).Exec();
+    const bool claimed = claim.Next();
+    claim.Query().finish();
+    if (!claimed)
+        return std::nullopt;
+    const MailSender::Outcome outcome = sender.Send(message);
+    Sql(db, outcome.sent()
+                ? QStringLiteral("UPDATE mail_outbox SET claimed_at = NULL, last_error = '' "
+                                 "WHERE mail_sys = :mail")
+                : QStringLiteral("UPDATE mail_outbox SET sent_at = NULL, claimed_at = NULL, "
+                                 "last_error = :reason, refusals = refusals + :refused "
+                                 "WHERE mail_sys = :mail"))
+        .Bind(QStringLiteral("mail"), mailSys)
+        .Bind(QStringLiteral("reason"), outcome.reason)
+        .Bind(QStringLiteral("refused"), outcome.kind == MailSender::Outcome::Kind::Refused ? 1 : 0)
+        .Exec();
+    return outcome;
+}
+
+MailSender::Outcome SendThroughOutbox(const QSqlDatabase& db, const MailSender& sender,
+                                      const MailMessage& message, const OutboxSender& from,
+                                      const QString& now)
+{
+    const QVariant mailSys = KeepInOutbox(db, sender, message, from, now);
+    const MailSender::Outcome outcome =
+        SendKept(db, sender, mailSys, message, now)
+            .value_or(MailSender::Outcome{MailSender::Outcome::Kind::Failed,
+                                          QStringLiteral("the same mail is being sent")});
+    if (outcome.kind == MailSender::Outcome::Kind::Refused)
+        Sql(db, QStringLiteral("UPDATE mail_outbox SET refusals = :most WHERE mail_sys = :mail"))
+            .Bind(QStringLiteral("most"), kMostRefusals)
+            .Bind(QStringLiteral("mail"), mailSys)
+            .Exec();
+    return outcome;
+}
+
+void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
+              const MailMessage& message, const QTimeZone& zone,
+              std::function<void(const std::optional<MailSender::Outcome>&)> done)
+{
+    const bool posted = sender.Run([&database, &sender, mailSys, message, zone, done] {
+        std::optional<MailSender::Outcome> outcome;
+        try {
+            outcome = SendKept(database.Connection(), sender, mailSys, message,
+                               Sql::DateTimeText(Sql::WallClockNow(zone)));
+        } catch (const StorageError& failure) {
+            outcome = MailSender::Outcome{MailSender::Outcome::Kind::Failed, failure.Text()};
+        }
+        done(outcome);
+    });
+    if (!posted)
+        done(MailSender::Outcome{MailSender::Outcome::Kind::Failed,
+                                 QStringLiteral("too many mails are waiting")});
+}
+
+OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, const QTimeZone& zone,
+                            const std::atomic<bool>& stopping)
+{
+    OutboxRound round;
+    if (!sender.Configured())
+        return round;
     struct Waiting {
         QVariant mailSys;
         MailMessage message;
+        int refusals = 0;
     };
-    int sent = 0;
     qint64 after = 0;
     while (!stopping) {
         QVector<Waiting> waiting;
         Sql query(db, QStringLiteral("SELECT mail_sys, to_address, to_name, from_name, reply_to, "
-                                     "subject, body FROM mail_outbox WHERE sent_at IS NULL AND "
-                                     "mail_sys > :after ORDER BY mail_sys LIMIT :batch"));
-        query.Bind(QStringLiteral("after"), after).Bind(QStringLiteral("batch"), kBatch).Exec();
+                                     "subject, body, refusals FROM mail_outbox WHERE sent_at IS "
+                                     "NULL AND refusals < :most AND mail_sys > :after ORDER BY "
+                                     "mail_sys LIMIT :batch"));
+        query.Bind(QStringLiteral("most"), kMostRefusals)
+            .Bind(QStringLiteral("after"), after)
+            .Bind(QStringLiteral("batch"), kBatch)
+            .Exec();
         while (query.Next()) {
             Waiting mail;
             mail.mailSys = query.Value(0);
@@ -118,24 +158,38 @@ int SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, const QTim
             mail.message.replyTo = query.Value(4).toString();
             mail.message.subject = query.Value(5).toString();
             mail.message.body = query.Value(6).toString();
+            mail.refusals = query.Value(7).toInt();
             waiting.append(mail);
         }
         query.Query().finish();
         for (const Waiting& mail : waiting) {
             if (stopping)
-                return sent;
+                return round;
             after = mail.mailSys.toLongLong();
-            const std::optional<MailSender::Outcome> outcome = SendOnce(
+            const std::optional<MailSender::Outcome> outcome = SendKept(
                 db, sender, mail.mailSys, mail.message, Sql::DateTimeText(Sql::WallClockNow(zone)));
-            if (outcome && outcome->sent())
-                ++sent;
-            else if (outcome && outcome->kind == MailSender::Outcome::Kind::Failed)
-                return sent; // the relay is not reached now
+            if (!outcome)
+                continue; // another sender has it
+            if (outcome->sent()) {
+                ++round.sent;
+            } else if (outcome->kind == MailSender::Outcome::Kind::Refused) {
+                const bool givenUp = mail.refusals + 1 >= kMostRefusals;
+                round.notSent << QStringLiteral("mail %1 to %2 %3 - %4")
+                                     .arg(after)
+                                     .arg(mail.message.toAddress,
+                                          givenUp ? QStringLiteral("given up after %1 refusals")
+                                                        .arg(kMostRefusals)
+                                                  : QStringLiteral("refused"),
+                                          outcome->reason);
+            } else {
+                round.stoppedBy = outcome->reason; // the relay is not reached now
+                return round;
+            }
         }
         if (waiting.size() < kBatch)
             break;
     }
-    return sent;
+    return round;
 }
 
 } // namespace qvserver

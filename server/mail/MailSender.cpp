@@ -96,29 +96,40 @@ MailSender::Outcome MailSender::Send(const MailMessage& message) const
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
     const CURLcode code = curl_easy_perform(handle);
-    if (code != CURLE_OK)
-        return {Outcome::Kind::Failed,
-                QStringLiteral("the relay %1:%2 did not take the mail: %3")
-                    .arg(m_settings.host)
-                    .arg(m_settings.port)
-                    .arg(QString::fromUtf8(*error ? error : curl_easy_strerror(code)))};
-    return {Outcome::Kind::Sent, {}};
+    if (code == CURLE_OK)
+        return {Outcome::Kind::Sent, {}};
+    long answer = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answer);
+    // A 5xx answer to the sender, a recipient or the text refuses this mail; a refused login
+    // is the relay's settings.
+    const bool refused = answer >= 500 && answer < 600 && code != CURLE_LOGIN_DENIED;
+    return {refused ? Outcome::Kind::Refused : Outcome::Kind::Failed,
+            QStringLiteral("the relay %1:%2 %3 the mail: %4")
+                .arg(m_settings.host)
+                .arg(m_settings.port)
+                .arg(refused ? QStringLiteral("refused") : QStringLiteral("did not take"))
+                .arg(QString::fromUtf8(*error ? error : curl_easy_strerror(code)))};
 }
 
 void MailSender::Post(const MailMessage& message, std::function<void(const Outcome&)> done)
 {
+    if (!Run([this, message, done] { done(Send(message)); }))
+        done({Outcome::Kind::Failed, QStringLiteral("too many mails are waiting")});
+}
+
+bool MailSender::Run(std::function<void()> job)
+{
     if (m_waiting.fetch_add(1) >= kMostWaiting) {
         m_waiting.fetch_sub(1);
-        done({Outcome::Kind::Failed, QStringLiteral("too many mails are waiting")});
-        return;
+        return false;
     }
-    m_background.start([this, message, done = std::move(done)] {
-        const Outcome outcome = Send(message);
+    m_background.start([this, job = std::move(job)] {
+        job();
         m_waiting.fetch_sub(1);
-        done(outcome);
         // The pool's threads end on their own time, perhaps after main() has returned.
         Database::CloseThreadConnections();
     });
+    return true;
 }
 
 } // namespace qvserver

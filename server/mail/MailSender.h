@@ -23,6 +23,8 @@ public:
     struct Outcome {
         enum class Kind { Sent, NotConfigured, Refused, Failed };
         Kind kind = Kind::Failed;
+        // Refused: the message, or the relay's 5xx answer to it; Failed: the relay not reached,
+        // or no answer of it about the message.
         QString reason; // for the log: why it was refused or failed (never a secret)
         bool sent() const { return kind == Kind::Sent; }
     };
@@ -35,6 +37,9 @@ public:
     // with Failed.
     static constexpr int kMostWaiting = 32;
     void Post(const MailMessage& message, std::function<void(const Outcome&)> done);
+    // Runs a job that sends on the background thread, as Post does; false, and the job never
+    // run, when kMostWaiting wait already.
+    bool Run(std::function<void()> job);
 
 private:
     const MailSettings m_settings;

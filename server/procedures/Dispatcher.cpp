@@ -174,6 +174,7 @@ Outcome Dispatcher::Run(const Request& request)
             WriteTransaction transaction(context.Db(), context.dialect());
             outcome.rowset = handler(context, arguments);
             transaction.Commit();
+            context.RunAfterCommit();
             if (!definition.boardRowOf.isEmpty()) {
                 const qint32 contact = arguments.Int(definition.boardRowOf);
                 m_board.RowChanged(context.OrganizationSys(), contact,
@@ -194,6 +195,7 @@ Outcome Dispatcher::Run(const Request& request)
                 outcome.rowset = definition.handler(context, arguments);
         } else {
             outcome.rowset = handler(context, arguments);
+            context.RunAfterCommit();
         }
         outcome.sessionCookie = context.SessionCookie();
         return outcome;

@@ -65,4 +65,15 @@ void ProcedureContext::SetSessionCookie(const QString& token)
     m_cookie = token;
 }
 
+void ProcedureContext::AfterCommit(std::function<void()> step)
+{
+    m_afterCommit.push_back(std::move(step));
+}
+
+void ProcedureContext::RunAfterCommit()
+{
+    for (const std::function<void()>& step : std::exchange(m_afterCommit, {}))
+        step();
+}
+
 } // namespace qvserver

@@ -11,7 +11,9 @@
 #include <QDateTime>
 #include <QSet>
 #include <QSqlDatabase>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace qvserver
 {
@@ -84,6 +86,12 @@ public:
     void SetSessionCookie(const QString& token);
     const std::optional<QString>& SessionCookie() const { return m_cookie; }
 
+    // A step that waits for the network or a file, kept for after the call's writes are
+    // committed, so that no write lock is held meanwhile; dropped when they are not.
+    void AfterCommit(std::function<void()> step);
+    // The dispatcher, once the call's writes are committed.
+    void RunAfterCommit();
+
 private:
     Services m_services;
     QString m_clientAddress;
@@ -91,6 +99,7 @@ private:
     std::optional<QSet<qint32>> m_rights;
     std::optional<QString> m_cookie;
     qint32 m_targetOrganization = 0;
+    std::vector<std::function<void()>> m_afterCommit;
 };
 
 } // namespace qvserver

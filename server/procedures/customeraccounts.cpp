@@ -185,12 +185,15 @@ qint32 CreateOrganization(ProcedureContext& context, const Arguments& arguments)
                                   "Sign in as \"%2\" with the password you were given. "
                                   "Passwords are never sent by mail.\n")
                        .arg(text("OrganizationName"), userName);
+    // Once the account is committed: never for one rolled back.
     if (IsPlainAddress(message.toAddress))
-        context.services().mail.Post(message, [message](const MailSender::Outcome& outcome) {
-            if (!outcome.sent())
-                qCWarning(serverLog).noquote()
-                    << "new account mail to" << LogText(message.toAddress) << "not sent -"
-                    << LogText(outcome.reason);
+        context.AfterCommit([&sender = context.services().mail, message] {
+            sender.Post(message, [message](const MailSender::Outcome& outcome) {
+                if (!outcome.sent())
+                    qCWarning(serverLog).noquote()
+                        << "new account mail to" << LogText(message.toAddress) << "not sent -"
+                        << LogText(outcome.reason);
+            });
         });
     return organizationSys;
 }

@@ -300,7 +300,7 @@ void MailAttendee(ProcedureContext& context, const EventFields& event, qint32 co
         return;
     message.subject = event.name;
     message.body = event.message;
-    SendAsSessionUser(context, message, "event mail");
+    MailAfterCommit(context, message, "event mail");
 }
 
 // A new attendee's future status of the event: the creator's, and with AutoAccept of one who

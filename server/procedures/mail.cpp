@@ -123,13 +123,14 @@ rowset::Recordset ExecSendEmail(ProcedureContext& context, const Arguments& argu
                           .arg(LogText(message.toAddress))
                           .arg(context.OrganizationSys()));
 
-    return OneRow({QStringLiteral("Result")},
-                  {SendAsSessionUser(context, message, "mail") ? 1 : 0});
+    const MailFate fate = SendAsSessionUser(context, message, "mail");
+    return OneRow({QStringLiteral("Result"), QStringLiteral("Kept")},
+                  {fate == MailFate::Sent ? 1 : 0, fate == MailFate::Kept ? 1 : 0});
 }
 
-} // namespace
-
-bool SendAsSessionUser(ProcedureContext& context, MailMessage message, const char* what)
+// The message from the session's user's contact: named, with the reply address when it is a
+// plain one.
+MailMessage FromSessionUser(ProcedureContext& context, MailMessage message)
 {
     Sql sender(context.Db(), QStringLiteral("SELECT first_name, last_name, email_address "
                                             "FROM contacts WHERE contact_sys = :contact"));
@@ -142,18 +143,52 @@ bool SendAsSessionUser(ProcedureContext& context, MailMessage message, const cha
         if (IsPlainAddress(address))
             message.replyTo = address;
     }
-    sender.Query().finish();
+    return message;
+}
 
-    if (!Admitted(
-            context.services().mailPerUser, QString::number(context.UserSys()),
-            QStringLiteral("%1 of user %2").arg(QLatin1StringView(what)).arg(context.UserSys())))
-        return false;
+bool WithinShare(ProcedureContext& context, const char* what)
+{
+    return Admitted(
+        context.services().mailPerUser, QString::number(context.UserSys()),
+        QStringLiteral("%1 of user %2").arg(QLatin1StringView(what)).arg(context.UserSys()));
+}
+
+} // namespace
+
+MailFate SendAsSessionUser(ProcedureContext& context, MailMessage message, const char* what)
+{
+    message = FromSessionUser(context, std::move(message));
+    if (!WithinShare(context, what))
+        return MailFate::NotKept;
     const MailSender::Outcome outcome =
         SendThroughOutbox(context.Db(), context.services().mail, message,
                           {context.OrganizationSys(), context.UserSys()}, context.ServerNowText());
-    if (!outcome.sent())
-        LogNotSent(what, message, outcome);
-    return outcome.sent();
+    if (outcome.sent())
+        return MailFate::Sent;
+    LogNotSent(what, message, outcome);
+    return outcome.kind == MailSender::Outcome::Kind::Refused ? MailFate::NotKept : MailFate::Kept;
+}
+
+bool MailAfterCommit(ProcedureContext& context, MailMessage message, const char* what)
+{
+    message = FromSessionUser(context, std::move(message));
+    if (!WithinShare(context, what))
+        return false;
+    const ProcedureContext::Services& services = context.services();
+    const QVariant mailSys =
+        KeepInOutbox(context.Db(), services.mail, message,
+                     {context.OrganizationSys(), context.UserSys()}, context.ServerNowText());
+    if (!services.mail.Configured())
+        return true;
+    context.AfterCommit([&database = services.database, &sender = services.mail, mailSys, message,
+                         zone = context.settings().timeZone, what] {
+        PostKept(database, sender, mailSys, message, zone,
+                 [message, what](const std::optional<MailSender::Outcome>& outcome) {
+                     if (outcome && !outcome->sent())
+                         LogNotSent(what, message, *outcome);
+                 });
+    });
+    return true;
 }
 
 Procedure PasswordReminder()
@@ -186,8 +221,8 @@ Procedure SendEmail()
     };
     procedure.storage = Storage::Autocommit;
     procedure.handler = ExecSendEmail;
-    procedure.refusalColumns = {QStringLiteral("Result")};
-    procedure.refusalRow = {0};
+    procedure.refusalColumns = {QStringLiteral("Result"), QStringLiteral("Kept")};
+    procedure.refusalRow = {0, 0};
     return procedure;
 }
 

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 // One client of the sink, on the sink's thread.
 class SmtpSession : public QObject
@@ -15,15 +16,29 @@ public:
     {
         connect(socket, &QTcpSocket::readyRead, this, [this] { Read(); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        Say("220 sink.test ESMTP");
+        Later(sink->m_behaviour.greetingDelayMs, "220 sink.test ESMTP");
     }
 
 private:
     void Say(const QByteArray& line) { m_socket->write(line + "\r\n"); }
+    // Says the line after the delay; what the client sends meanwhile waits.
+    void Later(int delayMs, const QByteArray& line)
+    {
+        if (delayMs <= 0) {
+            Say(line);
+            return;
+        }
+        m_waiting = true;
+        QTimer::singleShot(delayMs, this, [this, line] {
+            m_waiting = false;
+            Say(line);
+            Read();
+        });
+    }
 
     void Read()
     {
-        while (m_socket->canReadLine()) {
+        while (!m_waiting && m_socket->canReadLine()) {
             QByteArray line = m_socket->readLine();
             line.chop(line.endsWith("\r\n") ? 2 : 1);
             if (m_inData) {
@@ -31,7 +46,7 @@ private:
                     m_inData = false;
                     m_sink->Took(m_mail);
                     m_mail = {};
-                    Say("250 taken");
+                    Later(m_sink->m_behaviour.dataDelayMs, "250 taken");
                 } else {
                     m_mail.data += (line.startsWith("..") ? line.mid(1) : line) + "\r\n";
                 }
@@ -44,8 +59,14 @@ private:
                 m_mail.from = Path(line);
                 Say("250 ok");
             } else if (verb == "RCPT") {
-                m_mail.to << Path(line);
-                Say("250 ok");
+                const QString recipient = Path(line);
+                m_sink->WasAsked(recipient);
+                if (recipient == m_sink->m_behaviour.refused) {
+                    Say("550 no such mailbox");
+                } else {
+                    m_mail.to << recipient;
+                    Say("250 ok");
+                }
             } else if (verb == "DATA") {
                 m_inData = true;
                 Say("354 go on");
@@ -68,6 +89,7 @@ private:
     QTcpSocket* m_socket;
     SmtpSink* m_sink;
     bool m_inData = false;
+    bool m_waiting = false;
     SmtpSink::Mail m_mail;
 };
 
@@ -90,7 +112,9 @@ QString SmtpSink::Mail::Body() const
     return QString::fromUtf8(QByteArray::fromBase64(encoded));
 }
 
-SmtpSink::SmtpSink()
+SmtpSink::SmtpSink() : SmtpSink(Behaviour{}) {}
+
+SmtpSink::SmtpSink(Behaviour behaviour) : m_behaviour(std::move(behaviour))
 {
     m_context.moveToThread(&m_thread);
     m_thread.start();
@@ -136,4 +160,16 @@ QList<SmtpSink::Mail> SmtpSink::Mails()
 {
     const QMutexLocker lock(&m_mutex);
     return m_mails;
+}
+
+void SmtpSink::WasAsked(const QString& recipient)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_asked << recipient;
+}
+
+int SmtpSink::Asked(const QString& recipient)
+{
+    const QMutexLocker lock(&m_mutex);
+    return int(m_asked.count(recipient));
 }

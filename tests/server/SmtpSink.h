@@ -14,9 +14,17 @@ class QTcpServer;
 // A mail relay of the test's own on 127.0.0.1: speaks enough SMTP (220, EHLO/HELO 250,
 // MAIL/RCPT 250, DATA 354, ".", QUIT 221) to take mail, and keeps each message. It answers on
 // a thread of its own, so a caller that waits for the relay on the test's thread is served.
+// It can be slow, before its greeting or before it takes a message's text, and can refuse a
+// recipient with 550.
 class SmtpSink
 {
 public:
+    struct Behaviour {
+        int greetingDelayMs = 0; // before the 220
+        int dataDelayMs = 0;     // before the 250 that takes a message's text
+        QString refused;         // a recipient answered 550
+    };
+
     struct Mail {
         QString from;    // the envelope sender
         QStringList to;  // the envelope recipients
@@ -26,16 +34,22 @@ public:
     };
 
     SmtpSink();
+    explicit SmtpSink(Behaviour behaviour);
     ~SmtpSink();
 
     quint16 Port() const { return m_port; }
     // Waits until at least count messages came (at most timeoutMs); answers all of them.
     QList<Mail> WaitFor(int count, int timeoutMs = 10000);
     QList<Mail> Mails();
+    // How often a recipient was asked for, taken or refused.
+    int Asked(const QString& recipient);
 
 private:
     friend class SmtpSession;
     void Took(const Mail& mail);
+    void WasAsked(const QString& recipient);
+
+    const Behaviour m_behaviour;
 
     QThread m_thread;
     QObject m_context;              // lives on m_thread: what runs there runs through it
@@ -44,4 +58,5 @@ private:
     QMutex m_mutex;
     QWaitCondition m_arrived;
     QList<Mail> m_mails;
+    QStringList m_asked;
 };

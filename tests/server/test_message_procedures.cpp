@@ -3,7 +3,9 @@
 #include "TestDispatcher.h"
 #include "TestSeed.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace qvserver;
@@ -179,6 +181,9 @@ private slots:
     void anAlertGoesThroughTheOutboxToTheRelay_data() { AddBackendRows(); }
     void anAlertGoesThroughTheOutboxToTheRelay();
     void withoutARelayTheAlertIsKept();
+    void aMailAnswersWhatBecameOfIt_data();
+    void aMailAnswersWhatBecameOfIt();
+    void aMailPastTheShareIsNotKept();
 };
 
 void MessageProceduresTest::selectionListIsTheOrganisationsGroupsWithTheirMembers()
@@ -680,6 +685,95 @@ void MessageProceduresTest::withoutARelayTheAlertIsKept()
     QCOMPARE(outbox.Value(0).toString(), QStringLiteral("ann@harbour.test"));
     QVERIFY(outbox.Value(1).isNull());
     QCOMPARE(outbox.Value(2).toString(), QStringLiteral("no mail relay is configured"));
+}
+
+// qv_SendEmail says what became of the mail: sent (Result 1), kept in the outbox to go once a
+// relay takes it (Kept 1), or neither: refused by the relay, and then given up at once.
+void MessageProceduresTest::aMailAnswersWhatBecameOfIt_data()
+{
+    QTest::addColumn<QString>("relay");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("taken") << "taking"
+                           << "1"
+                           << "0" << true << 0 << "";
+    QTest::newRow("no relay") << "none"
+                              << "0"
+                              << "1" << false << 0 << "no mail relay is configured";
+    QTest::newRow("relay not reached") << "closed"
+                                       << "0"
+                                       << "1" << false << 0 << "the relay 127.0.0.1:";
+    QTest::newRow("refused by the relay") << "refusing"
+                                          << "0"
+                                          << "0" << false << 3 << "the relay 127.0.0.1:";
+}
+
+void MessageProceduresTest::aMailAnswersWhatBecameOfIt()
+{
+    QFETCH(QString, relay);
+    QFETCH(QString, result);
+    QFETCH(QString, kept);
+    QFETCH(bool, sent);
+    QFETCH(int, refusals);
+    QFETCH(QString, reason);
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    const People people = SeedPeople(db);
+    SmtpSink sink({.refused = relay == QLatin1String("refusing")
+                                  ? QStringLiteral("ann@harbour.test")
+                                  : QString()});
+    ProcedureSettings settings;
+    if (relay != QLatin1String("none"))
+        settings.mail = SinkRelay(sink);
+    if (relay == QLatin1String("closed")) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        settings.mail.port = closed.serverPort();
+    }
+    TestDispatcher server(db, settings);
+    const QString token = server.SignIn(QStringLiteral("bob"), QString::fromLatin1(kPassword));
+    const Outcome answer =
+        server.Call(QStringLiteral("EXEC qv_SendEmail 'ann@harbour.test', 'Note', 'Body', 'bob', "
+                                   "'bob@harbour.test', NULL, NULL, 'ann Able', %1")
+                        .arg(people.bob.userSys),
+                    token);
+    QCOMPARE(Result(answer), result);
+    QCOMPARE(FirstValue(answer.rowset, QStringLiteral("Kept")), kept);
+    Sql outbox(db.Db(), QStringLiteral("SELECT sent_at, refusals, last_error, claimed_at FROM "
+                                       "mail_outbox"));
+    outbox.Exec();
+    QVERIFY(outbox.Next());
+    QCOMPARE(!outbox.Value(0).isNull(), sent);
+    QCOMPARE(outbox.Value(1).toInt(), refusals);
+    QVERIFY2(outbox.Value(2).toString().startsWith(reason), qPrintable(outbox.Value(2).toString()));
+    QVERIFY(outbox.Value(3).isNull());
+    QVERIFY(!outbox.Next());
+}
+
+// Past the user's share a mail is neither sent nor kept: nothing is written.
+void MessageProceduresTest::aMailPastTheShareIsNotKept()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    const People people = SeedPeople(db);
+    TestDispatcher server(db);
+    const QString token = server.SignIn(QStringLiteral("bob"), QString::fromLatin1(kPassword));
+    QStringList answers;
+    for (int i = 0; i < 11; ++i) {
+        const Outcome answer = server.Call(
+            QStringLiteral("EXEC qv_SendEmail 'ann@harbour.test', 'Note', 'Body %1', 'bob', "
+                           "'bob@harbour.test', NULL, NULL, 'ann Able', %2")
+                .arg(i)
+                .arg(people.bob.userSys),
+            token);
+        answers << Result(answer) + FirstValue(answer.rowset, QStringLiteral("Kept"));
+    }
+    QCOMPARE(answers.count(QStringLiteral("01")), 10);
+    QCOMPARE(answers.last(), QStringLiteral("00"));
+    QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM mail_outbox")).Scalar().toInt(), 10);
 }
 
 QTEST_GUILESS_MAIN(MessageProceduresTest)

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace qvserver;
@@ -127,6 +128,42 @@ void CompareBoards(const QHash<QString, QString>& after, const QHash<QString, QS
     }
 }
 
+// The [mail] lines of a relay on the sink, the outbox run every `seconds`.
+QByteArray RelayConfig(const SmtpSink& sink, int seconds)
+{
+    return QStringLiteral("[mail]\nhost=127.0.0.1\nport=%1\nfrom=quorvane@server.test\n"
+                          "outbox_seconds=%2\n")
+        .arg(sink.Port())
+        .arg(seconds)
+        .toUtf8();
+}
+
+// Up to `count` colleagues of the organisation with an address, other than `who`.
+QList<QPair<QString, QString>> Colleagues(TestDatabase& db, const SignedIn& who, int count)
+{
+    Sql query(db.Db(), QStringLiteral("SELECT contact_sys, email_address FROM contacts WHERE "
+                                      "organization_sys = :org AND contact_sys <> :me AND "
+                                      "email_address LIKE '%@%' ORDER BY contact_sys LIMIT :n"));
+    query.Bind(QStringLiteral("org"), who.organizationSys)
+        .Bind(QStringLiteral("me"), who.contactSys)
+        .Bind(QStringLiteral("n"), count)
+        .Exec();
+    QList<QPair<QString, QString>> colleagues;
+    while (query.Next())
+        colleagues.append({query.Value(0).toString(), query.Value(1).toString()});
+    return colleagues;
+}
+
+// A note mailed by the signed-in user to the address; its answer's Result and Kept.
+QString MailNote(ServerProcess& server, const SignedIn& who, const QString& to, const QString& text)
+{
+    const ServerProcess::Reply reply =
+        server.Send(QStringLiteral("EXEC qv_SendEmail '%1', 'A Note', '%2', 'Demo Administrator', "
+                                   "'admin@demo.example', NULL, NULL, 'Colleague', %3")
+                        .arg(to, text, who.userSys));
+    return reply.Field(QStringLiteral("Result")) + u'/' + reply.Field(QStringLiteral("Kept"));
+}
+
 } // namespace
 
 // The server's own jobs, against the real server on SQLite and PostgreSQL: future statuses made
@@ -144,6 +181,12 @@ private slots:
     void endedSessionsGoAtStart();
     void outboxIsSentOnceWhenARelayAppears_data() { AddBackendRows(); }
     void outboxIsSentOnceWhenARelayAppears();
+    void eventMailWaitsForTheRelayAfterTheSave_data() { AddBackendRows(); }
+    void eventMailWaitsForTheRelayAfterTheSave();
+    void aRefusedMailIsPassedOverThenGivenUp_data() { AddBackendRows(); }
+    void aRefusedMailIsPassedOverThenGivenUp();
+    void aMailClaimedByAKilledServerIsOfUnknownOutcome_data() { AddBackendRows(); }
+    void aMailClaimedByAKilledServerIsOfUnknownOutcome();
 };
 
 // "Team sync" stored as a future status by each of its writers once its span has passed is
@@ -411,6 +454,129 @@ void ServerJobsTest::outboxIsSentOnceWhenARelayAppears()
     QTest::qWait(1500);
     QCOMPARE(sink.Mails().size(), 2);
     QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM mail_outbox")).toInt(), 2);
+}
+
+// An event save that mails two invitees through a relay slow to greet answers at once; so
+// does another user's status write meanwhile; the mails go once the relay answers.
+void ServerJobsTest::eventMailWaitsForTheRelayAfterTheSave()
+{
+    QV_FETCH_BACKEND(db);
+    SmtpSink sink({.greetingDelayMs = 3000});
+    ServerProcess server;
+    QVERIFY2(StartOn(server, db, RelayConfig(sink, 3600)), qPrintable(server.Output()));
+    const SignedIn anna = SignIn(server, QStringLiteral("anna.becker"));
+    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
+    const QList<QPair<QString, QString>> invited = Colleagues(db, admin, 2);
+    QCOMPARE(invited.size(), 2);
+    const QString status =
+        Scalar(db, QStringLiteral("SELECT MIN(status_sys) FROM statuses WHERE organization_sys = "
+                                  "%1 AND current_value = 1")
+                       .arg(admin.organizationSys))
+            .toString();
+
+    QElapsedTimer clock;
+    clock.start();
+    const ServerProcess::Reply saved = server.Send(
+        QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, %1, 'Planning', '', '20300603 09:00', "
+                       "'20300603 10:00', %2, %3, 0, 0, 1, 0, %4, 0, 'Planning at nine', 0, 1, "
+                       "0, NULL, '%5;%6'")
+            .arg(admin.organizationSys, admin.userSys, admin.contactSys, status, invited[0].first,
+                 invited[1].first));
+    QVERIFY2(saved.Field(QStringLiteral("EventSys")).toInt() > 0, qPrintable(saved.deciphered));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+
+    SignIn(server, QStringLiteral("anna.becker"));
+    clock.restart();
+    const ServerProcess::Reply set = server.Send(
+        QStringLiteral("EXEC qv_SetStatus @ContactSys = %1, @StatusSys = %2, @ReturningDate = "
+                       "NULL, @Comment = 'Back soon', @UserSys = %3, @NotificationsWatch = 0, "
+                       "@SessionSys = NULL, @LocationSys = NULL, @AccountSys = NULL, @Counter = 0")
+            .arg(anna.contactSys, status, anna.userSys));
+    QVERIFY2(set.ok(), qPrintable(set.deciphered));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(sink.Mails().isEmpty());
+
+    const QList<SmtpSink::Mail> mails = sink.WaitFor(2, 20000);
+    QCOMPARE(mails.size(), 2);
+    QStringList to = {mails[0].to.value(0), mails[1].to.value(0)};
+    to.sort();
+    QStringList expected = {invited[0].second, invited[1].second};
+    expected.sort();
+    QCOMPARE(to, expected);
+    QTRY_COMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM mail_outbox WHERE sent_at IS "
+                                           "NOT NULL AND claimed_at IS NULL"))
+                     .toInt(),
+                 2);
+}
+
+// A mail the relay refuses (550) lets the ones behind it through and keeps its reason; refused
+// at each round, it is given up after a few, and the log says so.
+void ServerJobsTest::aRefusedMailIsPassedOverThenGivenUp()
+{
+    QV_FETCH_BACKEND(db);
+    ServerProcess server;
+    QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
+    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
+    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 3);
+    QCOMPARE(to.size(), 3);
+    for (const auto& [contact, address] : to)
+        QCOMPARE(MailNote(server, admin, address, QStringLiteral("Lunch?")), QStringLiteral("0/1"));
+    server.Terminate();
+
+    SmtpSink sink({.refused = to[0].second});
+    server.AppendConfig(RelayConfig(sink, 1));
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    const QList<SmtpSink::Mail> mails = sink.WaitFor(2);
+    QCOMPARE(mails.size(), 2);
+    QCOMPARE(mails[0].to, QStringList{to[1].second});
+    QCOMPARE(mails[1].to, QStringList{to[2].second});
+    const auto refused = [&](const char* column) {
+        return Scalar(db, QStringLiteral("SELECT %1 FROM mail_outbox WHERE to_address = '%2'")
+                              .arg(QLatin1StringView(column), to[0].second));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(refused("refusals").toInt(), 3, 10000);
+    QTest::qWait(2500); // two more runs of the outbox
+    QCOMPARE(sink.Asked(to[0].second), 3);
+    QVERIFY(refused("sent_at").isNull());
+    QVERIFY2(refused("last_error").toString().contains(QStringLiteral("550")),
+             qPrintable(refused("last_error").toString()));
+    QCOMPARE(sink.Mails().size(), 2);
+    server.Terminate();
+    QVERIFY2(server.Output().contains(QStringLiteral("given up after 3 refusals")),
+             qPrintable(server.Output()));
+}
+
+// A server killed after it claimed a mail and before the relay answered leaves the mail marked
+// as claimed, its outcome unknown, and never sends it again.
+void ServerJobsTest::aMailClaimedByAKilledServerIsOfUnknownOutcome()
+{
+    QV_FETCH_BACKEND(db);
+    ServerProcess server;
+    QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
+    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
+    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 1);
+    QCOMPARE(to.size(), 1);
+    QCOMPARE(MailNote(server, admin, to[0].second, QStringLiteral("Lunch?")),
+             QStringLiteral("0/1"));
+    server.Terminate();
+
+    // The relay takes the text, then waits before it answers.
+    SmtpSink slow({.dataDelayMs = 60000});
+    server.AppendConfig(RelayConfig(slow, 1));
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    QCOMPARE(slow.WaitFor(1).size(), 1);
+    server.Kill();
+    const auto column = [&](const char* name) {
+        return Scalar(db,
+                      QStringLiteral("SELECT %1 FROM mail_outbox").arg(QLatin1StringView(name)));
+    };
+    QVERIFY(!column("sent_at").isNull());
+    QVERIFY(!column("claimed_at").isNull());
+
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    QTest::qWait(2500); // two runs of the outbox
+    QCOMPARE(slow.Mails().size(), 1);
+    QVERIFY(!column("claimed_at").isNull());
 }
 
 QTEST_GUILESS_MAIN(ServerJobsTest)
