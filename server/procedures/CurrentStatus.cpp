@@ -110,12 +110,13 @@ void WriteStandardStatuses(const QSqlDatabase& db, qint32 organizationSys)
         const char* name;
         const char* color;
     };
-    // By status type: 1 In, 2 Out, 3 Unavailable.
+    // By status type: 1 In, 2 Out, 3 Unavailable; locked, as the legend and the status rules
+    // take them.
     const Standard statuses[] = {{"In", "33CC33"}, {"Out", "FF3333"}, {"Unavailable", "999999"}};
     for (int type = 1; type <= 3; ++type)
         Sql(db, QStringLiteral("INSERT INTO statuses (organization_sys, status, status_type_sys, "
-                               "color_code, sort_order) VALUES (:org, :name, :type, :color, "
-                               ":type)"))
+                               "color_code, column_locked, sort_order) VALUES (:org, :name, "
+                               ":type, :color, 1, :type)"))
             .Bind(QStringLiteral("org"), organizationSys)
             .Bind(QStringLiteral("name"), QString::fromLatin1(statuses[type - 1].name))
             .Bind(QStringLiteral("type"), type)

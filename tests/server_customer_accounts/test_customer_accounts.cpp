@@ -156,6 +156,23 @@ void CustomerAccountsTest::newAccountFromTheEditorsStatement()
     const QString admin =
         f.hosted->SignIn(QStringLiteral("gull.admin"), QStringLiteral("Gull-pass1"));
     QVERIFY(!admin.isEmpty());
+    // Its In, Out and Unavailable are locked, so the board's legend takes their colours and
+    // none of them can be deleted.
+    const rowset::Recordset statuses =
+        CallLogged(*f.hosted, QStringLiteral("EXEC qv_GetAvailableStatuses %1").arg(organization),
+                   admin)
+            .rows;
+    QCOMPARE(ColumnValues(statuses, QStringLiteral("StatusTypeSys")),
+             QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    QCOMPARE(ColumnValues(statuses, QStringLiteral("ColumnLocked")),
+             QStringList({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}));
+    const LoggedAnswer removed = CallLogged(
+        *f.hosted,
+        QStringLiteral("EXEC qv_InsertUpdateStatuses '%1', NULL, NULL, NULL, NULL, NULL, NULL, "
+                       "NULL, 1")
+            .arg(FirstValue(statuses, QStringLiteral("StatusSys"))),
+        admin);
+    QCOMPARE(FirstValue(removed.rows, QStringLiteral("Success")), QStringLiteral("0"));
     QCOMPARE(
         FirstValue(CallLogged(*f.hosted,
                               QStringLiteral("EXEC qv_GetUserList @OrgSys = %1, @ContactSys = -1, "

@@ -164,4 +164,6 @@ private slots:
     void refusalsWriteNothing();
     void migrationKeepsWhatRefersToRebuiltTables_data() { AddBackendRows(); }
     void migrationKeepsWhatRefersToRebuiltTables();
+    void migrationLocksTheStandardStatuses_data() { AddBackendRows(); }
+    void migrationLocksTheStandardStatuses();
 };

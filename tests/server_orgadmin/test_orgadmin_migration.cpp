@@ -1,20 +1,15 @@
 #include "OrganizationAdminTest.h"
 
-void OrganizationAdminTest::migrationKeepsWhatRefersToRebuiltTables()
+namespace
 {
-    QFETCH(QString, backend);
-    if (backend == QLatin1StringView("postgresql") && !TestDatabase::PostgresAvailable())
-        QSKIP("QV_TEST_POSTGRES is not set");
-    TestDatabase db(backend, false);
-    QVERIFY2(db.ok(), qPrintable(db.error()));
-    const QSqlDatabase c = db.Db();
-    const Dialect& dialect = db.database().dialect();
 
-    // The schema as it stood before, with data in what is rebuilt and in what refers to it.
+// The schema as it stood before the migration of that name; answers the version reached.
+int MigrateUpTo(const QSqlDatabase& c, const Dialect& dialect, QStringView before)
+{
     Migrator::DatabaseVersion(c);
     int reached = 0;
     for (const Migration& migration : Migrator::Embedded()) {
-        if (migration.name == u"organization_admin")
+        if (migration.name == before)
             break;
         for (const QString& text :
              Migrator::SplitStatements(dialect.ExpandMigration(migration.sql))) {
@@ -29,6 +24,23 @@ void OrganizationAdminTest::migrationKeepsWhatRefersToRebuiltTables()
             .Exec();
         reached = migration.version;
     }
+    return reached;
+}
+
+} // namespace
+
+void OrganizationAdminTest::migrationKeepsWhatRefersToRebuiltTables()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1StringView("postgresql") && !TestDatabase::PostgresAvailable())
+        QSKIP("QV_TEST_POSTGRES is not set");
+    TestDatabase db(backend, false);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    const QSqlDatabase c = db.Db();
+    const Dialect& dialect = db.database().dialect();
+
+    // The schema as it stood before, with data in what is rebuilt and in what refers to it.
+    const int reached = MigrateUpTo(c, dialect, u"organization_admin");
     QVERIFY(reached > 0 && reached < Migrator::ProgramVersion());
     const int org = SeedOrganization(c, QStringLiteral("Harbour"));
     const SeededUser ann = SeedUser(c, org, QStringLiteral("ann"), QStringLiteral("pw"));
@@ -113,4 +125,53 @@ void OrganizationAdminTest::migrationKeepsWhatRefersToRebuiltTables()
     if (backend == u"sqlite")
         QCOMPARE(text(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")),
                  QStringLiteral("0"));
+}
+
+void OrganizationAdminTest::migrationLocksTheStandardStatuses()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1StringView("postgresql") && !TestDatabase::PostgresAvailable())
+        QSKIP("QV_TEST_POSTGRES is not set");
+    TestDatabase db(backend, false);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    const QSqlDatabase c = db.Db();
+    const int reached = MigrateUpTo(c, db.database().dialect(), u"standard_statuses_locked");
+    QVERIFY(reached > 0 && reached < Migrator::ProgramVersion());
+
+    // Harbour was given In, Out and Unavailable unlocked, then added Lunch; Dock's first
+    // statuses came in another order, so they are not the ones every organisation is given.
+    const auto add = [&](int org, const QString& name, int type) {
+        Sql(c, QStringLiteral("INSERT INTO statuses (organization_sys, status, status_type_sys) "
+                              "VALUES (:org, :name, :type)"))
+            .Bind(QStringLiteral("org"), org)
+            .Bind(QStringLiteral("name"), name)
+            .Bind(QStringLiteral("type"), type)
+            .Exec();
+    };
+    const auto organization = [&](const QString& name) {
+        return Sql(c, QStringLiteral("INSERT INTO organizations (org_name, date_added) VALUES "
+                                     "(:name, '2024-01-01 00:00:00') RETURNING organization_sys"))
+            .Bind(QStringLiteral("name"), name)
+            .Scalar()
+            .toInt();
+    };
+    const int harbour = organization(QStringLiteral("Harbour"));
+    const int dock = organization(QStringLiteral("Dock"));
+    add(harbour, QStringLiteral("In"), 1);
+    add(dock, QStringLiteral("Here"), 1);
+    add(harbour, QStringLiteral("Out"), 2);
+    add(dock, QStringLiteral("Busy"), 3);
+    add(harbour, QStringLiteral("Unavailable"), 3);
+    add(dock, QStringLiteral("Gone"), 2);
+    add(harbour, QStringLiteral("Lunch"), 2);
+
+    QCOMPARE(Migrator::Migrate(c, db.database().dialect()), Migrator::ProgramVersion());
+    QStringList locked;
+    Sql query(c, QStringLiteral("SELECT status FROM statuses WHERE column_locked = 1 "
+                                "ORDER BY status_sys"));
+    query.Exec();
+    while (query.Next())
+        locked << query.Value(0).toString();
+    QCOMPARE(locked, QStringList({QStringLiteral("In"), QStringLiteral("Out"),
+                                  QStringLiteral("Unavailable")}));
 }
