@@ -99,7 +99,20 @@ public:
     void cmdCancelUser_Click();
     void cmdDisableUser_Click();
     void VerifyFormData();
-    // The phone boxes: formatted on leaving, and at ten characters also moved on.
+    // The phone boxes: formatted on leaving, and at ten characters also moved on. The key's
+    // code and shift state are not read.
+    void txtPhone_KeyUp(int KeyCode, int Shift);
+    void txtFax_KeyUp(int KeyCode, int Shift);
+    void txtCell_KeyUp(int KeyCode, int Shift);
+    void txtPager_KeyUp(int KeyCode, int Shift);
+    void txtHomePhone_KeyUp(int KeyCode, int Shift);
+    void txtHomeFax_KeyUp(int KeyCode, int Shift);
+    void txtPhone_LostFocus();
+    void txtFax_LostFocus();
+    void txtCell_LostFocus();
+    void txtPager_LostFocus();
+    void txtHomePhone_LostFocus();
+    void txtHomeFax_LostFocus();
     void PhoneBox_KeyUp(QLineEdit* box);
     void PhoneBox_LostFocus(QLineEdit* box);
     void txtUserName_KeyPress(qint16& KeyAscii);

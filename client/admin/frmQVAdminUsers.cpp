@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -376,11 +377,28 @@ void frmQVAdmin::UserTabSelect(bool blnUsersTab)
 
 bool frmQVAdmin::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && (event->type() == QEvent::KeyRelease))
-        PhoneBox_KeyUp(box);
-    else if (box && event->type() == QEvent::FocusOut)
-        PhoneBox_LostFocus(box);
+    struct PhoneHandlers {
+        QLineEdit* box;
+        void (frmQVAdmin::*keyUp)(int, int);
+        void (frmQVAdmin::*lostFocus)();
+    };
+    const PhoneHandlers phones[] = {
+        {txtPhone, &frmQVAdmin::txtPhone_KeyUp, &frmQVAdmin::txtPhone_LostFocus},
+        {txtFax, &frmQVAdmin::txtFax_KeyUp, &frmQVAdmin::txtFax_LostFocus},
+        {txtCell, &frmQVAdmin::txtCell_KeyUp, &frmQVAdmin::txtCell_LostFocus},
+        {txtPager, &frmQVAdmin::txtPager_KeyUp, &frmQVAdmin::txtPager_LostFocus},
+        {txtHomePhone, &frmQVAdmin::txtHomePhone_KeyUp, &frmQVAdmin::txtHomePhone_LostFocus},
+        {txtHomeFax, &frmQVAdmin::txtHomeFax_KeyUp, &frmQVAdmin::txtHomeFax_LostFocus}};
+    for (const PhoneHandlers& phone : phones) {
+        if (watched != phone.box)
+            continue;
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            (this->*phone.keyUp)(key->key(), int(key->modifiers()));
+        } else if (event->type() == QEvent::FocusOut) {
+            (this->*phone.lostFocus)();
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -394,9 +412,10 @@ void frmQVAdmin::cmdExcelImport_Click()
         cmdShowAll_Click();
 }
 
+// The right is asked again: it may have been taken away since the button was shown.
 void frmQVAdmin::cmdTarquelAdmin_Click()
 {
-    if (ConsoleOpener())
+    if (QVMain::ActiveUser().CheckSecurity(rights::MasterAdministrator) && ConsoleOpener())
         ConsoleOpener()();
 }
 

@@ -7,6 +7,66 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+void frmQVAdmin::txtPhone_KeyUp(int, int)
+{
+    PhoneBox_KeyUp(txtPhone);
+}
+
+void frmQVAdmin::txtFax_KeyUp(int, int)
+{
+    PhoneBox_KeyUp(txtFax);
+}
+
+void frmQVAdmin::txtCell_KeyUp(int, int)
+{
+    PhoneBox_KeyUp(txtCell);
+}
+
+void frmQVAdmin::txtPager_KeyUp(int, int)
+{
+    PhoneBox_KeyUp(txtPager);
+}
+
+void frmQVAdmin::txtHomePhone_KeyUp(int, int)
+{
+    PhoneBox_KeyUp(txtHomePhone);
+}
+
+void frmQVAdmin::txtHomeFax_KeyUp(int, int)
+{
+    PhoneBox_KeyUp(txtHomeFax);
+}
+
+void frmQVAdmin::txtPhone_LostFocus()
+{
+    PhoneBox_LostFocus(txtPhone);
+}
+
+void frmQVAdmin::txtFax_LostFocus()
+{
+    PhoneBox_LostFocus(txtFax);
+}
+
+void frmQVAdmin::txtCell_LostFocus()
+{
+    PhoneBox_LostFocus(txtCell);
+}
+
+void frmQVAdmin::txtPager_LostFocus()
+{
+    PhoneBox_LostFocus(txtPager);
+}
+
+void frmQVAdmin::txtHomePhone_LostFocus()
+{
+    PhoneBox_LostFocus(txtHomePhone);
+}
+
+void frmQVAdmin::txtHomeFax_LostFocus()
+{
+    PhoneBox_LostFocus(txtHomeFax);
+}
+
 void frmQVAdmin::PhoneBox_KeyUp(QLineEdit* box)
 {
     if (box->text().size() != 10)

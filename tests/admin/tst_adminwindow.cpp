@@ -137,6 +137,24 @@ private slots:
         QCOMPARE(admin.chkUserEnabled->Value(), 0);
     }
 
+    void consoleButtonAsksItsRightAgain()
+    {
+        fx.Reset({rights::Administrator, rights::MasterAdministrator});
+        QVMain::Settings().Intranet = true; // a master administrator of one's own server
+        int opened = 0;
+        const std::function<void()> before = frmQVAdmin::ConsoleOpener();
+        frmQVAdmin::ConsoleOpener() = [&opened] { ++opened; };
+        frmQVAdmin& admin = Open();
+        QVERIFY(admin.cmdTarquelAdmin->isVisible());
+        admin.cmdTarquelAdmin->click();
+        QCOMPARE(opened, 1);
+        // The right taken away while the window is open: the button opens nothing.
+        QVMain::ActiveUser().SetRights({rights::Administrator});
+        admin.cmdTarquelAdmin->click();
+        QCOMPARE(opened, 1);
+        frmQVAdmin::ConsoleOpener() = before;
+    }
+
     void aNonAdministratorGetsNoTabs()
     {
         fx.Reset({});
@@ -743,6 +761,23 @@ private slots:
                                              << "3125551234"
                                              << "(312) 555-1234"
                                              << "chkUserEnabled";
+        // Ten characters in each of the others move the focus on.
+        QTest::newRow("fax to pager") << "txtFax"
+                                      << "3125551234"
+                                      << "(312) 555-1234"
+                                      << "txtPager";
+        QTest::newRow("pager to cell") << "txtPager"
+                                       << "3125551234"
+                                       << "(312) 555-1234"
+                                       << "txtCell";
+        QTest::newRow("home phone to home fax") << "txtHomePhone"
+                                                << "3125551234"
+                                                << "(312) 555-1234"
+                                                << "txtHomeFax";
+        QTest::newRow("home fax to home e-mail") << "txtHomeFax"
+                                                 << "3125551234"
+                                                 << "(312) 555-1234"
+                                                 << "txtHomeEmail";
     }
     void phoneBoxes()
     {
