@@ -1,8 +1,11 @@
 // The board filling its grid from an answer of the recording gateway (offscreen). Target: at
 // 10,000 rows a refill with the same answer no slower than a new fill, both at most 300 ms.
+// Beside each case the fixed CPU-bound control measured just after it (control_us), which its
+// figure is read against: run pinned to one CPU (taskset -c 1), the cases in turn more than once.
 
 #include "BoardRows.h"
 #include "ClientEvents.h"
+#include "CpuControl.h"
 #include "LocalZone.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -91,6 +94,7 @@ void BM_BoardFill(benchmark::State& state)
     QCoreApplication::processEvents();
     state.counters["rows"] = frmQVView::Form().gridStatus->MaxRows();
     state.counters["rss_mb"] = ResidentMegabytes();
+    state.counters["control_us"] = ControlMicroseconds();
     frmQVView::Unload();
 }
 BENCHMARK(BM_BoardFill)

@@ -22,13 +22,18 @@
 // board (--observer-cpus: on those CPUs). Targets at 10,000 staff and 64 viewers: server RSS at
 // most 300 MiB and at least 300 answers a second without writes; with a write every 100 ms RSS at
 // most 300 MiB and flat, every propagation sample at most 1 s and at least 0.7 times the rate
-// without writes; at 1,000 staff with the same writes RSS at most 120 MiB, flat over 10 minutes.
+// without writes; at 1,000 staff with the same writes RSS at most 120 MiB, flat over 10 minutes;
+// at 10,000 staff with --home-details, 64 viewers and a write every 100 ms, at least 120 answers
+// a second and every propagation sample at most 1 s. Each connection count's figures are followed
+// by a fixed CPU-bound control measured on the server's CPUs just after (CpuControl.h): this
+// machine's speed swings, and a figure is read against the control beside it.
 // --server-cpus runs the server on those CPUs only (the load stays where it was started, e.g. by
 // taskset), and --workers sets its server/workers (by default one per CPU it may run on). To
 // compare with, --static PORT serves a small fixed answer from one polling thread until killed, and
 // --against PORT posts to a server already listening there.
 
 #include "BoardSeed.h"
+#include "CpuControl.h"
 #include "Encryption.h"
 #include "LoadConnection.h"
 #include "StatusWrites.h"
@@ -319,6 +324,18 @@ People ReadPeople(const QString& database, const QString& writer)
 // A static answerer to compare with: one thread polling every connection, each request (a
 // header and its Content-Length body) answered with the same small body, kept alive. Runs
 // until killed.
+// The fixed CPU-bound control, measured on the CPUs given (else where the load runs).
+double ControlOn(const std::optional<cpu_set_t>& cpus)
+{
+    double control = 0;
+    std::thread([&] {
+        if (cpus)
+            sched_setaffinity(0, sizeof(*cpus), &*cpus);
+        control = ControlMicroseconds();
+    }).join();
+    return control;
+}
+
 int ServeStatic(int port)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -545,14 +562,15 @@ int main(int argc, char** argv)
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.setStandardOutputFile(logPath);
+    std::optional<cpu_set_t> serverCpus;
     if (parser.isSet(serverCpusOption)) {
-        const std::optional<cpu_set_t> cpus = CpuSet(parser.value(serverCpusOption));
-        if (!cpus) {
+        serverCpus = CpuSet(parser.value(serverCpusOption));
+        if (!serverCpus) {
             std::fprintf(stderr, "--server-cpus: not a list of CPUs\n");
             return 1;
         }
         server.setChildProcessModifier(
-            [cpus = *cpus] { sched_setaffinity(0, sizeof(cpus), &cpus); });
+            [cpus = *serverCpus] { sched_setaffinity(0, sizeof(cpus), &cpus); });
     }
     server.start(parser.value(serverOption), arguments);
     QString output;
@@ -712,6 +730,9 @@ int main(int argc, char** argv)
                     level.requests == 0 ? 0.0 : cpu * 1e6 / double(level.requests));
         PrintFirstBytes(level);
         PrintReopens(level);
+        std::printf("%11s control %.0f us, the fixed CPU-bound loop (CpuControl.h) on the "
+                    "server's CPUs just after\n",
+                    "", ControlOn(serverCpus));
         if (writer) {
             const int written = writer->Writes();
             const int failed = writer->Failures();
