@@ -45,12 +45,23 @@ QLineEdit* SearchBox(QWidget* parent, const QString& name, QFormLayout* form, co
     return box;
 }
 
+// The widget painted in one colour behind its children.
+void Fill(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
 } // namespace
 
 void frmQVView::BuildSearchPanel(QWidget* central)
 {
     fmeSearch = new QFrame(central);
     fmeSearch->setObjectName(QStringLiteral("fmeSearch"));
+    // Light blue behind both of the panel's frames.
+    Fill(fmeSearch, QColor(192, 192, 255));
     fmeSearchControls = new QFrame(fmeSearch);
     auto* searchForm = new QFormLayout(fmeSearchControls);
     auto* heading = new QLabel(QStringLiteral("SEARCH"), fmeSearchControls);
@@ -58,6 +69,7 @@ void frmQVView::BuildSearchPanel(QWidget* central)
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
+    Fill(heading, QColor(224, 224, 224));
     searchForm->addRow(heading);
     txtName = SearchBox(fmeSearchControls, QStringLiteral("txtName"), searchForm,
                         QStringLiteral("All or part of a contact's name:"));

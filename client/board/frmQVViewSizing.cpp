@@ -137,8 +137,17 @@ void frmQVView::ExpandGrid(bool blnExpand, bool blnIgnoreRedraw)
         grid.SetWordWrap(col, blnExpand && (col == C.Comment || col == C.ContactName ||
                                             col == C.CustomerName || col == C.ResourceDescription));
     if (blnExpand) {
-        for (int row = 1; row <= grid.MaxRows(); ++row)
+        // The counter stands right and the availability centred; where the view hides the
+        // column its rows hold no cells and get none.
+        const bool counter = !grid.ColHidden(C.CounterText);
+        const bool availability = !grid.ColHidden(C.ResourceAvailability);
+        for (int row = 1; row <= grid.MaxRows(); ++row) {
+            if (counter)
+                grid.SetHAlign(row, C.CounterText, Qt::AlignRight);
+            if (availability)
+                grid.SetHAlign(row, C.ResourceAvailability, Qt::AlignHCenter);
             grid.SetRowHeight(row, grid.MaxTextRowHeight(row));
+        }
     } else {
         grid.SetRowHeight(-1, grid.MaxTextRowHeight(0) - 35);
     }

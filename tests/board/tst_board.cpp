@@ -781,6 +781,8 @@ private slots:
         QCOMPARE(grid.BackColor(2, C::ResourceAvailability), QColor(0, 255, 0));
         QCOMPARE(grid.Text(3, C::ResourceAvailability), QStringLiteral("In Use"));
         QCOMPARE(grid.BackColor(3, C::ResourceAvailability), QColor(255, 0, 0));
+        QCOMPARE(grid.HAlign(2, C::ResourceAvailability), Qt::AlignHCenter);
+        QCOMPARE(grid.HAlign(3, C::ResourceAvailability), Qt::AlignHCenter);
         QVERIFY(!grid.ColHidden(C::ExpandRow));
         QCOMPARE(board.strCellKeys[3][C::ResourceName], QStringLiteral("9"));
         // One type chosen: no type row and no indent.
@@ -897,6 +899,7 @@ private slots:
         SpreadGrid& grid = *board.gridStatus;
         const QString shown = grid.Text(1, C::CounterText);
         QVERIFY(!shown.isEmpty());
+        QCOMPARE(grid.HAlign(1, C::CounterText), Qt::AlignRight);
         QVERIFY(grid.Text(2, C::CounterText).startsWith(QStringLiteral(" - ")));
         Tick(board.tmrFlash);
         QCOMPARE(grid.Text(1, C::CounterText), QString());
@@ -904,6 +907,30 @@ private slots:
         QCOMPARE(grid.Text(1, C::CounterText), shown);
         // An overdue counter stays visible.
         QVERIFY(!grid.Text(2, C::CounterText).isEmpty());
+        board.hide();
+    }
+
+    // The search panel: light blue behind its controls, its heading on a grey strip.
+    void searchPanelColours()
+    {
+        frmQVView& board = Board();
+        board.resize(TwipsToPixels(13110), TwipsToPixels(8280));
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        board.blnShowSearch = true;
+        board.ResizeControls();
+        QCoreApplication::processEvents();
+        const QImage panel = board.fmeSearch->grab().toImage();
+        QCOMPARE(panel.pixelColor(4, panel.height() - 4), QColor(192, 192, 255));
+        QLabel* heading = nullptr;
+        for (QLabel* label : board.fmeSearchControls->findChildren<QLabel*>())
+            if (label->text() == QLatin1String("SEARCH"))
+                heading = label;
+        QVERIFY(heading);
+        const QPoint strip = heading->mapTo(board.fmeSearch, QPoint(2, heading->height() / 2));
+        QCOMPARE(panel.pixelColor(strip), QColor(224, 224, 224));
+        const QPoint beside = board.txtName->mapTo(board.fmeSearch, QPoint(2, -2));
+        QCOMPARE(panel.pixelColor(beside), QColor(192, 192, 255));
         board.hide();
     }
 
