@@ -202,7 +202,7 @@ void CheckCardValues(const Arguments& arguments)
     }
 }
 
-// A write without the gateway's response code (NULL: a processed write sends the reply's
+// A new row without the gateway's response code (NULL: a processed write sends the reply's
 // element 0 as text, '' at the least) records a transaction by hand. Of the gateway's values it
 // carries only the Transaction ID the operator typed and the terminal's fixed texts; anything
 // else there did not come from the terminal.
@@ -237,6 +237,25 @@ void CheckRecordedByHand(const Arguments& arguments)
                                              ? QString()
                                              : QStringLiteral(" or '%1'")
                                                    .arg(fixed.join(QStringLiteral("' or '")))));
+    }
+}
+
+// A response code of the gateway's form: 1 approved, 2 declined, 3 error, 4 held for review.
+bool GatewayAnswered(const Arguments& arguments)
+{
+    static const QRegularExpression form(QStringLiteral("^[1-4]$"));
+    return !arguments.IsNull(QStringLiteral("ResponseCode")) &&
+           form.match(arguments.Text(QStringLiteral("ResponseCode")).trimmed()).hasMatch();
+}
+
+// A reply not of the gateway's form may carry anything: no gateway value holds a card number,
+// as a Transaction ID typed by hand holds none. The row is still recorded.
+void CheckUnknownReply(const Arguments& arguments)
+{
+    for (const Value& value : kValues) {
+        const QString name = Name(value);
+        if (value.kind == Kind::Gateway && !arguments.IsNull(name))
+            RefuseCardNumberIn(arguments.Text(name), name);
     }
 }
 
@@ -342,13 +361,15 @@ rowset::Recordset ExecInsertUpdateTransactionHistory(ProcedureContext& context,
     const qint32 customer = arguments.Int(QStringLiteral("TarquelCustomerSys"));
     RequireAccount(context, customer);
     CheckCardValues(arguments);
-    if (RecordedByHand(arguments))
-        CheckRecordedByHand(arguments);
     const QString date =
         Sql::DateTimeText(LedgerDate(arguments, QStringLiteral("TransactionDate"), true));
     if (key < 0)
         throw Refusal(QStringLiteral("ledger row %1 is no live row").arg(key));
     if (key == 0) {
+        if (RecordedByHand(arguments))
+            CheckRecordedByHand(arguments);
+        else if (!GatewayAnswered(arguments))
+            CheckUnknownReply(arguments);
         key = InsertRow(context, arguments, customer, date);
     } else {
         const StoredRow stored = LiveRow(context, key);
@@ -357,6 +378,10 @@ rowset::Recordset ExecInsertUpdateTransactionHistory(ProcedureContext& context,
                               .arg(key)
                               .arg(stored.customer)
                               .arg(customer));
+        // The stored row says what it is: a rewrite of a row recorded by hand is one too,
+        // whatever response code it sends (the terminal edits in record-only mode).
+        if (!stored.processed)
+            CheckRecordedByHand(arguments);
         RewriteRow(context, arguments, key, date, stored.processed);
     }
     return OneRow({kAnswer}, {key});

@@ -15,7 +15,11 @@ namespace qvserver::procedures
 // qv_InsertUpdateTransactionHistory <TransactionHistorySys, 0 = new>, 0, <TarquelCustomerSys>,
 // <46 values of the ledger row, 44 a constant>: adds a row, or rewrites that live row of the
 // same account. A row that went through the gateway (a ResponseCode when first written) keeps
-// its gateway columns and its date; any other row takes every value.
+// its gateway columns and its date; any other row takes every value. A row recorded by hand
+// (first written without a ResponseCode) is screened as one on every rewrite: of the gateway's
+// values only a Transaction ID without a card number and the terminal's fixed texts. A new row
+// whose ResponseCode is not of the gateway's form (1 to 4) is recorded when none of the
+// gateway's values holds a card number.
 // qv_InsertUpdateTransactionHistory <TransactionHistorySys>, 1: hides that live row, with who
 // deleted it and when.
 // Both answer TransactionHistorySys: the row's number, 0 when refused.

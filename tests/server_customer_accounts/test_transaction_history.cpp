@@ -293,6 +293,8 @@ private slots:
     void onlyTheVendorsProviderAdministratorInAHostedInstallation();
     void rewriteKeepsWhatTheGatewayAnswered_data() { AddBackendRows(); }
     void rewriteKeepsWhatTheGatewayAnswered();
+    void theStoredRowDecidesARewritesScreen_data() { AddBackendRows(); }
+    void theStoredRowDecidesARewritesScreen();
     void deleteHidesTheRowOnce_data() { AddBackendRows(); }
     void deleteHidesTheRowOnce();
     void rangeTakesWholeDaysNewestFirst_data() { AddBackendRows(); }
@@ -610,25 +612,25 @@ void TransactionHistoryTest::rewriteKeepsWhatTheGatewayAnswered()
     const int recordedKey = Written(*f.hosted, recorded.Statement(), f.token);
     QVERIFY(processedKey > 0 && recordedKey > 0);
 
-    // The terminal's edit: record only, the current date, every box changed. A crafted one also
-    // sends gateway values.
+    // The terminal's edit: record only, the current date, every box changed. A crafted one of
+    // the processed row also sends gateway values.
     const auto edit = [&](int key) {
         LedgerWrite write(account);
         write.Set(1, QString::number(key))
             .Set(4, QStringLiteral("'999'"))
             .Set(5, QStringLiteral("'12.50'"))
             .Set(6, QStringLiteral("'20240805 16:45'"))
-            .Set(7, QStringLiteral("'Forged'"))
             .Set(10, QStringLiteral("'Corrected'"))
             .Set(13, QStringLiteral("'9876'"))
             .Set(14, QStringLiteral("'0129'"))
             .Set(19, QStringLiteral("'Bethany'"))
-            .Set(28, QStringLiteral("NULL"))
-            .Set(38, QStringLiteral("'9.99'"))
-            .Set(45, QStringLiteral("'3'"));
+            .Set(28, QStringLiteral("NULL"));
         return write;
     };
-    const LedgerWrite processedEdit = edit(processedKey);
+    const LedgerWrite processedEdit = edit(processedKey)
+                                          .Set(7, QStringLiteral("'Forged'"))
+                                          .Set(38, QStringLiteral("'9.99'"))
+                                          .Set(45, QStringLiteral("'3'"));
     const LedgerWrite recordedEdit = edit(recordedKey);
     QCOMPARE(Written(*f.hosted, processedEdit.Statement(), f.token), processedKey);
     QCOMPARE(Written(*f.hosted, recordedEdit.Statement(), f.token), recordedKey);
@@ -653,6 +655,64 @@ void TransactionHistoryTest::rewriteKeepsWhatTheGatewayAnswered()
                           QString::number(f.provider.userSys) +
                           QStringLiteral(" AND date_modified IS NOT NULL")),
              2);
+    QCOMPARE(f.StoredRows(QStringLiteral("processed = 1")), 1);
+}
+
+// A row recorded by hand stays one: a rewrite is screened as a hand row whatever response code
+// it sends; a new row whose response code is not the gateway's is recorded unless a gateway
+// value holds a card number.
+void TransactionHistoryTest::theStoredRowDecidesARewritesScreen()
+{
+    QV_FETCH_BACKEND(db);
+    Fixture f(db);
+    const int account = f.bakeryAccount;
+    const LedgerWrite recorded = LedgerWrite(account).Set(4, QStringLiteral("'2149186775'"));
+    const int key = Written(*f.hosted, recorded.Statement(), f.token);
+    QVERIFY(key > 0);
+    const QString card = QStringLiteral("'4111 1111 1111 1111'");
+    struct Case {
+        const char* what;
+        LedgerWrite write;
+    };
+    const LedgerWrite rewrite = LedgerWrite(account).Set(1, QString::number(key));
+    const Case refused[] = {
+        {"rewrite, '' code, card as the ID",
+         LedgerWrite(rewrite).Set(45, QStringLiteral("''")).Set(4, card)},
+        {"rewrite, '' code, card as the result",
+         LedgerWrite(rewrite).Set(45, QStringLiteral("''")).Set(7, card)},
+        {"rewrite, '' code, card as the hash",
+         LedgerWrite(rewrite).Set(45, QStringLiteral("''")).Set(43, card)},
+        {"rewrite, '' code alone", LedgerWrite(rewrite).Set(45, QStringLiteral("''"))},
+        {"rewrite, an approval's code and values",
+         LedgerWrite(rewrite).Processed(QStringLiteral("2149186776"))},
+        {"new, '' code, card as the ID",
+         LedgerWrite(account).Set(45, QStringLiteral("''")).Set(4, card)},
+        {"new, '' code, card as the result",
+         LedgerWrite(account).Set(45, QStringLiteral("''")).Set(7, card)},
+        {"new, other code, card as the hash",
+         LedgerWrite(account).Set(45, QStringLiteral("'X'")).Set(43, card)},
+    };
+    for (const Case& c : refused) {
+        const LoggedAnswer answer = CallLogged(*f.hosted, c.write.Statement(), f.token);
+        QVERIFY2(answer.refused, c.what);
+        QCOMPARE(FirstValue(answer.rows, QStringLiteral("TransactionHistorySys")),
+                 QStringLiteral("0"));
+    }
+    QCOMPARE(f.StoredRows(), 1);
+    QCOMPARE(f.StoredRows(QStringLiteral("transaction_id = '2149186775' AND result_message IS "
+                                         "NULL AND md5_hash IS NULL AND response_code IS NULL")),
+             1);
+
+    // A reply not of the gateway's form, without a card number: recorded, as processed.
+    const int unknown = Written(*f.hosted,
+                                LedgerWrite(account)
+                                    .Set(4, QStringLiteral("'2149186777'"))
+                                    .Set(7, QStringLiteral("'(TESTMODE) Declined'"))
+                                    .Set(43, QStringLiteral("''"))
+                                    .Set(45, QStringLiteral("''"))
+                                    .Statement(),
+                                f.token);
+    QVERIFY(unknown > 0);
     QCOMPARE(f.StoredRows(QStringLiteral("processed = 1")), 1);
 }
 
