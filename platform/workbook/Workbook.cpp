@@ -65,7 +65,22 @@ QString ColumnLetters(int column)
 namespace
 {
 
-enum class Kind { Zip, Ole, Text, Binary };
+enum class Kind { Zip, Ole, BareBiff, Text, Binary };
+
+// A workbook stream outside a compound file begins with the beginning-of-file record of
+// Excel 2.1 (type 0x0009), 3.0 (0x0209), 4.0 (0x0409) or 5.0 and later (0x0809), four to
+// sixteen bytes long, of a workbook, a worksheet or a macro or chart sheet.
+bool IsBareBiff(const QByteArray& head)
+{
+    if (head.size() < 8 || head.at(0) != '\x09')
+        return false;
+    const quint8 version = quint8(head.at(1));
+    const quint16 length = quint16(quint8(head.at(2)) | quint8(head.at(3)) << 8);
+    const quint16 kind = quint16(quint8(head.at(6)) | quint8(head.at(7)) << 8);
+    return (version == 0x00 || version == 0x02 || version == 0x04 || version == 0x08) &&
+           length >= 4 && length <= 16 &&
+           (kind == 0x0005 || kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100);
+}
 
 Kind KindOf(const QByteArray& head)
 {
@@ -73,6 +88,8 @@ Kind KindOf(const QByteArray& head)
         return Kind::Zip;
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return Kind::Ole;
+    if (IsBareBiff(head))
+        return Kind::BareBiff;
     // Text has no NUL bytes, but for UTF-16 text behind its byte order mark.
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
         return Kind::Text;
@@ -110,6 +127,9 @@ bool Workbook::open(const QString& path)
     case Kind::Ole:
         file.close();
         reason = ReadXls(path, *sheet);
+        break;
+    case Kind::BareBiff:
+        reason = UnsupportedXlsReason();
         break;
     case Kind::Text:
         reason = ReadText(file.readAll(), QFileInfo(path).completeBaseName(), *sheet);

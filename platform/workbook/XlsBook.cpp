@@ -4,12 +4,15 @@
 #include "OleChains.h"
 #include "RegionalDateTime.h"
 #include "SheetBuilder.h"
+#include "Windows1252.h"
 #include "XlsRecords.h"
-#include "XlsSerials.h"
 
 #include <QFile>
+#include <QHash>
+#include <QStringDecoder>
 #include <cmath>
-#include <freexl.h>
+#include <optional>
+#include <vector>
 
 namespace workbook
 {
@@ -17,148 +20,469 @@ namespace workbook
 namespace
 {
 
-QString FreexlError(int code)
+using biff::Cursor;
+using biff::Read;
+
+// Records of the workbook globals.
+constexpr quint16 kFilePass = 0x002F;
+constexpr quint16 kCodePage = 0x0042;
+constexpr quint16 kDateMode = 0x0022;
+constexpr quint16 kFormat = 0x041E;
+constexpr quint16 kXf = 0x00E0;
+constexpr quint16 kBoundSheet = 0x0085;
+constexpr quint16 kSst = 0x00FC;
+// Records of a worksheet's cells.
+constexpr quint16 kNumber = 0x0203;
+constexpr quint16 kRk = 0x027E;
+constexpr quint16 kMulRk = 0x00BD;
+constexpr quint16 kLabel = 0x0204;
+constexpr quint16 kRString = 0x00D6;
+constexpr quint16 kLabelSst = 0x00FD;
+constexpr quint16 kBoolErr = 0x0205;
+constexpr quint16 kFormula = 0x0006;
+constexpr quint16 kString = 0x0207;
+constexpr quint16 kBlank = 0x0201;
+constexpr quint16 kMulBlank = 0x00BE;
+
+constexpr quint16 kBiff8 = 0x0600;
+constexpr quint16 kBiff5 = 0x0500;
+constexpr quint16 kWorksheet = 0x0010;
+
+// More shared strings than this the reader does not hold.
+constexpr qint64 kMaxSharedStrings = 4 * 1024 * 1024;
+
+enum class Shown { Number, Date, DateTime, Time };
+
+// What a number format shows a serial as: a date, a time, both, or a number. Quoted and
+// escaped literals and bracketed parts (colours, locales, conditions) are no part of it, but
+// for the elapsed hours, minutes and seconds; "m" is a minute beside hours or seconds.
+Shown ShownBy(const QString& code)
 {
-    switch (code) {
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("it needs more memory than there is");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return QStringLiteral("it holds no workbook");
-    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX:
-        return QStringLiteral("it holds no worksheet");
-    case FREEXL_CRAFTED_FILE:
-        return QStringLiteral("it is damaged or crafted");
-    case FREEXL_BIFF_PASSWORD:
-        return QStringLiteral("it is protected by a password");
-    default:
-        return QStringLiteral("it is damaged (error %1)").arg(code);
+    bool date = false;
+    bool time = false;
+    bool month = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i).toLower();
+        if (c == u'"') {
+            const qsizetype close = code.indexOf(u'"', i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype close = code.indexOf(u']', i + 1);
+            const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
+            if (!inside.isEmpty() &&
+                (inside.front() == u'h' || inside.front() == u'm' || inside.front() == u's'))
+                time = true;
+            i = close < 0 ? code.size() : close;
+        } else if (c == u'y' || c == u'd') {
+            date = true;
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        } else if (c == u'm') {
+            month = true;
+        }
     }
+    date = date || (month && !time);
+    if (date && time)
+        return Shown::DateTime;
+    return date ? Shown::Date : time ? Shown::Time : Shown::Number;
 }
 
-// A date, date-time or time as the reader gives it ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS",
-// "HH:MM:SS"), in the regional form.
-QString DateText(const char* text, int type)
+// The built-in formats that show dates and times.
+Shown ShownByBuiltIn(int id)
 {
-    const QString value = QString::fromLatin1(text);
-    QDateTime stamp;
-    if (type == FREEXL_CELL_DATE)
-        stamp = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0));
-    else if (type == FREEXL_CELL_DATETIME)
-        stamp = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    else
-        stamp = QDateTime(text::DayZero(), QTime::fromString(value, QStringLiteral("HH:mm:ss")));
-    return stamp.isValid() ? text::RegionalDateTimeText(stamp) : value;
+    if (id >= 14 && id <= 17)
+        return Shown::Date;
+    if (id == 22)
+        return Shown::DateTime;
+    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+        return Shown::Time;
+    return Shown::Number;
 }
 
 // A date, date-time or time cell from its serial: the day as the .xlsx path shows it (the
 // regional short date, day 0 and 29 February 1900 included), the time in the regional long
-// time, after the day of a date-time unless it is midnight.
-QString SerialText(double serial, int type, bool date1904)
+// time, after the day of a date-time unless it is midnight. Serials outside the dates show in
+// General form.
+QString DateText(double serial, Shown shown, bool date1904)
 {
+    if (!ShowsAsDate(serial, date1904))
+        return GeneralText(serial);
     const qint64 second = std::llround(serial * 86400.0) % 86400;
     const QString time = text::RegionalDateTimeText(
         QDateTime(text::DayZero(), QTime::fromMSecsSinceStartOfDay(int(second) * 1000)));
-    if (type == FREEXL_CELL_TIME)
+    if (shown == Shown::Time)
         return time;
     QString text = FormattedText(serial, BuiltInFormat(14), date1904);
-    if (type == FREEXL_CELL_DATETIME && second != 0)
+    if (shown == Shown::DateTime && second != 0)
         text += u' ' + time;
     return text;
 }
 
-// A date, date-time or time cell: the reader's text, but for the serials it cannot show the
-// General form (outside the dates) or the text made from the serial (see OddSerials).
-QString DateCellText(const FreeXL_CellValue& cell, const OddSerials& serials, quint64 key)
+double RkValue(quint32 rk)
 {
-    const auto serial = serials.values.constFind(key);
-    if (serial != serials.values.cend()) {
-        if (!ShowsAsDate(*serial, serials.date1904))
-            return GeneralText(*serial);
-        return SerialText(*serial, cell.type, serials.date1904);
+    double value = 0;
+    if (rk & 2) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
     }
-    return cell.value.text_value ? DateText(cell.value.text_value, cell.type) : QString();
+    return rk & 1 ? value / 100 : value;
+}
+
+QString ErrorText(quint8 code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    case 0x2A:
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+QString CellName(int column, int row)
+{
+    return ColumnLetters(column + 1) + QString::number(row + 1);
+}
+
+QString RunsPast(const QString& what)
+{
+    return QStringLiteral("it is damaged or crafted (%1 runs past its record)").arg(what);
+}
+
+// The workbook globals: the formats, the styles, the shared strings and the first worksheet.
+class Globals
+{
+public:
+    explicit Globals(const QByteArray& stream) : m_stream(stream) {}
+
+    QString read()
+    {
+        if (m_stream.size() < 8 || Read<quint16>(m_stream.constData()) != biff::kBof)
+            return QStringLiteral("it is damaged (its workbook stream begins no workbook)");
+        m_version = Read<quint16>(m_stream.constData() + 4);
+        if (m_version != kBiff8 && m_version != kBiff5)
+            return UnsupportedXlsReason();
+        QString reason;
+        biff::Records(m_stream, 0, true, [&](quint16 type, qint64 at) {
+            if (reason.isEmpty())
+                reason = record(type, at);
+        });
+        if (reason.isEmpty() && m_sheet < 0)
+            reason = QStringLiteral("it holds no worksheet");
+        return reason;
+    }
+
+    bool biff8() const { return m_version == kBiff8; }
+    bool date1904() const { return m_date1904; }
+    qint64 sheet() const { return m_sheet; }
+    const QString& sheetName() const { return m_sheetName; }
+    const QStringList& shared() const { return m_shared; }
+    const QString& codePageError() const { return m_codePageError; }
+
+    Shown shownByXf(quint16 xf) const
+    {
+        if (xf >= m_xfFormats.size())
+            return Shown::Number;
+        const quint16 id = m_xfFormats[xf];
+        const auto custom = m_formats.constFind(id);
+        return custom != m_formats.cend() ? *custom : ShownByBuiltIn(id);
+    }
+
+    // A BIFF5 string's bytes in the workbook's code page.
+    QString decode(const QByteArray& bytes) const
+    {
+        switch (m_codePage) {
+        case 1200:
+            return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
+                                      bytes.size() / 2);
+        case 65001:
+            return QString::fromUtf8(bytes);
+        case 367:
+        case 1252:
+        case 0x8001:
+            return text::FromWindows1252(bytes);
+        default:
+            if (!m_decoder) {
+                m_decoder.emplace(("windows-" + QByteArray::number(m_codePage)).constData());
+                if (!m_decoder->isValid())
+                    m_codePageError =
+                        QStringLiteral(
+                            "its texts are in code page %1, which cannot be read here; save it "
+                            "as .xlsx")
+                            .arg(m_codePage);
+            }
+            return m_decoder->isValid() ? m_decoder->decode(bytes) : QString();
+        }
+    }
+
+    QString string(Cursor& cursor, int countBytes) const
+    {
+        if (biff8())
+            return cursor.unicodeString(countBytes);
+        return cursor.byteString(countBytes, [this](const QByteArray& b) { return decode(b); });
+    }
+
+private:
+    QString record(quint16 type, qint64 at)
+    {
+        Cursor cursor(m_stream, at);
+        switch (type) {
+        case kFilePass:
+            return QStringLiteral("it is protected by a password");
+        case kCodePage:
+            m_codePage = cursor.u16();
+            break;
+        case kDateMode:
+            m_date1904 = cursor.u16() == 1;
+            break;
+        case kFormat: {
+            const quint16 id = cursor.u16();
+            const QString code = string(cursor, biff8() ? 2 : 1);
+            if (!cursor.ok())
+                return RunsPast(QStringLiteral("a number format"));
+            m_formats.insert(id, ShownBy(code));
+            break;
+        }
+        case kXf:
+            cursor.u16();
+            m_xfFormats.push_back(cursor.u16());
+            break;
+        case kBoundSheet: {
+            const quint32 position = cursor.u32();
+            cursor.u8(); // visibility
+            const quint8 kind = cursor.u8();
+            if (kind != 0 || m_sheet >= 0)
+                break;
+            const QString name = string(cursor, 1);
+            if (!cursor.ok())
+                return RunsPast(QStringLiteral("a sheet's name"));
+            m_sheet = position;
+            m_sheetName = name;
+            break;
+        }
+        case kSst:
+            return sharedStrings(cursor);
+        default:
+            break;
+        }
+        return {};
+    }
+
+    QString sharedStrings(Cursor& cursor)
+    {
+        if (!biff8())
+            return {};
+        cursor.u32(); // the strings' uses
+        const quint32 unique = cursor.u32();
+        if (unique > kMaxSharedStrings)
+            return QStringLiteral("it holds more than %1 shared strings").arg(kMaxSharedStrings);
+        for (quint32 i = 0; i < unique && cursor.ok(); ++i) {
+            QString text = cursor.unicodeString(2);
+            if (!cursor.ok())
+                return RunsPast(QStringLiteral("a shared string"));
+            m_shared.append(std::move(text));
+        }
+        return {};
+    }
+
+    const QByteArray& m_stream;
+    quint16 m_version = 0;
+    quint16 m_codePage = 1252;
+    bool m_date1904 = false;
+    std::vector<quint16> m_xfFormats;
+    QHash<quint16, Shown> m_formats;
+    QStringList m_shared;
+    qint64 m_sheet = -1;
+    QString m_sheetName;
+    mutable std::optional<QStringDecoder> m_decoder;
+    mutable QString m_codePageError;
+};
+
+// The cells of the worksheet substream at the globals' sheet.
+QString ReadCells(const QByteArray& stream, const Globals& globals, SheetBuilder& builder)
+{
+    const qint64 start = globals.sheet();
+    if (start + 8 > stream.size() || Read<quint16>(stream.constData() + start) != biff::kBof ||
+        Read<quint16>(stream.constData() + start + 6) != kWorksheet)
+        return QStringLiteral("it holds no worksheet");
+    QString reason;
+    std::optional<std::pair<int, int>> pendingString; // a formula cell whose text follows
+    const auto set = [&](int column, int row, const QString& text) {
+        if (reason.isEmpty() && column < kMaxColumns)
+            reason = builder.set(column + 1, row + 1, text);
+    };
+    const auto number = [&](int column, int row, quint16 xf, double value) {
+        const Shown shown = globals.shownByXf(xf);
+        set(column, row,
+            shown == Shown::Number ? GeneralText(value)
+                                   : DateText(value, shown, globals.date1904()));
+    };
+    int depth = 0; // substreams opened inside the sheet's, such as charts
+    bool first = true;
+    biff::Records(stream, start, false, [&](quint16 type, qint64 at) {
+        if (!reason.isEmpty() || depth < 0)
+            return;
+        if (type == biff::kBof) {
+            depth += first ? 0 : 1;
+            first = false;
+            return;
+        }
+        if (type == biff::kEof) {
+            --depth;
+            return;
+        }
+        if (depth > 0)
+            return;
+        Cursor cursor(stream, at);
+        const bool cell = type == kNumber || type == kRk || type == kMulRk || type == kLabel ||
+                          type == kRString || type == kLabelSst || type == kBoolErr ||
+                          type == kFormula || type == kBlank || type == kMulBlank;
+        if (!cell && type != kString)
+            return;
+        if (type == kString) {
+            const QString text = globals.string(cursor, 2);
+            if (!cursor.ok())
+                reason = RunsPast(QStringLiteral("a formula's text"));
+            else if (pendingString)
+                set(pendingString->second, pendingString->first, text);
+            pendingString.reset();
+            return;
+        }
+        pendingString.reset();
+        const int row = cursor.u16();
+        const int column = cursor.u16();
+        if (!cursor.ok())
+            return;
+        switch (type) {
+        case kNumber: {
+            const quint16 xf = cursor.u16();
+            const double value = cursor.f64();
+            if (cursor.ok())
+                number(column, row, xf, value);
+            break;
+        }
+        case kRk: {
+            const quint16 xf = cursor.u16();
+            const quint32 rk = cursor.u32();
+            if (cursor.ok())
+                number(column, row, xf, RkValue(rk));
+            break;
+        }
+        case kMulRk:
+            // Pairs of a style and a value, then the last column.
+            for (int c = column; cursor.leftInRecord() >= 6 + 2 && reason.isEmpty(); ++c) {
+                const quint16 xf = cursor.u16();
+                number(c, row, xf, RkValue(cursor.u32()));
+            }
+            break;
+        case kLabel:
+        case kRString: {
+            cursor.u16();
+            const QString text = globals.string(cursor, 2);
+            if (!cursor.ok())
+                reason = RunsPast(QStringLiteral("the text of cell %1").arg(CellName(column, row)));
+            else
+                set(column, row, text);
+            break;
+        }
+        case kLabelSst: {
+            cursor.u16();
+            const quint32 index = cursor.u32();
+            if (!cursor.ok())
+                break;
+            if (index >= quint32(globals.shared().size()))
+                reason = QStringLiteral("cell %1 refers to shared string %2, which does not exist")
+                             .arg(CellName(column, row))
+                             .arg(index);
+            else
+                set(column, row, globals.shared().at(index));
+            break;
+        }
+        case kBoolErr: {
+            cursor.u16();
+            const quint8 value = cursor.u8();
+            const bool error = cursor.u8() != 0;
+            if (cursor.ok())
+                set(column, row,
+                    error   ? ErrorText(value)
+                    : value ? QStringLiteral("TRUE")
+                            : QStringLiteral("FALSE"));
+            break;
+        }
+        case kFormula: {
+            // The result the sheet was saved with: a number, or by its first byte a text (in
+            // the STRING record after), a boolean, an error or an empty text.
+            const quint16 xf = cursor.u16();
+            char result[8] = {};
+            for (char& b : result)
+                b = char(cursor.u8());
+            if (!cursor.ok())
+                break;
+            if (Read<quint16>(result + 6) != 0xFFFF) {
+                double value = 0;
+                const quint64 bits = Read<quint64>(result);
+                std::memcpy(&value, &bits, sizeof value);
+                number(column, row, xf, value);
+            } else if (result[0] == 0) {
+                pendingString = {row, column};
+            } else if (result[0] == 1) {
+                set(column, row, result[2] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            } else if (result[0] == 2) {
+                set(column, row, ErrorText(quint8(result[2])));
+            }
+            break;
+        }
+        default: // blank cells
+            break;
+        }
+    });
+    if (reason.isEmpty())
+        reason = globals.codePageError();
+    return reason;
 }
 
 } // namespace
 
+QString UnsupportedXlsReason()
+{
+    return QStringLiteral("it is in an old or unsupported workbook format, which cannot be read "
+                          "here; save it as .xlsx");
+}
+
 QString ReadXls(const QString& path, Sheet& sheet)
 {
-    // The reader gives dates as text only: the serials it cannot show come from the records,
-    // which are first checked for what it cannot be given.
-    OddSerials serials;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return file.errorString();
-        const QByteArray bytes = file.readAll();
-        if (QString reason = CheckOleChains(bytes); !reason.isEmpty())
-            return reason;
-        QByteArray stream = OleStream(bytes, u"Workbook");
-        if (stream.isEmpty())
-            stream = OleStream(bytes, u"Book");
-        if (QString reason = biff::CheckRecords(stream); !reason.isEmpty())
-            return reason;
-        serials = SerialsFreexlMisreads(stream);
-    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray bytes = file.readAll();
+    if (QString reason = CheckOleChains(bytes); !reason.isEmpty())
+        return reason;
+    QByteArray stream = OleStream(bytes, u"Workbook");
+    if (stream.isEmpty())
+        stream = OleStream(bytes, u"Book");
+    if (stream.isEmpty())
+        return QStringLiteral("it holds no workbook");
 
-    const void* handle = nullptr;
-    int code = freexl_open(QFile::encodeName(path).constData(), &handle);
-    if (code != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        return FreexlError(code);
-    }
-    struct Closer {
-        const void* handle;
-        ~Closer() { freexl_close(handle); }
-    } closer{handle};
-
-    unsigned int password = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
-        password == FREEXL_BIFF_OBFUSCATED)
-        return FreexlError(FREEXL_BIFF_PASSWORD);
-    if ((code = freexl_select_active_worksheet(handle, 0)) != FREEXL_OK)
-        return FreexlError(code);
-    const char* name = nullptr;
+    Globals globals(stream);
+    if (QString reason = globals.read(); !reason.isEmpty())
+        return reason;
     SheetBuilder builder(sheet);
-    if (freexl_get_worksheet_name(handle, 0, &name) == FREEXL_OK && name)
-        builder.setName(QString::fromUtf8(name));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if ((code = freexl_worksheet_dimensions(handle, &rows, &columns)) != FREEXL_OK)
-        return FreexlError(code);
-
-    for (unsigned int row = 0; row < rows; ++row) {
-        for (unsigned short column = 0; column < columns && column < kMaxColumns; ++column) {
-            FreeXL_CellValue cell;
-            if ((code = freexl_get_cell_value(handle, row, column, &cell)) != FREEXL_OK)
-                return FreexlError(code);
-            QString text;
-            switch (cell.type) {
-            case FREEXL_CELL_INT:
-                text = QString::number(cell.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                text = GeneralText(cell.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                if (cell.value.text_value)
-                    text = QString::fromUtf8(cell.value.text_value);
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                text = DateCellText(cell, serials, CellKey(column + 1, int(row) + 1));
-                break;
-            default:
-                break;
-            }
-            if (QString reason = builder.set(column + 1, int(row) + 1, text); !reason.isEmpty())
-                return reason;
-        }
-    }
-    return {};
+    builder.setName(globals.sheetName());
+    return ReadCells(stream, globals, builder);
 }
 
 } // namespace workbook

@@ -9,4 +9,8 @@ namespace workbook
 // failure, else the empty text.
 QString ReadXls(const QString& path, Sheet& sheet);
 
+// Why a workbook of a BIFF version other than 5 or 8 (Excel 5.0 to 2003), such as the bare
+// stream of Excel 4.0 and older, is not read.
+QString UnsupportedXlsReason();
+
 } // namespace workbook

@@ -12,12 +12,6 @@
 #include <cstring>
 #include <zip.h>
 
-// freexl leaks a few bytes of its own on some accepted files (freexl-leak.xls of the tests).
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfreexl";
-}
-
 namespace
 {
 

@@ -290,7 +290,8 @@ def write_hostile():
     save("ole-loop.xls", bytes(loop))
 
     # The sheet gives its dimensions a second time, 65537 rows by 256 columns, in place of two
-    # records of the same size after its first: freexl frees and reads past the cells it made.
+    # records of the same size after its first: a reader that sized its cells by the first
+    # must not trust the second.
     twice = bytearray(xls)
     sector = 1 << struct.unpack_from("<H", twice, 0x1E)[0]
     directory = 512 + struct.unpack_from("<I", twice, 0x30)[0] * sector

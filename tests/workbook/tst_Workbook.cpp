@@ -6,13 +6,6 @@
 
 using workbook::Workbook;
 
-// The workbook library leaks a few bytes of its own on some accepted files (freexl-leak.xls);
-// the leak checker of a sanitized build leaves them aside.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfreexl";
-}
-
 namespace
 {
 
@@ -189,6 +182,47 @@ private slots:
             {"scaling-comma-engineering.xlsx", "A4", "12.3E+3"},
             {"scaling-comma-engineering.xlsx", "A5", "123.5E-6"},
             {"freexl-leak.xls", "B4", "3.14159"},
+            // Formula results as saved: a number, texts from the record after (one behind a
+            // shared formula's record, one going on into a CONTINUE record in characters of
+            // two bytes), booleans, errors, an empty text, a date-styled number.
+            {"formula-results.xls", "B1", "0.142857143"},
+            {"formula-results.xls", "B2", "ABCDEF"},
+            {"formula-results.xls", "B3", "\u041c\u043e\u0441\u043a\u0432\u0430"},
+            {"formula-results.xls", "B4", "TRUE"},
+            {"formula-results.xls", "B5", "#DIV/0!"},
+            {"formula-results.xls", "B6", ""},
+            {"formula-results.xls", "B7", "3/15/2024"},
+            {"formula-results.xls", "B8", "ab\u0416\u0451"},
+            {"formula-results.xls", "B9", "FALSE"},
+            {"formula-results.xls", "B10", "#N/A"},
+            // Shared strings: one cut by a CONTINUE record into characters of two bytes, one
+            // with formatting runs, one with an extension.
+            {"shared-strings-continued.xls", "A1", "plain"},
+            {"shared-strings-continued.xls", "A2", "abc\u00e9\u0142\u00df"},
+            {"shared-strings-continued.xls", "A3", "Rich"},
+            {"shared-strings-continued.xls", "A4", "Ext"},
+            // Number formats of the workbook: dates, times, both, and numbers whose codes hold
+            // letters only quoted, escaped or in brackets; a style past the styles is General.
+            {"number-formats.xls", "A1", "\u00c4cker"},
+            {"number-formats.xls", "B1", "2/23/2005"},
+            {"number-formats.xls", "B2", Regional(text::DayZero(), QTime(6, 34))},
+            {"number-formats.xls", "B3", Regional(QDate(2024, 3, 15), QTime(12, 0))},
+            {"number-formats.xls", "B4", "0.974"},
+            {"number-formats.xls", "B5", "1234.5"},
+            {"number-formats.xls", "B6", "12"},
+            {"number-formats.xls", "B7", Regional(text::DayZero(), QTime(12, 0))},
+            {"number-formats.xls", "B8", "1/0/1900"},
+            {"number-formats.xls", "B9", "45366"},
+            {"number-formats.xls", "A10", "42"},
+            {"number-formats.xls", "B10", "1.23"},
+            {"number-formats.xls", "C10", "2/23/2005"},
+            {"number-formats.xls", "A11", "TRUE"},
+            {"number-formats.xls", "B11", "#REF!"},
+            {"biff5.xls", "A1", "Ren\u00e9"},
+            {"biff5.xls", "B1", "Zo\u00eb"},
+            {"biff5.xls", "A2", "7"},
+            // A sheet that gives its dimensions twice is read all the same.
+            {"hostile/dimensions-twice.xls", "A1", "UserName"},
         };
         for (const Row& row : rows)
             QTest::addRow("%s %s", row.file, row.cell) << row.file << row.cell << row.expected;
@@ -258,6 +292,12 @@ private slots:
         QTest::newRow("xls") << "staff.xls"
                              << "Staff" << QStringList{"UserName", "First Name", "Hired", "Salary"}
                              << names;
+        QTest::newRow("xls with umlauts in the sheet's name")
+            << "number-formats.xls"
+            << "Bl\u00e4tt1" << QStringList{"\u00c4cker", "2/23/2005"} << QStringList();
+        QTest::newRow("BIFF5 xls")
+            << "biff5.xls"
+            << "\u00dcbersicht" << QStringList{"Ren\u00e9", "Zo\u00eb"} << QStringList{"7"};
         QTest::newRow("csv") << "staff.csv"
                              << "staff"
                              << QStringList{"UserName", "FirstName", "Note", "EmailAddress"}
@@ -315,8 +355,20 @@ private slots:
                                   << "chains loop or leave";
         QTest::newRow("directory name length") << "hostile/directory-name-length.xls"
                                                << "name is longer than 64 bytes";
-        QTest::newRow("dimensions twice") << "hostile/dimensions-twice.xls"
-                                          << "a sheet gives its dimensions twice";
+        QTest::newRow("text past its record")
+            << "hostile/label-past-record.xls"
+            << "it is damaged or crafted (the text of cell E3 runs past its record)";
+        QTest::newRow("text longer than its record, from outside")
+            << "hostile/label-longer-than-record.xls" << "runs past its record";
+        QTest::newRow("shared string missing")
+            << "hostile/shared-string-missing.xls"
+            << "cell A5 refers to shared string 4, which does not exist";
+        QTest::newRow("password") << "hostile/password.xls"
+                                  << "it is protected by a password";
+        QTest::newRow("Excel 4.0 worksheet")
+            << "hostile/excel4.xls"
+            << "an old or unsupported workbook format, which cannot be "
+               "read here; save it as .xlsx";
         QTest::newRow("renamed binary") << "hostile/binary.xlsx"
                                         << "neither a workbook nor a text file";
         QTest::newRow("missing") << "hostile/none.xlsx"
