@@ -13,8 +13,7 @@ QString& Support()
 
 QStringList& Lines()
 {
-    static QStringList lines = {QStringLiteral("TARQUEL"), QStringLiteral("Phone: "),
-                                QStringLiteral("Fax: "), QString()};
+    static QStringList lines;
     return lines;
 }
 
@@ -38,6 +37,11 @@ QStringList SignatureLines()
 void SetSignatureLines(const QStringList& lines)
 {
     Lines() = lines;
+}
+
+void SetSignature(const QString& text)
+{
+    Lines() = text.isEmpty() ? QStringList() : text.split(QStringLiteral("\r\n"));
 }
 
 QString Signature()

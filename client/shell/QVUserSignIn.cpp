@@ -16,6 +16,7 @@
 #include "QVUser.h"
 #include "SharedStatement.h"
 #include "SocketControl.h"
+#include "VendorMail.h"
 #include "frmQVAutoStatusSignOut.h"
 #include "frmQVMain.h"
 #include "frmQVSettings.h"
@@ -70,6 +71,12 @@ void readOrganizationOptions(const RecordsetPtr& rs)
     // A hosted server names its vendor organisation, which picks the console's menus.
     if (hasColumn(rs, "VendorOrganizationSys"))
         QVInstallation::SetVendorOrganizationSys(da.DBOLong(field(rs, "VendorOrganizationSys")));
+    // The provider's support mailbox and mail signature: the server's, or none.
+    VendorMail::SetSupportAddress(hasColumn(rs, "VendorSupportAddress")
+                                      ? da.DBOStr(field(rs, "VendorSupportAddress"))
+                                      : QString());
+    VendorMail::SetSignature(
+        hasColumn(rs, "VendorSignature") ? da.DBOStr(field(rs, "VendorSignature")) : QString());
     s.AllowAutoFutureStatusUpdate = flag(rs, "AllowAutoFutureStatusUpdate");
     s.AllowReceptionistCommentEdit = flag(rs, "AllowReceptionistCommentEdit");
     s.NotificationsDisabled = qint16(da.DBOLong(field(rs, "NotificationsDisabled")));

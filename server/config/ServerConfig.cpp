@@ -214,6 +214,20 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
     if (!ReadPositive(ini, QStringLiteral("server/vendor_organization"), &vendor, message))
         return false;
     procedures.vendorOrganizationSys = vendor;
+    procedures.vendorSupportAddress =
+        ini.value(QStringLiteral("vendor/support_address")).toString().trimmed();
+    if (!procedures.vendorSupportAddress.isEmpty() &&
+        !IsPlainAddress(procedures.vendorSupportAddress)) {
+        *message = QStringLiteral("vendor/support_address must be a plain e-mail address");
+        return false;
+    }
+    // One text, its lines parted by "\n"; unquoted commas make QSettings split it, so they are
+    // joined back.
+    procedures.vendorSignature = ini.value(QStringLiteral("vendor/signature"))
+                                     .toStringList()
+                                     .join(QStringLiteral(", "))
+                                     .split(QLatin1Char('\n'))
+                                     .join(QStringLiteral("\r\n"));
     procedures.ftpSite = ini.value(QStringLiteral("update/ftp_site")).toString();
     procedures.ftpDirectory = ini.value(QStringLiteral("update/ftp_directory")).toString();
     procedures.ftpUpdateFileName = ini.value(QStringLiteral("update/ftp_file")).toString();

@@ -17,6 +17,10 @@ struct ProcedureSettings {
     // Hosted: the organisation of the provider's own staff (0: none), the only one where the
     // master administrator's right reaches other organisations.
     qint32 vendorOrganizationSys = 0;
+    // Hosted: the provider's support mailbox and the signature its staff's mails to customers end
+    // with (lines joined by CR LF); handed to the client at sign-in, empty when not configured.
+    QString vendorSupportAddress;
+    QString vendorSignature;
     // The payload cipher of the gateway: stored card numbers and expiries travel in it.
     std::optional<Encryption> payloadCipher;
 

@@ -72,8 +72,12 @@ rowset::Recordset Answer(ProcedureContext& context, const Session& session)
     row.Add(QStringLiteral("Intranet"), context.settings().intranet ? 1 : 0);
     // The hosted provider's organisation, which picks the client's console menus; the access
     // to the console's procedures stays the server's own decision.
-    if (!context.settings().intranet && context.settings().vendorOrganizationSys > 0)
+    if (!context.settings().intranet && context.settings().vendorOrganizationSys > 0) {
         row.Add(QStringLiteral("VendorOrganizationSys"), context.settings().vendorOrganizationSys);
+        // The provider's support mailbox and mail signature, as configured (empty: none).
+        row.Add(QStringLiteral("VendorSupportAddress"), context.settings().vendorSupportAddress);
+        row.Add(QStringLiteral("VendorSignature"), context.settings().vendorSignature);
+    }
     AddOrganizationSettingsColumns(context.Db(), session.organizationSys, row);
     return row.Rowset();
 }

@@ -495,6 +495,45 @@ private slots:
         QVERIFY(catcher.opened.isEmpty());
     }
 
+    // Without the vendor's values no address or signature is made up: a one-account staff mail
+    // has no CC, one to several accounts no To, and the mails end with the empty lines.
+    void staffMailsWithoutVendorValues()
+    {
+        VendorMail::SetSupportAddress(QString());
+        VendorMail::SetSignature(QString());
+        fx.Reset(true);
+        fx.Answer(
+            "EXEC qv_GetCustomerInformation NULL",
+            Accounts(
+                {{57, "Zephyr Labs", 812, 1, 0, 0, "", "2024-03-05", "Zoe", "zoe@zephyr.example"},
+                 {58, "Acme | Sons", 813, 1, 0, 0, "", "2024-03-05", "Abe", "abe@acme.example"}}));
+        frmQVTarquelAdmin& console = OpenConsole();
+        Current(console, QStringLiteral("Zephyr Labs"));
+        MailtoCatcher catcher;
+        console.ctAccountList->SetRowCheck(RowOf(console, QStringLiteral("Zephyr Labs")), 1);
+        console.ctMenuEmail_ItemClick(1);
+        console.ctAccountList->SetRowCheck(RowOf(console, QStringLiteral("Acme | Sons")), 1);
+        console.ctMenuEmail_ItemClick(1);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.BuildAccountUsersTab(false, 57);
+        editor.ctAccountUsers->SetSelectedRow(0);
+        editor.mnuEmailUser_Click();
+        VendorMail::SetSupportAddress(QStringLiteral("help@vendor.example"));
+        VendorMail::SetSignature(QStringLiteral("QUORVANE HOSTING\r\nPhone: 775-555-0100\r\n"
+                                                "Fax: 775-555-0101\r\nwww.quorvane.example"));
+        QCOMPARE(catcher.opened.size(), 3);
+        const MailtoCatcher::Mail one = MailtoCatcher::Read(catcher.opened[0]);
+        QCOMPARE(one.to + u'|' + one.cc + u'|' + one.body,
+                 QStringLiteral("zoe@zephyr.example||Zoe,\r\n\r\n\r\n\r\n"));
+        const MailtoCatcher::Mail several = MailtoCatcher::Read(catcher.opened[1]);
+        QCOMPARE(several.to + u'|' + several.cc + u'|' + several.body,
+                 QStringLiteral("||Valued Customer,\r\n\r\n\r\n\r\n"));
+        QCOMPARE(several.bcc, QStringLiteral("abe@acme.example,zoe@zephyr.example"));
+        const MailtoCatcher::Mail user = MailtoCatcher::Read(catcher.opened[2]);
+        QCOMPARE(user.to + u'|' + user.body,
+                 QStringLiteral("ann@zephyr.example|Ann,\r\n\r\n\r\n\r\n"));
+    }
+
     void editorOpenings_data()
     {
         QTest::addColumn<qint32>("customer");

@@ -1,11 +1,13 @@
 #include "ClientAgainstServer.h"
 #include "Dialogs.h"
+#include "MailtoCatcher.h"
 #include "QVAccountNotes.h"
 #include "QVInstallation.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "ServerProcess.h"
 #include "SharedStatement.h"
+#include "VendorMail.h"
 #include "ctList.h"
 #include "frmQVImport.h"
 #include "frmQVNewAccount.h"
@@ -91,6 +93,10 @@ class tst_E2EAccounts : public QObject
 private slots:
     void initTestCase()
     {
+        m_client.Server().AppendConfig(
+            "[vendor]\nsupport_address=support@hosting.example\n"
+            "signature=\"QUORVANE HOSTING\\nPhone: 775-555-0100, ext 2\\nFax: 775-555-0101\\n"
+            "www.quorvane.example\"\n");
         QVERIFY2(m_client.Start({QStringLiteral("--mode"), QStringLiteral("hosted")}),
                  qPrintable(m_client.Server().Output()));
         QVERIFY(m_client.SignIn(QStringLiteral("provider")));
@@ -163,6 +169,32 @@ private slots:
         }
     }
 
+    // The vendor's support address and signature come from the server's configuration with the
+    // sign-in, and staff mails carry them.
+    void staffMailsCarryTheConfiguredVendorValues()
+    {
+        QCOMPARE(VendorMail::SupportAddress(), QStringLiteral("support@hosting.example"));
+        const QString signature =
+            QStringLiteral("QUORVANE HOSTING\r\nPhone: 775-555-0100, ext 2\r\nFax: "
+                           "775-555-0101\r\nwww.quorvane.example\r\n");
+        frmQVTarquelAdmin& console = Console();
+        for (int row = 0; row < console.ctAccountList->RowCount(); ++row)
+            console.ctAccountList->SetRowCheck(row, 0);
+        console.ctAccountList->SetRowCheck(RowOf(console, QStringLiteral("Harbour Bakery")), 1);
+        MailtoCatcher catcher;
+        console.ctMenuEmail_ItemClick(1);
+        console.ctAccountList->SetRowCheck(RowOf(console, QStringLiteral("Harbour Bakery")), 0);
+        console.ctMenuEmail_ItemClick(1);
+        QCOMPARE(catcher.opened.size(), 2);
+        const MailtoCatcher::Mail one = MailtoCatcher::Read(catcher.opened[0]);
+        QCOMPARE(one.cc, QStringLiteral("support@hosting.example"));
+        QVERIFY2(one.body.endsWith(QStringLiteral("\r\n\r\n\r\n\r\n") + signature),
+                 qPrintable(one.body));
+        const MailtoCatcher::Mail none = MailtoCatcher::Read(catcher.opened[1]);
+        QCOMPARE(none.to, QStringLiteral("support@hosting.example"));
+        QCOMPARE(none.body, QStringLiteral("Valued Customer,\r\n\r\n\r\n\r\n") + signature);
+    }
+
     void newAccountsAdministratorSignsIn()
     {
         frmQVNewAccount& editor = frmQVNewAccount::Form();
@@ -193,6 +225,14 @@ private slots:
         QCOMPARE(editor.ctAccountUsers->RowCount(), 1);
         QCOMPARE(editor.ctAccountUsers->CellText(0, 8), QStringLiteral("cobalt.admin"));
         editor.ctAccountUsers->SetSelectedRow(0);
+        {
+            MailtoCatcher catcher;
+            editor.mnuEmailUser_Click();
+            QCOMPARE(catcher.opened.size(), 1);
+            const MailtoCatcher::Mail mail = MailtoCatcher::Read(catcher.opened[0]);
+            QCOMPARE(mail.to, QStringLiteral("cora@cobalt.example"));
+            QVERIFY2(mail.body.endsWith(u"\r\nwww.quorvane.example\r\n"), qPrintable(mail.body));
+        }
         frmQVNewAccount::SetMenuRunner([](QMenu&) {});
         editor.ctAccountUsers_RightClick(0);
         m_titles.clear();
