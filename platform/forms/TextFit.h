@@ -13,9 +13,11 @@ namespace forms
 //   small for it; a control that starts inside its parent, or inside a frame drawn beneath it,
 //   is held whole by it; a parent a layout places takes the room as its minimum, and a fixed
 //   window grows to what its own layout needs;
-// - column headers: a section the program makes narrower than its title is widened to it
-//   (a user's drag is left alone; hidden and stretched sections too);
-// - item views: a cell whose text is cut short shows its whole text as its tip.
+// - column headers: a section the program makes narrower than its title is widened to it, and
+//   after each fill, change of the list's size or font, a column whose cells are cut short
+//   grows to its widest cell as far as the list's empty room goes, from the left (a column the
+//   user dragged is left alone; hidden and stretched sections too);
+// - item views: a cell whose text is still cut short shows its whole text as its tip.
 // Controls laid out by a Qt layout are left to it.
 void InstallTextFit();
 

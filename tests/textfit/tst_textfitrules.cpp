@@ -137,6 +137,75 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(grid.columnWidth(0), 20);
     }
+
+    // After a fill, a column cut short grows to its widest cell while the list has room,
+    // from the left, at the desktop's font and one point larger; a list without room keeps its
+    // widths and the rest of a cut text is its tip; a column the user dragged stays as dragged.
+    void cutColumnsGrowIntoTheListsRoom_data()
+    {
+        QTest::addColumn<int>("larger");
+        QTest::newRow("desktop font") << 0;
+        QTest::newRow("one point larger") << 1;
+    }
+    void cutColumnsGrowIntoTheListsRoom()
+    {
+        QFETCH(int, larger);
+        QTableWidget grid(0, 3);
+        QFont font = grid.font();
+        font.setPointSizeF(font.pointSizeF() + larger);
+        grid.setFont(font);
+        grid.setHorizontalHeaderLabels({"Date", "Note", "By"});
+        grid.horizontalHeader()->setStretchLastSection(false);
+        grid.horizontalHeader()->setMinimumSectionSize(0);
+        grid.resize(700, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        for (int column = 0; column < 3; ++column)
+            grid.setColumnWidth(column, 40);
+        const QStringList row = {"8/22/2026 3:00:00 PM", "x", "PhoneNumber of the reception"};
+        grid.setRowCount(1);
+        for (int column = 0; column < 3; ++column)
+            grid.setItem(0, column, new QTableWidgetItem(row[column]));
+        const auto whole = [&grid](int column) {
+            QStyleOptionViewItem option;
+            option.initFrom(grid.viewport());
+            option.font = grid.font();
+            return grid.itemDelegate()->sizeHint(option, grid.model()->index(0, column)).width() +
+                   1;
+        };
+        QTRY_COMPARE(grid.columnWidth(0), whole(0));
+        QTRY_COMPARE(grid.columnWidth(2), whole(2));
+        QVERIFY(grid.columnWidth(1) >= grid.horizontalHeader()->sectionSizeHint(1));
+        QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
+
+        // No room: the second list's columns stay as the program made them.
+        QTableWidget narrow(1, 2);
+        narrow.setFont(font);
+        narrow.setHorizontalHeaderLabels({"A", "B"});
+        narrow.horizontalHeader()->setStretchLastSection(false);
+        narrow.resize(200, 120);
+        narrow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+        const int full = narrow.viewport()->width();
+        narrow.setColumnWidth(0, full - 30);
+        narrow.setColumnWidth(1, 30);
+        narrow.setItem(0, 0, new QTableWidgetItem(QString(80, QLatin1Char('w'))));
+        narrow.setItem(0, 1, new QTableWidgetItem(QString(80, QLatin1Char('w'))));
+        QCoreApplication::processEvents();
+        QCOMPARE(narrow.columnWidth(0), full - 30);
+        QCOMPARE(narrow.columnWidth(1), 30);
+
+        // A user's drag holds against the next fill.
+        QHeaderView* header = grid.horizontalHeader();
+        QWidget* viewport = header->viewport();
+        const int edge = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(edge, 5));
+        grid.setColumnWidth(2, 50);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(edge - 30, 5));
+        grid.setItem(0, 2, new QTableWidgetItem(row[2] + QStringLiteral(" desk")));
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.columnWidth(2), 50);
+    }
 };
 
 QTEST_MAIN(tst_TextFitRules)
