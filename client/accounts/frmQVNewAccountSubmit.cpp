@@ -42,6 +42,7 @@ bool frmQVNewAccount::FreeTextHoldsNoCardNumber()
         return true;
     };
     const std::pair<QLineEdit*, const char*> fields[] = {{txtOrganizationName, "Organization Name"},
+                                                         {txtOrganizationKey, "Organization Key"},
                                                          {txtFirstName, "First Name"},
                                                          {txtLastName, "Last Name"},
                                                          {txtEmailAddress, "Email Address"},
@@ -52,7 +53,8 @@ bool frmQVNewAccount::FreeTextHoldsNoCardNumber()
                                                          {txtCity, "City"},
                                                          {txtState, "State"},
                                                          {txtZip, "Zip"},
-                                                         {txtCountry, "Country"}};
+                                                         {txtCountry, "Country"},
+                                                         {txtUserName, "Admin Username"}};
     for (const auto& [box, field] : fields) {
         if (refused(
                 accounts::CardNumberInFieldMessage(box->text(), QString::fromLatin1(field),

@@ -219,13 +219,15 @@ void SetAdministratorPassword(ProcedureContext& context, qint32 organizationSys,
         .Exec();
 }
 
-// No full card number in the account's name, contact, address or message.
+// No full card number in the account's name, key, contact, administrator's user name, address
+// or message.
 void RefuseCardNumbersInFreeText(const Arguments& arguments)
 {
     for (const char* name :
-         {"OrganizationName", "ContactFirstName", "ContactLastName", "ContactEmail",
-          "OrganizationAddress", "OrganizationAddress2", "OrganizationCity", "OrganizationState",
-          "OrganizationZip", "OrganizationCountry", "AccountMessage"})
+         {"OrganizationName", "OrganizationKey", "ContactFirstName", "ContactLastName",
+          "ContactEmail", "ContactUserName", "OrganizationAddress", "OrganizationAddress2",
+          "OrganizationCity", "OrganizationState", "OrganizationZip", "OrganizationCountry",
+          "AccountMessage"})
         RefuseCardNumberIn(arguments.Text(QLatin1StringView(name).toString()),
                            QLatin1StringView(name).toString());
     for (const char* name : {"ContactPhone", "ContactExtension"})

@@ -761,9 +761,9 @@ private slots:
         }
     }
 
-    // A card number in any spelling in the account's name, contact, address or message stops
-    // Submit with the field named; other numbers are saved. The phone boxes take only blanks and
-    // dashes between a card number's groups.
+    // A card number in any spelling in the account's name, key, contact, administrator's user
+    // name, address or message stops Submit with the field named; other numbers are saved. The
+    // phone boxes take only blanks and dashes between a card number's groups.
     void submitRefusesACardNumberInFreeText_data()
     {
         QTest::addColumn<QString>("box");
@@ -772,6 +772,9 @@ private slots:
         QTest::newRow("name") << "txtOrganizationName"
                               << "Bakery 4111.1111.1111.1111"
                               << "Organization Name";
+        QTest::newRow("organization key") << "txtOrganizationKey"
+                                          << "4111111111111111"
+                                          << "Organization Key";
         QTest::newRow("first name") << "txtFirstName"
                                     << "4111\u00a01111\u00a01111\u00a01111"
                                     << "First Name";
@@ -805,6 +808,9 @@ private slots:
         QTest::newRow("country") << "txtCountry"
                                  << "6011496233608973938"
                                  << "Country";
+        QTest::newRow("admin user name") << "txtUserName"
+                                         << "gull.4111-1111-1111-1111"
+                                         << "Admin Username";
         QTest::newRow("message") << "txtAccountMessage"
                                  << "Card: 4111-1111-1111-1111"
                                  << "Account Message";

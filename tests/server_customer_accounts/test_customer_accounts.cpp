@@ -348,11 +348,13 @@ void CustomerAccountsTest::accountFreeTextHoldsNoCardNumber()
     // Each field's literal in the editor's statement, and a value for it.
     struct Field {
         const char* name;
-        const char* literal; // as Statement() writes it
+        const char* literal; // as Statement() writes it; none: the user name or the message
         const char* number;
     };
     const Field fields[] = {
         {"OrganizationName", "'Bakery'", "Bakery 4111.1111.1111.1111"},
+        {"OrganizationKey", "'GULL'", "4111111111111111"},
+        {"ContactUserName", nullptr, "gull.4111-1111-1111-1111"},
         {"ContactFirstName", "'Gina'", "Gina 4111\u00a01111\u00a01111\u00a01111"},
         {"ContactLastName", "'Gull'", "5555/5555/5555/4444"},
         {"ContactEmail", "'gina@gull.example'", "4111_1111_1111_1111@gull.example"},
@@ -372,7 +374,8 @@ void CustomerAccountsTest::accountFreeTextHoldsNoCardNumber()
     const auto with = [&](const Field& field, const QString& value) {
         EditorStatement edited = form;
         if (!field.literal) {
-            edited.message = value;
+            (QLatin1StringView(field.name) == u"ContactUserName" ? edited.userName
+                                                                 : edited.message) = value;
             return edited.Statement();
         }
         const QString literal = QString::fromLatin1(field.literal);
