@@ -4,6 +4,8 @@
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVResourceTree.h"
+#include "RegionalDateTime.h"
+#include "RegionalFormats.h"
 #include "ViewPrint.h"
 #include "ctDays.h"
 #include "ctList.h"
@@ -23,13 +25,11 @@
 namespace
 {
 
-// The current date and time in the general form: short date, then long time.
+// The current date and time: short date, then long time.
 QString PrintedOn()
 {
-    const QLocale locale;
-    const QDateTime now = QDateTime::currentDateTime();
-    return QStringLiteral("Printed on ") + locale.toString(now.date(), QLocale::ShortFormat) +
-           QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
+    return QStringLiteral("Printed on ") +
+           text::ShortDateLongTimeText(QDateTime::currentDateTime());
 }
 
 // The check-box column of the resource tree.
@@ -66,9 +66,9 @@ bool frmQVCalendar::PrintShownView(QPagedPaintDevice& device)
     }
     case 2: {
         const QString title = strTitle + QStringLiteral("Calendar Items From ") +
-                              locale.toString(dateStart->date(), QLocale::ShortFormat) +
+                              locale.toString(dateStart->date(), text::ShortDateFormat(locale)) +
                               QStringLiteral(" To ") +
-                              locale.toString(dateEnd->date(), QLocale::ShortFormat);
+                              locale.toString(dateEnd->date(), text::ShortDateFormat(locale));
         return PrintView(device, title, PrintedOn(), ctEventList->size(), true,
                          [this](QPainter& painter) { ctEventList->render(&painter); });
     }

@@ -8,6 +8,7 @@
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "RegionalDateTime.h"
+#include "RegionalFormats.h"
 #include "frmOutlookImport.h"
 #include "frmQVCalendar.h"
 #include "frmQVMain.h"
@@ -56,8 +57,9 @@ void frmQVMain::ShowNotificationsPopup(const RecordsetPtr& rstNotifications,
         body += crlf + gateway.DBOStr(field("ContactName")) + QStringLiteral("'s status has ") +
                 crlf + QStringLiteral("changed to \"") + gateway.DBOStr(field("Status")) +
                 QStringLiteral("\" on ") + crlf +
-                locale.toString(changed.date(), QLocale::ShortFormat) + QStringLiteral(" at ") +
-                locale.toString(changed.time(), QLocale::LongFormat) + crlf;
+                locale.toString(changed.date(), text::ShortDateFormat(locale)) +
+                QStringLiteral(" at ") +
+                locale.toString(changed.time(), text::LongTimeFormat(locale)) + crlf;
         lngLastNotice = qMax(lngLastNotice, gateway.DBOLong(field("NotificationSys")));
     }
     if (!body.isEmpty()) {

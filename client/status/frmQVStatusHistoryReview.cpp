@@ -16,6 +16,7 @@
 #include "QVUser.h"
 #include "QVWaitCursor.h"
 #include "RegionalDateTime.h"
+#include "RegionalFormats.h"
 #include "SharedStatement.h"
 #include "SpreadGrid.h"
 #include "StatementAnswer.h"
@@ -75,10 +76,10 @@ QString Hours(qint64 minutes)
     return QString::number(double(minutes) / 60.0, 'f', 2);
 }
 
-// The general text of a wall-clock value: short date and long time.
+// A wall-clock value as short date and long time, the time at midnight too.
 QString StampText(const QDateTime& t)
 {
-    return text::RegionalDateTimeText(statustimes::ToLocal(t));
+    return text::ShortDateLongTimeText(statustimes::ToLocal(t));
 }
 
 // A server date-time field as a client wall-clock value.
@@ -425,7 +426,7 @@ void frmQVStatusHistoryReview::cmdPrint_Click()
         options.colour = false;
         options.footer = QStringLiteral("Printed ") +
                          locale.toString(now.date(), QLocale::LongFormat) + QLatin1Char(' ') +
-                         locale.toString(now.time(), QLocale::LongFormat);
+                         locale.toString(now.time(), text::LongTimeFormat(locale));
         options.header = kPrintTitle;
         options.marginTwips = 750;
         options.headerShading = true;

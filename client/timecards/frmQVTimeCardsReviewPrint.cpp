@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "PrinterChoice.h"
 #include "QVWaitCursor.h"
+#include "RegionalFormats.h"
 #include "SpreadGrid.h"
 #include "frmQVTimeCardsReview.h"
 
@@ -53,7 +54,7 @@ void frmQVTimeCardsReview::PrintTimeCards()
     options.jobName = kJobName;
     options.header = kJobName;
     options.footer = QStringLiteral("Printed ") + locale.toString(now.date(), QLocale::LongFormat) +
-                     QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
+                     QLatin1Char(' ') + locale.toString(now.time(), text::LongTimeFormat(locale));
     options.marginTwips = kMarginTwips;
     options.border = true;
     options.colHeaders = true;

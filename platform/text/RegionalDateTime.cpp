@@ -146,6 +146,15 @@ QString RegionalDateTimeText(const QDateTime& value)
     return text;
 }
 
+QString ShortDateLongTimeText(const QDateTime& value)
+{
+    if (!value.isValid())
+        return {};
+    const QLocale locale;
+    return locale.toString(value.date(), ShortDateFormat(locale)) + u' ' +
+           locale.toString(value.time(), LongTimeFormat(locale));
+}
+
 QDateTime ParseRegionalDateTime(const QString& text, bool* ok)
 {
     QDateTime result = Read(text);

@@ -24,6 +24,11 @@ QDateTime LocalDateTime(QDate date, QTime time);
 //   de_DE: "24.04.2026 19:01:02", "24.04.2026", "07:05:00"
 QString RegionalDateTimeText(const QDateTime& value);
 
+// The short date (four-digit year), a blank and the long time (no zone name) of a date-time,
+// the time at midnight too. An invalid date-time gives the empty text.
+//   en_US: "4/24/2026 12:00:00 AM"; de_DE: "24.04.2026 00:00:00"
+QString ShortDateLongTimeText(const QDateTime& value);
+
 // Reads a date-time text: what RegionalDateTimeText writes; the locale's short or long date,
 // alone or followed by a time with or without seconds, in 12-hour ("7:05 PM", "12:00AM") or
 // 24-hour form; a time alone (on day zero); and the ISO forms "yyyy-MM-dd HH:mm[:ss]",

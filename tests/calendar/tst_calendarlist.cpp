@@ -1,6 +1,7 @@
 #include "CalendarItemTag.h"
 #include "DesktopRequests.h"
 #include "Dialogs.h"
+#include "PdfPages.h"
 #include "PrinterChoice.h"
 #include "QVCalendarRequests.h"
 #include "QVDataAccess.h"
@@ -30,6 +31,7 @@
 #include <QNetworkProxy>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -596,6 +598,15 @@ void tst_CalendarList::printsEachView()
         window.cmdPrint_Click();
         QVERIFY2(QFileInfo(file).size() > 1000, qPrintable(file));
         QVERIFY(m_boxes.isEmpty());
+        // Short dates with four-digit years, the time without a zone name.
+        const QString page = pdfpages::PageTexts(file).value(0);
+        const QRegularExpression printedOn(QStringLiteral(
+            R"(Printed on \d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d{2}:\d{2} [AP]M(?! ?[A-Za-z]))"));
+        QVERIFY2(printedOn.match(page).hasMatch(), qPrintable(page));
+        if (names[view] == QLatin1String("list"))
+            QVERIFY2(page.contains(QRegularExpression(QStringLiteral(
+                         R"(Calendar Items From \d{1,2}/\d{1,2}/\d{4} To \d{1,2}/\d{1,2}/\d{4})"))),
+                     qPrintable(page));
     }
     QVERIFY(window.ctDays->ReportTitle.startsWith(
         QStringLiteral("Quorvane Resource Calendar Day View for ")));

@@ -19,6 +19,7 @@
 #include "modQVErrorManagement.h"
 #include "modQVMain.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -308,6 +309,15 @@ private slots:
                                                       "to \"Out\" on \r\n")));
         QVERIFY(notice.text.indexOf(QStringLiteral("Anna")) <
                 notice.text.indexOf(QStringLiteral("Bob")));
+        // The short date with its four-digit year, the long time without a zone name.
+        const QRegularExpressionMatch when =
+            QRegularExpression(QStringLiteral("on \r\n(.+) at (.+)\r\n")).match(notice.text);
+        QVERIFY2(when.hasMatch(), qPrintable(notice.text));
+        QVERIFY2(when.captured(1).contains(QStringLiteral("2024")), qPrintable(when.captured(1)));
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d{1,2}:\d{2}:\d{2}( [AP]M)?$)"))
+                     .match(when.captured(2))
+                     .hasMatch(),
+                 qPrintable(when.captured(2)));
         QCOMPARE(notice.tag, QStringLiteral("ALLOW CLICK"));
 
         // The same marquee date again: no reload.

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -90,6 +91,8 @@ private slots:
     void init();
 
     void reviewShowsTheDayWithTotals();
+    void timeStampsKeepTheirTime_data();
+    void timeStampsKeepTheirTime();
     void longTextsWrapWhole();
     void printsEveryPageWhole();
     void failedRequestKeepsTheGrid_data();
@@ -216,6 +219,53 @@ void tst_StatusHistory::reviewShowsTheDayWithTotals()
     });
 }
 
+void tst_StatusHistory::timeStampsKeepTheirTime_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<QString>("returning");
+    QTest::newRow("en midnight") << "en_US" << QTime(0, 0) << "6/3/2030 12:00:00 AM"
+                                 << "6/3/2030 12:00:00 AM";
+    QTest::newRow("en a second on") << "en_US" << QTime(0, 0, 1) << "6/3/2030 12:00:01 AM"
+                                    << "6/3/2030 12:00:01 AM";
+    QTest::newRow("en noon") << "en_US" << QTime(12, 0) << "6/3/2030 12:00:00 PM"
+                             << "6/3/2030 12:00:00 PM";
+    QTest::newRow("de midnight") << "de_DE" << QTime(0, 0) << "03.06.2030 00:00:00"
+                                 << "03.06.2030 00:00:00";
+    QTest::newRow("de a second on") << "de_DE" << QTime(0, 0, 1) << "03.06.2030 00:00:01"
+                                    << "03.06.2030 00:00:01";
+    QTest::newRow("de noon") << "de_DE" << QTime(12, 0) << "03.06.2030 12:00:00"
+                             << "03.06.2030 12:00:00";
+}
+
+// The time stamp and the return are short date and long time, the time at midnight too.
+void tst_StatusHistory::timeStampsKeepTheirTime()
+{
+    QFETCH(QString, locale);
+    QFETCH(QTime, time);
+    QFETCH(QString, stamp);
+    QFETCH(QString, returning);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); });
+    const QDateTime at(kDay, time);
+    m_fixture.AnswerBy([at](const QString& statement) {
+        if (statement.startsWith(QLatin1String("EXEC qv_GetReportTimeAndAttendance"))) {
+            rowset::Recordset rows = NoHistory();
+            rows.AddRow({2, 0, 0, 1, at, "Out", 2, 0, 0, 9001, at, "", "Ann Lee"});
+            return rows;
+        }
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetContactList")))
+            return TwoContactRows();
+        return rowset::Recordset({QStringLiteral("Paid")});
+    });
+    Review(0, true, 0, [&](frmQVStatusHistoryReview& review) {
+        const QTableWidget* grid = review.sprStatusHistory;
+        QCOMPARE(grid->item(0, frmQVStatusHistoryReview::colTimeStamp)->text(), stamp);
+        QCOMPARE(grid->item(0, frmQVStatusHistoryReview::colReturn)->text(), returning);
+    });
+}
+
 // Names and comments longer than their columns wrap, and each row is as high as its text: no
 // word is cut and no line is lost.
 void tst_StatusHistory::longTextsWrapWhole()
@@ -284,6 +334,11 @@ void tst_StatusHistory::printsEveryPageWhole()
     for (const QString& page : pages) {
         QVERIFY2(page.contains(QStringLiteral("Quorvane Status History Review")), qPrintable(page));
         QVERIFY2(page.contains(footer), qPrintable(page));
+        // The long time, without a zone name.
+        QVERIFY2(page.contains(QRegularExpression(
+                     QRegularExpression::escape(footer) +
+                     QStringLiteral(R"( \d{1,2}:\d{2}:\d{2} [AP]M(?! ?[A-Za-z]))"))),
+                 qPrintable(page));
         for (const char* head :
              {"Time Stamp", "Status", "Paid", "Return", "Comment", "Changed By", "Time"})
             QVERIFY2(page.contains(QLatin1String(head)), head);

@@ -28,6 +28,8 @@ private slots:
     void cleanup();
     void text_data();
     void text();
+    void shortDateLongTime_data();
+    void shortDateLongTime();
     void parse_data();
     void parse();
     void invalidText_data();
@@ -75,6 +77,29 @@ void tst_RegionalDateTime::text()
     QFETCH(QString, expected);
     QLocale::setDefault(QLocale(locale));
     QCOMPARE(text::RegionalDateTimeText(value), expected);
+}
+
+void tst_RegionalDateTime::shortDateLongTime_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("en midnight") << "en_US" << Local(2026, 4, 24) << "4/24/2026 12:00:00 AM";
+    QTest::newRow("en a second on")
+        << "en_US" << Local(2026, 4, 24, 0, 0, 1) << "4/24/2026 12:00:01 AM";
+    QTest::newRow("en noon") << "en_US" << Local(2026, 12, 17, 12) << "12/17/2026 12:00:00 PM";
+    QTest::newRow("de midnight") << "de_DE" << Local(2026, 1, 2) << "02.01.2026 00:00:00";
+    QTest::newRow("de noon") << "de_DE" << Local(2026, 1, 2, 12) << "02.01.2026 12:00:00";
+    QTest::newRow("invalid") << "en_US" << QDateTime() << "";
+}
+
+void tst_RegionalDateTime::shortDateLongTime()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDateTime, value);
+    QFETCH(QString, expected);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(text::ShortDateLongTimeText(value), expected);
 }
 
 void tst_RegionalDateTime::parse_data()

@@ -513,6 +513,11 @@ void tst_TimeCardsReview::printsTickedCards()
         QVERIFY2(sheet.contains(QStringLiteral("Quorvane Timesheet")),
                  qPrintable(sheet.left(2000)));
         QVERIFY2(sheet.contains(footer), qPrintable(sheet));
+        // The long time, without a zone name.
+        QVERIFY2(sheet.contains(QRegularExpression(
+                     QRegularExpression::escape(footer) +
+                     QStringLiteral(R"( \d{1,2}:\d{2}:\d{2} [AP]M(?! ?[A-Za-z]))"))),
+                 qPrintable(sheet));
         QVERIFY(sheet.contains(QStringLiteral("Work Date")));
     }
     QVERIFY(sheets[0].contains(QStringLiteral("Bo Day for 6/3/2030 to 6/9/2030")));
