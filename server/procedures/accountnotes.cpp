@@ -199,8 +199,9 @@ rowset::Recordset ExecSaveNote(ProcedureContext& context, const Arguments& argum
             .Scalar()
             .toInt() == 0)
         throw Refusal(QStringLiteral("customer account %1 does not exist").arg(customer));
-    NamedUser(context, arguments, "CreatedByUserSys");
-    NamedUser(context, arguments, "ModifiedByUserSys");
+    // The users chosen in the note's boxes are stored as sent (none for the placeholder's 0).
+    const QVariant createdBy = NamedUser(context, arguments, "CreatedByUserSys");
+    const QVariant modifiedBy = NamedUser(context, arguments, "ModifiedByUserSys");
     const bool toDo = IsToDoType(type);
     const QVariant assigned =
         toDo ? NamedUser(context, arguments, "AssignedToUserSys") : QVariant();
@@ -220,7 +221,8 @@ rowset::Recordset ExecSaveNote(ProcedureContext& context, const Arguments& argum
     Sql save(context.Db(),
              existing ? QStringLiteral("UPDATE customer_notes SET customer_account_sys = :c, "
                                        "customer_note_type_sys = :type, message = :message, "
-                                       "note_date = :date, modified_by_user_sys = :user, "
+                                       "note_date = :date, created_by_user_sys = :created_by, "
+                                       "modified_by_user_sys = :modified_by, "
                                        "assigned_to_user_sys = :assigned, to_do_due_date = :due, "
                                        "to_do_status = :status WHERE customer_note_sys = :note "
                                        "RETURNING customer_note_sys")
@@ -228,14 +230,16 @@ rowset::Recordset ExecSaveNote(ProcedureContext& context, const Arguments& argum
                                        "customer_note_type_sys, message, note_date, "
                                        "created_by_user_sys, modified_by_user_sys, "
                                        "assigned_to_user_sys, to_do_due_date, to_do_status, "
-                                       "date_created) VALUES (:c, :type, :message, :date, :user, "
-                                       ":user, :assigned, :due, :status, :created) "
+                                       "date_created) VALUES (:c, :type, :message, :date, "
+                                       ":created_by, :modified_by, :assigned, :due, :status, "
+                                       ":created) "
                                        "RETURNING customer_note_sys"));
     save.Bind(QStringLiteral("c"), customer)
         .Bind(QStringLiteral("type"), type)
         .Bind(QStringLiteral("message"), arguments.Text(QStringLiteral("Message")))
         .Bind(QStringLiteral("date"), orNull(noteDate))
-        .Bind(QStringLiteral("user"), context.UserSys())
+        .Bind(QStringLiteral("created_by"), createdBy)
+        .Bind(QStringLiteral("modified_by"), modifiedBy)
         .Bind(QStringLiteral("assigned"), assigned)
         .Bind(QStringLiteral("due"), orNull(due))
         .Bind(QStringLiteral("status"), status);

@@ -27,8 +27,8 @@ Procedure GetTarquelCustomerNoteTypes();
 Procedure GetTarquelCustomerNotes();
 
 // qv_InsertUpdateTarquelCustomerNotes <key|NULL>, 1, <customer>, <type>, <message>, <note
-// date>, <created by>, <modified by>, <assigned to>, <due>, <status> saves a note (the session's
-// user creates and modifies it; due, status and assignee only for to-do types);
+// date>, <created by>, <modified by>, <assigned to>, <due>, <status> saves a note (the created by
+// and modified by users as sent, none for 0; due, status and assignee only for to-do types);
 // qv_InsertUpdateTarquelCustomerNotes <key>, 3 deletes one. Only notes of types users may
 // choose; every user named must be of the session's organisation. Result 1 (with
 // TarquelCustomerNoteSys), 0 when refused.

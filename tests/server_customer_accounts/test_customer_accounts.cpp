@@ -647,6 +647,37 @@ void CustomerAccountsTest::notesSaveReadAndRefuse()
     QCOMPARE(FirstValue(plainRow, QStringLiteral("ToDoDueDate")), QString());
     QCOMPARE(FirstValue(plainRow, QStringLiteral("AssignedToUserSys")), QString());
 
+    // Created By and Modified By are stored as chosen, not as the session's user: a colleague's
+    // note saved by me, edited by me with the stored Modified By sent back, keeps them; the
+    // placeholder's 0 stores none.
+    const auto authors = [&](const QString& key) {
+        const rowset::Recordset row =
+            CallLogged(*f.hosted, QStringLiteral("qv_GetTarquelCustomerNotes ") + key, token).rows;
+        return FirstValue(row, QStringLiteral("CreatedByUserSys")) + u'/' +
+               FirstValue(row, QStringLiteral("ModifiedByUserSys"));
+    };
+    const QString byColleague =
+        FirstValue(save(QStringLiteral("NULL, 1, %1, 2, 'Met at the fair', '', '%2', '%2', NULL, "
+                                       "NULL, NULL")
+                            .arg(account, colleague))
+                       .rows,
+                   QStringLiteral("TarquelCustomerNoteSys"));
+    QCOMPARE(authors(byColleague), colleague + u'/' + colleague);
+    QCOMPARE(FirstValue(save(QStringLiteral("'%1', 1, %2, 2, 'Met at the fair, again', '', "
+                                            "'%3', '%3', NULL, NULL, NULL")
+                                 .arg(byColleague, account, colleague))
+                            .rows,
+                        QStringLiteral("Result")),
+             QStringLiteral("1"));
+    QCOMPARE(authors(byColleague), colleague + u'/' + colleague);
+    QCOMPARE(FirstValue(save(QStringLiteral("'%1', 1, %2, 2, 'Met at the fair', '', '%3', '0', "
+                                            "NULL, NULL, NULL")
+                                 .arg(byColleague, account, me))
+                            .rows,
+                        QStringLiteral("Result")),
+             QStringLiteral("1"));
+    QCOMPARE(authors(byColleague), me + u'/');
+
     // The search: to-dos assigned to the colleague, open, due within the day of the due date.
     const auto search = [&](const QString& values) {
         return ColumnValues(CallLogged(*f.hosted,
