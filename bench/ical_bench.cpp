@@ -1,11 +1,13 @@
 // Listing a week of, and pushing one appointment into, a calendar of 10,000 events. Target: the
 // week listing under 300 ms, steadily.
 #include "IcsCalendar.h"
+#include "IcsLimits.h"
 #include "LocalZone.h"
 #include "MailCalendar.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -72,6 +74,64 @@ void OnePush(benchmark::State& state)
     }
 }
 BENCHMARK(OnePush)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A small file of rules that never match, counting as many steps as a reading may take, beside a
+// weekly series: its listing and a push naming an occurrence of the series, each of which
+// works the rules out afresh. Target: within the week listing's and the push's targets.
+QString MakeRuleBoundCalendar(const QTemporaryDir& dir)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n"
+                      "BEGIN:VEVENT\r\nUID:weekly\r\nDTSTAMP:20260101T000000Z\r\n"
+                      "DTSTART:20260105T090000Z\r\nDTEND:20260105T100000Z\r\n"
+                      "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n";
+    // Each rule steps day by day from its start to its count's end that never comes; together
+    // just under the bound.
+    const int rules = 5;
+    const QDate start = kWeek.date().addDays(-(mailclient::ics::kMaxRuleSteps / rules - 10));
+    for (int i = 0; i < rules; ++i)
+        text += "BEGIN:VEVENT\r\nUID:never-" + QByteArray::number(i) +
+                "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" +
+                start.toString(QStringLiteral("yyyyMMdd")).toUtf8() +
+                "T100000Z\r\nRRULE:FREQ=DAILY;COUNT=3;BYMONTH=2;BYMONTHDAY=30\r\nEND:VEVENT\r\n";
+    text += "END:VCALENDAR\r\n";
+    const QString file = dir.filePath(QStringLiteral("bound.ics"));
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(text);
+    return file;
+}
+
+void RuleBoundListing(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = MakeRuleBoundCalendar(dir);
+    for (auto _ : state) {
+        const mailclient::Listing listing =
+            mailclient::ListEvents(file, kWeek, kWeek.addDays(7), true, QString());
+        if (listing.outcome != mailclient::Listing::Complete)
+            state.SkipWithError(qPrintable(listing.refusal));
+        benchmark::DoNotOptimize(listing.events.size());
+    }
+}
+BENCHMARK(RuleBoundListing)->Unit(benchmark::kMillisecond);
+
+void RuleBoundPush(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    mailclient::SetCalendarFile(MakeRuleBoundCalendar(dir));
+    QString id = mailclient::OccurrenceId(
+        QStringLiteral("weekly"),
+        QDateTime(kWeek.date(), QTime(9, 0), QTimeZone::utc()).toLocalTime());
+    for (auto _ : state) {
+        const mailclient::PushResult result = mailclient::Push(
+            mailclient::Client::Outlook,
+            {kWeek.addSecs(36000), kWeek.addSecs(39600), QStringLiteral("Out"), {}, id}, false);
+        if (result.outcome != mailclient::PushResult::Stored)
+            state.SkipWithError(qPrintable(result.refusal));
+        id = result.id;
+    }
+}
+BENCHMARK(RuleBoundPush)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -245,7 +245,7 @@ void CheckBounds(ics::Document& document, const Appointment& appointment)
         appointment.end.isValid() && appointment.end > from ? appointment.end : from;
     ics::Budget budget;
     ics::Expand(
-        document.Calendar(), from, to, true, [](const ics::Instance&) {}, budget);
+        document.Calendar(), from, to, false, [](const ics::Instance&) {}, budget);
     if (budget.Refused())
         document.Work().reason = budget.reason;
 }

@@ -1,7 +1,8 @@
 // The calendar file as the mail-client layer reads and writes it: any file lists or is refused
-// (a refused listing lists nothing); a new item pushed into it is written where the reader
-// finds it, the rest of the file left as it was; a file a push stored into is read after it,
-// and after a change and a delete.
+// (a refused listing lists nothing, and a push over the same times is refused too, the file left
+// as it was); no event ends before it starts; a new item pushed into it is written where the
+// reader finds it, the rest of the file left as it was; a file a push stored into is read after
+// it, and after a change and a delete.
 // The first byte picks the flavour of the pushes (bit 0), whether the first listed item is
 // then changed (bit 1) and deleted (bit 2); the rest is the file.
 #include "FuzzCheck.h"
@@ -85,6 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
               "a refused listing lists nothing");
     FuzzCheck(listing.refusal.isEmpty() || listing.outcome == Listing::Unreadable,
               "a refusal is told only with an unreadable listing", listing.refusal);
+    for (const CalendarEvent& event : listing.events)
+        FuzzCheck(event.end >= event.start, "no event ends before it starts", event.uid);
+    if (!listing.refusal.isEmpty()) {
+        const PushResult refused =
+            Push(client, {At(2, 0), At(16, 0), QStringLiteral("Lunch"), {}, {}}, false);
+        FuzzCheck(refused.outcome == PushResult::Failed,
+                  "a push over the times a listing refused is refused", listing.refusal);
+        FuzzCheck(Bytes() == original, "a refused file is left as it was");
+        return 0;
+    }
 
     const PushResult added =
         Push(client, {At(5, 12), At(5, 13), QStringLiteral("Lunch"), {}, {}}, false);
