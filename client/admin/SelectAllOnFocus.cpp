@@ -13,8 +13,8 @@ namespace
 class FocusWatch : public QObject
 {
 public:
-    FocusWatch(QLineEdit* box, std::function<void()> onLeave)
-        : QObject(box), m_box(box), m_leave(std::move(onLeave))
+    FocusWatch(QLineEdit* box, std::function<void()> onEnter, std::function<void()> onLeave)
+        : QObject(box), m_enter(std::move(onEnter)), m_leave(std::move(onLeave))
     {
         box->installEventFilter(this);
     }
@@ -22,9 +22,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn) {
-            QLineEdit* box = m_box;
-            QTimer::singleShot(0, box, [box] { QVMain::Functions().SelectAllText(box, true); });
+        if (event->type() == QEvent::FocusIn && m_enter) {
+            QTimer::singleShot(0, this, m_enter);
         } else if (event->type() == QEvent::FocusOut && m_leave) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
@@ -34,7 +33,7 @@ protected:
     }
 
 private:
-    QLineEdit* m_box;
+    std::function<void()> m_enter;
     std::function<void()> m_leave;
 };
 
@@ -43,9 +42,15 @@ private:
 namespace admin
 {
 
+void OnFocusChange(QLineEdit* box, std::function<void()> onEnter, std::function<void()> onLeave)
+{
+    new FocusWatch(box, std::move(onEnter), std::move(onLeave));
+}
+
 void SelectAllOnFocus(QLineEdit* box, std::function<void()> onLeave)
 {
-    new FocusWatch(box, std::move(onLeave));
+    OnFocusChange(
+        box, [box] { QVMain::Functions().SelectAllText(box, true); }, std::move(onLeave));
 }
 
 } // namespace admin

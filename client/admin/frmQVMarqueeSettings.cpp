@@ -72,21 +72,24 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     SetFormTag(this, QStringLiteral("MODAL"));
     admin::UseDesignType(this);
 
-    label(QStringLiteral("Marquee Text:"), this, admin::TwipsRect(180, 240, 1200, 195));
+    lblMarqueeText =
+        label(QStringLiteral("Marquee Text:"), this, admin::TwipsRect(180, 240, 1200, 195));
     txtMarqueeText = new QLineEdit(this);
     txtMarqueeText->setObjectName(QStringLiteral("txtMarqueeText"));
     txtMarqueeText->setMaxLength(250);
     txtMarqueeText->setGeometry(admin::TwipsRect(1440, 180, 8000, 300));
 
-    label(QStringLiteral("Font Size:"), this, admin::TwipsRect(180, 653, 1200, 195));
+    lblMarqueeFontSize =
+        label(QStringLiteral("Font Size:"), this, admin::TwipsRect(180, 653, 1200, 195));
     txtMarqueeFontSize = new QLineEdit(this);
     txtMarqueeFontSize->setObjectName(QStringLiteral("txtMarqueeFontSize"));
     txtMarqueeFontSize->setMaxLength(2);
     txtMarqueeFontSize->setGeometry(admin::TwipsRect(1440, 600, 1260, 300));
-    label(QStringLiteral("(Please enter a value between 8 and 90)"), this,
-          admin::TwipsRect(2760, 660, 2910, 195), false);
+    Label2 = label(QStringLiteral("(Please enter a value between 8 and 90)"), this,
+                   admin::TwipsRect(2760, 660, 2910, 195), false);
 
-    label(QStringLiteral("Font Color:"), this, admin::TwipsRect(180, 1073, 1200, 195));
+    lblMarqueeFontColorCode =
+        label(QStringLiteral("Font Color:"), this, admin::TwipsRect(180, 1073, 1200, 195));
     txtMarqueeFontColorBG = new QVColorBox(this);
     txtMarqueeFontColorBG->setObjectName(QStringLiteral("txtMarqueeFontColorBG"));
     txtMarqueeFontColorBG->setGeometry(admin::TwipsRect(1440, 1020, 1260, 300));
@@ -112,19 +115,19 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     chkMarqueeFullScreenOnly = captionLeftCheckBox(QStringLiteral("chkMarqueeFullScreenOnly"),
                                                    QStringLiteral("Full Sceen Only:"), this,
                                                    admin::TwipsRect(210, 2370, 1455, 225));
-    label(QStringLiteral("(If checked, the Marquee is only visible when Quorvane is in Full "
-                         "Screen Mode)"),
-          this, admin::TwipsRect(1740, 2385, 5610, 195), false);
+    Label3 = label(QStringLiteral("(If checked, the Marquee is only visible when Quorvane is in "
+                                  "Full Screen Mode)"),
+                   this, admin::TwipsRect(1740, 2385, 5610, 195), false);
 
-    auto* sampleTitle = new QLabel(QStringLiteral("Sample:"), this);
-    QFont titleFont = sampleTitle->font();
+    Label1 = new QLabel(QStringLiteral("Sample:"), this);
+    QFont titleFont = Label1->font();
     titleFont.setBold(true);
     titleFont.setUnderline(true);
     titleFont.setPointSizeF(9.75);
-    sampleTitle->setFont(titleFont);
-    sampleTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sampleTitle->setGeometry(
-        admin::CaptionRoom(sampleTitle, admin::TwipsRect(180, 2820, 1200, 255), Qt::AlignRight));
+    Label1->setFont(titleFont);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setGeometry(
+        admin::CaptionRoom(Label1, admin::TwipsRect(180, 2820, 1200, 255), Qt::AlignRight));
 
     fmeMarqueeSample = new QFrame(this);
     fmeMarqueeSample->setObjectName(QStringLiteral("fmeMarqueeSample"));
@@ -153,15 +156,14 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
     ctlColorPicker->setObjectName(QStringLiteral("ctlColorPicker"));
     ctlColorPicker->setVisible(false);
 
-    connect(txtMarqueeText, &QLineEdit::textChanged, this, [this] { UpdateMarqueeSample(); });
-    admin::SelectAllOnFocus(txtMarqueeText);
-    admin::SelectAllOnFocus(txtMarqueeFontSize, [this] { txtMarqueeFontSize_LostFocus(); });
-    QVKeyPressFilter::Install(txtMarqueeFontSize, [](qint16& KeyAscii) {
-        // Enter belongs to the window's default button.
-        if (KeyAscii == keyascii::Enter)
-            return;
-        KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
-    });
+    connect(txtMarqueeText, &QLineEdit::textChanged, this,
+            &frmQVMarqueeSettings::txtMarqueeText_Change);
+    admin::OnFocusChange(txtMarqueeText, [this] { txtMarqueeText_GotFocus(); }, {});
+    admin::OnFocusChange(
+        txtMarqueeFontSize, [this] { txtMarqueeFontSize_GotFocus(); },
+        [this] { txtMarqueeFontSize_LostFocus(); });
+    QVKeyPressFilter::Install(txtMarqueeFontSize,
+                              [this](qint16& KeyAscii) { txtMarqueeFontSize_KeyPress(KeyAscii); });
     connect(txtMarqueeFontSize, &QLineEdit::textChanged, this,
             [this] { txtMarqueeFontSize_Change(); });
     connect(cmdFontColorSelection, &QPushButton::clicked, this,
@@ -238,6 +240,30 @@ void frmQVMarqueeSettings::EnableScrollControls(bool blnEnable)
         tmrMarqueeScroll->start();
     else
         tmrMarqueeScroll->stop();
+}
+
+void frmQVMarqueeSettings::txtMarqueeText_Change()
+{
+    UpdateMarqueeSample();
+}
+
+// The box has the focus already; the selection comes once the click that gave it is done.
+void frmQVMarqueeSettings::txtMarqueeText_GotFocus()
+{
+    QVMain::Functions().SelectAllText(txtMarqueeText, true);
+}
+
+void frmQVMarqueeSettings::txtMarqueeFontSize_GotFocus()
+{
+    QVMain::Functions().SelectAllText(txtMarqueeFontSize, true);
+}
+
+void frmQVMarqueeSettings::txtMarqueeFontSize_KeyPress(qint16& KeyAscii)
+{
+    // Enter belongs to the window's default button.
+    if (KeyAscii == keyascii::Enter)
+        return;
+    KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, false, false);
 }
 
 void frmQVMarqueeSettings::txtMarqueeFontSize_Change()

@@ -28,6 +28,10 @@ public:
     void UpdateMarqueeSample();
     void EnableScrollControls(bool blnEnable);
 
+    void txtMarqueeText_Change();
+    void txtMarqueeText_GotFocus();
+    void txtMarqueeFontSize_GotFocus();
+    void txtMarqueeFontSize_KeyPress(qint16& KeyAscii);
     void txtMarqueeFontSize_Change();
     void txtMarqueeFontSize_LostFocus();
     void cmdFontColorSelection_Click();
@@ -39,8 +43,12 @@ public:
     void cmdSave_Click();
     void cmdCancel_Click();
 
+    QLabel* lblMarqueeText = nullptr;
     QLineEdit* txtMarqueeText = nullptr;
+    QLabel* lblMarqueeFontSize = nullptr;
     QLineEdit* txtMarqueeFontSize = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* lblMarqueeFontColorCode = nullptr;
     QVColorBox* txtMarqueeFontColorBG = nullptr;
     QPushButton* cmdFontColorSelection = nullptr;
     QVColorPicker* ctlColorPicker = nullptr;
@@ -50,6 +58,8 @@ public:
     QScrollBar* scrMarqueeScrollRate = nullptr;
     QLabel* lblMarqueeScrollRateFast = nullptr;
     QCheckBox* chkMarqueeFullScreenOnly = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label1 = nullptr;
     QFrame* fmeMarqueeSample = nullptr;
     QLabel* lblMarqueeSample = nullptr;
     QTimer* tmrMarqueeScroll = nullptr;

@@ -116,7 +116,7 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
                                    admin::TwipsRect(3795, 3690, 1200, 375));
     new QVCancelRole(this, cmdClose);
 
-    mnuHours = new ctDropMenu(this);
+    ctDropMenu = new ::ctDropMenu(this);
     lblOrganizationOperationHourSys = new QLabel(QStringLiteral("0"), this);
     lblOrganizationOperationHourSys->setObjectName(
         QStringLiteral("lblOrganizationOperationHourSys"));
@@ -125,14 +125,9 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     connect(ctHours, &ctList::FirstDraw, this, [this] { ctHours_FirstDraw(); });
     connect(ctHours, &ctList::RowChange, this, [this](int row) { ctHours_RowSelect(row); });
     connect(ctHours, &ctList::RowMenu, this, [this](int row) { ctHours_RowMenu(row); });
-    connect(mnuHours, &ctDropMenu::ItemClick, this,
+    connect(ctDropMenu, &::ctDropMenu::ItemClick, this,
             [this](qint16 entry) { ctDropMenu_ItemClick(entry); });
-    QVKeyPressFilter::Install(cboDay, [this](qint16& KeyAscii) {
-        // Enter belongs to the window's default button.
-        if (KeyAscii == keyascii::Enter)
-            return;
-        KeyAscii = QVMain::Functions().AutoFind(cboDay, KeyAscii, true);
-    });
+    QVKeyPressFilter::Install(cboDay, [this](qint16& KeyAscii) { cboDay_KeyPress(KeyAscii); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
 
@@ -196,17 +191,25 @@ void frmQVOrganizationOperationHours::ctHours_RowMenu(int row)
 {
     ctHours->SetSelectedRow(row);
     ctHours_RowSelect(row);
-    mnuHours->Clear();
+    ctDropMenu->Clear();
     const QStringList items = {QStringLiteral("Add"), QStringLiteral("Edit"),
                                QStringLiteral("Delete")};
     for (int i = 0; i < items.size(); ++i)
-        mnuHours->SetPicture(mnuHours->AddEntry(items[i]), i + 1);
-    mnuHours->SetShowPictures(true);
+        ctDropMenu->SetPicture(ctDropMenu->AddEntry(items[i]), i + 1);
+    ctDropMenu->SetShowPictures(true);
     if (row < 0) {
-        mnuHours->SetEnabled(EditEntry, false);
-        mnuHours->SetEnabled(DeleteEntry, false);
+        ctDropMenu->SetEnabled(EditEntry, false);
+        ctDropMenu->SetEnabled(DeleteEntry, false);
     }
-    mnuHours->PopUp(QCursor::pos());
+    ctDropMenu->PopUp(QCursor::pos());
+}
+
+void frmQVOrganizationOperationHours::cboDay_KeyPress(qint16& KeyAscii)
+{
+    // Enter belongs to the window's default button.
+    if (KeyAscii == keyascii::Enter)
+        return;
+    KeyAscii = QVMain::Functions().AutoFind(cboDay, KeyAscii, true);
 }
 
 void frmQVOrganizationOperationHours::ctDropMenu_ItemClick(qint16 entry)
@@ -219,21 +222,21 @@ void frmQVOrganizationOperationHours::ctDropMenu_ItemClick(qint16 entry)
         startTime->setTime(kDayStart);
         endTime->setTime(kDayEnd);
         lblOrganizationOperationHourSys->setText(QStringLiteral("0"));
-        m_saveMode = QStringLiteral("1");
+        ctHours->Tag = QStringLiteral("1");
         EnableHoursEditing(true);
         break;
     case EditEntry:
         if (row < 0)
             return;
         lblOrganizationOperationHourSys->setText(QString::number(ctHours->RowNumber(row)));
-        m_saveMode = QStringLiteral("2");
+        ctHours->Tag = QStringLiteral("2");
         EnableHoursEditing(true);
         break;
     case DeleteEntry:
         if (row < 0)
             return;
         lblOrganizationOperationHourSys->setText(QString::number(ctHours->RowNumber(row)));
-        m_saveMode = QStringLiteral("3");
+        ctHours->Tag = QStringLiteral("3");
         ctHours->setEnabled(false);
         SaveOperationHours();
         ctHours->setEnabled(cmdClose->text() == QLatin1String("&Close"));
@@ -290,10 +293,11 @@ void frmQVOrganizationOperationHours::SaveOperationHours()
     RunWithErrorFrame(QStringLiteral("frmQVOrganizationOperationHours:SaveOperationHours"), [&] {
         const QVDataAccess& data = QVMain::DataAccess();
         const QString separator = QStringLiteral(", ");
-        g_strSQL = QStringLiteral("EXEC qv_InsertUpdateOrganizationOperationHours ") + m_saveMode +
-                   separator + QString::number(lblOrganizationOperationHourSys->text().toInt()) +
-                   separator + QString::number(QVMain::ActiveOrganization().OrganizationSys) +
-                   separator + QString::number(cboDay->currentData().toInt()) + separator +
+        g_strSQL = QStringLiteral("EXEC qv_InsertUpdateOrganizationOperationHours ") +
+                   ctHours->Tag + separator +
+                   QString::number(lblOrganizationOperationHourSys->text().toInt()) + separator +
+                   QString::number(QVMain::ActiveOrganization().OrganizationSys) + separator +
+                   QString::number(cboDay->currentData().toInt()) + separator +
                    data.DBInDate(startTime->time().toString(QStringLiteral("HH:mm")), false, false,
                                  true, true) +
                    separator +

@@ -30,9 +30,11 @@ public:
     void ctHours_RowSelect(int row);
     void ctHours_RowMenu(int row);
     void ctDropMenu_ItemClick(qint16 entry);
+    void cboDay_KeyPress(qint16& KeyAscii);
     void cmdSave_Click();
     void cmdClose_Click();
 
+    // Its Tag holds the pending save: "1" add, "2" edit, "3" delete.
     ctList* ctHours = nullptr;
     QLabel* lblDay = nullptr;
     QComboBox* cboDay = nullptr;
@@ -42,15 +44,12 @@ public:
     QTimeEdit* endTime = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdClose = nullptr;
-    ctDropMenu* mnuHours = nullptr;
+    // The list's right-click menu.
+    ::ctDropMenu* ctDropMenu = nullptr;
     // The key of the row being saved: "0" for a new row.
     QLabel* lblOrganizationOperationHourSys = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-
-private:
-    // The pending save: "1" add, "2" edit, "3" delete.
-    QString m_saveMode;
 };

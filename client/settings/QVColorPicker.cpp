@@ -10,6 +10,7 @@
 #include "modQVErrorManagement.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace
@@ -46,12 +47,14 @@ QVColorPicker::QVColorPicker(QWidget* parent) : QWidget(parent)
 void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
 {
     if (index >= lblColor.size()) {
-        auto* swatch = new QPushButton(this);
-        swatch->setAutoDefault(false);
-        swatch->setFlat(true);
+        auto* swatch = new QLabel(this);
+        swatch->setObjectName(QStringLiteral("lblColor"));
+        swatch->setFrameShape(QFrame::Box);
+        swatch->setLineWidth(1);
+        swatch->setAlignment(Qt::AlignCenter);
+        swatch->setAutoFillBackground(true);
         swatch->setCursor(Qt::PointingHandCursor);
-        connect(swatch, &QPushButton::clicked, this,
-                [this, index] { emit SelectionColor(m_colors.value(index)); });
+        swatch->installEventFilter(this);
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -62,10 +65,12 @@ void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
     const int left = kOrigin + (index % kColumns) * kColumnStep;
     const int top = kOrigin + (index / kColumns) * kRowStep;
     m_colors[index] = color;
-    QPushButton* swatch = lblColor[index];
+    QLabel* swatch = lblColor[index];
     swatch->setToolTip(name);
-    swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
-                              .arg(ColorFromValue(color).name()));
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, ColorFromValue(color));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    swatch->setPalette(palette);
     swatch->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(kSwatchWidth),
                         TwipsToPixels(kSwatchHeight));
     QLabel* label = lblColorName[index];
@@ -74,6 +79,20 @@ void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
                        TwipsToPixels(kSwatchWidth), TwipsToPixels(kNameHeight));
     swatch->show();
     label->show();
+}
+
+// A click on a swatch, released over it, picks its colour.
+bool QVColorPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* swatch = qobject_cast<QLabel*>(watched);
+    const qsizetype index = swatch ? lblColor.indexOf(swatch) : -1;
+    if (index >= 0 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            swatch->rect().contains(mouse->position().toPoint()))
+            emit SelectionColor(m_colors.value(index));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QVColorPicker::LoadColorPicker(qint32 lngOrganizationSys)

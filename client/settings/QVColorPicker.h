@@ -22,11 +22,15 @@ signals:
     void SelectionCancel();
     void SelectionColor(qint32 lngColorSys);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowColor(int index, qint32 color, const QString& name);
 
     QPushButton* cmdCancel = nullptr;
-    QList<QPushButton*> lblColor;
+    // The swatches: a single border around the colour.
+    QList<QLabel*> lblColor;
     QList<QLabel*> lblColorName;
     QList<qint32> m_colors;
 };

@@ -53,9 +53,9 @@ class tst_E2EOrgAdmin : public QObject
     static void pickFirstColour(frmQVAdmin& f)
     {
         f.cmdStatusColor->click();
-        for (QPushButton* swatch : f.ctlColorPicker->findChildren<QPushButton*>()) {
-            if (swatch->objectName() != QLatin1String("cmdCancel") && !swatch->isHidden()) {
-                swatch->click();
+        for (QLabel* swatch : f.ctlColorPicker->findChildren<QLabel*>(QStringLiteral("lblColor"))) {
+            if (!swatch->isHidden()) {
+                QTest::mouseClick(swatch, Qt::LeftButton);
                 return;
             }
         }

@@ -22,6 +22,7 @@
 #include "modQVMainLists.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -436,11 +437,9 @@ private slots:
         f.cmdStatusColor->click();
         QVERIFY(f.ctlColorPicker->isVisible());
         QCOMPARE(gateway.Statements(), QStringList{"EXEC sp_GetColorList 12"});
-        QList<QPushButton*> swatches;
-        for (QPushButton* button : f.ctlColorPicker->findChildren<QPushButton*>())
-            if (button->objectName() != QLatin1String("cmdCancel"))
-                swatches << button;
-        swatches[0]->click();
+        const QList<QLabel*> swatches =
+            f.ctlColorPicker->findChildren<QLabel*>(QStringLiteral("lblColor"));
+        QTest::mouseClick(swatches[0], Qt::LeftButton);
         QVERIFY(!f.ctlColorPicker->isVisible());
         QCOMPARE(f.txtStatusColor->BackColor(), 0x800000);
         gateway.ClearRequests();

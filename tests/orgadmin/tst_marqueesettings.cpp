@@ -137,9 +137,8 @@ private slots:
         QCOMPARE(f.txtMarqueeFontColorBG->BackColor(), 255);
 
         f.cmdFontColorSelection->click();
-        for (QPushButton* swatch : f.ctlColorPicker->findChildren<QPushButton*>())
-            if (swatch->objectName() != QLatin1String("cmdCancel"))
-                swatch->click();
+        for (QLabel* swatch : f.ctlColorPicker->findChildren<QLabel*>(QStringLiteral("lblColor")))
+            QTest::mouseClick(swatch, Qt::LeftButton);
         QVERIFY(!f.ctlColorPicker->isVisible());
         QCOMPARE(f.txtMarqueeFontColorBG->BackColor(), 0x800000);
         QCOMPARE(f.lblMarqueeSample->palette().color(QPalette::WindowText), QColor(0, 0, 128));
@@ -286,6 +285,20 @@ private slots:
         QCOMPARE(fx.boxes.size(), 1);
         SettingsFixture::ProcessDeferredDeletes();
         QVERIFY(!frmQVMarqueeSettings::IsLoaded());
+    }
+
+    // A click into either box selects its whole text, once the click is done.
+    void boxesSelectTheirTextOnFocus()
+    {
+        frmQVMarqueeSettings& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        f.txtMarqueeText->setText(QStringLiteral("Welcome"));
+        for (QLineEdit* box : {f.txtMarqueeFontSize, f.txtMarqueeText}) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            QVERIFY(box->hasFocus());
+            QTRY_COMPARE(box->selectedText(), box->text());
+        }
     }
 
     // Esc in the size box still reaches the window's Cancel.

@@ -138,19 +138,19 @@ private slots:
         frmQVOrganizationOperationHours& f = openWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.ctHours_RowMenu(-1);
-        QCOMPARE(f.mnuHours->Count(), 3);
-        QCOMPARE(f.mnuHours->Text(1), QStringLiteral("Add"));
-        QCOMPARE(f.mnuHours->Picture(3), 3);
-        QVERIFY(f.mnuHours->Enabled(1));
-        QVERIFY(!f.mnuHours->Enabled(2));
-        QVERIFY(!f.mnuHours->Enabled(3));
+        QCOMPARE(f.ctDropMenu->Count(), 3);
+        QCOMPARE(f.ctDropMenu->Text(1), QStringLiteral("Add"));
+        QCOMPARE(f.ctDropMenu->Picture(3), 3);
+        QVERIFY(f.ctDropMenu->Enabled(1));
+        QVERIFY(!f.ctDropMenu->Enabled(2));
+        QVERIFY(!f.ctDropMenu->Enabled(3));
         QCOMPARE(f.ctHours->SelectedRow(), -1);
-        f.mnuHours->Menu()->close();
+        f.ctDropMenu->Menu()->close();
         f.ctHours_RowMenu(1);
-        QVERIFY(f.mnuHours->Enabled(2) && f.mnuHours->Enabled(3));
+        QVERIFY(f.ctDropMenu->Enabled(2) && f.ctDropMenu->Enabled(3));
         QCOMPARE(f.ctHours->SelectedRow(), 1);
         QCOMPARE(f.cboDay->currentText(), QStringLiteral("Tuesday"));
-        f.mnuHours->Menu()->close();
+        f.ctDropMenu->Menu()->close();
     }
 
     void savesSendOneStatement_data()

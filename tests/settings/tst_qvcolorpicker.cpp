@@ -36,20 +36,22 @@ class tst_QVColorPicker : public QObject
     }
 
     // The swatches on show, in the order of the list.
-    QList<QPushButton*> swatches(QVColorPicker& picker) const
+    static QList<QLabel*> swatches(QVColorPicker& picker)
     {
-        QList<QPushButton*> buttons;
-        for (QPushButton* button : picker.findChildren<QPushButton*>())
-            if (button->objectName() != QLatin1String("cmdCancel") && !button->isHidden())
-                buttons << button;
-        return buttons;
+        QList<QLabel*> swatches;
+        for (QLabel* label : picker.findChildren<QLabel*>(QStringLiteral("lblColor")))
+            if (!label->isHidden())
+                swatches << label;
+        return swatches;
     }
+
+    static void click(QWidget* swatch) { QTest::mouseClick(swatch, Qt::LeftButton); }
 
     QList<QLabel*> names(QVColorPicker& picker) const
     {
         QList<QLabel*> labels;
         for (QLabel* label : picker.findChildren<QLabel*>())
-            if (!label->isHidden())
+            if (!label->isHidden() && label->objectName() != QLatin1String("lblColor"))
                 labels << label;
         return labels;
     }
@@ -80,7 +82,7 @@ private slots:
         QSignalSpy cancelled(&picker, &QVColorPicker::SelectionCancel);
         picker.LoadColorPicker(7);
         QCOMPARE(gateway.Statements(), QStringList{"EXEC sp_GetColorList 7"});
-        const QList<QPushButton*> buttons = swatches(picker);
+        const QList<QLabel*> buttons = swatches(picker);
         QCOMPARE(buttons.size(), 7);
         QCOMPARE(buttons[1]->pos(), QPoint(TwipsToPixels(135 + 960), TwipsToPixels(135)));
         QCOMPARE(buttons[5]->pos(), QPoint(TwipsToPixels(135), TwipsToPixels(135 + 1080)));
@@ -88,8 +90,8 @@ private slots:
         auto* cancel = picker.findChild<QPushButton*>("cmdCancel");
         QVERIFY(cancel->y() > buttons[5]->geometry().bottom());
 
-        buttons[0]->click();
-        buttons[2]->click();
+        click(buttons[0]);
+        click(buttons[2]);
         QCOMPARE(picked.size(), 2);
         QCOMPARE(picked[0][0].toInt(), 255);
         QCOMPARE(picked[1][0].toInt(), 255 << 16);
@@ -128,7 +130,7 @@ private slots:
         picker.resize(TwipsToPixels(5000), picker.height());
         gateway.AnswerWith(colourList(colours));
         picker.LoadColorPicker(7);
-        const QList<QPushButton*> buttons = swatches(picker);
+        const QList<QLabel*> buttons = swatches(picker);
         QCOMPARE(buttons.size(), colours);
         QCOMPARE(buttons.last()->geometry(), twips(lastLeft, lastTop, 825, 510));
         QCOMPARE(names(picker).last()->geometry(), twips(lastLeft, lastTop + 540, 825, 375));
@@ -138,8 +140,14 @@ private slots:
         QCOMPARE(cancel->text(), QStringLiteral("&Cancel"));
         QCOMPARE(picker.height(), TwipsToPixels(height));
         QCOMPARE(picker.width(), TwipsToPixels(5000));
-        if (colours == 11)
+        if (colours == 11) {
             SaveScreen(picker, QStringLiteral("QVColorPicker"));
+            // A white swatch shows its single border around the colour.
+            const QImage white = buttons[6]->grab().toImage();
+            QCOMPARE(white.pixelColor(white.width() / 2, white.height() / 2), QColor(Qt::white));
+            QVERIFY(white.pixelColor(0, white.height() / 2).lightness() < 128);
+            QCOMPARE(white.pixelColor(1, white.height() / 2), QColor(Qt::white));
+        }
     }
 
     // An empty list leaves Cancel alone; a NULL or short code is white, a navy code is navy.
@@ -164,10 +172,10 @@ private slots:
         gateway.AnswerWith(odd);
         picker.LoadColorPicker(7);
         QSignalSpy picked(&picker, &QVColorPicker::SelectionColor);
-        const QList<QPushButton*> buttons = swatches(picker);
+        const QList<QLabel*> buttons = swatches(picker);
         QCOMPARE(buttons.size(), 3);
-        for (QPushButton* button : buttons)
-            button->click();
+        for (QLabel* button : buttons)
+            click(button);
         QCOMPARE(picked.size(), 3);
         QCOMPARE(picked[0][0].toInt(), 0xFFFFFF);
         QCOMPARE(picked[1][0].toInt(), 0xFFFFFF);
@@ -196,7 +204,7 @@ private slots:
         QCOMPARE(f.ctlColorPicker->width(), TwipsToPixels(5000));
         QCOMPARE(gateway.Statements(), QStringList{"EXEC sp_GetColorList 7"});
         QCOMPARE(swatches(*f.ctlColorPicker).size(), 7);
-        swatches(*f.ctlColorPicker)[1]->click();
+        click(swatches(*f.ctlColorPicker)[1]);
         QVERIFY(f.ctlColorPicker->isHidden());
         QCOMPARE(f.findChild<QVColorBox*>(box)->BackColor(), 255 << 8);
         const QString other =
