@@ -170,6 +170,10 @@ bool frmQVStatus::ChangeStatus(int index)
     }
     if (refused.isEmpty())
         return true;
+    // The served ones show their new status at once, whatever the user does next with the
+    // refused ones.
+    if (!served.isEmpty())
+        QVBoardRequests::Current().ReloadGrid(false);
     // The dialog stays open for the refused ones only: OK again must not write the others'
     // status a second time.
     QStringList stored;

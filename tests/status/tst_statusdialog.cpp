@@ -1,3 +1,4 @@
+#include "QVBoardRequests.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVLocation.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyleOptionSpinBox>
 #include <QtTest>
 
@@ -69,6 +71,7 @@ private slots:
     void severalContactsOneCallEach();
     void commentHoldsWhatIsKept();
     void refusedChangeKeepsTheDialogOpen();
+    void partlyRefusedReloadsTheBoard();
     void defaultReturnTimeShowsItsSeconds();
     void textsFitTheirControls_data();
     void textsFitTheirControls();
@@ -574,6 +577,53 @@ void tst_StatusDialog::severalContactsOneCallEach()
     QTRY_VERIFY(!dialog);
     QVERIFY(!frmQVStatus::blnMultipleSend);
     QVERIFY(!frmQVStatus::colContactsSelected);
+}
+
+// One contact of two refused: the board reloads at once for the one served, and Cancel then
+// leaves it so; OK again sends for the refused one only.
+void tst_StatusDialog::partlyRefusedReloadsTheBoard()
+{
+    struct Board : QVBoardRequests {
+        void ReloadGrid(bool) override { ++reloads; }
+        int reloads = 0;
+    } board;
+    QVBoardRequests::Install(&board);
+    const auto uninstall = qScopeGuard([] { QVBoardRequests::Install(nullptr); });
+    m_fixture.AnswerBy([](const QString& statement) {
+        return statement.contains(QLatin1String("@ContactSys = 901")) ? StatusFixture::Refused()
+                                                                      : StatusFixture::Stored();
+    });
+    frmQVStatus::colContactsSelected = std::make_unique<QVCollection<QVContact>>();
+    for (const qint32 sys : {902, 901}) {
+        auto contact = std::make_shared<QVContact>();
+        contact->ContactSys = sys;
+        frmQVStatus::colContactsSelected->Add(contact, contact->Key());
+    }
+    frmQVStatus::blnMultipleSend = true;
+    QPointer<frmQVStatus> dialog = &Open(StatusFixture::Lunch, QStringLiteral("not offered"));
+    Option(*dialog, QStringLiteral("Lunch"))->click();
+    dialog->txtComment->setPlainText(QStringLiteral("away"));
+    dialog->cmdOK->click();
+    QCOMPARE(m_fixture.Statements().size(), 2);
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(board.reloads, 1);
+    QVERIFY(dialog);
+    QCOMPARE(frmQVStatus::colContactsSelected->Count(), 1);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(board.reloads, 1);
+
+    // Nobody served: nothing to show anew.
+    m_fixture.AnswerBy([](const QString&) { return StatusFixture::Refused(); });
+    m_fixture.boxes.clear();
+    dialog = &Open(StatusFixture::Out);
+    Option(*dialog, QStringLiteral("Lunch"))->click();
+    dialog->txtComment->setPlainText(QStringLiteral("x"));
+    dialog->cmdOK->click();
+    QCOMPARE(m_fixture.boxes.size(), 1);
+    QCOMPARE(board.reloads, 1);
+    dialog->cmdCancel->click();
+    QTRY_VERIFY(!dialog);
 }
 
 // The box takes at most 200 characters; a comment that its location and customer make longer
