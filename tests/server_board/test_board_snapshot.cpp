@@ -509,6 +509,15 @@ private slots:
             QCOMPARE(kept, 0);
         QCOMPARE(b.Sent(*loner), b.encryption.EncryptSQLBytes(text));
         b.CompareAll(QTest::currentDataTag());
+        if (QTest::currentTestFailed())
+            return;
+        // Made again after rows changed: another's row, then the loner's own.
+        b.Write(b.f.lead, QStringLiteral("@Comment = 'Later'"));
+        b.CompareAll("after a status write");
+        if (QTest::currentTestFailed())
+            return;
+        b.Write(b.f.loner, QStringLiteral("@Comment = 'Mine'"));
+        b.CompareAll("after the loner's own status write");
     }
 
     // With no room for kept answers, every answer is written and enciphered as it is sent.
