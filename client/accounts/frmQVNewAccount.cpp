@@ -109,6 +109,8 @@ void frmQVNewAccount::Form_Load()
         QVMain::Functions().cboFindAndSelectItemData(cboAccountRep,
                                                      QVMain::ActiveContact().ContactSys);
         SetOldAccount(false);
+        // The box is emptied and disabled whether or not the tick changed.
+        chkOldAccount_Click();
         chkOldAccount->setEnabled(true);
         rozAccountTabs->SetTabEnabled(1, false);
         rozAccountTabs->SetTabEnabled(2, false);

@@ -571,6 +571,33 @@ private slots:
         }
     }
 
+    // A new account in vendor mode: "Update Only" cleared and enabled, the organisation number
+    // box empty and disabled until it is ticked; cleared again, the box is emptied.
+    void aNewAccountsNumberBoxWaitsForUpdateOnly()
+    {
+        fx.Reset(true);
+        QStringList seen;
+        WhenShown<frmQVNewAccount>([&seen](frmQVNewAccount& editor) {
+            const auto state = [&] {
+                seen << QStringLiteral("%1 %2 %3 '%4'")
+                            .arg(editor.chkOldAccount->isChecked() ? "ticked" : "clear")
+                            .arg(editor.chkOldAccount->isEnabled() ? "enabled" : "disabled")
+                            .arg(editor.txtOrganizationSys->isEnabled() ? "box on" : "box off")
+                            .arg(editor.txtOrganizationSys->text());
+            };
+            state();
+            editor.chkOldAccount->click();
+            state();
+            editor.txtOrganizationSys->setText(QStringLiteral("42"));
+            editor.chkOldAccount->click();
+            state();
+            editor.close();
+        });
+        frmQVNewAccount::ShowModal();
+        QCOMPARE(seen, (QStringList{"clear enabled box off ''", "ticked enabled box on ''",
+                                    "clear enabled box off ''"}));
+    }
+
     void dateCreatedInTheRegionalShortDate_data()
     {
         QTest::addColumn<QString>("locale");
