@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QScreen>
 #include <QTimer>
 
@@ -35,7 +36,10 @@ frmQVCountdown::frmQVCountdown()
     setWindowTitle(QStringLiteral("Countdown"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(TwipsToPixels(2760), TwipsToPixels(675));
-    setStyleSheet(QStringLiteral("background: white"));
+    // White, the colour the transparency keys out, in the palette the label shares.
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
 
     lblCountdown = new QLabel(this);
     lblCountdown->setObjectName(QStringLiteral("lblCountdown"));
@@ -62,7 +66,6 @@ void frmQVCountdown::Form_Load()
              area.bottom() + 1 - height() - TwipsToPixels(25));
     }
 
-    // The window's white reaches the label through its style sheet.
     lblCountdown->clear();
     QFont font(QStringLiteral("Arial"), 30);
     font.setBold(true);
@@ -100,9 +103,10 @@ void frmQVCountdown::tmrCountdown_Timer()
 
 void frmQVCountdown::ShowCounterValue(qint32 lngCountdown)
 {
-    lblCountdown->setStyleSheet(NearlyOver(lngTotalSeconds, lngCountdown)
-                                    ? QStringLiteral("color: red")
-                                    : QStringLiteral("color: black"));
+    QPalette colours = lblCountdown->palette();
+    colours.setColor(QPalette::WindowText,
+                     NearlyOver(lngTotalSeconds, lngCountdown) ? Qt::red : Qt::black);
+    lblCountdown->setPalette(colours);
     lblCountdown->setText(QVMain::Functions().CalculateCounterValue(lngCountdown));
 }
 

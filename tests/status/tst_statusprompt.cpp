@@ -259,7 +259,18 @@ void tst_StatusPrompt::countdownColours()
     frmQVCountdown& countdown = frmQVCountdown::Form();
     countdown.LoadForm(QStringLiteral("4"), returning.toString(format), updated.toString(format));
     QCOMPARE(countdown.lblCountdown->text(), text);
-    QCOMPARE(countdown.lblCountdown->styleSheet().contains(QLatin1String("red")), red);
+    QCOMPARE(countdown.lblCountdown->palette().color(QPalette::WindowText),
+             red ? QColor(Qt::red) : QColor(Qt::black));
+    // Only the digits are painted: around them the desktop shows through.
+    const QImage painted = countdown.grab().toImage();
+    int opaque = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            opaque += painted.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+    QCOMPARE(painted.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(painted.pixelColor(painted.width() - 1, painted.height() / 2).alpha(), 0);
+    QVERIFY2(opaque > 20 && opaque < painted.width() * painted.height() / 4,
+             qPrintable(QString::number(opaque)));
     QCOMPARE(countdown.tmrFlash->isActive(), blinking);
     if (blinking) {
         // A blink hides the text in the flash timer's Tag and the next one brings it back.
