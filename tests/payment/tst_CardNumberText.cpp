@@ -82,6 +82,22 @@ void CardNumberTextTest::findsCardNumbersInText_data()
     row("order number, Luhn-valid digits", "Order 302-4587193-1461947", false);
     row("invoice number", "INV-2024-000123", false);
     row("purchase order and item", "PO 4500012345/10", false);
+    // IBANs of their country's registered length that pass the mod-97 check are kept, spaced in
+    // fours or not, some of whose groups of four pass the Luhn check; a card number beside one,
+    // or a token of another length, is not.
+    row("IBAN in fours, Luhn-valid groups", "DE44 5001 0517 5407 3249 31", false);
+    row("IBAN unbroken", "DE44500105175407324931", false);
+    row("IBAN in a sentence", "Pay to IBAN DE44 5001 0517 5407 3249 31, thanks", false);
+    row("IBAN with letters", "GB29 NWBK 6016 1331 9268 19", false);
+    row("IBAN in a phone field", "DE44 5001 0517 5407 3249 31", false, true);
+    row("IBAN after a card number", "4111 1111 1111 1111 DE44 5001 0517 5407 3249 31", true);
+    row("IBAN before a card number", "DE44500105175407324931 4111 1111 1111 1111", true);
+    row("IBAN check fails", "DE45 5001 0517 5407 3249 31", true);
+    row("IBAN a digit longer", "DE44 5001 0517 5407 3249 31 7", true);
+    row("IBAN of another country's length", "AT44 5001 0517 5407 3249 31", true);
+    row("IBAN of an unregistered code", "ZZ44 5001 0517 5407 3249 31", true);
+    row("IBAN in small letters", "de44 5001 0517 5407 3249 31", true);
+    row("IBAN glued to a word", "xDE44 5001 0517 5407 3249 31", true);
     // A phone number field takes only blanks and dashes between groups.
     row("phone field, blanks", "4111 1111 1111 1111", true, true);
     row("phone field, no-break blanks", "4111\u00a01111\u00a01111\u00a01111", true, true);

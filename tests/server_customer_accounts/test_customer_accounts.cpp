@@ -404,6 +404,7 @@ void CustomerAccountsTest::accountFreeTextHoldsNoCardNumber()
         {"AccountMessage", nullptr, "Ref 4111111111111112 of 30.01.2025 08:10:00"},
         {"AccountMessage", nullptr, "Call 555-123-4567 ext 89"},
         {"ContactPhone", "'555-0101'", "+49 89 1234 5678 11"},
+        {"AccountMessage", nullptr, "Pays from DE44 5001 0517 5407 3249 31"},
         {"OrganizationAddress", "'1 Pier'", "PO 4500012345/10"},
         // A phone number's dots are its own spelling there.
         {"ContactPhone", "'555-0101'", "4111.1111.1111.1111"},
