@@ -238,7 +238,9 @@ void frmQVView::PrintGrid(QPrinter& printer)
         QStringLiteral("/cQuorvane - Current ") + view + QStringLiteral(" View/n/n/cPrinted on ") +
         QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
         QStringLiteral("/n");
-    printer.setDocName(QStringLiteral("Quorvane ") + view + QStringLiteral(" View"));
-    printer.setColorMode(QPrinter::Color);
-    gridStatus->Print(printer, header, 750);
+    SpreadGrid::PrintOptions options;
+    options.jobName = QStringLiteral("Quorvane ") + view + QStringLiteral(" View");
+    options.header = header;
+    options.marginTwips = 750;
+    gridStatus->Print(printer, options);
 }

@@ -43,6 +43,37 @@ QFont ScreenFont(QFont font, int dpi)
     return font;
 }
 
+// The page layout, job name and colour of one job: the printer gets them for the job and has
+// its own back once the job is done, so the program's next print is as the user left it.
+class JobSettings
+{
+public:
+    JobSettings(QPrinter& printer, const SpreadGrid::PrintOptions& options)
+        : m_printer(printer), m_layout(printer.pageLayout()), m_docName(printer.docName()),
+          m_colour(printer.colorMode())
+    {
+        const qreal inches = options.marginTwips / 1440.0;
+        printer.setPageMargins(QMarginsF(inches, inches, inches, inches), QPageLayout::Inch);
+        if (!options.jobName.isEmpty())
+            printer.setDocName(options.jobName);
+        printer.setColorMode(options.colour ? QPrinter::Color : QPrinter::GrayScale);
+    }
+    ~JobSettings()
+    {
+        m_printer.setPageLayout(m_layout);
+        m_printer.setDocName(m_docName);
+        m_printer.setColorMode(m_colour);
+    }
+    JobSettings(const JobSettings&) = delete;
+    JobSettings& operator=(const JobSettings&) = delete;
+
+private:
+    QPrinter& m_printer;
+    const QPageLayout m_layout;
+    const QString m_docName;
+    const QPrinter::ColorMode m_colour;
+};
+
 } // namespace
 
 bool SpreadGrid::Print(QPrinter& printer, const QString& header, int marginTwips)
@@ -57,12 +88,7 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
 {
     if (m_batch)
         Settle();
-    const qreal inches = options.marginTwips / 1440.0;
-    printer.setPageMargins(QMarginsF(inches, inches, inches, inches), QPageLayout::Inch);
-    if (!options.jobName.isEmpty())
-        printer.setDocName(options.jobName);
-    if (!options.colour)
-        printer.setColorMode(QPrinter::GrayScale);
+    const JobSettings job(printer, options); // ends after the painter
     QPainter painter;
     if (!desktop::BeginPrint(painter, printer))
         return false;

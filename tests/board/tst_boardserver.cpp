@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "PdfPages.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -337,7 +338,9 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         board.PrintGrid(printer);
-        QCOMPARE(printer.docName(), QStringLiteral("Quorvane Standard Status View"));
+        if (pdfpages::ToolsInstalled())
+            QCOMPARE(pdfpages::Title(file), QStringLiteral("Quorvane Standard Status View"));
+        QCOMPARE(printer.docName(), QString());
         QFile pdf(file);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");

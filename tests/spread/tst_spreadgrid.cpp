@@ -444,6 +444,7 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString file = dir.filePath(QStringLiteral("grid.pdf"));
         printer.setOutputFileName(file);
+        const QPageLayout before = printer.pageLayout();
         QVERIFY(grid.Print(printer, QStringLiteral("/cBoard/n/n/cPrinted today/n"), 750));
         QFile pdf(file);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -452,7 +453,8 @@ private slots:
         QVERIFY(content.count("/Type /Page\n") + content.count("/Type /Page ") +
                     content.count("/Type /Page>") >=
                 2);
-        QCOMPARE(printer.pageLayout().margins(QPageLayout::Inch).left(), 750 / 1440.0);
+        // The margins were the job's: the printer has its own again.
+        QVERIFY(printer.pageLayout().isEquivalentTo(before));
     }
     // Cell fonts, the header click, page breaks that go with their rows, and the laid-out flag.
     void timeCardFeatures()

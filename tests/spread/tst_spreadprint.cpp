@@ -5,8 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Printing the grid to a PDF: the options' header, footer, page breaks and colour switch, and
-// a sheet wider than the paper scaled to fit.
+// Printing the grid to a PDF: the options' header, footer, page breaks, job name and colour
+// switch for that one job (the printer keeps its own settings for the next), and a sheet wider
+// than the paper scaled to fit.
 class tst_SpreadPrint : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,11 @@ void tst_SpreadPrint::printsWithItsOptions()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(folder.filePath(QStringLiteral("sheet.pdf")));
+    // As the user left the printer.
+    printer.setDocName(QStringLiteral("Chat with Ann"));
+    printer.setColorMode(colour ? QPrinter::GrayScale : QPrinter::Color);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    const QPageLayout layout = printer.pageLayout();
     SpreadGrid::PrintOptions options;
     options.jobName = QStringLiteral("Sheet job");
     options.header = QStringLiteral("The sheet");
@@ -53,7 +59,10 @@ void tst_SpreadPrint::printsWithItsOptions()
     options.border = true;
     options.colour = colour;
     QVERIFY(grid.Print(printer, options));
-    QCOMPARE(printer.docName(), QStringLiteral("Sheet job"));
+    QCOMPARE(pdfpages::Title(printer.outputFileName()), QStringLiteral("Sheet job"));
+    QCOMPARE(printer.docName(), QStringLiteral("Chat with Ann"));
+    QCOMPARE(printer.colorMode(), colour ? QPrinter::GrayScale : QPrinter::Color);
+    QVERIFY(printer.pageLayout().isEquivalentTo(layout));
 
     const QStringList pages = pdfpages::PageTexts(printer.outputFileName());
     QCOMPARE(pages.size(), 2);

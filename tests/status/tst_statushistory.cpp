@@ -325,7 +325,8 @@ void tst_StatusHistory::printsEveryPageWhole()
     printer.setOutputFileName(pdf);
     const QDate today = QDate::currentDate();
     Review(0, true, 0, [&](frmQVStatusHistoryReview& review) { review.cmdPrint->click(); });
-    QCOMPARE(printer.docName(), QStringLiteral("Quorvane Status History Review"));
+    QCOMPARE(pdfpages::Title(pdf), QStringLiteral("Quorvane Status History Review"));
+    QCOMPARE(printer.docName(), QString()); // the job's name was the job's alone
 
     const QStringList pages = pdfpages::PageTexts(pdf);
     QCOMPARE(pages.size(), 3);

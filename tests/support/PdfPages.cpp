@@ -41,6 +41,14 @@ QList<QImage> pdfpages::PageImages(const QString& pdf, const QString& folder, in
     return images;
 }
 
+QString pdfpages::Title(const QString& pdf)
+{
+    for (const QString& line : Run(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Title:")))
+            return line.mid(6).trimmed();
+    return QString();
+}
+
 bool pdfpages::AnyColour(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)

@@ -17,5 +17,7 @@ QStringList PageTexts(const QString& pdf);
 QList<QImage> PageImages(const QString& pdf, const QString& folder, int dpi);
 // Whether any pixel has a colour other than a grey.
 bool AnyColour(const QImage& image);
+// The document title, the print job's name (pdfinfo).
+QString Title(const QString& pdf);
 
 } // namespace pdfpages

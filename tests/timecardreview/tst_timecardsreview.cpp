@@ -502,7 +502,8 @@ void tst_TimeCardsReview::printsTickedCards()
     QCOMPARE(window.tabReviewTimeCards->CurrTab(), 2);
     QVERIFY(window.cmdTCPrint->isEnabled());
     QVERIFY(QFileInfo::exists(pdf));
-    QCOMPARE(printer.docName(), QStringLiteral("Quorvane Timesheet"));
+    QCOMPARE(pdfpages::Title(pdf), QStringLiteral("Quorvane Timesheet"));
+    QCOMPARE(printer.docName(), QString()); // the job's name was the job's alone
 
     const QStringList sheets = pdfpages::PageTexts(pdf);
     const QString text = sheets.join(QLatin1Char('\f'));
