@@ -1,9 +1,11 @@
 // Reading a 10,000-user workbook (50 groups, 10 locations) as the import reads it: open, the
 // heading row, then every data row's twenty matched cells until five empty rows.
-// And the sector-chain check of .xls files, on sound compound files of 16 and 128 MB.
+// The same workbook as an .xls file, read as the import reads it. And the sector-chain check of
+// .xls files, on sound compound files of 16 and 128 MB.
 #include "OleChains.h"
 #include "Workbook.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
@@ -238,6 +240,99 @@ QByteArray CompoundFile(quint32 sectors)
     }
     return file;
 }
+
+// The workbook of WriteWorkbook as an .xls file: a BIFF8 Workbook stream of shared strings (each
+// string whole in its record, CONTINUE records after the first) and the sheet's cells.
+QString WriteXlsWorkbook(const QTemporaryDir& dir)
+{
+    QByteArray stream;
+    auto record = [&](quint16 type, const QByteArray& data) {
+        char head[4];
+        qToLittleEndian(type, head);
+        qToLittleEndian(quint16(data.size()), head + 2);
+        stream += QByteArray(head, 4) + data;
+    };
+    auto le = [](auto value) {
+        QByteArray bytes(sizeof value, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    auto bof = [&](quint16 kind) {
+        record(0x0809, le(quint16(0x0600)) + le(kind) + QByteArray(12, '\0'));
+    };
+
+    QHash<QString, quint32> index;
+    QList<QByteArray> strings;
+    QByteArray cells;
+    auto cell = [&](quint16 type, int r, int c, const QByteArray& value) {
+        const QByteArray data = le(quint16(r)) + le(quint16(c)) + le(quint16(0)) + value;
+        cells += le(type) + le(quint16(data.size())) + data;
+    };
+    for (int r = 0; r <= kUsers; ++r) {
+        for (int c = 0; c < kHeadings.size(); ++c) {
+            if (r > 0 && (c == 7 || c == 19)) {
+                cell(0x0203, r, c, le(double(1000 + r)));
+                continue;
+            }
+            const QString text = r == 0 ? kHeadings[c] : Value(r, c);
+            auto found = index.constFind(text);
+            if (found == index.cend()) {
+                found = index.insert(text, quint32(strings.size()));
+                strings << le(quint16(text.size())) + '\0' + text.toLatin1();
+            }
+            cell(0x00FD, r, c, le(*found));
+        }
+    }
+
+    bof(0x0005);
+    QByteArray part = le(quint32(strings.size())) + le(quint32(strings.size()));
+    quint16 type = 0x00FC;
+    for (const QByteArray& string : std::as_const(strings)) {
+        if (part.size() + string.size() > 8224) {
+            record(type, part);
+            part.clear();
+            type = 0x003C;
+        }
+        part += string;
+    }
+    record(type, part);
+    const QByteArray name = "Users";
+    const qint64 sheetAt = stream.size() + 4 + 8 + name.size() + 4;
+    record(0x0085, le(quint32(sheetAt)) + QByteArray(2, '\0') + char(name.size()) + '\0' + name);
+    record(0x000A, {});
+    bof(0x0010);
+    stream += cells;
+    record(0x000A, {});
+
+    // The stream fills whole sectors after the tables and the directory of CompoundFile.
+    quint32 sectors = 0;
+    for (quint32 need = 1; sectors != need;) {
+        sectors = need;
+        const quint32 tables = (sectors + 127) / 128;
+        const quint32 masters = tables > 109 ? (tables - 109 + 126) / 127 : 0;
+        need = tables + masters + 1 + quint32((stream.size() + 511) / 512);
+    }
+    QByteArray file = CompoundFile(sectors);
+    const qint64 at = file.size() - (stream.size() + 511) / 512 * 512;
+    memcpy(file.data() + at, stream.constData(), size_t(stream.size()));
+    const QString path = dir.filePath(QStringLiteral("users.xls"));
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(file) == file.size() ? path : QString();
+}
+
+void BM_ReadTenThousandUsersXls(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = WriteXlsWorkbook(dir);
+    if (path.isEmpty() || ReadAsImport(path) <= 0) {
+        state.SkipWithError("the workbook could not be written or read");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAsImport(path));
+    state.SetItemsProcessed(state.iterations() * kUsers);
+}
+BENCHMARK(BM_ReadTenThousandUsersXls)->Unit(benchmark::kMillisecond);
 
 // The chain check of a sound compound file: linear in its size.
 void BM_CheckOleChains(benchmark::State& state)
