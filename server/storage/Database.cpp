@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sqlite3.h>
@@ -78,12 +80,40 @@ void PrivatizeEmptyFile(const QByteArray& file)
     ::close(fd);
 }
 
+// A database path that is a symbolic link is named; SQLite would make a missing target with
+// the process's default mode, so it is made here, readable by its owner only (when it cannot
+// be, SQLite cannot open it either).
+void GuardLinkedPath(const QByteArray& file)
+{
+    struct stat link = {};
+    if (::lstat(file.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return;
+    struct stat target = {};
+    if (::stat(file.constData(), &target) == 0 || errno != ENOENT) {
+        qWarning("the database path %s is a symbolic link", file.constData());
+        return;
+    }
+    // Through the link: O_EXCL would refuse the link itself.
+    const int created = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (created < 0) {
+        qWarning("the database path %s is a symbolic link to a missing file, which cannot be "
+                 "made: %s",
+                 file.constData(), std::strerror(errno));
+        return;
+    }
+    ::close(created);
+    qWarning("the database path %s is a symbolic link: its missing target was made readable "
+             "by its owner only",
+             file.constData());
+}
+
 // The database file holds password and session hashes: a new one is made readable by its
 // owner only (SQLite gives its WAL and shared-memory files the database file's mode), and one
 // that others may read is reported.
 void GuardDatabaseFile(const QString& path)
 {
     const QByteArray file = QFile::encodeName(path);
+    GuardLinkedPath(file);
     const int created = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (created >= 0) {
         ::close(created);

@@ -182,8 +182,9 @@ void StorageTest::setsSQLiteUp()
 }
 
 // Under the usual umask a first start makes the database, its WAL and shared-memory files
-// readable by the server's user only, also in an empty file made beforehand; a start on a file
-// that holds data others may read, or on a link, warns and leaves it as it is.
+// readable by the server's user only, also in an empty file made beforehand and behind a link
+// to a missing file; a start on a file that holds data others may read, or on a link, warns
+// and leaves it as it is.
 void StorageTest::keepsSQLiteFilesFromOtherUsers()
 {
     QTemporaryDir dir;
@@ -247,11 +248,28 @@ void StorageTest::keepsSQLiteFilesFromOtherUsers()
         DatabaseUrl url;
         QString error;
         QVERIFY(DatabaseUrl::Parse(path, &url, &error));
+        if (path == link)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(
+                                                   link + QStringLiteral(" is a symbolic link"))));
         warning(path);
         const Database database(url);
     }
     QCOMPARE(mode(target), 0644);
     QCOMPARE(mode(second), 0644);
+
+    // A link to a missing file: named, and the file it names made as a new one is.
+    const QString missing = dir.filePath(QStringLiteral("missing.db"));
+    const QString dangling = dir.filePath(QStringLiteral("dangling.db"));
+    QVERIFY(QFile::link(missing, dangling));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QRegularExpression::escape(dangling) +
+                                         QStringLiteral(" is a symbolic link: its missing target "
+                                                        "was made readable by its owner only")));
+    {
+        const auto database = open(dangling);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QCOMPARE(mode(missing + QLatin1String(suffix)), 0600);
+    }
     ::umask(previous);
 }
 
