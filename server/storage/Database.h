@@ -20,8 +20,9 @@ class StatementCache;
 class Database
 {
 public:
-    // A SQLite file that does not exist yet is created readable by its owner only; one that
-    // other users may read is warned about.
+    // A SQLite file that does not exist yet is created readable by its owner only, through a
+    // symbolic link too (a path that is one is warned about); one that other users may read is
+    // warned about.
     explicit Database(DatabaseUrl url);
     ~Database();
     Database(const Database&) = delete;
