@@ -194,7 +194,9 @@ void frmQVLeaveNote::cmdOK_Click()
         const std::shared_ptr<QVContact> recipient = m_unserved.at(i);
         bool added = false;
         if (!step([&] {
-                SelectedContact = recipient;
+                // A copy: what a caller writes into SelectedContact later (the board's Leave
+                // Note on another row) changes no recipient still to be served.
+                SelectedContact = std::make_shared<QVContact>(*recipient);
                 added = AddContactNote(*recipient, strNoteText, blnPrivate);
             })) {
             m_unserved = unserved + m_unserved.mid(i);

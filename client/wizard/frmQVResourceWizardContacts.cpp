@@ -362,10 +362,12 @@ void frmQVResourceWizard::ModifyFutureStatusMessage()
     const QString message = event.FutureStatusMessage;
     const quint8 privateNote = event.PrivateNote;
     const quint8 emailNote = event.EmailNote;
-    frmQVLeaveNote& note = frmQVLeaveNote::Form();
-    note.blnResourceMode = true;
-    SetFormTag(&note, QStringLiteral("MODAL"));
-    note.exec();
+    // A window of its own: a note the user is writing to a colleague stays as it is, and its
+    // text never becomes the event's message. It unloads itself when it closes.
+    auto* note = new frmQVLeaveNote;
+    note->blnResourceMode = true;
+    SetFormTag(note, QStringLiteral("MODAL"));
+    note->exec();
     const QVEvent& after = EventRecord();
     if (after.FutureStatusMessage != message || after.PrivateNote != privateNote ||
         after.EmailNote != emailNote)

@@ -22,7 +22,12 @@ public:
 
 protected:
     LoadedForm() = default;
-    ~LoadedForm() { slot() = nullptr; }
+    // Another window of the class (one made for a purpose of its own) leaves the loaded one.
+    ~LoadedForm()
+    {
+        if (slot() == this)
+            slot() = nullptr;
+    }
 
 private:
     static T*& slot()

@@ -85,6 +85,8 @@ private slots:
     void titles_data();
     void titles();
     void partialFailureKeepsTheUnserved();
+    void refusedRecipientStaysWhenAnotherIsChosen();
+    void resourceModeLeavesTheOpenNote();
     void textTheWireCannotCarryIsKept();
     void blankNote_data();
     void blankNote();
@@ -255,6 +257,58 @@ void tst_LeaveNote::titles()
     QVERIFY(form.lblLeaveNoteTitle->font().bold());
     QCOMPARE(form.txtNoteText->MaxLength(), frmQVLeaveNote::MaxNoteLength);
     QCOMPARE(form.Unserved().size(), recipients);
+}
+
+// A refused note keeps its recipient: the board's Leave Note on another row then (it writes
+// that row's contact into SelectedContact and shows the open window) sends to the first only.
+void tst_LeaveNote::refusedRecipientStaysWhenAnotherIsChosen()
+{
+    frmQVLeaveNote& form =
+        Open({Contact(21, QStringLiteral("Al"), QStringLiteral("Ames"), QString())}, false);
+    QPointer<frmQVLeaveNote> guard(&form);
+    form.txtNoteText->setPlainText(QStringLiteral("Call me"));
+    m_refused = {21};
+    QTest::mouseClick(form.cmdOK, Qt::LeftButton);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(guard && form.isVisible());
+
+    *form.SelectedContact = *Contact(22, QStringLiteral("Bo"), QStringLiteral("Cole"), QString());
+    form.show();
+    m_server.ClearRequests();
+    m_refused.clear();
+    QCOMPARE(form.lblLeaveNoteTitle->text(), QStringLiteral("Leave a Note for Al Ames"));
+    QTest::mouseClick(form.cmdOK, Qt::LeftButton);
+    QCOMPARE(Statements(), QStringList{QStringLiteral("EXEC qv_AddContactNote 21,'Call me',7,0")});
+    QTRY_VERIFY(!guard);
+}
+
+// The wizard's message is edited in a window of its own: a note being written to a colleague
+// keeps its text and recipient, and stays the loaded note window.
+void tst_LeaveNote::resourceModeLeavesTheOpenNote()
+{
+    Wizard wizard;
+    wizard.event.FutureStatusMessage = QStringLiteral("Planning meeting");
+    QVWizardRequests::Install(&wizard);
+    frmQVLeaveNote& open =
+        Open({Contact(21, QStringLiteral("Al"), QStringLiteral("Ames"), QString())}, false);
+    QPointer<frmQVLeaveNote> openGuard(&open);
+    open.txtNoteText->setPlainText(QStringLiteral("Half-written note"));
+
+    QPointer<frmQVLeaveNote> own = new frmQVLeaveNote;
+    own->blnResourceMode = true;
+    own->show();
+    QCOMPARE(own->txtNoteText->toPlainText(), QStringLiteral("Planning meeting"));
+    own->txtNoteText->setPlainText(QStringLiteral("Room B"));
+    QTest::mouseClick(own->cmdOK, Qt::LeftButton);
+    QTRY_VERIFY(!own);
+    QCOMPARE(wizard.event.FutureStatusMessage, QStringLiteral("Room B"));
+    QVERIFY(openGuard && open.isVisible());
+    QCOMPARE(frmQVLeaveNote::IfLoaded(), &open);
+    QCOMPARE(open.txtNoteText->toPlainText(), QStringLiteral("Half-written note"));
+    QCOMPARE(Statements(), QStringList());
+    QVWizardRequests::Install(nullptr);
+    open.close();
+    QTRY_VERIFY(!openGuard);
 }
 
 void tst_LeaveNote::partialFailureKeepsTheUnserved()

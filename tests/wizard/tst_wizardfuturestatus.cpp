@@ -2,10 +2,12 @@
 #include "QVContactSelectionTree.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVUser.h"
 #include "WizardFixture.h"
 #include "ctList.h"
 #include "ctTree.h"
+#include "frmQVLeaveNote.h"
 #include "frmQVResourceWizard.h"
 
 #include <QApplication>
@@ -157,6 +159,24 @@ void tst_WizardFutureStatus::handlersReachedByClicks()
         QTest::mouseClick(message, Qt::LeftButton);
         QCOMPARE(w.EventRecord().FutureStatusMessage,
                  QStringLiteral("Event: Review\r\nCreated By: Ann Lee"));
+        if (advanced) {
+            // A note being written to a colleague stays as it is: the message is edited in a
+            // window of its own.
+            frmQVLeaveNote& open = frmQVLeaveNote::Form();
+            open.show();
+            open.txtNoteText->setPlainText(QStringLiteral("Half-written note"));
+            QTimer::singleShot(0, [] {
+                if (auto* note = qobject_cast<frmQVLeaveNote*>(QApplication::activeModalWidget())) {
+                    note->txtNoteText->setPlainText(QStringLiteral("Room B"));
+                    note->cmdOK->click();
+                }
+            });
+            QTest::mouseClick(message, Qt::LeftButton);
+            QCOMPARE(w.EventRecord().FutureStatusMessage, QStringLiteral("Room B"));
+            QVERIFY(open.isVisible());
+            QCOMPARE(open.txtNoteText->toPlainText(), QStringLiteral("Half-written note"));
+            frmQVLeaveNote::Unload();
+        }
         ClickBox(add);
         QCOMPARE(w.EventRecord().FutureStatus, quint8(0));
         QCOMPARE(w.EventRecord().FutureStatusSys, 0);
