@@ -231,10 +231,12 @@ QSize ctYear::sizeHint() const
 QSize ctYear::cellSize() const
 {
     const Metrics m = metrics();
+    // The seven columns share the width, narrower than the font would have them where the
+    // control is narrow: a column cut off would hide its weekday.
     const int width = (this->width() - 2 * m.margin) / 7;
     const int height =
         (this->height() - (m_monthCount + 1) * m.margin) / (m_monthCount * kRowsPerMonth);
-    return {qMax(m.cellWidth, width), qMax(m.cellHeight, height)};
+    return {width >= 1 ? width : m.cellWidth, qMax(m.cellHeight, height)};
 }
 
 QRect ctYear::monthRect(int index) const

@@ -1,7 +1,9 @@
 #include "QVColorValue.h"
 #include "Screens.h"
+#include "Twips.h"
 #include "ctYear.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -168,6 +170,39 @@ private slots:
         QCOMPARE(year.SecondColor(), ColorValue(250, 215, 120));
         year.SetColor(QStringLiteral("not a colour"));
         QCOMPARE(year.Color(), deep);
+    }
+
+    // Narrower than its font would have it (the calendar gives it 2340 twips), the selector
+    // still shows all seven weekdays: the last column's days are there to click, Sunday- and
+    // Monday-first alike.
+    void aNarrowSelectorShowsEveryWeekday_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDate>("lastColumn");
+        QTest::newRow("Sunday first") << "en_US" << QDate(2026, 5, 2);
+        QTest::newRow("Monday first") << "de_DE" << QDate(2026, 5, 3);
+    }
+    void aNarrowSelectorShowsEveryWeekday()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDate, lastColumn);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        ctYear year;
+        year.SetSelected(QDate(2026, 5, 12));
+        year.resize(TwipsToPixels(2340), year.sizeHint().height());
+        year.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&year));
+        for (int week = 0; week < 5; ++week) {
+            const QRect box = year.DayRect(lastColumn.addDays(7 * week));
+            QVERIFY2(year.rect().contains(box),
+                     qPrintable(lastColumn.addDays(7 * week).toString()));
+            QCOMPARE(year.DateAt(box.center()), lastColumn.addDays(7 * week));
+        }
+        QSignalSpy spy(&year, &ctYear::DateChange);
+        QTest::mouseClick(&year, Qt::LeftButton, {}, year.DayRect(lastColumn.addDays(7)).center());
+        QCOMPARE(changes(spy),
+                 QStringList{QStringLiteral("0 2026-5-%1").arg(lastColumn.day() + 7)});
     }
 
     void rendersThreeMonthsWithTitlesWhole()
