@@ -72,7 +72,10 @@ void frmQVHelpDesk::cmdSend_Click()
                         dialogs::vbInformation);
         return;
     }
+    // What the server did with the request: sent, kept to be sent once a relay takes it, or
+    // neither.
     bool sent = false;
+    bool kept = false;
     RunWithErrorFrame(QStringLiteral("frmQVHelpDesk:cmdSend_Click"), [&] {
         const QVDataAccess& da = QVMain::DataAccess();
         const QVContact& contact = QVMain::ActiveContact();
@@ -90,14 +93,20 @@ void frmQVHelpDesk::cmdSend_Click()
         qint32 lngEstimatedQueryTime = 0;
         const RecordsetPtr rs =
             QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime);
-        sent = rs && !rs->Eof() && da.DBOLong(rs->Fields(QStringLiteral("Result"))) == 1;
+        if (!rs || rs->Eof())
+            return;
+        sent = da.DBOLong(rs->Fields(QStringLiteral("Result"))) == 1;
+        kept = da.DBOLong(rs->Fields(QStringLiteral("Kept"))) == 1;
     });
-    if (!sent) {
+    if (!sent && !kept) {
         dialogs::MsgBox(QStringLiteral("Your request could not be sent.  Please try again."),
                         dialogs::vbCritical);
         return;
     }
-    dialogs::MsgBox(QStringLiteral("Your request has been sent to the Help Desk."),
+    dialogs::MsgBox(sent ? QStringLiteral("Your request has been sent to the Help Desk.")
+                         : QStringLiteral("Your request could not be sent yet.  It has been "
+                                          "kept and will be sent to the Help Desk as soon as "
+                                          "the mail server takes it."),
                     dialogs::vbInformation);
     close();
 }
