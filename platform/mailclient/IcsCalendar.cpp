@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cstring>
@@ -138,23 +139,31 @@ Listing ListEvents(const QString& file, const QDateTime& from, const QDateTime& 
         listing.refusal = document.Refusal();
         return listing;
     }
+    // What the instances of one event share, worked out once: a series of many dates would
+    // otherwise write its whole text out again for each of them.
+    QHash<icalcomponent*, CalendarEvent> shared;
     const auto fill = [&](const ics::Instance& instance) {
         icalcomponent* e = instance.event;
-        CalendarEvent event;
-        event.uid = ics::Text(icalcomponent_get_uid(e));
+        auto found = shared.find(e);
+        if (found == shared.end()) {
+            CalendarEvent event;
+            event.uid = ics::Text(icalcomponent_get_uid(e));
+            event.summary = ics::Text(icalcomponent_get_summary(e));
+            event.location = ics::Text(icalcomponent_get_location(e));
+            event.sensitivity = SensitivityOf(e);
+            event.busy = BusyOf(e);
+            FillMeeting(e, userAddress, event);
+            event.created = Stamp(root, e, ICAL_CREATED_PROPERTY);
+            event.lastModified = Stamp(root, e, ICAL_LASTMODIFIED_PROPERTY);
+            event.categories = CategoriesOf(e);
+            event.size = SizeOf(e);
+            found = shared.insert(e, event);
+        }
+        CalendarEvent event = *found;
         event.recurring = instance.recurring;
         event.start = instance.start;
         event.end = instance.end;
         event.allDay = instance.allDay;
-        event.summary = ics::Text(icalcomponent_get_summary(e));
-        event.location = ics::Text(icalcomponent_get_location(e));
-        event.sensitivity = SensitivityOf(e);
-        event.busy = BusyOf(e);
-        FillMeeting(e, userAddress, event);
-        event.created = Stamp(root, e, ICAL_CREATED_PROPERTY);
-        event.lastModified = Stamp(root, e, ICAL_LASTMODIFIED_PROPERTY);
-        event.categories = CategoriesOf(e);
-        event.size = SizeOf(e);
         listing.events.append(event);
     };
     const bool complete = ics::Expand(root, from, to, toIncluded, fill, document.Work());

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <ctime>
 
 // Calendar files from outside: what the reader refuses, how much time and memory that takes,
@@ -285,6 +286,16 @@ void tst_IcsOutsideFiles::refusedWithinBounds_data()
     QTest::newRow("hourly, huge count")
         << Series("FREQ=HOURLY;COUNT=2000000000", "19700101T000000Z")
         << QStringLiteral("series \"s\" repeats more than 100000 times") << 14 << "s";
+    // Each instance of a series is listed without writing the series out again.
+    QByteArray dates = "BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20260302T000000Z\r\n";
+    const QDateTime first(QDate(2026, 3, 2), QTime(0, 0), QTimeZone::utc());
+    for (int i = 0; i <= 50000; ++i)
+        dates +=
+            "RDATE:" + first.addSecs(20 * i).toString(QStringLiteral("yyyyMMddTHHmmssZ")).toUtf8() +
+            "\r\n";
+    QTest::newRow("50,001 dates of a series in the range")
+        << Calendar(dates + "END:VEVENT\r\n") << QStringLiteral("more than 50000 appointments")
+        << 14 << QString();
     // A push reads one occurrence only: this series is within its bounds.
     QTest::newRow("hourly over six years")
         << Series("FREQ=HOURLY")
