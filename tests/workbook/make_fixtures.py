@@ -176,8 +176,9 @@ def write_past_double():
         f.write(zip_bytes(package(sheet)))
 
 
-# The serials freexl misdates, under a date, a date-time and a time style in columns A to C:
-# the last day before its dates drift and the first after, the last day, times that round to
+# Serials that are easy to misdate, under a date, a date-time and a time style in columns A to
+# C: the last day before 1 March 2100 (past which a reader that counts 2100 a leap year drifts)
+# and the first after, the last day, times that round to
 # midnight, and in the 1904 system the first day, before and after the drift.
 MISDATES = [73109, 73110, 2958465, 40000.999995, 0.999995, 1234567.75]
 MISDATES_1904 = [0, 0.5, 71647, 71648, 2957003]

@@ -156,8 +156,8 @@ private slots:
             {"date-styles-leap-day.xls", "B2", "2/29/1900"},
             {"date-styles-leap-day.xls", "D2", "60"},
             {"date-styles-leap-day.xls", "A3", "1/0/1900"},
-            // What freexl misdates: every day from 1 March 2100 on, a time that rounds to
-            // midnight, the first day of the 1904 system.
+            // Easily misdated: the days from 1 March 2100 on, a time that rounds to midnight,
+            // the first day of the 1904 system.
             {"dates-after-2100.xls", "A1", Regional(QDate(2100, 2, 28), QTime(0, 0))},
             {"dates-after-2100.xls", "A2", Regional(QDate(2100, 3, 1), QTime(0, 0))},
             {"dates-after-2100.xls", "B2", Regional(QDate(2100, 3, 1), QTime(0, 0))},
