@@ -359,7 +359,8 @@ private slots:
             << "hostile/label-past-record.xls"
             << "it is damaged or crafted (the text of cell E3 runs past its record)";
         QTest::newRow("text longer than its record, from outside")
-            << "hostile/label-longer-than-record.xls" << "runs past its record";
+            << "hostile/label-longer-than-record.xls"
+            << "runs past its record";
         QTest::newRow("shared string missing")
             << "hostile/shared-string-missing.xls"
             << "cell A5 refers to shared string 4, which does not exist";
