@@ -90,11 +90,12 @@ void frmQVResourceWizard::BuildConflictingEvents()
                 if (!contacts.isEmpty())
                     body += (body.isEmpty() ? QString() : QStringLiteral("\r\n")) +
                             QStringLiteral("Contacts: ") + contacts;
+                // The description and names are the item's text, the event's name its title.
                 const int item = ctAvailableTimes->AddItem(
-                    span.start, span.end,
-                    gateway.DBOStr(rsEvents->Fields(QStringLiteral("EventName"))),
+                    span.start, span.end, body,
                     QString::number(gateway.DBOLong(rsEvents->Fields(QStringLiteral("EventSys")))));
-                ctAvailableTimes->SetItemText2(item, body);
+                ctAvailableTimes->SetItemText2(
+                    item, gateway.DBOStr(rsEvents->Fields(QStringLiteral("EventName"))));
                 ctAvailableTimes->SetItemLock(item, true);
                 ctAvailableTimes->SetItemLock2(item, true);
                 Trace(QStringLiteral(
@@ -121,8 +122,8 @@ void frmQVResourceWizard::DrawNewEventBlock()
     const QVEvent& event = EventRecord();
     const wizard::Span span = wizard::NewEventMinutes(event.StartDateTime, event.EndDateTime);
     const QString title = event.EventName.trimmed().isEmpty() ? kNewEvent : event.EventName;
-    const int item = ctAvailableTimes->AddItem(span.start, span.end, title, kNewEventKey);
-    ctAvailableTimes->SetItemText2(item, kNewEvent);
+    const int item = ctAvailableTimes->AddItem(span.start, span.end, kNewEvent, kNewEventKey);
+    ctAvailableTimes->SetItemText2(item, title);
     ctAvailableTimes->SetItemMarker(item, ctDays::EventMarker);
     ctAvailableTimes->SetItemColors(item, QColor(240, 230, 140), QColor(255, 0, 0),
                                     QColor(255, 0, 0));
@@ -165,9 +166,9 @@ void frmQVResourceWizard::ctAvailableTimes_MouseMove(int& Button, int Shift, flo
     Q_UNUSED(Shift);
     const int item = ctAvailableTimes->ItemAt(TwipsToPixels(int(X)), TwipsToPixels(int(Y)));
     if (Button == 0 && item > 0)
-        QVCalendarRequests::Current().HoverToolTip(item, ctAvailableTimes->ItemText(item) +
+        QVCalendarRequests::Current().HoverToolTip(item, ctAvailableTimes->ItemText2(item) +
                                                              QLatin1Char('\n') +
-                                                             ctAvailableTimes->ItemText2(item));
+                                                             ctAvailableTimes->ItemText(item));
     else
         QVCalendarRequests::Current().HoverToolTip(-1, QString());
 }

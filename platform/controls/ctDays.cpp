@@ -599,21 +599,27 @@ void ctDays::paintDay(QPainter& painter, int width, int offset, int height) cons
         if (item == m_editing)
             continue;
         painter.setPen(it.textColor.isValid() ? it.textColor : text);
+        int lines = qMax(1, body.height() / itemMetrics.height());
+        // From two lines on, the title (the second text) heads the item, its text below.
+        if (lines >= 2 && !it.text2.isEmpty()) {
+            QFont headingFont = partFont(kSecondTextFont);
+            headingFont.setBold(true);
+            const QFontMetrics headingMetrics(headingFont);
+            const QRect heading(body.left(), body.top(), body.width(), headingMetrics.height());
+            painter.setFont(headingFont);
+            painter.drawText(heading, Qt::AlignLeft | Qt::AlignTop,
+                             headingMetrics.elidedText(it.text2, Qt::ElideRight, body.width()));
+            body.setTop(heading.bottom() + 1);
+            lines = body.height() / itemMetrics.height();
+        }
+        if (lines < 1)
+            continue;
         painter.setFont(m_itemFont);
-        const int lines = qMax(1, body.height() / itemMetrics.height());
         QString shown = it.text;
         if (lines == 1 ||
             itemMetrics.boundingRect(body, Qt::TextWordWrap, shown).height() > body.height())
             shown = itemMetrics.elidedText(shown, Qt::ElideRight, body.width() * lines);
         painter.drawText(body, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
-        if (lines >= 3 && !it.text2.isEmpty()) {
-            const QFont secondFont = partFont(kSecondTextFont);
-            painter.setFont(secondFont);
-            painter.setPen(palette().color(QPalette::PlaceholderText));
-            painter.drawText(
-                body, Qt::AlignRight | Qt::AlignBottom,
-                QFontMetrics(secondFont).elidedText(it.text2, Qt::ElideRight, body.width()));
-        }
     }
 }
 

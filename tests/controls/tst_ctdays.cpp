@@ -562,6 +562,42 @@ private slots:
         QVERIFY(days.ItemRect(3).width() > days.ItemRect(1).width());
     }
 
+    // From two lines high an item shows its title above its text: a one-hour status without a
+    // comment shows its name, a one-hour event its name above the resources; an item of one
+    // line shows its text alone.
+    void theTitleHeadsAnItemOfTwoLines()
+    {
+        ctDays days;
+        sample(days);
+        days.SetItemText(1, QString());
+        days.SetItemText2(1, QStringLiteral("Out"));
+        const int booking = days.AddItem(840, 900, QStringLiteral("Resources: Room 1"), "13");
+        days.SetItemText2(booking, QStringLiteral("Review"));
+        const int brief = days.AddItem(960, 990, QString(), "14");
+        days.SetItemText2(brief, QStringLiteral("Out"));
+        const int plain = days.AddItem(1020, 1080, QStringLiteral("Resources: Room 1"), "15");
+        days.SetTopTime(540);
+        QCoreApplication::processEvents();
+        const QImage shown = days.viewport()->grab().toImage();
+        const int bar = days.BarHeight();
+        // Dark pixels in the upper and the lower half of the item's body.
+        const auto ink = [&](int item) {
+            const QRect body = days.ItemRect(item).adjusted(3, bar + 1, -3, -bar - 1);
+            QPair<int, int> count{0, 0};
+            for (int y = body.top(); y <= body.bottom(); ++y)
+                for (int x = body.left(); x <= body.right(); ++x)
+                    if (shown.pixelColor(x, y).lightness() < 110)
+                        ++(y < body.center().y() ? count.first : count.second);
+            return count;
+        };
+        QVERIFY(ink(1).first > 10);
+        QVERIFY(ink(booking).first > 10 && ink(booking).second > 10);
+        QCOMPARE(ink(brief).first + ink(brief).second, 0);
+        // The same text without a title starts at the top.
+        QVERIFY(ink(plain).first > 10);
+        QVERIFY(ink(booking).first != ink(plain).first);
+    }
+
     void rendersAndPrintsADay()
     {
         ctDays days;

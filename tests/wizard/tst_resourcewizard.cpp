@@ -566,16 +566,19 @@ void tst_ResourceWizard::conflictingEventsView()
     QCOMPARE(view.ItemKey(2), QStringLiteral("31"));
     QCOMPARE(view.ItemStart(2), 0);
     QCOMPARE(view.ItemEnd(2), 540);
-    QCOMPARE(view.ItemText2(2), QStringLiteral("Contacts: Al Ames"));
+    QCOMPARE(view.ItemText(2), QStringLiteral("Contacts: Al Ames"));
+    QCOMPARE(view.ItemText2(2), QStringLiteral("Night shift"));
     QCOMPARE(view.ItemStart(3), 540);
     QCOMPARE(view.ItemEnd(3), 1470);
-    QCOMPARE(view.ItemText2(3), QStringLiteral("Quarterly\r\nResources: Hall"));
+    QCOMPARE(view.ItemText(3), QStringLiteral("Quarterly\r\nResources: Hall"));
+    QCOMPARE(view.ItemText2(3), QStringLiteral("Audit"));
     for (int item = 1; item <= 3; ++item)
         QVERIFY(view.ItemLock(item) && view.ItemLock2(item));
     QCOMPARE(w.fmeConflictingEvents->title(), QStringLiteral("Conflicting Events  -  6/2/2026"));
     // Typing a name retitles the block at once.
     w.txtEventName->setText(QStringLiteral("Stand-up"));
-    QCOMPARE(view.ItemText(view.ItemCount()), QStringLiteral("Stand-up"));
+    QCOMPARE(view.ItemText2(view.ItemCount()), QStringLiteral("Stand-up"));
+    QCOMPARE(view.ItemText(view.ItemCount()), QStringLiteral("*NEW EVENT*"));
     w.SetTopTime();
     QCOMPARE(view.TopTime(), 450);
     // Without resources no request goes out, and only the block stays.
