@@ -6,7 +6,6 @@
 #include "QVResourceTree.h"
 #include "RegionalDateTime.h"
 #include "RegionalFormats.h"
-#include "ViewPrint.h"
 #include "ctDays.h"
 #include "ctList.h"
 #include "ctMonth.h"
@@ -18,7 +17,6 @@
 
 #include <QDateEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -69,8 +67,9 @@ bool frmQVCalendar::PrintShownView(QPagedPaintDevice& device)
                               locale.toString(dateStart->date(), text::ShortDateFormat(locale)) +
                               QStringLiteral(" To ") +
                               locale.toString(dateEnd->date(), text::ShortDateFormat(locale));
-        return PrintView(device, title, PrintedOn(), ctEventList->size(), true,
-                         [this](QPainter& painter) { ctEventList->render(&painter); });
+        ctEventList->ReportTitle = title;
+        ctEventList->ReportSubTitle = PrintedOn();
+        return ctEventList->Print(device);
     }
     default:
         return false;

@@ -1,12 +1,15 @@
 #include "ctList.h"
 
+#include "PrinterChoice.h"
 #include "RegionalDateTime.h"
 
 #include <QCollator>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
@@ -665,4 +668,152 @@ void ctList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         painter->drawLine(x, rect.top(), x, rect.bottom());
     }
     painter->restore();
+}
+
+namespace
+{
+
+// The font in the list's own pixels: the painter's scale takes the sheet to the paper.
+QFont SheetFont(const QFont& font)
+{
+    QFont sheet = font;
+    sheet.setPixelSize(QFontInfo(font).pixelSize());
+    return sheet;
+}
+
+} // namespace
+
+bool ctList::Print(QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!desktop::BeginPrint(painter, device))
+        return false;
+    const QFont cellFont = SheetFont(font());
+    const QFont headFont = SheetFont(header()->font());
+    const QFontMetrics cellMetrics(cellFont);
+    // The shown columns, each as wide as on the screen or as its widest text, so no text is cut
+    // on paper (the sheet is scaled to the page instead).
+    QList<int> columns;
+    QHash<int, int> widths;
+    int sheetWidth = 0;
+    for (int visual = 0; visual < header()->count(); ++visual) {
+        const int column = header()->logicalIndex(visual);
+        if (isColumnHidden(column) || columnWidth(column) <= 0)
+            continue;
+        int width = qMax(columnWidth(column),
+                         QFontMetrics(headFont).horizontalAdvance(headerItem()->text(column)) + 8);
+        for (int row = 0; row < topLevelItemCount(); ++row)
+            width = qMax(width, cellMetrics.horizontalAdvance(topLevelItem(row)->text(column)) + 8);
+        columns.append(column);
+        widths.insert(column, width);
+        sheetWidth += width;
+    }
+    const QRect page = painter.viewport();
+    qreal scale = device.logicalDpiX() / qreal(logicalDpiX());
+    if (sheetWidth > 0 && sheetWidth * scale > page.width())
+        scale = page.width() / qreal(sheetWidth);
+    painter.scale(scale, scale);
+    const int pageWidth = int(page.width() / scale);
+    const int pageHeight = int(page.height() / scale);
+
+    QFont titleFont = cellFont;
+    titleFont.setBold(true);
+    titleFont.setPixelSize(cellFont.pixelSize() * 3 / 2);
+    const int rowHeight = cellMetrics.height() + 4;
+    const int headHeight = QFontMetrics(headFont).height() + 6;
+    const auto cellBox = [](int x, int y, int width, int height) {
+        return QRect(x + 3, y, width - 6, height);
+    };
+    // A cell's text on one line, in the middle of its height unless told otherwise.
+    const auto lineFlags = [](const QVariant& alignment) {
+        Qt::Alignment flags(alignment.toInt());
+        if (!(flags & Qt::AlignVertical_Mask))
+            flags |= Qt::AlignVCenter;
+        return int(flags) | Qt::TextSingleLine;
+    };
+
+    int y = 0;
+    const auto startPage = [&] {
+        y = 0;
+        painter.setPen(Qt::black);
+        for (const auto& [text, textFont] :
+             {std::pair{ReportTitle, titleFont}, std::pair{ReportSubTitle, cellFont}}) {
+            if (text.isEmpty())
+                continue;
+            painter.setFont(textFont);
+            const QRect box = painter.boundingRect(QRect(0, y, pageWidth, pageHeight),
+                                                   Qt::AlignHCenter | Qt::TextWordWrap, text);
+            painter.drawText(box, Qt::AlignHCenter | Qt::TextWordWrap, text);
+            y = box.bottom() + 1;
+        }
+        if (y > 0)
+            y += rowHeight / 2;
+        painter.setFont(headFont);
+        int x = 0;
+        for (const int column : std::as_const(columns)) {
+            const QRect cell(x, y, widths.value(column), headHeight);
+            painter.fillRect(cell, QColor(224, 224, 224));
+            painter.drawText(cellBox(x, y, cell.width(), headHeight),
+                             lineFlags(headerItem()->data(column, Qt::TextAlignmentRole)),
+                             headerItem()->text(column));
+            x += cell.width();
+        }
+        painter.drawLine(0, y + headHeight - 1, sheetWidth - 1, y + headHeight - 1);
+        y += headHeight;
+    };
+
+    startPage();
+    const int firstRowTop = y;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = topLevelItem(row);
+        const QString note =
+            m_fitNotes ? ctListNoteDelegate::NoteText(indexFromItem(item)) : QString();
+        const QRect noteBox =
+            note.isEmpty() ? QRect()
+                           : cellMetrics.boundingRect(QRect(0, 0, qMax(40, sheetWidth - 8), 100000),
+                                                      Qt::TextWordWrap, note);
+        const int height = rowHeight + (note.isEmpty() ? 0 : noteBox.height() + 4);
+        if (y + height > pageHeight && y > firstRowTop) {
+            device.newPage();
+            startPage();
+        }
+        painter.setFont(cellFont);
+        int x = 0;
+        for (const int column : std::as_const(columns)) {
+            const int width = widths.value(column);
+            const QBrush background = item->background(column);
+            if (background.style() != Qt::NoBrush)
+                painter.fillRect(QRect(x, y, width, rowHeight), background);
+            painter.setPen(Qt::black);
+            QRect box = cellBox(x, y, width, rowHeight);
+            const bool checkCell = column + 1 == m_checkColumn || (m_checkBoxes && column == 0);
+            if (checkCell) {
+                const int side = cellMetrics.ascent();
+                QRect check(0, 0, side, side);
+                check.moveCenter(box.center());
+                if (m_checkBoxes)
+                    check.moveLeft(box.left());
+                painter.drawRect(check);
+                if (item->data(0, kCheck).toInt() != 0) {
+                    painter.drawLine(check.topLeft(), check.bottomRight());
+                    painter.drawLine(check.topRight(), check.bottomLeft());
+                }
+                box.setLeft(check.right() + 4);
+            }
+            painter.drawText(box, lineFlags(item->data(column, Qt::TextAlignmentRole)),
+                             item->text(column));
+            x += width;
+        }
+        if (!note.isEmpty()) {
+            painter.setPen(m_noteColor);
+            painter.drawText(QRect(4, y + rowHeight, sheetWidth - 8, noteBox.height() + 4),
+                             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, note);
+        }
+        if (m_gridLines) {
+            painter.setPen(m_gridLineColor);
+            painter.drawLine(0, y + height - 1, sheetWidth - 1, y + height - 1);
+        }
+        y += height;
+    }
+    return painter.end();
 }

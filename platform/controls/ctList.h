@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <QVariant>
 
+class QPagedPaintDevice;
+
 // A multi-column list. A row is added from one display text that holds its cells in column
 // order, each followed by the column separator; each row also carries a number (its item
 // data), a hidden text, a description, a cargo text, a value of the host's, a check state, a
@@ -35,6 +37,14 @@ public:
 
     // Free text kept for the host.
     QString Tag;
+
+    // The report's title and sub-title, centred at the top of each printed page.
+    QString ReportTitle;
+    QString ReportSubTitle;
+    // Prints the list as text: the titles and the column headers on each page, then every row
+    // and shown column, the sheet scaled down to the page's width where it is wider. False,
+    // with the user told, when printing could not start.
+    bool Print(QPagedPaintDevice& device);
 
     // The separator of the cells in a display text; "|" at start.
     QString ColumnSeparator() const { return m_separator; }

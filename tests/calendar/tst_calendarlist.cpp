@@ -607,6 +607,12 @@ void tst_CalendarList::printsEachView()
             QVERIFY2(page.contains(QRegularExpression(QStringLiteral(
                          R"(Calendar Items From \d{1,2}/\d{1,2}/\d{4} To \d{1,2}/\d{1,2}/\d{4})"))),
                      qPrintable(page));
+        // The list prints as text: its headings and its rows.
+        if (names[view] == QLatin1String("list"))
+            QVERIFY2(page.contains(QLatin1String("Start Date/Time")) &&
+                         page.contains(QLatin1String("Launch")) &&
+                         page.contains(QLatin1String("5/6/2026 10:00:00 AM")),
+                     qPrintable(page));
     }
     QVERIFY(window.ctDays->ReportTitle.startsWith(
         QStringLiteral("Quorvane Resource Calendar Day View for ")));

@@ -1,8 +1,11 @@
+#include "PdfPages.h"
 #include "RegionalDateTime.h"
 #include "ctList.h"
 
 #include <QContextMenuEvent>
+#include <QPrinter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The multi-column list: columns and their kinds, rows cut from display texts with their
@@ -272,6 +275,47 @@ private slots:
         QCOMPARE(list.topLevelItem(2)->data(0, Qt::UserRole).toString(), QStringLiteral("Column0"));
         QCOMPARE(list.RowCheck(7), qint16(0));
         QCOMPARE(list.RowCargo(-1), QString());
+    }
+
+    // A list longer than the page and wider than it prints as text: the titles and the column
+    // headers on every page, every row once, every shown column (scaled to the page's width),
+    // and nothing of a hidden column.
+    void printsEveryRowAndShownColumn()
+    {
+        if (!pdfpages::ToolsInstalled())
+            QSKIP("poppler-utils are not installed");
+        ctList list;
+        sixColumns(list);
+        for (int column = 1; column <= 6; ++column)
+            list.setColumnWidth(column - 1, 260);
+        list.setColumnHidden(2, true);
+        for (int row = 1; row <= 150; ++row)
+            list.AddRowCells({QStringLiteral("Guest%1").arg(row), QStringLiteral("Acme"),
+                              QStringLiteral("Hidden%1").arg(row), QString(), QString(),
+                              QStringLiteral("Last%1").arg(row)});
+        list.resize(300, 200);
+        list.ReportTitle = QStringLiteral("Quorvane Calendar Items");
+        list.ReportSubTitle = QStringLiteral("Printed on today");
+        QTemporaryDir folder;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(QStringLiteral("list.pdf")));
+        QVERIFY(list.Print(printer));
+
+        const QStringList pages = pdfpages::PageTexts(printer.outputFileName());
+        QVERIFY(pages.size() >= 2);
+        for (const QString& page : pages)
+            for (const char* heading : {"Quorvane Calendar Items", "Printed on today", "Guest Name",
+                                        "Company Name", "Current Status"})
+                QVERIFY2(page.contains(QLatin1String(heading)), heading);
+        const QString text = pages.join(QLatin1Char('\n'));
+        QVERIFY(!text.contains(QLatin1String("Visiting")));
+        QVERIFY(!text.contains(QLatin1String("Hidden")));
+        for (int row = 1; row <= 150; ++row) {
+            const QRegularExpression guest(QStringLiteral("\\bGuest%1\\b").arg(row));
+            QCOMPARE(text.count(guest), 1);
+            QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\bLast%1\\b").arg(row))));
+        }
     }
 
     // Text columns sort as a reader orders names, whatever the case and the accents: the
