@@ -350,7 +350,8 @@ void frmQVCalendarManagement::cmdAdd_Click()
 void frmQVCalendarManagement::cmdSave_Click()
 {
     RunWithErrorFrame(QStringLiteral("frmQVCalendarManagement:cmdSave"), [&] {
-        if (txtCalendarName->text().isEmpty()) {
+        // Blanks alone are no name: the server refuses them as it refuses none.
+        if (txtCalendarName->text().trimmed().isEmpty()) {
             MsgBox(QStringLiteral("You must enter a Calendar Name before saving"),
                    vbOKOnly + vbCritical, QStringLiteral("Save Calendar Name"));
             QVMain::Functions().SelectAllText(txtCalendarName);

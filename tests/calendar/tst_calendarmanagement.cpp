@@ -314,13 +314,18 @@ void tst_CalendarManagement::refusedNameKeepsTheEdit()
     QVERIFY(window.blnPromptToSave);
     QCOMPARE(window.txtCalendarName->selectedText(), QStringLiteral("Managers"));
 
-    // An empty name is refused before anything is sent.
-    window.txtCalendarName->clear();
-    m_boxes.clear();
-    QCOMPARE(StatementsAfter([&] { window.cmdSave_Click(); }), QStringList{});
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].prompt, QStringLiteral("You must enter a Calendar Name before saving"));
-    QCOMPARE(m_boxes[0].title, QStringLiteral("Save Calendar Name"));
+    // An empty name, or one of blanks alone as typed, is refused before anything is sent.
+    for (const QString& typed : {QString(), QStringLiteral("   ")}) {
+        window.txtCalendarName->clear();
+        QTest::keyClicks(window.txtCalendarName, typed);
+        m_boxes.clear();
+        QCOMPARE(StatementsAfter([&] { window.cmdSave_Click(); }), QStringList{});
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].prompt,
+                 QStringLiteral("You must enter a Calendar Name before saving"));
+        QCOMPARE(m_boxes[0].title, QStringLiteral("Save Calendar Name"));
+        QCOMPARE(window.txtCalendarName->selectedText(), typed);
+    }
 
     // Cancel with the changes dropped goes back to browsing.
     m_answer = dialogs::vbNo;
