@@ -321,8 +321,7 @@ void tst_CalendarManagement::refusedNameKeepsTheEdit()
         m_boxes.clear();
         QCOMPARE(StatementsAfter([&] { window.cmdSave_Click(); }), QStringList{});
         QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].prompt,
-                 QStringLiteral("You must enter a Calendar Name before saving"));
+        QCOMPARE(m_boxes[0].prompt, QStringLiteral("You must enter a Calendar Name before saving"));
         QCOMPARE(m_boxes[0].title, QStringLiteral("Save Calendar Name"));
         QCOMPARE(window.txtCalendarName->selectedText(), typed);
     }
