@@ -494,9 +494,15 @@ bool frmQVTarquelAdmin::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::FocusOut)
             ctAccountList_LostFocus();
         else if (event->type() == QEvent::KeyPress) {
+            // Enter and Ctrl+C, I, N and U are the list's commands; every other key, Ctrl+End
+            // and Ctrl+Shift+C among them, goes on to the list.
             const auto* key = static_cast<QKeyEvent*>(event);
+            const bool ctrl =
+                (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+                Qt::ControlModifier;
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                key->modifiers() & Qt::ControlModifier) {
+                (ctrl && (key->key() == Qt::Key_C || key->key() == Qt::Key_I ||
+                          key->key() == Qt::Key_N || key->key() == Qt::Key_U))) {
                 ctAccountList_KeyDown(key->key(), key->modifiers());
                 return true;
             }

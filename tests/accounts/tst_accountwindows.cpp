@@ -220,6 +220,25 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text() != QLatin1String("untouched"), copies);
     }
 
+    // Keys reach the list's rules through the list itself; the keys the rules do not use, Ctrl
+    // ones too, still move the list (Ctrl+End, Ctrl+Home), while Ctrl+C copies there.
+    void listHandsOnTheKeysItDoesNotUse()
+    {
+        fx.Reset(false);
+        frmQVTarquelAdmin& console = OpenConsole();
+        ctList& list = *console.ctAccountList;
+        QVERIFY(list.RowCount() > 2);
+        list.SetSelectedRow(0);
+        QTest::keyClick(&list, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(list.currentIndex().row(), list.RowCount() - 1);
+        QTest::keyClick(&list, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(list.currentIndex().row(), 0);
+        list.SetRowCheck(0, 1);
+        QApplication::clipboard()->setText(QStringLiteral("untouched"));
+        QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("Organization Name")));
+    }
+
     void copyOfRowsHoldsTheHeadingsAndTheCheckedRows()
     {
         fx.Reset(false);
