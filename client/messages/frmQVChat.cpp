@@ -105,6 +105,8 @@ frmQVChat::frmQVChat()
     txtChat->SetMaxLength(MaxMessageLength);
     txtChat->setGeometry(TwipsToPixels(165), TwipsToPixels(3705), TwipsToPixels(4275),
                          TwipsToPixels(735));
+    // The input box, not the transcript made before it, has the focus once the window shows.
+    txtChat->setFocus();
 
     cmdSend = new QPushButton(QStringLiteral("&Send"), this);
     cmdSend->setObjectName(QStringLiteral("cmdSend"));

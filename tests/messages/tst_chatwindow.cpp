@@ -129,6 +129,8 @@ private slots:
     void displayedMessages_data();
     void displayedMessages();
     void escapeClosesAndRemovesOnlyItsOwnEntry();
+    void typingGoesIntoTheInputBox_data();
+    void typingGoesIntoTheInputBox();
     void ownCopyOfContacts();
     void sizeSnap_data();
     void sizeSnap();
@@ -396,6 +398,32 @@ void tst_ChatWindow::escapeClosesAndRemovesOnlyItsOwnEntry()
     QTest::keyClick(first->txtMessage, Qt::Key_Escape);
     last->ToolbarTop_ButtonClick(QStringLiteral("close"));
     QCOMPARE(QVChatWindows::Open().Count(), 0);
+}
+
+void tst_ChatWindow::typingGoesIntoTheInputBox_data()
+{
+    QTest::addColumn<bool>("incoming");
+    QTest::newRow("opened by the user") << false;
+    QTest::newRow("opened by an incoming message") << true;
+}
+
+// The first line typed into a new chat window, the user's or one an incoming message opened,
+// lands in the input box once the window is shown and active, not in the transcript.
+void tst_ChatWindow::typingGoesIntoTheInputBox()
+{
+    QFETCH(bool, incoming);
+    auto* window = new frmQVChat;
+    m_windows.append(window);
+    window->lblTarquelTag->setText(QStringLiteral("bo9"));
+    if (incoming)
+        window->DisplayChatMessage(Block(QStringLiteral("Bo Ray"), QStringLiteral("hi")), 0, 0);
+    QVChatWindows::Open().Add(window);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(QApplication::focusWidget(), window->txtChat);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hello"));
+    QCOMPARE(window->txtChat->toPlainText(), QStringLiteral("hello"));
 }
 
 void tst_ChatWindow::ownCopyOfContacts()
