@@ -203,6 +203,16 @@ void QVTransactionHistory::ctMenuTransactions_ItemClick(qint16 item)
 
 void QVTransactionHistory::cmdTakePayment_Click()
 {
+    // The ledger takes a payment only for a stored account: the terminal opens filled for the
+    // account the history shows, as the popup's item does for a row's.
+    if (lngHistoryCustomerSys < 1) {
+        dialogs::MsgBox(QStringLiteral("Please save the account before taking a payment for it."),
+                        dialogs::vbInformation, QStringLiteral("Take Payment"));
+        return;
+    }
+    frmQVAcceptPayment& terminal = frmQVAcceptPayment::Form();
+    terminal.FillAccountTransactionInformation(lngHistoryCustomerSys);
+    terminal.SetShippingSameAsBilling();
     frmQVAcceptPayment::ShowModal();
 }
 

@@ -4,6 +4,9 @@
 #include "CardNumbers.h"
 #include "QVMain.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace accounts
 {
 namespace
@@ -21,6 +24,47 @@ QString NullWhenEmpty(const QString& box)
 }
 
 } // namespace
+
+QString LedgerRefusal(const TransactionValues& t)
+{
+    const QString expiry = t.cardExpiration.trimmed();
+    if (expiry.size() > 8 || !std::all_of(expiry.cbegin(), expiry.cend(),
+                                          [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QStringLiteral("The Expiration Date may hold digits only, no more than 8.");
+    const std::tuple<const QString*, const char*, int> texts[] = {
+        {&t.transactionId, "Transaction ID", 255},
+        {&t.amount, "Amount", 15},
+        {&t.invoiceNumber, "Invoice #", 255},
+        {&t.description, "Description", 255},
+        {&t.checkNumber, "Check Number", 255},
+        {&t.billingFirstName, "Billing First Name", 255},
+        {&t.billingLastName, "Billing Last Name", 255},
+        {&t.billingCompany, "Billing Company", 255},
+        {&t.billingAddress, "Billing Address", 255},
+        {&t.billingCity, "Billing City", 255},
+        {&t.billingState, "Billing State/Province", 255},
+        {&t.billingZip, "Billing Zip", 255},
+        {&t.billingCountry, "Billing Country", 255},
+        {&t.billingPhone, "Billing Phone", 255},
+        {&t.billingFax, "Billing Fax", 255},
+        {&t.billingEmail, "Billing Email", 255},
+        {&t.shippingFirstName, "Shipping First Name", 255},
+        {&t.shippingLastName, "Shipping Last Name", 255},
+        {&t.shippingCompany, "Shipping Company", 255},
+        {&t.shippingAddress, "Shipping Address", 255},
+        {&t.shippingCity, "Shipping City", 255},
+        {&t.shippingState, "Shipping State/Province", 255},
+        {&t.shippingZip, "Shipping Zip", 255},
+        {&t.shippingCountry, "Shipping Country", 255},
+        {&t.poNumber, "PO Number", 255}};
+    for (const auto& [text, field, most] : texts) {
+        if (text->trimmed().size() > most)
+            return QStringLiteral("The %1 may hold no more than %2 characters.")
+                .arg(QLatin1StringView(field))
+                .arg(most);
+    }
+    return QString();
+}
 
 QString TransactionWriteStatement(const TransactionValues& t)
 {

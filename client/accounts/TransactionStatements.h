@@ -33,6 +33,11 @@ struct TransactionValues {
     QString poNumber;
 };
 
+// Why the ledger would refuse the write of the terminal's values, as the message to show ("" when
+// it takes them): a card expiry other than digits or longer than 8, a text longer than its
+// column (values are measured as sent, trimmed).
+QString LedgerRefusal(const TransactionValues& t);
+
 // The 49 values of the write, separated by ", ".
 QString TransactionWriteStatement(const TransactionValues& t);
 // The delete: the row's number and the action 1.

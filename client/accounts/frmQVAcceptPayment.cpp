@@ -8,11 +8,11 @@
 #include "QVCancelRole.h"
 #include "QVCardNumberBox.h"
 #include "QVFunctions.h"
-#include "QVKeyAscii.h"
 #include "QVMain.h"
 #include "SharedStatement.h"
 #include "TransactionRows.h"
 #include "TransactionStatements.h"
+#include "TypedInput.h"
 #include "WidgetEvents.h"
 #include "modQVErrorManagement.h"
 
@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,34 +36,6 @@ namespace
 const QString kRequired = QStringLiteral("Required Fields");
 // The error number of a gateway request that failed before it left ("Automation error").
 constexpr qint32 kGatewayError = 440;
-
-// Refuses typed characters past a box's limit; a value the program puts in is not cut.
-class TypingLimit : public QObject
-{
-public:
-    static void Install(QLineEdit* box, int limit)
-    {
-        box->installEventFilter(new TypingLimit(box, limit));
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString typed = key->text();
-        if (typed.isEmpty() || !typed.at(0).isPrint())
-            return false;
-        return m_box->text().size() - m_box->selectedText().size() + typed.size() > m_limit;
-    }
-
-private:
-    TypingLimit(QLineEdit* box, int limit) : QObject(box), m_box(box), m_limit(limit) {}
-
-    QLineEdit* m_box;
-    int m_limit;
-};
 
 std::chrono::milliseconds& GatewayTimeout()
 {
@@ -147,22 +118,20 @@ void frmQVAcceptPayment::BuildWindow()
          {optAuthorizeAndCapture, optAuthorizeOnly, optCaptureOnly, optPriorAuthorizeCapture})
         typeLayout->addWidget(o);
 
-    const auto box = [this](const char* name, int limit) {
+    const auto digits = [](bool decimal) {
+        return TypedInput::KeyCheck([decimal](qint16 KeyAscii) {
+            return QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, decimal, false);
+        });
+    };
+    const auto box = [this](const char* name, int limit, TypedInput::KeyCheck check = {}) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setMinimumWidth(150);
-        if (limit > 0)
-            TypingLimit::Install(edit, limit);
+        TypedInput::Install(edit, limit, std::move(check));
         WidgetEventHandler::Install(edit, QEvent::FocusIn, [edit] {
             QMetaObject::invokeMethod(
                 edit, [edit] { QVMain::Functions().SelectAllText(edit, false); },
                 Qt::QueuedConnection);
-        });
-        return edit;
-    };
-    const auto digits = [](QLineEdit* edit, bool decimal) {
-        QVKeyPressFilter::Install(edit, [decimal](qint16& KeyAscii) {
-            KeyAscii = QVMain::Functions().CheckIsNumericKeyAscii(KeyAscii, false, decimal, false);
         });
         return edit;
     };
@@ -196,24 +165,23 @@ void frmQVAcceptPayment::BuildWindow()
         auto* edit = new QVCardNumberBox(this);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setMinimumWidth(150);
-        TypingLimit::Install(edit, limit);
+        TypedInput::Install(edit, limit, digits(false));
         WidgetEventHandler::Install(edit, QEvent::FocusIn, [edit] {
             QMetaObject::invokeMethod(
                 edit, [edit] { QVMain::Functions().SelectAllText(edit, false); },
                 Qt::QueuedConnection);
         });
-        digits(edit, false);
         return edit;
     };
     txtCreditCardNumber = card("txtCreditCardNumber", 20);
-    txtCreditCardExpiration = digits(box("txtCreditCardExpiration", 8), false);
+    txtCreditCardExpiration = box("txtCreditCardExpiration", 8, digits(false));
     txtCreditCardCode = card("txtCreditCardCode", 4);
-    txtAmount = digits(box("txtAmount", 15), true);
+    txtAmount = box("txtAmount", 15, digits(true));
     lblCheckNum = new QLabel(QStringLiteral("Check Number:"), this);
-    txtCheckNum = digits(box("txtCheckNum", 25), false);
+    txtCheckNum = box("txtCheckNum", 25, digits(false));
     lblTransactionID = new QLabel(QStringLiteral("Transaction ID:"), this);
     lblTransactionID->setObjectName(QStringLiteral("lblTransactionID"));
-    txtTransactionID = digits(box("txtTransactionID", 20), false);
+    txtTransactionID = box("txtTransactionID", 20, digits(false));
     txtPONumber = box("txtPONumber", 25);
     chkLive = new QCheckBox(QStringLiteral("Live Mode"), this);
     chkLive->setObjectName(QStringLiteral("chkLive"));
@@ -760,18 +728,12 @@ bool frmQVAcceptPayment::ProcessTransaction()
 
 // --- Recording ---
 
-void frmQVAcceptPayment::InsertUpdateTransactionHistory(bool processed, qint32 customer,
-                                                        qint16 action)
+accounts::TransactionValues frmQVAcceptPayment::RecordedValues() const
 {
     accounts::TransactionValues t;
     t.transactionHistorySys = TransactionHistorySys;
-    t.action = action;
-    t.customerSys = customer;
-    t.processed = processed;
-    t.reply = strArrayVal;
     t.check = optCheck->isChecked();
     t.type = GetTransactionType();
-    t.recorded = QDateTime::currentDateTime();
     t.transactionId = txtTransactionID->text();
     t.amount = txtAmount->text();
     t.invoiceNumber = txtInvoiceNumber->text();
@@ -799,6 +761,18 @@ void frmQVAcceptPayment::InsertUpdateTransactionHistory(bool processed, qint32 c
     t.shippingZip = txtShippingZip->text();
     t.shippingCountry = txtShippingCountry->text();
     t.poNumber = txtPONumber->text();
+    return t;
+}
+
+void frmQVAcceptPayment::InsertUpdateTransactionHistory(bool processed, qint32 customer,
+                                                        qint16 action)
+{
+    accounts::TransactionValues t = RecordedValues();
+    t.action = action;
+    t.customerSys = customer;
+    t.processed = processed;
+    t.reply = strArrayVal;
+    t.recorded = QDateTime::currentDateTime();
     const bool completed = RunWithErrorFrame(
         QStringLiteral("frmQVAcceptPayment: InsertUpdateTransactionHistory"), [&] {
             g_strSQL = accounts::TransactionWriteStatement(t);
@@ -839,6 +813,11 @@ void frmQVAcceptPayment::cmdSubmit_Click()
     const QString customerMissing = QStringLiteral("You must enter the customers Customer Sys");
     if (!FreeTextHoldsNoCardNumber())
         return;
+    // Nothing goes to the gateway or the ledger that the ledger would refuse.
+    if (const QString refusal = accounts::LedgerRefusal(RecordedValues()); !refusal.isEmpty()) {
+        Stop(refusal, QStringLiteral("Transaction History"));
+        return;
+    }
     if (chkProcess->isChecked()) {
         if (optCheck->isChecked()) {
             Stop(QStringLiteral("You are not allow to process checks through this terminal\r\r"
@@ -848,7 +827,7 @@ void frmQVAcceptPayment::cmdSubmit_Click()
             return;
         }
         // The ledger takes no row without its customer: refuse before a charge is taken.
-        if (txtBillingCustomerID->text().trimmed().isEmpty()) {
+        if (TransactionCustomerSys < 1) {
             Stop(customerMissing, QStringLiteral("Customer Sys"));
             return;
         }
@@ -880,7 +859,7 @@ void frmQVAcceptPayment::cmdSubmit_Click()
              (txtCreditCardNumber->Value().isEmpty() || txtCreditCardExpiration->text().isEmpty()))
         Stop(QStringLiteral("You must enter a Credit Card Number and Expiration Date"),
              QStringLiteral("Credit Card Info"));
-    else if (txtBillingCustomerID->text().isEmpty())
+    else if (TransactionCustomerSys < 1)
         Stop(customerMissing, QStringLiteral("Customer Sys"));
     else
         InsertUpdateTransactionHistory(NOTPROCESSED, TransactionCustomerSys, 0);

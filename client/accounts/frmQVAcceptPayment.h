@@ -12,6 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QVCardNumberBox;
+namespace accounts
+{
+struct TransactionValues;
+}
 namespace payment
 {
 class PaymentGateway;
@@ -131,6 +135,8 @@ private:
     void ShowCheckNumber(bool shown);
     void Select(QRadioButton* option);
     payment::TransactionFields RequestFields() const;
+    // The boxes and options as the ledger records them.
+    accounts::TransactionValues RecordedValues() const;
     void Forget();
 
     payment::PaymentGateway* m_gateway = nullptr;

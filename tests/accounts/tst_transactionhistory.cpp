@@ -299,14 +299,21 @@ private slots:
         QCOMPARE(seen, QStringLiteral("AUTH_CAPTURE/70/Analytical Ltd"));
         QCOMPARE(fx.Sent("EXEC qv_GetCustomerInformation 70").size(), 1);
         QVERIFY(fx.Sent(kList).isEmpty());
-        // The button opens it without an account.
+        // The button opens it filled for the account the history shows; for account 0 it says
+        // why and opens nothing.
         WhenShown<frmQVAcceptPayment>([&](frmQVAcceptPayment& t) {
-            seen = t.txtBillingCustomerID->text();
+            seen = t.txtBillingCustomerID->text() + "/" + t.txtShippingCompany->text();
             t.close();
         });
         history.cmdTakePayment->click();
-        QCOMPARE(seen, QString());
+        QCOMPARE(seen, QStringLiteral("70/Analytical Ltd"));
         QVERIFY(fx.Sent(kList).isEmpty());
+        QVTransactionHistory unsaved;
+        fx.boxes.clear();
+        unsaved.cmdTakePayment->click();
+        QVERIFY(!frmQVAcceptPayment::IfLoaded());
+        QCOMPARE(fx.boxes.size(), 1);
+        QCOMPARE(fx.boxes[0].title, QStringLiteral("Take Payment"));
     }
 
     void windowAndShutDown()

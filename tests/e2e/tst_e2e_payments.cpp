@@ -18,9 +18,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QtTest>
@@ -286,6 +288,83 @@ private slots:
         QVERIFY(Recorded(QStringLiteral("VOID")) >= 0);
     }
 
+    // What the operator pastes is held as typed keys are: "12/28" by Ctrl+V and by the context
+    // menu gives 1228, a 20-digit amount keeps its first 15. The history's Take Payment opens the
+    // terminal for the account it shows; a 300-character invoice number is refused before any
+    // exchange, and the charge goes through once it is shortened.
+    void pastedTextAndTheLedgersLimits()
+    {
+        const auto pasteByMenu = [](QLineEdit* box) {
+            box->setFocus();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                        box->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(box, &menuEvent);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions())
+                if (action->text().remove(u'&').startsWith(QStringLiteral("Paste")))
+                    action->trigger();
+            menu->close();
+        };
+        const int before = History().ctTransactionHistory->RowCount();
+        const QString invoice(300, u'7');
+        QStringList seen;
+        bool stoppedFirst = false;
+        Submit([this] { History().cmdTakePayment_Click(); },
+               [&](frmQVAcceptPayment& terminal) {
+                   seen << terminal.txtBillingCustomerID->text();
+                   QApplication::clipboard()->setText(QStringLiteral("12/28"));
+                   terminal.txtCreditCardExpiration->clear();
+                   QTest::keySequence(terminal.txtCreditCardExpiration, QKeySequence::Paste);
+                   seen << terminal.txtCreditCardExpiration->text();
+                   terminal.txtCreditCardExpiration->clear();
+                   pasteByMenu(terminal.txtCreditCardExpiration);
+                   seen << terminal.txtCreditCardExpiration->text();
+                   QApplication::clipboard()->setText(QStringLiteral("12345678901234567890"));
+                   QTest::keySequence(terminal.txtAmount, QKeySequence::Paste);
+                   seen << terminal.txtAmount->text();
+                   terminal.txtAmount->setText(QStringLiteral("30.00"));
+                   QApplication::clipboard()->setText(invoice);
+                   QTest::keySequence(terminal.txtInvoiceNumber, QKeySequence::Paste);
+                   seen << QString::number(terminal.txtInvoiceNumber->text().size());
+                   TypeCard(terminal, true);
+                   terminal.cmdSubmit_Click();
+                   stoppedFirst = terminal.isVisible() && m_gateway.Requests().isEmpty();
+                   terminal.txtInvoiceNumber->setText(invoice.left(255));
+               });
+        QApplication::clipboard()->clear();
+        QCOMPARE(seen, (QStringList{QString::number(m_customer), "1228", "1228", "123456789012345",
+                                    "300"}));
+        QVERIFY(stoppedFirst);
+        QVERIFY2(m_titles.first() == QStringLiteral("Transaction History: The Invoice # may hold "
+                                                    "no more than 255 characters."),
+                 qPrintable(m_titles.join('\n')));
+        QCOMPARE(m_gateway.Requests().size(), 1);
+        QCOMPARE(Pair(m_gateway.Requests().first(), "x_cust_id"), QString::number(m_customer));
+        QVERIFY2(m_titles.filter(QStringLiteral("Transaction Recorded")).size() == 1,
+                 qPrintable(m_titles.join('\n')));
+        const ctList& list = *History().ctTransactionHistory;
+        QCOMPARE(list.RowCount(), before + 1);
+        const int charged = Recorded(QStringLiteral("AUTH_CAPTURE"));
+        QVERIFY(charged >= 0);
+        QCOMPARE(list.CellText(charged, 8), invoice.left(255));
+        QCOMPARE(list.CellText(charged, 4), QStringLiteral("30.00"));
+    }
+
+    // Take Payment for an account not yet stored says why and opens nothing.
+    void takePaymentForNoAccount()
+    {
+        QVTransactionHistory history;
+        QCOMPARE(history.HistoryCustomerSys(), 0);
+        m_titles.clear();
+        m_gateway.Clear();
+        history.cmdTakePayment_Click();
+        QVERIFY(!frmQVAcceptPayment::IfLoaded());
+        QCOMPARE(m_titles, QStringList{"Take Payment: Please save the account before taking a "
+                                       "payment for it."});
+        QVERIFY(m_gateway.Requests().isEmpty());
+    }
+
     // A failure after the request left records nothing and keeps the terminal open.
     void unknownOutcomeRecordsNothing()
     {
@@ -328,18 +407,6 @@ private slots:
         QVERIFY2(m_titles.filter(QStringLiteral("Transaction Recorded")).size() == 1,
                  qPrintable(m_titles.join('\n')));
         QCOMPARE(m_gateway.Requests().size(), 0);
-        // The Take Payment button opens the terminal without an account: nothing to record to.
-        Submit([&] { History().cmdTakePayment_Click(); },
-               [](frmQVAcceptPayment& terminal) {
-                   QCOMPARE(terminal.txtBillingCustomerID->text(), QString());
-                   terminal.chkProcess->click();
-                   terminal.optCheck->click();
-                   terminal.txtCheckNum->setText(QStringLiteral("1041"));
-                   terminal.txtAmount->setText(QStringLiteral("75.00"));
-                   terminal.txtBillingCountry->setText(QStringLiteral("CA"));
-               });
-        QVERIFY2(m_titles.filter(QStringLiteral("Customer Sys: ")).size() == 1,
-                 qPrintable(m_titles.join('\n')));
         QVTransactionHistory& popup = History();
         popup.ctTransactionHistory_RightClick(0);
         Submit([&] { popup.ctMenuTransactions_ItemClick(1); },
