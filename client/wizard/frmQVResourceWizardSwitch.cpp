@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -124,6 +125,9 @@ void frmQVResourceWizard::FillTimePickers(QDateEdit* sd, QTimeEdit* st, QDateEdi
         end = start.addSecs(3600);
     ed->setDate(end.date());
     et->setTime(end.time());
+    // The box only enables the end time here: cleared as a user's change, it would put the
+    // stored end an hour after the start.
+    const QScopedValueRollback<bool> keepEnd(blnSwitchingTabs, true);
     allDay->SetValue(event.AllDay);
 }
 

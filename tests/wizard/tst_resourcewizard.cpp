@@ -58,6 +58,7 @@ private slots:
     void startChangeOnTheAdvancedPage();
     void timeViewDurations_data();
     void timeViewDurations();
+    void backToTheTimeStepKeepsTheEnd();
     void typedTimesAndDates_data();
     void typedTimesAndDates();
     void alternateDays();
@@ -409,6 +410,35 @@ void tst_ResourceWizard::timeViewDurations()
     QCOMPARE(w.endTimeWizard->isEnabled(), endTimeEnabled);
     QCOMPARE(w.EventRecord().AllDay, quint8(endTimeEnabled ? 0 : 1));
     QVERIFY(w.ChangesMade());
+}
+
+// Back on page 1 the end chosen on page 3 stays: the all-day box, ticked on page 1 and cleared
+// on page 3, is filled in without moving the end an hour after the start.
+void tst_ResourceWizard::backToTheTimeStepKeepsTheEnd()
+{
+    frmQVResourceWizard& w = Open(QStringLiteral("6/2/2026 10:00:00 AM"),
+                                  QStringLiteral("6/2/2026 10:30:00 AM"), QStringLiteral("Review"));
+    w.cmdNext->click();
+    QCOMPARE(w.strStepMarker, QStringLiteral("TIME"));
+    w.chkAllDayWizard->SetValue(1);
+    QCOMPARE(w.EventRecord().AllDay, quint8(1));
+    w.rozTab->SetCurrTab(3);
+    QCOMPARE(w.rozTab->CurrTab(), 3);
+    QCOMPARE(w.chkAllDay->Value(), 1);
+    w.chkAllDay->SetValue(0);
+    w.endTime->setFocus();
+    w.endTime->setTime(QTime(15, 0));
+    const QString chosen = w.EventRecord().EndDateTime;
+    QCOMPARE(chosen, QStringLiteral("6/2/2026 3:00:00 PM"));
+    QCOMPARE(w.EventRecord().AllDay, quint8(0));
+
+    w.rozTab->SetCurrTab(1);
+    QCOMPARE(w.rozTab->CurrTab(), 1);
+    QCOMPARE(w.chkAllDayWizard->Value(), 0);
+    QVERIFY(w.endTimeWizard->isEnabled());
+    QCOMPARE(w.endTimeWizard->time(), QTime(15, 0));
+    QCOMPARE(w.EventRecord().EndDateTime, chosen);
+    QCOMPARE(w.EventRecord().StartDateTime, QStringLiteral("6/2/2026 10:00:00 AM"));
 }
 
 void tst_ResourceWizard::typedTimesAndDates_data()
