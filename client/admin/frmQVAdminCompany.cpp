@@ -102,7 +102,7 @@ void frmQVAdmin::CreateCompanyPage(QWidget* page)
             [this](int row) { ctOrganizationSettings_DoubleClick(row, 1); });
     connect(ctOrganizationSettings, &ctList::RowHover, this,
             [this](int row) { ctOrganizationSettings_MouseOver(row, 1); });
-    admin::SelectAllOnFocus(txtSupportToEmail);
+    focusrule::SelectAllOnFocus(txtSupportToEmail);
     connect(cmdEditGeneralSettings, &QPushButton::clicked, this,
             &frmQVAdmin::cmdEditGeneralSettings_Click);
     connect(cmdCancelGeneralSettings, &QPushButton::clicked, this,

@@ -158,8 +158,8 @@ frmQVMarqueeSettings::frmQVMarqueeSettings()
 
     connect(txtMarqueeText, &QLineEdit::textChanged, this,
             &frmQVMarqueeSettings::txtMarqueeText_Change);
-    admin::OnFocusChange(txtMarqueeText, [this] { txtMarqueeText_GotFocus(); }, {});
-    admin::OnFocusChange(
+    focusrule::OnFocusChange(txtMarqueeText, [this] { txtMarqueeText_GotFocus(); }, {});
+    focusrule::OnFocusChange(
         txtMarqueeFontSize, [this] { txtMarqueeFontSize_GotFocus(); },
         [this] { txtMarqueeFontSize_LostFocus(); });
     QVKeyPressFilter::Install(txtMarqueeFontSize,

@@ -15,6 +15,7 @@
 #include "QVResourceTree.h"
 #include "QVSettings.h"
 #include "QVTimePicker.h"
+#include "SelectAllOnFocus.h"
 #include "Twips.h"
 #include "ctDays.h"
 #include "ctDropMenu.h"
@@ -467,6 +468,10 @@ void frmQVResourceWizard::ConnectHandlers()
             [this] { DescriptionChanged(txtEventDescription); });
     connect(txtEventDescriptionWizard, &QPlainTextEdit::textChanged, this,
             [this] { DescriptionChanged(txtEventDescriptionWizard); });
+    focusrule::SelectAllOnFocus(txtEventName);
+    focusrule::SelectAllOnFocus(txtEventNameWizard);
+    focusrule::SelectAllOnFocus(txtEventDescription);
+    focusrule::SelectAllOnFocus(txtEventDescriptionWizard);
     lblChooseDateTimeDescription->installEventFilter(this);
     lblChooseResouceDescription->installEventFilter(this);
 

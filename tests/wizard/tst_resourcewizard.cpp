@@ -5,6 +5,7 @@
 #include "QVDataAccess.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVResourceTree.h"
 #include "QVSettings.h"
 #include "QVUser.h"
@@ -77,6 +78,7 @@ private slots:
     void escapeAndRejectAskAboutTheChanges_data();
     void escapeAndRejectAskAboutTheChanges();
     void dismissedStoredEventLeavesTheNextWizardNew();
+    void nameAndDescriptionSelectAllOnFocus();
     void screens();
 };
 
@@ -997,6 +999,30 @@ void tst_ResourceWizard::dismissedStoredEventLeavesTheNextWizardNew()
     QVERIFY(!frmQVResourceWizard::IsOpen());
     frmQVResourceWizard& next = Open();
     QVERIFY(next.SaveStatement().startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, ")));
+}
+
+// Each of the four name and description boxes selects its whole text when it gets the focus,
+// by the keys or by a click into it.
+void tst_ResourceWizard::nameAndDescriptionSelectAllOnFocus()
+{
+    frmQVResourceWizard& w = Open();
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.txtEventDescriptionWizard->setPlainText(QStringLiteral("Numbers for June"));
+    QTest::mouseClick(w.txtEventNameWizard, Qt::LeftButton, {}, QPoint(4, 4));
+    QTRY_COMPARE(w.txtEventNameWizard->selectedText(), QStringLiteral("Review"));
+    QTest::mouseClick(w.txtEventDescriptionWizard->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QTRY_COMPARE(w.txtEventDescriptionWizard->textCursor().selectedText(),
+                 QStringLiteral("Numbers for June"));
+    w.cmdSkipWizard->click();
+    w.txtEventDescription->setPlainText(QStringLiteral("Numbers"));
+    for (QWidget* box :
+         {static_cast<QWidget*>(w.txtEventName), static_cast<QWidget*>(w.txtEventDescription)})
+        box->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(w.txtEventDescription->textCursor().selectedText(), QStringLiteral("Numbers"));
+    QTest::mouseClick(w.txtEventName, Qt::LeftButton, {}, QPoint(4, 4));
+    QTRY_COMPARE(w.txtEventName->selectedText(), QStringLiteral("Review"));
 }
 
 void tst_ResourceWizard::screens()

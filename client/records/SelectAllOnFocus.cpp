@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace
@@ -13,7 +14,7 @@ namespace
 class FocusWatch : public QObject
 {
 public:
-    FocusWatch(QLineEdit* box, std::function<void()> onEnter, std::function<void()> onLeave)
+    FocusWatch(QWidget* box, std::function<void()> onEnter, std::function<void()> onLeave)
         : QObject(box), m_enter(std::move(onEnter)), m_leave(std::move(onLeave))
     {
         box->installEventFilter(this);
@@ -39,18 +40,28 @@ private:
 
 } // namespace
 
-namespace admin
+namespace focusrule
 {
 
-void OnFocusChange(QLineEdit* box, std::function<void()> onEnter, std::function<void()> onLeave)
+void OnFocusChange(QWidget* box, std::function<void()> onEnter, std::function<void()> onLeave)
 {
     new FocusWatch(box, std::move(onEnter), std::move(onLeave));
 }
 
-void SelectAllOnFocus(QLineEdit* box, std::function<void()> onLeave)
+template <class Box> void SelectAllOf(Box* box, std::function<void()> onLeave)
 {
     OnFocusChange(
         box, [box] { QVMain::Functions().SelectAllText(box, true); }, std::move(onLeave));
 }
 
-} // namespace admin
+void SelectAllOnFocus(QLineEdit* box, std::function<void()> onLeave)
+{
+    SelectAllOf(box, std::move(onLeave));
+}
+
+void SelectAllOnFocus(QPlainTextEdit* box, std::function<void()> onLeave)
+{
+    SelectAllOf(box, std::move(onLeave));
+}
+
+} // namespace focusrule
