@@ -38,11 +38,11 @@ public:
             Close();
             return reused && Again();
         }
-        m_buffer.clear();
+        m_length = 0;
         std::size_t headerEnd = std::string::npos;
-        while ((headerEnd = m_buffer.find("\r\n\r\n")) == std::string::npos) {
+        while ((headerEnd = Read().find("\r\n\r\n")) == std::string::npos) {
             if (!ReadSome())
-                return reused && m_buffer.empty() && Again();
+                return reused && m_length == 0 && Again();
         }
         m_headerAt = std::chrono::steady_clock::now();
         const std::string header = m_buffer.substr(0, headerEnd);
@@ -50,7 +50,7 @@ public:
         const std::size_t length =
             std::size_t(std::atoll(HeaderValue(header, "content-length").c_str()));
         m_bodyStart = headerEnd + 4;
-        while (m_buffer.size() < m_bodyStart + length) {
+        while (m_length < m_bodyStart + length) {
             if (!ReadSome())
                 return false;
         }
@@ -63,8 +63,8 @@ public:
     // memory would time this client's page faults with the server's work.
     void Reserve(std::size_t bytes)
     {
-        m_buffer.resize(bytes);
-        m_buffer.clear();
+        if (m_buffer.size() < bytes)
+            m_buffer.resize(bytes);
     }
 
     int Status() const { return m_status; }
@@ -72,7 +72,7 @@ public:
     std::chrono::steady_clock::time_point HeaderAt() const { return m_headerAt; }
     // How often the server had closed the connection before a request.
     int Reopens() const { return m_reopens; }
-    std::string_view Body() const { return std::string_view(m_buffer).substr(m_bodyStart); }
+    std::string_view Body() const { return Read().substr(m_bodyStart); }
 
 private:
     bool Open()
@@ -117,13 +117,17 @@ private:
         return true;
     }
 
+    // What of the answer has come.
+    std::string_view Read() const { return std::string_view(m_buffer).substr(0, m_length); }
+
+    // The buffer only grows (zeroed once), so that no read pays for clearing room.
     bool ReadSome()
     {
         constexpr std::size_t kChunk = 256 * 1024;
-        const std::size_t had = m_buffer.size();
-        m_buffer.resize(had + kChunk);
-        const ssize_t n = ::recv(m_socket, m_buffer.data() + had, kChunk, 0);
-        m_buffer.resize(had + std::size_t(std::max<ssize_t>(n, 0)));
+        if (m_buffer.size() < m_length + kChunk)
+            m_buffer.resize(std::max(m_buffer.size() * 2, m_length + kChunk));
+        const ssize_t n = ::recv(m_socket, m_buffer.data() + m_length, kChunk, 0);
+        m_length += std::size_t(std::max<ssize_t>(n, 0));
         if (n <= 0)
             Close();
         return n > 0;
@@ -148,6 +152,7 @@ private:
     const std::string m_request;
     int m_socket = -1;
     std::string m_buffer;
+    std::size_t m_length = 0; // of the answer in m_buffer
     std::size_t m_bodyStart = 0;
     int m_status = 0;
     int m_reopens = 0;
