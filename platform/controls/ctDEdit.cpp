@@ -170,10 +170,81 @@ QValidator::State ctDEdit::validate(QString& input, int& pos) const
     return ReadTime(input).isValid() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
+// The runs of digits of a text: the hour, the minutes and the seconds shown.
+QList<ctDEdit::DigitRun> ctDEdit::DigitRuns(const QString& text)
+{
+    QList<DigitRun> runs;
+    for (int at = 0; at < text.size(); ++at) {
+        if (!text.at(at).isDigit())
+            continue;
+        DigitRun run{at, 0};
+        while (at < text.size() && text.at(at).isDigit()) {
+            ++run.length;
+            ++at;
+        }
+        runs.append(run);
+    }
+    return runs;
+}
+
+bool ctDEdit::TypingGoesOn() const
+{
+    return m_typedRun >= 0 && lineEdit()->cursorPosition() == m_typedCaret &&
+           lineEdit()->text() == m_typedText && !lineEdit()->hasSelectedText();
+}
+
+// A digit starts the part the caret is in (the caret at a part's end is in it) or goes on with
+// the part being typed; the part shows what was typed in two digits, and once no further digit
+// could follow, the caret goes on to the next part.
+void ctDEdit::TypeDigit(QChar digit, int goingOnRun)
+{
+    QLineEdit* edit = lineEdit();
+    QString text = edit->text();
+    const QList<DigitRun> runs = DigitRuns(text);
+    const int at = edit->cursorPosition();
+    int run = -1;
+    for (int i = 0; i < runs.size() && run < 0; ++i)
+        if (at <= runs[i].start + runs[i].length)
+            run = i;
+    if (run < 0)
+        return; // the caret in the marker takes no digit
+    const bool twelveHour = text.contains(QRegularExpression(QStringLiteral("[AaPp]")));
+    const int highest = run == 0 ? (twelveHour ? 12 : 23) : 59;
+    QString typed = goingOnRun == run ? m_typed + digit : QString(digit);
+    if (typed.size() > 2 || typed.toInt() > highest)
+        typed = digit;
+    text.replace(runs[run].start, runs[run].length, typed.rightJustified(2, QLatin1Char('0')));
+    edit->setText(text);
+    const int end = runs[run].start + 2;
+    if (typed.size() == 2 || typed.toInt() * 10 > highest) {
+        m_typedRun = -1;
+        NextPart(end);
+        return;
+    }
+    edit->setCursorPosition(end);
+    m_typedRun = run;
+    m_typed = typed;
+    m_typedCaret = end;
+    m_typedText = text;
+}
+
+// The caret steps over the separators after a part, to the start of the next.
+void ctDEdit::NextPart(int from)
+{
+    QLineEdit* edit = lineEdit();
+    const QString text = edit->text();
+    while (from < text.size() && IsSeparator(text.at(from)))
+        ++from;
+    edit->setCursorPosition(from);
+}
+
 void ctDEdit::keyPressEvent(QKeyEvent* event)
 {
     QLineEdit* edit = lineEdit();
     const QString typed = event->text();
+    const bool goesOn = TypingGoesOn();
+    const int typedRun = m_typedRun;
+    m_typedRun = -1;
     if (typed.size() != 1 || edit->hasSelectedText() || event->modifiers() & Qt::ControlModifier) {
         QAbstractSpinBox::keyPressEvent(event);
         return;
@@ -196,15 +267,28 @@ void ctDEdit::keyPressEvent(QKeyEvent* event)
         edit->setCursorPosition(text.size());
         return;
     }
-    if (IsSeparator(c) && at < text.size() && IsSeparator(text.at(at))) {
-        while (at < text.size() && IsSeparator(text.at(at)))
-            ++at;
-        edit->setCursorPosition(at);
+    if (IsSeparator(c)) {
+        // Typed in a part not yet whole, a separator ends it.
+        if (goesOn) {
+            NextPart(at);
+            return;
+        }
+        if (at < text.size() && IsSeparator(text.at(at))) {
+            NextPart(at);
+            return;
+        }
+        // The caret has already stepped over the separator with the digit before it.
+        if (at > 0 && at <= text.size() && IsSeparator(text.at(at - 1)))
+            return;
+    }
+    // In the form shown, digits go part by part; text typed freely over a selection takes
+    // them as they come, a digit over a digit overwriting it.
+    const QTime shown = ReadTime(text);
+    if (c.isDigit() &&
+        (goesOn || (shown.isValid() && text == QLocale::c().toString(shown, Format())))) {
+        TypeDigit(c, goesOn ? typedRun : -1);
         return;
     }
-    // The caret has already stepped over the separator with the digit before it.
-    if (IsSeparator(c) && at > 0 && at <= text.size() && IsSeparator(text.at(at - 1)))
-        return;
     while (at < text.size() && IsSeparator(text.at(at)))
         ++at;
     if (!c.isDigit() || at >= text.size() || !text.at(at).isDigit()) {
@@ -213,10 +297,7 @@ void ctDEdit::keyPressEvent(QKeyEvent* event)
     }
     text[at] = c;
     edit->setText(text);
-    ++at;
-    while (at < text.size() && IsSeparator(text.at(at)))
-        ++at;
-    edit->setCursorPosition(at);
+    NextPart(at + 1);
 }
 
 void ctDEdit::focusOutEvent(QFocusEvent* event)

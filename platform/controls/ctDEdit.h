@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QList>
 #include <QString>
 #include <QTime>
 
@@ -9,11 +10,14 @@
 // the Up and Down keys and the mouse wheel do not change the time themselves: they raise Spin, and
 // the host steps the part of the time the selection stands in.
 //
-// Typing follows the form shown: a digit typed where nothing is selected overwrites the digit
-// at the caret (stepping over ":" and the blank), A or P sets the marker, and ":", the blank
-// and the marker's M typed where the form has them step over them; typed over a
-// selection, text is taken as it comes, limited to digits, ":", blanks and the marker, at most
-// kMaxTextLength characters. Text that reads as a time is shown in the control's form when the
+// Typing follows the form shown, part by part as the pickers' typing does: where nothing is
+// selected, a digit starts the part the caret is in (hour, minutes, seconds; the caret at a
+// part's end is in it) or goes on with the part being typed, which shows its digits in two;
+// once no further digit could follow, the caret goes on to the next part, and ":" or a blank
+// typed in a part not yet whole ends it. A or P sets the marker, and ":", the blank and the
+// marker's M typed where the form has them step over them; typed over a selection, text is
+// taken as it comes, limited to digits, ":", blanks and the marker, at most kMaxTextLength
+// characters. Text that reads as a time is shown in the control's form when the
 // focus leaves; other text stays, and Time() gives no time for it.
 class ctDEdit : public QAbstractSpinBox
 {
@@ -63,8 +67,23 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    struct DigitRun {
+        int start;
+        int length;
+    };
+    static QList<DigitRun> DigitRuns(const QString& text);
     QString Format() const;
     int MarkerAt() const;
+    // Whether the next key goes on with the part being typed: nothing else moved the caret or
+    // changed the text since.
+    bool TypingGoesOn() const;
+    void TypeDigit(QChar digit, int goingOnRun);
+    void NextPart(int from);
 
     bool m_secondsShown = false;
+    // The part being typed (-1 for none), its digits so far, and the caret and text after them.
+    int m_typedRun = -1;
+    QString m_typed;
+    int m_typedCaret = 0;
+    QString m_typedText;
 };

@@ -81,6 +81,50 @@ private slots:
         QCOMPARE(edit.Text(), QLocale::c().toString(time, QStringLiteral("hh:mm AP")));
     }
 
+    // Typed with the caret anywhere in a part, a digit starts that part, and ":" or a blank
+    // ends a part not yet whole: "03:00 PM" typed into the hour of "04:15 PM" is 3 PM wherever
+    // the caret stood in the hour, typed into the minutes it sets the minutes alone.
+    void digitsStartThePartTheCaretIsIn_data()
+    {
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QTime>("time");
+        for (int caret : {0, 1, 2})
+            QTest::addRow("03:00 PM at %d", caret) << caret << "03:00 PM"
+                                                   << "03:00 PM" << QTime(15, 0);
+        for (int caret : {3, 4, 5})
+            QTest::addRow("03:00 PM at %d", caret) << caret << "03:00 PM"
+                                                   << "04:03 PM" << QTime(16, 3);
+        QTest::newRow("one digit, then the separator") << 0 << "3:5 a"
+                                                       << "03:05 AM" << QTime(3, 5);
+        QTest::newRow("1 waits for a second digit") << 1 << "1:"
+                                                    << "01:15 PM" << QTime(13, 15);
+        QTest::newRow("10 and 12 are hours") << 0 << "1012"
+                                             << "10:12 PM" << QTime(22, 12);
+        QTest::newRow("13 is no hour: the 3 starts it again") << 0 << "13"
+                                                              << "03:15 PM" << QTime(15, 15);
+        QTest::newRow("minutes 7 are whole") << 3 << "7"
+                                             << "04:07 PM" << QTime(16, 7);
+        QTest::newRow("digits in the marker change nothing") << 6 << "12"
+                                                             << "04:15 PM" << QTime(16, 15);
+    }
+    void digitsStartThePartTheCaretIsIn()
+    {
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(QTime, time);
+        ctDEdit edit;
+        edit.show();
+        edit.setFocus();
+        edit.SetText(QStringLiteral("04:15 PM"));
+        Edit(edit)->setCursorPosition(caret);
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.Text(), text);
+        QCOMPARE(edit.Time(), time);
+    }
+
     // With its seconds shown the box writes and takes "hh:mm:ss AM", its marker after the
     // seconds, and is wide enough for it; switched off, it shows hours and minutes again.
     void secondsDisplay()
