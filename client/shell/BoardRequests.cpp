@@ -30,6 +30,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSessionManager>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
 
 namespace
 {
@@ -48,6 +50,27 @@ void ShowTrayNotice()
     notice.SetWarningMessageType(0);
     notice.ShowNotice();
 }
+
+// A modal window minimised keeps the input from every other window: the tray notice says where
+// the program went, as it does for the board.
+class ModalMinimiseWatch : public QObject
+{
+public:
+    explicit ModalMinimiseWatch(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+            return false;
+        const auto* window = static_cast<QWidget*>(watched);
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (window->isWindow() && window->windowModality() != Qt::NonModal &&
+            window->isMinimized() && !change->oldState().testFlag(Qt::WindowMinimized))
+            QTimer::singleShot(0, qApp, &ShowTrayNotice);
+        return false;
+    }
+};
 
 template <class Window> void ShowModeless()
 {
@@ -240,6 +263,7 @@ void ConnectBoardRequests()
         sessionConnected = true;
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, &SessionEnding,
                          Qt::DirectConnection);
+        qApp->installEventFilter(new ModalMinimiseWatch(qApp));
     }
     frmQVView::SetOnCreated([](frmQVView& board) {
         QObject::connect(&board, &frmQVView::ShellRequested, &board, &Answer);

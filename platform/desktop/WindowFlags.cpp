@@ -1,5 +1,6 @@
 #include "WindowFlags.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -68,6 +69,30 @@ Qt::WindowFlags CustomizedFlags(const QWidget* window)
     return flags;
 }
 
+void Restore(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The modal window that keeps the input from window, if one runs.
+QWidget* BlockingModal(const QWidget* window)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || window->windowModality() != Qt::NonModal)
+        return nullptr;
+    // A window of the modal's own (its child, however deep) takes the input beside it.
+    for (const QWidget* owner = window; owner; owner = owner->parentWidget())
+        if (owner == modal)
+            return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    const QWidget* parent = modal->parentWidget();
+    return parent && parent->window() == window ? modal : nullptr;
+}
+
 } // namespace
 
 void SetStaysOnTop(QWidget* window, bool onTop)
@@ -106,10 +131,10 @@ void BringToFront(QWidget* window)
 {
     if (!IsWindow(window))
         return;
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    Restore(window);
+    // While a modal window holds the input it comes back above the window, minimised or not.
+    if (QWidget* modal = BlockingModal(window))
+        Restore(modal);
 }
 
 } // namespace desktop

@@ -11,7 +11,8 @@ void SetStaysOnTop(QWidget* window, bool onTop);
 bool StaysOnTop(const QWidget* window);
 
 // Brings a window to the front: shown, restored when it was minimised (maximised or full
-// screen as before), raised above the other windows and given the keyboard.
+// screen as before), raised above the other windows and given the keyboard. While a modal
+// window keeps the input from it, that window is restored and raised above it in turn.
 void BringToFront(QWidget* window);
 
 // Enables or disables a window's close box. While it is disabled, the close requests of the

@@ -162,6 +162,33 @@ private slots:
         QVERIFY(!opened[0].toString().contains(QStringLiteral("Password")));
     }
 
+    // A modal window minimised over the board: the tray notice says where the program went,
+    // and the tray's entry that brings a window forward restores the modal window above it.
+    void aMinimisedModalWindowComesBack()
+    {
+        setDontShowMinimize(QString());
+        frmQVView::Form().show();
+        QDialog editor;
+        editor.setWindowTitle(QStringLiteral("Account editor"));
+        bool noticeShown = false;
+        bool restored = false;
+        QTimer::singleShot(0, &editor, [&] {
+            editor.setWindowState(Qt::WindowMinimized);
+            QCoreApplication::processEvents();
+            noticeShown = SystemTray::Available() ? frmQVWarningSysTray::IsLoaded() &&
+                                                        frmQVWarningSysTray::Form().isVisible()
+                                                  : frmQVMain::Form().isVisible();
+            frmQVWarningSysTray::Unload();
+            frmQVMain::Form().mnuNotificationManagement_Click();
+            restored = !editor.isMinimized() && editor.isVisible() &&
+                       frmQVNotificationManagement::Form().isVisible();
+            editor.reject();
+        });
+        editor.exec();
+        QVERIFY(noticeShown);
+        QVERIFY(restored);
+    }
+
     void trayNoticeNotShownAgain()
     {
         setDontShowMinimize(QStringLiteral("1"));
