@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "PdfPages.h"
+#include "QVColorValue.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -27,6 +28,7 @@
 #include <QNetworkProxy>
 #include <QPrinter>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -169,6 +171,67 @@ private slots:
         board.txtName->setText(text);
         board.SearchContacts(true);
         QCOMPARE(board.lblSearchResult->text(), answer);
+        VerifyNoErrors();
+    }
+
+    // A room booked from an hour ago to an hour on is in use, on its type's out-colour; one
+    // whose booking ended is available again, on its in-colour.
+    void resourcesInUseWhileBooked()
+    {
+        SignIn(QStringLiteral("admin"));
+        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        const QDateTime now = QDateTime::currentDateTime();
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("check"));
+        const auto book = [&](const QString& room, int fromHours, int toHours) {
+            QSqlQuery event(db);
+            QVERIFY2(
+                event.exec(
+                    QStringLiteral(
+                        "INSERT INTO events (organization_sys, event_name, start_date, "
+                        "end_date, contact_sys, date_updated) SELECT r.organization_sys, "
+                        "'Booked', '%1', '%2', (SELECT MIN(c.contact_sys) FROM contacts c WHERE "
+                        "c.organization_sys = r.organization_sys), '%1' FROM resources r "
+                        "WHERE r.name = '%3' RETURNING event_sys")
+                        .arg(now.addSecs(fromHours * 3600).toString(format),
+                             now.addSecs(toHours * 3600).toString(format), room)) &&
+                    event.next(),
+                qPrintable(event.lastError().text()));
+            QSqlQuery booking(db);
+            QVERIFY2(booking.exec(QStringLiteral("INSERT INTO event_resources (event_sys, "
+                                                 "resource_sys, organization_sys) SELECT %1, "
+                                                 "resource_sys, organization_sys FROM resources "
+                                                 "WHERE name = '%2'")
+                                      .arg(event.value(0).toInt())
+                                      .arg(room)),
+                     qPrintable(booking.lastError().text()));
+        };
+        book(QStringLiteral("Harbour Room"), -1, 1);
+        book(QStringLiteral("Quiet Room"), -3, -2);
+        frmQVView& board = StandardBoard();
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceResources")));
+        QCOMPARE(board.ActiveView, 5);
+        const auto colour = [&](const char* column) {
+            return ColorFromValue(QVMain::Functions().GetBackColorValue(
+                ScalarOf(QStringLiteral("SELECT t.%1 FROM resource_types t JOIN resources r ON "
+                                        "r.resource_type_sys = t.resource_type_sys WHERE r.name = "
+                                        "'Harbour Room'")
+                             .arg(QLatin1String(column)))));
+        };
+        const SpreadGrid& grid = *board.gridStatus;
+        const auto rowOf = [&](const QString& room) {
+            for (int row = 1; row <= grid.MaxRows(); ++row)
+                if (grid.Text(row, C::ResourceName).trimmed() == room)
+                    return row;
+            return -1;
+        };
+        const int harbour = rowOf(QStringLiteral("Harbour Room"));
+        const int quiet = rowOf(QStringLiteral("Quiet Room"));
+        QVERIFY(harbour > 0 && quiet > 0);
+        QCOMPARE(grid.Text(harbour, C::ResourceAvailability), QStringLiteral("In Use"));
+        QCOMPARE(grid.BackColor(harbour, C::ResourceAvailability), colour("out_color_code"));
+        QCOMPARE(grid.Text(quiet, C::ResourceAvailability), QStringLiteral("Available"));
+        QCOMPARE(grid.BackColor(quiet, C::ResourceAvailability), colour("in_color_code"));
+        QSqlQuery(db).exec(QStringLiteral("DELETE FROM events WHERE event_name = 'Booked'"));
         VerifyNoErrors();
     }
 
