@@ -138,8 +138,9 @@ void OrganizationAdminTest::migrationLocksTheStandardStatuses()
     const int reached = MigrateUpTo(c, db.database().dialect(), u"standard_statuses_locked");
     QVERIFY(reached > 0 && reached < Migrator::ProgramVersion());
 
-    // Harbour was given In, Out and Unavailable unlocked, then added Lunch; Dock's first
-    // statuses came in another order, so they are not the ones every organisation is given.
+    // Harbour was given its three statuses, types 1, 2 and 3, unlocked, then added Lunch; Dock's
+    // first statuses came in another order, so they are not the ones every organisation is
+    // given.
     const auto add = [&](int org, const QString& name, int type) {
         Sql(c, QStringLiteral("INSERT INTO statuses (organization_sys, status, status_type_sys) "
                               "VALUES (:org, :name, :type)"))
@@ -148,20 +149,14 @@ void OrganizationAdminTest::migrationLocksTheStandardStatuses()
             .Bind(QStringLiteral("type"), type)
             .Exec();
     };
-    const auto organization = [&](const QString& name) {
-        return Sql(c, QStringLiteral("INSERT INTO organizations (org_name, date_added) VALUES "
-                                     "(:name, '2024-01-01 00:00:00') RETURNING organization_sys"))
-            .Bind(QStringLiteral("name"), name)
-            .Scalar()
-            .toInt();
-    };
-    const int harbour = organization(QStringLiteral("Harbour"));
-    const int dock = organization(QStringLiteral("Dock"));
-    add(harbour, QStringLiteral("In"), 1);
+    const int harbour = SeedOrganization(c, QStringLiteral("Harbour"));
+    const int dock = Sql(c, QStringLiteral("INSERT INTO organizations (org_name, date_added) "
+                                           "VALUES ('Dock', '2024-01-01 00:00:00') RETURNING "
+                                           "organization_sys"))
+                         .Scalar()
+                         .toInt();
     add(dock, QStringLiteral("Here"), 1);
-    add(harbour, QStringLiteral("Out"), 2);
     add(dock, QStringLiteral("Busy"), 3);
-    add(harbour, QStringLiteral("Unavailable"), 3);
     add(dock, QStringLiteral("Gone"), 2);
     add(harbour, QStringLiteral("Lunch"), 2);
 
@@ -172,6 +167,6 @@ void OrganizationAdminTest::migrationLocksTheStandardStatuses()
     query.Exec();
     while (query.Next())
         locked << query.Value(0).toString();
-    QCOMPARE(locked, QStringList({QStringLiteral("In"), QStringLiteral("Out"),
-                                  QStringLiteral("Unavailable")}));
+    QCOMPARE(locked, QStringList({QStringLiteral("Status 1"), QStringLiteral("Status 2"),
+                                  QStringLiteral("Status 3")}));
 }

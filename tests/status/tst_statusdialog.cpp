@@ -27,6 +27,18 @@
 namespace
 {
 
+// The status dialog's contacts for a change sent for several at once, in sending order.
+void SelectContacts(std::initializer_list<qint32> contactSys)
+{
+    frmQVStatus::colContactsSelected = std::make_unique<QVCollection<QVContact>>();
+    for (const qint32 sys : contactSys) {
+        auto contact = std::make_shared<QVContact>();
+        contact->ContactSys = sys;
+        frmQVStatus::colContactsSelected->Add(contact, contact->Key());
+    }
+    frmQVStatus::blnMultipleSend = true;
+}
+
 const QDate kDay(2030, 3, 14);
 
 QDateTime At(int hour, int minute, QDate day = kDay)
@@ -546,13 +558,7 @@ void tst_StatusDialog::statementsSent()
 void tst_StatusDialog::severalContactsOneCallEach()
 {
     QVMain::Settings().ShowLocationInStatusComment = true;
-    frmQVStatus::colContactsSelected = std::make_unique<QVCollection<QVContact>>();
-    for (const qint32 sys : {902, 901}) {
-        auto contact = std::make_shared<QVContact>();
-        contact->ContactSys = sys;
-        frmQVStatus::colContactsSelected->Add(contact, contact->Key());
-    }
-    frmQVStatus::blnMultipleSend = true;
+    SelectContacts({902, 901});
     QPointer<frmQVStatus> dialog = &Open(StatusFixture::Lunch, QStringLiteral("not offered"));
     QCOMPARE(dialog->lblName->text(), QStringLiteral("Multiple Contacts"));
     QVERIFY(dialog->lblCurrentStatus->text().isEmpty());
@@ -593,13 +599,7 @@ void tst_StatusDialog::partlyRefusedReloadsTheBoard()
         return statement.contains(QLatin1String("@ContactSys = 901")) ? StatusFixture::Refused()
                                                                       : StatusFixture::Stored();
     });
-    frmQVStatus::colContactsSelected = std::make_unique<QVCollection<QVContact>>();
-    for (const qint32 sys : {902, 901}) {
-        auto contact = std::make_shared<QVContact>();
-        contact->ContactSys = sys;
-        frmQVStatus::colContactsSelected->Add(contact, contact->Key());
-    }
-    frmQVStatus::blnMultipleSend = true;
+    SelectContacts({902, 901});
     QPointer<frmQVStatus> dialog = &Open(StatusFixture::Lunch, QStringLiteral("not offered"));
     Option(*dialog, QStringLiteral("Lunch"))->click();
     dialog->txtComment->setPlainText(QStringLiteral("away"));
