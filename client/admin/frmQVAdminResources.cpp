@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "ErrorFrame.h"
+#include "FramePlaces.h"
 #include "LoadedForm.h"
 #include "QVCancelRole.h"
 #include "QVFunctions.h"
@@ -128,6 +129,8 @@ void frmQVAdmin::CreateResourcesPage(QWidget* page)
     resourcePicture->setPixmap(QVResourceTree::ResourcePicture().pixmap(icon, icon));
     PlacedLabel(QStringLiteral("lblResource"), QStringLiteral("Resource"), fmeResourceLegend, 2385,
                 240, 1000, 240);
+    forms::KeepInsideFrame(fmeResourceLegend);
+    forms::KeepInsideFrame(fmeResourceManagement);
     ctDropResourceMenu = new ctDropMenu(this);
     ctDropResourceMenu->SetShowPictures(true);
 
@@ -249,6 +252,8 @@ void frmQVAdmin::EditResource(bool blnEdit, bool blnResourceType)
     }
     fmeManageResources->setVisible(false);
     fmeResourceManagement->resize(fmeResourceManagement->width(), TwipsToPixels(kFrameHeight));
+    // Back at its browsing height, the frame holds the legend again.
+    forms::KeepInsideFrame(fmeResourceManagement);
     tree->setEnabled(true);
     cmdResourceSave->setDefault(false);
     m_cancelRole->SetButton(nullptr);

@@ -1,4 +1,5 @@
 #include "DesignPlaces.h"
+#include "FramePlaces.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
@@ -221,6 +222,8 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
         admin::PlacedButton(QStringLiteral("cmdStatusCounterColor"), QStringLiteral("..."),
                             counterFrame, admin::TwipsRect(3000, 810, 285, 315));
     cmdStatusCounterColor->setEnabled(false);
+    forms::KeepInsideFrame(returnFrame);
+    forms::KeepInsideFrame(counterFrame);
 
     chkRequireComment = checkBox(
         QStringLiteral("chkRequireComment"), QStringLiteral("&Require Comment"),
@@ -240,6 +243,7 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
         admin::PlacedButton(QStringLiteral("cmdStatusDelete"), QStringLiteral("&Delete"), frame,
                             admin::TwipsRect(5865, 5625, 1095, 375));
     cmdStatusDelete->setEnabled(false);
+    forms::KeepInsideFrame(frame);
 
     ctlColorPicker = new QVColorPicker(this);
     ctlColorPicker->setObjectName(QStringLiteral("ctlColorPicker"));

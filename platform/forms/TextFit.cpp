@@ -159,8 +159,10 @@ void Fit(QWidget* widget)
     QWidget* parent = widget->parentWidget();
     const QRect was = widget->geometry();
     // A control that starts inside its parent belongs to it: the parent is made to hold it whole,
-    // whether it grew or was placed past the parent's edge.
+    // whether it grew or was placed past the parent's edge. In a group box it grows no further
+    // up or left than the room under the caption and inside the border.
     const bool inside = parent->rect().contains(was.topLeft());
+    const QRect room = qobject_cast<QGroupBox*>(parent) ? parent->contentsRect() : parent->rect();
     const QSize needed = Needed(widget);
     QRect grown = was;
     if (needed.isValid() && needed.width() > was.width()) {
@@ -169,14 +171,15 @@ void Fit(QWidget* widget)
         const int left = anchor.testFlag(Qt::AlignRight)     ? was.x() - extra
                          : anchor.testFlag(Qt::AlignHCenter) ? was.x() - extra / 2
                                                              : was.x();
-        grown.setRect(inside ? std::max(left, 0) : left, was.y(), needed.width(), was.height());
+        grown.setRect(inside ? std::max(left, room.left()) : left, was.y(), needed.width(),
+                      was.height());
     }
     if (needed.isValid() && needed.height() > was.height()) {
         // Wrapped text reads on downwards; a single line keeps its middle.
         const auto* label = qobject_cast<const QLabel*>(widget);
         const int top =
             label && label->wordWrap() ? was.y() : was.y() - (needed.height() - was.height()) / 2;
-        grown.setTop(inside ? std::max(top, 0) : top);
+        grown.setTop(inside ? std::max(top, std::min(room.top(), was.y())) : top);
         grown.setHeight(needed.height());
     }
     const bool grew = grown != was;

@@ -2,6 +2,7 @@
 // locations panels, the status definitions and the company settings, with their statements
 // byte for byte and a PNG of each tab.
 
+#include "FramedControls.h"
 #include "OrgAdminGateway.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
@@ -306,6 +307,8 @@ private slots:
         QVERIFY(!f.cmdStatusDelete->isEnabled());
         QVERIFY(f.cmdStatusEdit->isEnabled());
         QVERIFY(SaveScreen(f, QStringLiteral("frmQVAdmin-statuses")));
+        // "Use Counter" under its frame's caption, "Expired Color:" inside its left edge.
+        QCOMPARE(ControlsOutsideTheirFrames(f).join(QStringLiteral(", ")), QString());
 
         list->SetSelectedRow(2);
         QCOMPARE(f.txtStatusName->text(), QStringLiteral("A|b \"quoted\"; name"));

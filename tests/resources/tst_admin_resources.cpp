@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "FramedControls.h"
 #include "QVDataAccess.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"
@@ -401,6 +402,8 @@ void tst_AdminResources::screenshots()
     QVERIFY(QTest::qWaitForWindowExposed(&admin));
     admin.ucResourceTree->ResourceTree()->SetCurrentNode(3);
     QVERIFY(SaveScreen(admin, QStringLiteral("frmQVAdmin-Resources")));
+    // The legend's pictures and names under its caption.
+    QCOMPARE(ControlsOutsideTheirFrames(admin).join(QStringLiteral(", ")), QString());
     Menu(3, 6);
     QVERIFY(SaveScreen(admin, QStringLiteral("frmQVAdmin-Resources-Edit")));
     admin.cmdResourceCancel_Click();
