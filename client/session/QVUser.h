@@ -48,9 +48,11 @@ public:
     // do not have permission to " + message + ".".
     bool CheckSecurity(qint32 SecurityObject, const QString& strNoAccessMessage = QString()) const;
 
-    // How a sign-in ended: signed in, refused by the server (a wrong name or password), or
-    // without the server's answer (no connection, or an answer that was no rowset).
-    enum class LoginResult { SignedIn, Refused, NoAnswer };
+    // How a sign-in ended: signed in, refused by the server (a wrong name or password), refused
+    // as disabled (the right password of a disabled user, or of a user of a disabled
+    // organisation), or without the server's answer (no connection, or an answer that was no
+    // rowset).
+    enum class LoginResult { SignedIn, Refused, Disabled, NoAnswer };
     // The sign-in: checks the name and password with the server, loads the user's records, the
     // lookup lists and rights, sets the automatic In, shows the board and opens the session.
     // Unless signed in, nothing has changed.

@@ -216,9 +216,10 @@ QVUser::LoginResult QVUser::Login(const QString& userName, const QString& passwo
             }) ||
         !rs)
         return LoginResult::NoAnswer;
-    // The server's refusal: an answer without the user.
+    // The server's refusal: an answer without the user, saying why when the user is disabled.
     if (rs->Eof() || da.DBOLong(field(rs, "UserSys")) <= 0)
-        return LoginResult::Refused;
+        return rs->ColumnIndex(QStringLiteral("UserDisabled")) >= 0 ? LoginResult::Disabled
+                                                                    : LoginResult::Refused;
 
     RunWithErrorFrame(procedure, [&] {
         SetSignedIn(da.DBOLong(field(rs, "UserSys")), da.DBOLong(field(rs, "ContactSys")),

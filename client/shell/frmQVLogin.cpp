@@ -134,11 +134,13 @@ void frmQVLogin::SignIn(const QString& userName, const QString& password,
         cmdOK->setFocus();
         return;
     }
-    if (result == QVUser::LoginResult::Refused) {
-        dialogs::MsgBox(
-            QStringLiteral(
-                "The User Name or Password you entered is incorrect.  Please try again."),
-            dialogs::vbCritical);
+    if (result == QVUser::LoginResult::Refused || result == QVUser::LoginResult::Disabled) {
+        dialogs::MsgBox(result == QVUser::LoginResult::Disabled
+                            ? QStringLiteral("Your user account has been disabled.  Please "
+                                             "contact your administrator.")
+                            : QStringLiteral("The User Name or Password you entered is "
+                                             "incorrect.  Please try again."),
+                        dialogs::vbCritical);
         txtUserName->setText(userName);
         if (!blnFromWindow)
             txtPassword->clear();

@@ -5,6 +5,7 @@
 #include "PasswordHash.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
+#include "ServerLog.h"
 #include "Sql.h"
 #include "TimeZoneBias.h"
 #include "contacts.h"
@@ -111,24 +112,35 @@ rowset::Recordset ExecLoginCheck(ProcedureContext& context, const Arguments& arg
         throw Refusal(QStringLiteral("sign-in for user name '%1' waits after repeated failures")
                           .arg(userName));
 
-    Sql user(context.Db(),
-             QStringLiteral("SELECT u.user_sys AS \"UserSys\", u.password_hash AS \"PasswordHash\" "
-                            "FROM users u "
-                            "JOIN organizations o ON o.organization_sys = u.organization_sys "
-                            "WHERE u.user_name_key = :key AND u.current_value = 1 "
-                            "AND o.current_value = 1"));
+    // A disabled user, or a user of a disabled organisation, is checked against his hash all the
+    // same: only the right password learns that the account is disabled.
+    Sql user(
+        context.Db(),
+        QStringLiteral("SELECT u.user_sys AS \"UserSys\", u.password_hash AS \"PasswordHash\", "
+                       "CASE WHEN u.current_value = 1 AND o.current_value = 1 THEN 1 ELSE 0 "
+                       "END AS \"Enabled\" FROM users u "
+                       "JOIN organizations o ON o.organization_sys = u.organization_sys "
+                       "WHERE u.user_name_key = :key"));
     user.Bind(QStringLiteral("key"), userName.toCaseFolded()).Exec();
     const bool known = user.Next();
     const QSqlRecord found = user.Query().record();
     const qint32 userSys = known ? found.value(QStringLiteral("UserSys")).toInt() : 0;
+    const bool enabled = known && found.value(QStringLiteral("Enabled")).toInt() == 1;
     const QString hash =
         known ? found.value(QStringLiteral("PasswordHash")).toString() : DummyHash();
     // No read snapshot is held across the slow hash check: SQLite would refuse the session's
     // insert after another connection's write ("database is locked").
     user.Query().finish();
-    if (!VerifyPassword(arguments.Text(QStringLiteral("Password")), hash) || !known) {
+    const bool matches = VerifyPassword(arguments.Text(QStringLiteral("Password")), hash) && known;
+    if (!matches || !enabled) {
         backoff.Failed(userName, context.ClientAddress());
-        throw Refusal(QStringLiteral("sign-in refused for user name '%1'").arg(userName));
+        if (!matches)
+            throw Refusal(QStringLiteral("sign-in refused for user name '%1'").arg(userName));
+        // The refusal's columns and the reason; no session.
+        qCWarning(serverLog).noquote()
+            << "refused LoginCheck from" << context.ClientAddress() << "-"
+            << LogText(QStringLiteral("user name '%1' is disabled").arg(userName));
+        return rowset::Recordset({QStringLiteral("UserSys"), QStringLiteral("UserDisabled")});
     }
     backoff.Succeeded(userName, context.ClientAddress());
 

@@ -5,11 +5,15 @@
 #include "QVSettings.h"
 #include "QVUser.h"
 #include "RecordingGateway.h"
+#include "ServerProcess.h"
+#include "frmQVLogin.h"
 #include "frmQVMain.h"
 #include "frmQVView.h"
 #include "modQVMain.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -60,6 +64,40 @@ private slots:
         VerifySignedIn();
         QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join(u'\n')));
         QVERIFY2(m_client.Boxes().isEmpty(), qPrintable(m_client.Boxes().join(u'\n')));
+    }
+
+    // A disabled user is told so with the right password only; a wrong one gets the usual
+    // answer. Neither signs in.
+    void aDisabledUserIsToldSoWithTheRightPasswordOnly()
+    {
+        m_client.Scalar(QStringLiteral("UPDATE users SET current_value = 0 WHERE user_name = "
+                                       "'liam.moreau'"));
+        const struct {
+            QString password;
+            QString box;
+        } cases[] = {
+            {QString::fromLatin1(ServerProcess::kDemoPassword),
+             QStringLiteral("Your user account has been disabled.  Please contact your "
+                            "administrator.")},
+            {QStringLiteral("not-the-password"),
+             QStringLiteral("The User Name or Password you entered is incorrect.  Please try "
+                            "again.")},
+        };
+        for (const auto& c : cases) {
+            m_client.Clear();
+            frmQVLogin& window = frmQVLogin::Form();
+            window.show();
+            window.txtUserName->setText(QStringLiteral("liam.moreau"));
+            window.txtPassword->setText(c.password);
+            window.cmdOK->click();
+            QVERIFY(!QVMain::ActiveUser().ValidUser());
+            QCOMPARE(m_client.Boxes().size(), 1);
+            QVERIFY2(m_client.Boxes()[0].endsWith(c.box), qPrintable(m_client.Boxes()[0]));
+        }
+        frmQVLogin::Unload();
+        m_client.Scalar(QStringLiteral("UPDATE users SET current_value = 1 WHERE user_name = "
+                                       "'liam.moreau'"));
+        QVERIFY(m_client.SignIn(QStringLiteral("liam.moreau")));
     }
 
     // A gateway in front of the server that refuses one statement of the sign-in as the

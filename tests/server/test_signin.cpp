@@ -81,6 +81,8 @@ private slots:
     void answersEveryColumnTheSignInReads();
     void refusalsLookAlike_data() { AddBackendRows(); }
     void refusalsLookAlike();
+    void aDisabledUsersRightPasswordCountsAsAFailure_data() { AddBackendRows(); }
+    void aDisabledUsersRightPasswordCountsAsAFailure();
     void repeatedFailuresMakeASignInWait_data() { AddBackendRows(); }
     void repeatedFailuresMakeASignInWait();
     void failuresFromOneAddressHoldOnlyThatAddress_data() { AddBackendRows(); }
@@ -239,26 +241,60 @@ void SignInTest::refusalsLookAlike()
                  .rowset.RecordCount(),
              1);
 
-    // Each from an address of its own, so that no back-off plays a part.
-    const QList<std::pair<QString, QString>> refused = {
-        {QStringLiteral("ann"), QStringLiteral("wrong")},
-        {QStringLiteral("nobody"), QString::fromLatin1(kPassword)},
-        {QStringLiteral("gone"), QString::fromLatin1(kPassword)},
-        {QStringLiteral("carl"), QString::fromLatin1(kPassword)},
+    // Each from an address of its own, so that no back-off plays a part. Only the right
+    // password of a disabled user, or of a user of a disabled organisation, learns why.
+    const QString plain = QStringLiteral("0 rows: UserSys");
+    const QString disabled = QStringLiteral("0 rows: UserSys,UserDisabled");
+    const struct {
+        const char* user;
+        QString password;
+        QString answer;
+    } refused[] = {
+        {"ann", QStringLiteral("wrong"), plain},
+        {"nobody", QString::fromLatin1(kPassword), plain},
+        {"gone", QString::fromLatin1(kPassword), disabled},
+        {"carl", QString::fromLatin1(kPassword), disabled},
+        {"gone", QStringLiteral("wrong"), plain},
+        {"carl", QStringLiteral("wrong"), plain},
     };
-    QStringList answers;
     int address = 0;
-    for (const auto& [user, password] : refused) {
-        const Outcome outcome = server.Call(LoginStatement(user, password), {},
-                                            QStringLiteral("10.0.0.%1").arg(++address));
+    for (const auto& r : refused) {
+        const Outcome outcome = server.Call(LoginStatement(QString::fromLatin1(r.user), r.password),
+                                            {}, QStringLiteral("10.0.0.%1").arg(++address));
         QCOMPARE(outcome.kind, Outcome::Kind::Rowset);
-        QVERIFY2(!outcome.sessionCookie, qPrintable(user));
-        answers << QStringLiteral("%1 rows: %2")
-                       .arg(outcome.rowset.RecordCount())
-                       .arg(ColumnNames(outcome.rowset).join(u','));
+        QVERIFY2(!outcome.sessionCookie, r.user);
+        QCOMPARE(QStringLiteral("%1 rows: %2")
+                     .arg(outcome.rowset.RecordCount())
+                     .arg(ColumnNames(outcome.rowset).join(u',')),
+                 r.answer);
     }
-    QCOMPARE(answers, QStringList(4, QStringLiteral("0 rows: UserSys")));
     QCOMPARE(Sql(db.Db(), QStringLiteral("SELECT COUNT(*) FROM sessions")).Scalar().toInt(), 1);
+}
+
+// The right password of a disabled user is a failure to the back-off like a wrong one: past the
+// free failures the name from that address waits, and the disabled answer is not given then.
+void SignInTest::aDisabledUsersRightPasswordCountsAsAFailure()
+{
+    QV_FETCH_BACKEND(db);
+    SeedUser(db.Db(), SeedOrganization(db.Db(), QStringLiteral("Org")), QStringLiteral("gone"),
+             QString::fromLatin1(kPassword));
+    Exec(db, QStringLiteral("UPDATE users SET current_value = 0 WHERE user_name = 'gone'"));
+    TestDispatcher server(db);
+    qint64 now = 1000000;
+    server.dispatcher.signInBackoff().SetClock([&now] { return now; });
+    const auto columns = [&] {
+        return ColumnNames(
+                   server
+                       .Call(LoginStatement(QStringLiteral("gone"), QString::fromLatin1(kPassword)),
+                             {}, QStringLiteral("10.0.0.1"))
+                       .rowset)
+            .join(u',');
+    };
+    for (int i = 0; i <= SignInBackoff::kFreePerPair; ++i)
+        QCOMPARE(columns(), QStringLiteral("UserSys,UserDisabled"));
+    LogCapture log;
+    QCOMPARE(columns(), QStringLiteral("UserSys"));
+    QVERIFY(log.Has(QStringLiteral("waits after repeated failures")));
 }
 
 void SignInTest::repeatedFailuresMakeASignInWait()
