@@ -664,19 +664,16 @@ void CustomerAccountsTest::notesSaveReadAndRefuse()
                        .rows,
                    QStringLiteral("TarquelCustomerNoteSys"));
     QCOMPARE(authors(byColleague), colleague + u'/' + colleague);
-    QCOMPARE(FirstValue(save(QStringLiteral("'%1', 1, %2, 2, 'Met at the fair, again', '', "
-                                            "'%3', '%3', NULL, NULL, NULL")
-                                 .arg(byColleague, account, colleague))
-                            .rows,
-                        QStringLiteral("Result")),
-             QStringLiteral("1"));
+    const auto edit = [&](const QString& createdBy, const QString& modifiedBy) {
+        return FirstValue(save(QStringLiteral("'%1', 1, %2, 2, 'Met at the fair, again', '', "
+                                              "'%3', '%4', NULL, NULL, NULL")
+                                   .arg(byColleague, account, createdBy, modifiedBy))
+                              .rows,
+                          QStringLiteral("Result"));
+    };
+    QCOMPARE(edit(colleague, colleague), QStringLiteral("1"));
     QCOMPARE(authors(byColleague), colleague + u'/' + colleague);
-    QCOMPARE(FirstValue(save(QStringLiteral("'%1', 1, %2, 2, 'Met at the fair', '', '%3', '0', "
-                                            "NULL, NULL, NULL")
-                                 .arg(byColleague, account, me))
-                            .rows,
-                        QStringLiteral("Result")),
-             QStringLiteral("1"));
+    QCOMPARE(edit(me, QStringLiteral("0")), QStringLiteral("1"));
     QCOMPARE(authors(byColleague), me + u'/');
 
     // The search: to-dos assigned to the colleague, open, due within the day of the due date.
