@@ -8,60 +8,23 @@
 #include "QVKeyAscii.h"
 #include "QVMain.h"
 #include "QVSettings.h"
+#include "SelectAllOnFocus.h"
 #include "SettingsNumbers.h"
 #include "VbText.h"
 #include "frmQVSettings.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace
 {
 
 constexpr int kAutoSyncTab = 4;
-
-// Runs handlers when a widget gets or loses the focus.
-class FocusHandler : public QObject
-{
-public:
-    FocusHandler(QWidget* widget, std::function<void()> onFocusIn, std::function<void()> onFocusOut)
-        : QObject(widget), m_in(std::move(onFocusIn)), m_out(std::move(onFocusOut))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn && m_in)
-            m_in();
-        else if (event->type() == QEvent::FocusOut && m_out)
-            m_out();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_in;
-    std::function<void()> m_out;
-};
-
-// The whole text selected when the box gets the focus (after the click that gave it).
-void selectAllOnFocus(QLineEdit* box, std::function<void()> onFocusOut = {})
-{
-    new FocusHandler(
-        box,
-        [box] {
-            QTimer::singleShot(0, box, [box] { QVMain::Functions().SelectAllText(box, true); });
-        },
-        std::move(onFocusOut));
-}
 
 void digitsOnly(QLineEdit* box)
 {
@@ -149,18 +112,18 @@ void frmQVSettings::ConnectRules()
 
 void frmQVSettings::ConnectTextBoxRules()
 {
-    selectAllOnFocus(txtAutoStatusTimeoutDuration,
-                     [this] { txtAutoStatusTimeoutDuration_LostFocus(); });
+    focusrule::SelectAllOnFocus(txtAutoStatusTimeoutDuration,
+                                [this] { txtAutoStatusTimeoutDuration_LostFocus(); });
     digitsOnly(txtAutoStatusTimeoutDuration);
     connect(txtAutoStatusTimeoutDuration, &QLineEdit::textChanged, this,
             [this] { txtAutoStatusTimeoutDuration_Change(); });
-    selectAllOnFocus(txtAutoSyncCalendarFrequency,
-                     [this] { txtAutoSyncCalendarFrequency_LostFocus(); });
+    focusrule::SelectAllOnFocus(txtAutoSyncCalendarFrequency,
+                                [this] { txtAutoSyncCalendarFrequency_LostFocus(); });
     digitsOnly(txtAutoSyncCalendarFrequency);
     digitsOnly(txtChatServerPort);
     for (QLineEdit* box :
          {txtMaxColumns, txtRefreshInterval, txtViewFontSize, txtUserName, txtPassword})
-        selectAllOnFocus(box);
+        focusrule::SelectAllOnFocus(box);
     connect(txtChatServer, &QLineEdit::textChanged, this, &frmQVSettings::ShowChatOffReason);
     // Typing a new address clears both suppress boxes; the program's own writes do not.
     connect(txtWebAddress, &QLineEdit::textEdited, this, [this] {
