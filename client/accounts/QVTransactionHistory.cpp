@@ -3,6 +3,7 @@
 #include "AccountRows.h"
 #include "AccountStatements.h"
 #include "Dialogs.h"
+#include "Pictures.h"
 #include "QVDatePicker.h"
 #include "QVMain.h"
 #include "SharedStatement.h"
@@ -66,6 +67,11 @@ QVTransactionHistory::QVTransactionHistory(QWidget* parent) : QWidget(parent)
     cmdEditTransaction = button("cmdEditTransaction", QStringLiteral("&Edit a Transaction"));
     cmdDeleteTransaction = button("cmdDeleteTransaction", QStringLiteral("&Delete Transaction"));
     ctMenuTransactions = new ctDropMenu(this);
+    ctMenuTransactions->SetPictureSet({desktop::Picture(QStringLiteral("document-new")),
+                                       desktop::Picture(QStringLiteral("document-properties")),
+                                       desktop::Picture(QStringLiteral("edit-delete")),
+                                       desktop::Picture(QStringLiteral("edit-undo")),
+                                       desktop::Picture(QStringLiteral("process-stop"))});
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "AccountStatements.h"
 #include "Dialogs.h"
 #include "EMail.h"
+#include "Pictures.h"
 #include "QVCancelRole.h"
 #include "QVContact.h"
 #include "QVFunctions.h"
@@ -192,6 +193,15 @@ void frmQVTarquelAdmin::BuildWindow()
     m_cancelRole->SetButton(cmdClose);
     ctMenuAccountActions = new ctDropMenu(this);
     ctMenuEmail = new ctDropMenu(this);
+    // The window's menu pictures: the e-mail menu shows 1 and 2, the account actions 5 and 6.
+    const QList<QIcon> imgMenuImages = {desktop::Picture(QStringLiteral("mail-message-new")),
+                                        desktop::Picture(QStringLiteral("x-office-document")),
+                                        QIcon(),
+                                        QIcon(),
+                                        desktop::Picture(QStringLiteral("user-available")),
+                                        desktop::Picture(QStringLiteral("user-offline"))};
+    ctMenuAccountActions->SetPictureSet(imgMenuImages);
+    ctMenuEmail->SetPictureSet(imgMenuImages);
     tmrAcceptPayment = OneShot(&frmQVTarquelAdmin::tmrAcceptPayment_Timer);
     tmrRightClickInfo = OneShot(&frmQVTarquelAdmin::tmrRightClickInfo_Timer);
     tmrRightClickNotes = OneShot(&frmQVTarquelAdmin::tmrRightClickNotes_Timer);

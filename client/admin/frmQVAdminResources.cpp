@@ -2,6 +2,7 @@
 #include "ErrorFrame.h"
 #include "FramePlaces.h"
 #include "LoadedForm.h"
+#include "Pictures.h"
 #include "QVCancelRole.h"
 #include "QVFunctions.h"
 #include "QVIndexTab.h"
@@ -132,6 +133,13 @@ void frmQVAdmin::CreateResourcesPage(QWidget* page)
     forms::KeepInsideFrame(fmeResourceLegend);
     forms::KeepInsideFrame(fmeResourceManagement);
     ctDropResourceMenu = new ctDropMenu(this);
+    // The window's small pictures: the menu shows 10 to 13.
+    QList<QIcon> imgsmallicons(9);
+    imgsmallicons << desktop::Picture(QStringLiteral("folder-new"))
+                  << desktop::Picture(QStringLiteral("list-add"))
+                  << desktop::Picture(QStringLiteral("document-properties"))
+                  << desktop::Picture(QStringLiteral("edit-delete"));
+    ctDropResourceMenu->SetPictureSet(imgsmallicons);
     ctDropResourceMenu->SetShowPictures(true);
 
     fmeManageResources = new QGroupBox(QStringLiteral("Add / Edit Resource"), page);

@@ -2,6 +2,7 @@
 
 #include "DesignPlaces.h"
 #include "Dialogs.h"
+#include "Pictures.h"
 #include "QVCancelRole.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
@@ -117,6 +118,9 @@ frmQVOrganizationOperationHours::frmQVOrganizationOperationHours()
     new QVCancelRole(this, cmdClose);
 
     ctDropMenu = new ::ctDropMenu(this);
+    ctDropMenu->SetPictureSet({desktop::Picture(QStringLiteral("list-add")),
+                               desktop::Picture(QStringLiteral("document-properties")),
+                               desktop::Picture(QStringLiteral("edit-delete"))});
     lblOrganizationOperationHourSys = new QLabel(QStringLiteral("0"), this);
     lblOrganizationOperationHourSys->setObjectName(
         QStringLiteral("lblOrganizationOperationHourSys"));

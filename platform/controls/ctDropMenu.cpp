@@ -99,9 +99,24 @@ const ctDropMenu::Entry* ctDropMenu::entry(int number) const
     return number >= 1 && number <= Count() ? &m_entries[number - 1] : nullptr;
 }
 
+QIcon ctDropMenu::SetPictureIcon(int picture) const
+{
+    if (!m_pictures)
+        return PictureIcon(picture);
+    return picture >= 1 && picture <= m_pictures->size() ? m_pictures->at(picture - 1) : QIcon();
+}
+
+void ctDropMenu::SetPictureSet(const QList<QIcon>& pictures)
+{
+    m_pictures = pictures;
+    for (const Entry& e : m_entries)
+        if (!e.action->isSeparator())
+            applyPicture(e);
+}
+
 void ctDropMenu::applyPicture(const Entry& e) const
 {
-    e.action->setIcon(m_showPictures ? PictureIcon(e.picture) : QIcon());
+    e.action->setIcon(m_showPictures ? SetPictureIcon(e.picture) : QIcon());
 }
 
 void ctDropMenu::SetPicture(int number, int picture)

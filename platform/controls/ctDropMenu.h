@@ -5,15 +5,16 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <optional>
 
 class QAction;
 class QMenu;
 
 // A pop-up menu whose entries are numbered from 1 in the order they are added, separators
 // included. An entry stands at level 1, or at level 2 under the level-1 entry added before it,
-// which then opens a sub-menu. An entry may show one picture of the menu's numbered set and may
-// be disabled. Choosing an entry raises ItemClick with its number; an entry that opens a
-// sub-menu is never chosen itself.
+// which then opens a sub-menu. An entry may show one picture of the menu's numbered set (its
+// window's own, or else the menu's lettered plates) and may be disabled. Choosing an entry raises
+// ItemClick with its number; an entry that opens a sub-menu is never chosen itself.
 class ctDropMenu : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,10 @@ public:
     int AddEntry(const QString& text, bool separator = false, int level = 1);
     int Count() const { return int(m_entries.size()); }
 
-    // Picture 1 to PictureCount of the set; 0 (or any other number) shows none.
+    // The window's own pictures: picture n of the set is pictures[n - 1]; the entries shown
+    // take them at once. Without a set of its own the menu shows its lettered plates.
+    void SetPictureSet(const QList<QIcon>& pictures);
+    // Picture 1 to the size of the set; 0 (or any other number) shows none.
     void SetPicture(int entry, int picture);
     int Picture(int entry) const;
     void SetEnabled(int entry, bool enabled);
@@ -55,7 +59,9 @@ public:
     // The entry's action (nullptr for no such entry), as the menu holds it.
     QAction* Action(int entry) const;
 
-    // The picture of that number of the set; a null icon outside 1 to PictureCount.
+    // The picture of that number of the menu's set; a null icon outside it.
+    QIcon SetPictureIcon(int picture) const;
+    // The lettered plate of that number; a null icon outside 1 to PictureCount.
     static QIcon PictureIcon(int picture);
 
 signals:
@@ -76,4 +82,5 @@ private:
     QMenu* m_subMenu = nullptr;
     QAction* m_lastTopEntry = nullptr;
     bool m_showPictures = false;
+    std::optional<QList<QIcon>> m_pictures;
 };

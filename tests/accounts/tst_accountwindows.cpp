@@ -7,11 +7,13 @@
 #include "AccountRows.h"
 #include "AccountsFixture.h"
 #include "MailtoCatcher.h"
+#include "Pictures.h"
 #include "QVAccountNotes.h"
 #include "QVDateBox.h"
 #include "QVDatePicker.h"
 #include "QVIndexTab.h"
 #include "QVMultiLineTextBox.h"
+#include "SamePicture.h"
 #include "Screens.h"
 #include "TypedPicker.h"
 #include "VendorMail.h"
@@ -386,6 +388,11 @@ private slots:
         console.cmdAccountActions_Click();
         QVERIFY(!console.ctMenuAccountActions->Enabled(1));
         QVERIFY(console.ctMenuAccountActions->Enabled(2));
+        // Pictures 5 and 6 of the window's list.
+        QVERIFY(SamePicture(console.ctMenuAccountActions->Action(1)->icon(),
+                            desktop::Picture(QStringLiteral("user-available"))));
+        QVERIFY(SamePicture(console.ctMenuAccountActions->Action(2)->icon(),
+                            desktop::Picture(QStringLiteral("user-offline"))));
         Current(console, QStringLiteral("Main Office"));
         console.cmdAccountActions_Click();
         QVERIFY(!console.ctMenuAccountActions->Enabled(2));
@@ -465,6 +472,8 @@ private slots:
             QVERIFY(catcher.opened.isEmpty());
             QVERIFY(console.ctMenuEmail->Enabled(1));
             QVERIFY(!console.ctMenuEmail->Enabled(2));
+            QVERIFY(SamePicture(console.ctMenuEmail->Action(1)->icon(),
+                                desktop::Picture(QStringLiteral("mail-message-new"))));
             console.ctMenuEmail_ItemClick(2);
             QVERIFY(catcher.opened.isEmpty());
             console.ctMenuEmail_ItemClick(1);

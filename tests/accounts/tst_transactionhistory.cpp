@@ -4,10 +4,12 @@
 
 #include "HistoryAnswer.h"
 #include "PaymentFixture.h"
+#include "Pictures.h"
 #include "QVDatePicker.h"
 #include "QVFunctionsOpenForms.h"
 #include "QVIndexTab.h"
 #include "QVTransactionHistory.h"
+#include "SamePicture.h"
 #include "Screens.h"
 #include "WhenShown.h"
 #include "ctDropMenu.h"
@@ -53,6 +55,7 @@ class tst_TransactionHistory : public QObject
 
     PaymentFixture fx;
     QList<bool> m_offered;
+    QIcon m_voidPicture;
     qint16 m_choose = 0;
 
     // Answers the list with rows recorded `days` ago (one each) and fills the control.
@@ -74,6 +77,7 @@ private slots:
         QVERIFY(fx.Start());
         QVTransactionHistory::SetMenuRunner([this](ctDropMenu& menu) {
             m_offered.clear();
+            m_voidPicture = menu.Action(5) ? menu.Action(5)->icon() : QIcon();
             for (int item = 1; item <= menu.Count(); ++item)
                 m_offered << menu.Enabled(item);
             if (m_choose)
@@ -145,6 +149,8 @@ private slots:
         history.ctTransactionHistory->SetSelectedRow(1);
         history.ctTransactionHistory_RightClick(row);
         QCOMPARE(m_offered, offered);
+        if (!offered.isEmpty()) // picture 5 of the control's own list
+            QVERIFY(SamePicture(m_voidPicture, desktop::Picture(QStringLiteral("process-stop"))));
         QCOMPARE(history.ctTransactionHistory->SelectedRow(), row == -1 ? 1 : row);
     }
 

@@ -141,6 +141,33 @@ private slots:
         QVERIFY(ctDropMenu::PictureIcon(0).isNull());
         QVERIFY(ctDropMenu::PictureIcon(ctDropMenu::PictureCount + 1).isNull());
     }
+
+    // A window's own set replaces the plates, for the entries shown and those added after;
+    // numbers past it show none.
+    void windowsOwnPictureSet()
+    {
+        const auto plate = [](QColor colour) {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(colour);
+            return QIcon(pixmap);
+        };
+        const auto shown = [](const QAction* action) {
+            return action->icon().pixmap(16, 16).toImage().pixelColor(8, 8);
+        };
+        ctDropMenu menu;
+        menu.SetShowPictures(true);
+        add(menu, {{"Add", false, 1}, {"Edit", false, 1}});
+        menu.SetPicture(1, 1);
+        menu.SetPicture(2, 3);
+        menu.SetPictureSet({plate(Qt::red), plate(Qt::green)});
+        QCOMPARE(shown(menu.Action(1)), QColor(Qt::red));
+        QVERIFY(menu.Action(2)->icon().isNull());
+        menu.SetPicture(menu.AddEntry(QStringLiteral("Delete")), 2);
+        QCOMPARE(shown(menu.Action(3)), QColor(Qt::green));
+        menu.Clear();
+        menu.SetPicture(menu.AddEntry(QStringLiteral("Add")), 1);
+        QCOMPARE(shown(menu.Action(1)), QColor(Qt::red)); // the set outlives Clear
+    }
 };
 
 QTEST_MAIN(tst_ctDropMenu)

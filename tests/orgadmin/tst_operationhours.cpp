@@ -2,11 +2,13 @@
 // hours, the right-click menu, and the statements of an add, an edit and a delete.
 
 #include "OrgAdminGateway.h"
+#include "Pictures.h"
 #include "QVDays.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVOrganizationOperationHours.h"
 #include "QVSettings.h"
+#include "SamePicture.h"
 #include "Screens.h"
 #include "SettingsFixture.h"
 #include "Twips.h"
@@ -141,6 +143,11 @@ private slots:
         QCOMPARE(f.ctDropMenu->Count(), 3);
         QCOMPARE(f.ctDropMenu->Text(1), QStringLiteral("Add"));
         QCOMPARE(f.ctDropMenu->Picture(3), 3);
+        // The window's own pictures, not the menu's lettered plates.
+        QVERIFY(SamePicture(f.ctDropMenu->Action(1)->icon(),
+                            desktop::Picture(QStringLiteral("list-add"))));
+        QVERIFY(SamePicture(f.ctDropMenu->Action(3)->icon(),
+                            desktop::Picture(QStringLiteral("edit-delete"))));
         QVERIFY(f.ctDropMenu->Enabled(1));
         QVERIFY(!f.ctDropMenu->Enabled(2));
         QVERIFY(!f.ctDropMenu->Enabled(3));

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "FramedControls.h"
+#include "Pictures.h"
 #include "QVDataAccess.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"
@@ -11,6 +12,7 @@
 #include "RecordingGateway.h"
 #include "ResourceFixture.h"
 #include "RoutedAnswers.h"
+#include "SamePicture.h"
 #include "Screens.h"
 #include "SecurityObjects.h"
 #include "ctDropMenu.h"
@@ -181,6 +183,10 @@ void tst_AdminResources::menuEntries()
     for (int entry = 1; entry <= admin.ctDropResourceMenu->Count(); ++entry)
         entries << Describe(*admin.ctDropResourceMenu, entry);
     QTEST(entries, "entries");
+    // Pictures 10 and 13 of the window's own list: Add Resource Type and Delete.
+    const ctDropMenu& menu = *admin.ctDropResourceMenu;
+    QVERIFY(SamePicture(menu.Action(1)->icon(), desktop::Picture(QStringLiteral("folder-new"))));
+    QVERIFY(SamePicture(menu.Action(7)->icon(), desktop::Picture(QStringLiteral("edit-delete"))));
     QCOMPARE(tree.CurrentNode(), node < 0 ? 5 : node);
     // Entries 1, 5, 8 and 9 only empty the panel.
     for (qint16 entry : {1, 5, 8, 9})
