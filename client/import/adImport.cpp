@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 
 namespace
@@ -75,11 +76,17 @@ QString Quoted(const QString& value)
 }
 
 // Windows-1252 when every character fits, else UTF-8 behind a byte order mark, so that no
-// name is lost.
+// name is lost. A reader takes bytes that form valid UTF-8 for UTF-8 ("ÔŽ" in Windows-1252 is
+// "Ԏ"), so such bytes are written as UTF-8 behind the mark too.
 QByteArray Encoded(const QString& text)
 {
-    if (text::Windows1252Misfits(text).isEmpty())
-        return text::ToWindows1252(text);
+    if (text::Windows1252Misfits(text).isEmpty()) {
+        const QByteArray ansi = text::ToWindows1252(text);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString readBack = utf8.decode(ansi);
+        if (utf8.hasError() || readBack == text)
+            return ansi;
+    }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 

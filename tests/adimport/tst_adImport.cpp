@@ -281,6 +281,16 @@ private slots:
         list.cmdSaveToFile->click();
         QVERIFY(ReadAll(path).contains(",Zo\xEB,")); // Windows-1252 when every character fits
         QVERIFY(!ReadAll(path).startsWith("\xEF\xBB\xBF"));
+
+        // Windows-1252 bytes that a reader would take for UTF-8 ("\xD4\x8E" reads as U+050E)
+        // go as UTF-8 behind the mark, and the user import reads the name back as written.
+        list.sprADImport->SetText(1, 4, QStringLiteral("\u00D4\u017D"));
+        boxes.answers << dialogs::vbYes;
+        list.cmdSaveToFile->click();
+        QVERIFY(ReadAll(path).startsWith("\xEF\xBB\xBF"));
+        workbook::Workbook book;
+        QVERIFY2(book.open(path), qPrintable(book.errorString()));
+        QCOMPARE(book.activeSheet().text(u"C", 2), QStringLiteral("\u00D4\u017D"));
         desktop::SetAnswerer({});
     }
 
