@@ -8,9 +8,10 @@
 #include <array>
 
 // A fixed CPU-bound control, measured beside a benchmark's figures in the same run: the payload
-// cipher enciphering 64 KiB of answer text, the median of 15 rounds, in microseconds. This
-// machine's speed swings with other load by more than most changes gain or lose; a figure is
-// read against the control printed beside it.
+// cipher enciphering 64 KiB of answer text into a buffer made once (so that the allocator's state
+// after the work measured does not count), the fastest of 15 rounds (a round another thread took
+// the CPU from does not count), in microseconds. This machine's speed swings with other load by
+// more than most changes gain or lose; a figure is read against the control printed beside it.
 inline double ControlMicroseconds()
 {
     static const Encryption cipher(QStringLiteral("control pass phrase"));
@@ -23,15 +24,18 @@ inline double ControlMicroseconds()
         made.truncate(64 * 1024);
         return made;
     }();
+    QByteArray out;
+    out.reserve(Encryption::EncryptedSQLBytesSize(text.size()) + 64);
     std::array<double, 15> rounds{};
     for (double& round : rounds) {
+        QByteArray chain(16, '\0');
+        out.resize(0);
         QElapsedTimer timer;
         timer.start();
-        const QByteArray out = cipher.EncryptSQLBytes(text);
+        const bool enciphered = cipher.EncryptSQLBytesPiece(chain, text, true, out);
         round = double(timer.nsecsElapsed()) / 1e3;
-        if (out.isEmpty())
+        if (!enciphered)
             return -1;
     }
-    std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
-    return rounds[rounds.size() / 2];
+    return *std::min_element(rounds.begin(), rounds.end());
 }
