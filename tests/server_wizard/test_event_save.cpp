@@ -1,3 +1,4 @@
+#include "SmtpSink.h"
 #include "Sql.h"
 #include "WizardCalls.h"
 
@@ -50,6 +51,7 @@ private slots:
     void attendeeStatuses();
     void requestNotesAndMail_data() { AddBackendRows(); }
     void requestNotesAndMail();
+    void mailGoesOnlyForACommittedSave();
     void updateMovesOrDropsStatuses_data() { AddBackendRows(); }
     void updateMovesOrDropsStatuses();
     void invitationsArePacedPerColleague_data() { AddBackendRows(); }
@@ -426,6 +428,46 @@ void EventSaveTest::requestNotesAndMail()
     QCOMPARE(mail.Value(2).toString(), QStringLiteral("Event: Planning\r\nCreated By: ann Tester"));
     QCOMPARE(mail.Value(3).toString(), QStringLiteral("ann Tester"));
     QVERIFY(!mail.Next());
+}
+
+// The invitees' mails go to the relay once the save is committed: none when a later write of
+// the save fails and it is rolled back, after the first mail was kept.
+void EventSaveTest::mailGoesOnlyForACommittedSave()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    Fixture f(db);
+    SmtpSink sink;
+    f.settings.mail.host = QStringLiteral("127.0.0.1");
+    f.settings.mail.port = sink.Port();
+    f.settings.mail.fromAddress = QStringLiteral("quorvane@server.test");
+    f.dispatcher = std::make_unique<Dispatcher>(db.database(), f.sessions, f.settings);
+    SetEmail(f, f.lead.user.contactSys, QStringLiteral("lead@example.com"));
+    SetEmail(f, f.loner.user.contactSys, QStringLiteral("loner@example.com"));
+    SaveCall call;
+    call.futureStatus = 1;
+    call.futureStatusSys = f.status;
+    call.emailNote = 1;
+    call.message = QStringLiteral("'Planning at nine'");
+    call.contacts = {f.lead.user.contactSys, f.loner.user.contactSys};
+    Sql::Direct(db.Db(), QStringLiteral("CREATE TRIGGER refuse_loner BEFORE INSERT ON "
+                                        "future_statuses WHEN NEW.contact_sys = %1 BEGIN SELECT "
+                                        "RAISE(ABORT, 'refused'); END")
+                             .arg(f.loner.user.contactSys));
+    QCOMPARE(
+        FirstKey(f.Call(SaveStatement(f, f.ann, call), f.ann.token), QStringLiteral("EventSys")),
+        0);
+    QTest::qWait(500);
+    QVERIFY(sink.Mails().isEmpty());
+    QCOMPARE(Scalar(f, QStringLiteral("SELECT COUNT(*) FROM mail_outbox")), 0);
+
+    Sql::Direct(db.Db(), QStringLiteral("DROP TRIGGER refuse_loner"));
+    QVERIFY(FirstKey(f.Call(SaveStatement(f, f.ann, call), f.ann.token),
+                     QStringLiteral("EventSys")) > 0);
+    const QList<SmtpSink::Mail> mails = sink.WaitFor(2);
+    QCOMPARE(mails.size(), 2);
+    QCOMPARE(mails[0].to, QStringList{QStringLiteral("lead@example.com")});
+    QCOMPARE(mails[1].to, QStringList{QStringLiteral("loner@example.com")});
 }
 
 void EventSaveTest::updateMovesOrDropsStatuses()
