@@ -1,10 +1,13 @@
 #include "frmQVCustomerNoteManager.h"
 
+#include "Pictures.h"
 #include "QVAccountNotes.h"
 #include "QVCancelRole.h"
 #include "QVKeyAscii.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 frmQVCustomerNoteManager::frmQVCustomerNoteManager()
@@ -14,6 +17,8 @@ frmQVCustomerNoteManager::frmQVCustomerNoteManager()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(625, 567);
+    // An icon of its own, not the program's.
+    setWindowIcon(desktop::Picture(QStringLiteral("x-office-document")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     ctlNotes = new QVAccountNotes(this);
@@ -26,7 +31,13 @@ frmQVCustomerNoteManager::frmQVCustomerNoteManager()
 void frmQVCustomerNoteManager::ShowManager()
 {
     frmQVCustomerNoteManager& manager = Form();
+    const bool opening = !manager.isVisible();
     manager.show();
+    // Placed once shown, at the size its controls take in the desktop's font.
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && opening) {
+        QCoreApplication::sendPostedEvents(&manager, QEvent::LayoutRequest);
+        manager.move(screen->availableGeometry().center() - manager.rect().center());
+    }
     manager.raise();
     manager.activateWindow();
 }

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace
@@ -87,14 +88,24 @@ void frmQVTarquelAdmin::SetDropMenuRunner(std::function<void(ctDropMenu&)> runne
     DropMenuRunner() = std::move(runner);
 }
 
-bool frmQVTarquelAdmin::ShowConsole()
+bool frmQVTarquelAdmin::ShowConsole(const QWidget* owner)
 {
     frmQVTarquelAdmin& console = Form();
     if (console.Refused()) {
         Unload();
         return false;
     }
+    const bool opening = !console.isVisible();
     desktop::BringToFront(&console);
+    if (opening) {
+        // Placed at the size its controls take in the desktop's font.
+        QCoreApplication::sendPostedEvents(&console, QEvent::LayoutRequest);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QPoint middle = owner && owner->isVisible() ? owner->frameGeometry().center()
+                              : screen                    ? screen->availableGeometry().center()
+                                                          : console.frameGeometry().center();
+        console.move(middle - console.rect().center());
+    }
     return true;
 }
 

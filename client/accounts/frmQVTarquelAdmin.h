@@ -35,8 +35,9 @@ public:
     frmQVTarquelAdmin();
     ~frmQVTarquelAdmin() override;
 
-    // Opens the console modeless (or brings it forward); false when the user may not use it.
-    static bool ShowConsole();
+    // Opens the console modeless, centred on the window it is opened from (on the screen when
+    // that is hidden or none), or brings it forward; false when the user may not use it.
+    static bool ShowConsole(const QWidget* owner = nullptr);
 
     bool blnTarquel = false;
     void BuildAccountList();

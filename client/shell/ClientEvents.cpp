@@ -305,5 +305,5 @@ void ConnectClientEvents()
     QVWizardShellRequests::Install(&wizard);
     ConnectBoardRequests();
     InstallUserImport();
-    frmQVAdmin::ConsoleOpener() = [] { frmQVTarquelAdmin::ShowConsole(); };
+    frmQVAdmin::ConsoleOpener() = [] { frmQVTarquelAdmin::ShowConsole(frmQVAdmin::IfLoaded()); };
 }

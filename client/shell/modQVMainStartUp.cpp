@@ -86,6 +86,8 @@ int Main()
     if (!instance.Claim())
         return 0;
 
+    // Every window carries the program's icon unless it has one of its own.
+    QApplication::setWindowIcon(SystemTray::ImageIcon(SystemTray::Normal));
     ConnectClientEvents();
     frmQVMain& main = frmQVMain::Form();
     main.ChangeSystemTray(SystemTray::Normal, QStringLiteral("Quorvane - Not Logged In"));

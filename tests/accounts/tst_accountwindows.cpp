@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -756,11 +757,38 @@ private slots:
         QVERIFY(fx.Sent("qv_InsertUpdateTarquelCustomerNotes").isEmpty());
     }
 
+    // Opened from a window, the console stands in the middle of it; from none, in the middle of
+    // the screen.
+    void consoleIsCentredOnItsOwner()
+    {
+        fx.Reset(true);
+        QWidget owner;
+        owner.setGeometry(40, 60, 320, 240);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        for (const QWidget* opener :
+             {static_cast<const QWidget*>(&owner), static_cast<const QWidget*>(nullptr)}) {
+            frmQVTarquelAdmin::Unload();
+            QVERIFY(frmQVTarquelAdmin::ShowConsole(opener));
+            const frmQVTarquelAdmin& console = frmQVTarquelAdmin::Form();
+            const QPoint middle = opener ? owner.frameGeometry().center()
+                                         : console.screen()->availableGeometry().center();
+            QVERIFY((console.frameGeometry().center() - middle).manhattanLength() <= 4);
+        }
+        frmQVTarquelAdmin::Unload();
+    }
+
     void noteManagerStartsOnTheUsersToDos()
     {
         fx.Reset(true);
         frmQVCustomerNoteManager::ShowManager();
         frmQVCustomerNoteManager& manager = frmQVCustomerNoteManager::Form();
+        // In the middle of the screen, with an icon of its own (the program's picture on a
+        // desktop without a theme).
+        const QPoint middle = manager.screen()->availableGeometry().center();
+        QVERIFY((manager.frameGeometry().center() - middle).manhattanLength() <= 4); // its border
+        QVERIFY(SamePicture(manager.windowIcon(),
+                            desktop::Picture(QStringLiteral("x-office-document"))));
         QVAccountNotes& notes = *manager.ctlNotes;
         QCOMPARE(notes.ctAccountNotes->RowCount(), 0);
         QVERIFY(!notes.cmdNoteAdd->isEnabled());
