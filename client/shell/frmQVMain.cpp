@@ -34,6 +34,7 @@
 #include "modQVMain.h"
 #include "modQVMainLists.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -262,6 +263,11 @@ void frmQVMain::Tray_AvailabilityChanged(bool blnAvailable)
 
 void frmQVMain::Form_MouseMove(bool blnDouble)
 {
+    // While a modal window holds the input, a click on the icon brings that window back.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        desktop::BringToFront(modal);
+        return;
+    }
     if (blnDouble) {
         if (QVMain::ActiveUser().ValidUser())
             ShowApplicationView(QVMain::Settings().ViewChoice, false, false);

@@ -163,7 +163,8 @@ private slots:
     }
 
     // A modal window minimised over the board: the tray notice says where the program went,
-    // and the tray's entry that brings a window forward restores the modal window above it.
+    // and the tray's entry that brings a window forward, or a click on the icon, restores the
+    // modal window.
     void aMinimisedModalWindowComesBack()
     {
         setDontShowMinimize(QString());
@@ -182,6 +183,12 @@ private slots:
             frmQVMain::Form().mnuNotificationManagement_Click();
             restored = !editor.isMinimized() && editor.isVisible() &&
                        frmQVNotificationManagement::Form().isVisible();
+            // A click on the tray icon brings it back too.
+            editor.setWindowState(Qt::WindowMinimized);
+            QCoreApplication::processEvents();
+            frmQVWarningSysTray::Unload();
+            frmQVMain::Form().Form_MouseMove(false);
+            restored = restored && !editor.isMinimized() && !frmQVStatus::IsLoaded();
             editor.reject();
         });
         editor.exec();
