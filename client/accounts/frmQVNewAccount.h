@@ -68,6 +68,9 @@ public:
     void FormatAccountUsersList();
     void cmdUsersSearch_Click();
     void cmdUsersClear_Click();
+    // Each selects its box's whole text, so that typing replaces the placeholder.
+    void txtSearchName_GotFocus();
+    void txtSearchUserName_GotFocus();
     void ctAccountUsers_RightClick(int row);
     void mnuEmailUser_Click();
     void mnuCopyContactName_Click();

@@ -253,6 +253,9 @@ void frmQVNewAccount::BuildUsersPage(QWidget* page)
     ctAccountUsers->setObjectName(QStringLiteral("ctAccountUsers"));
     lblNumUsers = new QLabel(page);
     lblNumUsers->setObjectName(QStringLiteral("lblNumUsers"));
+    QFont countFont = lblNumUsers->font();
+    countFont.setPointSizeF(9.75);
+    lblNumUsers->setFont(countFont);
     auto* search = new QGroupBox(QStringLiteral("Search Parameters"), page);
     search->setObjectName(QStringLiteral("fmeUserSearchParameters"));
     auto* s = new QVBoxLayout(search);
@@ -262,12 +265,15 @@ void frmQVNewAccount::BuildUsersPage(QWidget* page)
     txtSearchUserName = new QLineEdit(QStringLiteral("UserName Search"), search);
     txtSearchUserName->setObjectName(QStringLiteral("txtSearchUserName"));
     txtSearchUserName->setMaxLength(100);
-    for (QLineEdit* edit : {txtSearchName, txtSearchUserName})
-        WidgetEventHandler::Install(edit, QEvent::FocusIn, [edit] {
-            QMetaObject::invokeMethod(
-                edit, [edit] { QVMain::Functions().SelectAllText(edit, true); },
-                Qt::QueuedConnection);
-        });
+    // Once the click that gave the focus is done.
+    WidgetEventHandler::Install(txtSearchName, QEvent::FocusIn, [this] {
+        QMetaObject::invokeMethod(this, &frmQVNewAccount::txtSearchName_GotFocus,
+                                  Qt::QueuedConnection);
+    });
+    WidgetEventHandler::Install(txtSearchUserName, QEvent::FocusIn, [this] {
+        QMetaObject::invokeMethod(this, &frmQVNewAccount::txtSearchUserName_GotFocus,
+                                  Qt::QueuedConnection);
+    });
     chkActiveOnly = new QCheckBox(QStringLiteral("Active Users Only"), search);
     chkActiveOnly->setToolTip(QStringLiteral("Only return Users that are enabled"));
     chkActiveOnly->setChecked(true);

@@ -4,6 +4,7 @@
 #include "AccountStatements.h"
 #include "Dialogs.h"
 #include "EMail.h"
+#include "QVFunctions.h"
 #include "QVImportRequests.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"
@@ -116,7 +117,7 @@ void frmQVNewAccount::BuildAccountUsersTab(bool blnSearchOnly, qint32 lngTarquel
             if (!user.enabled) {
                 for (int column = 0; column < ctAccountUsers->ColumnCount(); ++column)
                     ctAccountUsers->topLevelItem(row)->setForeground(column, QColor(174, 170, 167));
-                ctAccountUsers->topLevelItem(row)->setToolTip(0, QStringLiteral("DISABLED"));
+                ctAccountUsers->SetRowTip(row, QStringLiteral("DISABLED"));
             }
             ctAccountUsers->SetRowValue(row, user.fields);
             ctAccountUsers->SetRowHiddenText(row,
@@ -125,6 +126,16 @@ void frmQVNewAccount::BuildAccountUsersTab(bool blnSearchOnly, qint32 lngTarquel
         lblNumUsers->setText(QStringLiteral("Number of Users: ") +
                              QString::number(ctAccountUsers->RowCount()));
     });
+}
+
+void frmQVNewAccount::txtSearchName_GotFocus()
+{
+    QVMain::Functions().SelectAllText(txtSearchName, true);
+}
+
+void frmQVNewAccount::txtSearchUserName_GotFocus()
+{
+    QVMain::Functions().SelectAllText(txtSearchUserName, true);
 }
 
 void frmQVNewAccount::cmdUsersSearch_Click()

@@ -329,6 +329,19 @@ void ctList::SetRowNote(int row, const QString& note)
         item->setData(0, kNote, note);
 }
 
+QString ctList::RowTip(int row) const
+{
+    const QTreeWidgetItem* item = rowItem(row);
+    return item ? item->toolTip(0) : QString();
+}
+
+void ctList::SetRowTip(int row, const QString& tip)
+{
+    if (QTreeWidgetItem* item = rowItem(row))
+        for (int column = 0; column < columnCount(); ++column)
+            item->setToolTip(column, tip);
+}
+
 void ctList::SetNoteColor(const QColor& color)
 {
     m_noteColor = color;

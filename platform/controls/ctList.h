@@ -108,6 +108,9 @@ public:
     // row grows to show the whole note.
     QString RowNote(int row) const;
     void SetRowNote(int row, const QString& note);
+    // The row's tip, shown over each of its cells in place of a cut cell's whole text.
+    QString RowTip(int row) const;
+    void SetRowTip(int row, const QString& tip);
     void SetNoteColor(const QColor& color);
     QColor NoteColor() const { return m_noteColor; }
     void SetFitRowsToNotes(bool fit);

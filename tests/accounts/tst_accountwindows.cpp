@@ -985,6 +985,23 @@ private slots:
         QVERIFY(fx.Sent("EXEC qv_InsertUpdateTarquelCustomer").isEmpty());
     }
 
+    // A click into either search box selects its placeholder, so typing replaces it.
+    void searchBoxesSelectTheirText()
+    {
+        fx.Reset(true);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        editor.BuildAccountUsersTab(false, 57);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.activateWindow();
+        for (QLineEdit* box : {editor.txtSearchName, editor.txtSearchUserName}) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            QTRY_COMPARE(box->selectedText(), box->text());
+        }
+        QCOMPARE(editor.txtSearchUserName->selectedText(), QStringLiteral("UserName Search"));
+        editor.hide();
+    }
+
     void usersTabAndActions()
     {
         fx.Reset(true);
@@ -1001,6 +1018,12 @@ private slots:
         QCOMPARE(users.CellText(0, 9), QStringLiteral("********"));
         QCOMPARE(users.CellText(1, 9), QString());
         QCOMPARE(users.CellText(0, 10), QStringLiteral("Administrator"));
+        // The disabled user's tip stands over every cell of the row; the enabled one has none.
+        for (int column = 0; column < users.columnCount(); ++column) {
+            QCOMPARE(users.topLevelItem(1)->toolTip(column), QStringLiteral("DISABLED"));
+            QVERIFY(users.topLevelItem(0)->toolTip(column).isEmpty());
+        }
+        QCOMPARE(editor.lblNumUsers->font().pointSizeF(), 9.75);
         frmQVNewAccount::SetMenuRunner([](QMenu&) {});
         editor.ctAccountUsers_RightClick(1);
         QCOMPARE(editor.mnuEnableDisableUser->text(), QStringLiteral("Enable &User"));
