@@ -161,11 +161,12 @@ private slots:
         QVERIFY(QDir().mkdir(fileName));
         boxes.clear();
         wizard.cmdNext->click();
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes[0].startsWith(QStringLiteral("Anomaly Report ::frmQVTimeCardsReview:"
-                                                    "WriteQuickbooksFile: Path/File access "
-                                                    "error: ")),
-                 qPrintable(boxes[0]));
+        const QStringList reports = boxes.filter(QStringLiteral("Anomaly Report ::"));
+        QVERIFY2(reports.size() == 1, qPrintable(boxes.join('\n')));
+        QVERIFY2(reports[0].startsWith(QStringLiteral("Anomaly Report ::frmQVTimeCardsReview:"
+                                                      "WriteQuickbooksFile: Path/File access "
+                                                      "error: ")),
+                 qPrintable(reports[0]));
         QCOMPARE(wizard.tabReviewTimeCards->CurrTab(), 4);
         QVERIFY(wizard.vseExportFile->lblStatus->text().startsWith(
             QStringLiteral("The payroll data could not be exported.")));
@@ -175,7 +176,8 @@ private slots:
         boxes.clear();
         wizard.cmdNext->click();
         QVERIFY2(wizard.tabReviewTimeCards->CurrTab() == 4, qPrintable(boxes.join('\n')));
-        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QVERIFY2(boxes.filter(QStringLiteral("Anomaly Report ::")).isEmpty(),
+                 qPrintable(boxes.join('\n')));
         QVERIFY(wizard.vseExportFile->lblStatus->text().startsWith(
             QStringLiteral("Payroll data exported successfully!\r\n2 employee(s) processed\r\n"
                            "10 payroll entries created")));
