@@ -480,6 +480,30 @@ private slots:
         QCOMPARE(QVMain::Settings().RefreshInterval, 120);
     }
 
+    // Esc is Cancel from inside the window's filtered boxes too: a digit box and a type-ahead
+    // combo unload the window with nothing saved.
+    void escapeFromAFilteredBoxCancels_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("chat port digits") << "txtChatServerPort";
+        QTest::newRow("location type-ahead") << "cboLocation";
+    }
+    void escapeFromAFilteredBoxCancels()
+    {
+        QFETCH(QString, box);
+        frmQVSettings& f = frmQVSettings::Form();
+        f.show();
+        f.txtRefreshInterval->setText("999");
+        auto* target = f.findChild<QWidget*>(box);
+        QVERIFY(target);
+        if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->lineEdit())
+            target = combo->lineEdit();
+        QTest::keyClick(target, Qt::Key_Escape);
+        SettingsFixture::ProcessDeferredDeletes();
+        QVERIFY(!frmQVSettings::IfLoaded());
+        QCOMPARE(fx.User("RefreshInterval"), QString());
+    }
+
     void cancelDropsTheEdits()
     {
         frmQVSettings& f = frmQVSettings::Form();
