@@ -113,6 +113,8 @@ void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
               std::function<void(const std::optional<MailSender::Outcome>&)> done)
 {
     const bool posted = sender.Run([&database, &sender, mailSys, message, zone, done] {
+        if (sender.Stopping())
+            return; // it waits in the outbox for the next start
         std::optional<MailSender::Outcome> outcome;
         try {
             outcome = SendKept(database.Connection(), sender, mailSys, message,

@@ -48,7 +48,8 @@ MailSender::Outcome SendThroughOutbox(const QSqlDatabase& db, const MailSender& 
 // SendKept on the sender's background thread, on that thread's connection of the database;
 // done is called there with the outcome, or with nothing when another sender has the mail. A
 // mail that finds kMostWaiting waiting is not claimed (done called at once with Failed) and
-// waits for SendWaitingMail.
+// waits for SendWaitingMail, as does one whose turn comes while the sender stops (done not
+// called).
 void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
               const MailMessage& message, const QTimeZone& zone,
               std::function<void(const std::optional<MailSender::Outcome>&)> done);

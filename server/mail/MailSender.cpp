@@ -40,6 +40,7 @@ MailSender::MailSender(MailSettings settings) : m_settings(std::move(settings))
 
 MailSender::~MailSender()
 {
+    m_stopping = true;
     m_background.waitForDone();
 }
 

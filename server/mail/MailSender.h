@@ -18,7 +18,7 @@ class MailSender
 {
 public:
     explicit MailSender(MailSettings settings);
-    ~MailSender(); // waits for the mail still being posted
+    ~MailSender(); // waits for the jobs still running or waiting
 
     struct Outcome {
         enum class Kind { Sent, NotConfigured, Refused, Failed };
@@ -40,10 +40,14 @@ public:
     // Runs a job that sends on the background thread, as Post does; false, and the job never
     // run, when kMostWaiting wait already.
     bool Run(std::function<void()> job);
+    // True once the sender is being destroyed: a job that has a later chance (mail kept in
+    // the outbox) does not start to send.
+    bool Stopping() const { return m_stopping; }
 
 private:
     const MailSettings m_settings;
     std::atomic<int> m_waiting{0};
+    std::atomic<bool> m_stopping{false};
     QThreadPool m_background;
 };
 

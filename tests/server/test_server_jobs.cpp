@@ -183,6 +183,8 @@ private slots:
     void outboxIsSentOnceWhenARelayAppears();
     void eventMailWaitsForTheRelayAfterTheSave_data() { AddBackendRows(); }
     void eventMailWaitsForTheRelayAfterTheSave();
+    void eventMailWaitsInTheOutboxOverAStop_data() { AddBackendRows(); }
+    void eventMailWaitsInTheOutboxOverAStop();
     void aRefusedMailIsPassedOverThenGivenUp_data() { AddBackendRows(); }
     void aRefusedMailIsPassedOverThenGivenUp();
     void aMailClaimedByAKilledServerIsOfUnknownOutcome_data() { AddBackendRows(); }
@@ -507,6 +509,44 @@ void ServerJobsTest::eventMailWaitsForTheRelayAfterTheSave()
                                            "NOT NULL AND claimed_at IS NULL"))
                      .toInt(),
                  2);
+}
+
+// Event mail not yet handed to a relay that never greets does not hold up a stop: it waits in
+// the outbox and goes at the next start.
+void ServerJobsTest::eventMailWaitsInTheOutboxOverAStop()
+{
+    QV_FETCH_BACKEND(db);
+    SmtpSink silent({.greetingDelayMs = 600000});
+    ServerProcess server;
+    QVERIFY2(StartOn(server, db, RelayConfig(silent, 3600) + "timeout=2\n"),
+             qPrintable(server.Output()));
+    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
+    const QList<QPair<QString, QString>> invited = Colleagues(db, admin, 3);
+    QCOMPARE(invited.size(), 3);
+    const QString status =
+        Scalar(db, QStringLiteral("SELECT MIN(status_sys) FROM statuses WHERE organization_sys = "
+                                  "%1 AND current_value = 1")
+                       .arg(admin.organizationSys))
+            .toString();
+    const ServerProcess::Reply saved = server.Send(
+        QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, %1, 'Planning', '', '20300603 09:00', "
+                       "'20300603 10:00', %2, %3, 0, 0, 1, 0, %4, 0, 'Planning at nine', 0, 1, "
+                       "0, NULL, '%5;%6;%7'")
+            .arg(admin.organizationSys, admin.userSys, admin.contactSys, status, invited[0].first,
+                 invited[1].first, invited[2].first));
+    QVERIFY2(saved.Field(QStringLiteral("EventSys")).toInt() > 0, qPrintable(saved.deciphered));
+    QElapsedTimer clock;
+    clock.start();
+    server.Terminate();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM mail_outbox WHERE sent_at IS NULL"))
+                 .toInt(),
+             3);
+
+    SmtpSink sink;
+    ServerProcess next;
+    QVERIFY2(StartOn(next, db, RelayConfig(sink, 3600)), qPrintable(next.Output()));
+    QCOMPARE(sink.WaitFor(3).size(), 3);
 }
 
 // A mail the relay refuses (550) lets the ones behind it through and keeps its reason; refused
