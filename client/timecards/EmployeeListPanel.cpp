@@ -133,10 +133,6 @@ EmployeeListPanel::EmployeeListPanel(QWidget* page, QVCheckList* lstContactNames
     Instruction(page, 3480, QStringLiteral("To Delete a List"),
                 QStringLiteral("Select the list that you want to delete and click Delete List"));
 
-    connect(cmdNewList, &QPushButton::clicked, this, &EmployeeListPanel::cmdNewList_Click);
-    connect(cmdRenameList, &QPushButton::clicked, this, &EmployeeListPanel::cmdRenameList_Click);
-    connect(cmdDeleteList, &QPushButton::clicked, this, &EmployeeListPanel::cmdDeleteList_Click);
-    connect(cmdSaveList, &QPushButton::clicked, this, &EmployeeListPanel::cmdSaveList_Click);
     connect(cboContactList, &QComboBox::activated, this, &EmployeeListPanel::cboContactList_Click);
     QVKeyPressFilter::Install(cboContactList,
                               [this](qint16& KeyAscii) { cboContactList_KeyPress(KeyAscii); });

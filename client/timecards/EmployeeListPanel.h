@@ -10,7 +10,8 @@ class QWidget;
 
 // The saved employee lists beside a wizard's employee check list: the chooser, New List,
 // Rename List, Delete List and Save List with their instructions. Choosing a list ticks its
-// members in the check list. Each wizard places one on its employee page.
+// members in the check list. Each wizard places one on its employee page and hands its four
+// buttons' clicks to the handlers here through its own.
 class EmployeeListPanel : public QObject
 {
     Q_OBJECT

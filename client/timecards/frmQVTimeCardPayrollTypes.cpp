@@ -112,6 +112,11 @@ frmQVTimeCardPayrollTypes::frmQVTimeCardPayrollTypes()
     connect(cmdClose, &QPushButton::clicked, this, &frmQVTimeCardPayrollTypes::cmdClose_Click);
 
     PTEnableControls(false);
+    Form_Load();
+}
+
+void frmQVTimeCardPayrollTypes::Form_Load()
+{
     LoadPayrollTypes();
 }
 

@@ -21,6 +21,7 @@ public:
     // Closes through the close event, as the close box does.
     void reject() override;
 
+    void Form_Load();
     void LoadPayrollTypes();
     void InsertUpdatePayrollType();
     void PTEnableControls(bool blnEnable);

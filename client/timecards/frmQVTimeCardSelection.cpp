@@ -1,5 +1,6 @@
 #include "frmQVTimeCardSelection.h"
 
+#include "Pictures.h"
 #include "QVMain.h"
 #include "QVUser.h"
 #include "Twips.h"
@@ -9,19 +10,27 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 namespace
 {
 
-void Place(QWidget* widget, int left, int top, int width, int height)
+QRect TwipsRect(int left, int top, int width, int height)
 {
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                        TwipsToPixels(height));
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                 TwipsToPixels(height));
 }
 
-QPushButton* BigButton(const QString& caption, QWidget* parent)
+void Place(QWidget* widget, int left, int top, int width, int height)
 {
-    auto* button = new QPushButton(caption, parent);
+    widget->setGeometry(TwipsRect(left, top, width, height));
+}
+
+// A graphical button with its picture, its caption at 12 points.
+QToolButton* BigButton(const QString& caption, const QString& picture, QWidget* parent,
+                       const QRect& geometry)
+{
+    QToolButton* button = desktop::PictureButton(caption, picture, parent, geometry);
     QFont font = button->font();
     font.setPointSizeF(12);
     button->setFont(font);
@@ -47,23 +56,24 @@ frmQVTimeCardSelection::frmQVTimeCardSelection()
     title.setPointSizeF(13.5);
     lblLeaveNoteTitle->setFont(title);
     Place(lblLeaveNoteTitle, 555, 135, 2775, 375);
-    cmdReviewTimeRecords = BigButton(QStringLiteral("Review Time Records"), this);
-    Place(cmdReviewTimeRecords, 345, 690, 3180, 930);
-    cmdReviewTimecards = BigButton(QStringLiteral("Review Timecards"), this);
-    Place(cmdReviewTimecards, 345, 1845, 3180, 930);
-    cmdCreateTimeCards = BigButton(QStringLiteral("Create Timecards"), this);
-    Place(cmdCreateTimeCards, 330, 3000, 3180, 930);
+    cmdReviewTimeRecords =
+        BigButton(QStringLiteral("Review Time Records"), QStringLiteral("appointment-soon"), this,
+                  TwipsRect(345, 690, 3180, 930));
+    cmdReviewTimecards =
+        BigButton(QStringLiteral("Review Timecards"), QStringLiteral("x-office-calendar"), this,
+                  TwipsRect(345, 1845, 3180, 930));
+    cmdCreateTimeCards =
+        BigButton(QStringLiteral("Create Timecards"), QStringLiteral("document-new"), this,
+                  TwipsRect(330, 3000, 3180, 930));
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Place(cmdCancel, 1140, 4170, 1590, 450);
-    for (QPushButton* button :
-         {cmdReviewTimeRecords, cmdReviewTimecards, cmdCreateTimeCards, cmdCancel})
-        button->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
 
-    connect(cmdReviewTimeRecords, &QPushButton::clicked, this,
+    connect(cmdReviewTimeRecords, &QToolButton::clicked, this,
             &frmQVTimeCardSelection::cmdReviewTimeRecords_Click);
-    connect(cmdReviewTimecards, &QPushButton::clicked, this,
+    connect(cmdReviewTimecards, &QToolButton::clicked, this,
             &frmQVTimeCardSelection::cmdReviewTimecards_Click);
-    connect(cmdCreateTimeCards, &QPushButton::clicked, this,
+    connect(cmdCreateTimeCards, &QToolButton::clicked, this,
             &frmQVTimeCardSelection::cmdCreateTimeCards_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQVTimeCardSelection::cmdCancel_Click);
 

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 // "Timecard Selection": the launcher of the time-card windows. It unloads itself as soon as a
 // window is chosen. The two review windows are opened by whoever answers the requests.
@@ -23,9 +24,9 @@ public:
     void cmdCancel_Click();
 
     QLabel* lblLeaveNoteTitle = nullptr;
-    QPushButton* cmdReviewTimeRecords = nullptr;
-    QPushButton* cmdReviewTimecards = nullptr;
-    QPushButton* cmdCreateTimeCards = nullptr;
+    QToolButton* cmdReviewTimeRecords = nullptr;
+    QToolButton* cmdReviewTimecards = nullptr;
+    QToolButton* cmdCreateTimeCards = nullptr;
     QPushButton* cmdCancel = nullptr;
 
 protected:

@@ -8,6 +8,7 @@
 #include "ErrorFrame.h"
 #include "ExportOptionsGroup.h"
 #include "ExportResultsPage.h"
+#include "PayrollHours.h"
 #include "QVCancelRole.h"
 #include "QVCheckList.h"
 #include "QVContact.h"
@@ -161,6 +162,14 @@ QWidget* frmQVTimeCardsCreate::BuildContactPage()
     Place(lstContactNames, 240, 900, 5400, 5400);
     employeeLists = new EmployeeListPanel(page, lstContactNames,
                                           EmployeeListPanel::ReportNames::CreateWizard());
+    connect(employeeLists->cmdNewList, &QPushButton::clicked, this,
+            &frmQVTimeCardsCreate::cmdNewList_Click);
+    connect(employeeLists->cmdRenameList, &QPushButton::clicked, this,
+            &frmQVTimeCardsCreate::cmdRenameList_Click);
+    connect(employeeLists->cmdSaveList, &QPushButton::clicked, this,
+            &frmQVTimeCardsCreate::cmdSaveList_Click);
+    connect(employeeLists->cmdDeleteList, &QPushButton::clicked, this,
+            &frmQVTimeCardsCreate::cmdDeleteList_Click);
     return page;
 }
 
@@ -278,10 +287,45 @@ QWidget* frmQVTimeCardsCreate::BuildTablePage()
     return page;
 }
 
+void frmQVTimeCardsCreate::LoadEmployeeLists()
+{
+    employeeLists->LoadEmployeeLists();
+}
+
+void frmQVTimeCardsCreate::cmdNewList_Click()
+{
+    employeeLists->cmdNewList_Click();
+}
+
+void frmQVTimeCardsCreate::cmdRenameList_Click()
+{
+    employeeLists->cmdRenameList_Click();
+}
+
+void frmQVTimeCardsCreate::cmdSaveList_Click()
+{
+    employeeLists->cmdSaveList_Click();
+}
+
+void frmQVTimeCardsCreate::cmdDeleteList_Click()
+{
+    employeeLists->cmdDeleteList_Click();
+}
+
+double frmQVTimeCardsCreate::RoundTime(double dblValue, double dblMinuteAmount)
+{
+    return payrollhours::RoundTime(dblValue, dblMinuteAmount);
+}
+
+QString frmQVTimeCardsCreate::FormatPaidTime(double dblAmountPaid)
+{
+    return payrollhours::FormatPaidTime(dblAmountPaid);
+}
+
 void frmQVTimeCardsCreate::Form_Load()
 {
     LoadContacts();
-    employeeLists->LoadEmployeeLists();
+    LoadEmployeeLists();
     const QDateTime now = statustimes::Now();
     datStart->SetValue(now);
     m_defaultEnd = now.addDays(13);

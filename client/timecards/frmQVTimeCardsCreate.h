@@ -42,6 +42,11 @@ public:
 
     frmQVTimeCardsCreate();
 
+    // Hours rounded to the nearest multiple of dblMinuteAmount minutes; hours with two
+    // decimals ("8.50").
+    static double RoundTime(double dblValue, double dblMinuteAmount);
+    static QString FormatPaidTime(double dblAmountPaid);
+
     void Form_Load();
     void LoadContacts();
     void ClearContacts();
@@ -67,6 +72,12 @@ public:
     void WriteCSVFile();
 
     // Events.
+    // The saved employee lists (the panel beside the employees).
+    void LoadEmployeeLists();
+    void cmdNewList_Click();
+    void cmdRenameList_Click();
+    void cmdSaveList_Click();
+    void cmdDeleteList_Click();
     void cmdNext_Click();
     void cmdBack_Click();
     void cmdCancel_Click();

@@ -115,6 +115,39 @@ void frmQVTimeCardsReview::BuildContactPage(QWidget* page)
     Place(lstContactNames, 240, 840, 5500, 6000);
     employeeLists = new EmployeeListPanel(page, lstContactNames,
                                           EmployeeListPanel::ReportNames::ReviewWizard());
+    connect(employeeLists->cmdNewList, &QPushButton::clicked, this,
+            &frmQVTimeCardsReview::cmdNewList_Click);
+    connect(employeeLists->cmdRenameList, &QPushButton::clicked, this,
+            &frmQVTimeCardsReview::cmdRenameList_Click);
+    connect(employeeLists->cmdSaveList, &QPushButton::clicked, this,
+            &frmQVTimeCardsReview::cmdSaveList_Click);
+    connect(employeeLists->cmdDeleteList, &QPushButton::clicked, this,
+            &frmQVTimeCardsReview::cmdDeleteList_Click);
+}
+
+void frmQVTimeCardsReview::LoadEmployeeLists()
+{
+    employeeLists->LoadEmployeeLists();
+}
+
+void frmQVTimeCardsReview::cmdNewList_Click()
+{
+    employeeLists->cmdNewList_Click();
+}
+
+void frmQVTimeCardsReview::cmdRenameList_Click()
+{
+    employeeLists->cmdRenameList_Click();
+}
+
+void frmQVTimeCardsReview::cmdSaveList_Click()
+{
+    employeeLists->cmdSaveList_Click();
+}
+
+void frmQVTimeCardsReview::cmdDeleteList_Click()
+{
+    employeeLists->cmdDeleteList_Click();
 }
 
 void frmQVTimeCardsReview::BuildCardPage(QWidget* page)
@@ -216,7 +249,7 @@ void frmQVTimeCardsReview::Form_Load()
     m_selectAllValue = 1;
     lblLunchCalculation->setVisible(QVMain::Settings().ShowLunchTimes == 1);
     if (!blnSingleUserMode) {
-        employeeLists->LoadEmployeeLists();
+        LoadEmployeeLists();
         LoadPayrollTypes();
     }
     const QDate today = QDate::currentDate();

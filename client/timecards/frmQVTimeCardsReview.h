@@ -87,6 +87,12 @@ public:
     void LoadPayrollTypes();
     void PopulateContactCollection();
 
+    // The saved employee lists (the panel beside the employees).
+    void LoadEmployeeLists();
+    void cmdNewList_Click();
+    void cmdRenameList_Click();
+    void cmdSaveList_Click();
+    void cmdDeleteList_Click();
     void cmdNext_Click();
     void cmdBack_Click();
     void cmdCancel_Click();

@@ -48,7 +48,8 @@ frmQVTimeRecordReview::frmQVTimeRecordReview()
 {
     setObjectName(QStringLiteral("frmQVTimeRecordReview"));
     setWindowTitle(QStringLiteral("Review Time Records"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A tool window keeps out of the task bar.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // The design's outer size as the client size: its Close button then lies whole below the grid.
     setFixedSize(TwipsToPixels(5460), TwipsToPixels(8025));
 

@@ -103,6 +103,8 @@ void tst_TimeRecordReview::ownRecordWithoutRights()
     QVERIFY(window.cmdClose->geometry().top() > window.sprTimeDetails->geometry().bottom());
     QVERIFY(window.rect().contains(window.cmdClose->geometry()));
     QVERIFY(SaveScreen(window, QStringLiteral("frmQVTimeRecordReview")));
+    // A tool window: it keeps out of the task bar.
+    QCOMPARE(window.windowType(), Qt::Tool);
 }
 
 void tst_TimeRecordReview::everyoneWithTheRight_data()

@@ -1,4 +1,6 @@
 #include "PayrollHours.h"
+#include "frmQVTimeCardsCreate.h"
+#include "frmQVTimeRecordReview.h"
 
 #include <QtTest>
 
@@ -267,6 +269,8 @@ void tst_PayrollHours::roundTime()
     QFETCH(double, step);
     QFETCH(double, expected);
     QCOMPARE(payrollhours::RoundTime(value, step), expected);
+    // The wizard's own member gives the same.
+    QCOMPARE(frmQVTimeCardsCreate::RoundTime(value, step), expected);
 }
 
 void tst_PayrollHours::formatPaidTime_data()
@@ -288,6 +292,8 @@ void tst_PayrollHours::formatPaidTime()
     // The point is "." whatever the locale.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(payrollhours::FormatPaidTime(value), expected);
+    QCOMPARE(frmQVTimeCardsCreate::FormatPaidTime(value), expected);
+    QCOMPARE(frmQVTimeRecordReview::FormatPaidTime(value), expected);
     QLocale::setDefault(QLocale::c());
 }
 

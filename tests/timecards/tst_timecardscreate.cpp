@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace
@@ -259,6 +260,13 @@ void tst_TimeCardsCreate::selectionRights()
     QCOMPARE(launcher.cmdCreateTimeCards->isEnabled(), create);
     QVERIFY(launcher.cmdReviewTimeRecords->isEnabled() && launcher.cmdReviewTimecards->isEnabled());
     QVERIFY(m_fixture.boxes.isEmpty());
+    // Graphical buttons, their pictures (the program's own on a desktop without a theme) above
+    // their captions.
+    for (const QToolButton* button : {launcher.cmdReviewTimeRecords, launcher.cmdReviewTimecards,
+                                      launcher.cmdCreateTimeCards}) {
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY(!button->icon().availableSizes().isEmpty());
+    }
     if (!create) {
         QVERIFY(SaveScreen(launcher, QStringLiteral("frmQVTimeCardSelection")));
         // Esc closes the launcher and opens nothing.
