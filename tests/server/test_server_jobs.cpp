@@ -164,6 +164,31 @@ QString MailNote(ServerProcess& server, const SignedIn& who, const QString& to, 
     return reply.Field(QStringLiteral("Result")) + u'/' + reply.Field(QStringLiteral("Kept"));
 }
 
+// A live status of the signed-in user's organisation.
+QString SomeStatus(TestDatabase& db, const SignedIn& who)
+{
+    return Scalar(db, QStringLiteral("SELECT MIN(status_sys) FROM statuses WHERE "
+                                     "organization_sys = %1 AND current_value = 1")
+                          .arg(who.organizationSys))
+        .toString();
+}
+
+// The wizard's save of an event that gives the colleagues a future status and mails them the
+// request.
+ServerProcess::Reply SaveMailedEvent(ServerProcess& server, const SignedIn& who,
+                                     const QString& status,
+                                     const QList<QPair<QString, QString>>& invited)
+{
+    QStringList contacts;
+    for (const auto& [contact, address] : invited)
+        contacts << contact;
+    return server.Send(
+        QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, %1, 'Planning', '', '20300603 09:00', "
+                       "'20300603 10:00', %2, %3, 0, 0, 1, 0, %4, 0, 'Planning at nine', 0, 1, "
+                       "0, NULL, '%5'")
+            .arg(who.organizationSys, who.userSys, who.contactSys, status, contacts.join(u';')));
+}
+
 } // namespace
 
 // The server's own jobs, against the real server on SQLite and PostgreSQL: future statuses made
@@ -470,20 +495,11 @@ void ServerJobsTest::eventMailWaitsForTheRelayAfterTheSave()
     const SignedIn admin = SignIn(server, QStringLiteral("admin"));
     const QList<QPair<QString, QString>> invited = Colleagues(db, admin, 2);
     QCOMPARE(invited.size(), 2);
-    const QString status =
-        Scalar(db, QStringLiteral("SELECT MIN(status_sys) FROM statuses WHERE organization_sys = "
-                                  "%1 AND current_value = 1")
-                       .arg(admin.organizationSys))
-            .toString();
+    const QString status = SomeStatus(db, admin);
 
     QElapsedTimer clock;
     clock.start();
-    const ServerProcess::Reply saved = server.Send(
-        QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, %1, 'Planning', '', '20300603 09:00', "
-                       "'20300603 10:00', %2, %3, 0, 0, 1, 0, %4, 0, 'Planning at nine', 0, 1, "
-                       "0, NULL, '%5;%6'")
-            .arg(admin.organizationSys, admin.userSys, admin.contactSys, status, invited[0].first,
-                 invited[1].first));
+    const ServerProcess::Reply saved = SaveMailedEvent(server, admin, status, invited);
     QVERIFY2(saved.Field(QStringLiteral("EventSys")).toInt() > 0, qPrintable(saved.deciphered));
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 
@@ -523,17 +539,8 @@ void ServerJobsTest::eventMailWaitsInTheOutboxOverAStop()
     const SignedIn admin = SignIn(server, QStringLiteral("admin"));
     const QList<QPair<QString, QString>> invited = Colleagues(db, admin, 3);
     QCOMPARE(invited.size(), 3);
-    const QString status =
-        Scalar(db, QStringLiteral("SELECT MIN(status_sys) FROM statuses WHERE organization_sys = "
-                                  "%1 AND current_value = 1")
-                       .arg(admin.organizationSys))
-            .toString();
-    const ServerProcess::Reply saved = server.Send(
-        QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, %1, 'Planning', '', '20300603 09:00', "
-                       "'20300603 10:00', %2, %3, 0, 0, 1, 0, %4, 0, 'Planning at nine', 0, 1, "
-                       "0, NULL, '%5;%6;%7'")
-            .arg(admin.organizationSys, admin.userSys, admin.contactSys, status, invited[0].first,
-                 invited[1].first, invited[2].first));
+    const ServerProcess::Reply saved =
+        SaveMailedEvent(server, admin, SomeStatus(db, admin), invited);
     QVERIFY2(saved.Field(QStringLiteral("EventSys")).toInt() > 0, qPrintable(saved.deciphered));
     QElapsedTimer clock;
     clock.start();
