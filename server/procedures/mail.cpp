@@ -178,8 +178,10 @@ bool MailAfterCommit(ProcedureContext& context, MailMessage message, const char*
     const QVariant mailSys =
         KeepInOutbox(context.Db(), services.mail, message,
                      {context.OrganizationSys(), context.UserSys()}, context.ServerNowText());
-    if (!services.mail.Configured())
+    if (!services.mail.Configured()) {
+        LogNotSent(what, message, services.mail.Send(message));
         return true;
+    }
     context.AfterCommit([&database = services.database, &sender = services.mail, mailSys, message,
                          zone = context.settings().timeZone, what] {
         PostKept(database, sender, mailSys, message, zone,
