@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QPushButton>
 #include <QString>
 
 class QComboBox;
-class QPushButton;
 class QVCheckList;
 class QWidget;
 
 // The saved employee lists beside a wizard's employee check list: the chooser, New List,
 // Rename List, Delete List and Save List with their instructions. Choosing a list ticks its
-// members in the check list. Each wizard places one on its employee page and hands its four
-// buttons' clicks to the handlers here through its own.
+// members in the check list. Each wizard places one on its employee page and takes its four
+// buttons' clicks in handlers of its own, which call those here.
 class EmployeeListPanel : public QObject
 {
     Q_OBJECT
@@ -30,6 +30,15 @@ public:
     };
 
     EmployeeListPanel(QWidget* page, QVCheckList* lstContactNames, ReportNames names);
+
+    // The four buttons' clicks go to the wizard's handlers of the same names.
+    template <class Wizard> void HandButtonsTo(Wizard* wizard)
+    {
+        connect(cmdNewList, &QPushButton::clicked, wizard, &Wizard::cmdNewList_Click);
+        connect(cmdRenameList, &QPushButton::clicked, wizard, &Wizard::cmdRenameList_Click);
+        connect(cmdSaveList, &QPushButton::clicked, wizard, &Wizard::cmdSaveList_Click);
+        connect(cmdDeleteList, &QPushButton::clicked, wizard, &Wizard::cmdDeleteList_Click);
+    }
 
     void LoadEmployeeLists();
     void cmdNewList_Click();

@@ -162,14 +162,7 @@ QWidget* frmQVTimeCardsCreate::BuildContactPage()
     Place(lstContactNames, 240, 900, 5400, 5400);
     employeeLists = new EmployeeListPanel(page, lstContactNames,
                                           EmployeeListPanel::ReportNames::CreateWizard());
-    connect(employeeLists->cmdNewList, &QPushButton::clicked, this,
-            &frmQVTimeCardsCreate::cmdNewList_Click);
-    connect(employeeLists->cmdRenameList, &QPushButton::clicked, this,
-            &frmQVTimeCardsCreate::cmdRenameList_Click);
-    connect(employeeLists->cmdSaveList, &QPushButton::clicked, this,
-            &frmQVTimeCardsCreate::cmdSaveList_Click);
-    connect(employeeLists->cmdDeleteList, &QPushButton::clicked, this,
-            &frmQVTimeCardsCreate::cmdDeleteList_Click);
+    employeeLists->HandButtonsTo(this);
     return page;
 }
 

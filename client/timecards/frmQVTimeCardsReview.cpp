@@ -115,14 +115,7 @@ void frmQVTimeCardsReview::BuildContactPage(QWidget* page)
     Place(lstContactNames, 240, 840, 5500, 6000);
     employeeLists = new EmployeeListPanel(page, lstContactNames,
                                           EmployeeListPanel::ReportNames::ReviewWizard());
-    connect(employeeLists->cmdNewList, &QPushButton::clicked, this,
-            &frmQVTimeCardsReview::cmdNewList_Click);
-    connect(employeeLists->cmdRenameList, &QPushButton::clicked, this,
-            &frmQVTimeCardsReview::cmdRenameList_Click);
-    connect(employeeLists->cmdSaveList, &QPushButton::clicked, this,
-            &frmQVTimeCardsReview::cmdSaveList_Click);
-    connect(employeeLists->cmdDeleteList, &QPushButton::clicked, this,
-            &frmQVTimeCardsReview::cmdDeleteList_Click);
+    employeeLists->HandButtonsTo(this);
 }
 
 void frmQVTimeCardsReview::LoadEmployeeLists()
