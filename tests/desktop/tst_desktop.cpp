@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -340,6 +341,7 @@ void TestDesktop::saveFilePickerOverAFile()
     existing.close();
     QWidget owner;
     int questions = 0;
+    bool accepting = false;
     QTimer answer;
     answer.setInterval(10);
     connect(&answer, &QTimer::timeout, [&] {
@@ -347,13 +349,17 @@ void TestDesktop::saveFilePickerOverAFile()
         if (auto* question = qobject_cast<QMessageBox*>(modal)) {
             ++questions;
             question->button(QMessageBox::Yes)->click();
-        } else if (auto* picker = qobject_cast<QFileDialog*>(modal);
-                   picker && !picker->property("answered").toBool()) {
-            picker->setProperty("answered", true);
-            picker->setDirectory(folder.path());
-            picker->selectFile(path);
-            // Queued: the picker's question runs its own loop, where this timer must fire again.
-            QMetaObject::invokeMethod(picker, "accept", Qt::QueuedConnection);
+        } else if (auto* picker = qobject_cast<QFileDialog*>(modal); picker && !accepting) {
+            // The whole path typed into its name box, again at each tick until it closes.
+            auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            // Deferred: the picker's question runs its own loop, where this timer must fire.
+            accepting = true;
+            QTimer::singleShot(0, picker, [&accepting, picker] {
+                accepting = false;
+                static_cast<QDialog*>(picker)->accept();
+            });
         }
     });
     answer.start();
