@@ -86,8 +86,9 @@ QString ManyColumns(int n, bool reversed)
     return xml;
 }
 
-// Target: linear in the columns, whose names (c12345, c12445, ...) share their length and
-// their first and last letters: per_column at 160,000 within 20 % of that at 20,000.
+// Columns whose names (c12345, c12445, ...) share their length and their first and last
+// letters. Target: no colliding look-ups, 160,000 columns read in well under a second;
+// per_column grows only as the name tables outgrow the caches (about twice from 20,000).
 void BM_ReadManyColumns(benchmark::State& state)
 {
     const int n = int(state.range(0));
