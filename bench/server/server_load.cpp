@@ -1,6 +1,7 @@
 // Load benchmark of quorvane-server: keep-alive connections post one enciphered statement as fast
 // as the server answers, at each of several connection counts in turn; reports requests per
-// second and the latency percentiles of each, and the server's resident memory.
+// second, the latency percentiles, the server's CPU time and page faults per request of each, and
+// the server's resident memory.
 //
 //   server_load [--connections 1,8,64] [--requests 100000] [--seconds 10]
 //               [--statement "EXEC qv_CheckNetwork"] [--database file|postgresql://...]
@@ -720,14 +721,18 @@ int main(int argc, char** argv)
                            });
         }
         const double cpuBefore = CpuSeconds(server.processId());
+        const qint64 faultsBefore = MinorFaults(server.processId());
         const Level level = Run(port, requests, &cipher, connections, requestLimit, seconds);
         const double cpu = CpuSeconds(server.processId()) - cpuBefore;
+        const qint64 faults = MinorFaults(server.processId()) - faultsBefore;
         failures += level.failures;
         std::printf("%11d %10zu %9d %11.0f %9.2f %9.2f %9.2f %11.1f\n", level.connections,
                     level.requests, level.failures, level.requests / level.seconds,
                     level.Percentile(0.50), level.Percentile(0.99),
                     level.latencies.empty() ? 0.0 : level.latencies.back(),
                     level.requests == 0 ? 0.0 : cpu * 1e6 / double(level.requests));
+        std::printf("%11s %.1f server page faults per request\n", "",
+                    level.requests == 0 ? 0.0 : double(faults) / double(level.requests));
         PrintFirstBytes(level);
         PrintReopens(level);
         std::printf("%11s control %.0f us, the fixed CPU-bound loop (CpuControl.h) on the "
