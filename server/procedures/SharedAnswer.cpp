@@ -1,7 +1,9 @@
 #include "SharedAnswer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace qvserver
 {
@@ -54,6 +56,64 @@ void AppendRange(const SharedAnswer::Enciphered& enciphered, qsizetype from, qsi
         out.append(enciphered.tail.constData() + tailFrom, tailTo - tailFrom);
 }
 
+// The cipher-text buffers of answers that went, reused for answers of about their size once
+// nothing else holds them (a connection sending one holds its bytes until they are written): a
+// large board made again after each write does not fault in megabytes of fresh pages each time.
+class CipherTextBuffers
+{
+public:
+    // Smaller buffers cost the allocator little.
+    static constexpr qsizetype kLeast = qsizetype(1) << 20;
+    static constexpr std::size_t kFree = 4;
+
+    // An empty buffer with room for bytes: a free one no larger than a quarter more, else new.
+    QByteArray Take(qsizetype bytes)
+    {
+        QByteArray taken;
+        if (bytes >= kLeast) {
+            const std::lock_guard lock(m_mutex);
+            auto best = m_free.end();
+            for (auto it = m_free.begin(); it != m_free.end(); ++it) {
+                // Held by none but this pool: no one can take another hold of it meanwhile.
+                if (it->isDetached() && it->capacity() >= bytes &&
+                    it->capacity() <= bytes + bytes / 4 &&
+                    (best == m_free.end() || it->capacity() < best->capacity()))
+                    best = it;
+            }
+            if (best != m_free.end()) {
+                // What the last holder did with its bytes comes before what is written now.
+                std::atomic_thread_fence(std::memory_order_acquire);
+                taken = std::move(*best);
+                m_free.erase(best);
+            }
+        }
+        taken.resize(0);
+        taken.reserve(bytes);
+        return taken;
+    }
+
+    // The oldest is let go beyond kFree.
+    void Give(QByteArray buffer)
+    {
+        if (buffer.capacity() < kLeast)
+            return;
+        const std::lock_guard lock(m_mutex);
+        if (m_free.size() >= kFree)
+            m_free.erase(m_free.begin());
+        m_free.push_back(std::move(buffer));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<QByteArray> m_free; // oldest first
+};
+
+CipherTextBuffers& Buffers()
+{
+    static CipherTextBuffers buffers;
+    return buffers;
+}
+
 } // namespace
 
 bool EncipherNextPiece(TextPieces& text, const SharedAnswer::Cipher& cipher, QByteArray& chain,
@@ -66,6 +126,13 @@ bool EncipherNextPiece(TextPieces& text, const SharedAnswer::Cipher& cipher, QBy
     plain.remove(0, take);
     done = !more;
     return true;
+}
+
+SharedAnswer::~SharedAnswer()
+{
+    // Its own cipher text: the tail when it shares a head, else the head.
+    for (Enciphered& enciphered : m_enciphered)
+        Buffers().Give(std::move(enciphered.tail.isEmpty() ? enciphered.head : enciphered.tail));
 }
 
 QByteArray SharedAnswer::Text() const
@@ -100,9 +167,8 @@ SharedAnswer::Enciphered SharedAnswer::EncipherPieces(const QByteArray& keyFinge
 {
     Enciphered made;
     const qsizetype shared = SharedStart(keyFingerprint, cipher, made);
-    QByteArray out;
     // With room for the Base64 encoder's closing zero, so that the last piece does not move it.
-    out.reserve(CipherTextBytes(m_size - shared) + 1);
+    QByteArray out = Buffers().Take(CipherTextBytes(m_size - shared) + 1);
     // Past what it shares with its base, the earlier answer's bytes as far as the texts agree.
     qsizetype from = shared;
     const std::optional<Enciphered> earlier =

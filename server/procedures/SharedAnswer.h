@@ -94,6 +94,7 @@ public:
           m_earlierCommon(earlierCommon)
     {
     }
+    ~SharedAnswer();
 
     QByteArray Text() const;
     // The text enciphered with the key of the fingerprint: made on first use (other callers

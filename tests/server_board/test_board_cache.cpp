@@ -70,6 +70,52 @@ struct Gate {
     std::future<void> reached = reachedPromise.get_future();
 };
 
+// Rows of different lengths, cut where a row ends.
+QByteArray Rows(int size, char mark)
+{
+    QByteArray text;
+    for (int r = 0; text.size() < size; ++r)
+        text += "<row " + QByteArray(r % 37, mark) + "/>\n";
+    text.truncate(size);
+    return text;
+}
+
+// A text written a row at a time.
+class Pieces final : public TextPieces
+{
+public:
+    Pieces(QByteArray text, qsizetype from) : m_text(std::move(text)), m_at(from) {}
+    bool Next(QByteArray& out, qsizetype atLeast) override
+    {
+        const qsizetype had = out.size();
+        while (m_at < m_text.size() && out.size() - had < atLeast) {
+            const qsizetype end = m_text.indexOf('\n', m_at);
+            const qsizetype next = end < 0 ? m_text.size() : end + 1;
+            out.append(m_text.constData() + m_at, next - m_at);
+            m_at = next;
+        }
+        return m_at < m_text.size();
+    }
+
+private:
+    const QByteArray m_text;
+    qsizetype m_at;
+};
+
+SharedAnswer::Pieces PiecesOf(const QByteArray& whole)
+{
+    return [whole](qsizetype from) { return std::make_unique<Pieces>(whole, from); };
+}
+
+SharedAnswer::Cipher PieceCipher(const Encryption& encryption)
+{
+    return {[&](const QByteArray& plain) { return encryption.EncryptSQLBytes(plain); },
+            {},
+            [&](QByteArray& chain, QByteArrayView piece, bool last, QByteArray& out) {
+                return encryption.EncryptSQLBytesPiece(chain, piece, last, out);
+            }};
+}
+
 } // namespace
 
 class BoardCacheTest : public QObject
@@ -413,49 +459,13 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, common);
         QFETCH(bool, kept);
-        // Rows of different lengths, cut where a row ends.
-        const auto rows = [](int size, char mark) {
-            QByteArray text;
-            for (int r = 0; text.size() < size; ++r)
-                text += "<row " + QByteArray(r % 37, mark) + "/>\n";
-            text.truncate(size);
-            return text;
-        };
-        class Pieces final : public TextPieces
-        {
-        public:
-            Pieces(QByteArray text, qsizetype from) : m_text(std::move(text)), m_at(from) {}
-            bool Next(QByteArray& out, qsizetype atLeast) override
-            {
-                const qsizetype had = out.size();
-                while (m_at < m_text.size() && out.size() - had < atLeast) {
-                    const qsizetype end = m_text.indexOf('\n', m_at);
-                    const qsizetype next = end < 0 ? m_text.size() : end + 1;
-                    out.append(m_text.constData() + m_at, next - m_at);
-                    m_at = next;
-                }
-                return m_at < m_text.size();
-            }
-
-        private:
-            const QByteArray m_text;
-            qsizetype m_at;
-        };
-        const QByteArray baseText = rows(length, 'a');
-        const QByteArray text = baseText.left(common) + rows(length - common, 'b');
-        const auto piecesOf = [](const QByteArray& whole) {
-            return [whole](qsizetype from) { return std::make_unique<Pieces>(whole, from); };
-        };
+        const QByteArray baseText = Rows(length, 'a');
+        const QByteArray text = baseText.left(common) + Rows(length - common, 'b');
         const Encryption encryption(QStringLiteral("pass phrase"));
-        const SharedAnswer::Cipher cipher{
-            [&](const QByteArray& plain) { return encryption.EncryptSQLBytes(plain); },
-            {},
-            [&](QByteArray& chain, QByteArrayView piece, bool last, QByteArray& out) {
-                return encryption.EncryptSQLBytesPiece(chain, piece, last, out);
-            }};
-        const auto base = std::make_shared<const SharedAnswer>(baseText.size(), piecesOf(baseText),
+        const SharedAnswer::Cipher cipher = PieceCipher(encryption);
+        const auto base = std::make_shared<const SharedAnswer>(baseText.size(), PiecesOf(baseText),
                                                                nullptr, 0, true);
-        const SharedAnswer answer(text.size(), piecesOf(text), base, common, kept);
+        const SharedAnswer answer(text.size(), PiecesOf(text), base, common, kept);
         QCOMPARE(answer.Text(), text);
         SharedAnswer::Sending sending = answer.Send("key", cipher);
         QCOMPARE(bool(sending.rest), !kept);
@@ -472,6 +482,41 @@ private slots:
         QCOMPARE(answer.Encipher("key", cipher).Joined(), sent);
         // Only a kept answer holds its cipher text (but what its base holds).
         QCOMPARE(answer.Bytes(), kept ? sent.size() - sharedBytes : 0);
+    }
+
+    // The cipher text of a kept answer that went is written into again for a later answer of
+    // about its size, but never while a sender still holds it; each answer comes out as the
+    // whole text enciphered.
+    void cipherTextReusedOnceNobodyHoldsIt()
+    {
+        const Encryption encryption(QStringLiteral("pass phrase"));
+        const SharedAnswer::Cipher cipher = PieceCipher(encryption);
+        const int length = 3 << 20;
+        const auto encipher = [&](const QByteArray& text) {
+            return std::make_unique<const SharedAnswer>(text.size(), PiecesOf(text), nullptr, 0,
+                                                        true);
+        };
+        const QByteArray first = Rows(length, 'a');
+        const QByteArray firstSent = encryption.EncryptSQLBytes(first);
+        auto answer = encipher(first);
+        // As a connection holds the bytes it sends.
+        QByteArray held = answer->Send("key", cipher).kept.head;
+        const char* const buffer = held.constData();
+        answer.reset();
+
+        const QByteArray second = Rows(length, 'b');
+        answer = encipher(second);
+        const QByteArray secondSent = answer->Encipher("key", cipher).Joined();
+        QVERIFY(answer->Encipher("key", cipher).head.constData() != buffer);
+        QCOMPARE(held, firstSent);
+        QCOMPARE(secondSent, encryption.EncryptSQLBytes(second));
+
+        // Sent: the next answer is written into it.
+        held = QByteArray();
+        const QByteArray third = Rows(length - 1000, 'c');
+        const auto next = encipher(third);
+        QCOMPARE(next->Encipher("key", cipher).head.constData(), buffer);
+        QCOMPARE(next->Encipher("key", cipher).Joined(), encryption.EncryptSQLBytes(third));
     }
 
     // Through the dispatcher: viewers whose friends differ each get their own answer from the
