@@ -69,25 +69,29 @@ void ClientSignInTest::signIn_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("disable");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVUser::LoginResult>("result");
+    using Result = QVUser::LoginResult;
+    const QString disableUser =
+        QStringLiteral("UPDATE users SET current_value = 0 WHERE user_name_key = 'admin'");
+    const QString disableOrganisation =
+        QStringLiteral("UPDATE organizations SET current_value = 0 WHERE organization_sys = "
+                       "(SELECT organization_sys FROM users WHERE user_name_key = 'admin')");
     const QString demo = QString::fromLatin1(ServerProcess::kDemoPassword);
-    QTest::newRow("right password") << demo << "" << true;
+    QTest::newRow("right password") << demo << "" << Result::SignedIn;
     QTest::newRow("wrong password") << "not-it"
-                                    << "" << false;
-    QTest::newRow("disabled user")
-        << demo << "UPDATE users SET current_value = 0 WHERE user_name_key = 'admin'" << false;
-    QTest::newRow("disabled organisation")
-        << demo
-        << "UPDATE organizations SET current_value = 0 WHERE organization_sys = "
-           "(SELECT organization_sys FROM users WHERE user_name_key = 'admin')"
-        << false;
+                                    << "" << Result::Refused;
+    // Only the right password learns that the account is disabled.
+    QTest::newRow("disabled user") << demo << disableUser << Result::Disabled;
+    QTest::newRow("disabled user, wrong password") << "not-it" << disableUser << Result::Refused;
+    QTest::newRow("disabled organisation") << demo << disableOrganisation << Result::Disabled;
 }
 
 void ClientSignInTest::signIn()
 {
     QFETCH(QString, password);
     QFETCH(QString, disable);
-    QFETCH(bool, accepted);
+    QFETCH(QVUser::LoginResult, result);
+    const bool accepted = result == QVUser::LoginResult::SignedIn;
     Execute(QStringLiteral("UPDATE users SET current_value = 1"));
     Execute(QStringLiteral("UPDATE organizations SET current_value = 1"));
     if (!disable.isEmpty())
@@ -96,8 +100,7 @@ void ClientSignInTest::signIn()
     QVUser& user = QVMain::ActiveUser();
     user.Logout();
     QVMain::DataAccess().ConnectionEnabled = true;
-    QCOMPARE(user.Login(QStringLiteral("admin"), password, false),
-             accepted ? QVUser::LoginResult::SignedIn : QVUser::LoginResult::Refused);
+    QCOMPARE(user.Login(QStringLiteral("admin"), password, false), result);
     QCOMPARE(user.ValidUser(), accepted);
     if (!accepted) {
         QCOMPARE(user.UserSys(), 0);
