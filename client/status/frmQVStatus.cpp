@@ -107,9 +107,9 @@ QString WithoutHighlight(const QString& strComment)
 }
 
 // A date picker and its time edit as wide as their texts need in their fonts, the time edit
-// beside the date as designed (they need not share a parent) and ending at the latest at the
-// right edge of bound; the time edit's own frame grows to hold it.
-void FitDateAndTime(QDateEdit* date, ctDEdit* time, const QWidget* bound)
+// beside the date as designed (they need not share a parent); the time edit's own frame grows to
+// hold it. Gives the pixels by which the time edit passes bound's right edge, else 0.
+int FitDateAndTime(QDateEdit* date, ctDEdit* time, const QWidget* bound)
 {
     date->setDisplayFormat(text::ShortDateFormat(QLocale()));
     const QWidget* window = date->window();
@@ -120,13 +120,13 @@ void FitDateAndTime(QDateEdit* date, ctDEdit* time, const QWidget* bound)
     date->resize(std::max(date->width(), date->sizeHint().width()), date->height());
     const int timeLeft = left(date) + date->width() + gap;
     const int right = left(bound) + bound->width() - TwipsToPixels(60);
-    const int wanted = std::max(time->width(), time->sizeHint().width());
+    const int width = std::max({time->width(), time->sizeHint().width(), TwipsToPixels(1080)});
     time->setGeometry(time->parentWidget()->mapFrom(window, QPoint(timeLeft, 0)).x(), time->y(),
-                      std::max(TwipsToPixels(1080), std::min(wanted, right - timeLeft)),
-                      time->height());
+                      width, time->height());
     QWidget* holder = time->parentWidget();
     if (holder != window && time->geometry().right() >= holder->width())
         holder->resize(time->geometry().right() + 1, holder->height());
+    return std::max(0, timeLeft + width - right);
 }
 
 void SelectItemData(QComboBox* combo, qint32 value)
@@ -239,7 +239,7 @@ void frmQVStatus::BuildControls()
     Place(startDate, 0, 870, 1335, 315);
     startTime = new ctDEdit(fmeFutureStatus);
     Place(startTime, 1380, 870, 1080, 315);
-    FitDateAndTime(startDate, startTime, fmeStatusOptions);
+    int wider = FitDateAndTime(startDate, startTime, fmeStatusOptions);
     lblStarting = BoldLabel(QStringLiteral("Starting:"), frame, true);
     Place(lblStarting, 3930, 1290, 960, 255);
     lblStarting->hide();
@@ -249,7 +249,7 @@ void frmQVStatus::BuildControls()
     Place(returnDate, 4920, 1635, 1335, 315);
     returnTime = new ctDEdit(this);
     Place(returnTime, 6420, 3560, 1080, 315);
-    FitDateAndTime(returnDate, returnTime, fmeStatusOptions);
+    wider = std::max(wider, FitDateAndTime(returnDate, returnTime, fmeStatusOptions));
     chkUnknownDateTime = BoldCheck(QStringLiteral("&Unknown Date / Time"), frame);
     Place(chkUnknownDateTime, 4920, 1985, 2445, 210);
     chkCounter = BoldCheck(
@@ -304,6 +304,15 @@ void frmQVStatus::BuildControls()
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Place(cmdCancel, 6660, 6720, 1095, 375);
     new QVCancelRole(this, cmdCancel);
+    // A date and time wider than the design's room (a long short date in the desktop's font)
+    // widen the window, its two panels with it, and keep OK and Cancel at its right edge.
+    if (wider > 0) {
+        setFixedWidth(width() + wider);
+        for (QWidget* widget : std::initializer_list<QWidget*>{shape, fmeStatusOptions})
+            widget->resize(widget->width() + wider, widget->height());
+        for (QWidget* widget : std::initializer_list<QWidget*>{cmdOK, cmdCancel})
+            widget->move(widget->x() + wider, widget->y());
+    }
     tmrSetFocus = new QTimer(this);
     tmrSetFocus->setInterval(5);
     tmrSetFocus->setSingleShot(true);

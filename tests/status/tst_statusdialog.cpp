@@ -709,9 +709,11 @@ void tst_StatusDialog::defaultReturnTimeShowsItsSeconds()
 void tst_StatusDialog::textsFitTheirControls_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::newRow("en_US") << "en_US";
-    QTest::newRow("C, whose short date names the month") << "C";
-    QTest::newRow("de_DE") << "de_DE";
+    QTest::addColumn<int>("larger");
+    QTest::newRow("en_US") << "en_US" << 0;
+    QTest::newRow("C, whose short date names the month") << "C" << 0;
+    QTest::newRow("de_DE") << "de_DE" << 0;
+    QTest::newRow("C, the font three points larger") << "C" << 3;
 }
 
 // A long status name and the date of the returning time show whole at the default font, and
@@ -719,7 +721,12 @@ void tst_StatusDialog::textsFitTheirControls_data()
 void tst_StatusDialog::textsFitTheirControls()
 {
     QFETCH(QString, locale);
+    QFETCH(int, larger);
     QLocale::setDefault(QLocale(locale));
+    const QFont font = QApplication::font();
+    QFont largerFont = font;
+    largerFont.setPointSizeF(font.pointSizeF() + larger);
+    QApplication::setFont(largerFont);
     auto status = std::make_shared<QVStatus>();
     status->StatusSys = 9;
     status->StatusText = QStringLiteral("Working from Home");
@@ -733,12 +740,19 @@ void tst_StatusDialog::textsFitTheirControls()
     const QRect date(dialog.returnDate->mapTo(&dialog, QPoint()), dialog.returnDate->size());
     const QRect time(dialog.returnTime->mapTo(&dialog, QPoint()), dialog.returnTime->size());
     QVERIFY(!date.intersects(time));
+    QVERIFY(dialog.returnTime->width() >= dialog.returnTime->sizeHint().width());
     QVERIFY(dialog.fmeStatusOptions->geometry().contains(time));
+    QVERIFY(dialog.rect().contains(dialog.fmeStatusOptions->geometry()));
+    QVERIFY(dialog.rect().contains(dialog.cmdCancel->geometry()));
     QVERIFY(dialog.startDate->width() >= dialog.startDate->sizeHint().width());
+    QVERIFY(dialog.startTime->width() >= dialog.startTime->sizeHint().width());
+    const QRect start(dialog.startTime->mapTo(&dialog, QPoint()), dialog.startTime->size());
+    QVERIFY(dialog.fmeStatusOptions->geometry().contains(start));
     QVERIFY(dialog.fmeFutureStatus->rect().contains(dialog.startTime->geometry()));
-    if (locale == QLatin1String("C"))
+    if (locale == QLatin1String("C") && larger == 0)
         QVERIFY(SaveScreen(dialog, QStringLiteral("frmQVStatus-long-texts")));
     frmQVStatus::Unload();
+    QApplication::setFont(font);
     modQVMain::colAvailableStatuses().Remove(status->Key());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
