@@ -1,6 +1,7 @@
 // The accounts console's list filled from a search answer of 10,000 accounts: each row's cells,
 // fields and note, the sort by name and the buttons.
 
+#include "CpuControl.h"
 #include "QVInstallation.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
@@ -82,6 +83,7 @@ void BM_ConsoleListFill(benchmark::State& state)
         console.FillAccountList(rs);
         benchmark::DoNotOptimize(console.ctAccountList->RowCount());
     }
+    state.counters["control_us"] = ControlMicroseconds();
     frmQVTarquelAdmin::Unload();
 }
 BENCHMARK(BM_ConsoleListFill)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);

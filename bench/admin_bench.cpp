@@ -3,6 +3,7 @@
 
 #include "BuiltServerBench.h"
 #include "ClientAgainstServer.h"
+#include "CpuControl.h"
 #include "QVReportList.h"
 #include "StaffSeed.h"
 #include "frmQVAdmin.h"
@@ -31,6 +32,7 @@ void BM_BuildUserTab(benchmark::State& state)
     }
     state.counters["rows"] = admin.lsvUsers->RowCount();
     state.counters["columns"] = admin.lsvUsers->columnCount();
+    state.counters["control_us"] = ControlMicroseconds();
     delete &admin;
     client.SignOut();
 }

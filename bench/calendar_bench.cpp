@@ -3,6 +3,7 @@
 // iteration includes the request to the loopback gateway page. Target: the list view of 1,000
 // under 150 ms.
 
+#include "CpuControl.h"
 #include "LocalZone.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -80,6 +81,7 @@ void BM_ListView1000(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     state.counters["rows"] = window.ctEventList->RowCount();
+    state.counters["control_us"] = ControlMicroseconds();
     frmQVCalendar::Unload();
 }
 BENCHMARK(BM_ListView1000)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -102,6 +104,7 @@ void BM_CompanyMonthView1000(benchmark::State& state)
         window.LoadMonthView(QStringLiteral("5/14/2026"));
         QCoreApplication::processEvents();
     }
+    state.counters["control_us"] = ControlMicroseconds();
     frmQVCalendar::Unload();
 }
 BENCHMARK(BM_CompanyMonthView1000)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -123,6 +126,7 @@ void BM_Request1000(benchmark::State& state)
         benchmark::DoNotOptimize(
             QVMain::DataAccess().LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime));
     }
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_Request1000)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,6 +1,7 @@
 // A chat message addressed to 13,000 identities: the destinations read from its line, repeats
 // given once.
 #include "ChatLine.h"
+#include "CpuControl.h"
 
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@ void BM_Destinations(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(line.destinations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_Destinations)->Arg(13000)->Unit(benchmark::kMillisecond);
 

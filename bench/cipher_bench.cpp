@@ -1,4 +1,5 @@
 // Payload cipher through the client's functions: encipher and decipher 64 KiB of answer text.
+#include "CpuControl.h"
 #include "QVFunctionsCipher.h"
 
 #include <QString>
@@ -31,6 +32,7 @@ void BM_EncipherDecipher64KiB(benchmark::State& state)
             state.SkipWithError("round trip lost text");
     }
     state.SetBytesProcessed(state.iterations() * plain.size());
+    state.counters["control_us"] = ControlMicroseconds();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The tree control as the contact picker drives it: building 2,000 contact nodes in 100 groups,
 // and ticking a group of 100 members whose copies under other groups are kept in step.
+#include "CpuControl.h"
 #include "ctTree.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ void BM_BuildContactTree(benchmark::State& state)
         QApplication::processEvents();
     }
     state.counters["nodes"] = tree.NodeCount();
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_BuildContactTree)->Unit(benchmark::kMillisecond);
 
@@ -116,6 +118,7 @@ void BM_TickGroupOf100(benchmark::State& state)
         tick = 1 - tick;
     }
     state.counters["nodes"] = tree.NodeCount();
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_TickGroupOf100)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // dispatcher (session, query, rows), the rowset text and its encipherment, as the gateway page
 // answers it. SQLite in a temporary folder.
 
+#include "CpuControl.h"
 #include "Encryption.h"
 #include "RowsetWriter.h"
 #include "SecurityObjects.h"
@@ -83,6 +84,7 @@ void Search(benchmark::State& state, const QString& name, int expected)
         benchmark::DoNotOptimize(answer);
     }
     state.counters["rows"] = expected;
+    state.counters["control_us"] = ControlMicroseconds();
 }
 
 void BM_SearchAllAccounts(benchmark::State& state)

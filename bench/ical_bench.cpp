@@ -1,5 +1,6 @@
 // Listing a week of, and pushing one appointment into, a calendar of 10,000 events. Target: the
 // week listing under 300 ms, steadily.
+#include "CpuControl.h"
 #include "IcsCalendar.h"
 #include "IcsLimits.h"
 #include "LocalZone.h"
@@ -54,6 +55,7 @@ void WeekListing(benchmark::State& state)
         benchmark::DoNotOptimize(count);
     }
     state.counters["events"] = double(count);
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(WeekListing)->Unit(benchmark::kMillisecond);
 
@@ -72,6 +74,7 @@ void OnePush(benchmark::State& state)
             false);
         id = result.id;
     }
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(OnePush)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -112,6 +115,7 @@ void RuleBoundListing(benchmark::State& state)
             state.SkipWithError(qPrintable(listing.refusal));
         benchmark::DoNotOptimize(listing.events.size());
     }
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(RuleBoundListing)->Unit(benchmark::kMillisecond);
 
@@ -130,6 +134,7 @@ void RuleBoundPush(benchmark::State& state)
             state.SkipWithError(qPrintable(result.refusal));
         id = result.id;
     }
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(RuleBoundPush)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 
 #include "BuiltServerBench.h"
 #include "ClientAgainstServer.h"
+#include "CpuControl.h"
 #include "Dialogs.h"
 #include "PasswordHash.h"
 #include "frmQVImport.h"
@@ -144,6 +145,7 @@ void BM_ImportTenThousandUsers(benchmark::State& state)
         state.counters["not_written"] = double(
             wizard.NotWrittenList().isEmpty() ? 0 : wizard.NotWrittenList().count(u'\n') + 1);
     }
+    state.counters["control_us"] = ControlMicroseconds();
     dialogs::SetAnswerer({});
     client.SignOut();
 }

@@ -1,6 +1,7 @@
 // The messages windows at size: the notes grid filled with 1,000 notes, and the contact tree
 // built with 2,000 contact nodes in 100 groups and a group of 100 members ticked through its
 // rules, copies under other groups kept in step.
+#include "CpuControl.h"
 #include "QVContactSelectionTree.h"
 #include "QVNotes.h"
 #include "SpreadGrid.h"
@@ -72,6 +73,7 @@ void BM_NotesGridFill(benchmark::State& state)
         }
         benchmark::DoNotOptimize(window.gridNotes->MaxRows());
     }
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_NotesGridFill)->Unit(benchmark::kMillisecond);
 
@@ -84,6 +86,7 @@ void BM_ContactTreeBuild(benchmark::State& state)
         benchmark::DoNotOptimize(tree.ContactTree()->NodeCount());
     }
     state.counters["nodes"] = tree.ContactTree()->NodeCount();
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_ContactTreeBuild)->Unit(benchmark::kMillisecond);
 
@@ -98,6 +101,7 @@ void BM_GroupTick(benchmark::State& state)
         emit inner.NodeClicked(0, 2);
         benchmark::DoNotOptimize(inner.Check(1, 2));
     }
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_GroupTick)->Unit(benchmark::kMillisecond);
 

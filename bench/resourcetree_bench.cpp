@@ -4,6 +4,7 @@
 
 #include "BuiltServerBench.h"
 #include "ClientAgainstServer.h"
+#include "CpuControl.h"
 #include "QVResourceTree.h"
 #include "ctTree.h"
 #include "frmQVAdmin.h"
@@ -61,6 +62,7 @@ void BM_BuildResourceTree(benchmark::State& state)
         benchmark::DoNotOptimize(tree.ResourceTree()->NodeCount());
     }
     state.counters["nodes"] = tree.ResourceTree()->NodeCount();
+    state.counters["control_us"] = ControlMicroseconds();
 }
 // Chains of 10 and of 100 types (100 passes), in administration and in calendar mode.
 BENCHMARK(BM_BuildResourceTree)
@@ -133,6 +135,7 @@ void BM_BuildCustomerList(benchmark::State& state)
         benchmark::DoNotOptimize(admin.lstMyCustomers->count());
     }
     state.counters["rows"] = admin.lstMyCustomers->count();
+    state.counters["control_us"] = ControlMicroseconds();
     delete &admin;
     client.SignOut();
 }

@@ -1,5 +1,6 @@
 // Reading and writing a board-sized answer: 1,000 rows of 20 columns of mixed types; reading
 // very many columns and one row of very many attributes, which must stay linear.
+#include "CpuControl.h"
 #include "Recordset.h"
 #include "RowsetWriter.h"
 
@@ -52,6 +53,7 @@ void BM_ReadRowset(benchmark::State& state)
             state.SkipWithError("the rowset did not read back");
     }
     state.SetBytesProcessed(state.iterations() * xml.size() * qint64(sizeof(QChar)));
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_ReadRowset)->Unit(benchmark::kMillisecond);
 
@@ -60,6 +62,7 @@ void BM_WriteRowset(benchmark::State& state)
     const rowset::Recordset rs = BoardRecordset();
     for (auto _ : state)
         benchmark::DoNotOptimize(rowset::WriteRowset(rs));
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_WriteRowset)->Unit(benchmark::kMillisecond);
 
@@ -101,6 +104,7 @@ void BM_ReadManyColumns(benchmark::State& state)
     }
     state.counters["per_column"] = benchmark::Counter(
         n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_ReadManyColumns)
     ->ArgNames({"columns", "reversed"})
@@ -130,6 +134,7 @@ void BM_ReadWideRow(benchmark::State& state)
     state.SetComplexityN(n);
     state.counters["per_attribute"] = benchmark::Counter(
         n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_ReadWideRow)
     ->ArgName("attributes")

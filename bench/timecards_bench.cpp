@@ -3,6 +3,7 @@
 // answers, computing and filling the paid-time table; and writing the IIF export file of that
 // table. Target: ComputeTable under 1 s (the client's share of the time cards).
 
+#include "CpuControl.h"
 #include "LocalZone.h"
 #include "PaidTimeTable.h"
 #include "PayrollExport.h"
@@ -107,6 +108,7 @@ void BM_ComputeTable(benchmark::State& state)
         Fill(grid);
         benchmark::DoNotOptimize(grid.MaxRows());
     }
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_ComputeTable)->Unit(benchmark::kMillisecond);
 
@@ -129,6 +131,7 @@ void BM_WriteExportFile(benchmark::State& state)
             state.SkipWithError("the file could not be written");
     }
     state.counters["bytes"] = double(bytes);
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_WriteExportFile)->Unit(benchmark::kMillisecond);
 

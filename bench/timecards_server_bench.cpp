@@ -6,6 +6,7 @@
 
 #include "BuiltServerBench.h"
 #include "ClientAgainstServer.h"
+#include "CpuControl.h"
 #include "QVDataAccess.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
@@ -168,6 +169,7 @@ void BM_StoreTimeCards(benchmark::State& state)
     seeded.client.SignOut();
     state.counters["requests"] = double(requests) / double(state.iterations());
     state.counters["failures"] = double(failures);
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_StoreTimeCards)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -216,6 +218,7 @@ void BM_ReadTimeAndAttendance(benchmark::State& state)
     seeded.client.SignOut();
     state.counters["rows"] = double(rows);
     state.counters["contacts"] = double(contacts);
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_ReadTimeAndAttendance)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
 

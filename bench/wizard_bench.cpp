@@ -4,6 +4,7 @@
 
 #include "BuiltServerBench.h"
 #include "ClientAgainstServer.h"
+#include "CpuControl.h"
 #include "QVResourceTree.h"
 #include "RegionalDateTime.h"
 #include "ctDays.h"
@@ -129,6 +130,7 @@ void BM_AdvancedPageRefresh(benchmark::State& state)
     }
     state.counters["conflicts"] = w.ctAvailableTimes->ItemCount() - 1;
     state.counters["treeNodes"] = tree->NodeCount();
+    state.counters["control_us"] = ControlMicroseconds();
     delete &w;
     client.SignOut();
 }

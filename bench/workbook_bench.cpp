@@ -2,6 +2,7 @@
 // heading row, then every data row's twenty matched cells until five empty rows.
 // The same workbook as an .xls file, read as the import reads it. And the sector-chain check of
 // .xls files, on sound compound files of 16 and 128 MB.
+#include "CpuControl.h"
 #include "OleChains.h"
 #include "Workbook.h"
 
@@ -167,6 +168,7 @@ void BM_ReadTenThousandUsers(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadAsImport(path));
     state.SetItemsProcessed(state.iterations() * kUsers);
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_ReadTenThousandUsers)->Unit(benchmark::kMillisecond);
 
@@ -183,6 +185,7 @@ void BM_OpenTenThousandUsers(benchmark::State& state)
         workbook::Workbook book;
         benchmark::DoNotOptimize(book.open(path));
     }
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_OpenTenThousandUsers)->Unit(benchmark::kMillisecond);
 
@@ -331,6 +334,7 @@ void BM_ReadTenThousandUsersXls(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadAsImport(path));
     state.SetItemsProcessed(state.iterations() * kUsers);
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_ReadTenThousandUsersXls)->Unit(benchmark::kMillisecond);
 
@@ -345,6 +349,7 @@ void BM_CheckOleChains(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(workbook::CheckOleChains(file));
     state.SetBytesProcessed(state.iterations() * file.size());
+    state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_CheckOleChains)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
 

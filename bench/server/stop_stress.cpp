@@ -9,8 +9,10 @@
 // of them signing in again and again, so a password hash is always running) keep requests in
 // flight; the stop comes 20 to 150 ms later. In every fourth cycle the stop is sent as soon as
 // the server prints that it listens. Prints each failed stop (exit code or signal, with the end
-// of the server's log) and the totals.
+// of the server's log) and the totals, with the fixed CPU-bound control (CpuControl.h) measured
+// just after.
 
+#include "CpuControl.h"
 #include "Encryption.h"
 #include "Recordset.h"
 #include "UrlEncoding.h"
@@ -264,5 +266,7 @@ int main(int argc, char** argv)
                 "connection, %lld requests answered; %d stopped as they listened): %d exited with "
                 "0, %d did not\n",
                 cycles, busyStops, withChat, answered, cycles - busyStops, clean, failed);
+    std::printf("control %.0f us, the fixed CPU-bound loop (CpuControl.h) just after\n",
+                ControlMicroseconds());
     return failed == 0 ? 0 : 1;
 }
