@@ -16,6 +16,16 @@ namespace
 
 const QDateTime kWeek(QDate(2026, 3, 2), QTime(0, 0));
 
+// The calendar text as a file of dir; its path.
+QString Written(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    const QString file = dir.filePath(name);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+        qFatal("%s could not be written", qPrintable(file));
+    return file;
+}
+
 // 2,000 weekly series started a year before the week and 8,000 single events over two years.
 QString MakeCalendar(const QTemporaryDir& dir)
 {
@@ -36,11 +46,7 @@ QString MakeCalendar(const QTemporaryDir& dir)
         text += "END:VEVENT\r\n";
     }
     text += "END:VCALENDAR\r\n";
-    const QString file = dir.filePath(QStringLiteral("big.ics"));
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(text);
-    return file;
+    return Written(dir, QStringLiteral("big.ics"), text);
 }
 
 void WeekListing(benchmark::State& state)
@@ -97,11 +103,7 @@ QString MakeRuleBoundCalendar(const QTemporaryDir& dir)
                 start.toString(QStringLiteral("yyyyMMdd")).toUtf8() +
                 "T100000Z\r\nRRULE:FREQ=DAILY;COUNT=3;BYMONTH=2;BYMONTHDAY=30\r\nEND:VEVENT\r\n";
     text += "END:VCALENDAR\r\n";
-    const QString file = dir.filePath(QStringLiteral("bound.ics"));
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(text);
-    return file;
+    return Written(dir, QStringLiteral("bound.ics"), text);
 }
 
 void RuleBoundListing(benchmark::State& state)
