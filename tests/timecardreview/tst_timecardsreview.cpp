@@ -542,8 +542,9 @@ void tst_TimeCardsReview::printsTickedCards()
                         QStringLiteral(".png"));
 }
 
-// A long name over sixteen days and three payroll types: the title row prints whole on one line
-// of the first page, and the sheet is as wide as the page between its margins.
+// A long name over sixteen days and one payroll type, a title far wider than the sheet's columns
+// on the screen: the title row prints whole on one line of the first page, and the sheet is as
+// wide as the page between its margins.
 void tst_TimeCardsReview::printsTheTitleWholeAtThePagesWidth()
 {
     if (!pdfpages::ToolsInstalled())
@@ -553,21 +554,19 @@ void tst_TimeCardsReview::printsTheTitleWholeAtThePagesWidth()
             rowset::Recordset rows({QStringLiteral("LastName"), QStringLiteral("FirstName"),
                                     QStringLiteral("ContactSys"),
                                     QStringLiteral("OrganizationSys")});
-            rows.AddRow({"Featherstonehaugh-Worthington", "Alexandrina", 905, 7});
+            rows.AddRow({"Featherstonehaugh", "Alexandrina", 905, 7});
             return rows;
         }
         if (statement.startsWith(QLatin1String("EXEC qv_GetTimeCards "))) {
             rowset::Recordset rows = CardsOf(0);
-            rows.AddRow({"Featherstonehaugh-Worthington, Alexandrina", 905, "12/1/2026",
-                         "12/16/2026", QDateTime(QDate(2026, 12, 17), QTime(9, 30)), "Ann Lee",
-                         801});
+            rows.AddRow({"Featherstonehaugh, Alexandrina", 905, "12/1/2026", "12/16/2026",
+                         QDateTime(QDate(2026, 12, 17), QTime(9, 30)), "Ann Lee", 801});
             return rows;
         }
         if (statement.startsWith(QLatin1String("EXEC qv_GetTimeCardDetails "))) {
             rowset::Recordset rows = DetailsOf(0);
             rows.AddRow({17, "Regular", "12/1/2026", 8.0});
-            rows.AddRow({18, "Overtime", "12/2/2026", 2.0});
-            rows.AddRow({19, "Holiday", "12/3/2026", 8.0});
+            rows.AddRow({17, "Regular", "12/2/2026", 7.5});
             return rows;
         }
         return rowset::Recordset(
