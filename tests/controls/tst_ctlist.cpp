@@ -367,17 +367,21 @@ private slots:
                 find(QStringLiteral("word1")).box.bottom());
         const pdfpages::Word processed = find(QStringLiteral("Processed"));
         QVERIFY(processed.box.right() < processed.pageSize.width());
-        // A picture beside each third row's guest, under the Processed title; none beside the
-        // others.
+        // A picture beside each third row's guest, at the left of the Processed column (as its
+        // title), as high as the text: its ink 3 points above and below the row's middle. None
+        // beside the others.
         const QList<QImage> images =
             pdfpages::PageImages(printer.outputFileName(), folder.path(), kDpi);
         QCOMPARE(images.size(), pages.size());
         for (int row = 1; row <= 150; ++row) {
             const pdfpages::Word guest = find(QStringLiteral("Guest%1").arg(row));
-            const pdfpages::Word title = find(QStringLiteral("Processed"), guest.page);
-            const QRectF cell(title.box.left(), guest.box.center().y() - 1, title.box.width(), 2);
-            QVERIFY2(pdfpages::AnyInk(images[guest.page], OnImage(cell)) == (row % 3 == 0),
-                     qPrintable(guest.text));
+            const QPointF middle(find(QStringLiteral("Processed"), guest.page).box.left() + 3,
+                                 guest.box.center().y());
+            for (const qreal side : {-3.0, 3.0}) {
+                const QRectF spot(middle + QPointF(-1, side - 0.5), QSizeF(2, 1));
+                QVERIFY2(pdfpages::AnyInk(images[guest.page], OnImage(spot)) == (row % 3 == 0),
+                         qPrintable(guest.text));
+            }
         }
     }
 
