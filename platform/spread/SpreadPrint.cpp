@@ -110,7 +110,7 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
 
     QList<int> columns;
     for (int c = 0; c < columnCount(); ++c)
-        if (!isColumnHidden(c) && columnWidth(c) > 0)
+        if (!isColumnHidden(c) && PixelWidth(c) > 0)
             columns.append(c);
     const bool heads = options.colHeaders && !horizontalHeader()->isHidden();
     // Screen pixels to the printer's.
@@ -134,7 +134,7 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
         for (const int c : std::as_const(columns)) {
             const QTableWidgetItem* head = horizontalHeaderItem(c);
             const QString title = heads && head ? head->text() : QString();
-            qreal wanted = std::max(columnWidth(c) * toPaper * scale,
+            qreal wanted = std::max(PixelWidth(c) * toPaper * scale,
                                     WidestLine(headMetrics, title) + 2 * pad + 1);
             if (!WordWrap(c + 1))
                 for (int r = 0; r < rowCount(); ++r) {
@@ -149,7 +149,7 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
             bool marks = false;
             for (int r = 0; r < rowCount() && !marks; ++r)
                 marks = item(r, c) && isMark(item(r, c));
-            const qreal least = marks ? columnWidth(c) * toPaper * scale
+            const qreal least = marks ? PixelWidth(c) * toPaper * scale
                                       : std::max(WidestWord(headMetrics, title) + 2 * pad + 1,
                                                  gridMetrics.averageCharWidth() * 3);
             sheet.append({wanted, least});
