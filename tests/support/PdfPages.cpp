@@ -95,13 +95,14 @@ QList<pdfpages::Word> pdfpages::Words(const QString& pdf)
 
 int pdfpages::SmallestType(const QString& pdf)
 {
-    static const QRegularExpression spec(QStringLiteral("<fontspec id=\"\\d+\" size=\"(\\d+)\""));
+    static const QRegularExpression fontSize(
+        QStringLiteral("<fontspec id=\"\\d+\" size=\"(\\d+)\""));
     int smallest = 0;
     const QString xml =
         Run(QStringLiteral("pdftohtml"),
             {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-zoom"),
              QStringLiteral("1"), QStringLiteral("-i"), QStringLiteral("-q"), pdf});
-    for (const QRegularExpressionMatch& match : spec.globalMatch(xml)) {
+    for (const QRegularExpressionMatch& match : fontSize.globalMatch(xml)) {
         const int size = match.captured(1).toInt();
         smallest = smallest == 0 ? size : std::min(smallest, size);
     }
