@@ -524,6 +524,14 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRow(qint32 contactSys,
         if (auto dates = next->PatchDates(**it, bias, index, rows.RecordCount() == 1))
             next->m_dates.insert(it.key(), dates);
     }
+    // So are the plain texts of those zones but for the changed row's block.
+    for (const Plain& plain : m_plain) {
+        const auto dates = next->m_dates.constFind(plain.zone);
+        if (rows.RecordCount() == 1 && dates != next->m_dates.constEnd() &&
+            plain.text->dates == m_dates.value(plain.zone))
+            next->m_plain.push_back(
+                {plain.zone, PlainText::Make(*next->LayoutOf(), *dates, plain.text.get(), index)});
+    }
     if (rows.RecordCount() == 1 && ResidentBytes() <= m_processBytes) {
         // The rows before the changed one are as they were: so are the answers of the same
         // parts up to it, where their zone's dates were patched (not made anew in other types).
@@ -742,16 +750,30 @@ QByteArray BoardSnapshot::HomeShapes(int row) const
     return widened ? shapes : QByteArray();
 }
 
-std::shared_ptr<const BoardSnapshot::RowEnds>
-BoardSnapshot::PlainEndsFor(const QVariant& bias, const std::shared_ptr<const Dates>& dates) const
+const std::shared_ptr<const BoardSnapshot::Layout>& BoardSnapshot::LayoutOf() const
 {
-    const QString key = ZoneKey(bias);
-    if (m_plainRows.size() >= kZones && !m_plainRows.contains(key))
-        m_plainRows.clear();
-    PlainRows& plain = m_plainRows[key];
-    if (plain.dates != dates || !plain.ends)
-        plain = {dates, AnswerText::PlainEnds(*m_layout, *dates)};
-    return plain.ends;
+    if (!m_layout)
+        m_layout = std::make_shared<const Layout>(
+            Layout{m_columns, m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]}});
+    return m_layout;
+}
+
+std::shared_ptr<const BoardSnapshot::PlainText>
+BoardSnapshot::PlainTextFor(const QVariant& bias, const std::shared_ptr<const Dates>& dates) const
+{
+    const QString zone = ZoneKey(bias);
+    for (auto it = m_plain.begin(); it != m_plain.end(); ++it) {
+        if (it->zone == zone) {
+            if (it->text->dates != dates)
+                it->text = PlainText::Make(*LayoutOf(), dates);
+            m_plain.splice(m_plain.begin(), m_plain, it);
+            return m_plain.front().text;
+        }
+    }
+    if (m_plain.size() >= kPlainZones)
+        m_plain.pop_back();
+    m_plain.push_front({zone, PlainText::Make(*LayoutOf(), dates)});
+    return m_plain.front().text;
 }
 
 // Under m_mutex.
@@ -814,11 +836,8 @@ BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>
             return nullptr;
     }
 
-    if (!m_layout)
-        m_layout = std::make_shared<const Layout>(
-            Layout{m_columns, m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]}});
-    auto text = std::make_shared<const AnswerText>(m_layout, parts, shapes, dates,
-                                                   PlainEndsFor(parts.bias, dates));
+    auto text = std::make_shared<const AnswerText>(LayoutOf(), parts, shapes, dates,
+                                                   PlainTextFor(parts.bias, dates));
     // An answer based on another is written as it up to its first own row.
     qsizetype common = 0;
     std::shared_ptr<const AnswerText> baseText;
@@ -929,7 +948,10 @@ qsizetype BoardSnapshot::KeptBytes() const
 qsizetype BoardSnapshot::Bytes() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_bytes + KeptBytes();
+    qsizetype bytes = m_bytes + KeptBytes();
+    for (const Plain& plain : m_plain)
+        bytes += plain.text->Bytes();
+    return bytes;
 }
 
 } // namespace qvserver

@@ -47,7 +47,8 @@ struct BoardView {
 // (one unused for kKeptIdle makes room) and the process's resident bytes in its bound; an answer
 // that does not fit is written and enciphered for each request as it is sent, never whole in
 // memory. A whole board with the viewer's own parts shares its enciphered bytes up to its first own
-// row with the board of a viewer without them.
+// row with the board of a viewer without them; past it, its rows but its own are enciphered
+// straight from the text of that board's rows, made once per zone (PlainText).
 // Immutable but for those kept answers: a changed row makes a new snapshot (WithRow).
 class BoardSnapshot : public std::enable_shared_from_this<BoardSnapshot>
 {
@@ -205,16 +206,38 @@ private:
         QVector<Row> rows;
         QByteArray friendCells[2];
     };
-    // Where each row of a zone's whole board without a viewer's parts ends (MyFriend 0, home
-    // details only where shown to all), the head not counted.
-    using RowEnds = QVector<qsizetype>;
+    // A zone's whole board without a viewer's parts (MyFriend 0, home details only where shown
+    // to all), its rows' text made once per snapshot: in blocks of kBlockRows rows (a changed
+    // row's block made again, the others shared with the snapshot before), and where each row
+    // ends, the head not counted. Every viewer's answer but for its own rows is these bytes.
+    struct PlainText {
+        static constexpr int kBlockRows = 32;
+
+        std::shared_ptr<const Dates> dates;
+        QVector<qsizetype> ends;
+        QVector<QByteArray> blocks;
+
+        qsizetype BeginOf(int r) const { return r == 0 ? 0 : ends[r - 1]; }
+        // Rows from..to-1, all in one block.
+        QByteArrayView Rows(int from, int to) const;
+        qsizetype Bytes() const;
+        // Made of the layout's rows; with before (of as many rows), only the block of the
+        // changed row is written.
+        static std::shared_ptr<const PlainText> Make(const Layout& layout,
+                                                     std::shared_ptr<const Dates> dates,
+                                                     const PlainText* before = nullptr,
+                                                     int changed = -1);
+    };
     // A viewer's answer as it is written: its head, its rows and its length.
     struct AnswerText {
         AnswerText(std::shared_ptr<const Layout> layout, Parts parts,
                    const QVector<rowset::ColumnShape>& shapes, std::shared_ptr<const Dates> dates,
-                   std::shared_ptr<const RowEnds> plainEnds);
+                   std::shared_ptr<const PlainText> plain);
         int RowCount() const;
         int RowAt(int k) const; // the row written k-th
+        bool IsFriend(int r) const;
+        // Whether the board's row r is written for the viewer, not taken from the plain text.
+        bool IsOwn(int r) const;
         template <class Out>
         static void WriteRowAs(const Layout& layout, const Dates& dates, int r, bool isFriend,
                                bool home, Out&& out);
@@ -222,21 +245,21 @@ private:
         qsizetype RowSize(int r) const;
         qsizetype Before(int k) const;    // the bytes before the row written k-th
         qsizetype BeforeRow(int r) const; // the bytes before the board's row r, or its place
-        static std::shared_ptr<const RowEnds> PlainEnds(const Layout& layout, const Dates& dates);
 
         std::shared_ptr<const Layout> layout;
         Parts parts;
         std::shared_ptr<const Dates> dates;
-        std::shared_ptr<const RowEnds> plainEnds;
+        std::shared_ptr<const PlainText> plain;
         QByteArray head;
-        QVector<bool> isFriend;
         qsizetype friendExtra = 0; // a friend's row's bytes beyond a row of MyFriend 0
         qsizetype ownExtra = 0;    // the own hidden row's bytes beyond its row without them
         qsizetype size = 0;
     };
     // Of the layout and the zone's dates now. Under m_mutex.
-    std::shared_ptr<const RowEnds> PlainEndsFor(const QVariant& bias,
-                                                const std::shared_ptr<const Dates>& dates) const;
+    std::shared_ptr<const PlainText> PlainTextFor(const QVariant& bias,
+                                                  const std::shared_ptr<const Dates>& dates) const;
+    // Under m_mutex.
+    const std::shared_ptr<const Layout>& LayoutOf() const;
     class TextCursor;
     static std::unique_ptr<TextPieces> TextFrom(std::shared_ptr<const AnswerText> text,
                                                 qsizetype from);
@@ -297,11 +320,13 @@ private:
     // How many they may hold: within m_answerBytes, a number of times the rows' own bytes.
     qsizetype AnswerRoom() const;
     mutable std::shared_ptr<const Layout> m_layout;
-    struct PlainRows {
-        std::shared_ptr<const Dates> dates;
-        std::shared_ptr<const RowEnds> ends;
+    // The plain texts of the zones asked for last (at most kPlainZones), used last first.
+    static constexpr int kPlainZones = 4;
+    struct Plain {
+        QString zone; // as m_dates
+        std::shared_ptr<const PlainText> text;
     };
-    mutable QHash<QString, PlainRows> m_plainRows; // by bias, as m_dates
+    mutable std::list<Plain> m_plain;
 };
 
 } // namespace qvserver
