@@ -260,8 +260,7 @@ private:
     int HeldEnd() const
     {
         const Parts& parts = m_text->parts;
-        int end = std::min((m_next / PlainText::kBlockRows + 1) * PlainText::kBlockRows,
-                           m_text->RowCount());
+        int end = std::min((m_next / kBlockRows + 1) * kBlockRows, m_text->RowCount());
         const auto friendRow =
             std::upper_bound(parts.friendRows.cbegin(), parts.friendRows.cend(), m_next);
         if (friendRow != parts.friendRows.cend())

@@ -73,6 +73,53 @@ inline rowset::ColumnShape BoardSnapshot::Row::Shape(int column) const
     return shape;
 }
 
+BoardSnapshot::RowBlocks::RowBlocks(QVector<Row>&& rows)
+{
+    for (Row& row : rows)
+        Append() = std::move(row);
+}
+
+BoardSnapshot::Row& BoardSnapshot::RowBlocks::Edit(qsizetype r)
+{
+    return m_blocks[r / kBlockRows][r % kBlockRows];
+}
+
+BoardSnapshot::Row& BoardSnapshot::RowBlocks::Append()
+{
+    if (m_size % kBlockRows == 0) {
+        m_blocks.append(QVector<Row>());
+        m_blocks.last().reserve(kBlockRows);
+    }
+    ++m_size;
+    return m_blocks.last().emplace_back();
+}
+
+void BoardSnapshot::RowBlocks::Append(RowBlocks&& rows)
+{
+    for (QVector<Row>& block : rows.m_blocks) {
+        for (Row& row : block)
+            Append() = std::move(row);
+    }
+    rows = RowBlocks();
+}
+
+void BoardSnapshot::RowBlocks::Remove(qsizetype r)
+{
+    // The rows after it move up: their blocks are made again.
+    QVector<Row> after;
+    after.reserve(m_size - r - 1);
+    for (qsizetype i = r + 1; i < m_size; ++i)
+        after.append((*this)[i]);
+    const qsizetype kept = r % kBlockRows;
+    m_blocks.resize(r / kBlockRows + 1);
+    m_blocks.last().resize(kept);
+    if (kept == 0)
+        m_blocks.removeLast();
+    m_size = r;
+    for (Row& row : after)
+        Append() = std::move(row);
+}
+
 std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& context,
                                                          const procedures::UserStatusScope& scope)
 {
@@ -198,9 +245,8 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
     }
     for (int c = 0; c < m_columns.size(); ++c)
         m_types[c] = types[c].type;
-    m_rows.resize(rows.RecordCount());
     for (int r = 0; r < rows.RecordCount(); ++r)
-        Encode(m_rows[r], rows, r);
+        Encode(m_rows.Append(), rows, r);
     IndexRows();
     Total();
 }
@@ -241,8 +287,7 @@ bool BoardSnapshot::Append(const SqliteRows* cells, const QVector<int>& sources,
             return false;
         }
     }
-    m_rows.append(Row());
-    Row& row = m_rows.last();
+    Row& row = m_rows.Append();
     QByteArray& text = m_text;
     QVector<rowset::ColumnShape>& shapes = m_shapes;
     Begin(row, text, shapes);
@@ -288,10 +333,8 @@ bool BoardSnapshot::Join(BoardSnapshot&& share)
         m_homeShown[c].Add(share.m_homeShown[c]);
     }
     m_bytes += share.m_bytes - qsizetype(sizeof(share));
-    m_rows.reserve(m_rows.size() + share.m_rows.size());
-    for (Row& row : share.m_rows)
-        m_rows.append(std::move(row));
-    share.m_rows.clear();
+    m_rows.Append(std::move(share.m_rows));
+    m_blockTotals.clear();
     return true;
 }
 
@@ -300,16 +343,20 @@ bool BoardSnapshot::Place(const QHash<qint32, int>& places)
     const qsizetype count = places.size();
     if (m_rows.size() != count)
         return false;
-    QVector<Row> rows(count);
+    QVector<int> placeOf(count);
     QVector<bool> placed(count, false);
-    for (Row& row : m_rows) {
-        const int place = places.value(row.contactSys, -1);
+    for (qsizetype r = 0; r < count; ++r) {
+        const int place = places.value(m_rows[r].contactSys, -1);
         if (place < 0 || placed[place])
             return false;
         placed[place] = true;
-        rows[place] = std::move(row);
+        placeOf[r] = place;
     }
-    m_rows = std::move(rows);
+    QVector<Row> rows(count);
+    for (qsizetype r = 0; r < count; ++r)
+        rows[placeOf[r]] = std::move(m_rows.Edit(r));
+    m_rows = RowBlocks(std::move(rows));
+    m_blockTotals.clear();
     IndexRows();
     return true;
 }
@@ -329,8 +376,8 @@ BoardSnapshot::BoardSnapshot(const BoardSnapshot& other)
       m_attributeBytes(other.m_attributeBytes), m_contactColumn(other.m_contactColumn),
       m_showsHomeColumn(other.m_showsHomeColumn), m_kinds(other.m_kinds),
       m_dateColumn(other.m_dateColumn), m_dateColumns(other.m_dateColumns), m_types(other.m_types),
-      m_totals(other.m_totals), m_homeShown(other.m_homeShown), m_rows(other.m_rows),
-      m_rowOf(other.m_rowOf),
+      m_totals(other.m_totals), m_homeShown(other.m_homeShown), m_blockTotals(other.m_blockTotals),
+      m_rows(other.m_rows), m_rowOf(other.m_rowOf),
       m_friends(other.m_friends), m_friend{other.m_friend[0], other.m_friend[1]},
       m_bytes(other.m_bytes), m_answerBytes(other.m_answerBytes),
       m_processBytes(other.m_processBytes)
@@ -462,24 +509,53 @@ void BoardSnapshot::AppendInteger(QByteArray& text, rowset::ColumnShape& shape, 
 
 void BoardSnapshot::Total()
 {
+    m_blockTotals.resize(m_rows.Blocks());
+    for (qsizetype b = 0; b < m_rows.Blocks(); ++b)
+        m_blockTotals[b] = TotalOf(b);
+    TotalAgain(-1);
+}
+
+void BoardSnapshot::TotalAgain(int r)
+{
+    if (m_blockTotals.size() != m_rows.Blocks()) {
+        Total();
+        return;
+    }
+    if (r >= 0)
+        m_blockTotals[r / kBlockRows] = TotalOf(r / kBlockRows);
     m_totals = QVector<rowset::ColumnShape>(m_columns.size());
     m_homeShown = QVector<rowset::ColumnShape>(m_columns.size());
     m_bytes = sizeof(*this);
+    for (const BlockTotals& block : std::as_const(m_blockTotals)) {
+        for (qsizetype c = 0; c < m_columns.size(); ++c) {
+            m_totals[c].Add(block.totals[c]);
+            m_homeShown[c].Add(block.homeShown[c]);
+        }
+        m_bytes += block.bytes;
+    }
+}
+
+BoardSnapshot::BlockTotals BoardSnapshot::TotalOf(qsizetype block) const
+{
+    BlockTotals made;
+    made.totals = QVector<rowset::ColumnShape>(m_columns.size());
+    made.homeShown = QVector<rowset::ColumnShape>(m_columns.size());
     // Straight over the cells: half a million of them on a board of 10,000.
     const qsizetype columns = m_columns.size();
-    rowset::ColumnShape* totals = m_totals.data();
-    rowset::ColumnShape* homeShown = m_homeShown.data();
+    rowset::ColumnShape* totals = made.totals.data();
+    rowset::ColumnShape* homeShown = made.homeShown.data();
     const Kind* kinds = m_kinds.constData();
-    for (const Row& row : std::as_const(m_rows)) {
+    for (const Row& row : m_rows.Block(block)) {
         for (qsizetype c = 0; c < columns; ++c) {
             const rowset::ColumnShape shape = row.Shape(int(c));
             totals[c].Add(shape);
             if (row.showsHome && kinds[c] == Kind::Home)
                 homeShown[c].Add(shape);
         }
-        m_bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape) +
-                   row.times.size() * sizeof(QVariant);
+        made.bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape) +
+                      row.times.size() * sizeof(QVariant);
     }
+    return made;
 }
 
 std::shared_ptr<const BoardSnapshot> BoardSnapshot::Reread(ProcedureContext& context,
@@ -505,14 +581,15 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRow(qint32 contactSys,
         return shared_from_this();
     std::shared_ptr<BoardSnapshot> next(new BoardSnapshot(*this));
     if (rows.RecordCount() == 1) {
-        Encode(next->m_rows[index], rows, 0);
+        Encode(next->m_rows.Edit(index), rows, 0);
         if (next->m_rows[index].contactSys != contactSys)
             return nullptr;
+        next->TotalAgain(index);
     } else {
-        next->m_rows.remove(index);
+        next->m_rows.Remove(index);
         next->IndexRows();
+        next->Total();
     }
-    next->Total();
     for (int c = 0; c < m_columns.size(); ++c) {
         if (next->m_totals[c].typed && next->m_totals[c].type != m_types[c])
             return nullptr;
@@ -612,7 +689,7 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRowsOf(const BoardSnapsh
         if ((index < 0) != (from < 0))
             return nullptr;
         if (index >= 0)
-            next->m_rows[index] = fresher.m_rows[from];
+            next->m_rows.Edit(index) = fresher.m_rows[from];
     }
     next->Total();
     return next;
@@ -626,7 +703,8 @@ BoardSnapshot::Dates BoardSnapshot::MakeDates(const QVariant& bias) const
     values.reserve(m_rows.size() * dates);
     QVector<rowset::ColumnShape> types(dates);
     procedures::ClientZone inClientZone(bias, m_zone);
-    for (const Row& row : m_rows) {
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        const Row& row = m_rows[r];
         for (int k = 0; k < dates; ++k) {
             values << inClientZone(row.times[k]);
             if (!values.last().isNull())

@@ -112,6 +112,42 @@ private:
         rowset::ColumnShape Shape(int column) const;
     };
 
+    // The rows, and the text of nobody's rows (PlainText), are kept in blocks of this many rows.
+    static constexpr int kBlockRows = 32;
+
+    // The rows in blocks, each shared with the snapshots made from this one until a row of it
+    // changes: a changed row copies its block, not all rows.
+    class RowBlocks
+    {
+    public:
+        RowBlocks() = default;
+        explicit RowBlocks(QVector<Row>&& rows);
+
+        qsizetype size() const { return m_size; }
+        const Row& operator[](qsizetype r) const
+        {
+            return m_blocks[r / kBlockRows][r % kBlockRows];
+        }
+        const QVector<Row>& Block(qsizetype block) const { return m_blocks[block]; }
+        qsizetype Blocks() const { return m_blocks.size(); }
+        // The row, its block no longer shared.
+        Row& Edit(qsizetype r);
+        Row& Append();
+        void Append(RowBlocks&& rows);
+        void Remove(qsizetype r);
+
+    private:
+        QVector<QVector<Row>> m_blocks;
+        qsizetype m_size = 0;
+    };
+
+    // The shapes of a block of rows' columns, and its bytes.
+    struct BlockTotals {
+        QVector<rowset::ColumnShape> totals;
+        QVector<rowset::ColumnShape> homeShown;
+        qsizetype bytes = 0;
+    };
+
     // The dates of every row in one zone: encoded, with their shapes.
     struct Dates {
         QByteArray text;       // the cells, row by row, one per date column
@@ -180,6 +216,9 @@ private:
     void AppendInteger(QByteArray& text, rowset::ColumnShape& shape, int column,
                        qint64 value) const;
     void Total();
+    // With the block of row r totalled again, the others' totals as they were.
+    void TotalAgain(int r);
+    BlockTotals TotalOf(qsizetype block) const;
     std::shared_ptr<const SharedAnswer> KeptAnswer(const Parts& parts) const;
     // The home columns' shapes with the row's own, encoded for Parts::homeShapes; empty when
     // they are those of the rows shown to all.
@@ -203,7 +242,7 @@ private:
         QStringList columns;
         QVector<Kind> kinds;
         QVector<int> dateColumn;
-        QVector<Row> rows;
+        RowBlocks rows;
         QByteArray friendCells[2];
     };
     // A zone's whole board without a viewer's parts (MyFriend 0, home details only where shown
@@ -211,8 +250,6 @@ private:
     // row's block made again, the others shared with the snapshot before), and where each row
     // ends, the head not counted. Every viewer's answer but for its own rows is these bytes.
     struct PlainText {
-        static constexpr int kBlockRows = 32;
-
         std::shared_ptr<const Dates> dates;
         QVector<qsizetype> ends;
         QVector<QByteArray> blocks;
@@ -284,7 +321,10 @@ private:
     QVector<rowset::ColumnShape> m_shapes;    // while rows are appended: their shapes
     QVector<rowset::ColumnShape> m_totals;    // each column's shape among all rows
     QVector<rowset::ColumnShape> m_homeShown; // the home columns' among the rows that show them
-    QVector<Row> m_rows;
+    // Of each block of rows, once totalled block by block (not after rows were joined or
+    // placed): a changed row's block is totalled again, the others' totals kept.
+    QVector<BlockTotals> m_blockTotals;
+    RowBlocks m_rows;
     QHash<qint32, int> m_rowOf; // by contact
     QHash<qint32, QSet<qint32>> m_friends;
     QByteArray m_friend[2]; // MyFriend's cell, 0 and 1

@@ -716,15 +716,18 @@ private slots:
     void ownAnswersAfterAWrite_data()
     {
         QTest::addColumn<QVector<int>>("writes"); // the rows written, one after the other
-        QTest::newRow("the first row") << QVector<int>{0};
-        QTest::newRow("a middle row") << QVector<int>{50};
-        QTest::newRow("the last row") << QVector<int>{99};
-        QTest::newRow("first, middle and last") << QVector<int>{0, 50, 99, 50};
-        QTest::newRow("a viewer's own row") << QVector<int>{32, 32};
+        QTest::addColumn<int>("gone");            // a row gone after them, -1 for none
+        QTest::newRow("the first row") << QVector<int>{0} << -1;
+        QTest::newRow("a middle row") << QVector<int>{50} << -1;
+        QTest::newRow("the last row") << QVector<int>{99} << -1;
+        QTest::newRow("first, middle and last") << QVector<int>{0, 50, 99, 50} << -1;
+        QTest::newRow("a viewer's own row") << QVector<int>{32, 32} << -1;
+        QTest::newRow("a row gone, then a write after it") << QVector<int>{60} << 40;
     }
     void ownAnswersAfterAWrite()
     {
         QFETCH(QVector<int>, writes);
+        QFETCH(int, gone);
         constexpr int kRows = 100;
         const QVector<int> own = {0, 31, 32, 50, 63, 99}; // the viewers' rows
         const QStringList& columns = procedures::UserStatusColumns();
@@ -797,6 +800,16 @@ private slots:
             QVERIFY(snapshot);
             compareAll(QStringLiteral("after write %1, of row %2").arg(w + 1).arg(r));
         }
+        if (gone < 0 || QTest::currentTestFailed())
+            return;
+        snapshot = snapshot->WithRow(1000 + gone, rowset::Recordset(columns));
+        QVERIFY(snapshot);
+        all.removeOne(gone);
+        compareAll(QStringLiteral("row %1 gone").arg(gone));
+        comments[99] = QStringLiteral("Written after a row went");
+        snapshot = snapshot->WithRow(1099, rowsOf({99}));
+        QVERIFY(snapshot);
+        compareAll(QStringLiteral("row 99 written after row %1 went").arg(gone));
     }
 
     // On SQLite a cell is whatever was stored: reals, blobs, texts with characters that are
