@@ -109,7 +109,16 @@ private:
         QVector<QVariant> times;  // the server's wall-clock times of the dates
 
         qsizetype BeginOf(int column) const { return column == 0 ? 0 : cells[column - 1].end; }
-        rowset::ColumnShape Shape(int column) const;
+        rowset::ColumnShape Shape(int column) const
+        {
+            const CellShape& cell = cells[column];
+            rowset::ColumnShape shape;
+            shape.type = rowset::ColumnType(cell.type);
+            shape.longest = cell.longest;
+            shape.wide = cell.wide;
+            shape.typed = cell.typed;
+            return shape;
+        }
     };
 
     // The rows, and the text of nobody's rows (PlainText), are kept in blocks of this many rows.
