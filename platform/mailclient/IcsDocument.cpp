@@ -68,9 +68,11 @@ void NoteBlanks(const QByteArray& content, QHash<QByteArray, int>& lines,
 {
     static const QList<QByteArray> texts{"SUMMARY", "LOCATION", "DESCRIPTION", "COMMENT"};
     const QByteArray name = NameOf(content);
+    if (!texts.contains(name))
+        return;
     const int ordinal = lines[name]++;
     const qsizetype start = ValueStart(content);
-    if (start < 0 || !texts.contains(name))
+    if (start < 0)
         return;
     qsizetype end = start;
     while (end < content.size() && (content[end] == ' ' || content[end] == '\t'))
@@ -261,10 +263,13 @@ bool Document::Scan(const QByteArray& bytes, bool keepText)
     QHash<QByteArray, int> ownLines;     // of the open top-level component, by name
     QList<LeadingBlanks> blanks;         // of its own text properties
     // A property line of the open component, a list of many values in lines of fewer.
-    const auto property = [&](const QByteArray& content, bool own) {
+    const auto property = [&](QByteArray& content, bool own) {
         if (own)
             NoteBlanks(content, ownLines, blanks);
-        for (QByteArray& part : SplitValues(content, kValuesPerLine))
+        QList<QByteArray> parts = SplitValues(content, kValuesPerLine);
+        if (parts.isEmpty())
+            open->Add(content);
+        for (QByteArray& part : parts)
             open->Add(part);
     };
     const auto keep = [&](qsizetype to) {

@@ -123,9 +123,11 @@ qsizetype ValueStart(const QByteArray& content)
 QList<QByteArray> SplitValues(const QByteArray& content, int most)
 {
     static const QList<QByteArray> listed{"EXDATE", "RDATE", "CATEGORIES", "RESOURCES", "FREEBUSY"};
+    if (content.count(',') < most)
+        return {};
     const qsizetype start = ValueStart(content);
-    if (start < 0 || content.count(',') < most || !listed.contains(NameOf(content)))
-        return {content};
+    if (start < 0 || !listed.contains(NameOf(content)))
+        return {};
     // What the library would read of it: up to its first NUL. Values are parted by commas that
     // no backslash escapes.
     const QByteArray text = Seen(content).toByteArray();

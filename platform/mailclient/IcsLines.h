@@ -35,8 +35,8 @@ QByteArray ValueOf(const QByteArray& content);
 qsizetype ValueStart(const QByteArray& content);
 
 // A content line of a property that holds a list of values (EXDATE, RDATE, CATEGORIES, RESOURCES,
-// FREEBUSY) as lines of at most most values each, its name and parameters repeated; any other
-// line, or one of fewer values, alone.
+// FREEBUSY) of more than most values, as lines of at most most values each, its name and
+// parameters repeated; nothing for any other line.
 QList<QByteArray> SplitValues(const QByteArray& content, int most);
 
 } // namespace mailclient::ics
