@@ -211,6 +211,21 @@ def biff5():
     return compound(workbook("\u00dcbersicht", cells, version=0x0500, codepage=1252), "Book")
 
 
+def active_chart():
+    """A worksheet and a chart sheet, the window showing the chart."""
+    def tab(name, kind, offset):
+        return rec(0x0085, struct.pack("<IBB", offset, 0, kind) + struct.pack("<B", len(name))
+                   + chars(name))
+    head = (bof(0x0600, 0x0005) + rec(0x0042, struct.pack("<H", 1200))
+            + rec(0x003D, struct.pack("<HHHHHHHHH", 0, 0, 0x3FCF, 0x2A4E, 0x38, 1, 0, 1, 0x258)))
+    tabs_length = len(tab("Sheet1", 0, 0)) + len(tab("Chart1", 2, 0)) + len(rec(0x000A))
+    sheet = bof(0x0600, 0x0010) + rec(0x0204, cell(0, 0) + ustr("x")) + rec(0x000A)
+    chart = bof(0x0600, 0x0020) + rec(0x000A)
+    at = len(head) + tabs_length
+    return compound(head + tab("Sheet1", 0, at) + tab("Chart1", 2, at + len(sheet)) + rec(0x000A)
+                    + sheet + chart)
+
+
 def excel4():
     return (struct.pack("<HHHHH", 0x0409, 6, 0, 0x0010, 0)
             + struct.pack("<HH", 0x0204, 8 + 3) + cell(0, 0) + struct.pack("<H", 3) + b"abc"
@@ -237,6 +252,7 @@ if __name__ == "__main__":
             (HERE, "shown-formats.xls", shown_formats(False)),
             (HERE, "shown-formats-1904.xls", shown_formats(True)),
             (HOSTILE, "excel4.xls", excel4()),
+            (HOSTILE, "active-chart.xls", active_chart()),
             (HOSTILE, "label-past-record.xls", label_past_record()),
             (HOSTILE, "shared-string-missing.xls", shared_strings(extra_index=4)),
             (HOSTILE, "password.xls", password())):

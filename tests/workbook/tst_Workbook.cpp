@@ -456,6 +456,8 @@ private slots:
             << "cell A5 refers to shared string 4, which does not exist";
         QTest::newRow("password") << "hostile/password.xls"
                                   << "it is protected by a password";
+        QTest::newRow("active chart sheet") << "hostile/active-chart.xls"
+                                            << "its active sheet is not a worksheet";
         QTest::newRow("Excel 4.0 worksheet")
             << "hostile/excel4.xls"
             << "an old or unsupported workbook format, which cannot be "
