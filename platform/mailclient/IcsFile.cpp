@@ -77,7 +77,10 @@ QDateTime InZone(const icaltimetype& t, const Zone& zone)
         return QDateTime::fromSecsSinceEpoch(Instant(wall.toSecsSinceEpoch(), [&](qint64 at) {
             return zone.qt.offsetFromUtc(QDateTime::fromSecsSinceEpoch(at, QTimeZone::utc()));
         }));
-    return text::LocalDateTime(date, time);
+    // Floating: the user's own wall time.
+    return QDateTime::fromSecsSinceEpoch(Instant(wall.toSecsSinceEpoch(), [](qint64 at) {
+        return QDateTime::fromSecsSinceEpoch(at).offsetFromUtc();
+    }));
 }
 
 // A local time written in a zone's frame, as the recurrence iterator counts.

@@ -179,9 +179,9 @@ private slots:
         }
     }
 
-    // Floating times are the user's own wall time: one the clock skips there is read as in a
-    // named zone, and a UTC UNTIL bounds a floating series as that instant, inclusive (10:00 on
-    // 16 March is 09:00 UTC in Berlin, 01:00 UTC in Tokyo, 17:00 UTC in Los Angeles).
+    // Floating times are the user's own wall time: one the clock skips or passes twice there is
+    // read as in a named zone, and a UTC UNTIL bounds a floating series as that instant, inclusive
+    // (10:00 on 16 March is 09:00 UTC in Berlin, 01:00 UTC in Tokyo, 17:00 UTC in Los Angeles).
     void floatingAsTheUsersWallTime()
     {
         Write(Data(QStringLiteral("data/floating-until-utc.ics")));
@@ -201,10 +201,11 @@ private slots:
         }
 
         SetZone("Europe/Berlin");
-        Write(Event("DTSTART:20260329T023000\r\nDURATION:PT1H\r\n"));
-        const Listing listing = ListEvents(file, Local(3, 28, 0), Local(3, 30, 0), false, {});
+        Write(Event("DTSTART:20260329T023000\r\nDURATION:PT1H\r\nRDATE:20261025T023000\r\n"));
+        const Listing listing = ListEvents(file, Local(3, 28, 0), Local(10, 30, 0), false, {});
         QCOMPARE(listing.outcome, Listing::Complete);
-        QCOMPARE(Spans(listing), QStringList{"2026-03-29T01:30:00Z/2026-03-29T02:30:00Z"});
+        QCOMPARE(Spans(listing), QStringList({"2026-03-29T01:30:00Z/2026-03-29T02:30:00Z",
+                                              "2026-10-25T00:30:00Z/2026-10-25T01:30:00Z"}));
     }
 
     // A text keeps the blanks it begins with, as read and as a push writes it.
