@@ -135,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const CalendarEvent& first = listing.events.first();
     const QString id = first.recurring ? OccurrenceId(first.uid, first.start) : first.uid;
     const QByteArray unchanged = Bytes();
-    const QSet<QString> sharedBefore = SharedIds(Fortnight());
+    // The item pushed since is no series: the ids shared before are those of the first listing.
+    const QSet<QString> sharedBefore = SharedIds(listing);
     const PushResult changed =
         Push(client, {At(6, 9), At(6, 10), QStringLiteral("Out"), {}, id}, false);
     if (changed.outcome == PushResult::Failed)
