@@ -78,20 +78,30 @@ Target Resolve(ics::Document& document, const QString& id)
         target.uid = id;
         return target;
     }
+    // The series first, as the expansion below walks the calendar's components itself.
+    QList<icalcomponent*> series;
     for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
          e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
         const QString uid = Uid(e);
-        if (!IsSeries(e) || icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) ||
-            uid.isEmpty() || !id.startsWith(uid))
-            continue;
+        if (IsSeries(e) && !icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) &&
+            !uid.isEmpty() && id.startsWith(uid))
+            series.append(e);
+    }
+    for (icalcomponent* e : series) {
+        const QString uid = Uid(e);
         bool ok = false;
         const QDateTime start = FromDateNumber(id.mid(uid.size()), &ok);
         if (!ok)
             continue;
+        // An occurrence of this series, or one moved out of a series of its id (a file may give
+        // two series one id; each is looked through for its own occurrences).
         ics::Expand(
             root, start.addSecs(-1), start.addSecs(1), true,
             [&](const ics::Instance& instance) {
-                if (!target.event && instance.recurring && Uid(instance.event) == uid &&
+                const bool ofSeries =
+                    instance.event == e ||
+                    icalcomponent_get_first_property(instance.event, ICAL_RECURRENCEID_PROPERTY);
+                if (!target.event && ofSeries && instance.recurring && Uid(instance.event) == uid &&
                     qAbs(instance.start.secsTo(start)) < 1) {
                     target.event = instance.event;
                     target.original = instance.original;

@@ -399,6 +399,20 @@ private slots:
         QCOMPARE(pushed.outcome, PushResult::Stored);
         QVERIFY(pushed.created);
         QCOMPARE(Subjects(day(6)), QStringList({"Daily lunch", "Moved"}));
+
+        // Nor when the id names a component before the series that cannot be read (no start).
+        const QByteArray twice =
+            Calendar("BEGIN:VEVENT\r\nUID:s\r\nDTSTAMP:20260101T000000Z\r\nRRULE:FREQ=DAILY\r\n"
+                     "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTAMP:20260101T000000Z\r\n"
+                     "DTSTART:20260301T120000\r\nDURATION:PT1H\r\nRRULE:FREQ=DAILY\r\n"
+                     "SUMMARY:Daily lunch\r\nEND:VEVENT\r\n");
+        Write(twice);
+        pushed = move(first, Local(3, 6, 12), Client::Outlook);
+        QCOMPARE(pushed.refusal, refusal(Local(3, 6, 12)));
+        QCOMPARE(Bytes(file), twice);
+        QCOMPARE(move(first, Local(3, 6, 15), Client::Outlook).outcome, PushResult::Stored);
+        QCOMPARE(Subjects(day(6)), QStringList({"Daily lunch", "Moved"}));
+        QVERIFY(day(1).events.isEmpty());
     }
 };
 
