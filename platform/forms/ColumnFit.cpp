@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
 #include <QToolTip>
@@ -59,11 +60,14 @@ QAbstractItemView* ViewOf(const QHeaderView* header)
                                                                                     : nullptr;
 }
 
+// The option a view's delegate sizes a cell in: the view's font and the size of its pictures.
 QStyleOptionViewItem CellOption(const QAbstractItemView* view)
 {
     QStyleOptionViewItem option;
     option.initFrom(view->viewport());
     option.font = view->font();
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
     return option;
 }
 
@@ -74,47 +78,66 @@ int CellWidth(const QAbstractItemView* view, const QModelIndex& index)
     if (!delegate)
         return 0;
     int needed = delegate->sizeHint(CellOption(view), index).width();
-    if (const auto* tree = qobject_cast<const QTreeView*>(view);
-        tree && tree->header()->visualIndex(index.column()) == 0 && tree->rootIsDecorated())
-        needed += tree->indentation();
     if (const auto* table = qobject_cast<const QTableView*>(view); table && table->showGrid())
         needed += 1;
     return needed;
 }
 
-// The width the widest cell of a column needs: the texts of the rows are measured, and the
-// view's delegate sizes the widest of them (with its check box, picture and margins); a first
-// cell with a picture or a check box and no text counts too, a cell spanning columns does not.
+// The indentation a tree draws before a cell of its first column, by the cell's depth.
+int Indentation(const QAbstractItemView* view, const QModelIndex& index, int depth)
+{
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    if (!tree || tree->header()->visualIndex(index.column()) != 0)
+        return 0;
+    return tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+}
+
+// The width the widest cell of a column needs: the texts of the rows (and of a tree's expanded
+// branches) are measured, and the view's delegate sizes the widest of them (with its check
+// box, picture, margins and a tree's indentation); a first cell with a picture or a check box
+// and no text counts too, a cell spanning columns does not.
 int WidestCell(const QAbstractItemView* view, int column)
 {
     const QAbstractItemModel* model = view->model();
     const QModelIndex root = view->rootIndex();
     const QFontMetrics metrics(view->font());
-    const int rows = std::min(model->rowCount(root), kMeasuredRows);
     const auto* table = qobject_cast<const QTableView*>(view);
+    const auto* tree = qobject_cast<const QTreeView*>(view);
     QModelIndex widest;
+    int widestDepth = 0;
     int widestText = -1;
-    for (int row = 0; row < rows; ++row) {
-        // A cell spanning columns has the room of them all.
-        if (table && table->columnSpan(row, column) > 1)
-            continue;
-        const QModelIndex index = model->index(row, column, root);
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (text.isEmpty())
-            continue;
-        const QVariant font = index.data(Qt::FontRole);
-        const int width = font.isValid() ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
-                                         : metrics.horizontalAdvance(text);
-        if (width > widestText) {
-            widestText = width;
-            widest = index;
+    int measured = 0;
+    const auto measure = [&](const auto& self, const QModelIndex& parent, int depth) -> void {
+        for (int row = 0; row < model->rowCount(parent) && measured < kMeasuredRows; ++row) {
+            ++measured;
+            const QModelIndex index = model->index(row, column, parent);
+            if (tree && tree->isExpanded(index.siblingAtColumn(0)))
+                self(self, index.siblingAtColumn(0), depth + 1);
+            // A cell spanning columns has the room of them all.
+            if (table && table->columnSpan(row, column) > 1)
+                continue;
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QVariant font = index.data(Qt::FontRole);
+            const int width =
+                (font.isValid() ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
+                                : metrics.horizontalAdvance(text)) +
+                Indentation(view, index, depth);
+            if (width > widestText) {
+                widestText = width;
+                widest = index;
+                widestDepth = depth;
+            }
         }
-    }
-    int needed = widest.isValid() ? CellWidth(view, widest) : 0;
-    if (rows > 0) {
+    };
+    measure(measure, root, 0);
+    int needed =
+        widest.isValid() ? CellWidth(view, widest) + Indentation(view, widest, widestDepth) : 0;
+    if (model->rowCount(root) > 0) {
         const QModelIndex first = model->index(0, column, root);
         if (first.data(Qt::DecorationRole).isValid() || first.data(Qt::CheckStateRole).isValid())
-            needed = std::max(needed, CellWidth(view, first));
+            needed = std::max(needed, CellWidth(view, first) + Indentation(view, first, 0));
     }
     return needed;
 }
@@ -255,6 +278,7 @@ void FitColumns(QHeaderView* header)
     // took as the program laid them out.
     int used = 0;
     int designed = 0;
+    int stretchedWant = 0;
     QList<Column> columns;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int section = header->logicalIndex(visual);
@@ -271,8 +295,10 @@ void FitColumns(QHeaderView* header)
             column.want = std::max(column.title, std::min(WidestCell(view, section), reach));
         }
         if (section == stretched) {
-            used += std::max(column.want, header->minimumSectionSize());
-            designed += std::max(column.want, header->minimumSectionSize());
+            stretchedWant = std::max(column.want, header->minimumSectionSize());
+            used += stretchedWant;
+            // It fills whatever room the others leave.
+            designed += header->minimumSectionSize();
             continue;
         }
         used += column.size;
@@ -318,6 +344,10 @@ void FitColumns(QHeaderView* header)
     }
     // Narrower columns first, so that the list is never wider than its room on the way.
     header->setProperty(kFitting, true);
+    // A stretched section is never narrower than the width it was given: it is given what it
+    // needs, and stretches over the rest.
+    if (stretched >= 0)
+        header->resizeSection(stretched, stretchedWant);
     for (bool narrower : {true, false})
         for (const Column& column : columns)
             if (narrower ? column.size < header->sectionSize(column.section)
@@ -395,6 +425,9 @@ void WatchColumns(QHeaderView* header)
             header->setProperty(kDesigned, widths.mid(0, count));
         FitColumnsLater(header, true);
     });
+    // A branch opened shows rows of its own.
+    if (auto* tree = qobject_cast<QTreeView*>(header->parentWidget()))
+        QObject::connect(tree, &QTreeView::expanded, header, filled);
     if (QAbstractItemModel* model = header->model()) {
         QObject::connect(model, &QAbstractItemModel::headerDataChanged, header, filled);
         QObject::connect(model, &QAbstractItemModel::rowsInserted, header, filled);

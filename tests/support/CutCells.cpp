@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -32,6 +33,8 @@ bool CellShowsWhole(const QAbstractItemView& view, const QModelIndex& index)
     QStyleOptionViewItem option;
     option.initFrom(view.viewport());
     option.font = view.font();
+    const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
     option.rect = view.visualRect(index);
     return delegate->sizeHint(option, index).width() <= option.rect.width();
 }
@@ -52,15 +55,22 @@ QStringList UnreadableCells(QAbstractItemView& view, int rows)
 {
     QStringList unreadable;
     const QAbstractItemModel* model = view.model();
-    for (int row = 0; row < std::min(model->rowCount(view.rootIndex()), rows); ++row)
-        for (int column = 0; column < model->columnCount(view.rootIndex()); ++column) {
-            const QModelIndex index = model->index(row, column, view.rootIndex());
-            const QString text = index.data(Qt::DisplayRole).toString();
-            if (!ColumnShown(view, column) || CellShowsWhole(view, index) ||
-                CellTip(view, index) == text)
-                continue;
-            unreadable << QStringLiteral("%1,%2: %3").arg(row).arg(column).arg(text);
-        }
+    const auto* tree = qobject_cast<const QTreeView*>(&view);
+    int seen = 0;
+    const auto check = [&](const auto& self, const QModelIndex& parent) -> void {
+        for (int row = 0; row < model->rowCount(parent) && seen < rows; ++row, ++seen)
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex index = model->index(row, column, parent);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (column == 0 && tree && tree->isExpanded(index))
+                    self(self, index);
+                if (!ColumnShown(view, column) || CellShowsWhole(view, index) ||
+                    CellTip(view, index) == text)
+                    continue;
+                unreadable << QStringLiteral("%1,%2: %3").arg(row).arg(column).arg(text);
+            }
+    };
+    check(check, view.rootIndex());
     return unreadable;
 }
 

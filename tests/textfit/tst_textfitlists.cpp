@@ -1,25 +1,33 @@
 #include "ClientAgainstServer.h"
 #include "CutCells.h"
+#include "MailCalendar.h"
 #include "QVAccountNotes.h"
 #include "QVIndexTab.h"
 #include "QVMain.h"
+#include "QVResourceTree.h"
+#include "QVSettings.h"
 #include "Screens.h"
 #include "SpreadGrid.h"
 #include "ctList.h"
+#include "ctTree.h"
 #include "frmOutlookImport.h"
 #include "frmQVAdmin.h"
 #include "frmQVCalendar.h"
 #include "frmQVCustomerNoteManager.h"
 #include "frmQVImport.h"
 #include "frmQVNotificationManagement.h"
+#include "frmQVResourceWizard.h"
 #include "frmQVTarquelAdmin.h"
 #include "frmQVTimeRecordReview.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -208,25 +216,53 @@ ListWindow TimeRecords()
             Unloads<frmQVTimeRecordReview>()};
 }
 
+// The synchronisation window over a calendar file of two long appointments this week, its
+// rows expanded.
 ListWindow SyncGrid()
 {
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("calendar.ics"));
+    QString text = QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n");
+    for (int day = 1; day <= 2; ++day) {
+        const QDateTime start(QDate::currentDate().addDays(day), QTime(13, 0));
+        text += QStringLiteral("BEGIN:VEVENT\r\nUID:long-%1\r\nSUMMARY:%2\r\nDTSTART:%3\r\n"
+                               "DTEND:%4\r\nEND:VEVENT\r\n")
+                    .arg(day)
+                    .arg(kLong[0], start.toString(QStringLiteral("yyyyMMddThhmmss")),
+                         start.addSecs(5400).toString(QStringLiteral("yyyyMMddThhmmss")));
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write((text + QStringLiteral("END:VCALENDAR\r\n")).toUtf8());
+    file.close();
+    mailclient::SetCalendarFile(path);
+    QVMain::Settings().blnOutlookSync = true;
     auto& window = frmOutlookImport::Form();
-    SpreadGrid* grid = window.gridCalendar;
-    return {&window, grid,
-            [&window, grid] {
-                grid->SetReDraw(false);
-                grid->SetMaxRows(2);
-                for (int row = 1; row <= 2; ++row) {
-                    grid->SetText(row, 3, QStringLiteral("21 Dec 2026 13:00:00"));
-                    grid->SetText(row, 4, QStringLiteral("21 Dec 2026 14:30:00"));
-                    grid->SetText(row, 5, QStringLiteral("1 Hour 30 Minutes"));
-                    grid->SetText(row, 6, kLong[0]);
-                    grid->SetText(row, 10, QStringLiteral("20 Dec 2026 09:15:00"));
-                }
-                grid->SetReDraw(true);
+    return {&window, window.gridCalendar,
+            [&window] {
+                // Laid out once, then read again as Refresh reads it.
+                if (window.gridCalendar->MaxCols() == 0)
+                    window.LoadFormRequest();
+                else
+                    window.LoadCalendar();
                 window.ExpandGrid(true);
             },
             Unloads<frmOutlookImport>()};
+}
+
+ClientAgainstServer* g_client = nullptr;
+
+// The wizard's resources on its advanced page, the organisation's resources renamed long.
+ListWindow WizardResources()
+{
+    g_client->Scalar(
+        QStringLiteral("UPDATE resources SET name = 'Harbour Room and Terrace ' || resource_sys"));
+    auto& window = frmQVResourceWizard::Form();
+    window.txtEventNameWizard->setText(QStringLiteral("Board review"));
+    window.rozTab->SetCurrTab(3);
+    QTreeWidget* tree = window.ucResourceTree->ResourceTree()->View();
+    return {&window, tree, [&window] { window.ucResourceTree->BuildResourceTree(false); },
+            Unloads<frmQVResourceWizard>()};
 }
 
 const QList<std::pair<const char*, std::function<ListWindow()>>>& Lists()
@@ -240,7 +276,8 @@ const QList<std::pair<const char*, std::function<ListWindow()>>>& Lists()
         {"note manager", NoteManager},
         {"calendar list", CalendarList},
         {"time records", TimeRecords},
-        {"sync grid", SyncGrid}};
+        {"sync grid", SyncGrid},
+        {"wizard resources", WizardResources}};
     return lists;
 }
 
@@ -268,6 +305,7 @@ private slots:
     void initTestCase()
     {
         m_font = QApplication::font();
+        g_client = &m_client;
         QVERIFY2(m_client.Start(), qPrintable(m_client.Server().Output()));
         QVERIFY(m_client.SignIn(QStringLiteral("admin")));
     }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -256,6 +257,29 @@ private slots:
         else
             for (int column = 0; column < 3; ++column)
                 QVERIFY(grid->columnWidth(column) >= header->sectionSizeHint(column));
+    }
+
+    // A tree's stretched last section, wide as its default, gives what it has beyond its title
+    // and boxes to a cut column before it, and the list does not scroll sideways.
+    void stretchedTreeSectionGivesItsSpare()
+    {
+        QTreeWidget tree;
+        tree.setHeaderLabels({QStringLiteral("Select"), QStringLiteral("Watch")});
+        tree.setRootIsDecorated(false);
+        tree.resize(tree.fontMetrics().horizontalAdvance(QStringLiteral("Watch Unavailable")) +
+                        tree.fontMetrics().horizontalAdvance(QStringLiteral("Watch")) + 50,
+                    150);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        for (const char* option : {"Watch In", "Watch Unavailable", "Ignore Idle"})
+            (new QTreeWidgetItem(&tree, {QString::fromLatin1(option)}))
+                ->setCheckState(1, Qt::Unchecked);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QHeaderView* header = tree.header();
+        QVERIFY(CellShowsWhole(tree, tree.model()->index(1, 0)));
+        QVERIFY(header->sectionSize(1) >= header->sectionSizeHint(1));
+        QVERIFY(header->length() <= tree.viewport()->width());
     }
 
     // A column the user dragged stays as dragged after the next fill, narrower than its text
