@@ -319,16 +319,20 @@ void FitColumns(QHeaderView* header)
     int room = need;
     const QScrollBar* bar = view->verticalScrollBar();
     const int barWidth = bar && bar->isVisible() ? bar->width() : 0;
-    if (excess > 0 && excess <= spare) {
+    // Laid out by the program wider than its view, it scrolls sideways anyway.
+    const bool scrolls = designed > viewWidth + barWidth;
+    if (scrolls) {
+        if (need == 0)
+            return;
+    } else if (excess > 0 && excess <= spare) {
         TakeSpare(columns, excess, spare);
-    } else if (excess > spare && designed <= viewWidth + barWidth) {
+    } else if (excess > spare) {
         if (spare > 0)
             TakeSpare(columns, spare, spare);
         room = viewWidth - used + spare;
         if (mayWiden && WidenWindow(view, excess - spare) > 0)
             room += view->viewport()->width() - viewWidth;
     }
-    // Else it fits, or, laid out by the program wider than its view, it scrolls sideways anyway.
     // Titles whole first, then the cut cells from the left as far as the room goes.
     for (Column& column : columns) {
         const int grow = std::max(0, column.title - column.size);

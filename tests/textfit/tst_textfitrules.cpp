@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -257,6 +258,25 @@ private slots:
         else
             for (int column = 0; column < 3; ++column)
                 QVERIFY(grid->columnWidth(column) >= header->sectionSizeHint(column));
+    }
+
+    // A list laid out wider than its view, with nothing cut, keeps the program's widths and
+    // scrolls sideways: its columns' slack is not taken to squeeze it into the view.
+    void wideListWithSlackKeepsItsWidths()
+    {
+        QTableWidget grid(3, 10);
+        grid.horizontalHeader()->setStretchLastSection(false);
+        grid.resize(300, 150);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        for (int column = 0; column < 10; ++column)
+            grid.setColumnWidth(column, 100);
+        grid.setItem(1, 1, new QTableWidgetItem(QStringLiteral("x")));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (int column = 0; column < 10; ++column)
+            QCOMPARE(grid.columnWidth(column), 100);
+        QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
     }
 
     // A tree's stretched last section, wide as its default, gives what it has beyond its title
