@@ -1,6 +1,6 @@
 #include "QVFunctionsOpenForms.h"
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -24,7 +24,7 @@ QList<QWidget*> QVFunctionsOpenForms::LoadedForms()
     const auto widgets = QApplication::topLevelWidgets();
     for (QWidget* widget : widgets) {
         if (widget->objectName().startsWith(QStringLiteral("frm"), Qt::CaseInsensitive) &&
-            !widget->property(UnloadedProperty).toBool())
+            !IsUnloading(widget))
             forms.append(widget);
     }
     return forms;
@@ -32,8 +32,12 @@ QList<QWidget*> QVFunctionsOpenForms::LoadedForms()
 
 void QVFunctionsOpenForms::UnloadForm(QWidget* form)
 {
-    if (!form || form->property(UnloadedProperty).toBool())
+    if (!form || IsUnloading(form))
         return;
+    if (QVFormLife* life = QVFormLife::Of(form)) {
+        life->UnloadForm(forms::vbFormCode);
+        return;
+    }
     form->setProperty(UnloadedProperty, true);
     const bool deletesItself = form->testAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> guard(form);
@@ -46,8 +50,10 @@ void QVFunctionsOpenForms::UnloadForm(QWidget* form)
         form->deleteLater();
 }
 
-bool QVFunctionsOpenForms::IsUnloading(const QWidget* form)
+bool QVFunctionsOpenForms::IsUnloading(QWidget* form)
 {
+    if (const QVFormLife* life = QVFormLife::Of(form))
+        return life->Unloaded();
     return form->property(UnloadedProperty).toBool();
 }
 
