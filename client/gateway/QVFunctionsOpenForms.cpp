@@ -3,13 +3,10 @@
 #include "QVForm.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QWidget>
 
 namespace
 {
-
-const char* const UnloadedProperty = "qvUnloaded";
 
 bool isModal(const QWidget* form)
 {
@@ -32,29 +29,14 @@ QList<QWidget*> QVFunctionsOpenForms::LoadedForms()
 
 void QVFunctionsOpenForms::UnloadForm(QWidget* form)
 {
-    if (!form || IsUnloading(form))
-        return;
-    if (QVFormLife* life = QVFormLife::Of(form)) {
+    if (QVFormLife* life = QVFormLife::Of(form))
         life->UnloadForm(forms::vbFormCode);
-        return;
-    }
-    form->setProperty(UnloadedProperty, true);
-    const bool deletesItself = form->testAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QWidget> guard(form);
-    const bool closed = form->close();
-    if (!guard)
-        return;
-    if (!closed)
-        form->setProperty(UnloadedProperty, false);
-    else if (!deletesItself)
-        form->deleteLater();
 }
 
 bool QVFunctionsOpenForms::IsUnloading(QWidget* form)
 {
-    if (const QVFormLife* life = QVFormLife::Of(form))
-        return life->Unloaded();
-    return form->property(UnloadedProperty).toBool();
+    const QVFormLife* life = QVFormLife::Of(form);
+    return life && life->FormUnloaded();
 }
 
 void QVFunctionsOpenForms::UnloadAllForms(const QWidget* except)

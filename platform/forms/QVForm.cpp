@@ -56,8 +56,13 @@ bool QVFormLife::UnloadForm(int UnloadMode)
     }
     m_state = State::Unloaded;
     LeaveSlot();
+    // The deletion waits for what still runs inside the window, which the toolkit's own
+    // deletion on close would not.
+    const bool deletes = m_madeLoaded || m_window->testAttribute(Qt::WA_DeleteOnClose);
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     Close();
-    DeleteWhenIdle();
+    if (deletes)
+        DeleteWhenIdle();
     return true;
 }
 

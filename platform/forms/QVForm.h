@@ -37,9 +37,10 @@ enum UnloadMode : int {
 
 // The life of a window, whatever its widget class: Form_QueryUnload (which may refuse), then
 // Form_Unload, then the window leaves the loaded slot at once and is deleted once no wait
-// still runs inside it. Every way out comes here: the close box and Alt+F4 (the close event),
-// a button or the program calling close() or UnloadForm(), the toolkit's reject() and done(),
-// and the shell's unloading of every window.
+// still runs inside it: the loaded window and one with Qt::WA_DeleteOnClose; any other window
+// (made on the stack or for a parent) is its maker's to delete. Every way out comes here: the close
+// box and Alt+F4 (the close event), a button or the program calling close() or UnloadForm(), the
+// toolkit's reject() and done(), and the shell's unloading of every window.
 class QVFormLife
 {
 public:
@@ -49,7 +50,7 @@ public:
     // Runs the unload: false when the window refused (it stays loaded and as it was).
     bool UnloadForm(int UnloadMode = forms::vbFormCode);
     // True from the moment the unload was granted: the window no longer counts as loaded.
-    bool Unloaded() const { return m_state == State::Unloaded; }
+    bool FormUnloaded() const { return m_state == State::Unloaded; }
 
     // The life of a window, or nullptr for a widget that has none.
     static QVFormLife* Of(QWidget* window);
@@ -71,6 +72,8 @@ protected:
 
     // The close event of the window: answers whether it may close.
     bool CloseRequested(const QCloseEvent& event);
+    // The window was made as the loaded one, so its unload deletes it.
+    void MadeLoaded() { m_madeLoaded = true; }
 
 private:
     enum class State { Loaded, Asking, Unloaded };
@@ -82,6 +85,7 @@ private:
 
     QWidget* m_window;
     State m_state = State::Loaded;
+    bool m_madeLoaded = false;
     bool m_deleting = false;
 };
 
@@ -92,7 +96,7 @@ namespace forms::detail
 template <class W> class FormWidget : public W, public QVFormLife
 {
 protected:
-    FormWidget() : QVFormLife(this) {}
+    explicit FormWidget(QWidget* parent = nullptr) : W(parent), QVFormLife(this) {}
 
 private:
     void Close() override { W::close(); }
@@ -104,7 +108,7 @@ public:
     // accept(), reject() and done() unload the window; exec() returns the result.
     void done(int r) override
     {
-        if (Unloaded()) {
+        if (FormUnloaded()) {
             QDialog::done(r);
             return;
         }
@@ -124,7 +128,7 @@ public:
     }
 
 protected:
-    FormWidget() : QVFormLife(this) {}
+    explicit FormWidget(QWidget* parent = nullptr) : QDialog(parent), QVFormLife(this) {}
 
 private:
     void Close() override { QDialog::done(result()); }
@@ -157,11 +161,13 @@ public:
     static bool Unload() { return !slot() || slot()->UnloadForm(forms::vbFormCode); }
 
 protected:
-    QVForm()
+    // A dialog may be made for a parent, which then deletes it.
+    explicit QVForm(QWidget* parent = nullptr) : forms::detail::FormWidget<W>(parent)
     {
         if (creating()) {
             creating() = false;
             slot() = this;
+            this->MadeLoaded();
         }
     }
     ~QVForm() override { LeaveSlot(); }

@@ -234,13 +234,25 @@ void tst_QVForm::busyDefersDeletion()
     QTRY_VERIFY(!window);
 }
 
-// A window made for a purpose of its own is not the loaded one, and its unload leaves that one.
+// A window made for a purpose of its own is not the loaded one, and its unload leaves that one;
+// it is deleted only when it asks to be deleted on close, else its maker deletes it.
 void tst_QVForm::otherInstanceLeavesSlot()
 {
     frmTestDialog& loaded = frmTestDialog::Form();
-    auto* other = new frmTestDialog;
-    QVERIFY(other != &loaded);
-    QVERIFY(other->UnloadForm());
+    QPointer<frmTestDialog> deletes = new frmTestDialog;
+    deletes->setAttribute(Qt::WA_DeleteOnClose);
+    {
+        frmTestDialog kept;
+        QVERIFY(&kept != &loaded);
+        kept.show();
+        QTest::keyClick(kept.txtName, Qt::Key_Escape);
+        QVERIFY(kept.FormUnloaded());
+        QVERIFY(kept.isHidden());
+        ProcessDeferredDeletes();
+    }
+    QVERIFY(deletes->UnloadForm());
+    ProcessDeferredDeletes();
+    QVERIFY(!deletes);
     QCOMPARE(frmTestDialog::IfLoaded(), &loaded);
 }
 
