@@ -519,7 +519,9 @@ private slots:
         const QString online = QStringLiteral("Chat: Online");
         board->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"), online);
         QList<int> asked;
-        connect(board, &frmQVView::ShellRequested, this,
+        // Heard only here: a board kept open is unloaded by cleanup(), after this list is gone.
+        QObject listener;
+        connect(board, &frmQVView::ShellRequested, &listener,
                 [&asked](frmQVView::ShellRequest request, qint32) { asked << int(request); });
         const auto signInAgain = qScopeGuard([] { QVMain::ActiveUser().SetSignedIn(45, 12, 991); });
         if (!signedIn)
