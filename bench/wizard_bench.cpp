@@ -112,7 +112,7 @@ void BM_AdvancedPageRefresh(benchmark::State& state)
     modQVRegistry::SetRegistryString(modQVRegistry::HKEY_CURRENT_USER,
                                      modQVRegistry::GetRegistryPath(),
                                      QStringLiteral("ResourceSkipWelcome"), QStringLiteral("1"));
-    frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+    frmQVResourceWizard& w = frmQVResourceWizard::Form();
     const QDateTime start(kDay, QTime(10, 0));
     w.LoadForm(QStringLiteral("Bench"), text::RegionalDateTimeText(start),
                text::RegionalDateTimeText(start.addSecs(3600)));

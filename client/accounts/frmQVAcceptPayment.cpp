@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -895,18 +894,13 @@ void frmQVAcceptPayment::Forget()
     TransactionHistorySys = 0;
 }
 
-void frmQVAcceptPayment::closeEvent(QCloseEvent* event)
+void frmQVAcceptPayment::Form_QueryUnload(int& Cancel, int)
 {
-    if (m_waiting) {
-        event->ignore();
-        return;
-    }
-    Forget();
-    event->accept();
-    deleteLater();
+    if (m_waiting)
+        Cancel = 1;
 }
 
-void frmQVAcceptPayment::reject()
+void frmQVAcceptPayment::Form_Unload(int&)
 {
-    close();
+    Forget();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -27,7 +27,7 @@ struct TransactionFields;
 // typed by hand. One window, shown modally; its openers fill it first through its public
 // members. The full card number and the card code stay in their boxes and the one request to
 // the gateway, and the window forgets them whenever it closes.
-class frmQVAcceptPayment : public QDialog, public LoadedForm<frmQVAcceptPayment>
+class frmQVAcceptPayment : public QVForm<frmQVAcceptPayment, QDialog>
 {
     Q_OBJECT
 
@@ -124,8 +124,9 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    // Refused while a payment waits for the gateway's answer; the card's digits go.
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    void Form_Unload(int& Cancel) override;
 
 private:
     void BuildWindow();

@@ -63,14 +63,3 @@ void frmQVCustomerNoteManager::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
-
-void frmQVCustomerNoteManager::reject()
-{
-    close();
-}
-
-void frmQVCustomerNoteManager::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    deleteLater();
-}

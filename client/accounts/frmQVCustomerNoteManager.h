@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -8,14 +8,12 @@ class QVAccountNotes;
 
 // The note manager: the notes control over every account's notes, for the vendor
 // organisation's staff.
-class frmQVCustomerNoteManager : public QDialog, public LoadedForm<frmQVCustomerNoteManager>
+class frmQVCustomerNoteManager : public QVForm<frmQVCustomerNoteManager, QDialog>
 {
     Q_OBJECT
 
 public:
     frmQVCustomerNoteManager();
-    // Closes through the close event, as the close box does.
-    void reject() override;
 
     // Opens the window modeless (or brings it forward).
     static void ShowManager();
@@ -26,6 +24,5 @@ public:
     QVAccountNotes* ctlNotes = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

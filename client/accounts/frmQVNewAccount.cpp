@@ -259,31 +259,17 @@ void frmQVNewAccount::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool frmQVNewAccount::Form_Unload()
+void frmQVNewAccount::Form_Unload(int& Cancel)
 {
-    if (!rozAccountTabs->TabEnabled(0))
-        return false;
+    if (!rozAccountTabs->TabEnabled(0)) {
+        Cancel = 1;
+        return;
+    }
     lngActiveTarquelCustomerSys = 0;
     blnEditAccount = false;
     blnTarquel = false;
     if (frmQVTarquelAdmin* console = frmQVTarquelAdmin::IfLoaded())
         console->ctAccountList->ListMode = 2;
-    return true;
-}
-
-void frmQVNewAccount::closeEvent(QCloseEvent* event)
-{
-    if (!Form_Unload()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    deleteLater();
-}
-
-void frmQVNewAccount::reject()
-{
-    close();
 }
 
 void frmQVNewAccount::cmdCancel_Click()

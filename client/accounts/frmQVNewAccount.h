@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -29,7 +29,7 @@ class ctList;
 // address, representative, administrator and message), keeps its notes and manages the users
 // of its organisation. Always shown modally; a caller first calls at most one of
 // FillAccountInformation, BuildAccountNoteTypesTab and BuildAccountUsersTab.
-class frmQVNewAccount : public QDialog, public LoadedForm<frmQVNewAccount>
+class frmQVNewAccount : public QVForm<frmQVNewAccount, QDialog>
 {
     Q_OBJECT
 
@@ -50,8 +50,6 @@ public:
     void Form_Load();
     void Form_Activate();
     void Form_KeyPress(qint16& KeyAscii);
-    // Answers whether the close is allowed, and unloads.
-    bool Form_Unload();
     void rozAccountTabs_Switch(int newTab);
     void cmdCancel_Click();
     void cmdClose_Click();
@@ -161,9 +159,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
+    // Refused while the first tab is disabled (a note is open for editing).
+    void Form_Unload(int& Cancel) override;
 
 private:
     void EnsureLoaded();

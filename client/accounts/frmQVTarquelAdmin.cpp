@@ -344,21 +344,9 @@ void frmQVTarquelAdmin::Form_Activate()
     m_firstActivation = false;
 }
 
-void frmQVTarquelAdmin::Form_Unload()
+void frmQVTarquelAdmin::Form_Unload(int&)
 {
     blnTarquel = false;
-}
-
-void frmQVTarquelAdmin::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    QDialog::closeEvent(event);
-    deleteLater();
-}
-
-void frmQVTarquelAdmin::reject()
-{
-    close();
 }
 
 void frmQVTarquelAdmin::cmdClear_Click()

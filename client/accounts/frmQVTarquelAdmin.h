@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -27,7 +27,7 @@ class Recordset;
 // hosting-staff mode (blnTarquel) for a master administrator of the vendor organisation, and in
 // master-administrator mode for one of an intranet installation; anyone else is refused on
 // load and the window unloads at once.
-class frmQVTarquelAdmin : public QDialog, public LoadedForm<frmQVTarquelAdmin>
+class frmQVTarquelAdmin : public QVForm<frmQVTarquelAdmin, QDialog>
 {
     Q_OBJECT
 
@@ -48,7 +48,6 @@ public:
     bool SetConsoleMode();
     void Form_Load();
     void Form_Activate();
-    void Form_Unload();
     bool Refused() const { return m_refused; }
     void cmdClear_Click();
     void cmdClose_Click();
@@ -135,8 +134,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void Form_Unload(int& Cancel) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

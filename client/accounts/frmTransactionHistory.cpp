@@ -2,7 +2,6 @@
 
 #include "QVTransactionHistory.h"
 
-#include <QCloseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,10 +31,4 @@ void frmTransactionHistory::Form_Load()
 void frmTransactionHistory::cmdClose_Click()
 {
     close();
-}
-
-void frmTransactionHistory::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
-    deleteLater();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -9,7 +9,7 @@ class QVTransactionHistory;
 
 // A window holding nothing but the transaction history control and a Close button; it lists
 // the control's customer when it loads.
-class frmTransactionHistory : public QDialog, public LoadedForm<frmTransactionHistory>
+class frmTransactionHistory : public QVForm<frmTransactionHistory, QDialog>
 {
     Q_OBJECT
 
@@ -22,7 +22,4 @@ public:
 
     QVTransactionHistory* ctlTransactionHistory = nullptr;
     QPushButton* cmdClose = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };

@@ -14,7 +14,6 @@
 #include "SecurityObjects.h"
 #include "Twips.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -191,19 +190,25 @@ void frmQVAdmin::ROZAdmin_Switch(int, int newTab)
     }
 }
 
-bool frmQVAdmin::QueryUnload()
+void frmQVAdmin::Form_QueryUnload(int& Cancel, int)
 {
     const bool closeDisabled = !cmdClose->isEnabled();
     const bool online = QVMain::Settings().NetworkConnected(false);
     const bool editOpen = (UserEditOpen() && HasRight(rights::Administrator)) ||
                           blnEditSpecificUser || ROZAdmin->CurrTab() != UsersTab;
     if (!(closeDisabled && online && editOpen))
-        return false;
+        return;
     dialogs::MsgBox(
         QStringLiteral("Sorry, you must save or cancel before you can close the Administrator."),
         dialogs::vbOKOnly | dialogs::vbCritical,
         QStringLiteral("Save or Cancel Before Closing the Administrator"));
-    return true;
+    Cancel = 1;
+}
+
+void frmQVAdmin::Form_Unload(int&)
+{
+    blnEditSpecificUser = false;
+    lngContactSys = 0;
 }
 
 void frmQVAdmin::cmdClose_Click()
@@ -221,31 +226,8 @@ QPushButton* frmQVAdmin::CancelButton() const
     return m_cancelRole->Button();
 }
 
-void frmQVAdmin::closeEvent(QCloseEvent* event)
-{
-    if (QueryUnload()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    m_deletePending = true;
-    DeleteOnceIdle();
-}
-
-void frmQVAdmin::DeleteOnceIdle()
-{
-    if (!m_deletePending)
-        return;
-    if (QVMain::DataAccess().RequestsWaiting > 0) {
-        QTimer::singleShot(20, this, &frmQVAdmin::DeleteOnceIdle);
-        return;
-    }
-    deleteLater();
-}
-
 void frmQVAdmin::showEvent(QShowEvent* event)
 {
-    m_deletePending = false;
     EnsureLoaded();
     QDialog::showEvent(event);
 }

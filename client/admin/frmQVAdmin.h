@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 #include <QSet>
@@ -32,7 +32,7 @@ struct UserFields;
 // each tab from the server whenever it becomes current; each tab's controls and loaders live
 // in its own file (frmQVAdminUsers*.cpp, frmQVAdminGroups.cpp, frmQVAdminStatuses.cpp,
 // frmQVAdminCompany.cpp, frmQVAdminCustomers.cpp, frmQVAdminResources.cpp).
-class frmQVAdmin : public QDialog, public LoadedForm<frmQVAdmin>
+class frmQVAdmin : public QVForm<frmQVAdmin, QDialog>
 {
     Q_OBJECT
 
@@ -59,8 +59,10 @@ public:
     void FormActivate();
     void TabStatus(bool blnEnable, bool blnManageCloseButton);
     void ROZAdmin_Switch(int oldTab, int newTab);
-    // Answers whether a close request is refused (showing why).
-    bool QueryUnload();
+    // Refuses a close while an edit is open (showing why).
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    // Ends edit-one-user mode.
+    void Form_Unload(int& Cancel) override;
     void cmdClose_Click();
     void cmdHelp_Click();
     void cmdExcelImport_Click();
@@ -401,11 +403,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Deletes the closed window once no request waits: a request's wait lets the close in,
-    // and the code that sent it goes on in this window when the answer is there.
-    void DeleteOnceIdle();
 
 private:
     void StatusReturnKey(qint16& KeyAscii);
@@ -443,5 +441,4 @@ private:
 
     bool m_loaded = false;
     QVCancelRole* m_cancelRole = nullptr;
-    bool m_deletePending = false;
 };

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -411,14 +410,7 @@ void frmQVMarqueeSettings::cmdCancel_Click()
     close();
 }
 
-void frmQVMarqueeSettings::reject()
-{
-    close();
-}
-
-void frmQVMarqueeSettings::closeEvent(QCloseEvent* event)
+void frmQVMarqueeSettings::Form_Unload(int&)
 {
     tmrMarqueeScroll->stop();
-    event->accept();
-    deleteLater();
 }

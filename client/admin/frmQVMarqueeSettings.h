@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -17,7 +17,7 @@ class QVColorPicker;
 // The organisation's marquee line: its text, font size and colour, whether it runs and how
 // fast, and whether it shows only in full-screen mode, with a live sample. Save sends the
 // values to the server and takes them into the settings once the server has agreed.
-class frmQVMarqueeSettings : public QDialog, public LoadedForm<frmQVMarqueeSettings>
+class frmQVMarqueeSettings : public QVForm<frmQVMarqueeSettings, QDialog>
 {
     Q_OBJECT
 
@@ -68,8 +68,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void Form_Unload(int& Cancel) override;
 
 private:
     bool blnLoading = false;

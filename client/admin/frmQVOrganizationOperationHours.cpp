@@ -19,7 +19,6 @@
 #include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
@@ -314,17 +313,8 @@ void frmQVOrganizationOperationHours::SaveOperationHours()
     });
 }
 
-void frmQVOrganizationOperationHours::reject()
+void frmQVOrganizationOperationHours::Form_QueryUnload(int& Cancel, int)
 {
-    close();
-}
-
-void frmQVOrganizationOperationHours::closeEvent(QCloseEvent* event)
-{
-    if (cmdClose->text() != QLatin1String("&Close")) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    deleteLater();
+    if (cmdClose->text() != QLatin1String("&Close"))
+        Cancel = 1;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -13,8 +13,7 @@ class ctList;
 
 // The organisation's business hours: one start and end time per business day, kept on the
 // server; a right click on the list adds, edits or deletes a row.
-class frmQVOrganizationOperationHours : public QDialog,
-                                        public LoadedForm<frmQVOrganizationOperationHours>
+class frmQVOrganizationOperationHours : public QVForm<frmQVOrganizationOperationHours, QDialog>
 {
     Q_OBJECT
 
@@ -50,6 +49,6 @@ public:
     QLabel* lblOrganizationOperationHourSys = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    // Refused while an edit is open (the button reads Cancel).
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
 };

@@ -64,7 +64,6 @@ void setValue(QLabel* label, const QString& text)
 frmQVContactDetails::frmQVContactDetails()
 {
     setObjectName(QStringLiteral("frmQVContactDetails"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Contact Details"));

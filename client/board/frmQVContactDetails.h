@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoadedForm.h"
 #include "QVContact.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -13,7 +13,7 @@ class QVWebBrowser;
 // One colleague's organisation, work contact data and picture, and their home contact data
 // when their user record shows it. Topmost and modeless; reloads the contact from the server
 // each time it shows one. Esc closes it like Close.
-class frmQVContactDetails : public QDialog, public LoadedForm<frmQVContactDetails>
+class frmQVContactDetails : public QVForm<frmQVContactDetails, QDialog>
 {
     Q_OBJECT
 

@@ -64,7 +64,6 @@ void frmQVView::SetOnCreated(std::function<void(frmQVView&)> callback)
 frmQVView::frmQVView()
 {
     setObjectName(QStringLiteral("frmQVView"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quorvane"));
     BuildControls();
     QVBoardRequests::Install(this);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LoadedForm.h"
 #include "QVBoardRequests.h"
 #include "QVCollection.h"
 #include "QVDataAccess.h"
+#include "QVForm.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -45,7 +45,7 @@ class ctDropMenu;
 class ctList;
 
 // The status board.
-class frmQVView : public QMainWindow, public LoadedForm<frmQVView>, public QVBoardRequests
+class frmQVView : public QVForm<frmQVView, QMainWindow>, public QVBoardRequests
 {
     Q_OBJECT
 
@@ -132,7 +132,7 @@ public:
     void ApplyFullScreenMode();
     // A close request: Cancel 1 keeps the window (full-screen mode only ends). UnloadMode 2 is
     // the close for the end of the user's session, which disconnects the chat first.
-    void Form_QueryUnload(int& Cancel, int UnloadMode);
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     // The close for the end of the user's session (the desktop's log-off or shut-down): the
     // close request with UnloadMode 2, then the board unloads unless that request kept it.
     void CloseForSessionEnd();
@@ -316,7 +316,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -451,6 +450,4 @@ private:
     // The window as it was before full-screen mode: normal geometry and whether maximised.
     QRect m_geometryBeforeFullScreen;
     bool m_maximizedBeforeFullScreen = false;
-    // While CloseForSessionEnd closes the window.
-    bool m_closingForSessionEnd = false;
 };

@@ -2,9 +2,9 @@
 // chat marks on the name cells.
 
 #include "Alerts.h"
-#include "LoadedForm.h"
 #include "QVChatWindows.h"
 #include "QVContact.h"
+#include "QVForm.h"
 #include "QVMain.h"
 #include "QVMessageBlock.h"
 #include "QVSettings.h"

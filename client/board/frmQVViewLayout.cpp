@@ -195,6 +195,8 @@ void frmQVView::ShowTitleBar(bool bState)
         QVMain::Functions().HideMouseCursor(false);
     } else {
         blnTitleBarHidden = true;
+        if (!windowTitle().isEmpty())
+            SetFormTag(this, windowTitle());
         setWindowTitle(QString());
         setWindowFlag(Qt::FramelessWindowHint, true);
     }

@@ -3,7 +3,6 @@
 // full-screen mode, through the options window, which saves it).
 
 #include "PanelStatusBar.h"
-#include "QVFunctionsOpenForms.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVUser.h"
@@ -11,8 +10,8 @@
 #include "Twips.h"
 #include "ctList.h"
 #include "frmQVView.h"
+#include "modQVErrorManagement.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -132,44 +131,31 @@ void frmQVView::moveEvent(QMoveEvent* event)
     KeepGeometry();
 }
 
-void frmQVView::closeEvent(QCloseEvent* event)
-{
-    int cancel = 0;
-    // 2: the session's end; 1: unloaded by the program (a sign-out, the shut-down); 0: closed
-    // by the user.
-    const int mode = m_closingForSessionEnd ? 2 : QVFunctionsOpenForms::IsUnloading(this) ? 1 : 0;
-    Form_QueryUnload(cancel, mode);
-    if (cancel != 0) {
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
-}
-
 void frmQVView::CloseForSessionEnd()
 {
-    m_closingForSessionEnd = true;
-    // Closed, the board is deleted once control is back in the event loop.
-    close();
-    m_closingForSessionEnd = false;
+    UnloadForm(forms::vbAppWindows);
 }
 
+// UnloadMode 0 is the user's close, 1 the program's unload (a sign-out, the shut-down), 2 the
+// session's end.
 void frmQVView::Form_QueryUnload(int& Cancel, int UnloadMode)
 {
-    if (UnloadMode == 2)
-        emit ShellRequested(ShellRequest::ChatDisconnect, 0);
-    // The user's close and the session's end leave full-screen mode instead: a sign-out or the
-    // shut-down unloads the board whatever its mode.
-    if (QVMain::Settings().FullScreenMode && UnloadMode != 1) {
-        // The options window saves full-screen mode as off and applies it.
-        emit ShellRequested(ShellRequest::FullScreenMode, 0);
-        Cancel = 1;
-        return;
-    }
-    // At the session's end too: another program may still cancel that end, and the board is
-    // then in the tray.
-    if (QVMain::ActiveUser().ValidUser())
-        emit ShellRequested(ShellRequest::TrayNotice, 0);
+    RunWithErrorFrame(QStringLiteral("frmQVView:FormQueryUnload"), [&] {
+        if (UnloadMode == forms::vbAppWindows)
+            emit ShellRequested(ShellRequest::ChatDisconnect, 0);
+        // The user's close and the session's end leave full-screen mode instead: a sign-out or
+        // the shut-down unloads the board whatever its mode.
+        if (QVMain::Settings().FullScreenMode && UnloadMode != forms::vbFormCode) {
+            // The options window saves full-screen mode as off and applies it.
+            emit ShellRequested(ShellRequest::FullScreenMode, 0);
+            Cancel = 1;
+            return;
+        }
+        // At the session's end too: another program may still cancel that end, and the board
+        // is then in the tray.
+        if (QVMain::ActiveUser().ValidUser())
+            emit ShellRequested(ShellRequest::TrayNotice, 0);
+    });
 }
 
 void frmQVView::changeEvent(QEvent* event)
@@ -190,17 +176,19 @@ void frmQVView::resizeEvent(QResizeEvent* event)
 
 void frmQVView::Form_Resize()
 {
-    if (!isMinimized()) {
-        ResizeControls();
-        return;
-    }
-    emit ShellRequested(ShellRequest::TrayNotice, 0);
-    // Hidden to the tray once the window manager has done minimising; without a tray the
-    // board stays minimised.
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    QTimer::singleShot(0, this, [this] {
-        if (isMinimized())
-            hide();
+    RunWithErrorFrame(QStringLiteral("frmQVView:FormResize"), [&] {
+        if (!isMinimized()) {
+            ResizeControls();
+            return;
+        }
+        emit ShellRequested(ShellRequest::TrayNotice, 0);
+        // Hidden to the tray once the window manager has done minimising; without a tray the
+        // board stays minimised.
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                hide();
+        });
     });
 }

@@ -14,7 +14,6 @@
 #include "SyncErrorFrame.h"
 #include "Twips.h"
 
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -186,17 +185,11 @@ void frmOutlookImport::LoadCalendar()
         if (blnCancelSelected)
             return;
         const QVCollection<QVCalendarItem> items = modOutlookCalendar::colCalendarItems();
-        for (int n = 1; n <= items.Count() && !m_unloadAfterWork; ++n)
+        for (int n = 1; n <= items.Count() && !FormUnloaded(); ++n)
             AddCalendarRow(*items.Item(n), n);
         ExpandGrid(true);
     });
-    WorkEnded();
-}
-
-void frmOutlookImport::WorkEnded()
-{
-    if (--m_working == 0 && m_unloadAfterWork)
-        deleteLater();
+    --m_working;
 }
 
 void frmOutlookImport::ClearCalendarCollection()
@@ -264,7 +257,7 @@ void frmOutlookImport::cmdSyncronize_Click()
     modOutlookCalendar::SyncCalendar();
     EnableControls(true, false);
     blnSynchronizing = false;
-    WorkEnded();
+    --m_working;
 }
 
 void frmOutlookImport::cmdCancel_Click()
@@ -272,36 +265,23 @@ void frmOutlookImport::cmdCancel_Click()
     close();
 }
 
-void frmOutlookImport::reject()
-{
-    close();
-}
-
-void frmOutlookImport::closeEvent(QCloseEvent* event)
+void frmOutlookImport::Form_QueryUnload(int& Cancel, int)
 {
     const bool blnConnected = QVMain::Settings().NetworkConnected(false);
     if (blnSynchronizing && blnConnected &&
         dialogs::MsgBox(QStringLiteral("Quorvane is currently synchronizing.\rWould you like to "
                                        "cancel?"),
                         dialogs::vbQuestion + dialogs::vbYesNo,
-                        QStringLiteral("Cancel Sync?")) != dialogs::vbYes) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    Form_Unload();
+                        QStringLiteral("Cancel Sync?")) != dialogs::vbYes)
+        Cancel = 1;
 }
 
-void frmOutlookImport::Form_Unload()
+// Every way out, the caller's unload after a cancelled read too, stops a running
+// synchronisation; a read or a run still waiting on the server holds the grid, so the window is
+// deleted once it has ended (Working).
+void frmOutlookImport::Form_Unload(int&)
 {
     blnCancelSync = true;
-    hide();
-    // A read or a run waiting on the server still holds the grid: the window goes once it has
-    // ended.
-    if (m_working > 0)
-        m_unloadAfterWork = true;
-    else
-        deleteLater();
 }
 
 bool frmOutlookImport::eventFilter(QObject* watched, QEvent* event)

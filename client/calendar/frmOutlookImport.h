@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 #include "QVSyncWindowRequests.h"
 #include "modOutlookCalendar.h"
 
@@ -15,9 +15,7 @@ class SpreadGrid;
 // dates, one grid row each with the board status it will get; Synchronize stores the ticked rows
 // as future statuses of the user, and a click on the tick of a stored row removes its future
 // status. Loaded once; every use starts with LoadFormRequest.
-class frmOutlookImport : public QDialog,
-                         public LoadedForm<frmOutlookImport>,
-                         public QVSyncWindowRequests
+class frmOutlookImport : public QVForm<frmOutlookImport, QDialog>, public QVSyncWindowRequests
 {
     Q_OBJECT
 
@@ -70,8 +68,9 @@ public:
 protected:
     // Every way of closing: during a run, and while the server can be reached, the user is asked
     // whether to cancel it.
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    void Form_Unload(int& Cancel) override;
+    bool Working() const override { return m_working > 0; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,15 +79,10 @@ private:
     void FormatGrid();
     // A click as the grid reports it, after its own toggle of a tick.
     void gridCalendar_Clicked(int Row, int Col);
-    void Form_Unload();
-
-    // Unloads the window when it was closed during the work that has just ended.
-    void WorkEnded();
 
     bool blnSynchronizing = false;
-    // Reads and runs under way, which hold the grid; closed meanwhile, the window is unloaded
+    // Reads and runs under way, which hold the grid; closed meanwhile, the window is deleted
     // when the last of them ends.
     int m_working = 0;
-    bool m_unloadAfterWork = false;
     int m_pressedSync = 0;
 };

@@ -18,7 +18,6 @@
 #include "modQVErrorManagement.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGuiApplication>
@@ -92,16 +91,12 @@ constexpr qint32 kCalendarManager = 10000016;
 frmQVCalendar::frmQVCalendar()
 {
     setObjectName(QStringLiteral("frmQVCalendar"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quorvane Calendar"));
     BuildControls();
     ConnectControls();
 }
 
-frmQVCalendar::~frmQVCalendar()
-{
-    Form_Unload();
-}
+frmQVCalendar::~frmQVCalendar() = default;
 
 frmQVCalendar& frmQVCalendar::Open(const QVContact& SelectedContact, qint32 CalendarType)
 {
@@ -577,11 +572,8 @@ void frmQVCalendar::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
         cmdPrint_Click();
 }
 
-void frmQVCalendar::Form_Unload()
+void frmQVCalendar::Form_Unload(int&)
 {
-    if (blnUnloaded)
-        return;
-    blnUnloaded = true;
     StorePendingChange();
     blnEventNameShown = false;
     strSavedDescription.clear();
@@ -616,10 +608,4 @@ void frmQVCalendar::keyPressEvent(QKeyEvent* event)
 {
     Form_KeyDown(event->key(), event->modifiers());
     QWidget::keyPressEvent(event);
-}
-
-void frmQVCalendar::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    event->accept();
 }

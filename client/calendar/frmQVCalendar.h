@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LoadedForm.h"
 #include "QVContact.h"
 #include "QVEvent.h"
+#include "QVForm.h"
 
 #include <QDate>
 #include <QList>
@@ -37,7 +37,7 @@ class ctYear;
 // navigation (Views), rights and tags (Rights), the list view (List), the month view and the
 // selector's marks (Month), delete and edit (Items), print, help and manage (Commands), the
 // resource filter (Resources) and the mail-client entry (Sync).
-class frmQVCalendar : public QWidget, public LoadedForm<frmQVCalendar>
+class frmQVCalendar : public QVForm<frmQVCalendar, QWidget>
 {
     Q_OBJECT
 
@@ -64,7 +64,6 @@ public:
     // The resource filter tree over the day view's place, from its own corner.
     void SizeResourceTree();
     void Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
-    void Form_Unload();
     void cmdClose_Click();
     void tmrAddingEvent_Timer();
 
@@ -227,7 +226,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Every way out stores the day view's pending change.
+    void Form_Unload(int& Cancel) override;
 
 private:
     void SetCalendarCaption();
@@ -243,7 +243,6 @@ private:
     void BuildControls();
     void ConnectControls();
 
-    bool blnUnloaded = false;
     // Counts the day loads begun: a load that a newer one overtook while it waited for the
     // server adds no rows.
     quint32 m_dayLoads = 0;

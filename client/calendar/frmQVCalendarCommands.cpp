@@ -1,6 +1,6 @@
-#include "LoadedForm.h"
 #include "PrinterChoice.h"
 #include "ProgramHelp.h"
+#include "QVForm.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVResourceTree.h"
@@ -104,8 +104,7 @@ void frmQVCalendar::cmdManage_Click()
             FillCalendarName(true);
             UpdateMonthSelector();
         });
-        SetFormTag(&management, QStringLiteral("MODAL"));
-        management.exec();
+        management.ShowModal();
     }
     cmdManage->setEnabled(true);
 }

@@ -1,7 +1,7 @@
 #include "CalendarItemTag.h"
 #include "Dialogs.h"
-#include "LoadedForm.h"
 #include "QVCalendarRequests.h"
+#include "QVForm.h"
 #include "QVMain.h"
 #include "QVStatusRow.h"
 #include "RegionalDateTime.h"

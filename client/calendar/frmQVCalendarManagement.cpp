@@ -1,9 +1,9 @@
 #include "frmQVCalendarManagement.h"
 
 #include "Dialogs.h"
-#include "LoadedForm.h"
 #include "QVContactSelectionTree.h"
 #include "QVDataAccess.h"
+#include "QVForm.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
@@ -14,7 +14,6 @@
 #include "modQVErrorManagement.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
@@ -54,7 +53,7 @@ QLabel* Label(const QString& name, const QString& caption, QWidget* parent)
 
 } // namespace
 
-frmQVCalendarManagement::frmQVCalendarManagement(QWidget* parent) : QDialog(parent)
+frmQVCalendarManagement::frmQVCalendarManagement(QWidget* parent) : QVForm(parent)
 {
     setObjectName(QStringLiteral("frmQVCalendarManagement"));
     setWindowTitle(QStringLiteral("Calendar Management"));
@@ -470,22 +469,11 @@ void frmQVCalendarManagement::cmdClose_Click()
     close();
 }
 
-void frmQVCalendarManagement::reject()
+void frmQVCalendarManagement::Form_Unload(int&)
 {
-    cmdClose_Click();
-}
-
-// The window closes whatever the answer or the save's outcome.
-void frmQVCalendarManagement::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
     if (blnPromptToSave &&
         MsgBox(QStringLiteral("Changes have been made.  Would you like to save before exiting?"),
                vbYesNo + vbQuestion, kSaveTitle) == vbYes)
         cmdSave_Click();
-    QDialog::done(QDialog::Rejected);
     emit Unloaded();
 }

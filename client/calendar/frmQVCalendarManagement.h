@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVForm.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -12,7 +14,7 @@ class ctList;
 // The company calendars the signed-in user may use: create, rename, make global (administrators
 // only), choose the members in the contact tree, delete. Shown modally by the calendar window,
 // which refills its chooser and its year selector on Unloaded.
-class frmQVCalendarManagement : public QDialog
+class frmQVCalendarManagement : public QVForm<frmQVCalendarManagement, QDialog>
 {
     Q_OBJECT
 
@@ -59,8 +61,8 @@ signals:
     void Unloaded();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    // Every way out asks about unsaved changes (Yes saves) and closes whatever the answer.
+    void Form_Unload(int& Cancel) override;
 
 private:
     // Asks about unsaved changes before another action; Yes saves. True while changes remain.
@@ -76,5 +78,4 @@ private:
 
     qint32 lngCalendarHeaderSys = -1;
     bool blnSelectAllNext = true;
-    bool m_unloaded = false;
 };

@@ -1,15 +1,12 @@
 #include "QVFunctionsOpenForms.h"
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QWidget>
 
 namespace
 {
-
-const char* const UnloadedProperty = "qvUnloaded";
 
 bool isModal(const QWidget* form)
 {
@@ -24,7 +21,7 @@ QList<QWidget*> QVFunctionsOpenForms::LoadedForms()
     const auto widgets = QApplication::topLevelWidgets();
     for (QWidget* widget : widgets) {
         if (widget->objectName().startsWith(QStringLiteral("frm"), Qt::CaseInsensitive) &&
-            !widget->property(UnloadedProperty).toBool())
+            !IsUnloading(widget))
             forms.append(widget);
     }
     return forms;
@@ -32,23 +29,14 @@ QList<QWidget*> QVFunctionsOpenForms::LoadedForms()
 
 void QVFunctionsOpenForms::UnloadForm(QWidget* form)
 {
-    if (!form || form->property(UnloadedProperty).toBool())
-        return;
-    form->setProperty(UnloadedProperty, true);
-    const bool deletesItself = form->testAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QWidget> guard(form);
-    const bool closed = form->close();
-    if (!guard)
-        return;
-    if (!closed)
-        form->setProperty(UnloadedProperty, false);
-    else if (!deletesItself)
-        form->deleteLater();
+    if (QVFormLife* life = QVFormLife::Of(form))
+        life->UnloadForm(forms::vbFormCode);
 }
 
-bool QVFunctionsOpenForms::IsUnloading(const QWidget* form)
+bool QVFunctionsOpenForms::IsUnloading(QWidget* form)
 {
-    return form->property(UnloadedProperty).toBool();
+    const QVFormLife* life = QVFormLife::Of(form);
+    return life && life->FormUnloaded();
 }
 
 void QVFunctionsOpenForms::UnloadAllForms(const QWidget* except)

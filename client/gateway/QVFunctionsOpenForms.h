@@ -19,11 +19,11 @@ public:
 
     // The loaded windows, in the order of QApplication::topLevelWidgets().
     static QList<QWidget*> LoadedForms();
-    // Closes and deletes a window; from then on it no longer counts as loaded.
+    // Unloads a window (through its QueryUnload and Unload, which may refuse); from then on it
+    // no longer counts as loaded.
     static void UnloadForm(QWidget* form);
-    // Whether the window is closing because UnloadForm closes it (the program's code, not the
-    // user).
-    static bool IsUnloading(const QWidget* form);
+    // Whether the window has been unloaded and only waits to be deleted.
+    static bool IsUnloading(QWidget* form);
     // Unloads every loaded window but one, those tagged "MODAL" first.
     static void UnloadAllForms(const QWidget* except);
 };

@@ -3,13 +3,12 @@
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "ImportColumns.h"
-#include "LoadedForm.h"
+#include "QVForm.h"
 #include "QVIndexTab.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
 #include "adImport.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
@@ -46,7 +45,7 @@ QFont Arial(int points, bool bold = false)
 
 } // namespace
 
-frmQVImport::frmQVImport(QWidget* owner) : QDialog(owner)
+frmQVImport::frmQVImport(QWidget* owner) : QVForm(owner)
 {
     setObjectName(QStringLiteral("frmQVImport"));
     setWindowTitle(QStringLiteral("Quorvane User Import"));
@@ -386,16 +385,8 @@ void frmQVImport::cmdCancel_Click(int)
     close();
 }
 
-void frmQVImport::reject()
-{
-    if (!m_running)
-        QDialog::reject();
-}
-
-void frmQVImport::closeEvent(QCloseEvent* event)
+void frmQVImport::Form_QueryUnload(int& Cancel, int)
 {
     if (m_running)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
+        Cancel = 1;
 }

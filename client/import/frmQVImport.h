@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportRowResult.h"
+#include "QVForm.h"
 
 #include <QDialog>
 #include <QString>
@@ -35,7 +36,7 @@ struct QVHeaderColumn {
 // the directory list) through the matching of its columns and a preview to the import run,
 // which writes one user per data row and sums up what became of each row. Created afresh for
 // each opening and shown modally.
-class frmQVImport : public QDialog
+class frmQVImport : public QVForm<frmQVImport, QDialog>
 {
     Q_OBJECT
 
@@ -96,8 +97,8 @@ public:
     QPlainTextEdit* txtNotWritten = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    // Refused while the import runs.
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
 
 private:
     void BuildPages();

@@ -25,7 +25,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
@@ -342,10 +341,9 @@ void frmQVChat::LayOut()
                          TwipsToPixels(795), TwipsToPixels(735));
 }
 
-void frmQVChat::closeEvent(QCloseEvent* event)
+void frmQVChat::Form_Unload(int&)
 {
     QVMain::Functions().ClearCollection(colContactsSelected);
     blnMultipleSend = false;
     QVChatWindows::Open().Remove(this);
-    event->accept();
 }

@@ -2,6 +2,7 @@
 
 #include "QVCollection.h"
 #include "QVContact.h"
+#include "QVForm.h"
 
 #include <QWidget>
 
@@ -17,8 +18,9 @@ class QVMultiLineTextBox;
 // A chat with one colleague, or a message to several at once: the running transcript, the
 // input box and Send, and Save, Print, Settings and Close. Any number can be open; each one is
 // a window of its own, found among the open chats (QVChatWindows) by its tag lblTarquelTag,
-// the partner's chat identity ("TarquelTag" for a window that writes to several).
-class frmQVChat : public QWidget
+// the partner's chat identity ("TarquelTag" for a window that writes to several); none is the
+// class's loaded window.
+class frmQVChat : public QVForm<frmQVChat, QWidget>
 {
     Q_OBJECT
 
@@ -67,7 +69,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Every way out: the window leaves the open chats.
+    void Form_Unload(int& Cancel) override;
 
 private:
     void Form_Load();

@@ -14,7 +14,6 @@
 #include "frmQVLeaveNote.h"
 #include "modQVErrorManagement.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -113,12 +112,11 @@ void frmQVContactSelection::LoadForm()
         break;
     }
     Cancel = false;
-    m_closed = false;
     show();
     // A tool window is not given the keyboard on its own.
     activateWindow();
     ucContactSelection->BuildContactTree();
-    if (m_closed) {
+    if (FormUnloaded()) {
         QVWaitCursor::RestoreDefault();
         return;
     }
@@ -157,10 +155,7 @@ void frmQVContactSelection::LoadResourceContactSelection()
                 tree->SetNodeEnabled(node, false);
         }
     }
-    SetFormTag(this, QStringLiteral("MODAL"));
-    m_closed = false;
-    exec();
-    SetFormTag(this, QString());
+    ShowModal();
 }
 
 void frmQVContactSelection::cmdOK_Click()
@@ -245,17 +240,8 @@ void frmQVContactSelection::cmdCancel_Click()
     close();
 }
 
-void frmQVContactSelection::reject()
+// Every way out unloads the window, and its tree's list with it.
+void frmQVContactSelection::Form_Unload(int&)
 {
-    cmdCancel_Click();
-}
-
-// Closing unloads the window, and its tree's list with it, once control returns to the event
-// loop.
-void frmQVContactSelection::closeEvent(QCloseEvent* event)
-{
-    m_closed = true;
     tmrSelectItem->stop();
-    event->accept();
-    deleteLater();
 }

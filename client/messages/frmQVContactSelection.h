@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LoadedForm.h"
 #include "QVCollection.h"
 #include "QVContact.h"
+#include "QVForm.h"
 
 #include <QDialog>
 #include <memory>
@@ -19,7 +19,7 @@ class QVContactSelectionTree;
 //
 // Entry points: set ContactFunction (0, 1 or 2) on Form() and call LoadForm(); the wizard's
 // "&Select Contacts" calls LoadResourceContactSelection().
-class frmQVContactSelection : public QDialog, public LoadedForm<frmQVContactSelection>
+class frmQVContactSelection : public QVForm<frmQVContactSelection, QDialog>
 {
     Q_OBJECT
 
@@ -49,13 +49,10 @@ public:
     QTimer* tmrSelectItem = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void Form_Unload(int& Cancel) override;
 
 private:
     void tmrSelectItem_Timer();
     void SetTitle(const QString& strTitle);
     void OpenChat();
-
-    bool m_closed = false;
 };

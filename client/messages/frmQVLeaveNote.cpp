@@ -16,7 +16,6 @@
 #include "VbText.h"
 #include "WindowFlags.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +39,8 @@ QStringList FullNames(const QList<std::shared_ptr<QVContact>>& contacts)
 frmQVLeaveNote::frmQVLeaveNote()
 {
     setObjectName(QStringLiteral("frmQVLeaveNote"));
+    // Also a note window made for a purpose of its own (the wizard's) goes when it unloads.
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Leave Note"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
@@ -274,11 +275,6 @@ void frmQVLeaveNote::cmdCancel_Click()
     close();
 }
 
-void frmQVLeaveNote::reject()
-{
-    cmdCancel_Click();
-}
-
 // While the text box has the focus, Enter starts a new line and OK is not the default button.
 bool frmQVLeaveNote::eventFilter(QObject* watched, QEvent* event)
 {
@@ -301,15 +297,7 @@ void frmQVLeaveNote::txtNoteText_LostFocus()
     cmdOK->setDefault(true);
 }
 
-// Closing unloads the form once control returns to the event loop.
-void frmQVLeaveNote::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    event->accept();
-    deleteLater();
-}
-
-void frmQVLeaveNote::Form_Unload()
+void frmQVLeaveNote::Form_Unload(int&)
 {
     blnResourceMode = false;
     blnMultipleSend = false;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LoadedForm.h"
 #include "QVCollection.h"
 #include "QVContact.h"
+#include "QVForm.h"
 
 #include <QDialog>
 #include <QList>
@@ -21,7 +21,7 @@ class QVMultiLineTextBox;
 // them when it is first shown, and a later show only brings it to the front. OK leaves the
 // note for each recipient not yet served; a recipient whose note the server does not confirm
 // stays, the form names them and stays open, and the next OK serves only them.
-class frmQVLeaveNote : public QDialog, public LoadedForm<frmQVLeaveNote>
+class frmQVLeaveNote : public QVForm<frmQVLeaveNote, QDialog>
 {
     Q_OBJECT
 
@@ -57,12 +57,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void Form_Unload(int& Cancel) override;
 
 private:
     void Form_Load();
-    void Form_Unload();
     void SetTitle(const QString& strText, int intPoints);
     // Leaves the note for the recipient; true when the server confirms it.
     bool AddContactNote(const QVContact& recipient, const QString& strNoteText, bool blnPrivate);

@@ -17,7 +17,6 @@
 #include "frmQVLeaveNote.h"
 #include "modQVErrorManagement.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
@@ -517,7 +516,8 @@ void frmQVReadNotes::UpdateNoteCount()
 void frmQVReadNotes::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !m_closing)
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() &&
+        !FormUnloaded())
         Form_LostFocus();
 }
 
@@ -526,16 +526,7 @@ void frmQVReadNotes::Form_LostFocus()
     UpdateNoteCount();
 }
 
-// Closing unloads the window once control returns to the event loop.
-void frmQVReadNotes::closeEvent(QCloseEvent* event)
-{
-    m_closing = true;
-    Form_Unload();
-    event->accept();
-    deleteLater();
-}
-
-void frmQVReadNotes::Form_Unload()
+void frmQVReadNotes::Form_Unload(int&)
 {
     UpdateNoteCount();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LoadedForm.h"
 #include "QVCollection.h"
 #include "QVContact.h"
+#include "QVForm.h"
 #include "QVNotes.h"
 
 #include <QCursor>
@@ -24,7 +24,7 @@ class SpreadGrid;
 //
 // Entry point: set SelectedContact on Form() and show it; showing it again only brings it to
 // the front.
-class frmQVReadNotes : public QWidget, public LoadedForm<frmQVReadNotes>
+class frmQVReadNotes : public QVForm<frmQVReadNotes, QWidget>
 {
     Q_OBJECT
 
@@ -70,13 +70,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void Form_Unload(int& Cancel) override;
 
 private:
     void Form_Load();
     void Form_LostFocus();
-    void Form_Unload();
     void FormatNotesGrid();
     void AcceptRejectNote(qint16 intStatus);
     void SetRowBold(int row, bool bold);
@@ -90,7 +89,6 @@ private:
 
     QVCollection<QVNotes> colNotes;
     bool m_loaded = false;
-    bool m_closing = false; // the closing window's lost focus counts no notes again
     // The link pointer of column 3, once read; nothing when the file cannot be read.
     std::optional<std::optional<QCursor>> m_linkCursor;
 };

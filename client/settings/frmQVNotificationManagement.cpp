@@ -9,7 +9,6 @@
 #include "Twips.h"
 #include "modQVErrorManagement.h"
 
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -269,16 +268,4 @@ void frmQVNotificationManagement::cmdCancel_Click()
                         QStringLiteral("Save Before Close")) == dialogs::vbYes)
         cmdSave_Click();
     close();
-}
-
-void frmQVNotificationManagement::reject()
-{
-    cmdCancel_Click();
-}
-
-// Closing unloads the window once control returns to the event loop.
-void frmQVNotificationManagement::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    deleteLater();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -10,7 +10,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The people the signed-in user watches, with the four options of the selected watch.
-class frmQVNotificationManagement : public QDialog, public LoadedForm<frmQVNotificationManagement>
+class frmQVNotificationManagement : public QVForm<frmQVNotificationManagement, QDialog>
 {
     Q_OBJECT
 
@@ -40,8 +40,6 @@ public:
     static constexpr int ContactSysRole = Qt::UserRole + 1;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -10,7 +10,6 @@
 #include "Twips.h"
 #include "modQVRegistry.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,8 +21,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-frmQVSettings* frmQVSettings::s_loading = nullptr;
 
 namespace
 {
@@ -103,7 +100,6 @@ QWidget* page(QTabWidget* tabs, const QString& caption)
 
 frmQVSettings::frmQVSettings()
 {
-    s_loading = this;
     setObjectName(QStringLiteral("frmQVSettings"));
     setWindowTitle(QStringLiteral("Quorvane Settings"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -141,29 +137,10 @@ frmQVSettings::frmQVSettings()
     setFixedSize(layout->sizeHint().expandedTo(QSize(TwipsToPixels(6270), TwipsToPixels(6375))));
 
     Form_Load();
-    s_loading = nullptr;
     SettingsUpdateEvents::InstallUnlessInstalled();
 }
 
-frmQVSettings::~frmQVSettings()
-{
-    if (s_loading == this)
-        s_loading = nullptr;
-}
-
-frmQVSettings& frmQVSettings::Form()
-{
-    if (s_loading)
-        return *s_loading;
-    return LoadedForm<frmQVSettings>::Form();
-}
-
-frmQVSettings* frmQVSettings::IfLoaded()
-{
-    if (s_loading)
-        return s_loading;
-    return LoadedForm<frmQVSettings>::IfLoaded();
-}
+frmQVSettings::~frmQVSettings() = default;
 
 void frmQVSettings::BuildGeneralTab()
 {
@@ -707,18 +684,9 @@ void frmQVSettings::changeEvent(QEvent* event)
         Form_Activate();
 }
 
-// Closing unloads the window: it is deleted once control returns to the event loop, so a
-// caller that showed it modally can still reach it right after its exec() returns.
-void frmQVSettings::closeEvent(QCloseEvent* event)
+void frmQVSettings::Form_Unload(int&)
 {
     blnAutoSyncSettingsLoaded = false;
-    event->accept();
-    deleteLater();
-}
-
-void frmQVSettings::reject()
-{
-    close();
 }
 
 void frmQVSettings::cmdCancel_Click()

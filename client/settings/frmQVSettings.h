@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 #include <functional>
@@ -20,17 +20,13 @@ class QVSettings;
 // The options window, and the in-memory store of the client's settings: its controls hold the
 // settings while the program runs. The first touch creates it hidden and loads it from the
 // registry; OK saves, applies and releases it, so the next touch loads it afresh.
-class frmQVSettings : public QDialog, public LoadedForm<frmQVSettings>
+class frmQVSettings : public QVForm<frmQVSettings, QDialog>
 {
     Q_OBJECT
 
 public:
     frmQVSettings();
     ~frmQVSettings() override;
-
-    // The one instance, created and loaded on first touch (also while it is being loaded).
-    static frmQVSettings& Form();
-    static frmQVSettings* IfLoaded();
 
     // True once the Auto Sync tab has been entered and its status combos filled; the save
     // writes the Auto Sync values only then.
@@ -209,8 +205,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    // Every way out: the Auto Sync tab counts as not entered again.
+    void Form_Unload(int& Cancel) override;
 
 private:
     void BuildGeneralTab();
@@ -248,5 +244,4 @@ private:
 
     qint32 lngColorPickerTarget = 0;
     bool m_inEnableAutoStatusControls = false;
-    static frmQVSettings* s_loading;
 };

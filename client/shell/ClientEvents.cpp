@@ -2,12 +2,12 @@
 
 #include "BoardRequests.h"
 #include "Dialogs.h"
-#include "LoadedForm.h"
 #include "PanelStatusBar.h"
 #include "QVApplication.h"
 #include "QVCalendarRequests.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
+#include "QVForm.h"
 #include "QVFunctions.h"
 #include "QVGatewayEvents.h"
 #include "QVMain.h"
@@ -32,7 +32,6 @@
 #include "modQVMain.h"
 
 #include <QDateTimeEdit>
-#include <QPointer>
 #include <QTabBar>
 #include <QTimer>
 
@@ -68,11 +67,7 @@ public:
 
         QVWaitCursor::RestoreDefault();
         QVMain::Functions().CloseForms(true);
-        QPointer<frmQVSettings> options = &frmQVSettings::Form();
-        SetFormTag(options, QStringLiteral("MODAL"));
-        options->exec();
-        if (options)
-            SetFormTag(options, QString());
+        frmQVSettings::Form().ShowModal();
     }
 
     void ConnectionLost() override { modQVMain::StopPolling(); }
@@ -234,23 +229,19 @@ public:
         main.lngCalSyncTimeElapsed = 0;
     }
     void ResumeAutoSync() override { frmQVMain::Form().tmrAutoCalendarSync->start(); }
-    bool WizardLoaded() override { return frmQVResourceWizard::IsOpen(); }
-    bool UnloadWizard() override
-    {
-        frmQVResourceWizard* wizard = frmQVResourceWizard::IfLoaded();
-        return !frmQVResourceWizard::IsOpen() || wizard->close();
-    }
+    bool WizardLoaded() override { return frmQVResourceWizard::IsLoaded(); }
+    bool UnloadWizard() override { return frmQVResourceWizard::Unload(); }
     void WizardLoadForm(const QString& strEventName, const QDateTime& start,
                         const QDateTime& end) override
     {
-        frmQVResourceWizard& wizard = frmQVResourceWizard::Fresh();
+        frmQVResourceWizard& wizard = frmQVResourceWizard::Form();
         SetFormTag(&wizard, QStringLiteral("MODAL"));
         wizard.LoadForm(strEventName, text::RegionalDateTimeText(start),
                         text::RegionalDateTimeText(end));
     }
     void WizardLoadEvent(qint32 lngEventSys, const QString& strEventName) override
     {
-        frmQVResourceWizard& wizard = frmQVResourceWizard::Fresh();
+        frmQVResourceWizard& wizard = frmQVResourceWizard::Form();
         SetFormTag(&wizard, QStringLiteral("MODAL"));
         wizard.LoadEvent(lngEventSys, strEventName);
     }

@@ -21,7 +21,6 @@
 frmQVHelpDesk::frmQVHelpDesk()
 {
     setObjectName(QStringLiteral("frmQVHelpDesk"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quorvane Help Desk"));
     const QVContact& contact = QVMain::ActiveContact();
     lblFullName = new QLabel(contact.FullName(), this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -11,7 +11,7 @@ class QPushButton;
 
 // The help-desk request: a subject and a description mailed through the server to the
 // organisation's support address.
-class frmQVHelpDesk : public QDialog, public LoadedForm<frmQVHelpDesk>
+class frmQVHelpDesk : public QVForm<frmQVHelpDesk, QDialog>
 {
     Q_OBJECT
 

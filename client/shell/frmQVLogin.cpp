@@ -24,7 +24,6 @@
 frmQVLogin::frmQVLogin()
 {
     setObjectName(QStringLiteral("frmQVLogin"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quorvane Login"));
     setModal(false);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 
 // The sign-in window, shown modeless. Cancel hides it; the program stays in the tray.
-class frmQVLogin : public QDialog, public LoadedForm<frmQVLogin>
+class frmQVLogin : public QVForm<frmQVLogin, QDialog>
 {
     Q_OBJECT
 

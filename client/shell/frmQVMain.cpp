@@ -35,7 +35,6 @@
 #include "modQVMainLists.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTimeEdit>
@@ -91,7 +90,6 @@ QAction* entry(QMenu* menu, const char* name, const QString& caption)
 frmQVMain::frmQVMain()
 {
     setObjectName(QStringLiteral("frmQVMain"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quorvane"));
 
     BuildTrayMenu();
@@ -599,16 +597,18 @@ void frmQVMain::tmrReconnectNetwork_Timer()
     });
 }
 
-void frmQVMain::closeEvent(QCloseEvent* event)
+void frmQVMain::Form_QueryUnload(int&, int)
 {
     QVMain::DataAccess().ExitingProgram = true;
     modQVMain::ChatDisconnect();
+}
 
+void frmQVMain::Form_Unload(int&)
+{
     m_tray->Remove();
     QVMain::ActiveUser().Logout();
     QVFunctionsOpenForms::UnloadAllForms(this);
     QVMain::Functions().HideMouseCursor(false);
-    event->accept();
     // During a reconnect the gateway's wait ends the program once it finds this window gone.
     if (!tmrReconnectNetwork->isActive())
         QCoreApplication::quit();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesktopIdle.h"
-#include "LoadedForm.h"
 #include "QVDataAccess.h"
+#include "QVForm.h"
 #include "SystemTray.h"
 
 #include <QWidget>
@@ -29,7 +29,7 @@ class SocketControl;
 
 // The hidden main window: the tray icon and its menu, the background timers, the date
 // calculator TempDate and the debug trace. Closing it ends the program.
-class frmQVMain : public QWidget, public LoadedForm<frmQVMain>
+class frmQVMain : public QVForm<frmQVMain, QWidget>
 {
     Q_OBJECT
 
@@ -219,7 +219,11 @@ public:
     void tmrClosePopup_Timer();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The close request marks the program as exiting and disconnects the chat; the unload
+    // removes the tray icon, signs the user out, unloads every other window and ends the
+    // program (during a reconnect the gateway's wait ends it).
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    void Form_Unload(int& Cancel) override;
 
 private:
     void BuildTrayMenu();

@@ -111,12 +111,11 @@ void frmQVMain::mnuResourceCalendar_Click()
 
 void frmQVMain::mnuResourceSchedulingWizard_Click()
 {
-    if (frmQVResourceWizard* open = frmQVResourceWizard::IfLoaded();
-        frmQVResourceWizard::IsOpen() && open->isVisible()) {
+    if (frmQVResourceWizard* open = frmQVResourceWizard::IfLoaded(); open && open->isVisible()) {
         desktop::BringToFront(open);
         return;
     }
-    frmQVResourceWizard::Fresh().LoadForm(QString(), QString(), QString());
+    frmQVResourceWizard::Form().LoadForm(QString(), QString(), QString());
 }
 
 void frmQVMain::OpenCalendar(const QVContact& SelectedContact, qint32 CalendarType)

@@ -14,7 +14,6 @@
 frmQVWarningSysTray::frmQVWarningSysTray()
 {
     setObjectName(QStringLiteral("frmQVWarningSysTray"));
-    setAttribute(Qt::WA_DeleteOnClose);
     lblMessage = new QLabel(this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     chkDoNotShow = new QCheckBox(QStringLiteral("Please do not show this screen again"), this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -9,7 +9,7 @@ class QLabel;
 
 // A notice shown once: type 0 after the board went to the tray, type 1 the scheduling
 // wizard's welcome. OK closes it and, with "do not show again" ticked, remembers that.
-class frmQVWarningSysTray : public QDialog, public LoadedForm<frmQVWarningSysTray>
+class frmQVWarningSysTray : public QVForm<frmQVWarningSysTray, QDialog>
 {
     Q_OBJECT
 

@@ -29,7 +29,6 @@ const QChar kQuote(u'"');
 frmQVAutoStatusSignOut::frmQVAutoStatusSignOut()
 {
     setObjectName(QStringLiteral("frmQVAutoStatusSignOut"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetFormTag(this, QStringLiteral("MODAL"));
     setFixedSize(TwipsToPixels(4410), TwipsToPixels(1635));

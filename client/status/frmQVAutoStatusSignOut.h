@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -11,7 +11,7 @@ class QTimer;
 // The question before the automatic In at sign-in or Out at sign-out: Yes changes the status,
 // No (Esc, the close box) keeps it. With the timeout option it answers by itself when its
 // countdown ends.
-class frmQVAutoStatusSignOut : public QDialog, public LoadedForm<frmQVAutoStatusSignOut>
+class frmQVAutoStatusSignOut : public QVForm<frmQVAutoStatusSignOut, QDialog>
 {
     Q_OBJECT
 

@@ -32,7 +32,6 @@ bool NearlyOver(qint32 lngTotalSeconds, qint32 lngCountdown)
 frmQVCountdown::frmQVCountdown()
 {
     setObjectName(QStringLiteral("frmQVCountdown"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Countdown"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(TwipsToPixels(2760), TwipsToPixels(675));

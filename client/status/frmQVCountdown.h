@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QWidget>
 
@@ -10,7 +10,7 @@ class QTimer;
 // A small borderless window in the bottom right corner of the work area, above all others,
 // that counts down to the signed-in user's expected return. Its tag holds what it counts:
 // "StatusSys|ReturnDateTime|UpdatedDateTime|". Closing (unloading) it stops the count.
-class frmQVCountdown : public QWidget, public LoadedForm<frmQVCountdown>
+class frmQVCountdown : public QVForm<frmQVCountdown, QWidget>
 {
     Q_OBJECT
 

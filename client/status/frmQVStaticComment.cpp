@@ -47,7 +47,6 @@ std::shared_ptr<QVStatusRow>& frmQVStaticComment::SelectedStatusRow()
 frmQVStaticComment::frmQVStaticComment()
 {
     setObjectName(QStringLiteral("frmQVStaticComment"));
-    setAttribute(Qt::WA_DeleteOnClose);
     SetFormTag(this, QStringLiteral("MODAL"));
     setWindowTitle(QStringLiteral("Quorvane Static Comment"));
     // The frame ends as far below Save and Cancel as it starts above the window's top; the

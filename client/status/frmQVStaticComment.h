@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 #include <memory>
@@ -14,7 +14,7 @@ class QVStatusRow;
 // "Quorvane Static Comment": the receptionist comment of one contact, shown modally from the
 // board's row menu. Save stores it (qv_InsertUpdateStaticComment), writes it into the row and
 // reloads the board; a save the server refuses keeps the window open.
-class frmQVStaticComment : public QDialog, public LoadedForm<frmQVStaticComment>
+class frmQVStaticComment : public QVForm<frmQVStaticComment, QDialog>
 {
     Q_OBJECT
 

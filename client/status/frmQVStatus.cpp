@@ -149,13 +149,15 @@ std::shared_ptr<QVStatusRow>& frmQVStatus::SelectedStatusRow()
 frmQVStatus::frmQVStatus()
 {
     setObjectName(QStringLiteral("frmQVStatus"));
-    setAttribute(Qt::WA_DeleteOnClose);
     SetFormTag(this, QStringLiteral("MODAL"));
     BuildControls();
     Form_Load();
 }
 
-frmQVStatus::~frmQVStatus()
+frmQVStatus::~frmQVStatus() = default;
+
+// Every way out clears what must not reach the next opening; SelectedStatusRow keeps its row.
+void frmQVStatus::Form_Unload(int&)
 {
     colContactsSelected.reset();
     strStartDateTime.clear();

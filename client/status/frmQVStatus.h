@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoadedForm.h"
 #include "QVCollection.h"
+#include "QVForm.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -27,7 +27,7 @@ struct StatusOptionTag;
 // The opener assigns the public variables, then shows the window (modeless, or modal from the
 // calendar); constructing the window loads it. The variables live for the whole run; closing
 // the window clears those that must not reach the next opening.
-class frmQVStatus : public QDialog, public LoadedForm<frmQVStatus>
+class frmQVStatus : public QVForm<frmQVStatus, QDialog>
 {
     Q_OBJECT
 
@@ -100,6 +100,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void Form_Unload(int& Cancel) override;
 
 private:
     void BuildControls();

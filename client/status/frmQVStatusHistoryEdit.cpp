@@ -55,7 +55,6 @@ bool LocationShown()
 frmQVStatusHistoryEdit::frmQVStatusHistoryEdit()
 {
     setObjectName(QStringLiteral("frmQVStatusHistoryEdit"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Status History Modifications"));
     setFixedSize(TwipsToPixels(4395), TwipsToPixels(4230) - TwipsToPixels(400));
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -15,7 +15,7 @@ class QVMultiLineTextBox;
 // "Status History Modifications": adds one status history entry or corrects one
 // (qv_UpdateStatusHistory), shown modally over the review. A save the server refuses keeps it
 // open.
-class frmQVStatusHistoryEdit : public QDialog, public LoadedForm<frmQVStatusHistoryEdit>
+class frmQVStatusHistoryEdit : public QVForm<frmQVStatusHistoryEdit, QDialog>
 {
     Q_OBJECT
 

@@ -100,7 +100,6 @@ QDateTime ClientTime(const rowset::Field* field)
 frmQVStatusHistoryReview::frmQVStatusHistoryReview()
 {
     setObjectName(QStringLiteral("frmQVStatusHistoryReview"));
-    setAttribute(Qt::WA_DeleteOnClose);
     SetFormTag(this, QStringLiteral("MODAL"));
     setWindowTitle(QStringLiteral("Status History Review"));
     setFixedSize(TwipsToPixels(12660), TwipsToPixels(8565) - TwipsToPixels(400));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDate>
 #include <QDialog>
@@ -14,7 +14,7 @@ class SpreadGrid;
 // "Status History Review": one employee's (or guest's) status changes over a range of days,
 // with the paid time each change ended and the paid hours of the range; Add, Edit and Delete
 // correct the history where the user may.
-class frmQVStatusHistoryReview : public QDialog, public LoadedForm<frmQVStatusHistoryReview>
+class frmQVStatusHistoryReview : public QVForm<frmQVStatusHistoryReview, QDialog>
 {
     Q_OBJECT
 

@@ -11,10 +11,8 @@
 #include "QVUser.h"
 #include "SharedStatement.h"
 #include "Twips.h"
-#include "WindowUnload.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -304,15 +302,4 @@ void frmQVTimeCardPayrollTypes::cmdDelete_Click()
 void frmQVTimeCardPayrollTypes::cmdClose_Click()
 {
     close();
-}
-
-void frmQVTimeCardPayrollTypes::reject()
-{
-    close();
-}
-
-void frmQVTimeCardPayrollTypes::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    UnloadWhenIdle(this);
 }

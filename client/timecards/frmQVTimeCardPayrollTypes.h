@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -12,14 +12,12 @@ class QPushButton;
 
 // "Payroll Types": the organisation's payroll types with their six flags, added, changed and
 // deleted in place. Shown modally by both time-card wizards.
-class frmQVTimeCardPayrollTypes : public QDialog, public LoadedForm<frmQVTimeCardPayrollTypes>
+class frmQVTimeCardPayrollTypes : public QVForm<frmQVTimeCardPayrollTypes, QDialog>
 {
     Q_OBJECT
 
 public:
     frmQVTimeCardPayrollTypes();
-    // Closes through the close event, as the close box does.
-    void reject() override;
 
     void Form_Load();
     void LoadPayrollTypes();
@@ -47,8 +45,6 @@ public:
     void cmdClose_Click();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     // The selected row's PayrollTypeSys, 0 without a selection.
     qint32 SelectedPayrollTypeSys() const;

@@ -42,7 +42,6 @@ QToolButton* BigButton(const QString& caption, const QString& picture, QWidget* 
 frmQVTimeCardSelection::frmQVTimeCardSelection()
 {
     setObjectName(QStringLiteral("frmQVTimeCardSelection"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Timecard Selection"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -93,24 +92,21 @@ void frmQVTimeCardSelection::Form_Load()
 void frmQVTimeCardSelection::cmdReviewTimeRecords_Click()
 {
     cmdReviewTimeRecords->setEnabled(false);
-    hide();
+    close();
     emit TimeRecordReviewRequested();
-    deleteLater();
 }
 
 void frmQVTimeCardSelection::cmdReviewTimecards_Click()
 {
     cmdReviewTimecards->setEnabled(false);
-    hide();
+    close();
     emit TimeCardsReviewRequested();
-    deleteLater();
 }
 
 void frmQVTimeCardSelection::cmdCreateTimeCards_Click()
 {
     cmdCreateTimeCards->setEnabled(false);
-    hide();
-    deleteLater();
+    close();
     frmQVTimeCardsCreate& wizard = frmQVTimeCardsCreate::Form();
     wizard.show();
     wizard.raise();
@@ -119,11 +115,5 @@ void frmQVTimeCardSelection::cmdCreateTimeCards_Click()
 
 void frmQVTimeCardSelection::cmdCancel_Click()
 {
-    hide();
-    deleteLater();
-}
-
-void frmQVTimeCardSelection::reject()
-{
-    cmdCancel->click();
+    close();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -10,7 +10,7 @@ class QToolButton;
 
 // "Timecard Selection": the launcher of the time-card windows. It unloads itself as soon as a
 // window is chosen. The two review windows are opened by whoever answers the requests.
-class frmQVTimeCardSelection : public QDialog, public LoadedForm<frmQVTimeCardSelection>
+class frmQVTimeCardSelection : public QVForm<frmQVTimeCardSelection, QDialog>
 {
     Q_OBJECT
 
@@ -28,10 +28,6 @@ public:
     QToolButton* cmdReviewTimecards = nullptr;
     QToolButton* cmdCreateTimeCards = nullptr;
     QPushButton* cmdCancel = nullptr;
-
-protected:
-    // Esc presses Cancel.
-    void reject() override;
 
 signals:
     // Raised after the launcher is unloaded, while the object still stands.

@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -102,7 +101,6 @@ RecordsetPtr Load(const QString& statement, qint32 estimatedSeconds)
 frmQVTimeCardsCreate::frmQVTimeCardsCreate()
 {
     setObjectName(QStringLiteral("frmQVTimeCardsCreate"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Create Time Cards"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -426,30 +424,9 @@ void frmQVTimeCardsCreate::cmdCancel_Click()
     close();
 }
 
-bool frmQVTimeCardsCreate::Busy() const
+bool frmQVTimeCardsCreate::Working() const
 {
     return m_building || tabCreateTimeCards->Switching();
-}
-
-void frmQVTimeCardsCreate::CloseWhenDone()
-{
-    if (m_closeAsked && !Busy())
-        deleteLater();
-}
-
-void frmQVTimeCardsCreate::reject()
-{
-    close();
-}
-
-// The window hides at once and unloads once the work it is in the middle of has ended (a close
-// accepted here would delete it in the middle of that work).
-void frmQVTimeCardsCreate::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    hide();
-    m_closeAsked = true;
-    CloseWhenDone();
 }
 
 void frmQVTimeCardsCreate::tabCreateTimeCards_Switch(int, int intNewTab, bool& Cancel)
@@ -462,10 +439,6 @@ void frmQVTimeCardsCreate::tabCreateTimeCards_Switch(int, int intNewTab, bool& C
     const auto restore = [&] {
         cmdBack->setEnabled(backWasEnabled);
         cmdNext->setEnabled(nextWasEnabled);
-        // The strip is still deciding this change; the unload waits for the event loop.
-        if (m_closeAsked)
-            QMetaObject::invokeMethod(this, &frmQVTimeCardsCreate::CloseWhenDone,
-                                      Qt::QueuedConnection);
     };
     ErrorFrame frame(QStringLiteral("frmQVTimeCardsCreate:tabCreateTimeCards_Switch"));
     const auto hourglass = [this](bool on) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LoadedForm.h"
 #include "PaidTimeTable.h"
 #include "PayrollExport.h"
+#include "QVForm.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -26,14 +26,12 @@ class SpreadGrid;
 
 // "Create Time Cards": the four-page wizard from a choice of employees to stored time cards and
 // a payroll export file. The paid-time table on page 3 is the only store of its figures.
-class frmQVTimeCardsCreate : public QDialog, public LoadedForm<frmQVTimeCardsCreate>
+class frmQVTimeCardsCreate : public QVForm<frmQVTimeCardsCreate, QDialog>
 {
     Q_OBJECT
 
 public:
     // The table's label columns; days run from colFirstDay, the last column is "Totals".
-    // Closes through the close event, as the close box does.
-    void reject() override;
     static constexpr int colName = paidtimetable::colName;
     static constexpr int colContactSys = paidtimetable::colContactSys;
     static constexpr int colPayrollType = paidtimetable::colPayrollType;
@@ -138,7 +136,9 @@ public:
     QHash<QString, std::shared_ptr<QVContact>> colSelectedContacts;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Closed while a page change or a build waits on the server, the window goes at once and is
+    // deleted once that work has ended.
+    bool Working() const override;
 
 private:
     void BuildPages();
@@ -160,10 +160,5 @@ private:
     // after it.
     bool m_building = false;
     bool m_rebuildAsked = false;
-    // Closing while a page change or a build waits on the server hides the window at once and
-    // unloads it once the work has ended.
-    bool m_closeAsked = false;
-    bool Busy() const;
-    void CloseWhenDone();
     QDateTime m_defaultEnd;
 };

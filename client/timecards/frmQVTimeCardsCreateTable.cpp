@@ -105,7 +105,7 @@ void frmQVTimeCardsCreate::GeneratePayrollData()
         SpreadGrid& grid = *sprTimeDetails;
         grid.SetReDraw(false);
         int row = 2;
-        for (int entry = 0; entry < lstContactNames->count() && !frame.Ended() && !m_closeAsked;
+        for (int entry = 0; entry < lstContactNames->count() && !frame.Ended() && !FormUnloaded();
              ++entry) {
             if (!lstContactNames->Selected(entry))
                 continue;
@@ -173,12 +173,11 @@ void frmQVTimeCardsCreate::GeneratePayrollData()
             grid.SetMaxRows(row - 1);
         paidtimetable::NumberRows(grid);
         grid.SetReDraw(true);
-    } while (alive && m_rebuildAsked && !frame.Ended() && !m_closeAsked);
+    } while (alive && m_rebuildAsked && !frame.Ended() && !FormUnloaded());
     QApplication::restoreOverrideCursor();
     if (!alive)
         return;
     m_building = false;
-    CloseWhenDone();
 }
 
 void frmQVTimeCardsCreate::PopulateContactCollection()

@@ -20,11 +20,9 @@
 #include "SharedStatement.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
-#include "WindowUnload.h"
 #include "frmQVStatusHistoryReview.h"
 #include "frmQVTimeCardPayrollTypes.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -515,15 +513,4 @@ void frmQVTimeCardsReview::cmdManagePayrollTypes_Click()
 {
     frmQVTimeCardPayrollTypes::Form().exec();
     LoadPayrollTypes();
-}
-
-void frmQVTimeCardsReview::reject()
-{
-    close();
-}
-
-void frmQVTimeCardsReview::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    UnloadWhenIdle(this);
 }

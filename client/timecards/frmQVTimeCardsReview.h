@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoadedForm.h"
 #include "QVCollection.h"
+#include "QVForm.h"
 
 #include <QDate>
 #include <QDialog>
@@ -21,7 +21,7 @@ class SpreadGrid;
 // "Review Time Cards": a five-page wizard over the stored time cards of chosen employees:
 // the card list, the day-by-day details of the checked cards with printing, and a payroll
 // export of them. Without the reviewing rights it shows only the user's own cards.
-class frmQVTimeCardsReview : public QDialog, public LoadedForm<frmQVTimeCardsReview>
+class frmQVTimeCardsReview : public QVForm<frmQVTimeCardsReview, QDialog>
 {
     Q_OBJECT
 
@@ -41,8 +41,6 @@ public:
     enum DetailColumn { colDetailName = 1, colDetailContact, colDetailDate, colDetailLabel };
 
     frmQVTimeCardsReview();
-    // Closes through the close event, as the close box does.
-    void reject() override;
     ~frmQVTimeCardsReview() override;
 
     bool blnSingleUserMode = true;
@@ -138,8 +136,6 @@ public:
     QVCollection<QVContact> colSelectedContacts;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void BuildContactPage(QWidget* page);
     void BuildCardPage(QWidget* page);

@@ -18,11 +18,9 @@
 #include "StatusTimes.h"
 #include "TimeCardGrids.h"
 #include "Twips.h"
-#include "WindowUnload.h"
 #include "frmQVStatusHistoryReview.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -312,15 +310,4 @@ void frmQVTimeRecordReview::sprTimeDetails_Click(int Col, int Row)
         frmQVStatusHistoryReview::LoadStatusHistoryReview(
             cboEmployee->currentText(), cboEmployee->currentData().toInt(), day, true, 0);
     sprTimeDetails->setEnabled(true);
-}
-
-void frmQVTimeRecordReview::reject()
-{
-    close();
-}
-
-void frmQVTimeRecordReview::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    UnloadWhenIdle(this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -11,14 +11,12 @@ class SpreadGrid;
 
 // "Review Time Records": one employee's paid hours per day over a date range, worked out from
 // the status history on the spot, with a click through to a day's history.
-class frmQVTimeRecordReview : public QDialog, public LoadedForm<frmQVTimeRecordReview>
+class frmQVTimeRecordReview : public QVForm<frmQVTimeRecordReview, QDialog>
 {
     Q_OBJECT
 
 public:
     frmQVTimeRecordReview();
-    // Closes through the close event, as the close box does.
-    void reject() override;
 
     void LoadContacts();
     void SetupTimeRecordGrid();
@@ -43,7 +41,6 @@ public:
     QPushButton* cmdClose = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

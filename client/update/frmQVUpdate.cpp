@@ -93,11 +93,8 @@ void frmQVUpdate::Offer()
         QStringLiteral("Offer"),
         (window->Required() ? QStringLiteral("required ") : QStringLiteral("recommended ")) +
             QVVersion::Latest().Text() + QStringLiteral(" over ") + QVVersion::Own().Text());
-    SetFormTag(window, QStringLiteral("MODAL"));
-    window->exec();
+    window->ShowModal();
     const bool endProgram = window && window->m_endProgram;
-    if (window)
-        Unload();
     if (endProgram)
         QVUpdateEvents::Current().EndProgram();
 }
@@ -116,10 +113,28 @@ void frmQVUpdate::cmdNo_Click()
     reject();
 }
 
-void frmQVUpdate::reject()
+void frmQVUpdate::Form_QueryUnload(int& Cancel, int)
 {
     if (m_downloading)
-        return;
+        Cancel = 1;
+}
+
+void frmQVUpdate::Form_Unload(int&)
+{
+    if (result() != QDialog::Accepted)
+        AnswerNo();
+    const int value = chkDoNotPromptForUpgrade->Value();
+    if (value != m_loadedPromptValue) {
+        QVMain::instance().OnlyPromptForRequiredUpgrade = value;
+        QVUpdateEvents& events = QVUpdateEvents::Current();
+        events.SetDoNotPrompt(value);
+        events.SaveSetting(QStringLiteral("OnlyPromptForRequiredUpgrade"), QString::number(value));
+        m_loadedPromptValue = value;
+    }
+}
+
+void frmQVUpdate::AnswerNo()
+{
     updatelog::Write(QStringLiteral("Answer"), QStringLiteral("No"));
     if (m_required) {
         m_endProgram = true;
@@ -137,20 +152,6 @@ void frmQVUpdate::reject()
                            QString::number(main.IgnoreVersionRevision));
         updatelog::Write(QStringLiteral("Ignore"), QVVersion::Ignored().Text());
     }
-    QDialog::reject();
-}
-
-void frmQVUpdate::done(int result)
-{
-    const int value = chkDoNotPromptForUpgrade->Value();
-    if (value != m_loadedPromptValue) {
-        QVMain::instance().OnlyPromptForRequiredUpgrade = value;
-        QVUpdateEvents& events = QVUpdateEvents::Current();
-        events.SetDoNotPrompt(value);
-        events.SaveSetting(QStringLiteral("OnlyPromptForRequiredUpgrade"), QString::number(value));
-        m_loadedPromptValue = value;
-    }
-    QDialog::done(result);
 }
 
 bool frmQVUpdate::InstallUpdate()

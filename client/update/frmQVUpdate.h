@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedForm.h"
+#include "QVForm.h"
 
 #include <QDialog>
 
@@ -15,7 +15,7 @@ class QVCheckBox;
 // program; No closes the window, ends the program after a required offer and marks a
 // recommended version as not to be offered again. Its box mirrors the options window's
 // "do not prompt for upgrades" box and writes a changed value back when the window closes.
-class frmQVUpdate : public QDialog, public LoadedForm<frmQVUpdate>
+class frmQVUpdate : public QVForm<frmQVUpdate, QDialog>
 {
     Q_OBJECT
 
@@ -37,13 +37,16 @@ public:
     void cmdYes_Click();
     void cmdNo_Click();
 
-    // Closing writes a changed box back; closing without an answer is No, except while the
-    // installer is being fetched.
-    void done(int result) override;
-    void reject() override;
+protected:
+    // Refused while the installer is being fetched.
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    // Closing without Yes is No; a changed box is written back.
+    void Form_Unload(int& Cancel) override;
 
 private:
     void Form_Load();
+    // No: a required version ends the program, a recommended one is not offered again.
+    void AnswerNo();
     // Downloads and starts the installer; false (the user told) when it failed.
     bool InstallUpdate();
 

@@ -21,7 +21,6 @@
 #include "ctDropMenu.h"
 #include "ctList.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -136,23 +135,6 @@ frmQVResourceWizard::~frmQVResourceWizard()
 {
     QVWizardRequests::Install(nullptr);
     QVWizardResourceRequests::Install(nullptr);
-}
-
-frmQVResourceWizard& frmQVResourceWizard::Fresh()
-{
-    if (frmQVResourceWizard* old = IfLoaded(); old && old->blnDeletePending) {
-        if (old->intRequestsWaiting == 0)
-            delete old;
-        else
-            old->blnDeletePending = false;
-    }
-    return Form();
-}
-
-bool frmQVResourceWizard::IsOpen()
-{
-    const frmQVResourceWizard* wizard = IfLoaded();
-    return wizard && !wizard->blnDeletePending;
 }
 
 void frmQVResourceWizard::BuildPageWelcome(QWidget* page)
@@ -584,36 +566,6 @@ void frmQVResourceWizard::Trace(const QString& strLine, bool blnNoTimeStamp) con
 {
     if (QVMain::Settings().LogDebugInfo)
         QVCalendarRequests::Current().LogDebugInfo(strLine, blnNoTimeStamp);
-}
-
-void frmQVResourceWizard::reject()
-{
-    close();
-}
-
-void frmQVResourceWizard::closeEvent(QCloseEvent* event)
-{
-    int Cancel = 0;
-    Form_QueryUnload(Cancel);
-    if (Cancel != 0) {
-        event->ignore();
-        return;
-    }
-    Form_Unload();
-    event->accept();
-    blnDeletePending = true;
-    DeleteOnceIdle();
-}
-
-void frmQVResourceWizard::DeleteOnceIdle()
-{
-    if (!blnDeletePending)
-        return;
-    if (intRequestsWaiting > 0) {
-        QTimer::singleShot(20, this, &frmQVResourceWizard::DeleteOnceIdle);
-        return;
-    }
-    deleteLater();
 }
 
 void frmQVResourceWizard::changeEvent(QEvent* event)

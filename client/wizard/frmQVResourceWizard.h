@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LoadedForm.h"
 #include "QVCollection.h"
 #include "QVEvent.h"
+#include "QVForm.h"
 #include "QVResourceTreeRequests.h"
 #include "QVWizardRequests.h"
 #include "Recordset.h"
@@ -34,8 +34,7 @@ class ctTree;
 // or resources in the order chosen, contacts and future status) or on the advanced page 3, then
 // saved with its resources and contacts. Every handler writes into the event record at once;
 // the page switch copies the record into the page it shows.
-class frmQVResourceWizard : public QDialog,
-                            public LoadedForm<frmQVResourceWizard>,
+class frmQVResourceWizard : public QVForm<frmQVResourceWizard, QDialog>,
                             public QVWizardRequests,
                             public QVWizardResourceRequests
 {
@@ -43,15 +42,7 @@ class frmQVResourceWizard : public QDialog,
 
 public:
     frmQVResourceWizard();
-    // Closes through the close event, as the close box does.
-    void reject() override;
     ~frmQVResourceWizard() override;
-
-    // The window for a new opening: one that was closed and waits for its deletion is deleted
-    // first (or, while its requests still wait, taken up again as it stands).
-    static frmQVResourceWizard& Fresh();
-    // A wizard is open: loaded and not closed.
-    static bool IsOpen();
 
     // The event being edited; created on first use, dropped by ClearCollectionsAndObjects.
     QVEvent& EventRecord();
@@ -71,8 +62,9 @@ public:
     // Window and navigation.
     void Form_Load();
     void Form_Resize();
-    void Form_QueryUnload(int& Cancel);
-    void Form_Unload();
+    // The close prompt, on every way out; UnloadMode is not looked at.
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    void Form_Unload(int& Cancel) override;
     void rozTab_Switch(int OldTab, int NewTab, int& Cancel);
     void cmdBack_Click();
     void cmdNext_Click();
@@ -239,7 +231,7 @@ public:
     QVCheckBox* chkAutoAccept = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool Working() const override { return intRequestsWaiting > 0; }
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -276,7 +268,6 @@ private:
     void Trace(const QString& strLine, bool blnNoTimeStamp = false) const;
     void NameChanged(QLineEdit* box);
     void DescriptionChanged(QVMultiLineTextBox* box);
-    void DeleteOnceIdle();
     // One request through the gateway with the default wait, counted while it waits.
     RecordsetPtr Send(const QString& strStatement, qint32 lngEstimatedQueryTime = 0,
                       bool blnDebug = false);
@@ -296,7 +287,6 @@ private:
     bool blnSaving = false;
     // Requests of this window waiting for their answers; deletion waits for them.
     int intRequestsWaiting = 0;
-    bool blnDeletePending = false;
     // The close prompt's Yes is saving: the save leaves the closing to it.
     bool blnClosing = false;
     std::array<bool, 4> blnAlternateAvailable{true, true, true, true};

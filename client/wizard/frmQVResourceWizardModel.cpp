@@ -181,10 +181,7 @@ void frmQVResourceWizard::LoadEvent(qint32 lngEventSys, const QString& strEventN
     QApplication::restoreOverrideCursor();
     if (frame.Ended()) {
         // Nothing is shown; the next opening starts afresh.
-        blnExistingEvent = false;
-        ClearCollectionsAndObjects();
-        blnDeletePending = true;
-        DeleteOnceIdle();
+        UnloadForm();
         return;
     }
     Trace(QStringLiteral("frmQVResourceWizard:LoadEvent - Finished loading collection"));
@@ -326,7 +323,7 @@ void frmQVResourceWizard::Form_Resize()
         setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
-void frmQVResourceWizard::Form_QueryUnload(int& Cancel)
+void frmQVResourceWizard::Form_QueryUnload(int& Cancel, int)
 {
     // The answer of a save is still awaited: the window stays until it has come.
     if (blnSaving) {
@@ -350,7 +347,7 @@ void frmQVResourceWizard::Form_QueryUnload(int& Cancel)
     }
 }
 
-void frmQVResourceWizard::Form_Unload()
+void frmQVResourceWizard::Form_Unload(int&)
 {
     Trace(Hyphens() + QStringLiteral("\r\nUNLOAD RESOURCE WIZARD\r\n") + Hyphens(), true);
     blnExistingEvent = false;

@@ -417,6 +417,25 @@ private slots:
         QVERIFY(!sys::CursorHidden());
     }
 
+    // Taking the title bar away keeps the caption in the tag, and giving it back shows the tag:
+    // a caption set after the load comes back as it was.
+    void titleBarKeepsTheCaptionInTheTag()
+    {
+        m_server.AnswerWith(boardrows::Staff(4));
+        frmQVView& board = OpenBoard();
+        board.setWindowTitle(QStringLiteral("Quorvane Standard View - Reception"));
+        board.ShowTitleBar(false);
+        QVERIFY(board.blnTitleBarHidden);
+        QCOMPARE(board.windowTitle(), QString());
+        QCOMPARE(FormTag(&board), QStringLiteral("Quorvane Standard View - Reception"));
+        // Taken away again, the empty caption leaves the tag alone.
+        board.ShowTitleBar(false);
+        QCOMPARE(FormTag(&board), QStringLiteral("Quorvane Standard View - Reception"));
+        board.ShowTitleBar(true);
+        QVERIFY(!board.blnTitleBarHidden);
+        QCOMPARE(board.windowTitle(), QStringLiteral("Quorvane Standard View - Reception"));
+    }
+
     // The guest log's Close opens the board as the tray does, in the default view: the saved
     // place, size and group come back, the window's state stays.
     void guestLogCloseOpensTheSavedView()
@@ -500,7 +519,9 @@ private slots:
         const QString online = QStringLiteral("Chat: Online");
         board->StatusBarBottom->SetPanelText(QStringLiteral("chatstatus"), online);
         QList<int> asked;
-        connect(board, &frmQVView::ShellRequested, this,
+        // Heard only here: a board kept open is unloaded by cleanup(), after this list is gone.
+        QObject listener;
+        connect(board, &frmQVView::ShellRequested, &listener,
                 [&asked](frmQVView::ShellRequest request, qint32) { asked << int(request); });
         const auto signInAgain = qScopeGuard([] { QVMain::ActiveUser().SetSignedIn(45, 12, 991); });
         if (!signedIn)

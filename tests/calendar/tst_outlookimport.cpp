@@ -90,6 +90,7 @@ private slots:
     void busyMapping_data();
     void busyMapping();
     void missingCalendarLeavesTheGridEmpty();
+    void unloadAfterACancelledReadStopsTheSync();
     void refreshRefusesAReversedRange();
     void selectAllStopsAtARowWithoutStatus();
     void expandAndRetract();
@@ -458,6 +459,21 @@ void tst_OutlookImport::missingCalendarLeavesTheGridEmpty()
     window.cmdRefresh_Click();
     QVERIFY(window.blnCancelSelected);
     QCOMPARE(window.gridCalendar->MaxRows(), 0);
+}
+
+// The callers unload the window after a cancelled read; that unload, as every other, raises the
+// cancel flag, and the next use loads a fresh window.
+void tst_OutlookImport::unloadAfterACancelledReadStopsTheSync()
+{
+    QPointer<frmOutlookImport> window = &Loaded();
+    mailclient::SetCalendarFile(QString());
+    window->LoadFormRequest();
+    QVERIFY(window->blnCancelSelected);
+    QVERIFY(!blnCancelSync);
+    QVERIFY(frmOutlookImport::Unload());
+    QVERIFY(blnCancelSync);
+    QVERIFY(!frmOutlookImport::IsLoaded());
+    QTRY_VERIFY(window.isNull());
 }
 
 void tst_OutlookImport::refreshRefusesAReversedRange()

@@ -53,7 +53,7 @@ class tst_E2EWizard : public QObject
     frmQVResourceWizard& Open(const QString& name, const QDateTime& start, const QDateTime& end,
                               qint32 resourceSys)
     {
-        frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+        frmQVResourceWizard& w = frmQVResourceWizard::Form();
         w.LoadForm(name, text::RegionalDateTimeText(start), text::RegionalDateTimeText(end));
         w.cmdSkipWizard->click();
         ctTree* tree = w.ucResourceTree->ResourceTree();
@@ -95,7 +95,7 @@ private slots:
                 .toInt();
         QVERIFY(eventSys > 0);
 
-        frmQVResourceWizard& again = frmQVResourceWizard::Fresh();
+        frmQVResourceWizard& again = frmQVResourceWizard::Form();
         again.LoadEvent(eventSys, QString());
         QCOMPARE(again.EventRecord().EventName, QStringLiteral("Planning day's start"));
         QCOMPARE(again.EventRecord().StartDateTime, text::RegionalDateTimeText(start));

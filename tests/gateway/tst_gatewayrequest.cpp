@@ -1,8 +1,8 @@
 #include "ClientEvents.h"
 #include "Dialogs.h"
-#include "LoadedForm.h"
 #include "QVApplication.h"
 #include "QVDataAccess.h"
+#include "QVForm.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVSettings.h"
@@ -492,7 +492,9 @@ void TestGatewayRequest::firstFailureBox()
                             "Messages\"\rto not show this message again."));
     QVERIFY(Gateway().blnErrored);
     QVERIFY(!Gateway().ConnectionEnabled);
-    QVERIFY(!frmQVMain::Form().tmrReconnectNetwork->isActive());
+    // Unloaded by Cancel, the main window is not touched again here: a touch would load it anew.
+    if (const frmQVMain* main = frmQVMain::IfLoaded())
+        QVERIFY(!main->tmrReconnectNetwork->isActive());
 
     if (answer == dialogs::vbOK) {
         QCOMPARE(modalName, QStringLiteral("frmQVSettings"));

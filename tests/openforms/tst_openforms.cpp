@@ -1,8 +1,7 @@
-#include "LoadedForm.h"
+#include "QVForm.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
 
-#include <QCloseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QtTest>
@@ -10,26 +9,21 @@
 namespace
 {
 
-// A window that may refuse to close.
-class Window : public QWidget
+// A window that may refuse to unload; its unload deletes it.
+class Window : public QVForm<Window, QWidget>
 {
 public:
     explicit Window(const QString& name, const QString& tag = QString())
     {
         setObjectName(name);
+        setAttribute(Qt::WA_DeleteOnClose);
         SetFormTag(this, tag);
         show();
     }
     bool refuseClose = false;
 
 protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (refuseClose)
-            event->ignore();
-        else
-            event->accept();
-    }
+    void Form_QueryUnload(int& Cancel, int) override { Cancel = refuseClose ? 1 : 0; }
 };
 
 void processDeletes()

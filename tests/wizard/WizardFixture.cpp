@@ -177,7 +177,7 @@ void WizardFixture::Cleanup()
 frmQVResourceWizard& WizardFixture::Open(const QString& start, const QString& end,
                                          const QString& name)
 {
-    frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+    frmQVResourceWizard& w = frmQVResourceWizard::Form();
     w.LoadForm(name, start, end);
     return w;
 }

@@ -750,7 +750,7 @@ LocalHttpServer::Responder StoredEvent318()
 void tst_ResourceWizard::loadedEventIsUpdated()
 {
     m_server.SetResponder(StoredEvent318());
-    frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+    frmQVResourceWizard& w = frmQVResourceWizard::Form();
     w.LoadEvent(318, QString());
     QCOMPARE(w.EventRecord().EventName, QStringLiteral("Budget"));
     QCOMPARE(w.EventContacts(), QList<qint32>{21});
@@ -930,17 +930,18 @@ void tst_ResourceWizard::focusTimerLastRequestWins()
 void tst_ResourceWizard::closedWindowIsNotReused()
 {
     frmQVResourceWizard& w = Open();
-    QVERIFY(frmQVResourceWizard::IsOpen());
+    QVERIFY(frmQVResourceWizard::IsLoaded());
     QPointer<frmQVResourceWizard> old(&w);
     w.cmdCancel->click();
     // Closed and waiting for its deletion: no longer open, and a new opening gets a new window
     // with an empty event.
     QVERIFY(old);
-    QVERIFY(!frmQVResourceWizard::IsOpen());
-    frmQVResourceWizard& again = frmQVResourceWizard::Fresh();
-    QVERIFY(old.isNull());
+    QVERIFY(!frmQVResourceWizard::IsLoaded());
+    frmQVResourceWizard& again = frmQVResourceWizard::Form();
+    QVERIFY(&again != old.data());
     QCOMPARE(again.EventRecord().EventName, QString());
     QVERIFY(!again.ChangesMade());
+    QTRY_VERIFY(old.isNull());
 }
 
 void tst_ResourceWizard::escapeAndRejectAskAboutTheChanges_data()
@@ -978,7 +979,7 @@ void tst_ResourceWizard::escapeAndRejectAskAboutTheChanges()
     QCOMPARE(m_boxes,
              QStringList{QStringLiteral("Save Changes?: Changes were made to this "
                                         "event.\rWould you like to save before exiting?")});
-    QCOMPARE(frmQVResourceWizard::IsOpen(), !closes);
+    QCOMPARE(frmQVResourceWizard::IsLoaded(), !closes);
     if (closes) {
         QTRY_VERIFY(guard.isNull());
         return;
@@ -991,12 +992,12 @@ void tst_ResourceWizard::escapeAndRejectAskAboutTheChanges()
 void tst_ResourceWizard::dismissedStoredEventLeavesTheNextWizardNew()
 {
     m_server.SetResponder(StoredEvent318());
-    frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+    frmQVResourceWizard& w = frmQVResourceWizard::Form();
     w.LoadEvent(318, QString());
     w.show();
     QVERIFY(w.SaveStatement().startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents 2, 318, ")));
     QTest::keyClick(w.txtEventNameWizard, Qt::Key_Escape);
-    QVERIFY(!frmQVResourceWizard::IsOpen());
+    QVERIFY(!frmQVResourceWizard::IsLoaded());
     frmQVResourceWizard& next = Open();
     QVERIFY(next.SaveStatement().startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, ")));
 }

@@ -1,0 +1,89 @@
+#include "QVForm.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace
+{
+
+std::function<bool()>& busyTest()
+{
+    static std::function<bool()> test;
+    return test;
+}
+
+} // namespace
+
+QVFormLife::QVFormLife(QWidget* window) : m_window(window) {}
+
+QVFormLife::~QVFormLife() = default;
+
+QVFormLife* QVFormLife::Of(QWidget* window)
+{
+    return dynamic_cast<QVFormLife*>(window);
+}
+
+void QVFormLife::SetBusy(std::function<bool()> busy)
+{
+    busyTest() = std::move(busy);
+}
+
+void QVFormLife::Form_QueryUnload(int&, int) {}
+
+void QVFormLife::Form_Unload(int&) {}
+
+bool QVFormLife::UnloadForm(int UnloadMode)
+{
+    if (m_state == State::Unloaded)
+        return true;
+    // A second request while the first one asks (a message box of its QueryUnload) waits for
+    // that answer.
+    if (m_state == State::Asking)
+        return false;
+    QPointer<QWidget> guard(m_window);
+    m_state = State::Asking;
+    int Cancel = 0;
+    Form_QueryUnload(Cancel, UnloadMode);
+    if (!guard)
+        return true;
+    if (Cancel == 0)
+        Form_Unload(Cancel);
+    if (!guard)
+        return true;
+    if (Cancel != 0) {
+        m_state = State::Loaded;
+        return false;
+    }
+    m_state = State::Unloaded;
+    LeaveSlot();
+    // The deletion waits for what still runs inside the window, which the toolkit's own
+    // deletion on close would not.
+    const bool deletes = m_madeLoaded || m_window->testAttribute(Qt::WA_DeleteOnClose);
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    Close();
+    if (deletes)
+        DeleteWhenIdle();
+    return true;
+}
+
+bool QVFormLife::CloseRequested(const QCloseEvent& event)
+{
+    if (m_state == State::Unloaded)
+        return true;
+    Q_UNUSED(event);
+    return UnloadForm(forms::vbFormControlMenu);
+}
+
+// A window closed while a request it started still waits (events run during the wait) would
+// otherwise be deleted under the code that waits.
+void QVFormLife::DeleteWhenIdle()
+{
+    if (m_deleting)
+        return;
+    if (Working() || (busyTest() && busyTest()())) {
+        QTimer::singleShot(20, m_window, [this] { DeleteWhenIdle(); });
+        return;
+    }
+    m_deleting = true;
+    m_window->deleteLater();
+}
