@@ -212,8 +212,14 @@ private slots:
     void eventMailWaitsInTheOutboxOverAStop();
     void aRefusedMailIsPassedOverThenGivenUp_data() { AddBackendRows(); }
     void aRefusedMailIsPassedOverThenGivenUp();
-    void aMailClaimedByAKilledServerIsOfUnknownOutcome_data() { AddBackendRows(); }
+    void aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound_data() { AddBackendRows(); }
+    void aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound();
+    void aMailClaimedByAKilledServerIsOfUnknownOutcome_data();
     void aMailClaimedByAKilledServerIsOfUnknownOutcome();
+    void aStopCutsTheHandOverInFlight_data();
+    void aStopCutsTheHandOverInFlight();
+    void finishedMailGoesAfterItsRetention_data() { AddBackendRows(); }
+    void finishedMailGoesAfterItsRetention();
 };
 
 // "Team sync" stored as a future status by each of its writers once its span has passed is
@@ -593,11 +599,92 @@ void ServerJobsTest::aRefusedMailIsPassedOverThenGivenUp()
              qPrintable(server.Output()));
 }
 
-// A server killed after it claimed a mail and before the relay answered leaves the mail marked
-// as claimed, its outcome unknown, and never sends it again.
+// In one round, a mail the relay defers (450) and one it breaks off at DATA let the ones behind
+// them through; both keep their reasons and go when the relay takes them. One deferred past
+// the bound is given up and never sent; the log tells each.
+void ServerJobsTest::aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound()
+{
+    QV_FETCH_BACKEND(db);
+    ServerProcess server;
+    QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
+    SignedIn admin = SignIn(server, QStringLiteral("admin"));
+    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 4);
+    QCOMPARE(to.size(), 4);
+    for (const auto& [contact, address] : to)
+        QCOMPARE(MailNote(server, admin, address, QStringLiteral("Lunch?")), QStringLiteral("0/1"));
+    server.Terminate();
+    const auto column = [&](const QString& body, int mail, const char* name) {
+        return Scalar(db, QStringLiteral("SELECT %1 FROM mail_outbox WHERE to_address = '%2' AND "
+                                         "body = '%3'")
+                              .arg(QLatin1StringView(name), to[mail].second, body));
+    };
+    const QString lunch = QStringLiteral("Lunch?");
+
+    SmtpSink sink({.deferred = to[0].second, .brokenOff = to[1].second});
+    server.AppendConfig(RelayConfig(sink, 1));
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    const QList<SmtpSink::Mail> first = sink.WaitFor(2);
+    QCOMPARE(first.size(), 2);
+    QCOMPARE(first[0].to, QStringList{to[2].second});
+    QCOMPARE(first[1].to, QStringList{to[3].second});
+    QTRY_VERIFY_WITH_TIMEOUT(column(lunch, 1, "deferrals").toInt() >= 1, 10000);
+    QVERIFY(column(lunch, 0, "deferrals").toInt() >= 1);
+    QVERIFY2(column(lunch, 0, "last_error").toString().contains(QStringLiteral("450")),
+             qPrintable(column(lunch, 0, "last_error").toString()));
+    QVERIFY2(!column(lunch, 1, "last_error").toString().isEmpty(), "the break is the reason");
+    for (int mail : {0, 1}) {
+        QVERIFY(column(lunch, mail, "sent_at").isNull());
+        QVERIFY(column(lunch, mail, "given_up_at").isNull());
+    }
+
+    // The relay takes them now, once each.
+    sink.SetBehaviour({});
+    QCOMPARE(sink.WaitFor(4).size(), 4);
+    QTest::qWait(1500);
+    QCOMPARE(sink.Mails().size(), 4);
+
+    // A note the relay defers, deferred longer than the bound, is given up at its next
+    // deferral, and never sent.
+    sink.SetBehaviour({.deferred = to[0].second});
+    admin = SignIn(server, QStringLiteral("admin"));
+    const QString again = QStringLiteral("Again?");
+    QCOMPARE(MailNote(server, admin, to[0].second, again), QStringLiteral("0/1"));
+    QCOMPARE(column(again, 0, "deferrals").toInt(), 1);
+    Sql(db.Db(), QStringLiteral("UPDATE mail_outbox SET deferred_since = '2000-01-01 00:00:00' "
+                                "WHERE body = :body"))
+        .Bind(QStringLiteral("body"), again)
+        .Exec();
+    QTRY_VERIFY_WITH_TIMEOUT(!column(again, 0, "given_up_at").isNull(), 10000);
+    sink.SetBehaviour({});
+    QTest::qWait(2500); // two more runs of the outbox
+    QCOMPARE(sink.Mails().size(), 4);
+    QVERIFY(column(again, 0, "sent_at").isNull());
+    server.Terminate();
+    const QString log = server.Output();
+    for (int mail : {0, 1})
+        QVERIFY2(log.contains(QStringLiteral("to %1 deferred").arg(to[mail].second)),
+                 qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("to %1 given up after 2 deferrals").arg(to[0].second)),
+             qPrintable(log));
+}
+
+// A server killed after it claimed a mail and before the relay answered, before the relay's
+// greeting or after the mail's text, leaves the mail claimed and marked of unknown outcome; the
+// next start says so, and never sends it again.
+void ServerJobsTest::aMailClaimedByAKilledServerIsOfUnknownOutcome_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("afterTheText");
+    for (const char* backend : {"sqlite", "postgresql"}) {
+        QTest::addRow("%s, before the greeting", backend) << QString::fromLatin1(backend) << false;
+        QTest::addRow("%s, after the text", backend) << QString::fromLatin1(backend) << true;
+    }
+}
+
 void ServerJobsTest::aMailClaimedByAKilledServerIsOfUnknownOutcome()
 {
     QV_FETCH_BACKEND(db);
+    QFETCH(bool, afterTheText);
     ServerProcess server;
     QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
     const SignedIn admin = SignIn(server, QStringLiteral("admin"));
@@ -606,24 +693,156 @@ void ServerJobsTest::aMailClaimedByAKilledServerIsOfUnknownOutcome()
     QCOMPARE(MailNote(server, admin, to[0].second, QStringLiteral("Lunch?")),
              QStringLiteral("0/1"));
     server.Terminate();
-
-    // The relay takes the text, then waits before it answers.
-    SmtpSink slow({.dataDelayMs = 60000});
-    server.AppendConfig(RelayConfig(slow, 1));
-    QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    QCOMPARE(slow.WaitFor(1).size(), 1);
-    server.Kill();
     const auto column = [&](const char* name) {
         return Scalar(db,
                       QStringLiteral("SELECT %1 FROM mail_outbox").arg(QLatin1StringView(name)));
     };
+
+    // The relay greets late, or takes the text and then waits before it answers.
+    SmtpSink slow(afterTheText ? SmtpSink::Behaviour{.dataDelayMs = 60000}
+                               : SmtpSink::Behaviour{.greetingDelayMs = 60000});
+    server.AppendConfig(RelayConfig(slow, 1));
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    if (afterTheText)
+        QCOMPARE(slow.WaitFor(1).size(), 1);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!column("claimed_at").isNull(), 10000);
+    server.Kill();
     QVERIFY(!column("sent_at").isNull());
     QVERIFY(!column("claimed_at").isNull());
+    QVERIFY2(column("last_error").toString().startsWith(QStringLiteral("outcome unknown")),
+             qPrintable(column("last_error").toString()));
+
+    SmtpSink sink;
+    ServerProcess next;
+    QVERIFY2(StartOn(next, db, RelayConfig(sink, 1)), qPrintable(next.Output()));
+    QVERIFY2(next.Output().contains(
+                 QStringLiteral("to %1 was handed to the relay at").arg(to[0].second)) &&
+                 next.Output().contains(QStringLiteral("its outcome is unknown")),
+             qPrintable(next.Output()));
+    QTest::qWait(2500); // two runs of the outbox
+    QCOMPARE(sink.Mails().size(), 0);
+    QCOMPARE(slow.Mails().size(), afterTheText ? 1 : 0);
+    QVERIFY(!column("claimed_at").isNull());
+}
+
+// A stop while a mail is being handed to a relay that does not answer ends at once, not at the
+// mail's time-out: cut before the relay had its text, the mail waits and goes at the next
+// start; cut after, it is of unknown outcome and never goes again.
+void ServerJobsTest::aStopCutsTheHandOverInFlight_data()
+{
+    aMailClaimedByAKilledServerIsOfUnknownOutcome_data();
+}
+
+void ServerJobsTest::aStopCutsTheHandOverInFlight()
+{
+    QV_FETCH_BACKEND(db);
+    QFETCH(bool, afterTheText);
+    ServerProcess server;
+    QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
+    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
+    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 1);
+    QCOMPARE(to.size(), 1);
+    QCOMPARE(MailNote(server, admin, to[0].second, QStringLiteral("Lunch?")),
+             QStringLiteral("0/1"));
+    server.Terminate();
+    const auto column = [&](const char* name) {
+        return Scalar(db,
+                      QStringLiteral("SELECT %1 FROM mail_outbox").arg(QLatin1StringView(name)));
+    };
+
+    SmtpSink slow(afterTheText ? SmtpSink::Behaviour{.dataDelayMs = 600000}
+                               : SmtpSink::Behaviour{.greetingDelayMs = 600000});
+    // Uncut, the hand-over would hold the stop for ten minutes.
+    server.AppendConfig(RelayConfig(slow, 1) + "timeout=600\n");
+    QVERIFY2(server.Start(true), qPrintable(server.Output()));
+    if (afterTheText)
+        QCOMPARE(slow.WaitFor(1).size(), 1);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!column("claimed_at").isNull(), 10000);
+    QElapsedTimer clock;
+    clock.start();
+    server.Terminate();
+    qInfo("stopped after %lld ms", clock.elapsed());
+    QVERIFY2(server.ExitCode() == 0, qPrintable(server.Output()));
+    // The bound is a few seconds; a minute leaves room for a loaded machine.
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    if (afterTheText) {
+        QVERIFY(!column("sent_at").isNull());
+        QVERIFY(!column("claimed_at").isNull());
+        QVERIFY2(column("last_error").toString().startsWith(QStringLiteral("outcome unknown")),
+                 qPrintable(column("last_error").toString()));
+    } else {
+        QVERIFY(column("sent_at").isNull());
+        QVERIFY(column("claimed_at").isNull());
+        QVERIFY2(column("last_error").toString().startsWith(QStringLiteral("the server stop")),
+                 qPrintable(column("last_error").toString()));
+    }
+
+    SmtpSink sink;
+    ServerProcess next;
+    QVERIFY2(StartOn(next, db, RelayConfig(sink, 1)), qPrintable(next.Output()));
+    if (afterTheText) {
+        QTest::qWait(2500); // two runs of the outbox
+        QCOMPARE(sink.Mails().size(), 0);
+    } else {
+        QCOMPARE(sink.WaitFor(1).size(), 1);
+        QTest::qWait(1500);
+        QCOMPARE(sink.Mails().size(), 1);
+    }
+}
+
+// Mail sent or given up longer ago than the configured retention goes at the start's sweep,
+// whatever became of it; newer mail stays, and so does mail that still waits, however old.
+void ServerJobsTest::finishedMailGoesAfterItsRetention()
+{
+    QV_FETCH_BACKEND(db);
+    ServerProcess server;
+    QVERIFY2(StartOn(server, db, "[mail]\nkeep_days=10\n"), qPrintable(server.Output()));
+    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
+    server.Terminate();
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto daysAgo = [&](int days) -> QVariant {
+        return days < 0 ? QVariant() : QVariant(Sql::DateTimeText(now.addDays(-days)));
+    };
+    // Each mail: its subject, queued, sent and given up so many days ago (-1: not).
+    const struct {
+        const char* subject;
+        int queued, sent, claimed, givenUp;
+    } mails[] = {
+        {"sent long ago", 40, 40, -1, -1},    {"given up long ago", 40, -1, -1, 20},
+        {"unknown long ago", 40, 40, 40, -1}, {"sent lately", 12, 9, -1, -1},
+        {"given up lately", 30, -1, -1, 3},   {"waiting long", 60, -1, -1, -1},
+    };
+    for (const auto& mail : mails)
+        Sql(db.Db(), QStringLiteral("INSERT INTO mail_outbox (organization_sys, user_sys, "
+                                    "to_address, subject, body, queued_at, sent_at, claimed_at, "
+                                    "given_up_at) VALUES (:org, :user, 'x@demo.example', "
+                                    ":subject, 'Body', :queued, :sent, :claimed, :givenUp)"))
+            .Bind(QStringLiteral("org"), admin.organizationSys)
+            .Bind(QStringLiteral("user"), admin.userSys)
+            .Bind(QStringLiteral("subject"), QString::fromLatin1(mail.subject))
+            .Bind(QStringLiteral("queued"), daysAgo(mail.queued))
+            .Bind(QStringLiteral("sent"), daysAgo(mail.sent))
+            .Bind(QStringLiteral("claimed"), daysAgo(mail.claimed))
+            .Bind(QStringLiteral("givenUp"), daysAgo(mail.givenUp))
+            .Exec();
 
     QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    QTest::qWait(2500); // two runs of the outbox
-    QCOMPARE(slow.Mails().size(), 1);
-    QVERIFY(!column("claimed_at").isNull());
+    const auto kept = [&] {
+        QStringList subjects;
+        Sql query(db.Db(), QStringLiteral("SELECT subject FROM mail_outbox ORDER BY mail_sys"));
+        query.Exec();
+        while (query.Next())
+            subjects << query.Value(0).toString();
+        return subjects;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(
+        kept(), (QStringList{"sent lately", "given up lately", "waiting long"}), 10000);
+    server.Terminate();
+    QVERIFY2(server.Output().contains(QStringLiteral("3 sent or given-up mails deleted")),
+             qPrintable(server.Output()));
 }
 
 QTEST_GUILESS_MAIN(ServerJobsTest)
