@@ -35,3 +35,36 @@ QString SomeStatus(TestDatabase& db, const SignedIn& who)
                           .arg(who.organizationSys))
         .toString();
 }
+
+QByteArray RelayConfig(const SmtpSink& sink, int seconds)
+{
+    return QStringLiteral("[mail]\nhost=127.0.0.1\nport=%1\nfrom=quorvane@server.test\n"
+                          "outbox_seconds=%2\n")
+        .arg(sink.Port())
+        .arg(seconds)
+        .toUtf8();
+}
+
+QList<QPair<QString, QString>> Colleagues(TestDatabase& db, const SignedIn& who, int count)
+{
+    Sql query(db.Db(), QStringLiteral("SELECT contact_sys, email_address FROM contacts WHERE "
+                                      "organization_sys = :org AND contact_sys <> :me AND "
+                                      "email_address LIKE '%@%' ORDER BY contact_sys LIMIT :n"));
+    query.Bind(QStringLiteral("org"), who.organizationSys)
+        .Bind(QStringLiteral("me"), who.contactSys)
+        .Bind(QStringLiteral("n"), count)
+        .Exec();
+    QList<QPair<QString, QString>> colleagues;
+    while (query.Next())
+        colleagues.append({query.Value(0).toString(), query.Value(1).toString()});
+    return colleagues;
+}
+
+QString MailNote(ServerProcess& server, const SignedIn& who, const QString& to, const QString& text)
+{
+    const ServerProcess::Reply reply =
+        server.Send(QStringLiteral("EXEC qv_SendEmail '%1', 'A Note', '%2', 'Demo Administrator', "
+                                   "'admin@demo.example', NULL, NULL, 'Colleague', %3")
+                        .arg(to, text, who.userSys));
+    return reply.Field(QStringLiteral("Result")) + u'/' + reply.Field(QStringLiteral("Kept"));
+}

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "ServerProcess.h"
+#include "SmtpSink.h"
 #include "TestDatabase.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -26,3 +29,14 @@ QVariant Scalar(TestDatabase& db, const QString& sql);
 
 // A live status of the signed-in user's organisation.
 QString SomeStatus(TestDatabase& db, const SignedIn& who);
+
+// The [mail] lines of a relay on the sink, the outbox run every `seconds`.
+QByteArray RelayConfig(const SmtpSink& sink, int seconds);
+
+// Up to `count` colleagues of the organisation with an address, other than `who`: their
+// ContactSys and address.
+QList<QPair<QString, QString>> Colleagues(TestDatabase& db, const SignedIn& who, int count);
+
+// A note mailed by the signed-in user to the address; its answer's Result and Kept ("0/1").
+QString MailNote(ServerProcess& server, const SignedIn& who, const QString& to,
+                 const QString& text);

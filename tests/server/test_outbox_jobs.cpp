@@ -11,42 +11,6 @@ using namespace qvserver;
 namespace
 {
 
-// The [mail] lines of a relay on the sink, the outbox run every `seconds`.
-QByteArray RelayConfig(const SmtpSink& sink, int seconds)
-{
-    return QStringLiteral("[mail]\nhost=127.0.0.1\nport=%1\nfrom=quorvane@server.test\n"
-                          "outbox_seconds=%2\n")
-        .arg(sink.Port())
-        .arg(seconds)
-        .toUtf8();
-}
-
-// Up to `count` colleagues of the organisation with an address, other than `who`.
-QList<QPair<QString, QString>> Colleagues(TestDatabase& db, const SignedIn& who, int count)
-{
-    Sql query(db.Db(), QStringLiteral("SELECT contact_sys, email_address FROM contacts WHERE "
-                                      "organization_sys = :org AND contact_sys <> :me AND "
-                                      "email_address LIKE '%@%' ORDER BY contact_sys LIMIT :n"));
-    query.Bind(QStringLiteral("org"), who.organizationSys)
-        .Bind(QStringLiteral("me"), who.contactSys)
-        .Bind(QStringLiteral("n"), count)
-        .Exec();
-    QList<QPair<QString, QString>> colleagues;
-    while (query.Next())
-        colleagues.append({query.Value(0).toString(), query.Value(1).toString()});
-    return colleagues;
-}
-
-// A note mailed by the signed-in user to the address; its answer's Result and Kept.
-QString MailNote(ServerProcess& server, const SignedIn& who, const QString& to, const QString& text)
-{
-    const ServerProcess::Reply reply =
-        server.Send(QStringLiteral("EXEC qv_SendEmail '%1', 'A Note', '%2', 'Demo Administrator', "
-                                   "'admin@demo.example', NULL, NULL, 'Colleague', %3")
-                        .arg(to, text, who.userSys));
-    return reply.Field(QStringLiteral("Result")) + u'/' + reply.Field(QStringLiteral("Kept"));
-}
-
 // The wizard's save of an event that gives the colleagues a future status and mails them the
 // request.
 ServerProcess::Reply SaveMailedEvent(ServerProcess& server, const SignedIn& who,
@@ -66,8 +30,9 @@ ServerProcess::Reply SaveMailedEvent(ServerProcess& server, const SignedIn& who,
 } // namespace
 
 // The server's mail outbox, against the real server on SQLite and PostgreSQL and a relay of the
-// test's own: waiting mail sent once, refused, deferred, broken off, cut by a stop, claimed by a
-// killed server, and deleted after its retention.
+// test's own: waiting mail sent once, event mail after its save and over a stop, refused mail,
+// and mail deleted after its retention (what becomes of a mail the relay defers, or whose
+// hand-over is cut, in test_outbox_outcomes.cpp).
 class OutboxJobsTest : public QObject
 {
     Q_OBJECT
@@ -81,12 +46,6 @@ private slots:
     void eventMailWaitsInTheOutboxOverAStop();
     void aRefusedMailIsPassedOverThenGivenUp_data() { AddBackendRows(); }
     void aRefusedMailIsPassedOverThenGivenUp();
-    void aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound_data() { AddBackendRows(); }
-    void aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound();
-    void aMailClaimedByAKilledServerIsOfUnknownOutcome_data();
-    void aMailClaimedByAKilledServerIsOfUnknownOutcome();
-    void aStopCutsTheHandOverInFlight_data();
-    void aStopCutsTheHandOverInFlight();
     void finishedMailGoesAfterItsRetention_data() { AddBackendRows(); }
     void finishedMailGoesAfterItsRetention();
 };
@@ -250,199 +209,6 @@ void OutboxJobsTest::aRefusedMailIsPassedOverThenGivenUp()
     server.Terminate();
     QVERIFY2(server.Output().contains(QStringLiteral("given up after 3 refusals")),
              qPrintable(server.Output()));
-}
-
-// In one round, a mail the relay defers (450) and one it breaks off at DATA let the ones behind
-// them through; both keep their reasons and go when the relay takes them. One deferred past
-// the bound is given up and never sent; the log tells each.
-void OutboxJobsTest::aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound()
-{
-    QV_FETCH_BACKEND(db);
-    ServerProcess server;
-    QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
-    SignedIn admin = SignIn(server, QStringLiteral("admin"));
-    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 4);
-    QCOMPARE(to.size(), 4);
-    for (const auto& [contact, address] : to)
-        QCOMPARE(MailNote(server, admin, address, QStringLiteral("Lunch?")), QStringLiteral("0/1"));
-    server.Terminate();
-    const auto column = [&](const QString& body, int mail, const char* name) {
-        return Scalar(db, QStringLiteral("SELECT %1 FROM mail_outbox WHERE to_address = '%2' AND "
-                                         "body = '%3'")
-                              .arg(QLatin1StringView(name), to[mail].second, body));
-    };
-    const QString lunch = QStringLiteral("Lunch?");
-
-    SmtpSink sink({.deferred = to[0].second, .brokenOff = to[1].second});
-    server.AppendConfig(RelayConfig(sink, 1));
-    QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    const QList<SmtpSink::Mail> first = sink.WaitFor(2);
-    QCOMPARE(first.size(), 2);
-    QCOMPARE(first[0].to, QStringList{to[2].second});
-    QCOMPARE(first[1].to, QStringList{to[3].second});
-    QTRY_VERIFY_WITH_TIMEOUT(column(lunch, 1, "deferrals").toInt() >= 1, 10000);
-    QVERIFY(column(lunch, 0, "deferrals").toInt() >= 1);
-    QVERIFY2(column(lunch, 0, "last_error").toString().contains(QStringLiteral("450")),
-             qPrintable(column(lunch, 0, "last_error").toString()));
-    QVERIFY2(!column(lunch, 1, "last_error").toString().isEmpty(), "the break is the reason");
-    for (int mail : {0, 1}) {
-        QVERIFY(column(lunch, mail, "sent_at").isNull());
-        QVERIFY(column(lunch, mail, "given_up_at").isNull());
-    }
-
-    // The relay takes them now, once each.
-    sink.SetBehaviour({});
-    QCOMPARE(sink.WaitFor(4).size(), 4);
-    QTest::qWait(1500);
-    QCOMPARE(sink.Mails().size(), 4);
-
-    // A note the relay defers, deferred longer than the bound, is given up at its next
-    // deferral, and never sent.
-    sink.SetBehaviour({.deferred = to[0].second});
-    admin = SignIn(server, QStringLiteral("admin"));
-    const QString again = QStringLiteral("Again?");
-    QCOMPARE(MailNote(server, admin, to[0].second, again), QStringLiteral("0/1"));
-    QCOMPARE(column(again, 0, "deferrals").toInt(), 1);
-    Sql(db.Db(), QStringLiteral("UPDATE mail_outbox SET deferred_since = '2000-01-01 00:00:00' "
-                                "WHERE body = :body"))
-        .Bind(QStringLiteral("body"), again)
-        .Exec();
-    QTRY_VERIFY_WITH_TIMEOUT(!column(again, 0, "given_up_at").isNull(), 10000);
-    sink.SetBehaviour({});
-    QTest::qWait(2500); // two more runs of the outbox
-    QCOMPARE(sink.Mails().size(), 4);
-    QVERIFY(column(again, 0, "sent_at").isNull());
-    server.Terminate();
-    const QString log = server.Output();
-    for (int mail : {0, 1})
-        QVERIFY2(log.contains(QStringLiteral("to %1 deferred").arg(to[mail].second)),
-                 qPrintable(log));
-    QVERIFY2(log.contains(QStringLiteral("to %1 given up after 2 deferrals").arg(to[0].second)),
-             qPrintable(log));
-}
-
-// A server killed after it claimed a mail and before the relay answered, before the relay's
-// greeting or after the mail's text, leaves the mail claimed and marked of unknown outcome; the
-// next start says so, and never sends it again.
-void OutboxJobsTest::aMailClaimedByAKilledServerIsOfUnknownOutcome_data()
-{
-    QTest::addColumn<QString>("backend");
-    QTest::addColumn<bool>("afterTheText");
-    for (const char* backend : {"sqlite", "postgresql"}) {
-        QTest::addRow("%s, before the greeting", backend) << QString::fromLatin1(backend) << false;
-        QTest::addRow("%s, after the text", backend) << QString::fromLatin1(backend) << true;
-    }
-}
-
-void OutboxJobsTest::aMailClaimedByAKilledServerIsOfUnknownOutcome()
-{
-    QV_FETCH_BACKEND(db);
-    QFETCH(bool, afterTheText);
-    ServerProcess server;
-    QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
-    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
-    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 1);
-    QCOMPARE(to.size(), 1);
-    QCOMPARE(MailNote(server, admin, to[0].second, QStringLiteral("Lunch?")),
-             QStringLiteral("0/1"));
-    server.Terminate();
-    const auto column = [&](const char* name) {
-        return Scalar(db,
-                      QStringLiteral("SELECT %1 FROM mail_outbox").arg(QLatin1StringView(name)));
-    };
-
-    // The relay greets late, or takes the text and then waits before it answers.
-    SmtpSink slow(afterTheText ? SmtpSink::Behaviour{.dataDelayMs = 60000}
-                               : SmtpSink::Behaviour{.greetingDelayMs = 60000});
-    server.AppendConfig(RelayConfig(slow, 1));
-    QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    if (afterTheText)
-        QCOMPARE(slow.WaitFor(1).size(), 1);
-    else
-        QTRY_VERIFY_WITH_TIMEOUT(!column("claimed_at").isNull(), 10000);
-    server.Kill();
-    QVERIFY(!column("sent_at").isNull());
-    QVERIFY(!column("claimed_at").isNull());
-    QVERIFY2(column("last_error").toString().startsWith(QStringLiteral("outcome unknown")),
-             qPrintable(column("last_error").toString()));
-
-    SmtpSink sink;
-    ServerProcess next;
-    QVERIFY2(StartOn(next, db, RelayConfig(sink, 1)), qPrintable(next.Output()));
-    QVERIFY2(next.Output().contains(
-                 QStringLiteral("to %1 was handed to the relay at").arg(to[0].second)) &&
-                 next.Output().contains(QStringLiteral("its outcome is unknown")),
-             qPrintable(next.Output()));
-    QTest::qWait(2500); // two runs of the outbox
-    QCOMPARE(sink.Mails().size(), 0);
-    QCOMPARE(slow.Mails().size(), afterTheText ? 1 : 0);
-    QVERIFY(!column("claimed_at").isNull());
-}
-
-// A stop while a mail is being handed to a relay that does not answer ends at once, not at the
-// mail's time-out: cut before the relay had its text, the mail waits and goes at the next
-// start; cut after, it is of unknown outcome and never goes again.
-void OutboxJobsTest::aStopCutsTheHandOverInFlight_data()
-{
-    aMailClaimedByAKilledServerIsOfUnknownOutcome_data();
-}
-
-void OutboxJobsTest::aStopCutsTheHandOverInFlight()
-{
-    QV_FETCH_BACKEND(db);
-    QFETCH(bool, afterTheText);
-    ServerProcess server;
-    QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
-    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
-    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 1);
-    QCOMPARE(to.size(), 1);
-    QCOMPARE(MailNote(server, admin, to[0].second, QStringLiteral("Lunch?")),
-             QStringLiteral("0/1"));
-    server.Terminate();
-    const auto column = [&](const char* name) {
-        return Scalar(db,
-                      QStringLiteral("SELECT %1 FROM mail_outbox").arg(QLatin1StringView(name)));
-    };
-
-    SmtpSink slow(afterTheText ? SmtpSink::Behaviour{.dataDelayMs = 600000}
-                               : SmtpSink::Behaviour{.greetingDelayMs = 600000});
-    // Uncut, the hand-over would hold the stop for ten minutes.
-    server.AppendConfig(RelayConfig(slow, 1) + "timeout=600\n");
-    QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    if (afterTheText)
-        QCOMPARE(slow.WaitFor(1).size(), 1);
-    else
-        QTRY_VERIFY_WITH_TIMEOUT(!column("claimed_at").isNull(), 10000);
-    QElapsedTimer clock;
-    clock.start();
-    server.Terminate();
-    qInfo("stopped after %lld ms", clock.elapsed());
-    QVERIFY2(server.ExitCode() == 0, qPrintable(server.Output()));
-    // The bound is a few seconds; a minute leaves room for a loaded machine.
-    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
-    if (afterTheText) {
-        QVERIFY(!column("sent_at").isNull());
-        QVERIFY(!column("claimed_at").isNull());
-        QVERIFY2(column("last_error").toString().startsWith(QStringLiteral("outcome unknown")),
-                 qPrintable(column("last_error").toString()));
-    } else {
-        QVERIFY(column("sent_at").isNull());
-        QVERIFY(column("claimed_at").isNull());
-        QVERIFY2(column("last_error").toString().startsWith(QStringLiteral("the server stop")),
-                 qPrintable(column("last_error").toString()));
-    }
-
-    SmtpSink sink;
-    ServerProcess next;
-    QVERIFY2(StartOn(next, db, RelayConfig(sink, 1)), qPrintable(next.Output()));
-    if (afterTheText) {
-        QTest::qWait(2500); // two runs of the outbox
-        QCOMPARE(sink.Mails().size(), 0);
-    } else {
-        QCOMPARE(sink.WaitFor(1).size(), 1);
-        QTest::qWait(1500);
-        QCOMPARE(sink.Mails().size(), 1);
-    }
 }
 
 // Mail sent or given up longer ago than the configured retention goes at the start's sweep,
