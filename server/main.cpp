@@ -17,15 +17,18 @@
 #include "ServerLog.h"
 #include "SessionStore.h"
 #include "Sql.h"
+#include "StorageError.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,6 +36,9 @@ using namespace qvserver;
 
 namespace
 {
+
+// How long a stop waits for mail being handed to the relay before it cuts the hand-over.
+constexpr std::chrono::seconds kMailStopGrace{2};
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -63,13 +69,17 @@ void Print(const QString& text)
     std::fflush(stdout);
 }
 
-void SweepEndedSessions(Database& database, const SessionStore& sessions,
-                        const std::atomic<bool>& stopping)
+// What the database no longer needs: sessions ended long ago, mail sent or given up long ago.
+void Sweep(Database& database, const SessionStore& sessions, const QTimeZone& zone,
+           int mailKeepDays, const std::atomic<bool>& stopping)
 {
     const int deleted =
         sessions.DeleteEnded(database.Connection(), QDateTime::currentSecsSinceEpoch(), stopping);
     if (deleted > 0)
         qCInfo(serverLog) << "sessions:" << deleted << "ended sessions deleted";
+    const int mails = DeleteFinishedMail(database.Connection(), zone, mailKeepDays, stopping);
+    if (mails > 0)
+        qCInfo(serverLog) << "mail outbox:" << mails << "sent or given-up mails deleted";
 }
 
 void SendOutbox(Database& database, const MailSender& sender, const QTimeZone& zone,
@@ -118,7 +128,14 @@ int main(int argc, char** argv)
     DatabaseUrl::Parse(config.database, &url, &message);
     if (url.backend == Backend::SQLite)
         QDir().mkpath(QFileInfo(url.path).absolutePath());
-    Database database(url);
+    std::optional<Database> opened;
+    try {
+        opened.emplace(url);
+    } catch (const StorageError& error) {
+        qCCritical(serverLog).noquote() << error.Text();
+        return 1;
+    }
+    Database& database = *opened;
     const auto seconds = [](qint64 value) { return int(std::min<qint64>(value, INT_MAX)); };
     SessionStore sessions(
         seconds(config.sessionIdleMinutes * qint64(60)), config.sessionTouchSeconds,
@@ -128,6 +145,8 @@ int main(int argc, char** argv)
         const int version = Migrator::Migrate(db, database.dialect());
         qCInfo(serverLog).noquote()
             << "database" << url.Display() << "at schema version" << version;
+        for (const QString& line : MailOfUnknownOutcome(db))
+            qCWarning(serverLog).noquote() << "mail outbox:" << LogText(line);
         // Nobody is in the chat before its service starts.
         Sql(db, QStringLiteral("UPDATE users SET chat_status = 0 WHERE chat_status <> 0")).Exec();
         if (config.demo) {
@@ -199,12 +218,13 @@ int main(int argc, char** argv)
     FutureStatusTimer futureStatuses(database, config.procedures.timeZone,
                                      std::chrono::seconds(config.futureStatusSeconds));
     futureStatuses.Start();
-    PeriodicJob sessionSweep(database, QStringLiteral("session sweep"), std::chrono::hours(1),
-                             [&](const std::atomic<bool>& stopping) {
-                                 SweepEndedSessions(database, sessions, stopping);
-                             });
-    sessionSweep.Start();
-    const MailSender outboxSender(config.procedures.mail);
+    PeriodicJob sweep(database, QStringLiteral("sweep"), std::chrono::hours(1),
+                      [&](const std::atomic<bool>& stopping) {
+                          Sweep(database, sessions, config.procedures.timeZone,
+                                config.outboxKeepDays, stopping);
+                      });
+    sweep.Start();
+    MailSender outboxSender(config.procedures.mail);
     PeriodicJob outbox(database, QStringLiteral("mail outbox"),
                        std::chrono::seconds(config.outboxSeconds),
                        [&](const std::atomic<bool>& stopping) {
@@ -218,6 +238,13 @@ int main(int argc, char** argv)
               .arg(gateway.Port())
               .arg(chat.port()));
     const int result = app.exec();
+    // Mail being handed to the relay holds the stop up for a short while at most: then it is
+    // cut (kept to go again, or of unknown outcome once its text went).
+    const auto mailCut = std::chrono::steady_clock::now() + kMailStopGrace;
+    outboxSender.Stop();
+    dispatcher.StopMail();
+    outboxSender.CutAt(mailCut);
+    dispatcher.CutMailAt(mailCut);
     gateway.Stop();
     chat.stop();
     return result;

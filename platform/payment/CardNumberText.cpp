@@ -169,14 +169,20 @@ int IbanLength(QStringView country)
     return 0;
 }
 
-bool IsCapital(QChar c)
+bool IsLetter(QChar c)
 {
-    return c >= u'A' && c <= u'Z';
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
 bool IsIbanCharacter(QChar c)
 {
-    return IsDigit(c) || IsCapital(c);
+    return IsDigit(c) || IsLetter(c);
+}
+
+// An IBAN's character as the check reads it: letters in capitals.
+QChar IbanFolded(QChar c)
+{
+    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - u'a' + u'A') : c;
 }
 
 // ISO 7064 MOD 97-10: the first four characters moved to the end, letters as 10 to 35, the
@@ -193,33 +199,36 @@ bool PassesMod97(const QString& iban)
 
 // The length of the IBAN written at `from` as a whole token, 0 when none is: a country code,
 // its two check digits and the rest to the country's registered length, unbroken or in groups
-// of four (the last of one to four) after single blanks, passing the mod-97 check. A token
-// that goes on (a letter or digit right after it, or a blank and a digit) is of another length.
+// of four (the last of one to four) after single blanks or dashes, passing the mod-97 check;
+// letters in either case. A token that goes on (a letter or digit right after it, or a blank
+// or dash and a digit) is of another length.
 qsizetype IbanAt(QStringView text, qsizetype from)
 {
     if ((from > 0 && text.at(from - 1).isLetterOrNumber()) || from + 4 > text.size() ||
-        !IsCapital(text.at(from)) || !IsCapital(text.at(from + 1)) || !IsDigit(text.at(from + 2)) ||
+        !IsLetter(text.at(from)) || !IsLetter(text.at(from + 1)) || !IsDigit(text.at(from + 2)) ||
         !IsDigit(text.at(from + 3)))
         return 0;
-    const int length = IbanLength(text.mid(from, 2));
+    const QChar country[] = {IbanFolded(text.at(from)), IbanFolded(text.at(from + 1))};
+    const int length = IbanLength(QStringView(country, 2));
     if (length == 0)
         return 0;
     QString iban;
     qsizetype end = from;
     while (end < text.size() && IsIbanCharacter(text.at(end)) && iban.size() <= length)
-        iban += text.at(end++);
+        iban += IbanFolded(text.at(end++));
     if (iban.size() == 4) {
         while (iban.size() < length) {
-            if (end >= text.size() || Folded(text.at(end)) != u' ')
+            if (end >= text.size() || !IsBlankOrDash(Folded(text.at(end))))
                 return 0;
             ++end;
             for (qsizetype n = std::min<qsizetype>(4, length - iban.size()); n > 0; --n) {
                 if (end >= text.size() || !IsIbanCharacter(text.at(end)))
                     return 0;
-                iban += text.at(end++);
+                iban += IbanFolded(text.at(end++));
             }
         }
-        if (end + 1 < text.size() && Folded(text.at(end)) == u' ' && IsDigit(text.at(end + 1)))
+        if (end + 1 < text.size() && IsBlankOrDash(Folded(text.at(end))) &&
+            IsDigit(text.at(end + 1)))
             return 0;
     }
     if (iban.size() != length || (end < text.size() && text.at(end).isLetterOrNumber()))

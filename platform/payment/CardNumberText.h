@@ -20,8 +20,9 @@ enum class CardSeparators {
 // issuer's prefix and pass the Luhn check, written without a break or in the groups card
 // numbers are written in (fours, the last of one to four digits; 4-6-5 and 4-6-4). No-break
 // and narrow blanks count as blanks, the long dashes and the minus sign as dashes. A whole word
-// that is an IBAN (its country's registered length, spaced in fours or not, passing the mod-97
-// check) holds none, whatever its digits. Such a text must not be kept in a free-text field.
+// that is an IBAN (its country's registered length, in groups of four after blanks or dashes or
+// unbroken, in capitals or small letters, passing the mod-97 check) holds none, whatever its
+// digits. Such a text must not be kept in a free-text field.
 // The rule catches numbers written by mistake, not ones hidden on purpose: a number spelled with
 // letters between its groups passes, and so does one wrapped in a made-up valid IBAN.
 bool HoldsCardNumber(QStringView text, CardSeparators separators = CardSeparators::Any);

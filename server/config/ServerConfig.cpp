@@ -261,7 +261,9 @@ bool LoadServerConfig(const QStringList& arguments, ServerConfig* config, QStrin
     if (!ReadPort(ini.value(QStringLiteral("mail/port"), QString::number(mail.port)).toString(),
                   &mail.port, message, QStringLiteral("mail/port")) ||
         !ReadPositive(ini, QStringLiteral("mail/timeout"), &mail.timeoutSeconds, message) ||
-        !ReadPositive(ini, QStringLiteral("mail/outbox_seconds"), &config->outboxSeconds, message))
+        !ReadPositive(ini, QStringLiteral("mail/outbox_seconds"), &config->outboxSeconds,
+                      message) ||
+        !ReadPositive(ini, QStringLiteral("mail/keep_days"), &config->outboxKeepDays, message))
         return false;
     mail.smtps = ini.value(QStringLiteral("mail/smtps"), false).toBool();
     mail.user = ini.value(QStringLiteral("mail/user")).toString();

@@ -22,6 +22,7 @@ struct ServerConfig {
     int sessionsPerUser = 10;       // [sessions] per_user
     int futureStatusSeconds = 30;   // [future_statuses] interval_seconds
     int outboxSeconds = 300;        // [mail] outbox_seconds
+    int outboxKeepDays = 28;        // [mail] keep_days: sent and given-up mail is deleted after
     ProcedureSettings procedures;   // [server] timezone, mode; [update] ...; [mail] ...
     bool demo = false;              // --demo
     QString demoPassword;           // [demo] password; generated when empty

@@ -24,15 +24,16 @@ Sql& BindMessage(Sql& query, const MailMessage& message, const OutboxSender& fro
         .Bind(QStringLiteral("body"), message.body);
 }
 
-// The unsent copy of the message in the outbox, if one waits there.
+// The copy of the message that waits in the outbox (neither sent nor given up), if any.
 QVariant WaitingCopy(const QSqlDatabase& db, const MailMessage& message, const OutboxSender& from)
 {
-    Sql query(db, QStringLiteral("SELECT mail_sys FROM mail_outbox WHERE sent_at IS NULL AND "
-                                 "organization_sys = :org AND user_sys = :user AND "
-                                 "to_address = :to AND to_name = COALESCE(:toName, '') AND "
-                                 "from_name = COALESCE(:fromName, '') AND reply_to = "
-                                 "COALESCE(:replyTo, '') AND subject = COALESCE(:subject, '') "
-                                 "AND body = COALESCE(:body, '') ORDER BY mail_sys LIMIT 1"));
+    Sql query(db, QStringLiteral(
+                      "SELECT mail_sys FROM mail_outbox WHERE sent_at IS NULL AND "
+                      "given_up_at IS NULL AND organization_sys = :org AND user_sys = :user AND "
+                      "to_address = :to AND to_name = COALESCE(:toName, '') AND "
+                      "from_name = COALESCE(:fromName, '') AND reply_to = "
+                      "COALESCE(:replyTo, '') AND subject = COALESCE(:subject, '') "
+                      "AND body = COALESCE(:body, '') ORDER BY mail_sys LIMIT 1"));
     return BindMessage(query, message, from).Scalar();
 }
 
@@ -42,6 +43,109 @@ void RecordReason(const QSqlDatabase& db, const QVariant& mailSys, const QString
         .Bind(QStringLiteral("reason"), reason)
         .Bind(QStringLiteral("mail"), mailSys)
         .Exec();
+}
+
+// What a hand-over of a kept mail came to.
+struct Handed {
+    explicit Handed(MailSender::Outcome what) : outcome(std::move(what)) {}
+    MailSender::Outcome outcome;
+    bool givenUp = false;
+    int tries = 0;         // the refusals or deferrals counted, with this one
+    QString deferredSince; // a deferred mail: since when
+};
+
+// The wall-clock time of the zone `ago` before now, as the outbox holds times.
+QString Before(const QTimeZone& zone, std::chrono::seconds ago)
+{
+    return Sql::DateTimeText(Sql::WallClockNow(zone).addSecs(-ago.count()));
+}
+
+// Claims the kept mail, hands it to the relay and records what became of it (see
+// SendThroughOutbox); nothing when another sender has it. A mail refused `mostRefusals` times
+// is given up.
+std::optional<Handed> HandOver(const QSqlDatabase& db, const MailSender& sender,
+                               const QVariant& mailSys, const MailMessage& message,
+                               const QTimeZone& zone, int mostRefusals)
+{
+    if (!sender.Configured())
+        return Handed{sender.Send(message)};
+    if (sender.Stopping())
+        return Handed{
+            {MailSender::Outcome::Kind::Failed, QStringLiteral("the server is stopping")}};
+    const QString now = Sql::DateTimeText(Sql::WallClockNow(zone));
+    Sql claim(db, QStringLiteral("UPDATE mail_outbox SET sent_at = :now, claimed_at = :now, "
+                                 "last_error = :unknown WHERE mail_sys = :mail AND sent_at IS "
+                                 "NULL AND given_up_at IS NULL RETURNING mail_sys"));
+    claim.Bind(QStringLiteral("now"), now)
+        .Bind(QStringLiteral("unknown"),
+              QStringLiteral("outcome unknown: claimed at %1 to be handed to the relay, and no "
+                             "answer recorded; it is not sent again")
+                  .arg(now))
+        .Bind(QStringLiteral("mail"), mailSys)
+        .Exec();
+    const bool claimed = claim.Next();
+    claim.Query().finish();
+    if (!claimed)
+        return std::nullopt;
+    Handed handed{sender.Send(message)};
+    using Kind = MailSender::Outcome::Kind;
+    const QString after = Sql::DateTimeText(Sql::WallClockNow(zone));
+    switch (handed.outcome.kind) {
+    case Kind::Sent:
+        Sql(db, QStringLiteral("UPDATE mail_outbox SET claimed_at = NULL, last_error = '' "
+                               "WHERE mail_sys = :mail"))
+            .Bind(QStringLiteral("mail"), mailSys)
+            .Exec();
+        break;
+    case Kind::Unknown:
+        Sql(db,
+            QStringLiteral("UPDATE mail_outbox SET last_error = :reason WHERE mail_sys = :mail"))
+            .Bind(QStringLiteral("reason"), QStringLiteral("outcome unknown: ") +
+                                                handed.outcome.reason +
+                                                QStringLiteral("; it is not sent again"))
+            .Bind(QStringLiteral("mail"), mailSys)
+            .Exec();
+        break;
+    case Kind::Refused:
+    case Kind::Deferred: {
+        Sql put(db, handed.outcome.kind == Kind::Refused
+                        ? QStringLiteral("UPDATE mail_outbox SET sent_at = NULL, claimed_at = "
+                                         "NULL, last_error = :reason, refusals = refusals + 1, "
+                                         "given_up_at = CASE WHEN refusals + 1 >= :most THEN "
+                                         ":now END WHERE mail_sys = :mail RETURNING given_up_at, "
+                                         "refusals, deferred_since")
+                        : QStringLiteral("UPDATE mail_outbox SET sent_at = NULL, claimed_at = "
+                                         "NULL, last_error = :reason, deferrals = deferrals + 1, "
+                                         "deferred_since = COALESCE(deferred_since, :now), "
+                                         "given_up_at = CASE WHEN deferred_since < :cutoff THEN "
+                                         ":now END WHERE mail_sys = :mail RETURNING "
+                                         "given_up_at, deferrals, deferred_since"));
+        put.Bind(QStringLiteral("reason"), handed.outcome.reason)
+            .Bind(QStringLiteral("now"), after)
+            .Bind(QStringLiteral("mail"), mailSys);
+        if (handed.outcome.kind == Kind::Refused)
+            put.Bind(QStringLiteral("most"), mostRefusals);
+        else
+            put.Bind(QStringLiteral("cutoff"), Before(zone, kMostDeferredFor));
+        put.Exec();
+        if (put.Next()) {
+            handed.givenUp = !put.Value(0).isNull();
+            handed.tries = put.Value(1).toInt();
+            handed.deferredSince = put.Value(2).toString();
+        }
+        put.Query().finish();
+        break;
+    }
+    case Kind::Failed:
+    case Kind::NotConfigured:
+        Sql(db, QStringLiteral("UPDATE mail_outbox SET sent_at = NULL, claimed_at = NULL, "
+                               "last_error = :reason WHERE mail_sys = :mail"))
+            .Bind(QStringLiteral("reason"), handed.outcome.reason)
+            .Bind(QStringLiteral("mail"), mailSys)
+            .Exec();
+        break;
+    }
+    return handed;
 }
 
 } // namespace
@@ -64,48 +168,16 @@ QVariant KeepInOutbox(const QSqlDatabase& db, const MailSender& sender, const Ma
     return mailSys;
 }
 
-std::optional<MailSender::Outcome> SendKept(const QSqlDatabase& db, const MailSender& sender,
-                                            const QVariant& mailSys, const MailMessage& message,
-                                            const QString& now)
-{
-    if (!sender.Configured())
-        return sender.Send(message);
-    Sql claim(db, QStringLiteral("UPDATE mail_outbox SET sent_at = :now, claimed_at = :now "
-                                 "WHERE mail_sys = :mail AND sent_at IS NULL RETURNING mail_sys"));
-    claim.Bind(QStringLiteral("now"), now).Bind(QStringLiteral("mail"), mailSys).Exec();
-    const bool claimed = claim.Next();
-    claim.Query().finish();
-    if (!claimed)
-        return std::nullopt;
-    const MailSender::Outcome outcome = sender.Send(message);
-    Sql(db, outcome.sent()
-                ? QStringLiteral("UPDATE mail_outbox SET claimed_at = NULL, last_error = '' "
-                                 "WHERE mail_sys = :mail")
-                : QStringLiteral("UPDATE mail_outbox SET sent_at = NULL, claimed_at = NULL, "
-                                 "last_error = :reason, refusals = refusals + :refused "
-                                 "WHERE mail_sys = :mail"))
-        .Bind(QStringLiteral("mail"), mailSys)
-        .Bind(QStringLiteral("reason"), outcome.reason)
-        .Bind(QStringLiteral("refused"), outcome.kind == MailSender::Outcome::Kind::Refused ? 1 : 0)
-        .Exec();
-    return outcome;
-}
-
 MailSender::Outcome SendThroughOutbox(const QSqlDatabase& db, const MailSender& sender,
                                       const MailMessage& message, const OutboxSender& from,
-                                      const QString& now)
+                                      const QTimeZone& zone)
 {
-    const QVariant mailSys = KeepInOutbox(db, sender, message, from, now);
-    const MailSender::Outcome outcome =
-        SendKept(db, sender, mailSys, message, now)
-            .value_or(MailSender::Outcome{MailSender::Outcome::Kind::Failed,
-                                          QStringLiteral("the same mail is being sent")});
-    if (outcome.kind == MailSender::Outcome::Kind::Refused)
-        Sql(db, QStringLiteral("UPDATE mail_outbox SET refusals = :most WHERE mail_sys = :mail"))
-            .Bind(QStringLiteral("most"), kMostRefusals)
-            .Bind(QStringLiteral("mail"), mailSys)
-            .Exec();
-    return outcome;
+    const QVariant mailSys =
+        KeepInOutbox(db, sender, message, from, Sql::DateTimeText(Sql::WallClockNow(zone)));
+    return HandOver(db, sender, mailSys, message, zone, 1)
+        .value_or(Handed{
+            {MailSender::Outcome::Kind::Failed, QStringLiteral("the same mail is being sent")}})
+        .outcome;
 }
 
 void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
@@ -117,8 +189,9 @@ void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
             return; // it waits in the outbox for the next start
         std::optional<MailSender::Outcome> outcome;
         try {
-            outcome = SendKept(database.Connection(), sender, mailSys, message,
-                               Sql::DateTimeText(Sql::WallClockNow(zone)));
+            if (const std::optional<Handed> handed =
+                    HandOver(database.Connection(), sender, mailSys, message, zone, kMostRefusals))
+                outcome = handed->outcome;
         } catch (const StorageError& failure) {
             outcome = MailSender::Outcome{MailSender::Outcome::Kind::Failed, failure.Text()};
         }
@@ -138,19 +211,15 @@ OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, co
     struct Waiting {
         QVariant mailSys;
         MailMessage message;
-        int refusals = 0;
     };
     qint64 after = 0;
     while (!stopping) {
         QVector<Waiting> waiting;
         Sql query(db, QStringLiteral("SELECT mail_sys, to_address, to_name, from_name, reply_to, "
-                                     "subject, body, refusals FROM mail_outbox WHERE sent_at IS "
-                                     "NULL AND refusals < :most AND mail_sys > :after ORDER BY "
+                                     "subject, body FROM mail_outbox WHERE sent_at IS NULL AND "
+                                     "given_up_at IS NULL AND mail_sys > :after ORDER BY "
                                      "mail_sys LIMIT :batch"));
-        query.Bind(QStringLiteral("most"), kMostRefusals)
-            .Bind(QStringLiteral("after"), after)
-            .Bind(QStringLiteral("batch"), kBatch)
-            .Exec();
+        query.Bind(QStringLiteral("after"), after).Bind(QStringLiteral("batch"), kBatch).Exec();
         while (query.Next()) {
             Waiting mail;
             mail.mailSys = query.Value(0);
@@ -160,7 +229,6 @@ OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, co
             mail.message.replyTo = query.Value(4).toString();
             mail.message.subject = query.Value(5).toString();
             mail.message.body = query.Value(6).toString();
-            mail.refusals = query.Value(7).toInt();
             waiting.append(mail);
         }
         query.Query().finish();
@@ -168,23 +236,41 @@ OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, co
             if (stopping)
                 return round;
             after = mail.mailSys.toLongLong();
-            const std::optional<MailSender::Outcome> outcome = SendKept(
-                db, sender, mail.mailSys, mail.message, Sql::DateTimeText(Sql::WallClockNow(zone)));
-            if (!outcome)
+            const std::optional<Handed> handed =
+                HandOver(db, sender, mail.mailSys, mail.message, zone, kMostRefusals);
+            if (!handed)
                 continue; // another sender has it
-            if (outcome->sent()) {
-                ++round.sent;
-            } else if (outcome->kind == MailSender::Outcome::Kind::Refused) {
-                const bool givenUp = mail.refusals + 1 >= kMostRefusals;
+            const MailSender::Outcome& outcome = handed->outcome;
+            const auto line = [&](const QString& what) {
                 round.notSent << QStringLiteral("mail %1 to %2 %3 - %4")
                                      .arg(after)
-                                     .arg(mail.message.toAddress,
-                                          givenUp ? QStringLiteral("given up after %1 refusals")
-                                                        .arg(kMostRefusals)
-                                                  : QStringLiteral("refused"),
-                                          outcome->reason);
-            } else {
-                round.stoppedBy = outcome->reason; // the relay is not reached now
+                                     .arg(mail.message.toAddress, what, outcome.reason);
+            };
+            switch (outcome.kind) {
+            case MailSender::Outcome::Kind::Sent:
+                ++round.sent;
+                break;
+            case MailSender::Outcome::Kind::Refused:
+                line(handed->givenUp
+                         ? QStringLiteral("given up after %1 refusals").arg(handed->tries)
+                         : QStringLiteral("refused"));
+                break;
+            case MailSender::Outcome::Kind::Deferred:
+                // The first deferral and the last are told; those between are only counted.
+                if (handed->givenUp)
+                    line(QStringLiteral("given up after %1 deferrals since %2")
+                             .arg(handed->tries)
+                             .arg(handed->deferredSince));
+                else if (handed->tries == 1)
+                    line(QStringLiteral("deferred, tried again for %1 hours")
+                             .arg(kMostDeferredFor.count()));
+                break;
+            case MailSender::Outcome::Kind::Unknown:
+                line(QStringLiteral("of unknown outcome, not sent again"));
+                break;
+            case MailSender::Outcome::Kind::Failed:
+            case MailSender::Outcome::Kind::NotConfigured:
+                round.stoppedBy = outcome.reason; // the relay is not reached now
                 return round;
             }
         }
@@ -192,6 +278,40 @@ OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, co
             break;
     }
     return round;
+}
+
+QStringList MailOfUnknownOutcome(const QSqlDatabase& db)
+{
+    Sql query(db, QStringLiteral("SELECT mail_sys, to_address, claimed_at FROM mail_outbox WHERE "
+                                 "claimed_at IS NOT NULL ORDER BY mail_sys"));
+    query.Exec();
+    QStringList lines;
+    while (query.Next())
+        lines << QStringLiteral("mail %1 to %2 was handed to the relay at %3 and no answer was "
+                                "recorded: its outcome is unknown, and it is not sent again")
+                     .arg(query.Value(0).toString(), query.Value(1).toString(),
+                          query.Value(2).toString());
+    return lines;
+}
+
+int DeleteFinishedMail(const QSqlDatabase& db, const QTimeZone& zone, int keepDays,
+                       const std::atomic<bool>& stopping)
+{
+    const QString cutoff = Sql::DateTimeText(Sql::WallClockNow(zone).addDays(-keepDays));
+    int deleted = 0;
+    while (!stopping) {
+        Sql batch(db, QStringLiteral("DELETE FROM mail_outbox WHERE mail_sys IN (SELECT mail_sys "
+                                     "FROM mail_outbox WHERE sent_at < :cutoff OR given_up_at < "
+                                     ":cutoff ORDER BY mail_sys LIMIT :batch) RETURNING mail_sys"));
+        batch.Bind(QStringLiteral("cutoff"), cutoff).Bind(QStringLiteral("batch"), kBatch).Exec();
+        int rows = 0;
+        while (batch.Next())
+            ++rows;
+        deleted += rows;
+        if (rows < kBatch)
+            break;
+    }
+    return deleted;
 }
 
 } // namespace qvserver

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -22,33 +23,35 @@ struct OutboxSender {
 
 // A mail the relay refused this often is given up: it waits no more, its last reason kept.
 constexpr int kMostRefusals = 3;
+// A mail the relay keeps deferring is given up at its first deferral this long after its first.
+constexpr std::chrono::hours kMostDeferredFor{72};
 
 // Writes the message to the outbox (mail_outbox, queued at now), unless it waits there already
-// unsent (the same sender, recipient and text: a request tried again); answers the key of the
-// mail that waits. Without a relay its reason is recorded at once. Nothing is sent: inside a
-// write transaction, the mail goes once that is committed (PostKept) or with the outbox.
+// (the same sender, recipient and text, neither sent nor given up: a request tried again);
+// answers the key of the mail that waits. Without a relay its reason is recorded at once.
+// Nothing is sent: inside a write transaction, the mail goes once that is committed (PostKept)
+// or with the outbox.
 QVariant KeepInOutbox(const QSqlDatabase& db, const MailSender& sender, const MailMessage& message,
                       const OutboxSender& from, const QString& now);
 
-// Hands a kept mail to the relay and records what became of it: claimed first (marked sent,
-// and claimed_at set until the relay answers), so that no other sender takes it; nothing when
-// another has. Sent: claimed_at cleared. Not sent: put back with the reason, a refusal counted.
-// A server stopped meanwhile leaves the mail marked sent and claimed, its outcome unknown: it
-// is never sent again (at most once).
-std::optional<MailSender::Outcome> SendKept(const QSqlDatabase& db, const MailSender& sender,
-                                            const QVariant& mailSys, const MailMessage& message,
-                                            const QString& now);
-
-// KeepInOutbox, then SendKept at once (the caller waits for the relay): for a call that holds
-// no write lock. A mail the relay refuses is given up at once: the caller says so.
+// KeepInOutbox, then the hand-over at once (the caller waits for the relay): for a call that
+// holds no write lock. A mail the relay refuses is given up at once: the caller says so.
+//
+// Every hand-over claims the mail first (marked sent, claimed_at set and its outcome written
+// as unknown until the relay answers), so that no other sender takes it; nothing is sent when
+// another has. Sent: claimed_at cleared. Refused or deferred: put back with the reason and
+// counted, given up at kMostRefusals refusals or kMostDeferredFor of deferrals. Not handed
+// over (the relay not reached, the server stopping): put back with the reason. Of unknown
+// outcome (the text went, no answer came), and a server stopped meanwhile: left marked sent
+// and claimed, never sent again (at most once).
 MailSender::Outcome SendThroughOutbox(const QSqlDatabase& db, const MailSender& sender,
                                       const MailMessage& message, const OutboxSender& from,
-                                      const QString& now);
+                                      const QTimeZone& zone);
 
-// SendKept on the sender's background thread, on that thread's connection of the database;
-// done is called there with the outcome, or with nothing when another sender has the mail. A
-// mail that finds kMostWaiting waiting is not claimed (done called at once with Failed) and
-// waits for SendWaitingMail, as does one whose turn comes while the sender stops (done not
+// The hand-over on the sender's background thread, on that thread's connection of the
+// database; done is called there with the outcome, or with nothing when another sender has the
+// mail. A mail that finds kMostWaiting waiting is not claimed (done called at once with Failed)
+// and waits for SendWaitingMail, as does one whose turn comes while the sender stops (done not
 // called).
 void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
               const MailMessage& message, const QTimeZone& zone,
@@ -57,16 +60,29 @@ void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
 // What one round of SendWaitingMail did.
 struct OutboxRound {
     int sent = 0;
-    QStringList notSent; // a line for each mail the relay refused, and for each given up
-    QString stoppedBy;   // why the round stopped before the end: the relay not reached
+    // A line for each mail refused, deferred for the first time, given up, or of unknown
+    // outcome.
+    QStringList notSent;
+    QString stoppedBy; // why the round stopped before the end: the relay not reached
 };
 
 // Sends the mail that waits in the outbox, oldest first, when a relay is configured; a mail
-// the relay refuses is passed over (given up at its kMostRefusals-th refusal); the round stops
-// at the first mail the relay could not be reached for (the rest wait for the next time) and
-// once `stopping` is set. Each mail goes through SendKept, so at most once, whoever else sends
-// the outbox. `zone` is the server's, whose wall-clock times the outbox holds.
+// the relay refuses or defers is passed over (tried again in a later round, until it is given
+// up), as is one of unknown outcome; the round stops only where the relay itself could not be
+// reached or did not take the session (the rest wait for the next time) and once `stopping` is
+// set or the sender stops. Each mail goes at most once, whoever else sends the outbox. `zone` is
+// the server's, whose wall-clock times the outbox holds.
 OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, const QTimeZone& zone,
                             const std::atomic<bool>& stopping);
+
+// A line for each mail still claimed: handed to the relay by a server that stopped or died
+// before the answer came (or being handed over by another server now). Its outcome is unknown;
+// it is not sent again.
+QStringList MailOfUnknownOutcome(const QSqlDatabase& db);
+
+// Deletes the mail sent or given up more than `keepDays` days ago (wall-clock times of `zone`),
+// in batches, until done or `stopping`; mail that waits stays however old. Answers how many.
+int DeleteFinishedMail(const QSqlDatabase& db, const QTimeZone& zone, int keepDays,
+                       const std::atomic<bool>& stopping);
 
 } // namespace qvserver

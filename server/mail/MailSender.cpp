@@ -8,28 +8,78 @@
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace qvserver
 {
 namespace
 {
 
-struct Upload {
-    QByteArray data;
-    qsizetype offset = 0;
+// What the conversation with the relay came to, as far as it went.
+struct Conversation {
+    QByteArray data;           // the message's text
+    qsizetype offset = 0;      // how much of it libcurl has taken
+    qsizetype written = 0;     // how much of it went onto the connection
+    bool sessionTaken = false; // MAIL FROM was sent: the relay greeted and took the session
+    bool quitting = false;     // QUIT was sent: later answers say nothing of the mail
+    int lastAnswer = 0;        // the code of the relay's last answer line before QUIT
 };
 
 size_t ReadUpload(char* buffer, size_t size, size_t count, void* user)
 {
-    auto* upload = static_cast<Upload*>(user);
+    auto* conversation = static_cast<Conversation*>(user);
     const qsizetype room = qsizetype(size * count);
-    const qsizetype n = std::min(room, upload->data.size() - upload->offset);
-    std::memcpy(buffer, upload->data.constData() + upload->offset, size_t(n));
-    upload->offset += n;
+    const qsizetype n = std::min(room, conversation->data.size() - conversation->offset);
+    std::memcpy(buffer, conversation->data.constData() + conversation->offset, size_t(n));
+    conversation->offset += n;
     return size_t(n);
 }
 
+// Follows the SMTP conversation: the commands sent, the answers and the text written. The
+// command lines are only looked at (the AUTH line holds credentials): nothing is kept or logged.
+int Follow(CURL*, curl_infotype type, char* text, size_t size, void* user)
+{
+    auto* conversation = static_cast<Conversation*>(user);
+    const QByteArrayView line(text, qsizetype(size));
+    switch (type) {
+    case CURLINFO_HEADER_OUT:
+        if (line.startsWith("MAIL FROM"))
+            conversation->sessionTaken = true;
+        else if (line.startsWith("QUIT"))
+            conversation->quitting = true;
+        break;
+    case CURLINFO_HEADER_IN:
+        if (!conversation->quitting && line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3,
+                                            [](char c) { return c >= '0' && c <= '9'; }))
+            conversation->lastAnswer = line.first(3).toByteArray().toInt();
+        break;
+    case CURLINFO_DATA_OUT:
+        conversation->written += qsizetype(size);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
 } // namespace
+
+// libcurl's socket hooks: the sender keeps the sockets of its hand-overs in flight.
+class SenderSockets
+{
+public:
+    static curl_socket_t Open(void* sender, curlsocktype, curl_sockaddr* address)
+    {
+        return static_cast<const MailSender*>(sender)->OpenSocket(
+            address->family, address->socktype, address->protocol);
+    }
+    static int Close(void* sender, curl_socket_t socket)
+    {
+        static_cast<const MailSender*>(sender)->CloseSocket(socket);
+        return 0;
+    }
+};
 
 MailSender::MailSender(MailSettings settings) : m_settings(std::move(settings))
 {
@@ -52,11 +102,25 @@ MailSender::Outcome MailSender::Send(const MailMessage& message) const
     if (!problem.isEmpty())
         return {Outcome::Kind::Refused, problem};
 
+    // A hand-over in flight, counted until it ends, so that CutAt can wait for it.
+    {
+        const std::lock_guard lock(m_flightMutex);
+        if (m_cut)
+            return {Outcome::Kind::Failed, QStringLiteral("the server is stopping")};
+        ++m_inFlight;
+    }
+    const std::unique_ptr<const MailSender, void (*)(const MailSender*)> landed(
+        this, [](const MailSender* sender) {
+            const std::lock_guard lock(sender->m_flightMutex);
+            --sender->m_inFlight;
+            sender->m_landed.notify_all();
+        });
+
     const QByteArray domain = m_settings.fromAddress.section(u'@', 1).toLatin1();
-    Upload upload{
+    Conversation conversation;
+    conversation.data =
         WriteMailMessage(message, m_settings.fromAddress, QDateTime::currentDateTime(),
-                         QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domain),
-        0};
+                         QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domain);
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                    curl_easy_cleanup);
     if (!curl)
@@ -80,12 +144,22 @@ MailSender::Outcome MailSender::Send(const MailMessage& message) const
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadUpload);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(handle, CURLOPT_INFILESIZE, long(upload.data.size()));
+    curl_easy_setopt(handle, CURLOPT_READDATA, &conversation);
+    curl_easy_setopt(handle, CURLOPT_INFILESIZE, long(conversation.data.size()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, long(m_settings.timeoutSeconds));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, long(m_settings.timeoutSeconds));
+    // Also the wait for each answer, that to the QUIT after a failure too (else 120 s).
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_settings.timeoutSeconds));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // The conversation is followed (not printed) to tell what became of the mail.
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, Follow);
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &conversation);
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, SenderSockets::Open);
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, SenderSockets::Close);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, this);
     if (!m_settings.user.isEmpty()) {
         // Credentials never travel in clear.
         curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
@@ -99,17 +173,74 @@ MailSender::Outcome MailSender::Send(const MailMessage& message) const
     const CURLcode code = curl_easy_perform(handle);
     if (code == CURLE_OK)
         return {Outcome::Kind::Sent, {}};
-    long answer = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answer);
-    // A 5xx answer to the sender, a recipient or the text refuses this mail; a refused login
-    // is the relay's settings.
-    const bool refused = answer >= 500 && answer < 600 && code != CURLE_LOGIN_DENIED;
-    return {refused ? Outcome::Kind::Refused : Outcome::Kind::Failed,
-            QStringLiteral("the relay %1:%2 %3 the mail: %4")
-                .arg(m_settings.host)
-                .arg(m_settings.port)
-                .arg(refused ? QStringLiteral("refused") : QStringLiteral("did not take"))
-                .arg(QString::fromUtf8(*error ? error : curl_easy_strerror(code)))};
+    bool cut = false;
+    {
+        const std::lock_guard lock(m_flightMutex);
+        cut = m_cut;
+    }
+    const int answer = conversation.lastAnswer;
+    // The whole text went onto the connection, and nothing failed to be written after it (its
+    // end): the relay may have taken it.
+    const bool handedOver =
+        conversation.written >= conversation.data.size() && code != CURLE_SEND_ERROR;
+    const QString relay =
+        QStringLiteral("the relay %1:%2").arg(m_settings.host).arg(m_settings.port);
+    const QString detail = QString::fromUtf8(*error ? error : curl_easy_strerror(code));
+    if (cut)
+        return {
+            handedOver ? Outcome::Kind::Unknown : Outcome::Kind::Failed,
+            QStringLiteral("the server stopped before %1 %2 the mail")
+                .arg(relay, handedOver ? QStringLiteral("answered for") : QStringLiteral("took"))};
+    // Not reached, not greeted, the session not taken (TLS, credentials), or the relay closing.
+    if (!conversation.sessionTaken || answer == 421)
+        return {Outcome::Kind::Failed,
+                QStringLiteral("%1 could not be given the mail: %2").arg(relay, detail)};
+    if (answer >= 500 && answer < 600)
+        return {Outcome::Kind::Refused,
+                QStringLiteral("%1 refused the mail: %2").arg(relay, detail)};
+    if (answer >= 400 && answer < 500)
+        return {Outcome::Kind::Deferred,
+                QStringLiteral("%1 deferred the mail: %2").arg(relay, detail)};
+    // No answer: a break or a time-out, before the text went whole or after.
+    if (handedOver)
+        return {Outcome::Kind::Unknown,
+                QStringLiteral("%1 did not answer for the mail's text: %2").arg(relay, detail)};
+    return {Outcome::Kind::Deferred,
+            QStringLiteral("%1 broke off before the mail's text went: %2").arg(relay, detail)};
+}
+
+void MailSender::Stop()
+{
+    m_stopping = true;
+}
+
+void MailSender::CutAt(std::chrono::steady_clock::time_point deadline)
+{
+    m_stopping = true;
+    std::unique_lock lock(m_flightMutex);
+    m_landed.wait_until(lock, deadline, [this] { return m_inFlight == 0; });
+    m_cut = true;
+    // The hand-overs' next read or write fails at once, in whatever step they are.
+    for (const int socket : std::as_const(m_sockets))
+        ::shutdown(socket, SHUT_RDWR);
+}
+
+int MailSender::OpenSocket(int family, int type, int protocol) const
+{
+    const std::lock_guard lock(m_flightMutex);
+    if (m_cut)
+        return CURL_SOCKET_BAD;
+    const int socket = ::socket(family, type | SOCK_CLOEXEC, protocol);
+    if (socket >= 0)
+        m_sockets.insert(socket);
+    return socket;
+}
+
+void MailSender::CloseSocket(int socket) const
+{
+    const std::lock_guard lock(m_flightMutex);
+    m_sockets.remove(socket);
+    ::close(socket);
 }
 
 void MailSender::Post(const MailMessage& message, std::function<void(const Outcome&)> done)

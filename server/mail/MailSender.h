@@ -3,10 +3,14 @@
 #include "MailMessage.h"
 #include "MailSettings.h"
 
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 namespace qvserver
 {
@@ -21,16 +25,21 @@ public:
     ~MailSender(); // waits for the jobs still running or waiting
 
     struct Outcome {
-        enum class Kind { Sent, NotConfigured, Refused, Failed };
+        enum class Kind { Sent, NotConfigured, Refused, Deferred, Failed, Unknown };
         Kind kind = Kind::Failed;
-        // Refused: the message, or the relay's 5xx answer to it; Failed: the relay not reached,
-        // or no answer of it about the message.
-        QString reason; // for the log: why it was refused or failed (never a secret)
+        // Refused: the message, or the relay's 5xx answer to it. Deferred: the relay's 4xx
+        // answer to it (but 421), or a break or time-out before its text was handed over whole:
+        // this mail may go later. Failed: the relay not reached, not greeting or not taking the
+        // session (its credentials, TLS), a 421 answer, or the sender stopping before the text
+        // went: no mail goes now. Unknown: the text was handed over whole and the relay's answer
+        // never came (a break, a time-out, a stop): it may or may not have gone.
+        QString reason; // for the log: why it was not sent (never a secret)
         bool sent() const { return kind == Kind::Sent; }
     };
 
     bool Configured() const { return m_settings.Configured(); }
-    // Sends one message and waits for the relay's answer (at most the configured time-out).
+    // Sends one message and waits for the relay's answer (at most the configured time-out, or
+    // until the sender cuts it).
     Outcome Send(const MailMessage& message) const;
     // Sends in the background and answers at once; done is called with the outcome on the
     // sending thread. At most kMostWaiting messages wait: beyond that done is called at once
@@ -40,14 +49,31 @@ public:
     // Runs a job that sends on the background thread, as Post does; false, and the job never
     // run, when kMostWaiting wait already.
     bool Run(std::function<void()> job);
-    // True once the sender is being destroyed: a job that has a later chance (mail kept in
-    // the outbox) does not start to send.
+    // True once the sender stops (Stop, or being destroyed): a hand-over that has a later
+    // chance (mail kept in the outbox) does not start.
     bool Stopping() const { return m_stopping; }
+    // The server stops: mail kept in the outbox is no longer handed over (it waits for the next
+    // start); other mail still goes until the cut.
+    void Stop();
+    // Waits until the hand-overs in flight end, at most until `deadline`, then cuts the
+    // connections of those still in flight; from then on Send answers Failed at once. A mail
+    // cut before its text went whole is not sent (Failed); one cut later is Unknown.
+    void CutAt(std::chrono::steady_clock::time_point deadline);
 
 private:
+    friend class SenderSockets;
+    // The sockets of the hand-overs in flight, so that CutAt can shut them down.
+    int OpenSocket(int family, int type, int protocol) const;
+    void CloseSocket(int socket) const;
+
     const MailSettings m_settings;
     std::atomic<int> m_waiting{0};
     std::atomic<bool> m_stopping{false};
+    mutable std::mutex m_flightMutex;
+    mutable std::condition_variable m_landed;
+    mutable int m_inFlight = 0;
+    mutable bool m_cut = false;
+    mutable QSet<int> m_sockets;
     QThreadPool m_background;
 };
 

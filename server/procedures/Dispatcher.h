@@ -70,6 +70,10 @@ public:
 
     Outcome Run(const Request& request);
 
+    // The server stops: the procedures' mail in flight is cut at `deadline` (MailSender).
+    void StopMail() { m_mail.Stop(); }
+    void CutMailAt(std::chrono::steady_clock::time_point deadline) { m_mail.CutAt(deadline); }
+
     // The failed sign-ins it counts (a test gives it a clock of its own).
     SignInBackoff& signInBackoff() { return m_signInBackoff; }
 

@@ -160,13 +160,17 @@ MailFate SendAsSessionUser(ProcedureContext& context, MailMessage message, const
     message = FromSessionUser(context, std::move(message));
     if (!WithinShare(context, what))
         return MailFate::NotKept;
-    const MailSender::Outcome outcome =
-        SendThroughOutbox(context.Db(), context.services().mail, message,
-                          {context.OrganizationSys(), context.UserSys()}, context.ServerNowText());
+    const MailSender::Outcome outcome = SendThroughOutbox(
+        context.Db(), context.services().mail, message,
+        {context.OrganizationSys(), context.UserSys()}, context.settings().timeZone);
     if (outcome.sent())
         return MailFate::Sent;
     LogNotSent(what, message, outcome);
-    return outcome.kind == MailSender::Outcome::Kind::Refused ? MailFate::NotKept : MailFate::Kept;
+    // Refused, it is given up; of unknown outcome, it may have gone and is not sent again.
+    return outcome.kind == MailSender::Outcome::Kind::Refused ||
+                   outcome.kind == MailSender::Outcome::Kind::Unknown
+               ? MailFate::NotKept
+               : MailFate::Kept;
 }
 
 bool MailAfterCommit(ProcedureContext& context, MailMessage message, const char* what)

@@ -65,11 +65,52 @@ void SwitchOffSqliteMemoryStatistics()
     });
 }
 
+// What the file at the path is when it is not a regular one, or nothing.
+const char* NotARegularFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return nullptr;
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+// SQLite's open of a FIFO waits for a writer, and a folder or a socket cannot hold a database:
+// the database file and the journals SQLite opens beside it must each be a regular file (a
+// symbolic link's target too) or missing. Throws naming the path and what is there.
+void RefuseOddFiles(const QByteArray& file)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QByteArray name = file + suffix;
+        struct stat status = {};
+        if (::stat(name.constData(), &status) != 0)
+            continue; // missing (or a link to nothing): SQLite makes it
+        if (const char* what = NotARegularFile(status.st_mode)) {
+            struct stat link = {};
+            const bool linked = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+            throw StorageError(
+                QStringLiteral("the database path %1 %2 %3, not a regular file: "
+                               "name a database file")
+                    .arg(QFile::decodeName(name),
+                         linked ? QStringLiteral("is a symbolic link to") : QStringLiteral("is"),
+                         QLatin1StringView(what)),
+                false);
+        }
+    }
+}
+
 // An empty regular file of this user's, made beforehand and named by no other link, holds
 // nothing yet: it is made readable by its owner only before SQLite writes into it.
 void PrivatizeEmptyFile(const QByteArray& file)
 {
-    const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Not held up should the file have become a FIFO since it was looked at.
+    const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat status = {};
@@ -113,6 +154,7 @@ void GuardLinkedPath(const QByteArray& file)
 void GuardDatabaseFile(const QString& path)
 {
     const QByteArray file = QFile::encodeName(path);
+    RefuseOddFiles(file);
     GuardLinkedPath(file);
     const int created = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (created >= 0) {

@@ -22,7 +22,9 @@ class Database
 public:
     // A SQLite file that does not exist yet is created readable by its owner only, through a
     // symbolic link too (a path that is one is warned about); one that other users may read is
-    // warned about.
+    // warned about. Throws StorageError, before anything is opened, when the path (or a link's
+    // target), or a journal beside it, is something other than a regular file: a folder, a
+    // FIFO, a socket, a device.
     explicit Database(DatabaseUrl url);
     ~Database();
     Database(const Database&) = delete;

@@ -1,5 +1,6 @@
 #include "Alerts.h"
 #include "BoardFixture.h"
+#include "NoPrinters.h"
 #include "PanelStatusBar.h"
 #include "PrinterChoice.h"
 #include "QVChatWindows.h"
@@ -121,6 +122,7 @@ private:
 private slots:
     void initTestCase()
     {
+        UsePrintSystemWithoutPrinters();
         boardfixture::SignIn();
         QVERIFY(m_server.Start());
         dialogs::SetAnswerer([](const dialogs::BoxRequest&) { return int(dialogs::vbOK); });

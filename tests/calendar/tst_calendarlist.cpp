@@ -1,6 +1,7 @@
 #include "CalendarItemTag.h"
 #include "DesktopRequests.h"
 #include "Dialogs.h"
+#include "NoPrinters.h"
 #include "PdfPages.h"
 #include "PrinterChoice.h"
 #include "QVCalendarRequests.h"
@@ -164,6 +165,7 @@ private:
 
 void tst_CalendarList::initTestCase()
 {
+    UsePrintSystemWithoutPrinters();
     QVERIFY(QDir::setCurrent(m_folder.path()));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);

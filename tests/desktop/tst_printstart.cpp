@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "NoPrinters.h"
 #include "PrinterChoice.h"
 #include "SpreadGrid.h"
 #include "ViewPrint.h"
@@ -57,6 +58,7 @@ class tst_PrintStart : public QObject
 private slots:
     void initTestCase()
     {
+        UsePrintSystemWithoutPrinters();
         QVERIFY(m_folder.isValid());
         dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
             m_boxes.append(box);

@@ -52,7 +52,7 @@ private:
     {
         return m_client
             .Scalar(QStringLiteral("SELECT COUNT(*) FROM mail_outbox WHERE sent_at "
-                                   "IS NULL"))
+                                   "IS NULL AND given_up_at IS NULL"))
             .toInt();
     }
 
@@ -99,16 +99,16 @@ private slots:
         QCOMPARE(mails.size(), 11);
         QVERIFY(mails.last().Body().endsWith(QStringLiteral("The scanner is slow.")));
 
-        // A colleague's address the relay refuses: not sent, and not kept.
+        // A colleague's address the relay refuses: not sent, and not kept (given up at once).
         QVMain::Settings().SupportToEmail = QStringLiteral("ben.carter@demo.example");
         QCOMPARE(Send(QStringLiteral("The fax is gone."), &stayed), kNotSent);
         QVERIFY(stayed);
-        QCOMPARE(Waiting(), 1);
+        QCOMPARE(Waiting(), 0);
         QCOMPARE(m_client
                      .Scalar(QStringLiteral("SELECT refusals FROM mail_outbox WHERE "
-                                            "sent_at IS NULL"))
+                                            "sent_at IS NULL AND given_up_at IS NOT NULL"))
                      .toInt(),
-                 3);
+                 1);
         QCOMPARE(m_sink.Mails().size(), 11);
     }
 };

@@ -82,9 +82,9 @@ void CardNumberTextTest::findsCardNumbersInText_data()
     row("order number, Luhn-valid digits", "Order 302-4587193-1461947", false);
     row("invoice number", "INV-2024-000123", false);
     row("purchase order and item", "PO 4500012345/10", false);
-    // IBANs of their country's registered length that pass the mod-97 check are kept, spaced in
-    // fours or not, some of whose groups of four pass the Luhn check; a card number beside one,
-    // or a token of another length, is not.
+    // IBANs of their country's registered length that pass the mod-97 check are kept, in fours
+    // after blanks or dashes or unbroken, in capitals or small letters, some of whose groups of
+    // four pass the Luhn check; a card number beside one, or a token of another length, is not.
     row("IBAN in fours, Luhn-valid groups", "DE44 5001 0517 5407 3249 31", false);
     row("IBAN unbroken", "DE44500105175407324931", false);
     row("IBAN in a sentence", "Pay to IBAN DE44 5001 0517 5407 3249 31, thanks", false);
@@ -96,7 +96,19 @@ void CardNumberTextTest::findsCardNumbersInText_data()
     row("IBAN a digit longer", "DE44 5001 0517 5407 3249 31 7", true);
     row("IBAN of another country's length", "AT44 5001 0517 5407 3249 31", true);
     row("IBAN of an unregistered code", "ZZ44 5001 0517 5407 3249 31", true);
-    row("IBAN in small letters", "de44 5001 0517 5407 3249 31", true);
+    row("IBAN in small letters", "de44 5001 0517 5407 3249 31", false);
+    row("IBAN in small letters with letters", "gb29 nwbk 6016 1331 9268 19", false);
+    row("IBAN unbroken, small letters", "de44500105175407324931", false);
+    row("IBAN in dashed fours", "DE44-5001-0517-5407-3249-31", false);
+    row("IBAN in en-dashed fours", "DE44\u20135001\u20130517\u20135407\u20133249\u201331", false);
+    row("IBAN in dashed fours in a phone field", "DE44-5001-0517-5407-3249-31", false, true);
+    row("IBAN dashed, card number beside it", "DE44-5001-0517-5407-3249-31 4111-1111-1111-1111",
+        true);
+    row("IBAN small, card number beside it", "de44 5001 0517 5407 3249 31 4111 1111 1111 1111",
+        true);
+    row("IBAN dashed, a digit longer", "DE44-5001-0517-5407-3249-31-7", true);
+    row("IBAN small, check fails", "de45 5001 0517 5407 3249 31", true);
+    row("IBAN with two dashes in a gap", "DE44--5001-0517-5407-3249-31", true);
     row("IBAN glued to a word", "xDE44 5001 0517 5407 3249 31", true);
     // A phone number field takes only blanks and dashes between groups.
     row("phone field, blanks", "4111 1111 1111 1111", true, true);

@@ -13,7 +13,9 @@
 
 namespace
 {
+// Last guards only: a loaded machine makes a start or a stop slower, not a failure.
 constexpr int kStartGuardMs = 120000;
+constexpr int kStopGuardMs = 120000;
 } // namespace
 
 ServerProcess::ServerProcess() : m_network(std::make_unique<QNetworkAccessManager>())
@@ -33,8 +35,21 @@ ServerProcess::~ServerProcess()
         Kill();
 }
 
+void ServerProcess::WaitForEnd()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    if (!m_process.waitForFinished(kStopGuardMs)) {
+        m_process.kill();
+        m_process.waitForFinished(-1);
+    }
+    m_output += QString::fromLocal8Bit(m_process.readAll());
+}
+
 void ServerProcess::Launch(bool demo, const QStringList& extra)
 {
+    // The process of an earlier start has ended before the next begins.
+    WaitForEnd();
     m_output.clear();
     m_port = 0;
     m_chatPort = 0;
@@ -131,8 +146,7 @@ double ServerProcess::ResidentMiB() const
 void ServerProcess::Kill()
 {
     m_process.kill();
-    m_process.waitForFinished(5000);
-    m_output += QString::fromLocal8Bit(m_process.readAll());
+    WaitForEnd();
     m_network = std::make_unique<QNetworkAccessManager>();
 }
 
@@ -141,8 +155,7 @@ void ServerProcess::Terminate()
     // Open keep-alive connections would hold the server's workers until their time-out.
     m_network = std::make_unique<QNetworkAccessManager>();
     m_process.terminate();
-    m_process.waitForFinished(10000);
-    m_output += QString::fromLocal8Bit(m_process.readAll());
+    WaitForEnd();
     m_exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 

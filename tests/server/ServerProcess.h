@@ -39,8 +39,8 @@ public:
     // Starts the server as Start() does and sends SIGTERM as soon as its output holds `text`
     // (before it listens), then waits for the exit.
     void TerminateWhenPrinted(const QString& text, bool demo = false);
-    void Kill();      // SIGKILL, no clean-up
-    void Terminate(); // SIGTERM, waits for the exit
+    void Kill();      // SIGKILL, no clean-up; waits for the end
+    void Terminate(); // SIGTERM, waits for the exit (a kill after a long last guard)
     int ExitCode() const { return m_exitCode; }
     QString Output() const { return m_output; }
     QString DatabasePath() const { return m_dir.filePath(QStringLiteral("quorvane.db")); }
@@ -71,6 +71,9 @@ public:
     void ForgetSession();
 
 private:
+    // Waits until the process has ended, however long a loaded machine takes (killed only after a
+    // long last guard); a start never finds the earlier process still there.
+    void WaitForEnd();
     void Launch(bool demo, const QStringList& extra);
     // Waits for the answer (15 s at the most) and reads it.
     static Reply Finish(QNetworkReply* reply);

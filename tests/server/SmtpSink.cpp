@@ -16,7 +16,13 @@ public:
     {
         connect(socket, &QTcpSocket::readyRead, this, [this] { Read(); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        Later(sink->m_behaviour.greetingDelayMs, "220 sink.test ESMTP");
+        const SmtpSink::Behaviour behaviour = sink->Current();
+        if (behaviour.turnsAway) {
+            Say("421 sink.test busy, closing");
+            socket->disconnectFromHost();
+            return;
+        }
+        Later(behaviour.greetingDelayMs, "220 sink.test ESMTP");
     }
 
 private:
@@ -46,7 +52,7 @@ private:
                     m_inData = false;
                     m_sink->Took(m_mail);
                     m_mail = {};
-                    Later(m_sink->m_behaviour.dataDelayMs, "250 taken");
+                    Later(m_sink->Current().dataDelayMs, "250 taken");
                 } else {
                     m_mail.data += (line.startsWith("..") ? line.mid(1) : line) + "\r\n";
                 }
@@ -61,13 +67,21 @@ private:
             } else if (verb == "RCPT") {
                 const QString recipient = Path(line);
                 m_sink->WasAsked(recipient);
-                if (recipient == m_sink->m_behaviour.refused) {
+                const SmtpSink::Behaviour behaviour = m_sink->Current();
+                if (recipient == behaviour.refused) {
                     Say("550 no such mailbox");
+                } else if (recipient == behaviour.deferred) {
+                    Say("450 mailbox busy, try again later");
                 } else {
                     m_mail.to << recipient;
                     Say("250 ok");
                 }
             } else if (verb == "DATA") {
+                if (!m_mail.to.isEmpty() && m_mail.to.contains(m_sink->Current().brokenOff)) {
+                    m_mail = {};
+                    m_socket->abort();
+                    return;
+                }
                 m_inData = true;
                 Say("354 go on");
             } else if (verb == "QUIT") {
@@ -138,6 +152,18 @@ SmtpSink::~SmtpSink()
         &m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
+}
+
+void SmtpSink::SetBehaviour(const Behaviour& behaviour)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_behaviour = behaviour;
+}
+
+SmtpSink::Behaviour SmtpSink::Current()
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_behaviour;
 }
 
 void SmtpSink::Took(const Mail& mail)

@@ -14,8 +14,9 @@ class QTcpServer;
 // A mail relay of the test's own on 127.0.0.1: speaks enough SMTP (220, EHLO/HELO 250,
 // MAIL/RCPT 250, DATA 354, ".", QUIT 221) to take mail, and keeps each message. It answers on
 // a thread of its own, so a caller that waits for the relay on the test's thread is served.
-// It can be slow, before its greeting or before it takes a message's text, and can refuse a
-// recipient with 550.
+// It can be slow, before its greeting or before it takes a message's text; it can refuse a
+// recipient with 550, defer one with 450, break off a mail at its DATA, or turn every session
+// away with 421; and it can change how it behaves while it runs.
 class SmtpSink
 {
 public:
@@ -23,6 +24,9 @@ public:
         int greetingDelayMs = 0; // before the 220
         int dataDelayMs = 0;     // before the 250 that takes a message's text
         QString refused;         // a recipient answered 550
+        QString deferred;        // a recipient answered 450
+        QString brokenOff;       // the connection closed at the DATA of a mail to this recipient
+        bool turnsAway = false;  // every session greeted with 421 and closed
     };
 
     struct Mail {
@@ -38,6 +42,8 @@ public:
     ~SmtpSink();
 
     quint16 Port() const { return m_port; }
+    // Sessions from now on behave so.
+    void SetBehaviour(const Behaviour& behaviour);
     // Waits until at least count messages came (at most timeoutMs); answers all of them.
     QList<Mail> WaitFor(int count, int timeoutMs = 10000);
     QList<Mail> Mails();
@@ -48,8 +54,9 @@ private:
     friend class SmtpSession;
     void Took(const Mail& mail);
     void WasAsked(const QString& recipient);
+    Behaviour Current();
 
-    const Behaviour m_behaviour;
+    Behaviour m_behaviour; // under m_mutex
 
     QThread m_thread;
     QObject m_context;              // lives on m_thread: what runs there runs through it

@@ -3,13 +3,18 @@
 #include "SmtpSink.h"
 #include "UrlEncoding.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalServer>
 #include <QNetworkReply>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+#include <sys/stat.h>
 
 namespace
 {
@@ -113,6 +118,8 @@ private slots:
     void signOutEndsTheSessionAndItsChatConnection();
     void demoTimeCardsStoredAndReadByRight();
     void stopsCleanlyWithEveryThreadConnected();
+    void refusesADatabasePathThatIsNoFile_data();
+    void refusesADatabasePathThatIsNoFile();
 
 private:
     ServerProcess m_server;
@@ -672,6 +679,57 @@ void GatewayEndToEndTest::stopsCleanlyWithEveryThreadConnected()
         QVERIFY2(!server.Output().contains(QStringLiteral("QSqlDatabase")),
                  qPrintable(server.Output()));
     }
+}
+
+// A FIFO at the database path (whose open would wait for a writer, before the first log line),
+// a socket or a folder, there or as a symbolic link's target, is refused at once with a
+// message that names the path; the server ends by itself.
+void GatewayEndToEndTest::refusesADatabasePathThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<QString>("told");
+    for (const bool linked : {false, true}) {
+        const char* how = linked ? "linked" : "there";
+        const QString to =
+            linked ? QStringLiteral("is a symbolic link to ") : QStringLiteral("is ");
+        QTest::addRow("FIFO, %s", how) << "fifo" << linked << to + QStringLiteral("a FIFO");
+        QTest::addRow("socket, %s", how) << "socket" << linked << to + QStringLiteral("a socket");
+        QTest::addRow("folder, %s", how) << "folder" << linked << to + QStringLiteral("a folder");
+    }
+}
+
+void GatewayEndToEndTest::refusesADatabasePathThatIsNoFile()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, linked);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString odd = dir.filePath(QStringLiteral("odd"));
+    QLocalServer socket;
+    if (what == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0600), 0);
+    else if (what == u"socket")
+        QVERIFY2(socket.listen(odd), qPrintable(socket.errorString()));
+    else
+        QVERIFY(QDir().mkpath(odd));
+    QString path = odd;
+    if (linked) {
+        path = dir.filePath(QStringLiteral("quorvane.db"));
+        QVERIFY(QFile::link(odd, path));
+    }
+    ServerProcess server;
+    server.UseDatabase(path);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!server.Start());
+    server.Terminate();
+    qInfo("refused after %lld ms", clock.elapsed());
+    QCOMPARE(server.ExitCode(), 1);
+    QVERIFY2(server.Output().contains(
+                 QStringLiteral("the database path %1 %2, not a regular file").arg(path, told)),
+             qPrintable(server.Output()));
 }
 
 QTEST_GUILESS_MAIN(GatewayEndToEndTest)

@@ -1,6 +1,7 @@
 #include "MailSender.h"
 #include "SmtpSink.h"
 
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimeZone>
@@ -35,6 +36,10 @@ private slots:
     void writesHeadersAndABase64Body();
     void sendsThroughTheRelay();
     void answersWhenItCannotSend();
+    void tellsWhatBecameOfTheMail_data();
+    void tellsWhatBecameOfTheMail();
+    void aCutHandOverIsPutBackOrOfUnknownOutcome_data();
+    void aCutHandOverIsPutBackOrOfUnknownOutcome();
 };
 
 void MailTest::refusesWhatWouldBreakAHeader_data()
@@ -171,6 +176,107 @@ void MailTest::answersWhenItCannotSend()
     const MailSender::Outcome failed = MailSender(settings).Send(Plain());
     QCOMPARE(failed.kind, MailSender::Outcome::Kind::Failed);
     QVERIFY(!failed.reason.contains(QStringLiteral("relay-secret")));
+}
+
+Q_DECLARE_METATYPE(MailSender::Outcome::Kind)
+
+// What the relay answers, or fails to, tells what became of the mail: refused for good (5xx),
+// deferred (a 4xx answer to it, a break before its text went), not handed over at all (the
+// relay not reached or turning the session away: the sender's rounds stop), or of unknown
+// outcome (its text went and no answer came).
+void MailTest::tellsWhatBecameOfTheMail_data()
+{
+    QTest::addColumn<QString>("relay");
+    QTest::addColumn<MailSender::Outcome::Kind>("kind");
+    QTest::addColumn<QString>("reason");
+    using Kind = MailSender::Outcome::Kind;
+    QTest::newRow("taken") << "taking" << Kind::Sent << "";
+    QTest::newRow("recipient refused (550)") << "refusing" << Kind::Refused << "550";
+    QTest::newRow("recipient deferred (450)") << "deferring" << Kind::Deferred << "450";
+    QTest::newRow("broken off at DATA") << "breaking" << Kind::Deferred << "broke off";
+    QTest::newRow("session turned away (421)") << "turning away" << Kind::Failed << "421";
+    QTest::newRow("nothing listens") << "closed" << Kind::Failed << "could not be given";
+    QTest::newRow("no greeting in time") << "silent" << Kind::Failed << "could not be given";
+    QTest::newRow("no answer after the text")
+        << "mute after the text" << Kind::Unknown << "did not answer";
+}
+
+void MailTest::tellsWhatBecameOfTheMail()
+{
+    QFETCH(QString, relay);
+    QFETCH(MailSender::Outcome::Kind, kind);
+    QFETCH(QString, reason);
+    const QString to = Plain().toAddress;
+    SmtpSink::Behaviour behaviour;
+    if (relay == u"refusing")
+        behaviour.refused = to;
+    else if (relay == u"deferring")
+        behaviour.deferred = to;
+    else if (relay == u"breaking")
+        behaviour.brokenOff = to;
+    else if (relay == u"turning away")
+        behaviour.turnsAway = true;
+    else if (relay == u"silent")
+        behaviour.greetingDelayMs = 60000;
+    else if (relay == u"mute after the text")
+        behaviour.dataDelayMs = 60000;
+    SmtpSink sink(behaviour);
+    MailSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = sink.Port();
+    settings.fromAddress = QStringLiteral("quorvane@server.test");
+    settings.timeoutSeconds = 2;
+    if (relay == u"closed") {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        settings.port = probe.serverPort();
+    }
+    const MailSender::Outcome outcome = MailSender(settings).Send(Plain());
+    QCOMPARE(outcome.kind, kind);
+    QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
+    QCOMPARE(sink.Mails().size(), relay == u"taking" || relay == u"mute after the text" ? 1 : 0);
+}
+
+// A stop cuts a hand-over that takes too long: one cut before the relay had the whole text is
+// not sent (it may go again), one cut after is of unknown outcome (it must not go again).
+void MailTest::aCutHandOverIsPutBackOrOfUnknownOutcome_data()
+{
+    QTest::addColumn<bool>("afterTheText");
+    QTest::newRow("before the greeting") << false;
+    QTest::newRow("after the text") << true;
+}
+
+void MailTest::aCutHandOverIsPutBackOrOfUnknownOutcome()
+{
+    QFETCH(bool, afterTheText);
+    SmtpSink sink(afterTheText ? SmtpSink::Behaviour{.dataDelayMs = 600000}
+                               : SmtpSink::Behaviour{.greetingDelayMs = 600000});
+    MailSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = sink.Port();
+    settings.fromAddress = QStringLiteral("quorvane@server.test");
+    settings.timeoutSeconds = 600;
+    MailSender sender(settings);
+    std::atomic<bool> done{false};
+    MailSender::Outcome outcome;
+    sender.Post(Plain(), [&](const MailSender::Outcome& result) {
+        outcome = result;
+        done = true;
+    });
+    if (afterTheText)
+        QCOMPARE(sink.WaitFor(1).size(), 1);
+    else
+        QTest::qWait(300); // connected, waiting for the greeting
+    sender.Stop();
+    QVERIFY(!done);
+    sender.CutAt(std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+    QTRY_VERIFY(done);
+    QCOMPARE(outcome.kind,
+             afterTheText ? MailSender::Outcome::Kind::Unknown : MailSender::Outcome::Kind::Failed);
+    QVERIFY2(outcome.reason.startsWith(QStringLiteral("the server stopped")),
+             qPrintable(outcome.reason));
+    // Nothing starts once cut.
+    QCOMPARE(sender.Send(Plain()).kind, MailSender::Outcome::Kind::Failed);
 }
 
 QTEST_GUILESS_MAIN(MailTest)

@@ -1,3 +1,4 @@
+#include "MailOutbox.h"
 #include "SmtpSink.h"
 #include "Sql.h"
 #include "TestDispatcher.h"
@@ -183,6 +184,8 @@ private slots:
     void withoutARelayTheAlertIsKept();
     void aMailAnswersWhatBecameOfIt_data();
     void aMailAnswersWhatBecameOfIt();
+    void aRequestAskedAgainAfterAGivenUpCopyIsSent_data() { AddBackendRows(); }
+    void aRequestAskedAgainAfterAGivenUpCopyIsSent();
     void aMailPastTheShareIsNotKept();
 };
 
@@ -688,46 +691,68 @@ void MessageProceduresTest::withoutARelayTheAlertIsKept()
 }
 
 // qv_SendEmail says what became of the mail: sent (Result 1), kept in the outbox to go once a
-// relay takes it (Kept 1), or neither: refused by the relay, and then given up at once.
+// relay takes it (Kept 1: no relay, not reached, deferred), or neither: refused by the relay,
+// and then given up at once, or of unknown outcome (its text went, no answer came), and then
+// never sent again.
 void MessageProceduresTest::aMailAnswersWhatBecameOfIt_data()
 {
     QTest::addColumn<QString>("relay");
-    QTest::addColumn<QString>("result");
-    QTest::addColumn<QString>("kept");
-    QTest::addColumn<bool>("sent");
-    QTest::addColumn<int>("refusals");
+    QTest::addColumn<QString>("answer"); // Result/Kept
+    QTest::addColumn<QString>("row");    // sent, claimed, refusals, deferrals, given up
     QTest::addColumn<QString>("reason");
     QTest::newRow("taken") << "taking"
-                           << "1"
-                           << "0" << true << 0 << "";
+                           << "1/0"
+                           << "sent - 0 0 -"
+                           << "";
     QTest::newRow("no relay") << "none"
-                              << "0"
-                              << "1" << false << 0 << "no mail relay is configured";
+                              << "0/1"
+                              << "- - 0 0 -"
+                              << "no mail relay is configured";
     QTest::newRow("relay not reached") << "closed"
-                                       << "0"
-                                       << "1" << false << 0 << "the relay 127.0.0.1:";
+                                       << "0/1"
+                                       << "- - 0 0 -"
+                                       << "the relay 127.0.0.1:";
+    QTest::newRow("relay turns the session away") << "turning away"
+                                                  << "0/1"
+                                                  << "- - 0 0 -"
+                                                  << "the relay 127.0.0.1:";
     QTest::newRow("refused by the relay") << "refusing"
-                                          << "0"
-                                          << "0" << false << 3 << "the relay 127.0.0.1:";
+                                          << "0/0"
+                                          << "- - 1 0 given up"
+                                          << "the relay 127.0.0.1:";
+    QTest::newRow("deferred by the relay") << "deferring"
+                                           << "0/1"
+                                           << "- - 0 1 -"
+                                           << "the relay 127.0.0.1:";
+    QTest::newRow("broken off at DATA") << "breaking"
+                                        << "0/1"
+                                        << "- - 0 1 -"
+                                        << "the relay 127.0.0.1:";
+    QTest::newRow("no answer after the text") << "mute after the text"
+                                              << "0/0"
+                                              << "sent claimed 0 0 -"
+                                              << "outcome unknown: ";
 }
 
 void MessageProceduresTest::aMailAnswersWhatBecameOfIt()
 {
     QFETCH(QString, relay);
-    QFETCH(QString, result);
-    QFETCH(QString, kept);
-    QFETCH(bool, sent);
-    QFETCH(int, refusals);
+    QFETCH(QString, answer);
+    QFETCH(QString, row);
     QFETCH(QString, reason);
     TestDatabase db(QStringLiteral("sqlite"));
     QVERIFY(db.ok());
     const People people = SeedPeople(db);
-    SmtpSink sink({.refused = relay == QLatin1String("refusing")
-                                  ? QStringLiteral("ann@harbour.test")
-                                  : QString()});
+    const QString ann = QStringLiteral("ann@harbour.test");
+    SmtpSink sink({.dataDelayMs = relay == u"mute after the text" ? 60000 : 0,
+                   .refused = relay == u"refusing" ? ann : QString(),
+                   .deferred = relay == u"deferring" ? ann : QString(),
+                   .brokenOff = relay == u"breaking" ? ann : QString(),
+                   .turnsAway = relay == u"turning away"});
     ProcedureSettings settings;
     if (relay != QLatin1String("none"))
         settings.mail = SinkRelay(sink);
+    settings.mail.timeoutSeconds = 2;
     if (relay == QLatin1String("closed")) {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -735,22 +760,68 @@ void MessageProceduresTest::aMailAnswersWhatBecameOfIt()
     }
     TestDispatcher server(db, settings);
     const QString token = server.SignIn(QStringLiteral("bob"), QString::fromLatin1(kPassword));
-    const Outcome answer =
+    const Outcome answered =
         server.Call(QStringLiteral("EXEC qv_SendEmail 'ann@harbour.test', 'Note', 'Body', 'bob', "
                                    "'bob@harbour.test', NULL, NULL, 'ann Able', %1")
                         .arg(people.bob.userSys),
                     token);
-    QCOMPARE(Result(answer), result);
-    QCOMPARE(FirstValue(answer.rowset, QStringLiteral("Kept")), kept);
-    Sql outbox(db.Db(), QStringLiteral("SELECT sent_at, refusals, last_error, claimed_at FROM "
-                                       "mail_outbox"));
+    QCOMPARE(Result(answered) + u'/' + FirstValue(answered.rowset, QStringLiteral("Kept")), answer);
+    Sql outbox(db.Db(), QStringLiteral("SELECT sent_at, claimed_at, refusals, deferrals, "
+                                       "given_up_at, last_error FROM mail_outbox"));
     outbox.Exec();
     QVERIFY(outbox.Next());
-    QCOMPARE(!outbox.Value(0).isNull(), sent);
-    QCOMPARE(outbox.Value(1).toInt(), refusals);
-    QVERIFY2(outbox.Value(2).toString().startsWith(reason), qPrintable(outbox.Value(2).toString()));
-    QVERIFY(outbox.Value(3).isNull());
+    const auto marked = [&](int column, const char* what) {
+        return outbox.Value(column).isNull() ? QStringLiteral("-") : QString::fromLatin1(what);
+    };
+    QCOMPARE(QStringList({marked(0, "sent"), marked(1, "claimed"), outbox.Value(2).toString(),
+                          outbox.Value(3).toString(), marked(4, "given up")})
+                 .join(u' '),
+             row);
+    QVERIFY2(outbox.Value(5).toString().startsWith(reason), qPrintable(outbox.Value(5).toString()));
     QVERIFY(!outbox.Next());
+}
+
+// A help-desk request the relay refused (given up at once), asked again and again, is a new
+// try each time: asked again while the relay turns sessions away it is kept, and sent once the
+// relay takes it, once.
+void MessageProceduresTest::aRequestAskedAgainAfterAGivenUpCopyIsSent()
+{
+    QV_FETCH_BACKEND(db);
+    const People people = SeedPeople(db);
+    const QString ann = QStringLiteral("ann@harbour.test");
+    SmtpSink sink({.refused = ann});
+    ProcedureSettings settings;
+    settings.mail = SinkRelay(sink);
+    TestDispatcher server(db, settings);
+    const QString token = server.SignIn(QStringLiteral("bob"), QString::fromLatin1(kPassword));
+    const auto request = [&] {
+        const Outcome answer = server.Call(
+            QStringLiteral("EXEC qv_SendEmail 'ann@harbour.test', 'Quorvane Help Desk Request: "
+                           "Screen', 'The screen flickers.', 'bob', 'bob@harbour.test', NULL, "
+                           "NULL, 'Help Desk', %1")
+                .arg(people.bob.userSys),
+            token);
+        return Result(answer) + u'/' + FirstValue(answer.rowset, QStringLiteral("Kept"));
+    };
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(request(), QStringLiteral("0/0"));
+    sink.SetBehaviour({.turnsAway = true});
+    QCOMPARE(request(), QStringLiteral("0/1"));
+    // The outbox's rounds, as the server runs them with a sender of their own.
+    const MailSender outbox(settings.mail);
+    const std::atomic<bool> running{false};
+    const OutboxRound turnedAway = SendWaitingMail(db.Db(), outbox, settings.timeZone, running);
+    QCOMPARE(turnedAway.sent, 0);
+    QVERIFY(!turnedAway.stoppedBy.isEmpty());
+    sink.SetBehaviour({});
+    QCOMPARE(SendWaitingMail(db.Db(), outbox, settings.timeZone, running).sent, 1);
+    QCOMPARE(SendWaitingMail(db.Db(), outbox, settings.timeZone, running).sent, 0);
+    QCOMPARE(sink.Mails().size(), 1);
+    QCOMPARE(sink.Asked(ann), 4);
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM mail_outbox WHERE given_up_at IS NOT "
+                                       "NULL AND sent_at IS NULL"))
+                 .toInt(),
+             3);
 }
 
 // Past the user's share a mail is neither sent nor kept: nothing is written.

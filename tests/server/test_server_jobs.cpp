@@ -1,48 +1,14 @@
+#include "JobsServer.h"
 #include "Recordset.h"
-#include "ServerProcess.h"
-#include "SmtpSink.h"
 #include "Sql.h"
-#include "TestDatabase.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace qvserver;
 
 namespace
 {
-
-const QString kPassword = QLatin1StringView(ServerProcess::kDemoPassword);
-
-// The demo's server on the test's database: the server's zone UTC, and the jobs' extra lines.
-bool StartOn(ServerProcess& server, TestDatabase& db, const QByteArray& config = {})
-{
-    server.UseDatabase(db.UrlText());
-    server.AppendConfig("[server]\ntimezone=UTC\n" + config);
-    return server.Start(true);
-}
-
-struct SignedIn {
-    QString userSys, contactSys, organizationSys, sessionSys;
-};
-
-SignedIn SignIn(ServerProcess& server, const QString& user)
-{
-    server.ForgetSession();
-    const ServerProcess::Reply reply =
-        server.Send(QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2', "
-                                   "@WindowsAuthentication = 0")
-                        .arg(user, kPassword));
-    return {reply.Field(QStringLiteral("UserSys")), reply.Field(QStringLiteral("ContactSys")),
-            reply.Field(QStringLiteral("OrganizationSys")),
-            reply.Field(QStringLiteral("SessionSys"))};
-}
-
-QVariant Scalar(TestDatabase& db, const QString& sql)
-{
-    return Sql(db.Db(), sql).Scalar();
-}
 
 // A wall-clock time of the server's zone (UTC) this many minutes from now, as a date literal.
 QString At(const QDateTime& now, int minutes)
@@ -128,71 +94,10 @@ void CompareBoards(const QHash<QString, QString>& after, const QHash<QString, QS
     }
 }
 
-// The [mail] lines of a relay on the sink, the outbox run every `seconds`.
-QByteArray RelayConfig(const SmtpSink& sink, int seconds)
-{
-    return QStringLiteral("[mail]\nhost=127.0.0.1\nport=%1\nfrom=quorvane@server.test\n"
-                          "outbox_seconds=%2\n")
-        .arg(sink.Port())
-        .arg(seconds)
-        .toUtf8();
-}
-
-// Up to `count` colleagues of the organisation with an address, other than `who`.
-QList<QPair<QString, QString>> Colleagues(TestDatabase& db, const SignedIn& who, int count)
-{
-    Sql query(db.Db(), QStringLiteral("SELECT contact_sys, email_address FROM contacts WHERE "
-                                      "organization_sys = :org AND contact_sys <> :me AND "
-                                      "email_address LIKE '%@%' ORDER BY contact_sys LIMIT :n"));
-    query.Bind(QStringLiteral("org"), who.organizationSys)
-        .Bind(QStringLiteral("me"), who.contactSys)
-        .Bind(QStringLiteral("n"), count)
-        .Exec();
-    QList<QPair<QString, QString>> colleagues;
-    while (query.Next())
-        colleagues.append({query.Value(0).toString(), query.Value(1).toString()});
-    return colleagues;
-}
-
-// A note mailed by the signed-in user to the address; its answer's Result and Kept.
-QString MailNote(ServerProcess& server, const SignedIn& who, const QString& to, const QString& text)
-{
-    const ServerProcess::Reply reply =
-        server.Send(QStringLiteral("EXEC qv_SendEmail '%1', 'A Note', '%2', 'Demo Administrator', "
-                                   "'admin@demo.example', NULL, NULL, 'Colleague', %3")
-                        .arg(to, text, who.userSys));
-    return reply.Field(QStringLiteral("Result")) + u'/' + reply.Field(QStringLiteral("Kept"));
-}
-
-// A live status of the signed-in user's organisation.
-QString SomeStatus(TestDatabase& db, const SignedIn& who)
-{
-    return Scalar(db, QStringLiteral("SELECT MIN(status_sys) FROM statuses WHERE "
-                                     "organization_sys = %1 AND current_value = 1")
-                          .arg(who.organizationSys))
-        .toString();
-}
-
-// The wizard's save of an event that gives the colleagues a future status and mails them the
-// request.
-ServerProcess::Reply SaveMailedEvent(ServerProcess& server, const SignedIn& who,
-                                     const QString& status,
-                                     const QList<QPair<QString, QString>>& invited)
-{
-    QStringList contacts;
-    for (const auto& [contact, address] : invited)
-        contacts << contact;
-    return server.Send(
-        QStringLiteral("EXEC qv_InsertUpdateEvents 1, 0, %1, 'Planning', '', '20300603 09:00', "
-                       "'20300603 10:00', %2, %3, 0, 0, 1, 0, %4, 0, 'Planning at nine', 0, 1, "
-                       "0, NULL, '%5'")
-            .arg(who.organizationSys, who.userSys, who.contactSys, status, contacts.join(u';')));
-}
-
 } // namespace
 
 // The server's own jobs, against the real server on SQLite and PostgreSQL: future statuses made
-// current, ended sessions deleted, waiting mail sent.
+// current, ended sessions deleted (the mail outbox's in test_outbox_jobs.cpp).
 class ServerJobsTest : public QObject
 {
     Q_OBJECT
@@ -204,16 +109,6 @@ private slots:
     void spansPassedWhileStoppedNeverBecomeCurrent();
     void endedSessionsGoAtStart_data() { AddBackendRows(); }
     void endedSessionsGoAtStart();
-    void outboxIsSentOnceWhenARelayAppears_data() { AddBackendRows(); }
-    void outboxIsSentOnceWhenARelayAppears();
-    void eventMailWaitsForTheRelayAfterTheSave_data() { AddBackendRows(); }
-    void eventMailWaitsForTheRelayAfterTheSave();
-    void eventMailWaitsInTheOutboxOverAStop_data() { AddBackendRows(); }
-    void eventMailWaitsInTheOutboxOverAStop();
-    void aRefusedMailIsPassedOverThenGivenUp_data() { AddBackendRows(); }
-    void aRefusedMailIsPassedOverThenGivenUp();
-    void aMailClaimedByAKilledServerIsOfUnknownOutcome_data() { AddBackendRows(); }
-    void aMailClaimedByAKilledServerIsOfUnknownOutcome();
 };
 
 // "Team sync" stored as a future status by each of its writers once its span has passed is
@@ -430,200 +325,6 @@ void ServerJobsTest::endedSessionsGoAtStart()
     QVERIFY(idleLongAgo > 0);
     QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM chat_tickets")).toInt(), 0);
     QVERIFY(SignIn(server, QStringLiteral("admin")).sessionSys.toInt() > 0);
-}
-
-// A help-desk request made while no relay is configured waits in the outbox once, however often
-// it is tried; it is sent once a relay is configured, at the next start, and never again.
-void ServerJobsTest::outboxIsSentOnceWhenARelayAppears()
-{
-    QV_FETCH_BACKEND(db);
-    SmtpSink sink;
-    ServerProcess server;
-    QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
-    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
-    const auto request = [&](const QString& text) {
-        return server
-            .Send(QStringLiteral("EXEC qv_SendEmail 'helpdesk@demo.example', 'Quorvane Help "
-                                 "Desk Request: Screen', 'Organization: Quorvane Demo "
-                                 "Company\r\nUser: Demo Administrator\r\n\r\n%1', 'Demo "
-                                 "Administrator', 'admin@demo.example', NULL, NULL, "
-                                 "'Help Desk', %2")
-                      .arg(text, admin.userSys))
-            .Field(QStringLiteral("Result"));
-    };
-    QCOMPARE(request(QStringLiteral("The screen flickers.")), QStringLiteral("0"));
-    QCOMPARE(request(QStringLiteral("The screen flickers.")), QStringLiteral("0"));
-    const auto waiting = [&] {
-        return Scalar(db, QStringLiteral("SELECT COUNT(*) FROM mail_outbox WHERE sent_at IS NULL"))
-            .toInt();
-    };
-    QCOMPARE(waiting(), 1);
-    server.Terminate();
-
-    server.AppendConfig(
-        QStringLiteral("[mail]\nhost=127.0.0.1\nport=%1\nfrom=quorvane@server.test\n"
-                       "outbox_seconds=1\n")
-            .arg(sink.Port())
-            .toUtf8());
-    QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    QCOMPARE(sink.WaitFor(1).size(), 1);
-    QVERIFY(sink.Mails().at(0).Body().endsWith(QStringLiteral("The screen flickers.")));
-    QTest::qWait(2500); // two more runs of the outbox
-    QCOMPARE(sink.Mails().size(), 1);
-    QCOMPARE(waiting(), 0);
-    server.Terminate();
-    QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    QTest::qWait(1500);
-    QCOMPARE(sink.Mails().size(), 1);
-    // With the relay there, a request goes at once, once.
-    SignIn(server, QStringLiteral("admin"));
-    QCOMPARE(request(QStringLiteral("The printer jams.")), QStringLiteral("1"));
-    QTest::qWait(1500);
-    QCOMPARE(sink.Mails().size(), 2);
-    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM mail_outbox")).toInt(), 2);
-}
-
-// An event save that mails two invitees through a relay slow to greet answers at once; so
-// does another user's status write meanwhile; the mails go once the relay answers.
-void ServerJobsTest::eventMailWaitsForTheRelayAfterTheSave()
-{
-    QV_FETCH_BACKEND(db);
-    SmtpSink sink({.greetingDelayMs = 3000});
-    ServerProcess server;
-    QVERIFY2(StartOn(server, db, RelayConfig(sink, 3600)), qPrintable(server.Output()));
-    const SignedIn anna = SignIn(server, QStringLiteral("anna.becker"));
-    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
-    const QList<QPair<QString, QString>> invited = Colleagues(db, admin, 2);
-    QCOMPARE(invited.size(), 2);
-    const QString status = SomeStatus(db, admin);
-
-    QElapsedTimer clock;
-    clock.start();
-    const ServerProcess::Reply saved = SaveMailedEvent(server, admin, status, invited);
-    QVERIFY2(saved.Field(QStringLiteral("EventSys")).toInt() > 0, qPrintable(saved.deciphered));
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-
-    SignIn(server, QStringLiteral("anna.becker"));
-    clock.restart();
-    const ServerProcess::Reply set = server.Send(
-        QStringLiteral("EXEC qv_SetStatus @ContactSys = %1, @StatusSys = %2, @ReturningDate = "
-                       "NULL, @Comment = 'Back soon', @UserSys = %3, @NotificationsWatch = 0, "
-                       "@SessionSys = NULL, @LocationSys = NULL, @AccountSys = NULL, @Counter = 0")
-            .arg(anna.contactSys, status, anna.userSys));
-    QVERIFY2(set.ok(), qPrintable(set.deciphered));
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(sink.Mails().isEmpty());
-
-    const QList<SmtpSink::Mail> mails = sink.WaitFor(2, 20000);
-    QCOMPARE(mails.size(), 2);
-    QStringList to = {mails[0].to.value(0), mails[1].to.value(0)};
-    to.sort();
-    QStringList expected = {invited[0].second, invited[1].second};
-    expected.sort();
-    QCOMPARE(to, expected);
-    QTRY_COMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM mail_outbox WHERE sent_at IS "
-                                           "NOT NULL AND claimed_at IS NULL"))
-                     .toInt(),
-                 2);
-}
-
-// Event mail not yet handed to a relay that never greets does not hold up a stop: it waits in
-// the outbox and goes at the next start.
-void ServerJobsTest::eventMailWaitsInTheOutboxOverAStop()
-{
-    QV_FETCH_BACKEND(db);
-    SmtpSink silent({.greetingDelayMs = 600000});
-    ServerProcess server;
-    QVERIFY2(StartOn(server, db, RelayConfig(silent, 3600) + "timeout=2\n"),
-             qPrintable(server.Output()));
-    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
-    const QList<QPair<QString, QString>> invited = Colleagues(db, admin, 3);
-    QCOMPARE(invited.size(), 3);
-    const ServerProcess::Reply saved =
-        SaveMailedEvent(server, admin, SomeStatus(db, admin), invited);
-    QVERIFY2(saved.Field(QStringLiteral("EventSys")).toInt() > 0, qPrintable(saved.deciphered));
-    QElapsedTimer clock;
-    clock.start();
-    server.Terminate();
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM mail_outbox WHERE sent_at IS NULL"))
-                 .toInt(),
-             3);
-
-    SmtpSink sink;
-    ServerProcess next;
-    QVERIFY2(StartOn(next, db, RelayConfig(sink, 3600)), qPrintable(next.Output()));
-    QCOMPARE(sink.WaitFor(3).size(), 3);
-}
-
-// A mail the relay refuses (550) lets the ones behind it through and keeps its reason; refused
-// at each round, it is given up after a few, and the log says so.
-void ServerJobsTest::aRefusedMailIsPassedOverThenGivenUp()
-{
-    QV_FETCH_BACKEND(db);
-    ServerProcess server;
-    QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
-    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
-    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 3);
-    QCOMPARE(to.size(), 3);
-    for (const auto& [contact, address] : to)
-        QCOMPARE(MailNote(server, admin, address, QStringLiteral("Lunch?")), QStringLiteral("0/1"));
-    server.Terminate();
-
-    SmtpSink sink({.refused = to[0].second});
-    server.AppendConfig(RelayConfig(sink, 1));
-    QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    const QList<SmtpSink::Mail> mails = sink.WaitFor(2);
-    QCOMPARE(mails.size(), 2);
-    QCOMPARE(mails[0].to, QStringList{to[1].second});
-    QCOMPARE(mails[1].to, QStringList{to[2].second});
-    const auto refused = [&](const char* column) {
-        return Scalar(db, QStringLiteral("SELECT %1 FROM mail_outbox WHERE to_address = '%2'")
-                              .arg(QLatin1StringView(column), to[0].second));
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(refused("refusals").toInt(), 3, 10000);
-    QTest::qWait(2500); // two more runs of the outbox
-    QCOMPARE(sink.Asked(to[0].second), 3);
-    QVERIFY(refused("sent_at").isNull());
-    QVERIFY2(refused("last_error").toString().contains(QStringLiteral("550")),
-             qPrintable(refused("last_error").toString()));
-    QCOMPARE(sink.Mails().size(), 2);
-    server.Terminate();
-    QVERIFY2(server.Output().contains(QStringLiteral("given up after 3 refusals")),
-             qPrintable(server.Output()));
-}
-
-// A server killed after it claimed a mail and before the relay answered leaves the mail marked
-// as claimed, its outcome unknown, and never sends it again.
-void ServerJobsTest::aMailClaimedByAKilledServerIsOfUnknownOutcome()
-{
-    QV_FETCH_BACKEND(db);
-    ServerProcess server;
-    QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
-    const SignedIn admin = SignIn(server, QStringLiteral("admin"));
-    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 1);
-    QCOMPARE(to.size(), 1);
-    QCOMPARE(MailNote(server, admin, to[0].second, QStringLiteral("Lunch?")),
-             QStringLiteral("0/1"));
-    server.Terminate();
-
-    // The relay takes the text, then waits before it answers.
-    SmtpSink slow({.dataDelayMs = 60000});
-    server.AppendConfig(RelayConfig(slow, 1));
-    QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    QCOMPARE(slow.WaitFor(1).size(), 1);
-    server.Kill();
-    const auto column = [&](const char* name) {
-        return Scalar(db,
-                      QStringLiteral("SELECT %1 FROM mail_outbox").arg(QLatin1StringView(name)));
-    };
-    QVERIFY(!column("sent_at").isNull());
-    QVERIFY(!column("claimed_at").isNull());
-
-    QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    QTest::qWait(2500); // two runs of the outbox
-    QCOMPARE(slow.Mails().size(), 1);
-    QVERIFY(!column("claimed_at").isNull());
 }
 
 QTEST_GUILESS_MAIN(ServerJobsTest)
