@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 class tst_AccountWindows : public QObject
 {
@@ -702,6 +703,57 @@ private slots:
         });
         frmQVNewAccount::ShowModal();
         QVERIFY(stayed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+    }
+
+    void escapeClosesTheEditorFromEveryTab_data()
+    {
+        QTest::addColumn<qint32>("customer");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("a new account, Create / Edit Info") << 0 << 0;
+        QTest::newRow("Create / Edit Info") << 57 << 0;
+        QTest::newRow("Notes") << 57 << 1;
+        QTest::newRow("Users") << 57 << 2;
+        QTest::newRow("Transaction History") << 57 << 3;
+    }
+
+    // The Users page's Close is the window's cancel button: Esc, typed into the first control
+    // of the page shown, reaches it from every tab and closes the editor.
+    void escapeClosesTheEditorFromEveryTab()
+    {
+        QFETCH(qint32, customer);
+        QFETCH(int, tab);
+        fx.Reset(true);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        if (customer != 0)
+            editor.FillAccountInformation(customer);
+        QPointer<frmQVNewAccount> window = &editor;
+        int shownTab = -1;
+        QString focused;
+        bool open = true;
+        WhenShown<frmQVNewAccount>([&](frmQVNewAccount& shown) {
+            shown.rozAccountTabs->SetCurrTab(tab);
+            shownTab = shown.rozAccountTabs->CurrTab();
+            const QList<QWidget*> controls =
+                shown.rozAccountTabs->Page(tab)->findChildren<QWidget*>();
+            const auto first = std::find_if(controls.begin(), controls.end(), [](QWidget* w) {
+                return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
+            });
+            QWidget* target = first != controls.end() ? *first : &shown;
+            target->setFocus();
+            focused =
+                QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target,
+                            Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            open = shown.isVisible();
+            if (open)
+                shown.close();
+        });
+        frmQVNewAccount::ShowModal();
+        QCOMPARE(shownTab, tab);
+        QVERIFY2(!open, qPrintable(focused));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window);
     }
