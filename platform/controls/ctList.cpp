@@ -635,7 +635,9 @@ void ctList::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ctList::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && m_checkColumn >= 1 && SelectedRow() >= 0) {
+    // Space ticks the selected row's box, in a box column or in the first cell alike.
+    if (event->key() == Qt::Key_Space && (m_checkColumn >= 1 || m_checkBoxes) &&
+        SelectedRow() >= 0) {
         userToggle(SelectedRow());
         return;
     }
