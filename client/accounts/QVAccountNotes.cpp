@@ -8,6 +8,7 @@
 #include "QVFunctions.h"
 #include "QVKeyAscii.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVOrganization.h"
 #include "QVUser.h"
 #include "ctList.h"
@@ -21,7 +22,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -205,7 +205,7 @@ void QVAccountNotes::BuildEditPanel()
     dtDueTime = new QVDateBox(QStringLiteral("hh:mm tt"), false, fmeEditInfo);
     lblToDoStatus = label(QStringLiteral("ToDo Status:"));
     cboToDoStatus = Combo(fmeEditInfo, "cboToDoStatus");
-    txtMessage = new QPlainTextEdit(fmeEditInfo);
+    txtMessage = new QVMultiLineTextBox(fmeEditInfo);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));
     txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lblTarquelCustomerNoteSys = label(QString());

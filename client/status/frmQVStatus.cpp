@@ -260,7 +260,6 @@ void frmQVStatus::BuildControls()
     chkCounter->hide();
     Place(BoldLabel(QStringLiteral("Comment:"), frame, true), 3990, 2505, 900, 255);
     txtComment = new QVMultiLineTextBox(frame);
-    txtComment->setTabChangesFocus(true);
     txtComment->SetMaxLength(MaxCommentLength);
     Place(txtComment, 4920, 2505, 2475, 810);
     lblReturnStatus = BoldLabel(QStringLiteral("Return Status:"), frame, true);
