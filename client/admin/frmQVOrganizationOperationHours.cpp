@@ -21,7 +21,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -205,7 +204,7 @@ void frmQVOrganizationOperationHours::ctHours_RowMenu(int row)
         ctDropMenu->SetEnabled(EditEntry, false);
         ctDropMenu->SetEnabled(DeleteEntry, false);
     }
-    ctDropMenu->PopUp(QCursor::pos());
+    ctDropMenu->PopUp(ctHours->RowMenuPosition());
 }
 
 void frmQVOrganizationOperationHours::cboDay_KeyPress(qint16& KeyAscii)

@@ -5,6 +5,7 @@
 #include "ViewPrint.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -670,6 +671,7 @@ void ctDays::mousePressEvent(QMouseEvent* event)
     });
     int button = buttonCode(event->button());
     m_cancelled = false;
+    m_menuAt = event->globalPosition().toPoint();
     emit MouseDown(button, shiftCode(event->modifiers()), twips(point.x()), twips(point.y()));
     if (m_cancelled) {
         m_cancelled = false;
@@ -824,6 +826,19 @@ void ctDays::keyPressEvent(QKeyEvent* event)
         beginEdit(m_selected, typed);
     else if (m_selectedRow >= 0)
         typeNewItem(typed);
+}
+
+void ctDays::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse || !valid(m_selected)) {
+        QAbstractScrollArea::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint centre = ItemRect(m_selected).center();
+    m_menuAt = viewport()->mapToGlobal(centre);
+    int button = 2;
+    emit MouseDown(button, shiftCode(event->modifiers()), twips(centre.x()), twips(centre.y()));
 }
 
 bool ctDays::beginEdit(int item, const QString& typed)

@@ -603,6 +603,10 @@ void ctList::contextMenuEvent(QContextMenuEvent* event)
     int row = SelectedRow();
     if (event->reason() == QContextMenuEvent::Mouse) {
         row = indexOfTopLevelItem(itemAt(event->pos()));
+        m_menuAt = event->globalPos();
+    } else {
+        const QRect cell = row >= 0 ? visualItemRect(rowItem(row)) : QRect();
+        m_menuAt = viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0));
     }
     emit RowMenu(row);
     event->accept();

@@ -192,6 +192,34 @@ private slots:
         QCOMPARE(days.SelectedItem(), 0);
     }
 
+    // The menu key on the selected item is a right press at its centre, where its menu then
+    // belongs; a right press puts the menu at the pointer; with nothing selected the key
+    // raises nothing.
+    void theMenuKeyIsARightPressOnTheSelectedItem()
+    {
+        ctDays days;
+        sample(days);
+        Recorder events(days);
+        QPointF at;
+        QObject::connect(&days, &ctDays::MouseDown, &days,
+                         [&at](int&, int, float x, float y) { at = QPointF(x, y); });
+        const auto menuKey = [&days] {
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                  days.viewport()->mapToGlobal(QPoint(1, 1)));
+            QCoreApplication::sendEvent(days.viewport(), &key);
+        };
+        menuKey();
+        QCOMPARE(events.take(), QStringList());
+        days.SetSelectedItem(2);
+        events.take();
+        menuKey();
+        QCOMPARE(events.take(), QStringList{"down 2"});
+        QCOMPARE(days.ItemAt(qRound(at.x() / 15), qRound(at.y() / 15)), 2);
+        QCOMPARE(days.MenuPosition(), days.viewport()->mapToGlobal(days.ItemRect(2).center()));
+        QTest::mouseClick(days.viewport(), Qt::RightButton, {}, bodyOf(days, 1));
+        QCOMPARE(days.MenuPosition(), days.viewport()->mapToGlobal(bodyOf(days, 1)));
+    }
+
     void aPressCancelledOnMouseDownDoesNothingMore()
     {
         ctDays days;
