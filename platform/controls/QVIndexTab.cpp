@@ -1,5 +1,7 @@
 #include "QVIndexTab.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -137,4 +139,48 @@ void QVIndexTab::TabBarChanged(int index)
     m_current = index;
     m_pages->setCurrentIndex(index);
     emit Switch(old, index);
+}
+
+void QVIndexTab::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const bool forward = event->key() == Qt::Key_Tab && held == Qt::ControlModifier;
+    const bool back = (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Tab) &&
+                      held == (Qt::ControlModifier | Qt::ShiftModifier);
+    if ((!forward && !back) || m_wizard) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int count = m_bar->count();
+    if (m_switching || count < 2 || m_current < 0)
+        return;
+    for (int step = 1; step < count; ++step) {
+        const int index = (m_current + (forward ? step : count - step)) % count;
+        if (!m_bar->isTabEnabled(index))
+            continue;
+        m_bar->setCurrentIndex(index);
+        if (m_current == index)
+            FocusIntoPage(index);
+        return;
+    }
+}
+
+// The first control of the page in the window's tab order takes the focus, unless the focus
+// is on that page already.
+void QVIndexTab::FocusIntoPage(int index)
+{
+    QWidget* page = m_pages->widget(index);
+    const QWidget* focus = QApplication::focusWidget();
+    if (!page || (focus && page->isAncestorOf(focus)))
+        return;
+    for (QWidget* widget = page->nextInFocusChain(); widget != page;
+         widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) &&
+            widget->isEnabled() && widget->isVisible()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }

@@ -10,7 +10,10 @@ class QTabBar;
 // SetCurrTab, first raises BeforeSwitch, which may cancel it, and then Switch once the new page
 // shows. A disabled tab cannot be chosen by the user; its page, while current, stays usable.
 // While BeforeSwitch runs (it may wait on the server) the strip takes no clicks and
-// SetCurrTab does nothing, so one change runs at a time.
+// SetCurrTab does nothing, so one change runs at a time. Ctrl+Tab and Ctrl+Shift+Tab, with the
+// focus on a page or the strip, bring the next or the previous enabled tab forward as a click
+// would, and the focus goes into that page. A wizard's pages change only through the program
+// (its Next and Back): the keys change nothing there.
 class QVIndexTab : public QWidget
 {
     Q_OBJECT
@@ -35,6 +38,10 @@ public:
     bool TabEnabled(int index) const;
     void SetTabEnabled(int index, bool enabled);
 
+    // A wizard's pages (off at start).
+    void SetWizard(bool wizard) { m_wizard = wizard; }
+    bool Wizard() const { return m_wizard; }
+
     // Display option: the tabs share the strip's whole width.
     void SetTabsFillStrip(bool fill);
     bool TabsFillStrip() const;
@@ -43,12 +50,17 @@ signals:
     void BeforeSwitch(int oldTab, int newTab, bool& cancel);
     void Switch(int oldTab, int newTab);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void TabBarChanged(int index);
+    void FocusIntoPage(int index);
 
     QTabBar* m_bar = nullptr;
     QStackedWidget* m_pages = nullptr;
     int m_current = -1;
     bool m_reverting = false;
     bool m_switching = false;
+    bool m_wizard = false;
 };
