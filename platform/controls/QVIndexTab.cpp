@@ -138,6 +138,8 @@ void QVIndexTab::TabBarChanged(int index)
     }
     m_current = index;
     m_pages->setCurrentIndex(index);
+    if (m_wizard)
+        FocusIntoPage(index);
     emit Switch(old, index);
 }
 

@@ -13,7 +13,7 @@ class QTabBar;
 // SetCurrTab does nothing, so one change runs at a time. Ctrl+Tab and Ctrl+Shift+Tab, with the
 // focus on a page or the strip, bring the next or the previous enabled tab forward as a click
 // would, and the focus goes into that page. A wizard's pages change only through the program
-// (its Next and Back): the keys change nothing there.
+// (its Next and Back): the keys change nothing there, and the focus goes into each page shown.
 class QVIndexTab : public QWidget
 {
     Q_OBJECT

@@ -8,7 +8,8 @@
 #include <QtTest>
 
 // The index tabs: one page change at a time, decided before the switch; Ctrl+Tab between the
-// enabled tabs, none in a wizard; the date picker's time of day.
+// enabled tabs, and in a wizard the focus into each page shown instead; the date picker's time
+// of day.
 class tst_QVIndexTab : public QObject
 {
     Q_OBJECT
@@ -17,7 +18,7 @@ private slots:
     void oneChangeAtATime();
     void ctrlTabGoesBetweenTheEnabledTabs_data();
     void ctrlTabGoesBetweenTheEnabledTabs();
-    void aWizardTakesNoCtrlTab();
+    void aWizardTakesNoCtrlTabAndFocusesEachPage();
     void datePickerKeepsTheTime();
 };
 
@@ -131,18 +132,20 @@ void tst_QVIndexTab::ctrlTabGoesBetweenTheEnabledTabs()
     QCOMPARE(tabs.Focus(), QStringLiteral("box%1").arg(to));
 }
 
-// A wizard's strip takes no Ctrl+Tab.
-void tst_QVIndexTab::aWizardTakesNoCtrlTab()
+// A wizard's strip takes no Ctrl+Tab; each page the program shows takes the focus, in its first
+// enabled control, away from the button that changed it.
+void tst_QVIndexTab::aWizardTakesNoCtrlTabAndFocusesEachPage()
 {
     Tabs tabs;
     QVERIFY(QTest::qWaitForWindowActive(&tabs.window));
     tabs.tab->SetWizard(true);
+    tabs.outside->setFocus();
     tabs.tab->SetCurrTab(1);
-    QWidget* box = tabs.tab->Page(1)->findChild<QLineEdit*>(QStringLiteral("box1"));
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(tabs.tab->CurrTab(), 1);
     QCOMPARE(tabs.Focus(), QStringLiteral("box1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs.tab->CurrTab(), 1);
+    tabs.tab->SetCurrTab(2);
+    QCOMPARE(tabs.Focus(), QStringLiteral("box2"));
 }
 
 void tst_QVIndexTab::datePickerKeepsTheTime()
