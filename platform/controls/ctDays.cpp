@@ -919,12 +919,18 @@ void ctDays::closeEditor()
     viewport()->update();
 }
 
-// Ends the open edit: keep takes the editor's text, otherwise the text before the edit stays.
+// Ends the open edit: keep takes the editor's text, otherwise the text before the edit stays
+// (a typed item goes).
 void ctDays::finishEdit(bool keep)
 {
     const int item = m_editing;
     if (item == 0)
         return;
+    // Escape on an item typed into an empty row takes the item away again.
+    if (!keep && m_editTyped) {
+        RemoveItem(item);
+        return;
+    }
     // The editor keeps line breaks as line feeds; an unchanged text keeps its own breaks.
     QString text = m_editStartText;
     if (keep && m_editor->toPlainText() != lineFeeds(m_editStartText)) {

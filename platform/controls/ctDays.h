@@ -34,7 +34,8 @@ class QPagedPaintDevice;
 // - a typed row: ItemEditBegins(0), the item is added with the typed text, ItemTyped, then
 //   ItemSelected; the edit then goes on in place;
 // - an in-place edit ends with ItemChanged (when the text changed, and always for a typed item)
-//   and then ItemEditEnds; removing the item under edit ends it with ItemEditEnds alone;
+//   and then ItemEditEnds; removing the item under edit ends it with ItemEditEnds alone, and
+//   so does Escape in a typed item's edit, which removes the item;
 // - a move or stretch ends with ItemMoved (when the times changed; the item already holds them)
 //   and then ItemEditEnds.
 class ctDays : public QAbstractScrollArea

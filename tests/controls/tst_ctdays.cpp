@@ -258,9 +258,15 @@ private slots:
             << ""
             << "row"
             << "D"
-            << "escape"
+            << "tab"
             << QStringList{"begins 0", "typed 3 900-930 0 [D]", "selected 3", "changed 3", "ends 3"}
             << "D";
+        QTest::newRow("escape takes a typed item away, Enter swallowed before it")
+            << "swallow"
+            << "row"
+            << "Enter\r test"
+            << "escape" << QStringList{"begins 0", "typed 3 900-930 0 [E]", "selected 3", "ends 3"}
+            << "";
         QTest::newRow("typing refused at its beginning adds nothing")
             << "cancel"
             << "row"
@@ -359,12 +365,15 @@ private slots:
         }
         if (end == QLatin1String("escape"))
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (end == QLatin1String("tab"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         else if (end == QLatin1String("click"))
             QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(1020).center());
         QTEST(events.take(), "events");
         QFETCH(QString, text);
         const int item = target == QLatin1String("row") ? 3 : 1;
         QCOMPARE(days.ItemText(item), text);
+        QCOMPARE(days.ItemCount(), target == QLatin1String("row") && !text.isEmpty() ? 3 : 2);
         if (target == QLatin1String("row") && !text.isEmpty()) {
             QCOMPARE(days.ItemStart(3), 900);
             QCOMPARE(days.ItemKey(3), QStringLiteral("0"));
