@@ -11,6 +11,7 @@
 #include "QVMultiLineTextBox.h"
 #include "QVOrganization.h"
 #include "QVUser.h"
+#include "TabOrder.h"
 #include "ctList.h"
 #include "frmQVCustomerNoteManager.h"
 #include "frmQVNewAccount.h"
@@ -173,6 +174,12 @@ void QVAccountNotes::BuildSearchPanel()
     buttons->addStretch();
     grid->addLayout(buttons, 6, 0, 1, 5);
     grid->setRowStretch(5, 1);
+    // Down each column of boxes, the columns from left to right, then the rows below them.
+    forms::SetTabOrder({txtCustomerSearch, dtNoteDateSearchStart, dtNoteDateSearchEnd,
+                        cboCreatedBySearch, cboModifiedBySearch, cboCustomerNoteTypeSearch,
+                        cboAssignedToSearch, dtDueDateSearchStart, dtDueDateSearchEnd,
+                        cboToDoStatusSearch, cmdSearch, cmdClear, txtMessageSearch, ctAccountNotes,
+                        cmdNoteAdd, cmdNoteEdit, cmdNoteDelete, cmdCloseNotes});
 
     connect(cmdSearch, &QPushButton::clicked, this, &QVAccountNotes::cmdSearch_Click);
     connect(cmdClear, &QPushButton::clicked, this, &QVAccountNotes::cmdClear_Click);

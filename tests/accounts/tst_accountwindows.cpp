@@ -15,6 +15,7 @@
 #include "QVMultiLineTextBox.h"
 #include "SamePicture.h"
 #include "Screens.h"
+#include "TabWalk.h"
 #include "TypedPicker.h"
 #include "VendorMail.h"
 #include "WhenShown.h"
@@ -852,6 +853,28 @@ private slots:
                  QStringList{"EXEC qv_GetTarquelCustomerNotes NULL, 0, NULL, NULL, NULL, 0, 0, "
                              "NULL, 0, 45, NULL, NULL, 99, 1"});
         QVERIFY(SaveScreen(manager, QStringLiteral("frmQVCustomerNoteManager")));
+    }
+
+    // Tab goes down each column of search boxes, the columns from left to right (both boxes of
+    // a date range together), then to Search, Clear, the message box, the list and the buttons.
+    void noteManagerTabGoesDownEachColumn()
+    {
+        fx.Reset(true);
+        frmQVCustomerNoteManager::ShowManager();
+        frmQVCustomerNoteManager& manager = frmQVCustomerNoteManager::Form();
+        QVERIFY(QTest::qWaitForWindowActive(&manager));
+        QVAccountNotes& n = *manager.ctlNotes;
+        n.dtNoteDateSearchStart->SetValue(QDateTime(QDate(2026, 1, 5), QTime(0, 0)));
+        n.dtDueDateSearchEnd->SetValue(QDateTime(QDate(2026, 2, 5), QTime(0, 0)));
+        const QList<QWidget*> order = {n.txtCustomerSearch,   n.dtNoteDateSearchStart,
+                                       n.dtNoteDateSearchEnd, n.cboCreatedBySearch,
+                                       n.cboModifiedBySearch, n.cboCustomerNoteTypeSearch,
+                                       n.cboAssignedToSearch, n.dtDueDateSearchStart,
+                                       n.dtDueDateSearchEnd,  n.cboToDoStatusSearch,
+                                       n.cmdSearch,           n.cmdClear,
+                                       n.txtMessageSearch,    n.ctAccountNotes,
+                                       n.cmdCloseNotes};
+        QCOMPARE(TabWalk(n.txtCustomerSearch, order), order);
     }
 
     // The manager names no cancel button: Esc, from its search box too, leaves it open; the
