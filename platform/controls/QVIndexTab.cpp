@@ -1,7 +1,7 @@
 #include "QVIndexTab.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -22,6 +22,14 @@ QVIndexTab::QVIndexTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_bar);
     layout->addWidget(m_pages, 1);
     connect(m_bar, &QTabBar::currentChanged, this, &QVIndexTab::TabBarChanged);
+    // Shortcuts, so that a control on a page that takes Tab itself (a date's sections) still
+    // lets them through.
+    m_next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    m_previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
+    for (QShortcut* shortcut : {m_next, m_previous})
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_next, &QShortcut::activated, this, [this] { StepTab(true); });
+    connect(m_previous, &QShortcut::activated, this, [this] { StepTab(false); });
 }
 
 void QVIndexTab::SetCaption(const QString& caption)
@@ -143,18 +151,16 @@ void QVIndexTab::TabBarChanged(int index)
     emit Switch(old, index);
 }
 
-void QVIndexTab::keyPressEvent(QKeyEvent* event)
+void QVIndexTab::SetWizard(bool wizard)
 {
-    const Qt::KeyboardModifiers held =
-        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    const bool forward = event->key() == Qt::Key_Tab && held == Qt::ControlModifier;
-    const bool back = (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Tab) &&
-                      held == (Qt::ControlModifier | Qt::ShiftModifier);
-    if ((!forward && !back) || m_wizard) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
+    m_wizard = wizard;
+    m_next->setEnabled(!wizard);
+    m_previous->setEnabled(!wizard);
+}
+
+// Brings the next or the previous enabled tab forward, round from the last to the first.
+void QVIndexTab::StepTab(bool forward)
+{
     const int count = m_bar->count();
     if (m_switching || count < 2 || m_current < 0)
         return;

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QStackedWidget;
+class QShortcut;
 class QTabBar;
 
 // The index-tab container: a strip of tabs over a stack of pages, the pages' captions given as
@@ -39,7 +40,7 @@ public:
     void SetTabEnabled(int index, bool enabled);
 
     // A wizard's pages (off at start).
-    void SetWizard(bool wizard) { m_wizard = wizard; }
+    void SetWizard(bool wizard);
     bool Wizard() const { return m_wizard; }
 
     // Display option: the tabs share the strip's whole width.
@@ -50,15 +51,15 @@ signals:
     void BeforeSwitch(int oldTab, int newTab, bool& cancel);
     void Switch(int oldTab, int newTab);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void TabBarChanged(int index);
+    void StepTab(bool forward);
     void FocusIntoPage(int index);
 
     QTabBar* m_bar = nullptr;
     QStackedWidget* m_pages = nullptr;
+    QShortcut* m_next = nullptr;
+    QShortcut* m_previous = nullptr;
     int m_current = -1;
     bool m_reverting = false;
     bool m_switching = false;

@@ -18,6 +18,7 @@ private slots:
     void oneChangeAtATime();
     void ctrlTabGoesBetweenTheEnabledTabs_data();
     void ctrlTabGoesBetweenTheEnabledTabs();
+    void ctrlTabLeavesABoxThatTakesTab();
     void aWizardTakesNoCtrlTabAndFocusesEachPage();
     void datePickerKeepsTheTime();
 };
@@ -130,6 +131,24 @@ void tst_QVIndexTab::ctrlTabGoesBetweenTheEnabledTabs()
     QCOMPARE(tabs.tab->CurrTab(), to);
     QCOMPARE(switched, to == from ? QList<int>{} : QList<int>{to});
     QCOMPARE(tabs.Focus(), QStringLiteral("box%1").arg(to));
+}
+
+// A date box takes Tab for its own sections; Ctrl+Tab and Ctrl+Shift+Tab (as the keyboard
+// sends it, a back tab with Shift held) still go between the tabs from it.
+void tst_QVIndexTab::ctrlTabLeavesABoxThatTakesTab()
+{
+    Tabs tabs;
+    QVERIFY(QTest::qWaitForWindowActive(&tabs.window));
+    auto* date = new QVDatePicker(tabs.tab->Page(0));
+    tabs.tab->Page(0)->layout()->addWidget(date);
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs.tab->CurrTab(), 1);
+    tabs.tab->SetCurrTab(0);
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs.tab->CurrTab(), 2);
+    QCOMPARE(tabs.Focus(), QStringLiteral("box2"));
 }
 
 // A wizard's strip takes no Ctrl+Tab; each page the program shows takes the focus, in its first
