@@ -2,6 +2,7 @@
 
 #include "DesktopRequests.h"
 #include "ErrorFrame.h"
+#include "PrintJob.h"
 #include "PrinterChoice.h"
 #include "QVChatWindows.h"
 #include "QVColorValue.h"
@@ -274,6 +275,8 @@ void frmQVChat::PrintTranscript()
 {
     if (!modQVMain::SelectPrinter(this))
         return;
+    // The job is named for the window: "Chat with " and the partner.
+    const desktop::PrintJob job(desktop::CurrentPrinter(), windowTitle());
     txtMessage->selectAll();
     txtMessage->print(&desktop::CurrentPrinter());
     QTextCursor start(txtMessage->document());

@@ -1,5 +1,6 @@
 #include "ViewPrint.h"
 
+#include "PrintJob.h"
 #include "PrinterChoice.h"
 
 #include <QPagedPaintDevice>
@@ -8,6 +9,7 @@
 bool PrintView(QPagedPaintDevice& device, const QString& title, const QString& subTitle,
                const QSize& viewSize, bool fit, const std::function<void(QPainter&)>& draw)
 {
+    const desktop::PrintJob job(device, title);
     QPainter painter;
     if (!desktop::BeginPrint(painter, device))
         return false;

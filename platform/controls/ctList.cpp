@@ -1,19 +1,21 @@
 #include "ctList.h"
 
+#include "PrintJob.h"
 #include "PrinterChoice.h"
 #include "RegionalDateTime.h"
 
 #include <QCollator>
 #include <QContextMenuEvent>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QTextOption>
 #include <cmath>
 
 namespace
@@ -692,63 +694,150 @@ void ctList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
 namespace
 {
 
-// The font in the list's own pixels: the painter's scale takes the sheet to the paper.
-QFont SheetFont(const QFont& font)
+// The list's font on paper: its size in points, times the sheet's scale.
+QFont PaperFont(const QFont& font, qreal scale)
 {
-    QFont sheet = font;
-    sheet.setPixelSize(QFontInfo(font).pixelSize());
-    return sheet;
+    QFont paper = font;
+    paper.setPointSizeF(QFontInfo(font).pointSizeF() * scale);
+    return paper;
+}
+
+// A cell's text as printed: a carriage return breaks the line.
+QString PaperText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+qreal WidestLine(const QFontMetricsF& metrics, const QString& text)
+{
+    qreal widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+qreal WidestWord(const QFontMetricsF& metrics, const QString& text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    qreal widest = 0;
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// Wrapped at blanks, or anywhere in a word longer than its column.
+QTextOption PaperOption(Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
 }
 
 } // namespace
 
 bool ctList::Print(QPagedPaintDevice& device)
 {
+    desktop::PrintJob job(device, ReportTitle);
+    QList<int> columns;
+    for (int visual = 0; visual < header()->count(); ++visual) {
+        const int column = header()->logicalIndex(visual);
+        if (!isColumnHidden(column) && columnWidth(column) > 0)
+            columns.append(column);
+    }
+    const auto isCheckCell = [this](int column) {
+        return column + 1 == m_checkColumn || (m_checkBoxes && column == 0);
+    };
+    // What each column wants on paper at a scale of the list's own type: its widest text (each
+    // line of it), beside its picture and its box, and its title; at least the title's widest
+    // word, so that a title wraps only at its blanks.
+    const auto measure = [&](qreal scale) {
+        const QFontMetricsF cells(PaperFont(font(), scale), &device);
+        const QFontMetricsF heads(PaperFont(header()->font(), scale), &device);
+        const qreal pad = cells.height() / 4;
+        QList<desktop::SheetColumn> sheet;
+        for (const int column : std::as_const(columns)) {
+            const QString title = headerItem()->text(column);
+            qreal marks = isCheckCell(column) ? cells.ascent() + pad : 0;
+            qreal text = 0;
+            for (int row = 0; row < topLevelItemCount(); ++row) {
+                const QTreeWidgetItem* item = topLevelItem(row);
+                const qreal line = WidestLine(cells, PaperText(item->text(column)));
+                const bool picture = !item->icon(column).isNull();
+                marks = std::max(marks, (isCheckCell(column) ? cells.ascent() + pad : 0) +
+                                            (picture ? cells.height() : 0));
+                text = std::max(text, line > 0 && picture ? line + pad : line);
+            }
+            // A pixel more, so that a text as wide as its room is not wrapped.
+            sheet.append({std::max(marks + text, WidestLine(heads, title)) + 2 * pad + 1,
+                          std::max(marks, WidestWord(heads, title)) + 2 * pad + 1});
+        }
+        return sheet;
+    };
+    qreal natural = 0;
+    for (const desktop::SheetColumn& column : measure(1))
+        natural += column.wanted;
+    job.TurnForWidth(natural * 72 / device.logicalDpiX());
+    const QRect page = job.PaintRect();
+    const qreal scale = desktop::SheetScale(natural, page.width(), QFontInfo(font()).pointSizeF());
+    const QList<qreal> widths = desktop::FitSheetColumns(measure(scale), page.width());
+    qreal sheetWidth = 0;
+    for (const qreal width : widths)
+        sheetWidth += width;
+
     QPainter painter;
     if (!desktop::BeginPrint(painter, device))
         return false;
-    const QFont cellFont = SheetFont(font());
-    const QFont headFont = SheetFont(header()->font());
-    const QFontMetrics cellMetrics(cellFont);
-    // The shown columns, each as wide as on the screen or as its widest text, so no text is cut
-    // on paper (the sheet is scaled to the page instead).
-    QList<int> columns;
-    QHash<int, int> widths;
-    int sheetWidth = 0;
-    for (int visual = 0; visual < header()->count(); ++visual) {
-        const int column = header()->logicalIndex(visual);
-        if (isColumnHidden(column) || columnWidth(column) <= 0)
-            continue;
-        int width = qMax(columnWidth(column),
-                         QFontMetrics(headFont).horizontalAdvance(headerItem()->text(column)) + 8);
-        for (int row = 0; row < topLevelItemCount(); ++row)
-            width = qMax(width, cellMetrics.horizontalAdvance(topLevelItem(row)->text(column)) + 8);
-        columns.append(column);
-        widths.insert(column, width);
-        sheetWidth += width;
-    }
-    const QRect page = painter.viewport();
-    qreal scale = device.logicalDpiX() / qreal(logicalDpiX());
-    if (sheetWidth > 0 && sheetWidth * scale > page.width())
-        scale = page.width() / qreal(sheetWidth);
-    painter.scale(scale, scale);
-    const int pageWidth = int(page.width() / scale);
-    const int pageHeight = int(page.height() / scale);
-
+    const QFont cellFont = PaperFont(font(), scale);
+    const QFont headFont = PaperFont(header()->font(), scale);
     QFont titleFont = cellFont;
     titleFont.setBold(true);
-    titleFont.setPixelSize(cellFont.pixelSize() * 3 / 2);
-    const int rowHeight = cellMetrics.height() + 4;
-    const int headHeight = QFontMetrics(headFont).height() + 6;
-    const auto cellBox = [](int x, int y, int width, int height) {
-        return QRect(x + 3, y, width - 6, height);
+    titleFont.setPointSizeF(cellFont.pointSizeF() * 3 / 2);
+    const QFontMetricsF cellMetrics(cellFont, &device);
+    const qreal pad = cellMetrics.height() / 4;
+    const qreal gap = cellMetrics.height() / 6;
+    const qreal checkSide = cellMetrics.ascent();
+    const qreal pictureSide = cellMetrics.height();
+    // The height of a text wrapped in a width, in the painter's font.
+    const auto textHeight = [&](const QString& text, qreal width) {
+        if (text.isEmpty())
+            return qreal(0);
+        return painter
+            .boundingRect(QRectF(0, 0, std::max(width, qreal(1)), 1e7), text,
+                          PaperOption(Qt::AlignLeft | Qt::AlignTop))
+            .height();
     };
-    // A cell's text on one line, in the middle of its height unless told otherwise.
-    const auto lineFlags = [](const QVariant& alignment) {
-        Qt::Alignment flags(alignment.toInt());
-        if (!(flags & Qt::AlignVertical_Mask))
-            flags |= Qt::AlignVCenter;
-        return int(flags) | Qt::TextSingleLine;
+    const auto horizontal = [](const QVariant& alignment) {
+        const Qt::Alignment flags = Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask;
+        return flags ? flags : Qt::AlignLeft;
+    };
+    // The parts of a cell: its box, then its picture, then its text in the room left.
+    struct Cell {
+        QRectF check, picture, text;
+    };
+    const auto cellParts = [&](const QTreeWidgetItem* item, int column, const QRectF& box) {
+        Cell cell;
+        QRectF room = box.adjusted(pad, 0, -pad, 0);
+        const bool hasText = !item->text(column).isEmpty();
+        const Qt::Alignment align = horizontal(item->data(column, Qt::TextAlignmentRole));
+        if (isCheckCell(column)) {
+            cell.check = QRectF(0, 0, checkSide, checkSide);
+            cell.check.moveCenter(room.center());
+            if (m_checkBoxes || hasText)
+                cell.check.moveLeft(room.left());
+            room.setLeft(cell.check.right() + pad);
+        }
+        if (!item->icon(column).isNull()) {
+            cell.picture = QRectF(0, 0, pictureSide, pictureSide);
+            cell.picture.moveCenter(room.center());
+            if (hasText || align & Qt::AlignLeft)
+                cell.picture.moveLeft(room.left());
+            else if (align & Qt::AlignRight)
+                cell.picture.moveRight(room.right());
+            room.setLeft(hasText ? cell.picture.right() + gap : room.left());
+        }
+        cell.text = room;
+        return cell;
     };
 
     int y = 0;
@@ -760,77 +849,101 @@ bool ctList::Print(QPagedPaintDevice& device)
             if (text.isEmpty())
                 continue;
             painter.setFont(textFont);
-            const QRect box = painter.boundingRect(QRect(0, y, pageWidth, pageHeight),
+            const QRect box = painter.boundingRect(QRect(0, y, page.width(), page.height()),
                                                    Qt::AlignHCenter | Qt::TextWordWrap, text);
             painter.drawText(box, Qt::AlignHCenter | Qt::TextWordWrap, text);
             y = box.bottom() + 1;
         }
         if (y > 0)
-            y += rowHeight / 2;
+            y += int(cellMetrics.height() / 2);
         painter.setFont(headFont);
-        int x = 0;
-        for (const int column : std::as_const(columns)) {
-            const QRect cell(x, y, widths.value(column), headHeight);
+        qreal headHeight = QFontMetricsF(headFont, &device).height();
+        for (int i = 0; i < columns.size(); ++i)
+            headHeight = std::max(headHeight,
+                                  textHeight(headerItem()->text(columns[i]), widths[i] - 2 * pad));
+        headHeight += pad;
+        qreal x = 0;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QRectF cell(x, y, widths[i], headHeight);
             painter.fillRect(cell, QColor(224, 224, 224));
-            painter.drawText(cellBox(x, y, cell.width(), headHeight),
-                             lineFlags(headerItem()->data(column, Qt::TextAlignmentRole)),
-                             headerItem()->text(column));
-            x += cell.width();
+            painter.drawText(
+                cell.adjusted(pad, 0, -pad, 0), headerItem()->text(columns[i]),
+                PaperOption(horizontal(headerItem()->data(columns[i], Qt::TextAlignmentRole)) |
+                            Qt::AlignVCenter));
+            x += widths[i];
         }
-        painter.drawLine(0, y + headHeight - 1, sheetWidth - 1, y + headHeight - 1);
-        y += headHeight;
+        y += int(std::ceil(headHeight));
+        painter.drawLine(QPointF(0, y - 1), QPointF(sheetWidth - 1, y - 1));
     };
 
     startPage();
     const int firstRowTop = y;
     for (int row = 0; row < topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = topLevelItem(row);
+        painter.setFont(cellFont);
+        qreal cellsHeight = std::max(cellMetrics.height(), pictureSide);
+        for (int i = 0; i < columns.size(); ++i) {
+            const Cell parts = cellParts(item, columns[i], QRectF(0, 0, widths[i], 1));
+            cellsHeight = std::max(
+                cellsHeight, textHeight(PaperText(item->text(columns[i])), parts.text.width()));
+        }
+        const int rowHeight = int(std::ceil(cellsHeight + pad));
         const QString note =
             m_fitNotes ? ctListNoteDelegate::NoteText(indexFromItem(item)) : QString();
-        const QRect noteBox =
-            note.isEmpty() ? QRect()
-                           : cellMetrics.boundingRect(QRect(0, 0, qMax(40, sheetWidth - 8), 100000),
-                                                      Qt::TextWordWrap, note);
-        const int height = rowHeight + (note.isEmpty() ? 0 : noteBox.height() + 4);
-        if (y + height > pageHeight && y > firstRowTop) {
+        const int noteHeight =
+            note.isEmpty() ? 0 : int(std::ceil(textHeight(note, sheetWidth - 2 * pad) + pad));
+        const int height = rowHeight + noteHeight;
+        if (y + height > page.height() && y > firstRowTop) {
             device.newPage();
             startPage();
         }
         painter.setFont(cellFont);
-        int x = 0;
-        for (const int column : std::as_const(columns)) {
-            const int width = widths.value(column);
+        qreal x = 0;
+        for (int i = 0; i < columns.size(); ++i) {
+            const int column = columns[i];
+            const QRectF box(x, y, widths[i], rowHeight);
             const QBrush background = item->background(column);
             if (background.style() != Qt::NoBrush)
-                painter.fillRect(QRect(x, y, width, rowHeight), background);
+                painter.fillRect(box, background);
             painter.setPen(Qt::black);
-            QRect box = cellBox(x, y, width, rowHeight);
-            const bool checkCell = column + 1 == m_checkColumn || (m_checkBoxes && column == 0);
-            if (checkCell) {
-                const int side = cellMetrics.ascent();
-                QRect check(0, 0, side, side);
-                check.moveCenter(box.center());
-                if (m_checkBoxes)
-                    check.moveLeft(box.left());
-                painter.drawRect(check);
+            const Cell parts = cellParts(item, column, box);
+            if (!parts.check.isNull()) {
+                // A box, crossed when ticked, in lines that show on paper.
+                painter.setPen(QPen(Qt::black, checkSide / 10));
+                painter.drawRect(parts.check);
                 if (item->data(0, kCheck).toInt() != 0) {
-                    painter.drawLine(check.topLeft(), check.bottomRight());
-                    painter.drawLine(check.topRight(), check.bottomLeft());
+                    painter.drawLine(parts.check.topLeft(), parts.check.bottomRight());
+                    painter.drawLine(parts.check.topRight(), parts.check.bottomLeft());
                 }
-                box.setLeft(check.right() + 4);
+                painter.setPen(Qt::black);
             }
-            painter.drawText(box, lineFlags(item->data(column, Qt::TextAlignmentRole)),
-                             item->text(column));
-            x += width;
+            if (!parts.picture.isNull()) {
+                // The icon's largest picture, scaled to the line's height, its proportions kept.
+                const QIcon icon = item->icon(column);
+                QSize largest(64, 64);
+                for (const QSize& size : icon.availableSizes())
+                    if (size.width() * size.height() > largest.width() * largest.height())
+                        largest = size;
+                const QPixmap pixmap = icon.pixmap(largest);
+                const QSizeF size =
+                    QSizeF(pixmap.size()).scaled(parts.picture.size(), Qt::KeepAspectRatio);
+                painter.drawPixmap(
+                    QRectF(parts.picture.center() - QPointF(size.width(), size.height()) / 2, size),
+                    pixmap, QRectF(pixmap.rect()));
+            }
+            painter.drawText(parts.text, PaperText(item->text(column)),
+                             PaperOption(horizontal(item->data(column, Qt::TextAlignmentRole)) |
+                                         Qt::AlignVCenter));
+            x += widths[i];
         }
         if (!note.isEmpty()) {
             painter.setPen(m_noteColor);
-            painter.drawText(QRect(4, y + rowHeight, sheetWidth - 8, noteBox.height() + 4),
-                             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, note);
+            painter.drawText(QRectF(pad, y + rowHeight, sheetWidth - 2 * pad, noteHeight), note,
+                             PaperOption(Qt::AlignLeft | Qt::AlignTop));
         }
         if (m_gridLines) {
             painter.setPen(m_gridLineColor);
-            painter.drawLine(0, y + height - 1, sheetWidth - 1, y + height - 1);
+            painter.drawLine(QPointF(0, y + height - 1), QPointF(sheetWidth - 1, y + height - 1));
         }
         y += height;
     }

@@ -38,12 +38,15 @@ public:
     // Free text kept for the host.
     QString Tag;
 
-    // The report's title and sub-title, centred at the top of each printed page.
+    // The report's title and sub-title, centred at the top of each printed page; the title also
+    // names the print job.
     QString ReportTitle;
     QString ReportSubTitle;
-    // Prints the list as text: the titles and the column headers on each page, then every row
-    // and shown column, the sheet scaled down to the page's width where it is wider. False,
-    // with the user told, when printing could not start.
+    // Prints the list: the titles and the column headers on each page, then every row and shown
+    // column with its text, pictures and boxes. Each column is as wide as its widest text on
+    // paper; a sheet wider than the page turns it, is scaled down no further than the readable
+    // size and then wraps its longest texts within their columns. False, with the user told,
+    // when printing could not start.
     bool Print(QPagedPaintDevice& device);
 
     // The separator of the cells in a display text; "|" at start.

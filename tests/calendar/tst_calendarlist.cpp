@@ -40,7 +40,12 @@ namespace
 
 constexpr qint32 kMe = 12;
 
-rowset::Recordset StatusRows()
+// A comment, a resource list and a contact list longer than any page is wide.
+const QString kLongWords = QStringLiteral("Harbour Room, Board Room, Projector Cart, Catering "
+                                          "Trolley, Whiteboard Stand, Video Link, Flip Chart");
+
+// The fixtures' rows, then `more` rows of long texts, each row's texts ending in its number.
+rowset::Recordset StatusRows(int more = 0)
 {
     rowset::Recordset rows({"FutureStatusSys", "StatusSys", "Status", "Comment", "StartDate",
                             "DateReturning", "ContactSys", "CompanyCalendar", "Processed",
@@ -50,10 +55,15 @@ rowset::Recordset StatusRows()
                  0, 1, 0, "", "2026-05-01 08:00", "In", "Jane", "Smith"});
     rows.AddRow({78, 3, "Out", "", "2026-05-28 14:00", "2026-06-02 10:00", 40, 0, 0, 0, "AAEE11",
                  "2026-05-01 08:00", "", "Bo", "Cole"});
+    for (int row = 1; row <= more; ++row)
+        rows.AddRow({100 + row, 3, QStringLiteral("Away%1").arg(row),
+                     kLongWords + QStringLiteral(" end%1").arg(row), "2026-05-06 09:00",
+                     "2026-05-06 17:00", kMe, 0, row % 2, 0, "", "2026-05-01 08:00", "In", "Jane",
+                     "Smith"});
     return rows;
 }
 
-rowset::Recordset EventRows()
+rowset::Recordset EventRows(int more = 0)
 {
     rowset::Recordset rows({"EventSys", "EventName", "EventDescription", "StartDateTime",
                             "EndDateTime", "StartDate", "DateReturning", "ContactName",
@@ -61,6 +71,13 @@ rowset::Recordset EventRows()
                             "ContactNameString", "ContactSys"});
     rows.AddRow({55, "Launch", "", "2026-05-06 10:00", "2026-05-06 11:00", "2026-05-06 10:00",
                  "2026-05-06 11:00", "Bo Cole", 3, 0, "Room A", "Al Ames, Bo Cole", 40});
+    for (int row = 1; row <= more; ++row)
+        rows.AddRow(
+            {200 + row, QStringLiteral("Review%1").arg(row), QStringLiteral("Quarterly planning"),
+             "2026-05-07 10:00", "2026-05-07 11:00", "2026-05-07 10:00", "2026-05-07 11:00",
+             QStringLiteral("Owner%1").arg(row), 3, 0, kLongWords + QStringLiteral(" R%1").arg(row),
+             QStringLiteral("Al Ames, Bo Cole, Cy Moe, Di Fox, Ed Gray, Flo Hart C%1").arg(row),
+             40});
     return rows;
 }
 
@@ -127,6 +144,8 @@ private slots:
     void resourceFilter();
     void monthViewOfACompanyCalendar();
     void printsEachView();
+    void printsTheListReadably_data();
+    void printsTheListReadably();
     void helpOpensTheCalendarTopic();
 
 private:
@@ -139,6 +158,8 @@ private:
     QList<dialogs::BoxRequest> m_boxes;
     int m_answer = dialogs::vbYes;
     int m_mailAnswer = dialogs::vbYes;
+    // Rows of long texts that the list answers carry after the fixtures' own.
+    int m_moreRows = 0;
 };
 
 void tst_CalendarList::initTestCase()
@@ -161,7 +182,7 @@ void tst_CalendarList::initTestCase()
     meeting->StatusSys = 3;
     meeting->StatusText = QStringLiteral("Meeting");
     modQVMain::colAvailableStatuses().Add(meeting, meeting->Key());
-    m_server.SetResponder([](const LocalHttpServer::Request& request) {
+    m_server.SetResponder([this](const LocalHttpServer::Request& request) {
         const QString sql = RequestStatement(request);
         const auto answer = [](const rowset::Recordset& rows) {
             return EncipheredAnswer(rowset::WriteRowset(rows));
@@ -173,9 +194,9 @@ void tst_CalendarList::initTestCase()
         }
         if (sql.startsWith(QLatin1String("EXEC qv_GetFutureStatuses")) ||
             sql.startsWith(QLatin1String("EXEC qv_GetCalendarDisplay")))
-            return answer(StatusRows());
+            return answer(StatusRows(m_moreRows));
         if (sql.startsWith(QLatin1String("EXEC qv_GetEvents")))
-            return answer(EventRows());
+            return answer(EventRows(m_moreRows));
         if (sql.startsWith(QLatin1String("EXECUTE qv_GetResourceList")))
             return answer(ResourceRows());
         return answer(rowset::Recordset({"Result"}));
@@ -199,6 +220,7 @@ void tst_CalendarList::init()
     m_mail.calls.clear();
     m_boxes.clear();
     m_answer = dialogs::vbYes;
+    m_moreRows = 0;
 }
 
 void tst_CalendarList::cleanup()
@@ -620,6 +642,89 @@ void tst_CalendarList::printsEachView()
              QStringLiteral("Quorvane Resource Calendar Month View for March, 2009"));
     QVERIFY(window.ctmMonthView->ReportSubTitle.startsWith(QStringLiteral("Printed on ")));
     QCOMPARE(window.ctmMonthView->PrintOption, 5);
+}
+
+void tst_CalendarList::printsTheListReadably_data()
+{
+    QTest::addColumn<qint32>("type");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("marks"); // the titles of the picture columns
+    QTest::addColumn<QString>("rowWord");   // a word of one line in each long row, then its number
+    QTest::addColumn<QStringList>("ends");  // the last words of its long texts
+    QTest::newRow("resources") << 1 << "Quorvane Resource Calendar Items From 5/4/2026 To 5/10/2026"
+                               << QStringList{"Edit", "Delete"} << "Owner" << QStringList{"R", "C"};
+    QTest::newRow("statuses") << 0 << "Quorvane Calendar Items From 5/4/2026 To 5/10/2026"
+                              << QStringList{"Edit", "Delete", "Processed"} << "Away"
+                              << QStringList{"end"};
+}
+
+// The list view with long resource, contact and comment texts prints in the list's own size or
+// a readable one: every column's title on every page, every row once with each long text
+// whole, each picture in its cell (the Processed mark on the processed rows alone); the report
+// title names the job.
+void tst_CalendarList::printsTheListReadably()
+{
+    QFETCH(qint32, type);
+    QFETCH(QString, title);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, rowWord);
+    QFETCH(QStringList, ends);
+    if (!pdfpages::ToolsInstalled())
+        QSKIP("poppler-utils are not installed");
+    constexpr int kRows = 60;
+    constexpr int kDpi = 60;
+    m_moreRows = kRows;
+    frmQVCalendar& window = Open(type);
+    window.optListView_Click();
+    QCOMPARE(window.ctEventList->RowCount(), kRows + (type == 1 ? 1 : 2));
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("list.pdf"));
+    QPrinter& printer = desktop::CurrentPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(window.PrintShownView(printer));
+    QCOMPARE(pdfpages::Title(pdf), title);
+    QCOMPARE(printer.docName(), QString()); // the job's name was the job's alone
+    QCOMPARE_GE(pdfpages::SmallestType(pdf), 7);
+
+    const QList<pdfpages::Word> words = pdfpages::Words(pdf);
+    const QList<QImage> pages = pdfpages::PageImages(pdf, folder.path(), kDpi);
+    QVERIFY(pages.size() >= 2);
+    const auto find = [&](const QString& text, int page) {
+        QList<pdfpages::Word> found;
+        for (const pdfpages::Word& word : words)
+            if (word.text == text && (page < 0 || word.page == page))
+                found << word;
+        return found;
+    };
+    for (int page = 0; page < pages.size(); ++page)
+        for (int column = 1; column <= window.ctEventList->ColumnCount(); ++column)
+            for (const QString& word :
+                 window.ctEventList->ColumnTitle(column).split(QLatin1Char(' ')))
+                QVERIFY2(!find(word, page).isEmpty(), qPrintable(word));
+    for (int row = 1; row <= kRows; ++row) {
+        const QList<pdfpages::Word> found = find(rowWord + QString::number(row), -1);
+        QCOMPARE(found.size(), 1);
+        for (const QString& end : ends)
+            QCOMPARE(find(end + QString::number(row), -1).size(), 1);
+        // Each picture centred on the row, in its column.
+        const pdfpages::Word& word = found[0];
+        for (const QString& mark : marks) {
+            const pdfpages::Word column = find(mark, word.page).value(0);
+            const QPointF centre(column.box.center().x(), word.box.center().y());
+            const qreal scale = kDpi / 72.0;
+            const QRect box(((centre - QPointF(3, 3)) * scale).toPoint(), QSize(7, 7) * scale);
+            const bool drawn = mark != QLatin1String("Processed") || row % 2 == 1;
+            QVERIFY2(pdfpages::AnyInk(pages[word.page], box) == drawn,
+                     qPrintable(mark + QString::number(row)));
+        }
+    }
+    // The first page, for a reviewer to look at.
+    const QString screens =
+        qEnvironmentVariable("QV_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
+    QDir().mkpath(screens);
+    pages.first().save(screens + QStringLiteral("/calendar-list-print-") + QTest::currentDataTag() +
+                       QStringLiteral(".png"));
 }
 
 void tst_CalendarList::helpOpensTheCalendarTopic()

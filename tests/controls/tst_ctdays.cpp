@@ -1,3 +1,4 @@
+#include "PdfPages.h"
 #include "Screens.h"
 #include "ctDays.h"
 
@@ -665,8 +666,11 @@ private slots:
             days.ReportSubTitle = QStringLiteral("Printed on 5/12/2027 9:00:00 AM");
             days.PrintOption = 5;
             QVERIFY(days.Print(pdf));
+            QCOMPARE(pdf.title(), QString()); // the job's name was the job's alone
         }
         QVERIFY(QFileInfo(file).size() > 1000);
+        if (pdfpages::ToolsInstalled())
+            QCOMPARE(pdfpages::Title(file), days.ReportTitle);
     }
 };
 

@@ -8,6 +8,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace
+{
+
+// The resolution at which the printed pages are looked at.
+constexpr int kDpi = 50;
+
+QRect OnImage(const QRectF& points)
+{
+    const qreal scale = kDpi / 72.0;
+    return QRectF(points.topLeft() * scale, points.size() * scale).toAlignedRect();
+}
+
+} // namespace
+
 // The multi-column list: columns and their kinds, rows cut from display texts with their
 // numbers and hidden texts, selection, day numbers, and the order of its two events.
 class tst_ctList : public QObject
@@ -282,22 +296,35 @@ private slots:
         QCOMPARE(list.RowCargo(-1), QString());
     }
 
-    // A list longer than the page and wider than it prints as text: the titles and the column
-    // headers on every page, every row once, every shown column (scaled to the page's width),
-    // and nothing of a hidden column.
+    // A 150-row list longer than the page, its columns far wider on the screen than their texts,
+    // prints every row once and every shown column (nothing of a hidden one) at a readable size:
+    // each page under the titles and every column title, each column as wide as its texts, a
+    // text longer than the page wrapped whole within its column, each picture in its cell. The
+    // report title names the job, for that job alone.
     void printsEveryRowAndShownColumn()
     {
         if (!pdfpages::ToolsInstalled())
             QSKIP("poppler-utils are not installed");
         ctList list;
         sixColumns(list);
+        list.AddColumn(QStringLiteral("Processed"), 40);
         for (int column = 1; column <= 6; ++column)
             list.setColumnWidth(column - 1, 260);
         list.setColumnHidden(2, true);
-        for (int row = 1; row <= 150; ++row)
-            list.AddRowCells({QStringLiteral("Guest%1").arg(row), QStringLiteral("Acme"),
+        QPixmap black(16, 16);
+        black.fill(Qt::black);
+        const QIcon mark(black);
+        QString longText;
+        for (int word = 1; word <= 60; ++word)
+            longText += QStringLiteral("word%1 ").arg(word);
+        for (int row = 1; row <= 150; ++row) {
+            list.AddRowCells({QStringLiteral("Guest%1").arg(row),
+                              row == 7 ? longText.trimmed() : QStringLiteral("Acme"),
                               QStringLiteral("Hidden%1").arg(row), QString(), QString(),
                               QStringLiteral("Last%1").arg(row)});
+            if (row % 3 == 0)
+                list.topLevelItem(row - 1)->setIcon(6, mark);
+        }
         list.resize(300, 200);
         list.ReportTitle = QStringLiteral("Quorvane Calendar Items");
         list.ReportSubTitle = QStringLiteral("Printed on today");
@@ -305,13 +332,19 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder.filePath(QStringLiteral("list.pdf")));
+        printer.setDocName(QStringLiteral("Chat with Ann"));
+        const QPageLayout layout = printer.pageLayout();
         QVERIFY(list.Print(printer));
+        QCOMPARE(pdfpages::Title(printer.outputFileName()), list.ReportTitle);
+        QCOMPARE(printer.docName(), QStringLiteral("Chat with Ann"));
+        QVERIFY(printer.pageLayout().isEquivalentTo(layout));
+        QCOMPARE_GE(pdfpages::SmallestType(printer.outputFileName()), 7);
 
         const QStringList pages = pdfpages::PageTexts(printer.outputFileName());
-        QVERIFY(pages.size() >= 2);
+        QVERIFY(pages.size() >= 3);
         for (const QString& page : pages)
             for (const char* heading : {"Quorvane Calendar Items", "Printed on today", "Guest Name",
-                                        "Company Name", "Current Status"})
+                                        "Company Name", "Current Status", "Processed"})
                 QVERIFY2(page.contains(QLatin1String(heading)), heading);
         const QString text = pages.join(QLatin1Char('\n'));
         QVERIFY(!text.contains(QLatin1String("Visiting")));
@@ -320,6 +353,76 @@ private slots:
             const QRegularExpression guest(QStringLiteral("\\bGuest%1\\b").arg(row));
             QCOMPARE(text.count(guest), 1);
             QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\bLast%1\\b").arg(row))));
+        }
+
+        const QList<pdfpages::Word> words = pdfpages::Words(printer.outputFileName());
+        const auto find = [&](const QString& word, int page = -1) {
+            for (const pdfpages::Word& printed : words)
+                if (printed.text == word && (page < 0 || printed.page == page))
+                    return printed;
+            return pdfpages::Word{-1, {}, {}, {}};
+        };
+        // The long text whole, on lines of its own column, left of the next one's title.
+        for (int word = 1; word <= 60; ++word) {
+            const pdfpages::Word printed = find(QStringLiteral("word%1").arg(word));
+            QVERIFY2(printed.page >= 0, qPrintable(printed.text));
+            QVERIFY(printed.box.right() < find(QStringLiteral("Sign"), printed.page).box.left());
+        }
+        QVERIFY(find(QStringLiteral("word60")).box.top() >
+                find(QStringLiteral("word1")).box.bottom());
+        const pdfpages::Word processed = find(QStringLiteral("Processed"));
+        QVERIFY(processed.box.right() < processed.pageSize.width());
+        // A picture beside each third row's guest, at the left of the Processed column (as its
+        // title), as high as the text: its ink 3 points above and below the row's middle. None
+        // beside the others.
+        const QList<QImage> images =
+            pdfpages::PageImages(printer.outputFileName(), folder.path(), kDpi);
+        QCOMPARE(images.size(), pages.size());
+        for (int row = 1; row <= 150; ++row) {
+            const pdfpages::Word guest = find(QStringLiteral("Guest%1").arg(row));
+            const QPointF middle(find(QStringLiteral("Processed"), guest.page).box.left() + 3,
+                                 guest.box.center().y());
+            for (const qreal side : {-3.0, 3.0}) {
+                const QRectF spot(middle + QPointF(-1, side - 0.5), QSizeF(2, 1));
+                QVERIFY2(pdfpages::AnyInk(images[guest.page], OnImage(spot)) == (row % 3 == 0),
+                         qPrintable(guest.text));
+            }
+        }
+    }
+
+    // A list wider than the portrait page, at the list's size, prints on turned pages, no
+    // smaller than the readable size, with every column's title and text; the printer keeps its
+    // own orientation.
+    void printsAWideListOnATurnedPage()
+    {
+        if (!pdfpages::ToolsInstalled())
+            QSKIP("poppler-utils are not installed");
+        ctList list;
+        QStringList cells;
+        for (int column = 1; column <= 9; ++column) {
+            list.AddColumn(QStringLiteral("Column%1").arg(column), 60);
+            cells << QStringLiteral("Lengthy value %1").arg(column);
+        }
+        for (int row = 1; row <= 5; ++row)
+            list.AddRowCells(cells);
+        QFont font = list.font();
+        font.setPointSizeF(9);
+        list.SetRowFont(font);
+        QTemporaryDir folder;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(QStringLiteral("wide.pdf")));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        QVERIFY(list.Print(printer));
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE_GE(pdfpages::SmallestType(printer.outputFileName()), 7);
+        const QList<pdfpages::Word> words = pdfpages::Words(printer.outputFileName());
+        QVERIFY(!words.isEmpty());
+        QVERIFY(words[0].pageSize.width() > words[0].pageSize.height());
+        const QString text = pdfpages::PageTexts(printer.outputFileName()).join(QLatin1Char('\n'));
+        for (int column = 1; column <= 9; ++column) {
+            QVERIFY(text.contains(QStringLiteral("Column%1").arg(column)));
+            QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(column))), 5);
         }
     }
 

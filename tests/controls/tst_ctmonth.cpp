@@ -1,3 +1,4 @@
+#include "PdfPages.h"
 #include "Screens.h"
 #include "ctMonth.h"
 
@@ -172,8 +173,11 @@ private slots:
             month.PrintOption = 5;
             month.PrintColors = true;
             QVERIFY(month.Print(pdf));
+            QCOMPARE(pdf.title(), QString()); // the job's name was the job's alone
         }
         QVERIFY(QFileInfo(file).size() > 1000);
+        if (pdfpages::ToolsInstalled())
+            QCOMPARE(pdfpages::Title(file), month.ReportTitle);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "DesktopRequests.h"
 #include "Dialogs.h"
+#include "PdfPages.h"
+#include "PrinterChoice.h"
 #include "QVChatWindows.h"
 #include "QVContact.h"
 #include "QVFunctions.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -536,11 +539,16 @@ void tst_ChatWindow::printGoesToTheChosenPrinter()
     desktop::SetAnswerer([&](const desktop::DesktopRequest& request) {
         return request.kind == desktop::DesktopRequest::Printer ? pdf : QString();
     });
+    window->setWindowTitle(QStringLiteral("Chat with Bo Ray"));
     window->ToolbarTop_ButtonClick(QStringLiteral("print"));
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QVERIFY(printed.read(5) == "%PDF-");
     QVERIFY(!window->txtMessage->textCursor().hasSelection());
+    // The job is named for the window, for that job alone.
+    if (pdfpages::ToolsInstalled())
+        QCOMPARE(pdfpages::Title(pdf), QStringLiteral("Chat with Bo Ray"));
+    QCOMPARE(desktop::CurrentPrinter().docName(), QString());
 }
 
 void tst_ChatWindow::settingsButton()

@@ -6,8 +6,9 @@
 #include <QtTest>
 
 // Printing the grid to a PDF: the options' header, footer, page breaks, job name and colour
-// switch for that one job (the printer keeps its own settings for the next), and a sheet wider
-// than the paper scaled to fit.
+// switch for that one job (the printer keeps its own settings for the next); a sheet wider than
+// the paper on a turned page and scaled to fit no smaller than the readable size, wrapping what
+// still does not fit; a narrow sheet at the page's width; pictures and check boxes.
 class tst_SpreadPrint : public QObject
 {
     Q_OBJECT
@@ -15,7 +16,30 @@ class tst_SpreadPrint : public QObject
 private slots:
     void printsWithItsOptions_data();
     void printsWithItsOptions();
+    void printsANarrowSheetAtThePagesWidth();
+    void wrapsWhatThePageCannotHold();
 };
+
+namespace
+{
+
+constexpr int kDpi = 100;
+
+QRect OnImage(const QRectF& points)
+{
+    const qreal scale = kDpi / 72.0;
+    return QRectF(points.topLeft() * scale, points.size() * scale).toAlignedRect();
+}
+
+pdfpages::Word Find(const QList<pdfpages::Word>& words, const QString& text)
+{
+    for (const pdfpages::Word& word : words)
+        if (word.text == text)
+            return word;
+    return {-1, {}, {}, {}};
+}
+
+} // namespace
 
 void tst_SpreadPrint::printsWithItsOptions_data()
 {
@@ -63,6 +87,9 @@ void tst_SpreadPrint::printsWithItsOptions()
     QCOMPARE(printer.docName(), QStringLiteral("Chat with Ann"));
     QCOMPARE(printer.colorMode(), colour ? QPrinter::GrayScale : QPrinter::Color);
     QVERIFY(printer.pageLayout().isEquivalentTo(layout));
+    QCOMPARE_GE(pdfpages::SmallestType(printer.outputFileName()), 7);
+    const pdfpages::Word first = pdfpages::Words(printer.outputFileName()).value(0);
+    QVERIFY(first.pageSize.width() > first.pageSize.height());
 
     const QStringList pages = pdfpages::PageTexts(printer.outputFileName());
     QCOMPARE(pages.size(), 2);
@@ -81,6 +108,110 @@ void tst_SpreadPrint::printsWithItsOptions()
     for (const QImage& page : pdfpages::PageImages(printer.outputFileName(), folder.path(), 30))
         anyColour = anyColour || pdfpages::AnyColour(page);
     QCOMPARE(anyColour, colour);
+}
+
+// A sheet far narrower than the page is laid out at the page's width; a title spanning its
+// columns prints whole on one line; a picture prints in its cell and a check box as a box,
+// crossed when checked.
+void tst_SpreadPrint::printsANarrowSheetAtThePagesWidth()
+{
+    if (!pdfpages::ToolsInstalled())
+        QSKIP("poppler-utils are not installed");
+    SpreadGrid grid;
+    grid.SetMaxCols(3);
+    grid.SetMaxRows(3);
+    for (const auto& [col, head] : {std::pair{1, "Name"}, {2, "Done"}, {3, "Picture"}}) {
+        grid.SetText(0, col, QLatin1String(head));
+        grid.SetColWidth(col, 600);
+    }
+    const QString title =
+        QStringLiteral("Alexandrina Featherstonehaugh for 12/1/2026 to 12/16/2026 and onwards");
+    grid.SetText(1, 1, title);
+    grid.setSpan(0, 0, 1, 3);
+    grid.SetCellType(-1, 2, SpreadGrid::CellType::CheckBox);
+    grid.SetText(2, 1, QStringLiteral("Ann"));
+    grid.SetValue(2, 2, 1);
+    QPixmap black(16, 16);
+    black.fill(Qt::black);
+    grid.SetPicture(2, 3, black);
+    grid.SetText(3, 1, QStringLiteral("Bo"));
+    grid.SetValue(3, 2, 0);
+
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("narrow.pdf")));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    SpreadGrid::PrintOptions options;
+    options.jobName = QStringLiteral("Narrow");
+    options.marginTwips = 750;
+    options.gridLines = false;
+    options.headerShading = false;
+    QVERIFY(grid.Print(printer, options));
+
+    const QList<pdfpages::Word> words = pdfpages::Words(printer.outputFileName());
+    const pdfpages::Word picture = Find(words, QStringLiteral("Picture"));
+    QVERIFY(picture.pageSize.width() < picture.pageSize.height());
+    // The last column ends at the right margin (750 twips, 37.5 points).
+    QVERIFY2(picture.box.right() > picture.pageSize.width() - 37.5 - picture.pageSize.width() / 6,
+             qPrintable(QString::number(picture.box.right())));
+    const pdfpages::Word first = Find(words, QStringLiteral("Alexandrina"));
+    for (const QString& word : title.split(QLatin1Char(' '))) {
+        const pdfpages::Word printed = Find(words, word);
+        QVERIFY2(printed.page == 0, qPrintable(word));
+        QCOMPARE(qRound(printed.box.top()), qRound(first.box.top()));
+    }
+
+    const QImage page =
+        pdfpages::PageImages(printer.outputFileName(), folder.path(), kDpi).value(0);
+    const pdfpages::Word ann = Find(words, QStringLiteral("Ann"));
+    const pdfpages::Word bo = Find(words, QStringLiteral("Bo"));
+    const pdfpages::Word done = Find(words, QStringLiteral("Done"));
+    const auto at = [](const pdfpages::Word& column, const pdfpages::Word& row, qreal half) {
+        return OnImage(QRectF(column.box.center().x() - half, row.box.center().y() - half, 2 * half,
+                              2 * half));
+    };
+    QVERIFY(pdfpages::AnyInk(page, at(picture, ann, 2)));
+    QVERIFY(!pdfpages::AnyInk(page, at(picture, bo, 2)));
+    // Both boxes drawn; only the checked one crossed at its middle.
+    QVERIFY(pdfpages::AnyInk(page, at(done, ann, 0.5)));
+    QVERIFY(!pdfpages::AnyInk(page, at(done, bo, 0.5)));
+    QVERIFY(pdfpages::AnyInk(page, at(done, bo, 5)));
+}
+
+// Twenty columns of long texts cannot all be whole at the readable size even on a turned page:
+// the sheet stays on the page, and every word of every cell and title is printed, wrapped
+// within its column.
+void tst_SpreadPrint::wrapsWhatThePageCannotHold()
+{
+    if (!pdfpages::ToolsInstalled())
+        QSKIP("poppler-utils are not installed");
+    SpreadGrid grid;
+    grid.SetMaxCols(20);
+    grid.SetMaxRows(2);
+    for (int col = 1; col <= 20; ++col) {
+        grid.SetText(0, col, QStringLiteral("Heading %1").arg(col));
+        grid.SetColWidth(col, 1500);
+        grid.SetText(1, col, QStringLiteral("one%1 two%1 six%1").arg(col));
+    }
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("wide.pdf")));
+    QVERIFY(grid.Print(printer, SpreadGrid::PrintOptions{}));
+    QCOMPARE_GE(pdfpages::SmallestType(printer.outputFileName()), 7);
+    const QList<pdfpages::Word> words = pdfpages::Words(printer.outputFileName());
+    for (int col = 1; col <= 20; ++col)
+        for (const QString& word :
+             {QStringLiteral("one%1"), QStringLiteral("two%1"), QStringLiteral("six%1")}) {
+            const pdfpages::Word printed = Find(words, word.arg(col));
+            QVERIFY2(printed.page == 0, qPrintable(word.arg(col)));
+            QVERIFY(printed.box.right() <= printed.pageSize.width());
+        }
+    QCOMPARE(pdfpages::PageTexts(printer.outputFileName())
+                 .join(QLatin1Char(' '))
+                 .count(QStringLiteral("Heading")),
+             20);
 }
 
 QTEST_MAIN(tst_SpreadPrint)

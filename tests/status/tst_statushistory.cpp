@@ -302,8 +302,8 @@ void tst_StatusHistory::longTextsWrapWhole()
     });
 }
 
-// Three pages of history on the program's printer: each page under the title, with the
-// column headers, the footer and a border, in black and white.
+// Three pages of history on the program's printer, at a readable size: each page under the
+// title, with the column headers, the footer and a border, in black and white.
 void tst_StatusHistory::printsEveryPageWhole()
 {
     if (!pdfpages::ToolsInstalled())
@@ -312,7 +312,7 @@ void tst_StatusHistory::printsEveryPageWhole()
         if (!statement.startsWith(QLatin1String("EXEC qv_GetReportTimeAndAttendance")))
             return rowset::Recordset({QStringLiteral("Paid")});
         rowset::Recordset rows = NoHistory();
-        for (int i = 0; i < 72; ++i)
+        for (int i = 0; i < 90; ++i)
             rows.AddRow({2, i % 2, i == 1 ? 1 : 0, i == 2 ? 0 : 1, On(6, 0).addSecs(i * 600),
                          i % 2 ? "In" : "Out", 2, 0, 0, 9200 + i, QVariant(),
                          QStringLiteral("Entry %1").arg(i + 1), "Demo Administrator"});
@@ -327,6 +327,7 @@ void tst_StatusHistory::printsEveryPageWhole()
     Review(0, true, 0, [&](frmQVStatusHistoryReview& review) { review.cmdPrint->click(); });
     QCOMPARE(pdfpages::Title(pdf), QStringLiteral("Quorvane Status History Review"));
     QCOMPARE(printer.docName(), QString()); // the job's name was the job's alone
+    QCOMPARE_GE(pdfpages::SmallestType(pdf), 7);
 
     const QStringList pages = pdfpages::PageTexts(pdf);
     QCOMPARE(pages.size(), 3);
@@ -346,7 +347,7 @@ void tst_StatusHistory::printsEveryPageWhole()
         QVERIFY(!page.contains(QStringLiteral("StatusHistorySys")));
     }
     QVERIFY(pages[0].contains(QStringLiteral("Entry 1 ")));
-    QVERIFY(pages[2].contains(QStringLiteral("Entry 72")));
+    QVERIFY(pages[2].contains(QStringLiteral("Entry 90")));
     QVERIFY(pages[2].contains(QStringLiteral("Totals")));
     const QList<QImage> images = pdfpages::PageImages(pdf, folder.path(), 40);
     QCOMPARE(images.size(), 3);

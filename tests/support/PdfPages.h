@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +10,7 @@
 namespace pdfpages
 {
 
-// pdftotext and pdftoppm are installed.
+// The poppler-utils used here are installed.
 bool ToolsInstalled();
 // The text of each page, laid out as printed.
 QStringList PageTexts(const QString& pdf);
@@ -19,5 +20,20 @@ QList<QImage> PageImages(const QString& pdf, const QString& folder, int dpi);
 bool AnyColour(const QImage& image);
 // The document title, the print job's name (pdfinfo).
 QString Title(const QString& pdf);
+
+// A printed word: its page (from 0), its box on the page and the page's size, in points from the
+// page's top left corner.
+struct Word {
+    int page = 0;
+    QRectF box;
+    QSizeF pageSize;
+    QString text;
+};
+// Every word of every page, in reading order (pdftotext -bbox).
+QList<Word> Words(const QString& pdf);
+// The size of the document's smallest type, in whole points (pdftohtml); 0 without text.
+int SmallestType(const QString& pdf);
+// Whether the image has a pixel darker than light grey within the box (in pixels).
+bool AnyInk(const QImage& image, const QRect& box);
 
 } // namespace pdfpages

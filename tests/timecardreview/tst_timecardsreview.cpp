@@ -124,6 +124,7 @@ private slots:
     void printWithoutATickPrintsNothing();
     void printsTickedCards_data();
     void printsTickedCards();
+    void printsTheTitleWholeAtThePagesWidth();
     void exportsTheDetails_data();
     void exportsTheDetails();
     void exportChecks_data();
@@ -539,6 +540,75 @@ void tst_TimeCardsReview::printsTickedCards()
     QDir().mkpath(screens);
     images.first().save(screens + QStringLiteral("/timesheet-") + QTest::currentDataTag() +
                         QStringLiteral(".png"));
+}
+
+// A long name over sixteen days and one payroll type, a title far wider than the sheet's columns
+// on the screen: the title row prints whole on one line of the first page, and the sheet is as
+// wide as the page between its margins.
+void tst_TimeCardsReview::printsTheTitleWholeAtThePagesWidth()
+{
+    if (!pdfpages::ToolsInstalled())
+        QSKIP("poppler-utils are not installed");
+    m_fixture.AnswerBy([](const QString& statement) {
+        if (statement.startsWith(QLatin1String("EXECUTE qv_GetContactList"))) {
+            rowset::Recordset rows({QStringLiteral("LastName"), QStringLiteral("FirstName"),
+                                    QStringLiteral("ContactSys"),
+                                    QStringLiteral("OrganizationSys")});
+            rows.AddRow({"Featherstonehaugh", "Alexandrina", 905, 7});
+            return rows;
+        }
+        if (statement.startsWith(QLatin1String("EXEC qv_GetTimeCards "))) {
+            rowset::Recordset rows = CardsOf(0);
+            rows.AddRow({"Featherstonehaugh, Alexandrina", 905, "12/1/2026", "12/16/2026",
+                         QDateTime(QDate(2026, 12, 17), QTime(9, 30)), "Ann Lee", 801});
+            return rows;
+        }
+        if (statement.startsWith(QLatin1String("EXEC qv_GetTimeCardDetails "))) {
+            rowset::Recordset rows = DetailsOf(0);
+            rows.AddRow({17, "Regular", "12/1/2026", 8.0});
+            rows.AddRow({17, "Regular", "12/2/2026", 7.5});
+            return rows;
+        }
+        return rowset::Recordset(
+            {QStringLiteral("ListName"), QStringLiteral("OrganizationEmployeeListSys")});
+    });
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("timesheet.pdf"));
+    QPrinter& printer = desktop::CurrentPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    frmQVTimeCardsReview& window = Open();
+    window.datStart->setDate(QDate(2026, 12, 1));
+    window.datEnd->setDate(QDate(2026, 12, 16));
+    ListCards(window, {0}, {1});
+    window.cmdTCPrint_Click();
+    QCOMPARE(pdfpages::Title(pdf), QStringLiteral("Quorvane Timesheet"));
+    QCOMPARE_GE(pdfpages::SmallestType(pdf), 7);
+
+    const QString title = window.sprTimeCardDetails->Text(2, frmQVTimeCardsReview::colDetailLabel);
+    QVERIFY2(title.endsWith(QLatin1String(" for 12/1/2026 to 12/16/2026")), qPrintable(title));
+    const QList<pdfpages::Word> words = pdfpages::Words(pdf);
+    const auto find = [&](const QString& text) {
+        for (const pdfpages::Word& word : words)
+            if (word.text == text)
+                return word;
+        return pdfpages::Word{-1, {}, {}, {}};
+    };
+    const pdfpages::Word first = find(title.section(QLatin1Char(' '), 0, 0));
+    for (const QString& word : title.split(QLatin1Char(' '))) {
+        const pdfpages::Word printed = find(word);
+        QVERIFY2(printed.page == 0, qPrintable(word));
+        QCOMPARE(qRound(printed.box.top()), qRound(first.box.top()));
+    }
+    // The Total column's title is centred in the last column, which ends at the right margin
+    // (750 twips, 37.5 points): the title lies in the right part of the page.
+    const pdfpages::Word total = find(QStringLiteral("Total"));
+    QVERIFY(total.pageSize.width() < total.pageSize.height());
+    QVERIFY2(total.box.left() > total.pageSize.width() * 3 / 4,
+             qPrintable(QString::number(total.box.left())));
+    for (int day = 1; day <= 16; ++day)
+        QVERIFY(!find(QStringLiteral("12/%1").arg(day, 2, 10, QLatin1Char('0'))).text.isEmpty());
 }
 
 void tst_TimeCardsReview::exportsTheDetails_data()
