@@ -5,7 +5,12 @@
 // generation moves before each request, so each reads the board anew. Written: a status write
 // of the staff member in the middle before each request (two comments in turn), so each answer
 // is made again from the snapshot with that row changed, as the viewers' answers under writes
-// are. Kept: the next request of the same viewer. The first answer of the process, which finds
+// are. Kept: the next request of the same viewer. Own: every staff member has home details
+// hidden from the others (as server_load --home-details seeds them), so each viewer's answer is
+// its own; a status write of the staff member in the middle, then the answers of eight viewers
+// whose rows lie spread over the board (the first, the last and between), as many viewers'
+// answers are made from one snapshot under writes; its figures are per answer. The first answer
+// of the process, which finds
 // nothing warm yet, is given apart (process_first_ms). The demo data and its staff in a SQLite
 // file in a temporary folder, as server_load seeds them. Beside each case: the time per row of a
 // request (row_us, a write included), the page faults of each (faults), and the fixed CPU-bound
@@ -30,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <sys/resource.h>
 
 namespace
@@ -64,11 +70,14 @@ long MinorFaults()
     return usage.ru_minflt;
 }
 
+// How many viewers' own answers follow each write in Own.
+constexpr int kOwnViewers = 8;
+
 struct Board {
-    explicit Board(int staff)
+    Board(int staff, bool homeDetails)
     {
         const QString path = dir.filePath(QStringLiteral("board.db"));
-        if (!SeedStaff(path, kPassword, staff))
+        if (!SeedStaff(path, kPassword, staff, homeDetails))
             return;
         qvserver::DatabaseUrl url;
         QString error;
@@ -82,7 +91,7 @@ struct Board {
                                              "@Password = '%1'")
                                   .arg(kPassword)),
                          {}, QStringLiteral("127.0.0.1"), false);
-        cookie = signedIn.setCookie.left(signedIn.setCookie.indexOf(';'));
+        cookie = CookieOf(signedIn);
         const QSqlDatabase c = database->Connection();
         const auto scalar = [&](const QString& sql) {
             return qvserver::Sql(c, sql).Scalar().toInt();
@@ -90,9 +99,28 @@ struct Board {
         organizationSys = scalar(QStringLiteral("SELECT MIN(organization_sys) FROM organizations"));
         const int admin = scalar(QStringLiteral("SELECT user_sys FROM users WHERE user_name = "
                                                 "'admin'"));
-        board = Body(QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0")
-                         .arg(organizationSys)
-                         .arg(admin));
+        board = BoardRequest(admin);
+        // The viewers of Own: staff members whose rows lie spread over the board, from the
+        // first to the last, each signed in.
+        if (homeDetails) {
+            qvserver::Sql rows(c, QStringLiteral("SELECT u.user_name, u.user_sys FROM users u "
+                                                 "JOIN contacts c ON c.contact_sys = "
+                                                 "u.contact_sys WHERE u.user_name LIKE 'staff%' "
+                                                 "ORDER BY c.last_name, c.first_name"));
+            rows.Exec();
+            QVector<std::pair<QString, int>> staffUsers;
+            while (rows.Next())
+                staffUsers.append({rows.Value(0).toString(), rows.Value(1).toInt()});
+            for (int v = 0; v < kOwnViewers && !staffUsers.isEmpty(); ++v) {
+                const auto& [name, userSys] =
+                    staffUsers[qsizetype(v) * (staffUsers.size() - 1) / (kOwnViewers - 1)];
+                const qvserver::GatewayPage::Answer viewer = page->Handle(
+                    Body(QStringLiteral("EXEC LoginCheck @UserName = '%1', @Password = '%2'")
+                             .arg(name, kPassword)),
+                    {}, QStringLiteral("127.0.0.1"), false);
+                viewers.append({CookieOf(viewer), BoardRequest(userSys)});
+            }
+        }
         // The staff member in the middle, whose status the writes change.
         const int written = scalar(QStringLiteral("SELECT contact_sys FROM contacts WHERE "
                                                   "first_name = 'Person%1'")
@@ -116,9 +144,28 @@ struct Board {
         return "strSQL=" + QUrl::toPercentEncoding(cipher.EncryptSQLData(statement));
     }
 
+    static QByteArray CookieOf(const qvserver::GatewayPage::Answer& signedIn)
+    {
+        return signedIn.setCookie.left(signedIn.setCookie.indexOf(';'));
+    }
+
+    // The request of the whole board as the user sees it.
+    QByteArray BoardRequest(int userSys) const
+    {
+        return Body(QStringLiteral("EXEC qv_GetUserStatuses NULL,NULL,%1,%2,NULL,NULL,0")
+                        .arg(organizationSys)
+                        .arg(userSys));
+    }
+
     qvserver::GatewayPage::Answer Answer() const
     {
         return page->Handle(board, cookie, QStringLiteral("127.0.0.1"), false);
+    }
+
+    qvserver::GatewayPage::Answer AnswerOf(int viewer) const
+    {
+        const auto& [viewerCookie, viewerBoard] = viewers[viewer];
+        return page->Handle(viewerBoard, viewerCookie, QStringLiteral("127.0.0.1"), false);
     }
 
     // The next of the writes, which take turns; false when it failed.
@@ -139,24 +186,26 @@ struct Board {
     std::unique_ptr<qvserver::GatewayPage> page;
     QByteArray cookie;
     QByteArray board;
+    QVector<std::pair<QByteArray, QByteArray>> viewers; // of Own: cookie and board request
     QByteArrayList writes;
     qint64 written = 0;
     int organizationSys = 0;
     double firstMs = -1; // the first answer of the process
 };
 
-// By staff; emptied before the application ends (the database's connections go with them).
-std::map<int, std::unique_ptr<Board>>& Boards()
+// By staff and home details; emptied before the application ends (the database's connections go
+// with them).
+std::map<std::pair<int, bool>, std::unique_ptr<Board>>& Boards()
 {
-    static std::map<int, std::unique_ptr<Board>> boards;
+    static std::map<std::pair<int, bool>, std::unique_ptr<Board>> boards;
     return boards;
 }
 
-Board& BoardOf(int staff)
+Board& BoardOf(int staff, bool homeDetails = false)
 {
-    std::unique_ptr<Board>& board = Boards()[staff];
+    std::unique_ptr<Board>& board = Boards()[{staff, homeDetails}];
     if (!board)
-        board = std::make_unique<Board>(staff);
+        board = std::make_unique<Board>(staff, homeDetails);
     return *board;
 }
 
@@ -224,9 +273,56 @@ void Kept(benchmark::State& state)
     Answer(state, Read::Kept);
 }
 
+// A status write, then the viewers' own answers in turn, each as a connection sends it.
+void Own(benchmark::State& state)
+{
+    const int staff = int(state.range(0));
+    Board& board = BoardOf(staff, true);
+    if (!board.page || board.viewers.size() != kOwnViewers) {
+        state.SkipWithError("the demo organisation could not be seeded or signed in");
+        return;
+    }
+    QByteArray plain;
+    QByteArray out;
+    // Each viewer's answer as long as the writes leave it.
+    QVector<qsizetype> bytes;
+    if (!board.Write()) {
+        state.SkipWithError("the status write failed");
+        return;
+    }
+    for (int v = 0; v < kOwnViewers; ++v)
+        bytes << Sent(board.AnswerOf(v), plain, out);
+    const long faults = MinorFaults();
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        if (!board.Write()) {
+            state.SkipWithError("the status write failed");
+            return;
+        }
+        for (int v = 0; v < kOwnViewers; ++v) {
+            const qvserver::GatewayPage::Answer answer = board.AnswerOf(v);
+            if (answer.status != 200 || Sent(answer, plain, out) != bytes[v]) {
+                state.SkipWithError("the answer changed");
+                return;
+            }
+        }
+    }
+    const double answers =
+        double(std::max<benchmark::IterationCount>(state.iterations(), 1)) * kOwnViewers;
+    state.counters["answer_ms"] = double(timer.nsecsElapsed()) / 1e6 / answers;
+    state.counters["row_us"] = double(timer.nsecsElapsed()) / 1e3 / answers / staff;
+    state.counters["faults"] = double(MinorFaults() - faults) / answers;
+    state.counters["answer_MB"] =
+        double(std::accumulate(bytes.cbegin(), bytes.cend(), qsizetype(0))) / kOwnViewers /
+        (1 << 20);
+    state.counters["control_us"] = ControlMicroseconds();
+}
+
 BENCHMARK(First)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Written)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Kept)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Own)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -305,8 +305,13 @@ void frmQVAcceptPayment::Form_Load()
     NOTPROCESSED = false;
     chkLive->setChecked(true);
     const QString unusable = GatewayUnusable();
-    if (!unusable.isEmpty()) {
-        chkProcess->setChecked(false);
+    m_gatewayUsable = unusable.isEmpty();
+    if (!m_gatewayUsable) {
+        // Nothing can be sent: the form offers neither the exchange nor its mode.
+        for (QCheckBox* tick : {chkProcess, chkLive}) {
+            tick->setChecked(false);
+            tick->setEnabled(false);
+        }
         dialogs::MsgBox(unusable, dialogs::vbInformation, QStringLiteral("Payment Gateway"));
     }
 }
@@ -522,7 +527,7 @@ void frmQVAcceptPayment::FillTransactionRecordInformation(const QStringList& str
     txtAmount->setText(field(hfAmount));
     txtInvoiceNumber->setText(field(hfInvoiceNumber));
     txtDescription->setText(field(hfDescription));
-    chkProcess->setChecked(!field(hfResultMessage).isEmpty());
+    chkProcess->setChecked(m_gatewayUsable && !field(hfResultMessage).isEmpty());
     if (!field(hfCheckNumber).isEmpty()) {
         Select(optCheck);
     } else {

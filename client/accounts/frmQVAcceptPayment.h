@@ -49,7 +49,7 @@ public:
     void FillTransactionRecordInformation(const QStringList& strArray);
 
     // The load defaults (Process and Live Mode ticked); where the gateway cannot be used the window
-    // says why and starts with Process unticked.
+    // says why, and Process and Live Mode stay unticked and disabled: it only records.
     void Form_Load();
     // Why no transaction can be sent to the gateway; "" when it is configured.
     QString GatewayUnusable() const;
@@ -141,4 +141,6 @@ private:
 
     payment::PaymentGateway* m_gateway = nullptr;
     bool m_waiting = false;
+    // The gateway's settings were readable at the load.
+    bool m_gatewayUsable = false;
 };

@@ -54,6 +54,7 @@ void frmQVNewAccount::FormatAccountUsersList()
     list.SetSelectionBackColor(blue);
     list.SetBackColor(Qt::white);
     list.SetAlternateBackColor(QColor(255, 255, 198));
+    list.SetNoteColor(QColor(192, 0, 0));
     list.ListMode = 2;
     struct Column {
         const char* title;

@@ -125,7 +125,7 @@ QTimer* frmQVTarquelAdmin::OneShot(void (frmQVTarquelAdmin::*handler)())
 {
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
-    timer->setInterval(0);
+    timer->setInterval(1);
     connect(timer, &QTimer::timeout, this, handler);
     return timer;
 }
@@ -265,6 +265,7 @@ void frmQVTarquelAdmin::BuildPopupMenu()
     mnuAcceptPayment = item("mnuAcceptPayment", QStringLiteral("Accept &Payment"), {}, nullptr);
     connect(mnuAcceptPayment, &QAction::triggered, tmrAcceptPayment, qOverload<>(&QTimer::start));
     mnuLine1 = mnuAccountsPopup->addSeparator();
+    mnuLine1->setObjectName(QStringLiteral("mnuLine1"));
     mnuAccountInformation = mnuAccountsPopup->addAction(QStringLiteral("Account &Information"));
     mnuAccountInformation->setObjectName(QStringLiteral("mnuAccountInformation"));
     mnuAccountInformation->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -281,7 +282,8 @@ void frmQVTarquelAdmin::BuildPopupMenu()
     mnuAccountUsers->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     mnuAccountUsers->setShortcutContext(Qt::WidgetShortcut);
     connect(mnuAccountUsers, &QAction::triggered, tmrRightClickUsers, qOverload<>(&QTimer::start));
-    mnuAccountsPopup->addSeparator();
+    mnuLine2 = mnuAccountsPopup->addSeparator();
+    mnuLine2->setObjectName(QStringLiteral("mnuLine2"));
     item("mnuCopyEntireRow", QStringLiteral("&Copy Entire Row (to paste into Excel)"),
          QKeySequence(Qt::CTRL | Qt::Key_C), &frmQVTarquelAdmin::mnuCopyEntireRow_Click);
     item("mnuCopyOrganizationName", QStringLiteral("Copy Organization Name"), {},
@@ -290,7 +292,8 @@ void frmQVTarquelAdmin::BuildPopupMenu()
          &frmQVTarquelAdmin::mnuCopyContactName_Click);
     item("mnuCopyEmailAddress", QStringLiteral("Copy Email Address"), {},
          &frmQVTarquelAdmin::mnuCopyEmailAddress_Click);
-    mnuAccountsPopup->addSeparator();
+    mnuLine3 = mnuAccountsPopup->addSeparator();
+    mnuLine3->setObjectName(QStringLiteral("mnuLine3"));
     item("mnuCopyUsername", QStringLiteral("Copy Username"), {},
          &frmQVTarquelAdmin::mnuCopyUsername_Click);
 }

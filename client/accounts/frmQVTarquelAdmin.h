@@ -119,6 +119,8 @@ public:
     QAction* mnuAccountInformation = nullptr;
     QAction* mnuAccountNotes = nullptr;
     QAction* mnuAccountUsers = nullptr;
+    QAction* mnuLine2 = nullptr;
+    QAction* mnuLine3 = nullptr;
     ctDropMenu* ctMenuAccountActions = nullptr;
     ctDropMenu* ctMenuEmail = nullptr;
     QTimer* tmrAcceptPayment = nullptr;

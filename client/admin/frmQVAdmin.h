@@ -355,6 +355,7 @@ public:
     bool blnNewLocation = false;
 
     // Status Management.
+    QLabel* lblStatusList = nullptr;
     ctList* ctStatusList = nullptr;
     QLabel* lblStatusName = nullptr;
     QLineEdit* txtStatusName = nullptr;

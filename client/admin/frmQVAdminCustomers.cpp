@@ -117,17 +117,17 @@ void frmQVAdmin::CreateCustomersPage(QWidget* page)
     cmdCustomerDelete->setEnabled(false);
 
     lblCustomerContacts = Placed(new QLabel(QStringLiteral("Customer Contacts:"), list),
-                                 QStringLiteral("lblCustomerContacts"), 5355, 225, 2400, 225);
+                                 QStringLiteral("lblCustomerContacts"), 5355, 225, 1455, 225);
     lstCustomerContacts =
         Placed(new QListWidget(list), QStringLiteral("lstCustomerContacts"), 5235, 405, 4020, 2985);
     lblCustomersContactName =
         RightLabel(QStringLiteral("lblCustomersContactName"), QStringLiteral("Contact Name:"), list,
-                   4900, 3690, 1580, 255);
+                   5220, 3690, 1260, 255);
     cboCustomerContactName = Placed(new QComboBox(list), QStringLiteral("cboCustomerContactName"),
                                     6535, 3645, 2720, 315);
     lblCustomersContactType =
         RightLabel(QStringLiteral("lblCustomersContactType"), QStringLiteral("Contact Type:"), list,
-                   4900, 4230, 1580, 255);
+                   5220, 4230, 1260, 255);
     cboCustomerContactType = Placed(new QComboBox(list), QStringLiteral("cboCustomerContactType"),
                                     6535, 4185, 2720, 315);
     for (QComboBox* combo : {cboCustomerContactName, cboCustomerContactType}) {
@@ -135,7 +135,7 @@ void frmQVAdmin::CreateCustomersPage(QWidget* page)
         combo->setInsertPolicy(QComboBox::NoInsert);
     }
     lblCustomersComment = RightLabel(QStringLiteral("lblCustomersComment"),
-                                     QStringLiteral("Comment:"), list, 4900, 4770, 1580, 255);
+                                     QStringLiteral("Comment:"), list, 5220, 4770, 1260, 255);
     txtCustomerContactComment = Placed(
         new QLineEdit(list), QStringLiteral("txtCustomerContactComment"), 6535, 4725, 2720, 315);
     cmdCustomerContactAdd = PlacedButton(QStringLiteral("cmdCustomerContactAdd"),

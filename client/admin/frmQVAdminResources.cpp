@@ -114,22 +114,33 @@ void frmQVAdmin::CreateResourcesPage(QWidget* page)
                                   QStringLiteral("Right click the list of Resources to add, edit, "
                                                  "or delete a Resource Type or Resource.  You can "
                                                  "also drag and drop to move Resources."),
-                                  fmeResourceManagement, 180, 5580, 6250, 405);
+                                  fmeResourceManagement, 180, 5580, 6105, 405);
     lblResourceHelp->setWordWrap(true);
     fmeResourceLegend = new QGroupBox(QStringLiteral("Legend"), fmeResourceManagement);
     fmeResourceLegend->setObjectName(QStringLiteral("fmeResourceLegend"));
-    Place(fmeResourceLegend, 6500, 5505, 3475, 555);
+    Place(fmeResourceLegend, 7290, 5505, 2685, 555);
+    // Each mark with its caption beside it, the second pair after the first caption's text.
     const int icon = TwipsToPixels(240);
     auto* typePicture = PlacedLabel(QStringLiteral("imgResourceType"), QString(), fmeResourceLegend,
                                     90, 240, 240, 240);
     typePicture->setPixmap(QVResourceTree::TypePicture().pixmap(icon, icon));
-    PlacedLabel(QStringLiteral("lblResourceType"), QStringLiteral("Resource Type"),
-                fmeResourceLegend, 375, 240, 1600, 240);
+    QLabel* typeCaption =
+        PlacedLabel(QStringLiteral("lblResourceType"), QStringLiteral("Resource Type"),
+                    fmeResourceLegend, 375, 240, 1245, 240);
+    typeCaption->resize(typeCaption->sizeHint().width(), typeCaption->height());
+    const int resourceLeft = PixelsToTwips(typeCaption->geometry().right() + 1) + 90;
     auto* resourcePicture = PlacedLabel(QStringLiteral("imgResource"), QString(), fmeResourceLegend,
-                                        2100, 240, 240, 240);
+                                        resourceLeft, 240, 240, 240);
     resourcePicture->setPixmap(QVResourceTree::ResourcePicture().pixmap(icon, icon));
-    PlacedLabel(QStringLiteral("lblResource"), QStringLiteral("Resource"), fmeResourceLegend, 2385,
-                240, 1000, 240);
+    QLabel* resourceCaption = PlacedLabel(QStringLiteral("lblResource"), QStringLiteral("Resource"),
+                                          fmeResourceLegend, resourceLeft + 285, 240, 660, 240);
+    resourceCaption->resize(resourceCaption->sizeHint().width(), resourceCaption->height());
+    // Captions wider in the desktop's font than in the design's widen the legend to the left:
+    // its right edge stays beside the tree's.
+    const int needed = resourceCaption->geometry().right() + 1 + TwipsToPixels(90);
+    if (needed > fmeResourceLegend->width())
+        fmeResourceLegend->setGeometry(
+            fmeResourceLegend->geometry().adjusted(fmeResourceLegend->width() - needed, 0, 0, 0));
     forms::KeepInsideFrame(fmeResourceLegend);
     forms::KeepInsideFrame(fmeResourceManagement);
     ctDropResourceMenu = new ctDropMenu(this);
@@ -160,12 +171,12 @@ void frmQVAdmin::CreateResourcesPage(QWidget* page)
     Place(txtResourceDescription, 210, 1020, 3500, 690);
     lblResourceModelNumber =
         PlacedLabel(QStringLiteral("lblResourceModelNumber"), QStringLiteral("Model Number"), panel,
-                    3937, 210, 2600, 195);
+                    3937, 210, 1200, 195);
     txtResourceModelNumber =
         PlacedBox(QStringLiteral("txtResourceModelNumber"), panel, 3937, 420, 3500, 315, 100);
     lblResourceSerialNumber =
         PlacedLabel(QStringLiteral("lblResourceSerialNumber"), QStringLiteral("Serial Number"),
-                    panel, 3937, 810, 2600, 195);
+                    panel, 3937, 810, 1200, 195);
     txtResourceSerialNumber =
         PlacedBox(QStringLiteral("txtResourceSerialNumber"), panel, 3937, 1020, 3500, 315, 100);
     cmdResourceSave = new QPushButton(QStringLiteral("&Save"), panel);

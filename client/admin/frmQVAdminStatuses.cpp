@@ -143,8 +143,9 @@ void frmQVAdmin::CreateStatusPage(QWidget* page)
     frame->setGeometry(admin::TwipsRect(180, 90, 10185, 6135));
     admin::UseDesignType(frame);
 
-    admin::PlacedLabel(QStringLiteral("Status List:"), frame, admin::TwipsRect(195, 240, 1275, 195),
-                       false);
+    lblStatusList = admin::PlacedLabel(QStringLiteral("Status List:"), frame,
+                                       admin::TwipsRect(195, 240, 1275, 195), false);
+    lblStatusList->setObjectName(QStringLiteral("lblStatusList"));
     ctStatusList = new ctList(frame);
     ctStatusList->setObjectName(QStringLiteral("ctStatusList"));
     ctStatusList->setGeometry(admin::TwipsRect(120, 450, 9945, 3480));

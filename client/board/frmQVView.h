@@ -20,6 +20,7 @@
 class PanelStatusBar;
 class QAction;
 class QCheckBox;
+class QColor;
 class QDateEdit;
 class QFrame;
 class QIcon;
@@ -223,8 +224,19 @@ public:
     QList<QAction*> ToolbarActions;
     QFrame* fmeMain = nullptr;
     QFrame* fmeSearch = nullptr;
+    QFrame* shpSearch = nullptr;
     QFrame* fmeSearchControls = nullptr;
     QFrame* fmeSearchGuests = nullptr;
+    QLabel* lblSearchContact = nullptr;
+    QLabel* lblSearchExtension = nullptr;
+    QLabel* lblSearchCustomer = nullptr;
+    QFrame* pnlAction = nullptr;
+    // The guest search's grey title plate and its labels.
+    QFrame* Shape1 = nullptr;
+    QLabel* lblGuestLog = nullptr;
+    QLabel* lblGuestName = nullptr;
+    QLabel* lblGuestStartDate = nullptr;
+    QLabel* lblGuestEndDate = nullptr;
     QFrame* fmeTopBar = nullptr;
     QFrame* fmeMarquee = nullptr;
     QLabel* lblMarquee = nullptr;
@@ -310,6 +322,8 @@ protected:
 private:
     void BuildControls();
     void BuildSearchPanel(QWidget* central);
+    // A named frame drawn as a rectangle with curved corners in one colour.
+    static void MakeRoundedPlate(QFrame* shape, const QColor& colour);
     void BuildGuestPanel();
     void BuildTopBar(QToolBar* toolbar);
     void BuildStatusPopUp();

@@ -11,6 +11,7 @@
 #include "QVWaitCursor.h"
 #include "RegionalDateTime.h"
 #include "SpreadGrid.h"
+#include "Twips.h"
 #include "ctDropMenu.h"
 #include "ctList.h"
 #include "frmQVView.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -66,18 +68,34 @@ QString DayBound(const QDate& date, const QString& time)
 void frmQVView::BuildGuestPanel()
 {
     auto* form = new QFormLayout(fmeSearchGuests);
-    auto* heading = new QLabel(QStringLiteral("GUEST LOG"), fmeSearchGuests);
-    heading->setAlignment(Qt::AlignCenter);
-    QFont bold(QStringLiteral("Arial"), 8);
+    const auto label = [this](const QString& name, const QString& caption) {
+        auto* named = new QLabel(caption, fmeSearchGuests);
+        named->setObjectName(name);
+        return named;
+    };
+    // The heading stands centred on its grey plate with curved corners.
+    Shape1 = new QFrame(fmeSearchGuests);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    MakeRoundedPlate(Shape1, QColor(224, 224, 224));
+    lblGuestLog = label(QStringLiteral("lblGuestLog"), QStringLiteral("GUEST LOG"));
+    lblGuestLog->setParent(Shape1);
+    lblGuestLog->setAlignment(Qt::AlignCenter);
+    QFont bold(QStringLiteral("Arial"));
+    bold.setPointSizeF(8.25);
     bold.setBold(true);
-    heading->setFont(bold);
-    form->addRow(heading);
-    form->addRow(new QLabel(QStringLiteral("All or part of a guest's name:"), fmeSearchGuests));
+    lblGuestLog->setFont(bold);
+    auto* plate = new QVBoxLayout(Shape1);
+    plate->setContentsMargins(0, TwipsToPixels(90), 0, TwipsToPixels(90));
+    plate->addWidget(lblGuestLog);
+    form->addRow(Shape1);
+    lblGuestName =
+        label(QStringLiteral("lblGuestName"), QStringLiteral("All or part of a guest's name:"));
+    form->addRow(lblGuestName);
     txtGuestName = new QLineEdit(fmeSearchGuests);
     txtGuestName->setObjectName(QStringLiteral("txtGuestName"));
     form->addRow(txtGuestName);
-    const auto picker = [this, form](const QString& name, const QString& caption) {
-        form->addRow(new QLabel(caption, fmeSearchGuests));
+    const auto picker = [this, form](QLabel* caption, const QString& name) {
+        form->addRow(caption);
         auto* date = new QVDatePicker(fmeSearchGuests);
         date->setObjectName(name);
         date->setDate(QDate::currentDate());
@@ -85,9 +103,12 @@ void frmQVView::BuildGuestPanel()
         form->addRow(date);
         return date;
     };
-    dtGuestStart =
-        picker(QStringLiteral("dtGuestStart"), QStringLiteral("Guest sign in Start Date"));
-    dtGuestEnd = picker(QStringLiteral("dtGuestEnd"), QStringLiteral("Guest sign in End Date"));
+    lblGuestStartDate =
+        label(QStringLiteral("lblGuestStartDate"), QStringLiteral("Guest sign in Start Date"));
+    dtGuestStart = picker(lblGuestStartDate, QStringLiteral("dtGuestStart"));
+    lblGuestEndDate =
+        label(QStringLiteral("lblGuestEndDate"), QStringLiteral("Guest sign in End Date"));
+    dtGuestEnd = picker(lblGuestEndDate, QStringLiteral("dtGuestEnd"));
     optGuestShowAll = new QRadioButton(QStringLiteral("Show All"), fmeSearchGuests);
     optGuestShowIn = new QRadioButton(QStringLiteral("Show In"), fmeSearchGuests);
     optGuestShowOut = new QRadioButton(QStringLiteral("Show Out"), fmeSearchGuests);

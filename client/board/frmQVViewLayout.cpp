@@ -79,6 +79,7 @@ void frmQVView::ResizeControls()
     } else {
         // The view tab strip follows the main frame's new size at once.
         Move(fmeSearch, 0, top, searchWidth, height);
+        Move(shpSearch, 0, 0, searchWidth, height - 225);
         Move(fmeMain, searchWidth, top, contentWidth, height);
         Move(TabCategories, 0, 100, Twips(fmeMain->width()), Twips(fmeMain->height()) - 200);
         // Standing down the strip's edge, the tabs' hint is their summed height and the width

@@ -34,11 +34,14 @@ QString CleanSearchText(const QString& text)
     return clean;
 }
 
-QLineEdit* SearchBox(QWidget* parent, const QString& name, QFormLayout* form, const QString& label)
+// A text box under its caption, both named.
+QLineEdit* SearchBox(QWidget* parent, QFormLayout* form, const QString& captionName,
+                     const QString& label, QLabel*& caption, const QString& name)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    auto* caption = new QLabel(label, parent);
+    caption = new QLabel(label, parent);
+    caption->setObjectName(captionName);
     caption->setBuddy(box);
     form->addRow(caption);
     form->addRow(box);
@@ -56,13 +59,27 @@ void Fill(QWidget* widget, const QColor& colour)
 
 } // namespace
 
+void frmQVView::MakeRoundedPlate(QFrame* shape, const QColor& colour)
+{
+    // By its name alone, so that the labels on it keep their own look.
+    shape->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border-radius: 6px; }")
+                             .arg(shape->objectName(), colour.name()));
+}
+
 void frmQVView::BuildSearchPanel(QWidget* central)
 {
+    const QColor lightBlue(192, 192, 255);
     fmeSearch = new QFrame(central);
     fmeSearch->setObjectName(QStringLiteral("fmeSearch"));
-    // Light blue behind both of the panel's frames.
-    Fill(fmeSearch, QColor(192, 192, 255));
+    // The light-blue backdrop with curved corners behind both of the panel's frames; the
+    // layout gives it its height.
+    shpSearch = new QFrame(fmeSearch);
+    shpSearch->setObjectName(QStringLiteral("shpSearch"));
+    MakeRoundedPlate(shpSearch, lightBlue);
+    shpSearch->lower();
     fmeSearchControls = new QFrame(fmeSearch);
+    fmeSearchControls->setObjectName(QStringLiteral("fmeSearchControls"));
+    Fill(fmeSearchControls, lightBlue);
     auto* searchForm = new QFormLayout(fmeSearchControls);
     auto* heading = new QLabel(QStringLiteral("SEARCH"), fmeSearchControls);
     heading->setAlignment(Qt::AlignCenter);
@@ -71,24 +88,31 @@ void frmQVView::BuildSearchPanel(QWidget* central)
     heading->setFont(bold);
     Fill(heading, QColor(224, 224, 224));
     searchForm->addRow(heading);
-    txtName = SearchBox(fmeSearchControls, QStringLiteral("txtName"), searchForm,
-                        QStringLiteral("All or part of a contact's name:"));
-    txtExtension = SearchBox(fmeSearchControls, QStringLiteral("txtExtension"), searchForm,
-                             QStringLiteral("All or part of an extension:"));
-    txtOrganization = SearchBox(fmeSearchControls, QStringLiteral("txtOrganization"), searchForm,
-                                QStringLiteral("All or part of a customer name:"));
+    txtName = SearchBox(fmeSearchControls, searchForm, QStringLiteral("lblSearchContact"),
+                        QStringLiteral("All or part of a contact's name:"), lblSearchContact,
+                        QStringLiteral("txtName"));
+    txtExtension = SearchBox(fmeSearchControls, searchForm, QStringLiteral("lblSearchExtension"),
+                             QStringLiteral("All or part of an extension:"), lblSearchExtension,
+                             QStringLiteral("txtExtension"));
+    txtOrganization = SearchBox(fmeSearchControls, searchForm, QStringLiteral("lblSearchCustomer"),
+                                QStringLiteral("All or part of a customer name:"),
+                                lblSearchCustomer, QStringLiteral("txtOrganization"));
     chkSearchAll = new QCheckBox(QStringLiteral("Search All of Quorvane"), fmeSearchControls);
     chkSearchAll->setObjectName(QStringLiteral("chkSearchAll"));
     chkSearchAll->setToolTip(QStringLiteral(
         "If checked, Quorvane will search all through all organizations in the database"));
     chkSearchAll->hide();
     searchForm->addRow(chkSearchAll);
-    cmdAction[0] = new QPushButton(QStringLiteral("&Search"), fmeSearchControls);
-    cmdAction[1] = new QPushButton(QStringLiteral("&Close"), fmeSearchControls);
-    auto* actions = new QHBoxLayout;
+    // Search and Close side by side on their strip.
+    pnlAction = new QFrame(fmeSearchControls);
+    pnlAction->setObjectName(QStringLiteral("pnlAction"));
+    cmdAction[0] = new QPushButton(QStringLiteral("&Search"), pnlAction);
+    cmdAction[1] = new QPushButton(QStringLiteral("&Close"), pnlAction);
+    auto* actions = new QHBoxLayout(pnlAction);
+    actions->setContentsMargins(0, 0, 0, 0);
     actions->addWidget(cmdAction[0]);
     actions->addWidget(cmdAction[1]);
-    searchForm->addRow(actions);
+    searchForm->addRow(pnlAction);
     lblSearchResult = new QLabel(fmeSearchControls);
     lblSearchResult->setObjectName(QStringLiteral("lblSearchResult"));
     // As wide as its longest answer.
@@ -121,6 +145,7 @@ void frmQVView::BuildSearchPanel(QWidget* central)
 
     fmeSearchGuests = new QFrame(fmeSearch);
     fmeSearchGuests->setObjectName(QStringLiteral("fmeSearchGuests"));
+    Fill(fmeSearchGuests, lightBlue);
     fmeSearchGuests->hide();
     auto* searchLayout = new QVBoxLayout(fmeSearch);
     searchLayout->addWidget(fmeSearchControls);

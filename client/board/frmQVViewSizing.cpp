@@ -133,10 +133,16 @@ void frmQVView::ExpandGrid(bool blnExpand, bool blnIgnoreRedraw)
     if (!blnIgnoreRedraw)
         grid.SetReDraw(false);
     grid.SetRowHeight(0, grid.MaxTextRowHeight(0));
-    for (int col = 1; col <= grid.MaxCols(); ++col)
-        grid.SetWordWrap(col, blnExpand && (col == C.Comment || col == C.ContactName ||
-                                            col == C.CustomerName || col == C.ResourceDescription));
     if (blnExpand) {
+        // The columns wrap their text but the availability; the others keep what the
+        // retracted layout left. The name and the status are static text; the comment keeps
+        // the edit cell its view's loading gave it.
+        for (int col : {C.ContactName, C.Ext, C.Status, C.ReturningDate, C.ReturningTime,
+                        C.CounterText, C.Comment, C.ResourceName, C.ResourceDescription})
+            grid.SetWordWrap(col, true);
+        grid.SetWordWrap(C.ResourceAvailability, false);
+        grid.SetCellType(-1, C.ContactName, SpreadGrid::CellType::StaticText);
+        grid.SetCellType(-1, C.Status, SpreadGrid::CellType::StaticText);
         // The counter stands right and the availability centred; where the view hides the
         // column its rows hold no cells and get none.
         const bool counter = !grid.ColHidden(C.CounterText);
@@ -149,6 +155,8 @@ void frmQVView::ExpandGrid(bool blnExpand, bool blnIgnoreRedraw)
             grid.SetRowHeight(row, grid.MaxTextRowHeight(row));
         }
     } else {
+        for (int col = 1; col <= grid.MaxCols(); ++col)
+            grid.SetWordWrap(col, false);
         grid.SetRowHeight(-1, grid.MaxTextRowHeight(0) - 35);
     }
     if (!blnIgnoreRedraw)

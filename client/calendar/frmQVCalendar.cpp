@@ -152,7 +152,8 @@ void frmQVCalendar::BuildControls()
     cmdGroupWiseSync =
         desktop::PictureButton(QStringLiteral("&GroupWise Sync"), QStringLiteral("view-refresh"),
                                this, TwipsRect(90, 7080, 1320, 795));
-    cmdHelp = Button(this, QStringLiteral("Help"), QString(), 1470, 7080, 855, 735);
+    cmdHelp = desktop::PictureButton(QStringLiteral("Help"), QStringLiteral("help-browser"), this,
+                                     TwipsRect(1470, 7080, 855, 735));
 
     lblInstructions = new QLabel(this);
     lblInstructions->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -246,7 +247,7 @@ void frmQVCalendar::ConnectControls()
     connect(ctYear, &::ctYear::DateChange, this, &frmQVCalendar::ctYear_DateChange);
     connect(cmdOutlookSync, &QToolButton::clicked, this, &frmQVCalendar::cmdOutlookSync_Click);
     connect(cmdGroupWiseSync, &QToolButton::clicked, this, &frmQVCalendar::cmdGroupWiseSync_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmQVCalendar::cmdHelp_Click);
+    connect(cmdHelp, &QToolButton::clicked, this, &frmQVCalendar::cmdHelp_Click);
     connect(cboCalendarName, &ctCombo::SelectionChange, this,
             &frmQVCalendar::cboCalendarName_SelectionChange);
     connect(cmdFilterResources, &QPushButton::clicked, this,
@@ -529,6 +530,7 @@ void frmQVCalendar::Form_Resize()
     SetLeftTwips(cmdPrint, width - WidthTwips(cmdPrint) - 200);
 
     PlaceName();
+    SizeResourceTree();
 }
 
 // The resource calendar's buttons in a row, each as wide as its caption needs: the Filter

@@ -61,6 +61,8 @@ public:
     void Form_Resize();
     void PlaceResourceButtons();
     void PlaceName();
+    // The resource filter tree over the day view's place, from its own corner.
+    void SizeResourceTree();
     void Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
     void Form_Unload();
     void cmdClose_Click();
@@ -163,7 +165,7 @@ public:
     ::ctYear* ctYear = nullptr;
     QToolButton* cmdOutlookSync = nullptr;
     QToolButton* cmdGroupWiseSync = nullptr;
-    QPushButton* cmdHelp = nullptr;
+    QToolButton* cmdHelp = nullptr;
     QLabel* lblInstructions = nullptr;
     ctCombo* cboCalendarName = nullptr;
     QPushButton* cmdFilterResources = nullptr;

@@ -4,6 +4,7 @@
 #include "QVResourceTreeRequests.h"
 #include "QVUser.h"
 #include "RegionalDateTime.h"
+#include "Twips.h"
 #include "ctMonth.h"
 #include "ctTree.h"
 #include "frmQVCalendar.h"
@@ -45,12 +46,21 @@ void frmQVCalendar::BuildResourceFilter()
     if (!ucResourceTree) {
         ucResourceTree = new QVResourceTree(this);
         ucResourceTree->setObjectName(QStringLiteral("ucResourceTree"));
+        ucResourceTree->move(TwipsToPixels(2550), TwipsToPixels(420));
+        SizeResourceTree();
         ucResourceTree->hide();
         new CalendarResourceReports(*this);
     }
     ucResourceTree->ResourceTreeType = 4;
     ucResourceTree->BuildResourceTree(false);
     ucResourceTree->SelectAllResources(true);
+}
+
+void frmQVCalendar::SizeResourceTree()
+{
+    if (ucResourceTree)
+        ucResourceTree->resize(TwipsToPixels(std::max(PixelsToTwips(fmeDayView->width()) - 150, 0)),
+                               fmeDayView->height());
 }
 
 void frmQVCalendar::cmdFilterResources_Click()
@@ -66,7 +76,6 @@ void frmQVCalendar::cmdFilterResources_Click()
         cmdUnselectAll->show();
         PlaceResourceButtons();
         if (ucResourceTree) {
-            ucResourceTree->setGeometry(fmeDayView->geometry());
             ucResourceTree->show();
             ucResourceTree->raise();
         }

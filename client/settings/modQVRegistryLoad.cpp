@@ -103,10 +103,8 @@ public:
         state(QStringLiteral("UseWindowSettings"), f.chkUseWindowSettings, 0);
         caption(QStringLiteral("WindowQVViewTop"), f.lblWindowQVViewTop, QStringLiteral("0"));
         caption(QStringLiteral("WindowQVViewLeft"), f.lblWindowQVViewLeft, QStringLiteral("0"));
-        caption(QStringLiteral("WindowQVViewHeight"), f.lblWindowQVViewHeight,
-                f.lblWindowQVViewHeight->text());
-        caption(QStringLiteral("WindowQVViewWidth"), f.lblWindowQVViewWidth,
-                f.lblWindowQVViewWidth->text());
+        caption(QStringLiteral("WindowQVViewHeight"), f.lblWindowQVViewHeight, QStringLiteral("0"));
+        caption(QStringLiteral("WindowQVViewWidth"), f.lblWindowQVViewWidth, QStringLiteral("0"));
         caption(QStringLiteral("WindowQVViewState"), f.lblWindowQVViewState, QStringLiteral("0"));
         caption(QStringLiteral("SelectedGroupKey"), f.lblSelectedGroupKey, QString());
         state(QStringLiteral("FullScreenMode"), f.chkFullScreenMode, 0);

@@ -16,7 +16,6 @@
 #include "frmQVHelpDesk.h"
 #include "frmQVLogin.h"
 #include "frmQVMain.h"
-#include "frmQVNotificationManagement.h"
 #include "frmQVSettings.h"
 #include "frmQVTimeCardSelection.h"
 #include "frmQVTimeCardsReview.h"
@@ -134,7 +133,7 @@ void Answer(frmQVView::ShellRequest request, qint32 argument)
         main.mnuSendInstantMessage_Click();
         break;
     case Request::NotificationManagement:
-        ShowModeless<frmQVNotificationManagement>();
+        main.mnuNotificationManagement_Click();
         break;
     case Request::AdministerUser:
         AdministerUser(argument);

@@ -228,6 +228,7 @@ private:
     void DispatchChatLine(const QString& strLine);
     void LoadMarqueeSettings(const QString& strSettingsDateUpdated);
     void NotificationsPopup_Click();
+    void RequestOwnCalendar(qint32 CalendarType);
 
     SystemTray* m_tray = nullptr;
     std::unique_ptr<QVChatFrameReader> m_chatReader;

@@ -90,14 +90,23 @@ void frmQVMain::mnuFindContact_Click()
     board.txtName->setFocus();
 }
 
+// The board's calendar request while the board is loaded; the tray does not load it for that.
+void frmQVMain::RequestOwnCalendar(qint32 CalendarType)
+{
+    if (frmQVView* board = frmQVView::IfLoaded())
+        board->OpenCalendarRequest(QVMain::ActiveContact(), CalendarType);
+    else
+        OpenCalendar(QVMain::ActiveContact(), CalendarType);
+}
+
 void frmQVMain::mnuMyCalendar_Click()
 {
-    OpenCalendar(QVMain::ActiveContact(), 0);
+    RequestOwnCalendar(0);
 }
 
 void frmQVMain::mnuResourceCalendar_Click()
 {
-    OpenCalendar(QVMain::ActiveContact(), 1);
+    RequestOwnCalendar(1);
 }
 
 void frmQVMain::mnuResourceSchedulingWizard_Click()

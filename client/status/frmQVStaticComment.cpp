@@ -83,9 +83,9 @@ frmQVStaticComment::frmQVStaticComment()
     Place(cmdSave, 1823, 1530, 1095, 525);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), frame);
     Place(cmdCancel, 3083, 1530, 1095, 525);
-    lblUserSys = new QLabel(frame);
+    lblUserSys = new QLabel(QStringLiteral("Hidden UserSys"), frame);
     lblUserSys->hide();
-    lblContactSys = new QLabel(frame);
+    lblContactSys = new QLabel(QStringLiteral("Hidden ContactSys"), frame);
     lblContactSys->hide();
 
     connect(cmdSave, &QPushButton::clicked, this, &frmQVStaticComment::cmdSave_Click);

@@ -46,6 +46,12 @@ void Place(QWidget* widget, int left, int top, int width, int height)
                         TwipsToPixels(height));
 }
 
+QLabel* Named(QLabel* label, const char* name)
+{
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
 QLabel* Swatch(const QColor& colour, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -101,23 +107,29 @@ frmQVStatusHistoryReview::frmQVStatusHistoryReview()
 
     auto* legend = new QGroupBox(QStringLiteral("Legend"), this);
     Place(legend, 255, 45, 2565, 870);
-    Place(new QLabel(QStringLiteral("Modified"), legend), 195, 240, 705, 240);
-    Place(Swatch(kModified, legend), 1020, 240, 1440, 240);
-    Place(new QLabel(QStringLiteral("Deleted"), legend), 195, 525, 705, 240);
-    Place(Swatch(kDeleted, legend), 1020, 525, 1440, 240);
-    Place(new QLabel(QStringLiteral("Date Range:"), this), 3000, 195, 1020, 210);
+    lblModified = Named(new QLabel(QStringLiteral("Modified"), legend), "lblModified");
+    Place(lblModified, 195, 240, 705, 240);
+    lblModifiedColor = Named(Swatch(kModified, legend), "lblModifiedColor");
+    Place(lblModifiedColor, 1020, 240, 1440, 240);
+    lblDeleted = Named(new QLabel(QStringLiteral("Deleted"), legend), "lblDeleted");
+    Place(lblDeleted, 195, 525, 705, 240);
+    lblDeletedColor = Named(Swatch(kDeleted, legend), "lblDeletedColor");
+    Place(lblDeletedColor, 1020, 525, 1440, 240);
+    Label2 = Named(new QLabel(QStringLiteral("Date Range:"), this), "Label2");
+    Place(Label2, 3000, 195, 1020, 210);
     datStart = new QVDatePicker(this);
     Place(datStart, 4118, 135, 1515, 330);
-    auto* to = new QLabel(QStringLiteral("to"), this);
-    to->setAlignment(Qt::AlignCenter);
-    Place(to, 5603, 195, 315, 210);
+    Label3 = Named(new QLabel(QStringLiteral("to"), this), "Label3");
+    Label3->setAlignment(Qt::AlignCenter);
+    Place(Label3, 5603, 195, 315, 210);
     datEnd = new QVDatePicker(this);
     Place(datEnd, 5903, 135, 1515, 330);
     cmdOneWeek = new QPushButton(QStringLiteral("&One Week"), this);
     Place(cmdOneWeek, 7493, 143, 1050, 315);
     cmdTwoWeeks = new QPushButton(QStringLiteral("&Two Weeks"), this);
     Place(cmdTwoWeeks, 8618, 143, 1050, 315);
-    Place(new QLabel(QStringLiteral("Name:"), this), 3000, 577, 1020, 210);
+    Label1 = Named(new QLabel(QStringLiteral("Name:"), this), "Label1");
+    Place(Label1, 3000, 577, 1020, 210);
     cboEmployee = new QComboBox(this);
     typeahead::MakeTypeAheadCombo(cboEmployee, false,
                                   [this](qint16& KeyAscii) { cboEmployee_KeyPress(KeyAscii); });

@@ -48,6 +48,15 @@ public:
     void EnableChanges(bool blnEnable);
     qint32 GetActiveStatusHistorySys() const;
 
+    // The legend: each colour's caption and its swatch.
+    QLabel* lblModified = nullptr;
+    QLabel* lblModifiedColor = nullptr;
+    QLabel* lblDeleted = nullptr;
+    QLabel* lblDeletedColor = nullptr;
+    // "Date Range:", "to" and "Name:".
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label1 = nullptr;
     QDateEdit* datStart = nullptr;
     QDateEdit* datEnd = nullptr;
     QPushButton* cmdOneWeek = nullptr;

@@ -69,7 +69,7 @@ void frmQVTimeCardsCreate::SetupTimeDetailGrid()
     for (QDate day = datStart->date(); day.daysTo(datEnd->date()) >= 0; day = day.addDays(1)) {
         grid.SetMaxCols(col);
         grid.SetText(0, col,
-                     QLocale::c().toString(day, QStringLiteral("ddd")) + QLatin1Char('\n') +
+                     QLocale().toString(day, QStringLiteral("ddd")) + QLatin1Char('\n') +
                          day.toString(QStringLiteral("MM/dd")));
         grid.SetText(1, col, day.toString(Qt::ISODate));
         // A day's hours may be typed over.

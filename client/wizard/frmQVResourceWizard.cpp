@@ -301,10 +301,15 @@ QGroupBox* frmQVResourceWizard::BuildFutureStatusFrame(bool blnAdvanced)
                                                       lblReturn, cboReturn, message, accept})
         w->setEnabled(false);
     grid->setVerticalSpacing(2);
-    grid->addWidget(add, 0, 0);
+    grid->addWidget(add, 0, 0, 1, blnAdvanced ? 1 : 2);
     grid->addWidget(accept, blnAdvanced ? 0 : 5, blnAdvanced ? 1 : 0, 1, blnAdvanced ? 1 : 2);
-    grid->addWidget(allUsers, 1, 0);
-    grid->addWidget(meOnly, 1, 1);
+    // The two choices on a row of their own: the captions alone set the first column's width,
+    // and the status combos take the rest.
+    auto* who = new QHBoxLayout;
+    who->addWidget(allUsers);
+    who->addWidget(meOnly);
+    who->addStretch(1);
+    grid->addLayout(who, 1, 0, 1, 2);
     grid->addWidget(lblStatus, 2, 0);
     grid->addWidget(cboStatus, 2, 1);
     grid->addWidget(lblReturn, 3, 0);

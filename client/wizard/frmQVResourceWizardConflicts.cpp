@@ -124,7 +124,6 @@ void frmQVResourceWizard::DrawNewEventBlock()
     const QString title = event.EventName.trimmed().isEmpty() ? kNewEvent : event.EventName;
     const int item = ctAvailableTimes->AddItem(span.start, span.end, kNewEvent, kNewEventKey);
     ctAvailableTimes->SetItemText2(item, title);
-    ctAvailableTimes->SetItemMarker(item, ctDays::EventMarker);
     ctAvailableTimes->SetItemColors(item, QColor(240, 230, 140), QColor(255, 0, 0),
                                     QColor(255, 0, 0));
     ctAvailableTimes->SetItemLock(item, true);

@@ -8,22 +8,16 @@ namespace qvserver
 BoardSnapshot::AnswerText::AnswerText(std::shared_ptr<const Layout> layoutOf, Parts partsOf,
                                       const QVector<rowset::ColumnShape>& shapes,
                                       std::shared_ptr<const Dates> datesOf,
-                                      std::shared_ptr<const RowEnds> plainEndsOf)
+                                      std::shared_ptr<const PlainText> plainOf)
     : layout(std::move(layoutOf)), parts(std::move(partsOf)), dates(std::move(datesOf)),
-      plainEnds(std::move(plainEndsOf)),
-      head(rowset::RowsetHead(layout->columns, shapes).toLatin1()),
-      isFriend(layout->rows.size(), parts.friendsOnly)
+      plain(std::move(plainOf)), head(rowset::RowsetHead(layout->columns, shapes).toLatin1())
 {
-    if (!parts.friendsOnly) {
-        for (const int r : std::as_const(parts.friendRows))
-            isFriend[r] = true;
-    }
     if (layout->kinds.contains(Kind::Friend))
         friendExtra = layout->friendCells[1].size() - layout->friendCells[0].size();
     if (parts.ownHiddenRow >= 0) {
         const int own = parts.ownHiddenRow;
-        ownExtra = RowSize(own) - plainEnds->at(own) + (own > 0 ? plainEnds->at(own - 1) : 0) -
-                   (isFriend[own] ? friendExtra : 0);
+        ownExtra = RowSize(own) - plain->ends[own] + plain->BeginOf(own) -
+                   (IsFriend(own) ? friendExtra : 0);
     }
     size = head.size() + rowset::RowsetTail().size();
     if (parts.friendsOnly) {
@@ -78,9 +72,20 @@ void BoardSnapshot::AnswerText::WriteRowAs(const Layout& layout, const Dates& da
     out("/>\n", 3);
 }
 
+bool BoardSnapshot::AnswerText::IsFriend(int r) const
+{
+    return parts.friendsOnly ||
+           std::binary_search(parts.friendRows.cbegin(), parts.friendRows.cend(), r);
+}
+
+bool BoardSnapshot::AnswerText::IsOwn(int r) const
+{
+    return parts.friendsOnly || r == parts.ownHiddenRow || IsFriend(r);
+}
+
 template <class Out> void BoardSnapshot::AnswerText::WriteRow(int r, Out&& out) const
 {
-    WriteRowAs(*layout, *dates, r, isFriend[r],
+    WriteRowAs(*layout, *dates, r, IsFriend(r),
                layout->rows[r].showsHome || r == parts.ownHiddenRow, std::forward<Out>(out));
 }
 
@@ -91,17 +96,64 @@ qsizetype BoardSnapshot::AnswerText::RowSize(int r) const
     return bytes;
 }
 
-std::shared_ptr<const BoardSnapshot::RowEnds>
-BoardSnapshot::AnswerText::PlainEnds(const Layout& layout, const Dates& dates)
+QByteArrayView BoardSnapshot::PlainText::Rows(int from, int to) const
 {
-    auto ends = std::make_shared<RowEnds>(layout.rows.size());
-    qsizetype at = 0;
-    for (int r = 0; r < layout.rows.size(); ++r) {
-        WriteRowAs(layout, dates, r, false, layout.rows[r].showsHome,
-                   [&](const char*, qsizetype size) { at += size; });
-        (*ends)[r] = at;
+    const int block = from / kBlockRows;
+    const qsizetype begin = BeginOf(block * kBlockRows);
+    return QByteArrayView(blocks[block]).sliced(BeginOf(from) - begin, BeginOf(to) - BeginOf(from));
+}
+
+qsizetype BoardSnapshot::PlainText::Bytes() const
+{
+    qsizetype bytes = sizeof(*this) + ends.size() * qsizetype(sizeof(qsizetype));
+    for (const QByteArray& block : blocks)
+        bytes += block.size();
+    return bytes;
+}
+
+std::shared_ptr<const BoardSnapshot::PlainText>
+BoardSnapshot::PlainText::Make(const Layout& layout, std::shared_ptr<const Dates> dates,
+                               const PlainText* before, int changed)
+{
+    auto made = std::make_shared<PlainText>();
+    const int rows = int(layout.rows.size());
+    const auto rowSize = [&](int r) {
+        qsizetype bytes = 0;
+        AnswerText::WriteRowAs(layout, *dates, r, false, layout.rows[r].showsHome,
+                               [&](const char*, qsizetype size) { bytes += size; });
+        return bytes;
+    };
+    const bool patched = before && before->ends.size() == rows && changed >= 0 && changed < rows;
+    if (patched) {
+        made->ends = before->ends;
+        made->blocks = before->blocks;
+        const qsizetype moved =
+            rowSize(changed) - (before->ends[changed] - before->BeginOf(changed));
+        qsizetype* ends = made->ends.data();
+        for (int r = changed; r < rows; ++r)
+            ends[r] += moved;
+    } else {
+        made->ends.resize(rows);
+        made->blocks.resize((rows + kBlockRows - 1) / kBlockRows);
+        qsizetype at = 0;
+        for (int r = 0; r < rows; ++r)
+            made->ends[r] = at += rowSize(r);
     }
-    return ends;
+    for (int b = 0; b < made->blocks.size(); ++b) {
+        const int first = b * kBlockRows;
+        if (patched && changed / kBlockRows != b)
+            continue;
+        const int last = std::min(first + kBlockRows, rows);
+        QByteArray& block = made->blocks[b];
+        block = QByteArray();
+        block.reserve(made->BeginOf(last) - made->BeginOf(first));
+        for (int r = first; r < last; ++r)
+            AnswerText::WriteRowAs(
+                layout, *dates, r, false, layout.rows[r].showsHome,
+                [&](const char* data, qsizetype size) { block.append(data, size); });
+    }
+    made->dates = std::move(dates);
+    return made;
 }
 
 qsizetype BoardSnapshot::AnswerText::Before(int k) const
@@ -113,8 +165,7 @@ qsizetype BoardSnapshot::AnswerText::Before(int k) const
         return bytes;
     }
     // The whole board: its rows without the viewer's parts, and what those add before row k.
-    if (k > 0)
-        bytes += plainEnds->at(k - 1);
+    bytes += plain->BeginOf(k);
     const QVector<int>& friends = parts.friendRows;
     bytes +=
         friendExtra * (std::lower_bound(friends.cbegin(), friends.cend(), k) - friends.cbegin());
@@ -131,8 +182,9 @@ qsizetype BoardSnapshot::AnswerText::BeforeRow(int r) const
     return Before(int(std::lower_bound(rows.cbegin(), rows.cend(), r) - rows.cbegin()));
 }
 
-// The text from a byte on: the head, the rows and the tail, each whole, the part of the first
-// that lies before the byte dropped.
+// The text from a byte on: the head, the rows and the tail. The rows of the whole board that are
+// not the viewer's own are held, in the plain text's blocks; the others are written each whole,
+// the part of the first that lies before the byte dropped.
 class BoardSnapshot::TextCursor final : public TextPieces
 {
 public:
@@ -161,7 +213,9 @@ public:
         const qsizetype had = out.size();
         const auto append = [&](const char* data, qsizetype size) { out.append(data, size); };
         const int rows = m_text->RowCount();
-        while (m_next <= rows && out.size() - had < atLeast + m_drop) {
+        while (m_next <= rows && out.size() - had < atLeast) {
+            if (IsHeld())
+                return true;
             const qsizetype before = out.size();
             if (m_next < 0)
                 out += m_text->head;
@@ -178,7 +232,44 @@ public:
         return m_next <= rows;
     }
 
+    QByteArrayView Held() const override
+    {
+        if (!IsHeld())
+            return {};
+        return m_text->plain->Rows(m_next, HeldEnd()).sliced(m_drop);
+    }
+
+    void Skip(qsizetype bytes) override
+    {
+        const QVector<qsizetype>& ends = m_text->plain->ends;
+        const qsizetype at = m_text->plain->BeginOf(m_next) + m_drop + bytes;
+        // The row the byte lies in, or the one after the held rows.
+        m_next = int(std::upper_bound(ends.cbegin() + m_next, ends.cbegin() + HeldEnd(), at) -
+                     ends.cbegin());
+        m_drop = at - m_text->plain->BeginOf(m_next);
+    }
+
 private:
+    bool IsHeld() const
+    {
+        return m_next >= 0 && m_next < m_text->RowCount() && !m_text->IsOwn(m_next);
+    }
+
+    // The end of the held rows from m_next on: the next row of the viewer's own, or of another
+    // block.
+    int HeldEnd() const
+    {
+        const Parts& parts = m_text->parts;
+        int end = std::min((m_next / kBlockRows + 1) * kBlockRows, m_text->RowCount());
+        const auto friendRow =
+            std::upper_bound(parts.friendRows.cbegin(), parts.friendRows.cend(), m_next);
+        if (friendRow != parts.friendRows.cend())
+            end = std::min(end, *friendRow);
+        if (parts.ownHiddenRow > m_next)
+            end = std::min(end, parts.ownHiddenRow);
+        return end;
+    }
+
     const std::shared_ptr<const AnswerText> m_text;
     int m_next = -1; // the head, then the rows, then the tail
     qsizetype m_drop = 0;

@@ -62,17 +62,6 @@ QStringList ColumnNames(const rowset::Recordset& rows)
 
 } // namespace
 
-inline rowset::ColumnShape BoardSnapshot::Row::Shape(int column) const
-{
-    const CellShape& cell = cells[column];
-    rowset::ColumnShape shape;
-    shape.type = rowset::ColumnType(cell.type);
-    shape.longest = cell.longest;
-    shape.wide = cell.wide;
-    shape.typed = cell.typed;
-    return shape;
-}
-
 std::shared_ptr<const BoardSnapshot> BoardSnapshot::Read(ProcedureContext& context,
                                                          const procedures::UserStatusScope& scope)
 {
@@ -198,9 +187,8 @@ BoardSnapshot::BoardSnapshot(procedures::UserStatusScope scope, const rowset::Re
     }
     for (int c = 0; c < m_columns.size(); ++c)
         m_types[c] = types[c].type;
-    m_rows.resize(rows.RecordCount());
     for (int r = 0; r < rows.RecordCount(); ++r)
-        Encode(m_rows[r], rows, r);
+        Encode(m_rows.Append(), rows, r);
     IndexRows();
     Total();
 }
@@ -241,8 +229,7 @@ bool BoardSnapshot::Append(const SqliteRows* cells, const QVector<int>& sources,
             return false;
         }
     }
-    m_rows.append(Row());
-    Row& row = m_rows.last();
+    Row& row = m_rows.Append();
     QByteArray& text = m_text;
     QVector<rowset::ColumnShape>& shapes = m_shapes;
     Begin(row, text, shapes);
@@ -288,10 +275,8 @@ bool BoardSnapshot::Join(BoardSnapshot&& share)
         m_homeShown[c].Add(share.m_homeShown[c]);
     }
     m_bytes += share.m_bytes - qsizetype(sizeof(share));
-    m_rows.reserve(m_rows.size() + share.m_rows.size());
-    for (Row& row : share.m_rows)
-        m_rows.append(std::move(row));
-    share.m_rows.clear();
+    m_rows.Append(std::move(share.m_rows));
+    m_blockTotals.clear();
     return true;
 }
 
@@ -300,16 +285,20 @@ bool BoardSnapshot::Place(const QHash<qint32, int>& places)
     const qsizetype count = places.size();
     if (m_rows.size() != count)
         return false;
-    QVector<Row> rows(count);
+    QVector<int> placeOf(count);
     QVector<bool> placed(count, false);
-    for (Row& row : m_rows) {
-        const int place = places.value(row.contactSys, -1);
+    for (qsizetype r = 0; r < count; ++r) {
+        const int place = places.value(m_rows[r].contactSys, -1);
         if (place < 0 || placed[place])
             return false;
         placed[place] = true;
-        rows[place] = std::move(row);
+        placeOf[r] = place;
     }
-    m_rows = std::move(rows);
+    QVector<Row> rows(count);
+    for (qsizetype r = 0; r < count; ++r)
+        rows[placeOf[r]] = std::move(m_rows.Edit(r));
+    m_rows = RowBlocks(std::move(rows));
+    m_blockTotals.clear();
     IndexRows();
     return true;
 }
@@ -329,8 +318,8 @@ BoardSnapshot::BoardSnapshot(const BoardSnapshot& other)
       m_attributeBytes(other.m_attributeBytes), m_contactColumn(other.m_contactColumn),
       m_showsHomeColumn(other.m_showsHomeColumn), m_kinds(other.m_kinds),
       m_dateColumn(other.m_dateColumn), m_dateColumns(other.m_dateColumns), m_types(other.m_types),
-      m_totals(other.m_totals), m_homeShown(other.m_homeShown), m_rows(other.m_rows),
-      m_rowOf(other.m_rowOf),
+      m_totals(other.m_totals), m_homeShown(other.m_homeShown), m_blockTotals(other.m_blockTotals),
+      m_rows(other.m_rows), m_rowOf(other.m_rowOf),
       m_friends(other.m_friends), m_friend{other.m_friend[0], other.m_friend[1]},
       m_bytes(other.m_bytes), m_answerBytes(other.m_answerBytes),
       m_processBytes(other.m_processBytes)
@@ -460,28 +449,6 @@ void BoardSnapshot::AppendInteger(QByteArray& text, rowset::ColumnShape& shape, 
     rowset::AppendPlainCell(text, m_attributeBytes[column], QByteArrayView(digits, length));
 }
 
-void BoardSnapshot::Total()
-{
-    m_totals = QVector<rowset::ColumnShape>(m_columns.size());
-    m_homeShown = QVector<rowset::ColumnShape>(m_columns.size());
-    m_bytes = sizeof(*this);
-    // Straight over the cells: half a million of them on a board of 10,000.
-    const qsizetype columns = m_columns.size();
-    rowset::ColumnShape* totals = m_totals.data();
-    rowset::ColumnShape* homeShown = m_homeShown.data();
-    const Kind* kinds = m_kinds.constData();
-    for (const Row& row : std::as_const(m_rows)) {
-        for (qsizetype c = 0; c < columns; ++c) {
-            const rowset::ColumnShape shape = row.Shape(int(c));
-            totals[c].Add(shape);
-            if (row.showsHome && kinds[c] == Kind::Home)
-                homeShown[c].Add(shape);
-        }
-        m_bytes += sizeof(Row) + row.text.size() + row.cells.size() * sizeof(CellShape) +
-                   row.times.size() * sizeof(QVariant);
-    }
-}
-
 std::shared_ptr<const BoardSnapshot> BoardSnapshot::Reread(ProcedureContext& context,
                                                            qint32 contactSys) const
 {
@@ -505,14 +472,15 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRow(qint32 contactSys,
         return shared_from_this();
     std::shared_ptr<BoardSnapshot> next(new BoardSnapshot(*this));
     if (rows.RecordCount() == 1) {
-        Encode(next->m_rows[index], rows, 0);
+        Encode(next->m_rows.Edit(index), rows, 0);
         if (next->m_rows[index].contactSys != contactSys)
             return nullptr;
+        next->TotalAgain(index);
     } else {
-        next->m_rows.remove(index);
+        next->m_rows.Remove(index);
         next->IndexRows();
+        next->Total();
     }
-    next->Total();
     for (int c = 0; c < m_columns.size(); ++c) {
         if (next->m_totals[c].typed && next->m_totals[c].type != m_types[c])
             return nullptr;
@@ -523,6 +491,14 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRow(qint32 contactSys,
         const QVariant bias = it.key().isEmpty() ? QVariant() : QVariant(it.key().toInt());
         if (auto dates = next->PatchDates(**it, bias, index, rows.RecordCount() == 1))
             next->m_dates.insert(it.key(), dates);
+    }
+    // So are the plain texts of those zones but for the changed row's block.
+    for (const Plain& plain : m_plain) {
+        const auto dates = next->m_dates.constFind(plain.zone);
+        if (rows.RecordCount() == 1 && dates != next->m_dates.constEnd() &&
+            plain.text->dates == m_dates.value(plain.zone))
+            next->m_plain.push_back(
+                {plain.zone, PlainText::Make(*next->LayoutOf(), *dates, plain.text.get(), index)});
     }
     if (rows.RecordCount() == 1 && ResidentBytes() <= m_processBytes) {
         // The rows before the changed one are as they were: so are the answers of the same
@@ -604,7 +580,7 @@ std::shared_ptr<const BoardSnapshot> BoardSnapshot::WithRowsOf(const BoardSnapsh
         if ((index < 0) != (from < 0))
             return nullptr;
         if (index >= 0)
-            next->m_rows[index] = fresher.m_rows[from];
+            next->m_rows.Edit(index) = fresher.m_rows[from];
     }
     next->Total();
     return next;
@@ -618,7 +594,8 @@ BoardSnapshot::Dates BoardSnapshot::MakeDates(const QVariant& bias) const
     values.reserve(m_rows.size() * dates);
     QVector<rowset::ColumnShape> types(dates);
     procedures::ClientZone inClientZone(bias, m_zone);
-    for (const Row& row : m_rows) {
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        const Row& row = m_rows[r];
         for (int k = 0; k < dates; ++k) {
             values << inClientZone(row.times[k]);
             if (!values.last().isNull())
@@ -742,16 +719,30 @@ QByteArray BoardSnapshot::HomeShapes(int row) const
     return widened ? shapes : QByteArray();
 }
 
-std::shared_ptr<const BoardSnapshot::RowEnds>
-BoardSnapshot::PlainEndsFor(const QVariant& bias, const std::shared_ptr<const Dates>& dates) const
+const std::shared_ptr<const BoardSnapshot::Layout>& BoardSnapshot::LayoutOf() const
 {
-    const QString key = ZoneKey(bias);
-    if (m_plainRows.size() >= kZones && !m_plainRows.contains(key))
-        m_plainRows.clear();
-    PlainRows& plain = m_plainRows[key];
-    if (plain.dates != dates || !plain.ends)
-        plain = {dates, AnswerText::PlainEnds(*m_layout, *dates)};
-    return plain.ends;
+    if (!m_layout)
+        m_layout = std::make_shared<const Layout>(
+            Layout{m_columns, m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]}});
+    return m_layout;
+}
+
+std::shared_ptr<const BoardSnapshot::PlainText>
+BoardSnapshot::PlainTextFor(const QVariant& bias, const std::shared_ptr<const Dates>& dates) const
+{
+    const QString zone = ZoneKey(bias);
+    for (auto it = m_plain.begin(); it != m_plain.end(); ++it) {
+        if (it->zone == zone) {
+            if (it->text->dates != dates)
+                it->text = PlainText::Make(*LayoutOf(), dates);
+            m_plain.splice(m_plain.begin(), m_plain, it);
+            return m_plain.front().text;
+        }
+    }
+    if (m_plain.size() >= kPlainZones)
+        m_plain.pop_back();
+    m_plain.push_front({zone, PlainText::Make(*LayoutOf(), dates)});
+    return m_plain.front().text;
 }
 
 // Under m_mutex.
@@ -814,11 +805,8 @@ BoardSnapshot::MakeAnswer(const Parts& parts, const std::shared_ptr<const Dates>
             return nullptr;
     }
 
-    if (!m_layout)
-        m_layout = std::make_shared<const Layout>(
-            Layout{m_columns, m_kinds, m_dateColumn, m_rows, {m_friend[0], m_friend[1]}});
-    auto text = std::make_shared<const AnswerText>(m_layout, parts, shapes, dates,
-                                                   PlainEndsFor(parts.bias, dates));
+    auto text = std::make_shared<const AnswerText>(LayoutOf(), parts, shapes, dates,
+                                                   PlainTextFor(parts.bias, dates));
     // An answer based on another is written as it up to its first own row.
     qsizetype common = 0;
     std::shared_ptr<const AnswerText> baseText;
@@ -929,7 +917,10 @@ qsizetype BoardSnapshot::KeptBytes() const
 qsizetype BoardSnapshot::Bytes() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_bytes + KeptBytes();
+    qsizetype bytes = m_bytes + KeptBytes();
+    for (const Plain& plain : m_plain)
+        bytes += plain.text->Bytes();
+    return bytes;
 }
 
 } // namespace qvserver

@@ -47,7 +47,8 @@ struct BoardView {
 // (one unused for kKeptIdle makes room) and the process's resident bytes in its bound; an answer
 // that does not fit is written and enciphered for each request as it is sent, never whole in
 // memory. A whole board with the viewer's own parts shares its enciphered bytes up to its first own
-// row with the board of a viewer without them.
+// row with the board of a viewer without them; past it, its rows but its own are enciphered
+// straight from the text of that board's rows, made once per zone (PlainText).
 // Immutable but for those kept answers: a changed row makes a new snapshot (WithRow).
 class BoardSnapshot : public std::enable_shared_from_this<BoardSnapshot>
 {
@@ -108,7 +109,52 @@ private:
         QVector<QVariant> times;  // the server's wall-clock times of the dates
 
         qsizetype BeginOf(int column) const { return column == 0 ? 0 : cells[column - 1].end; }
-        rowset::ColumnShape Shape(int column) const;
+        rowset::ColumnShape Shape(int column) const
+        {
+            const CellShape& cell = cells[column];
+            rowset::ColumnShape shape;
+            shape.type = rowset::ColumnType(cell.type);
+            shape.longest = cell.longest;
+            shape.wide = cell.wide;
+            shape.typed = cell.typed;
+            return shape;
+        }
+    };
+
+    // The rows, and the text of nobody's rows (PlainText), are kept in blocks of this many rows.
+    static constexpr int kBlockRows = 32;
+
+    // The rows in blocks, each shared with the snapshots made from this one until a row of it
+    // changes: a changed row copies its block, not all rows.
+    class RowBlocks
+    {
+    public:
+        RowBlocks() = default;
+        explicit RowBlocks(QVector<Row>&& rows);
+
+        qsizetype size() const { return m_size; }
+        const Row& operator[](qsizetype r) const
+        {
+            return m_blocks[r / kBlockRows][r % kBlockRows];
+        }
+        const QVector<Row>& Block(qsizetype block) const { return m_blocks[block]; }
+        qsizetype Blocks() const { return m_blocks.size(); }
+        // The row, its block no longer shared.
+        Row& Edit(qsizetype r);
+        Row& Append();
+        void Append(RowBlocks&& rows);
+        void Remove(qsizetype r);
+
+    private:
+        QVector<QVector<Row>> m_blocks;
+        qsizetype m_size = 0;
+    };
+
+    // The shapes of a block of rows' columns, and its bytes.
+    struct BlockTotals {
+        QVector<rowset::ColumnShape> totals;
+        QVector<rowset::ColumnShape> homeShown;
+        qsizetype bytes = 0;
     };
 
     // The dates of every row in one zone: encoded, with their shapes.
@@ -179,6 +225,9 @@ private:
     void AppendInteger(QByteArray& text, rowset::ColumnShape& shape, int column,
                        qint64 value) const;
     void Total();
+    // With the block of row r totalled again, the others' totals as they were.
+    void TotalAgain(int r);
+    BlockTotals TotalOf(qsizetype block) const;
     std::shared_ptr<const SharedAnswer> KeptAnswer(const Parts& parts) const;
     // The home columns' shapes with the row's own, encoded for Parts::homeShapes; empty when
     // they are those of the rows shown to all.
@@ -202,19 +251,39 @@ private:
         QStringList columns;
         QVector<Kind> kinds;
         QVector<int> dateColumn;
-        QVector<Row> rows;
+        RowBlocks rows;
         QByteArray friendCells[2];
     };
-    // Where each row of a zone's whole board without a viewer's parts ends (MyFriend 0, home
-    // details only where shown to all), the head not counted.
-    using RowEnds = QVector<qsizetype>;
+    // A zone's whole board without a viewer's parts (MyFriend 0, home details only where shown
+    // to all), its rows' text made once per snapshot: in blocks of kBlockRows rows (a changed
+    // row's block made again, the others shared with the snapshot before), and where each row
+    // ends, the head not counted. Every viewer's answer but for its own rows is these bytes.
+    struct PlainText {
+        std::shared_ptr<const Dates> dates;
+        QVector<qsizetype> ends;
+        QVector<QByteArray> blocks;
+
+        qsizetype BeginOf(int r) const { return r == 0 ? 0 : ends[r - 1]; }
+        // Rows from..to-1, all in one block.
+        QByteArrayView Rows(int from, int to) const;
+        qsizetype Bytes() const;
+        // Made of the layout's rows; with before (of as many rows), only the block of the
+        // changed row is written.
+        static std::shared_ptr<const PlainText> Make(const Layout& layout,
+                                                     std::shared_ptr<const Dates> dates,
+                                                     const PlainText* before = nullptr,
+                                                     int changed = -1);
+    };
     // A viewer's answer as it is written: its head, its rows and its length.
     struct AnswerText {
         AnswerText(std::shared_ptr<const Layout> layout, Parts parts,
                    const QVector<rowset::ColumnShape>& shapes, std::shared_ptr<const Dates> dates,
-                   std::shared_ptr<const RowEnds> plainEnds);
+                   std::shared_ptr<const PlainText> plain);
         int RowCount() const;
         int RowAt(int k) const; // the row written k-th
+        bool IsFriend(int r) const;
+        // Whether the board's row r is written for the viewer, not taken from the plain text.
+        bool IsOwn(int r) const;
         template <class Out>
         static void WriteRowAs(const Layout& layout, const Dates& dates, int r, bool isFriend,
                                bool home, Out&& out);
@@ -222,21 +291,21 @@ private:
         qsizetype RowSize(int r) const;
         qsizetype Before(int k) const;    // the bytes before the row written k-th
         qsizetype BeforeRow(int r) const; // the bytes before the board's row r, or its place
-        static std::shared_ptr<const RowEnds> PlainEnds(const Layout& layout, const Dates& dates);
 
         std::shared_ptr<const Layout> layout;
         Parts parts;
         std::shared_ptr<const Dates> dates;
-        std::shared_ptr<const RowEnds> plainEnds;
+        std::shared_ptr<const PlainText> plain;
         QByteArray head;
-        QVector<bool> isFriend;
         qsizetype friendExtra = 0; // a friend's row's bytes beyond a row of MyFriend 0
         qsizetype ownExtra = 0;    // the own hidden row's bytes beyond its row without them
         qsizetype size = 0;
     };
     // Of the layout and the zone's dates now. Under m_mutex.
-    std::shared_ptr<const RowEnds> PlainEndsFor(const QVariant& bias,
-                                                const std::shared_ptr<const Dates>& dates) const;
+    std::shared_ptr<const PlainText> PlainTextFor(const QVariant& bias,
+                                                  const std::shared_ptr<const Dates>& dates) const;
+    // Under m_mutex.
+    const std::shared_ptr<const Layout>& LayoutOf() const;
     class TextCursor;
     static std::unique_ptr<TextPieces> TextFrom(std::shared_ptr<const AnswerText> text,
                                                 qsizetype from);
@@ -261,7 +330,10 @@ private:
     QVector<rowset::ColumnShape> m_shapes;    // while rows are appended: their shapes
     QVector<rowset::ColumnShape> m_totals;    // each column's shape among all rows
     QVector<rowset::ColumnShape> m_homeShown; // the home columns' among the rows that show them
-    QVector<Row> m_rows;
+    // Of each block of rows, once totalled block by block (not after rows were joined or
+    // placed): a changed row's block is totalled again, the others' totals kept.
+    QVector<BlockTotals> m_blockTotals;
+    RowBlocks m_rows;
     QHash<qint32, int> m_rowOf; // by contact
     QHash<qint32, QSet<qint32>> m_friends;
     QByteArray m_friend[2]; // MyFriend's cell, 0 and 1
@@ -297,11 +369,13 @@ private:
     // How many they may hold: within m_answerBytes, a number of times the rows' own bytes.
     qsizetype AnswerRoom() const;
     mutable std::shared_ptr<const Layout> m_layout;
-    struct PlainRows {
-        std::shared_ptr<const Dates> dates;
-        std::shared_ptr<const RowEnds> ends;
+    // The plain texts of the zones asked for last (at most kPlainZones), used last first.
+    static constexpr int kPlainZones = 4;
+    struct Plain {
+        QString zone; // as m_dates
+        std::shared_ptr<const PlainText> text;
     };
-    mutable QHash<QString, PlainRows> m_plainRows; // by bias, as m_dates
+    mutable std::list<Plain> m_plain;
 };
 
 } // namespace qvserver

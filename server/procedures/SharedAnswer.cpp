@@ -116,15 +116,80 @@ CipherTextBuffers& Buffers()
 
 } // namespace
 
+bool TextPieces::Append(QByteArray& out, qsizetype atLeast)
+{
+    const qsizetype had = out.size();
+    for (;;) {
+        if (const QByteArrayView held = Held(); !held.isEmpty()) {
+            out.append(held);
+            Skip(held.size());
+            if (out.size() - had >= atLeast)
+                return true;
+            continue;
+        }
+        if (!Next(out, atLeast - (out.size() - had)))
+            return false;
+        if (out.size() - had >= atLeast)
+            return true;
+    }
+}
+
 bool EncipherNextPiece(TextPieces& text, const SharedAnswer::Cipher& cipher, QByteArray& chain,
                        QByteArray& plain, QByteArray& out, bool& done)
 {
-    const bool more = text.Next(plain, SharedAnswer::kPieceBytes - plain.size());
-    const qsizetype take = more ? plain.size() / kShareUnit * kShareUnit : plain.size();
-    if (!cipher.piece(chain, QByteArrayView(plain).first(take), !more, out))
+    done = false;
+    // The plain bytes still to be enciphered by this call, about.
+    qsizetype left = SharedAnswer::kPieceBytes;
+    for (;;) {
+        QByteArrayView held = text.Held();
+        if (held.isEmpty()) {
+            if (!text.Next(plain, left - plain.size())) {
+                if (!cipher.piece(chain, plain, true, out))
+                    return false;
+                plain.resize(0);
+                done = true;
+                return true;
+            }
+            if (!text.Held().isEmpty())
+                continue;
+            break;
+        }
+        // What plain holds, made up to whole units from the held bytes, before them.
+        const qsizetype fill =
+            std::min(held.size(), (kShareUnit - plain.size() % kShareUnit) % kShareUnit);
+        plain.append(held.first(fill));
+        held = held.sliced(fill);
+        if (plain.size() % kShareUnit != 0) {
+            text.Skip(fill);
+            continue;
+        }
+        if (!plain.isEmpty()) {
+            if (!cipher.piece(chain, plain, false, out))
+                return false;
+            left -= plain.size();
+            plain.resize(0);
+        }
+        const qsizetype take =
+            std::min(held.size(), std::max(left, kShareUnit)) / kShareUnit * kShareUnit;
+        if (take > 0 && !cipher.piece(chain, held.first(take), false, out))
+            return false;
+        left -= take;
+        held = held.sliced(take);
+        // Fewer bytes than a unit left of the held part wait in plain for those after them.
+        qsizetype taken = fill + take;
+        if (held.size() < kShareUnit) {
+            plain.append(held);
+            taken += held.size();
+        }
+        text.Skip(taken);
+        if (left < kShareUnit)
+            return true;
+    }
+    // Written up to the piece's size: its whole units enciphered.
+    const qsizetype take = plain.size() / kShareUnit * kShareUnit;
+    if (!cipher.piece(chain, QByteArrayView(plain).first(take), false, out))
         return false;
     plain.remove(0, take);
-    done = !more;
     return true;
 }
 
@@ -141,7 +206,7 @@ QByteArray SharedAnswer::Text() const
         QByteArray text;
         text.reserve(m_size);
         const std::unique_ptr<TextPieces> pieces = m_pieces(0);
-        while (pieces->Next(text, kPieceBytes)) {
+        while (pieces->Append(text, kPieceBytes)) {
         }
         return text;
     }

@@ -12,14 +12,22 @@
 namespace qvserver
 {
 
-// An answer's text written a part at a time, into a buffer its caller reuses.
+// An answer's text written a part at a time, into a buffer its caller reuses. Parts of it may
+// be held already made (Held), to be read where they lie rather than written again.
 class TextPieces
 {
 public:
     virtual ~TextPieces() = default;
-    // Appends the text's next part to out, at least atLeast bytes while it lasts; false once
-    // all of it is written.
+    // Appends the text's next part to out, at least atLeast bytes while it lasts, but stops where
+    // a held part comes; false once all of it is written.
     virtual bool Next(QByteArray& out, qsizetype atLeast) = 0;
+    // The text's next bytes where they are held already made (valid while the text lives):
+    // some or all of them are taken with Skip. Empty where Next writes the next bytes.
+    virtual QByteArrayView Held() const { return {}; }
+    // Moves past the first bytes of Held().
+    virtual void Skip(qsizetype bytes) { Q_UNUSED(bytes); }
+    // Next with the held parts on the way copied; false once all of it is appended.
+    bool Append(QByteArray& out, qsizetype atLeast);
 };
 
 // An answer that many requests share: its rowset text (plain ASCII), made on first use, and its
@@ -135,8 +143,9 @@ private:
     mutable std::atomic<qsizetype> m_bytes{0};
 };
 
-// Writes about kPieceBytes more of the text and appends their cipher text to out. plain holds
-// what was written but not yet enciphered (fewer than 48 bytes between calls), chain the last
+// Enciphers about kPieceBytes more of the text and appends their cipher text to out: the parts
+// it writes gathered in plain first, the parts it holds enciphered where they lie. plain holds
+// what was taken but not yet enciphered (fewer than 48 bytes between calls), chain the last
 // cipher block; done is set once all of the text is enciphered. False on failure.
 bool EncipherNextPiece(TextPieces& text, const SharedAnswer::Cipher& cipher, QByteArray& chain,
                        QByteArray& plain, QByteArray& out, bool& done);

@@ -148,8 +148,10 @@ private slots:
         QCOMPARE(t.TransactionHistorySys, 0);
     }
 
-    // Where the gateway cannot be used the terminal says why as it opens and starts to record
-    // only; a configured gateway keeps the load defaults (above).
+    // Where the gateway cannot be used the terminal says why as it opens and only records:
+    // Process and Live Mode are unticked and cannot be ticked, also for a processed row opened
+    // again, and Submit asks nothing about a live transaction. A configured gateway keeps the
+    // load defaults (above).
     void gatewayUnusableOnOpen_data()
     {
         QTest::addColumn<QString>("settings");
@@ -189,7 +191,12 @@ private slots:
         for (const QString& text : says)
             QVERIFY2(fx.boxes.first().prompt.contains(text), qPrintable(fx.boxes.first().prompt));
         QVERIFY(!fx.boxes.first().prompt.contains("=k"));
-        QVERIFY(!t.chkProcess->isChecked() && t.chkProcess->isEnabled());
+        for (const QCheckBox* tick : {t.chkProcess, t.chkLive})
+            QVERIFY2(!tick->isChecked() && !tick->isEnabled(), qPrintable(tick->objectName()));
+        QStringList processedRow(47);
+        processedRow[5] = "This transaction has been approved."; // its result message
+        t.FillTransactionRecordInformation(processedRow);
+        QVERIFY(!t.chkProcess->isChecked() && !t.chkProcess->isEnabled());
 
         // Recorded by hand at the first try.
         PaymentFixture::Type(t);
@@ -197,6 +204,7 @@ private slots:
         t.cmdSubmit_Click();
         QCOMPARE(fx.Titles(), QStringList{"Transaction Recorded"});
         QCOMPARE(fx.Writes().size(), 1);
+        QVERIFY(fx.card.Requests().isEmpty());
     }
 
     void optionHandling_data()

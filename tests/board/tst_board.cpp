@@ -910,7 +910,9 @@ private slots:
         board.hide();
     }
 
-    // The search panel: light blue behind its controls, its heading on a grey strip.
+    // The search panel: light blue behind its controls on a backdrop with curved corners that
+    // ends 225 twips above the panel's foot, its heading on a grey strip; the guest search's
+    // heading on a grey plate of its own.
     void searchPanelColours()
     {
         frmQVView& board = Board();
@@ -921,7 +923,14 @@ private slots:
         board.ResizeControls();
         QCoreApplication::processEvents();
         const QImage panel = board.fmeSearch->grab().toImage();
-        QCOMPARE(panel.pixelColor(4, panel.height() - 4), QColor(192, 192, 255));
+        const QColor lightBlue(192, 192, 255);
+        QCOMPARE(board.shpSearch->height(), panel.height() - TwipsToPixels(225));
+        QCOMPARE(panel.pixelColor(10, board.shpSearch->height() - 4), lightBlue);
+        QVERIFY(panel.pixelColor(10, panel.height() - 4) != lightBlue);
+        QVERIFY(panel.pixelColor(0, 0) != lightBlue);
+        QVERIFY(board.pnlAction->isAncestorOf(board.cmdAction[0]) &&
+                board.pnlAction->isAncestorOf(board.cmdAction[1]));
+        QCOMPARE(board.lblSearchCustomer->buddy(), board.txtOrganization);
         QLabel* heading = nullptr;
         for (QLabel* label : board.fmeSearchControls->findChildren<QLabel*>())
             if (label->text() == QLatin1String("SEARCH"))
@@ -930,7 +939,21 @@ private slots:
         const QPoint strip = heading->mapTo(board.fmeSearch, QPoint(2, heading->height() / 2));
         QCOMPARE(panel.pixelColor(strip), QColor(224, 224, 224));
         const QPoint beside = board.txtName->mapTo(board.fmeSearch, QPoint(2, -2));
-        QCOMPARE(panel.pixelColor(beside), QColor(192, 192, 255));
+        QCOMPARE(panel.pixelColor(beside), lightBlue);
+
+        board.ActiveView = 4;
+        board.ResizeControls();
+        QCoreApplication::processEvents();
+        QVERIFY(board.fmeSearchGuests->isVisible());
+        QCOMPARE(board.lblGuestLog->parentWidget(), board.Shape1);
+        QCOMPARE(board.lblGuestLog->font().pointSizeF(), 8.25);
+        const QImage guests = board.fmeSearchGuests->grab().toImage();
+        const QPoint plate =
+            board.Shape1->mapTo(board.fmeSearchGuests, QPoint(board.Shape1->width() / 2, 2));
+        QCOMPARE(guests.pixelColor(plate), QColor(224, 224, 224));
+        QCOMPARE(guests.pixelColor(board.lblGuestName->mapTo(board.fmeSearchGuests, QPoint(0, -2))),
+                 lightBlue);
+        board.ActiveView = 1;
         board.hide();
     }
 

@@ -550,6 +550,7 @@ void tst_CalendarList::resourceFilter()
     window.cmdFilterResources_Click();
     QCOMPARE(window.cmdFilterResources->text(), QStringLiteral("&Refresh Calendar"));
     QVERIFY(window.ucResourceTree->isVisible() && !window.cmdManage->isVisible());
+    QVERIFY(SaveScreen(window, QStringLiteral("frmQVCalendar-resource-filter")));
     window.cmdUnselectAll_Click();
     QVERIFY(window.colSelectedResources->isEmpty());
     // Ticking one twice keeps one entry.

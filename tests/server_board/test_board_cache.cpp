@@ -80,31 +80,54 @@ QByteArray Rows(int size, char mark)
     return text;
 }
 
-// A text written a row at a time.
+// A text written a row at a time; with held, its rows of an odd length are held as they lie
+// (runs of them at once), so that written and held parts of any length take turns.
 class Pieces final : public TextPieces
 {
 public:
-    Pieces(QByteArray text, qsizetype from) : m_text(std::move(text)), m_at(from) {}
+    Pieces(QByteArray text, qsizetype from, bool held)
+        : m_text(std::move(text)), m_at(from), m_held(held)
+    {
+    }
     bool Next(QByteArray& out, qsizetype atLeast) override
     {
         const qsizetype had = out.size();
-        while (m_at < m_text.size() && out.size() - had < atLeast) {
-            const qsizetype end = m_text.indexOf('\n', m_at);
-            const qsizetype next = end < 0 ? m_text.size() : end + 1;
+        while (m_at < m_text.size() && out.size() - had < atLeast && !HeldAt(m_at)) {
+            const qsizetype next = LineEnd(m_at);
             out.append(m_text.constData() + m_at, next - m_at);
             m_at = next;
         }
         return m_at < m_text.size();
     }
+    QByteArrayView Held() const override
+    {
+        qsizetype end = m_at;
+        while (end < m_text.size() && HeldAt(end))
+            end = LineEnd(end);
+        return QByteArrayView(m_text).sliced(m_at, end - m_at);
+    }
+    void Skip(qsizetype bytes) override { m_at += bytes; }
 
 private:
+    qsizetype LineEnd(qsizetype at) const
+    {
+        const qsizetype end = m_text.indexOf('\n', at);
+        return end < 0 ? m_text.size() : end + 1;
+    }
+    bool HeldAt(qsizetype at) const
+    {
+        const qsizetype begin = at == 0 ? 0 : m_text.lastIndexOf('\n', at - 1) + 1;
+        return m_held && (LineEnd(at) - begin) % 2 == 1;
+    }
+
     const QByteArray m_text;
     qsizetype m_at;
+    const bool m_held;
 };
 
-SharedAnswer::Pieces PiecesOf(const QByteArray& whole)
+SharedAnswer::Pieces PiecesOf(const QByteArray& whole, bool held = false)
 {
-    return [whole](qsizetype from) { return std::make_unique<Pieces>(whole, from); };
+    return [whole, held](qsizetype from) { return std::make_unique<Pieces>(whole, from, held); };
 }
 
 SharedAnswer::Cipher PieceCipher(const Encryption& encryption)
@@ -443,15 +466,25 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("common");
         QTest::addColumn<bool>("kept");
-        for (const bool kept : {false, true}) {
-            const char* how = kept ? "kept" : "sent";
-            QTest::addRow("%s: short", how) << 100 << 0 << kept;
-            QTest::addRow("%s: one piece exactly", how)
-                << int(SharedAnswer::kPieceBytes) << 0 << kept;
-            QTest::addRow("%s: pieces and a rest", how) << 300007 << 0 << kept;
-            QTest::addRow("%s: from a base, past a piece", how) << 300007 << 150001 << kept;
-            QTest::addRow("%s: from a base, less than a unit", how) << 5000 << 40 << kept;
+        QTest::addColumn<bool>("held"); // its rows of an odd length held, enciphered where they lie
+        QTest::addColumn<int>("line");  // a row of this length in the middle (0: none)
+        for (const bool held : {false, true}) {
+            for (const bool kept : {false, true}) {
+                const char* how = kept ? "kept" : "sent";
+                const char* parts = held ? ", rows held" : "";
+                QTest::addRow("%s%s: short", how, parts) << 100 << 0 << kept << held << 0;
+                QTest::addRow("%s%s: one piece exactly", how, parts)
+                    << int(SharedAnswer::kPieceBytes) << 0 << kept << held << 0;
+                QTest::addRow("%s%s: pieces and a rest", how, parts)
+                    << 300007 << 0 << kept << held << 0;
+                QTest::addRow("%s%s: from a base, past a piece", how, parts)
+                    << 300007 << 150001 << kept << held << 0;
+                QTest::addRow("%s%s: from a base, less than a unit", how, parts)
+                    << 5000 << 40 << kept << held << 0;
+            }
         }
+        QTest::addRow("sent, a held row longer than a piece")
+            << 300007 << 0 << false << true << int(SharedAnswer::kPieceBytes + 7);
     }
 
     void piecesEncipheredAsTheWholeText()
@@ -459,13 +492,20 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, common);
         QFETCH(bool, kept);
+        QFETCH(bool, held);
+        QFETCH(int, line);
         const QByteArray baseText = Rows(length, 'a');
-        const QByteArray text = baseText.left(common) + Rows(length - common, 'b');
+        QByteArray text = baseText.left(common) + Rows(length - common, 'b');
+        if (line > 0) {
+            const qsizetype middle = text.indexOf('\n', length / 3) + 1;
+            text = (text.left(middle) + QByteArray(line - 1, 'h') + '\n' + text.sliced(middle))
+                       .left(length);
+        }
         const Encryption encryption(QStringLiteral("pass phrase"));
         const SharedAnswer::Cipher cipher = PieceCipher(encryption);
-        const auto base = std::make_shared<const SharedAnswer>(baseText.size(), PiecesOf(baseText),
-                                                               nullptr, 0, true);
-        const SharedAnswer answer(text.size(), PiecesOf(text), base, common, kept);
+        const auto base = std::make_shared<const SharedAnswer>(
+            baseText.size(), PiecesOf(baseText, held), nullptr, 0, true);
+        const SharedAnswer answer(text.size(), PiecesOf(text, held), base, common, kept);
         QCOMPARE(answer.Text(), text);
         SharedAnswer::Sending sending = answer.Send("key", cipher);
         QCOMPARE(bool(sending.rest), !kept);

@@ -9,6 +9,7 @@
 #include "contacts.h"
 
 #include <QTest>
+#include <numeric>
 
 using namespace qvserver;
 
@@ -29,6 +30,36 @@ const RegisteredProcedure* DirectProcedure(const QString& name)
             return &procedure;
     }
     return nullptr;
+}
+
+// What the gateway sends of the answer: what is kept, then the rest enciphered as it goes; empty
+// when a piece fails or the rest is not as long as it was said to be.
+QByteArray Sent(const SharedAnswer& answer, const SharedAnswer::Cipher& cipher)
+{
+    SharedAnswer::Sending sending = answer.Send("key", cipher);
+    QByteArray sent = sending.kept.Joined();
+    if (!sending.rest)
+        return sent;
+    const qsizetype kept = sent.size();
+    QByteArray plain;
+    for (bool done = false; !done;) {
+        if (!EncipherNextPiece(*sending.rest, cipher, sending.chain, plain, sent, done))
+            return {};
+    }
+    if (sent.size() != kept + sending.restBytes)
+        return {};
+    return sent;
+}
+
+SharedAnswer::Cipher CipherOf(const Encryption& encryption)
+{
+    return {[&](const QByteArray& plain) { return encryption.EncryptSQLBytes(plain); },
+            [&](QByteArrayView lastBlock, const QByteArray& rest) {
+                return encryption.EncryptSQLBytesAfter(lastBlock, rest);
+            },
+            [&](QByteArray& chain, QByteArrayView piece, bool last, QByteArray& out) {
+                return encryption.EncryptSQLBytesPiece(chain, piece, last, out);
+            }};
 }
 
 // Ann and lead have home details, lead's shown to all, ann's to herself only, the loner's are
@@ -164,23 +195,7 @@ struct Board {
         }
     }
 
-    // What the gateway sends of the answer: what is kept, then the rest enciphered as it goes.
-    QByteArray Sent(const SharedAnswer& answer)
-    {
-        SharedAnswer::Sending sending = answer.Send("key", cipher);
-        QByteArray sent = sending.kept.Joined();
-        if (!sending.rest)
-            return sent;
-        const qsizetype kept = sent.size();
-        QByteArray plain;
-        for (bool done = false; !done;) {
-            if (!EncipherNextPiece(*sending.rest, cipher, sending.chain, plain, sent, done))
-                return {};
-        }
-        if (sent.size() != kept + sending.restBytes)
-            return {};
-        return sent;
-    }
+    QByteArray Sent(const SharedAnswer& answer) { return ::Sent(answer, cipher); }
 
     int Group()
     {
@@ -194,14 +209,7 @@ struct Board {
     Fixture f;
     SignedIn guest;
     const Encryption encryption{QStringLiteral("pass phrase")};
-    const SharedAnswer::Cipher cipher{
-        [this](const QByteArray& plain) { return encryption.EncryptSQLBytes(plain); },
-        [this](QByteArrayView lastBlock, const QByteArray& rest) {
-            return encryption.EncryptSQLBytesAfter(lastBlock, rest);
-        },
-        [this](QByteArray& chain, QByteArrayView piece, bool last, QByteArray& out) {
-            return encryption.EncryptSQLBytesPiece(chain, piece, last, out);
-        }};
+    const SharedAnswer::Cipher cipher = CipherOf(encryption);
     Dispatcher direct{f.db.database(), f.sessions, f.settings, {}, DirectProcedure};
 };
 
@@ -697,6 +705,111 @@ private slots:
                                 .arg(enciphered)
                                 .arg(after.size())
                                 .arg(common)));
+    }
+
+    // After a status write at the first, a middle or the last row, every viewer's own answer
+    // (its own hidden home details, some with friends) is byte for byte the one of a snapshot
+    // built from the rows as they are now: its text, sent a piece at a time when it is asked for
+    // the first time, and enciphered whole once it is kept. The viewers' rows lie at the ends of
+    // the board and of the blocks its plain text is held in; writes that lengthen a row and
+    // shorten it again, and the own row written, all follow one another.
+    void ownAnswersAfterAWrite_data()
+    {
+        QTest::addColumn<QVector<int>>("writes"); // the rows written, one after the other
+        QTest::addColumn<int>("gone");            // a row gone after them, -1 for none
+        QTest::newRow("the first row") << QVector<int>{0} << -1;
+        QTest::newRow("a middle row") << QVector<int>{50} << -1;
+        QTest::newRow("the last row") << QVector<int>{99} << -1;
+        QTest::newRow("first, middle and last") << QVector<int>{0, 50, 99, 50} << -1;
+        QTest::newRow("a viewer's own row") << QVector<int>{32, 32} << -1;
+        QTest::newRow("a row gone, then a write after it") << QVector<int>{60} << 40;
+    }
+    void ownAnswersAfterAWrite()
+    {
+        QFETCH(QVector<int>, writes);
+        QFETCH(int, gone);
+        constexpr int kRows = 100;
+        const QVector<int> own = {0, 31, 32, 50, 63, 99}; // the viewers' rows
+        const QStringList& columns = procedures::UserStatusColumns();
+        QVector<QString> comments(kRows);
+        for (int r = 0; r < kRows; ++r)
+            comments[r] = QStringLiteral("Comment %1").arg(r);
+        const auto row = [&](int r) {
+            QVector<QVariant> values(columns.size());
+            values[columns.indexOf(QStringLiteral("ContactSys"))] = qint64(1000 + r);
+            values[columns.indexOf(QStringLiteral("LastName"))] = QStringLiteral("Name %1").arg(r);
+            values[columns.indexOf(QStringLiteral("Comment"))] = comments[r];
+            values[columns.indexOf(QStringLiteral("ShowHomeInfo"))] = qint64(r % 10 == 5);
+            values[columns.indexOf(QStringLiteral("HomePhone"))] =
+                QStringLiteral("0113 496 %1").arg(r, 4, 10, QChar(u'0'));
+            values[columns.indexOf(QStringLiteral("DateUpdated"))] =
+                QDateTime(QDate(2024, 3, 1 + r % 28), QTime(9, r % 60), Qt::UTC);
+            return values;
+        };
+        const auto rowsOf = [&](const QVector<int>& list) {
+            rowset::Recordset rows(columns);
+            for (const int r : list)
+                rows.AddRow(row(r));
+            return rows;
+        };
+        QVector<int> all(kRows);
+        std::iota(all.begin(), all.end(), 0);
+        // The viewer of row 50 and of the last have friends.
+        const QHash<qint32, QSet<qint32>> friends = {{1050, {1010, 1040, 1051}},
+                                                     {1099, {1000, 1098}}};
+        const QTimeZone zone("Europe/London");
+        std::shared_ptr<const BoardSnapshot> snapshot = std::make_shared<BoardSnapshot>(
+            procedures::UserStatusScope(), rowsOf(all), friends, zone);
+        const Encryption encryption(QStringLiteral("pass phrase"));
+        const SharedAnswer::Cipher cipher = CipherOf(encryption);
+        const auto viewerOf = [&](int r) {
+            return BoardViewer{1000 + r, 1000 + r, QVariant(), false};
+        };
+        const BoardViewer nobody{1, 0, QVariant(), false};
+        const auto compareAll = [&](const QString& when) {
+            const BoardSnapshot built({}, rowsOf(all), friends, zone);
+            // Nobody's board, which the others share their first bytes with, sent first.
+            QCOMPARE(Sent(*snapshot->AnswerFor(nobody), cipher),
+                     encryption.EncryptSQLBytes(built.AnswerFor(nobody)->Text()));
+            for (const int r : own) {
+                const QByteArray text = built.AnswerFor(viewerOf(r))->Text();
+                QVERIFY2(text.contains(QByteArrayLiteral("0113 496 00") +
+                                       QByteArray::number(r).rightJustified(2, '0')),
+                         qPrintable(when));
+                for (int read = 0; read < 2; ++read) {
+                    const auto answer = snapshot->AnswerFor(viewerOf(r));
+                    const QString where = QStringLiteral("%1, the viewer of row %2, read %3")
+                                              .arg(when)
+                                              .arg(r)
+                                              .arg(read + 1);
+                    QVERIFY2(answer->Text() == text, qPrintable(where));
+                    QVERIFY2(Sent(*answer, cipher) == encryption.EncryptSQLBytes(text),
+                             qPrintable(where));
+                    QVERIFY2(answer->Encipher("key", cipher).Joined() ==
+                                 encryption.EncryptSQLBytes(text),
+                             qPrintable(where));
+                }
+            }
+        };
+        compareAll(QStringLiteral("before the writes"));
+        for (int w = 0; w < writes.size() && !QTest::currentTestFailed(); ++w) {
+            const int r = writes[w];
+            comments[r] = w % 2 == 0 ? QStringLiteral("A longer comment after write %1").arg(w)
+                                     : QStringLiteral("Short");
+            snapshot = snapshot->WithRow(1000 + r, rowsOf({r}));
+            QVERIFY(snapshot);
+            compareAll(QStringLiteral("after write %1, of row %2").arg(w + 1).arg(r));
+        }
+        if (gone < 0 || QTest::currentTestFailed())
+            return;
+        snapshot = snapshot->WithRow(1000 + gone, rowset::Recordset(columns));
+        QVERIFY(snapshot);
+        all.removeOne(gone);
+        compareAll(QStringLiteral("row %1 gone").arg(gone));
+        comments[99] = QStringLiteral("Written after a row went");
+        snapshot = snapshot->WithRow(1099, rowsOf({99}));
+        QVERIFY(snapshot);
+        compareAll(QStringLiteral("row 99 written after row %1 went").arg(gone));
     }
 
     // On SQLite a cell is whatever was stored: reals, blobs, texts with characters that are

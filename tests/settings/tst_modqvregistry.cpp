@@ -266,8 +266,10 @@ private slots:
         row("WindowQVViewTop", "WindowQVViewTop", "150", "150", "150");
         row("WindowQVViewTop absent", "WindowQVViewTop", kAbsent, "0", "0");
         row("WindowQVViewLeft", "WindowQVViewLeft", "300", "300", "300");
-        row("WindowQVViewHeight absent", "WindowQVViewHeight", kAbsent, "6735", "6735");
-        row("WindowQVViewWidth absent", "WindowQVViewWidth", kAbsent, "11430", "11430");
+        row("WindowQVViewHeight", "WindowQVViewHeight", "7200", "7200", "7200");
+        row("WindowQVViewHeight absent", "WindowQVViewHeight", kAbsent, "0", "0");
+        row("WindowQVViewWidth", "WindowQVViewWidth", "12000", "12000", "12000");
+        row("WindowQVViewWidth absent", "WindowQVViewWidth", kAbsent, "0", "0");
         row("WindowQVViewState", "WindowQVViewState", "2", "2", "2");
         row("SelectedGroupKey", "SelectedGroupKey", "KEY5", "KEY5", "KEY5");
         row("SelectedGroupKey absent", "SelectedGroupKey", kAbsent, "", "");

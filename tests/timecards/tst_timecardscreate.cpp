@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -133,6 +134,8 @@ private slots:
     void typedDateRange();
     void dataRowsNumberedFromOne_data();
     void dataRowsNumberedFromOne();
+    void dayHeadersInTheUserLocale_data();
+    void dayHeadersInTheUserLocale();
     void managePayrollTypes();
     void exportOptionReactions();
     void storedExportOptions_data();
@@ -422,6 +425,36 @@ void tst_TimeCardsCreate::dataRowsNumberedFromOne()
     }
     QCOMPARE(shown, expected);
     QCOMPARE(grid.Text(2, 0), QStringLiteral("1"));
+}
+
+void tst_TimeCardsCreate::dayHeadersInTheUserLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("days"); // Monday to Thursday
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                             << QStringList{"Mon", "Tue", "Wed", "Thu"};
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                            << QStringList{"Mo.", "Di.", "Mi.", "Do."};
+}
+
+// A day column's header names the day in the user's language above its month and day.
+void tst_TimeCardsCreate::dayHeadersInTheUserLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, days);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    frmQVTimeCardsCreate& wizard = Open();
+    ToTable(wizard, {0});
+    const SpreadGrid& grid = *wizard.sprTimeDetails;
+    QStringList headers;
+    for (int col = 5; col < grid.MaxCols(); ++col)
+        headers << grid.Text(0, col);
+    QStringList expected;
+    for (int day = 0; day < days.size(); ++day)
+        expected << days[day] + u'\n' + kMonday.addDays(day).toString(QStringLiteral("MM/dd"));
+    QCOMPARE(headers, expected);
 }
 
 // Manage Payroll Types shows the payroll types window modally; once it closes the three
