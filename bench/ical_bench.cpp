@@ -1,5 +1,5 @@
-// Listing a week of, and pushing one appointment into, a calendar of 10,000 events. Target: the
-// week listing under 300 ms, steadily.
+// Listing a week of, and pushing one appointment into, a calendar of 10,000 events, and one of a
+// few long weekday series. Target: the week listing under 300 ms, steadily.
 #include "CpuControl.h"
 #include "IcsCalendar.h"
 #include "IcsLimits.h"
@@ -139,6 +139,62 @@ void RuleBoundPush(benchmark::State& state)
     state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(RuleBoundPush)->Unit(benchmark::kMillisecond);
+
+// Five series of 5,000 weekdays from January 2010 beside a single event, as a calendar program
+// writes a few long weekday series: their listing, and a push naming an occurrence of one of
+// them, each of which works the rules out afresh. Target: within the week listing's and the
+// push's targets.
+QString MakeWeekdayCalendar(const QTemporaryDir& dir)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n"
+                      "BEGIN:VEVENT\r\nUID:one\r\nDTSTAMP:20260101T000000Z\r\n"
+                      "DTSTART:20260304T100000\r\nDTEND:20260304T110000\r\nEND:VEVENT\r\n";
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray hour = QByteArray::number(8 + i).rightJustified(2, '0');
+        text += "BEGIN:VEVENT\r\nUID:wd" + QByteArray::number(i) +
+                "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20100104T" + hour +
+                "0000\r\nDTEND:20100104T" + hour +
+                "3000\r\nRRULE:FREQ=WEEKLY;COUNT=5000;BYDAY=MO,TU,WE,TH,FR\r\nEND:VEVENT\r\n";
+    }
+    text += "END:VCALENDAR\r\n";
+    return Written(dir, QStringLiteral("weekdays.ics"), text);
+}
+
+void WeekdayListing(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = MakeWeekdayCalendar(dir);
+    qsizetype count = 0;
+    for (auto _ : state) {
+        const mailclient::Listing listing =
+            mailclient::ListEvents(file, kWeek, kWeek.addDays(7), true, QString());
+        if (listing.outcome != mailclient::Listing::Complete)
+            state.SkipWithError(qPrintable(listing.refusal));
+        count = listing.events.size();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["events"] = double(count);
+    state.counters["control_us"] = ControlMicroseconds();
+}
+BENCHMARK(WeekdayListing)->Unit(benchmark::kMillisecond);
+
+void WeekdayPush(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    mailclient::SetCalendarFile(MakeWeekdayCalendar(dir));
+    QString id =
+        mailclient::OccurrenceId(QStringLiteral("wd2"), QDateTime(kWeek.date(), QTime(10, 0)));
+    for (auto _ : state) {
+        const mailclient::PushResult result = mailclient::Push(
+            mailclient::Client::Outlook,
+            {kWeek.addSecs(43200), kWeek.addSecs(46800), QStringLiteral("Out"), {}, id}, false);
+        if (result.outcome != mailclient::PushResult::Stored)
+            state.SkipWithError(qPrintable(result.refusal));
+        id = result.id;
+    }
+    state.counters["control_us"] = ControlMicroseconds();
+}
+BENCHMARK(WeekdayPush)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -190,7 +190,7 @@ int ctList::AddColumn(const QString& title, int width)
     const int index = columnCount();
     setColumnCount(index + 1);
     headerItem()->setText(index, title);
-    header()->setSectionResizeMode(index, QHeaderView::Fixed);
+    header()->setSectionResizeMode(index, QHeaderView::Interactive);
     setColumnWidth(index, width);
     m_kinds.append(TextColumn);
     m_cellAlignments.append(Qt::AlignLeft | Qt::AlignVCenter);

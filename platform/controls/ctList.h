@@ -67,7 +67,7 @@ public:
     // The column that shows each row's check box, centred; 0 for none (at start).
     void SetCheckColumn(int column);
     int CheckColumn() const { return m_checkColumn; }
-    // Whether the user may drag the column's width; off at start.
+    // Whether the user may drag the column's width; on at start.
     void SetColumnResizable(int column, bool resizable);
     bool ColumnResizable(int column) const;
 

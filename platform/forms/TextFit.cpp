@@ -1,5 +1,7 @@
 #include "TextFit.h"
 
+#include "FitParts.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -14,24 +16,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOption>
-#include <QTableView>
-#include <QToolTip>
-#include <QTreeView>
 
 namespace forms
 {
-namespace
-{
 
-const char* const kDragging = "textFitDragging";
-const char* const kWatched = "textFitWatched";
-const char* const kPending = "textFitPending";
-const char* const kUserSized = "textFitUserSized";
-// The rows whose texts are measured for a column's widest cell.
-constexpr int kMeasuredRows = 2000;
-
-bool InLayout(const QLayout* layout, const QWidget* widget)
+bool fit::InLayout(const QLayout* layout, const QWidget* widget)
 {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
@@ -40,6 +29,11 @@ bool InLayout(const QLayout* layout, const QWidget* widget)
     }
     return false;
 }
+
+namespace
+{
+
+using fit::InLayout;
 
 // The parent places the widget itself: no layout of the parent's holds it, and it is no
 // item view's cell widget or editor.
@@ -205,162 +199,13 @@ void FitWindow(QWidget* window)
         Hold(window, QRect(QPoint(), window->layout()->totalMinimumSize()));
 }
 
-bool UserSized(const QHeaderView* header, int section)
+// The columns of the item view whose viewport the widget is (a header's own viewport is none).
+QHeaderView* ViewportColumns(QWidget* widget)
 {
-    return header->property(kUserSized).toList().contains(section);
-}
-
-// The width the widest cell of a column needs: the texts of the rows are measured, and the
-// view's delegate sizes the widest of them (with its check box, picture and margins).
-int WidestCell(const QAbstractItemView* view, int column)
-{
-    const QAbstractItemModel* model = view->model();
-    const QModelIndex root = view->rootIndex();
-    const QFontMetrics metrics(view->font());
-    QModelIndex widest;
-    int widestText = -1;
-    for (int row = 0; row < std::min(model->rowCount(root), kMeasuredRows); ++row) {
-        const QModelIndex index = model->index(row, column, root);
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (text.isEmpty())
-            continue;
-        const QVariant font = index.data(Qt::FontRole);
-        const int width = font.isValid() ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
-                                         : metrics.horizontalAdvance(text);
-        if (width > widestText) {
-            widestText = width;
-            widest = index;
-        }
-    }
-    QAbstractItemDelegate* delegate =
-        widest.isValid() ? view->itemDelegateForIndex(widest) : nullptr;
-    if (!delegate)
-        return 0;
-    QStyleOptionViewItem option;
-    option.initFrom(view->viewport());
-    option.font = view->font();
-    int needed = delegate->sizeHint(option, widest).width();
-    if (const auto* tree = qobject_cast<const QTreeView*>(view);
-        tree && tree->header()->visualIndex(column) == 0 && tree->rootIsDecorated())
-        needed += tree->indentation();
-    if (const auto* table = qobject_cast<const QTableView*>(view); table && table->showGrid())
-        needed += 1;
-    return needed;
-}
-
-// A column whose cells are cut short grows to its widest cell as far as the list's empty room
-// goes, column by column from the left; what is still cut shows its tip.
-void GrowCutSections(QHeaderView* header)
-{
-    const auto* view = qobject_cast<const QAbstractItemView*>(header->parentWidget());
-    if (!view || view->model() != header->model() || header->orientation() != Qt::Horizontal ||
-        header->stretchLastSection() || !view->isVisible())
-        return;
-    int room = view->viewport()->width() - header->length();
-    for (int visual = 0; visual < header->count() && room > 0; ++visual) {
-        const int section = header->logicalIndex(visual);
-        const int size = header->sectionSize(section);
-        if (header->isSectionHidden(section) || size <= 0 || UserSized(header, section) ||
-            (header->sectionResizeMode(section) != QHeaderView::Interactive &&
-             header->sectionResizeMode(section) != QHeaderView::Fixed))
-            continue;
-        const int grow = std::min(WidestCell(view, section) - size, room);
-        if (grow > 0) {
-            header->resizeSection(section, size + grow);
-            room -= grow;
-        }
-    }
-}
-
-void FitSections(QHeaderView* header)
-{
-    header->setProperty(kPending, false);
-    if (header->property(kDragging).toBool() || !header->model())
-        return;
-    int last = -1;
-    for (int i = header->count() - 1; i >= 0 && last < 0; --i)
-        if (!header->isSectionHidden(header->logicalIndex(i)))
-            last = header->logicalIndex(i);
-    for (int section = 0; section < header->count(); ++section) {
-        if (header->isSectionHidden(section) || header->sectionSize(section) <= 0 ||
-            (header->sectionResizeMode(section) != QHeaderView::Interactive &&
-             header->sectionResizeMode(section) != QHeaderView::Fixed) ||
-            (section == last && header->stretchLastSection()) ||
-            header->model()
-                ->headerData(section, header->orientation(), Qt::DisplayRole)
-                .toString()
-                .isEmpty())
-            continue;
-        const int hint = header->sectionSizeHint(section);
-        if (hint > header->sectionSize(section) && !UserSized(header, section))
-            header->resizeSection(section, hint);
-    }
-    GrowCutSections(header);
-}
-
-// Fits the header once the program's change is complete (a fill, a column's title, then its
-// width), however many changes come before.
-void FitSectionsLater(QHeaderView* header)
-{
-    if (header->property(kPending).toBool())
-        return;
-    header->setProperty(kPending, true);
-    const QPointer<QHeaderView> watched(header);
-    QMetaObject::invokeMethod(
-        header,
-        [watched] {
-            if (watched)
-                FitSections(watched);
-        },
-        Qt::QueuedConnection);
-}
-
-void WatchHeader(QHeaderView* header)
-{
-    if (header->orientation() != Qt::Horizontal || header->property(kWatched).toBool())
-        return;
-    header->setProperty(kWatched, true);
-    // A width the user drags a column to is left alone from then on.
-    QObject::connect(header, &QHeaderView::sectionResized, header, [header](int section) {
-        if (!header->property(kDragging).toBool()) {
-            FitSectionsLater(header);
-            return;
-        }
-        QVariantList sized = header->property(kUserSized).toList();
-        if (!sized.contains(section))
-            header->setProperty(kUserSized, sized << section);
-    });
-    const auto later = [header] { FitSectionsLater(header); };
-    QObject::connect(header, &QHeaderView::sectionCountChanged, header, later);
-    if (QAbstractItemModel* model = header->model()) {
-        QObject::connect(model, &QAbstractItemModel::headerDataChanged, header, later);
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, header, later);
-        QObject::connect(model, &QAbstractItemModel::dataChanged, header, later);
-        QObject::connect(model, &QAbstractItemModel::modelReset, header, later);
-        QObject::connect(model, &QAbstractItemModel::layoutChanged, header, later);
-    }
-    FitSections(header);
-}
-
-// A cell whose text the view cuts short shows it whole as its tip, unless the cell has a tip
-// of its own.
-bool ShowCellTip(QAbstractItemView* view, QHelpEvent* help)
-{
-    const QModelIndex index = view->indexAt(help->pos());
-    if (!index.isValid() || index.data(Qt::ToolTipRole).isValid())
-        return false;
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const QRect cell = view->visualRect(index);
-    if (text.isEmpty() || !view->itemDelegateForIndex(index))
-        return false;
-    QStyleOptionViewItem option;
-    option.initFrom(view->viewport());
-    option.font = view->font();
-    option.rect = cell;
-    if (view->itemDelegateForIndex(index)->sizeHint(option, index).width() <= cell.width())
-        return false;
-    QToolTip::showText(help->globalPos(), text, view->viewport(), cell);
-    return true;
+    auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+    return view && view->viewport() == widget && !qobject_cast<QHeaderView*>(view)
+               ? fit::ColumnHeader(view)
+               : nullptr;
 }
 
 class TextFitFilter : public QObject
@@ -377,17 +222,24 @@ protected:
         switch (event->type()) {
         case QEvent::Show:
             if (auto* header = qobject_cast<QHeaderView*>(widget))
-                WatchHeader(header);
+                fit::WatchColumns(header);
+            else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+                // A header the program hides is fitted all the same.
+                if (QHeaderView* columns = fit::ColumnHeader(view))
+                    fit::WatchColumns(columns);
+            }
             Fit(widget);
             if (widget->isWindow())
                 FitWindow(widget);
             break;
         case QEvent::Resize:
         case QEvent::FontChange:
-            // A list given more room, or another font, fits its columns again.
-            if (auto* header = qobject_cast<QHeaderView*>(widget);
-                header && header->property(kWatched).toBool())
-                FitSectionsLater(header);
+            // A list given more room, or another font, fits its columns again; only another
+            // font may widen its window.
+            if (auto* header = qobject_cast<QHeaderView*>(widget); fit::Watched(header))
+                fit::FitColumnsLater(header, event->type() == QEvent::FontChange);
+            else if (QHeaderView* columns = ViewportColumns(widget); fit::Watched(columns))
+                fit::FitColumnsLater(columns, false);
             Fit(widget);
             break;
         case QEvent::LayoutRequest:
@@ -401,12 +253,12 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
             if (auto* header = qobject_cast<QHeaderView*>(widget->parentWidget()))
-                header->setProperty(kDragging, event->type() == QEvent::MouseButtonPress);
+                fit::SetDragging(header, event->type() == QEvent::MouseButtonPress);
             break;
         case QEvent::ToolTip:
             if (auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget());
                 view && view->viewport() == widget && !qobject_cast<QHeaderView*>(view))
-                return ShowCellTip(view, static_cast<QHelpEvent*>(event));
+                return fit::ShowCellTip(view, static_cast<QHelpEvent*>(event));
             break;
         default:
             break;

@@ -15,8 +15,14 @@ namespace forms
 //   window grows to what its own layout needs;
 // - column headers: a section the program makes narrower than its title is widened to it, and
 //   after each fill, change of the list's size or font, a column whose cells are cut short
-//   grows to its widest cell as far as the list's empty room goes, from the left (a column the
-//   user dragged is left alone; hidden and stretched sections too);
+//   grows to its widest cell: into the list's empty room, then into the room other columns
+//   have beyond their widest text and title, then (after a fill, a showing or a change of
+//   font) by widening the list and its window as far as the screen's free width allows, what
+//   stands to the list's right moving over; a resizable window is widened once, and a list
+//   laid out wider than its view, which scrolls sideways anyway, lets its columns grow. A
+//   stretched last section gives what it has beyond its own needs; a hidden header's columns
+//   are fitted to their cells; a column the user dragged is left alone, and so are hidden
+//   sections and those of other resize modes;
 // - item views: a cell whose text is still cut short shows its whole text as its tip.
 // Controls laid out by a Qt layout are left to it.
 void InstallTextFit();

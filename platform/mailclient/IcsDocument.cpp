@@ -16,6 +16,10 @@ namespace mailclient::ics
 namespace
 {
 
+// The values the reader hands the library in one line of a list (EXDATE, RDATE): well below the
+// number past which it drops the rest of a line without a word.
+constexpr int kValuesPerLine = 100;
+
 constexpr char kEmptyCalendar[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
                                   "PRODID:-//Quorvane//Quorvane//EN\r\nEND:VCALENDAR\r\n";
 
@@ -49,6 +53,51 @@ private:
     icalparser* m_parser;
     QList<icalcomponent*> m_done;
 };
+
+// Blanks at the start of a text value of a component's own property, which the library's parser
+// strips: the property by its name and its place among the lines of that name.
+struct LeadingBlanks {
+    QByteArray name;
+    int ordinal = 0;
+    QByteArray blanks;
+};
+
+// Notes the blanks a SUMMARY, LOCATION, DESCRIPTION or COMMENT line begins its value with.
+void NoteBlanks(const QByteArray& content, QHash<QByteArray, int>& lines,
+                QList<LeadingBlanks>& blanks)
+{
+    static const QList<QByteArray> texts{"SUMMARY", "LOCATION", "DESCRIPTION", "COMMENT"};
+    const QByteArray name = NameOf(content);
+    if (!texts.contains(name))
+        return;
+    const int ordinal = lines[name]++;
+    const qsizetype start = ValueStart(content);
+    if (start < 0)
+        return;
+    qsizetype end = start;
+    while (end < content.size() && (content[end] == ' ' || content[end] == '\t'))
+        ++end;
+    if (end > start)
+        blanks.append({name, ordinal, content.mid(start, end - start)});
+}
+
+// Puts the blanks the parser stripped back at the start of their texts.
+void RestoreBlanks(icalcomponent* component, const QList<LeadingBlanks>& blanks)
+{
+    for (const LeadingBlanks& noted : blanks) {
+        const icalproperty_kind kind = icalproperty_string_to_kind(noted.name.constData());
+        icalproperty* p = icalcomponent_get_first_property(component, kind);
+        for (int i = 0; p && i < noted.ordinal; ++i)
+            p = icalcomponent_get_next_property(component, kind);
+        icalvalue* value = p ? icalproperty_get_value(p) : nullptr;
+        if (!value || icalvalue_isa(value) != ICAL_TEXT_VALUE)
+            continue;
+        const char* text = icalvalue_get_text(value);
+        const QByteArray now(text ? text : "");
+        if (!now.startsWith(noted.blanks))
+            icalvalue_set_text(value, (noted.blanks + now).constData());
+    }
+}
 
 void EnsureLineEnd(QByteArray& text)
 {
@@ -211,6 +260,18 @@ bool Document::Scan(const QByteArray& bytes, bool keepText)
     qsizetype kept = 0;                  // the start of the text not yet in a piece
     qsizetype spanStart = 0;             // the start of the open top-level component
     qsizetype lastSpan = -1;             // the piece of the last closed top-level component
+    QHash<QByteArray, int> ownLines;     // of the open top-level component, by name
+    QList<LeadingBlanks> blanks;         // of its own text properties
+    // A property line of the open component, a list of many values in lines of fewer.
+    const auto property = [&](QByteArray& content, bool own) {
+        if (own)
+            NoteBlanks(content, ownLines, blanks);
+        QList<QByteArray> parts = SplitValues(content, kValuesPerLine);
+        if (parts.isEmpty())
+            open->Add(content);
+        for (QByteArray& part : parts)
+            open->Add(part);
+    };
     const auto keep = [&](qsizetype to) {
         if (keepText && to > kept)
             m_pieces.append({bytes.mid(kept, to - kept), nullptr});
@@ -250,6 +311,8 @@ bool Document::Scan(const QByteArray& bytes, bool keepText)
                 keep(line.begin);
                 spanStart = line.begin;
                 open.emplace();
+                ownLines.clear();
+                blanks.clear();
             }
             open->Add(line.content);
         } else if (marker == Marker::End && depth == 1) {
@@ -261,6 +324,8 @@ bool Document::Scan(const QByteArray& bytes, bool keepText)
             if (--depth == 1) {
                 icalcomponent* component = WithoutErrors(open->Take());
                 open.reset();
+                if (component)
+                    RestoreBlanks(component, blanks);
                 if (keepText) {
                     m_pieces.append({bytes.mid(spanStart, line.end - spanStart), component});
                     lastSpan = m_pieces.size() - 1;
@@ -272,7 +337,7 @@ bool Document::Scan(const QByteArray& bytes, bool keepText)
         } else if (depth == 1) {
             frame.Add(line.content);
         } else {
-            open->Add(line.content);
+            property(line.content, depth == 2);
         }
     }
     if (!found) {

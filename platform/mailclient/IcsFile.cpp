@@ -42,19 +42,45 @@ Zone ZoneOf(icalcomponent* root, icalproperty* property, const icaltimetype& t)
     return zone;
 }
 
+// The seconds since the epoch of a wall time (as seconds of the same wall time in UTC) in a
+// frame whose offset from UTC at each instant offsetAt gives. A time the clock skips is read
+// with the offset before the gap, and one it passes twice is the first (RFC 5545 3.3.5).
+qint64 Instant(qint64 wall, const std::function<int(qint64)>& offsetAt)
+{
+    // The offsets in force two days before and after: a frame changes its offset seldom.
+    const int before = offsetAt(wall - 2 * 86400);
+    if (offsetAt(wall - before) == before)
+        return wall - before;
+    const int after = offsetAt(wall + 2 * 86400);
+    if (offsetAt(wall - after) == after)
+        return wall - after;
+    return wall - before;
+}
+
 QDateTime InZone(const icaltimetype& t, const Zone& zone)
 {
     const QDate date(t.year, t.month, t.day);
     if (t.is_date)
         return text::LocalDateTime(date, QTime(0, 0));
     const QTime time(t.hour, t.minute, t.second);
+    const QDateTime wall(date, time, QTimeZone::utc());
     if (zone.utc)
-        return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
-    if (zone.ical)
-        return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(t, zone.ical));
+        return wall.toLocalTime();
+    if (zone.ical) {
+        icaltimezone* utc = icaltimezone_get_utc_timezone();
+        return QDateTime::fromSecsSinceEpoch(Instant(wall.toSecsSinceEpoch(), [&](qint64 at) {
+            icaltimetype instant = icaltime_from_timet_with_zone(at, 0, utc);
+            return icaltimezone_get_utc_offset_of_utc_time(zone.ical, &instant, nullptr);
+        }));
+    }
     if (zone.qt.isValid())
-        return QDateTime(date, time, zone.qt).toLocalTime();
-    return text::LocalDateTime(date, time);
+        return QDateTime::fromSecsSinceEpoch(Instant(wall.toSecsSinceEpoch(), [&](qint64 at) {
+            return zone.qt.offsetFromUtc(QDateTime::fromSecsSinceEpoch(at, QTimeZone::utc()));
+        }));
+    // Floating: the user's own wall time.
+    return QDateTime::fromSecsSinceEpoch(Instant(wall.toSecsSinceEpoch(), [](qint64 at) {
+        return QDateTime::fromSecsSinceEpoch(at).offsetFromUtc();
+    }));
 }
 
 // A local time written in a zone's frame, as the recurrence iterator counts.
@@ -67,6 +93,8 @@ icaltimetype InFrame(const QDateTime& moment, const Zone& zone, bool isDate)
         return icaltime_from_timet_with_zone(moment.toSecsSinceEpoch(), isDate, zone.ical);
     else if (zone.qt.isValid())
         there = moment.toTimeZone(zone.qt);
+    else
+        there = moment.toLocalTime(); // floating: the user's wall time
     icaltimetype t = icaltime_null_time();
     t.year = there.date().year();
     t.month = there.date().month();
@@ -91,6 +119,14 @@ bool InRange(const QDateTime& start, const QDateTime& from, const QDateTime& to,
     return start >= from && (toIncluded ? start <= to : start < to);
 }
 
+// libical's own sum is an int, which a long duration overflows.
+qint64 Seconds(const icaldurationtype& d)
+{
+    return (qint64(d.weeks) * 7 * 86400 + qint64(d.days) * 86400 + qint64(d.hours) * 3600 +
+            qint64(d.minutes) * 60 + qint64(d.seconds)) *
+           (d.is_neg ? -1 : 1);
+}
+
 // The length of an event, from DTEND or DURATION; a date alone without either lasts a day.
 struct Length {
     qint64 seconds = 0;
@@ -108,12 +144,7 @@ Length LengthOf(icalcomponent* root, icalcomponent* event, const QDateTime& star
             length.seconds = start.secsTo(end);
     } else if (icalproperty* duration =
                    icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-        // libical's own sum is an int, which a long duration overflows.
-        const icaldurationtype d = icalproperty_get_duration(duration);
-        const qint64 seconds =
-            (qint64(d.weeks) * 7 * 86400 + qint64(d.days) * 86400 + qint64(d.hours) * 3600 +
-             qint64(d.minutes) * 60 + qint64(d.seconds)) *
-            (d.is_neg ? -1 : 1);
+        const qint64 seconds = Seconds(icalproperty_get_duration(duration));
         if (allDay && seconds % 86400 == 0)
             length.days = seconds / 86400;
         else
@@ -139,13 +170,21 @@ QString SeriesName(icalcomponent* event)
 }
 
 // The rule with a UTC UNTIL written as the wall time of the series' own frame, as the iterator
-// compares it with the instances: the series ends at that instant, inclusive.
+// compares it with the instances: a zoned or floating series ends at that instant, inclusive.
+// The instances of an all-day series are days, not instants: it ends with UNTIL's day as
+// written, whatever the zone ("UNTIL=20260316T235959Z" ends on 16 March everywhere).
 icalrecurrencetype WithUntilInFrame(icalrecurrencetype rule, const icaltimetype& first,
                                     const Zone& zone)
 {
     if (icaltime_is_null_time(rule.until) || !icaltime_is_utc(rule.until) || zone.utc ||
         !icaltime_is_valid_time(rule.until))
         return rule;
+    if (first.is_date) {
+        rule.until.is_date = 1;
+        rule.until.hour = rule.until.minute = rule.until.second = 0;
+        rule.until.zone = first.zone;
+        return rule;
+    }
     const icaltimetype& u = rule.until;
     const QDateTime instant(QDate(u.year, u.month, u.day),
                             u.is_date ? QTime(0, 0) : QTime(u.hour, u.minute, u.second),
@@ -174,7 +213,9 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
         excluded.insert(LocalTime(root, p).toSecsSinceEpoch());
 
     QSet<qint64> seen;
-    const auto offer = [&](const icaltimetype& wall, const QDateTime& start) {
+    // An instance from its start; a date of a period with its own end.
+    const auto offer = [&](const icaltimetype& wall, const QDateTime& start,
+                           const QDateTime& ownEnd = QDateTime()) {
         const qint64 key = start.toSecsSinceEpoch();
         if (excluded.contains(key) || moved.contains(key) || seen.contains(key))
             return;
@@ -186,7 +227,7 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
         Instance instance;
         instance.event = event;
         instance.start = start;
-        instance.end = EndOf(start, length);
+        instance.end = !ownEnd.isValid() ? EndOf(start, length) : ownEnd >= start ? ownEnd : start;
         instance.allDay = allDay;
         instance.recurring = true;
         instance.original = wall;
@@ -215,7 +256,7 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
         qint64 instances = 0; // from the series' start; FollowRule counts those it skips
         // A COUNT counts DTSTART even where the rule does not give it, as the library then
         // leaves it out.
-        bool startLeftOut = false;
+        bool startLeftOut = rule.count > 0 && StartLeftOut(rule, first);
         FollowRule(
             rule, first, &near, InFrame(to.addDays(1), zone, allDay), name, budget,
             [&](const icaltimetype& t) {
@@ -237,18 +278,37 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
             },
             &instances);
     }
-    QList<std::pair<icaltimetype, QDateTime>> dates;
+    // A date, or a period: its start, and its end or its start and length.
+    struct Date {
+        icaltimetype wall;
+        QDateTime start;
+        QDateTime end;
+    };
+    QList<Date> dates;
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
-        const icaltimetype t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-        if (!icaltime_is_null_time(t))
-            dates.append({t, InZone(t, ZoneOf(root, p, t))});
+        if (!icaltime_is_null_time(rdate.time)) {
+            dates.append({rdate.time, InZone(rdate.time, ZoneOf(root, p, rdate.time)), {}});
+            continue;
+        }
+        const icalperiodtype& period = rdate.period;
+        if (icaltime_is_null_time(period.start))
+            continue;
+        Date date{period.start, InZone(period.start, ZoneOf(root, p, period.start)), {}};
+        if (!icaltime_is_null_time(period.end))
+            date.end = InZone(period.end, ZoneOf(root, p, period.end));
+        else
+            date.end = date.start.addSecs(Seconds(period.duration));
+        // A period that gives no end takes the series' length.
+        if (!date.end.isValid())
+            date.end = EndOf(date.start, length);
+        dates.append(date);
     }
-    for (const auto& [t, start] : dates) {
+    for (const Date& date : dates) {
         if (budget.Refused())
             break;
-        offer(t, start);
+        offer(date.wall, date.start, date.end);
     }
 }
 

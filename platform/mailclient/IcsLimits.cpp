@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QSet>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -79,6 +80,63 @@ bool Plain(const icalrecurrencetype& rule)
     return !Has(rule.by_second) && !Has(rule.by_minute) && !Has(rule.by_hour) &&
            !Has(rule.by_day) && !Has(rule.by_month_day) && !Has(rule.by_year_day) &&
            !Has(rule.by_week_no) && !Has(rule.by_month) && !Has(rule.by_set_pos);
+}
+
+// Whether a daily or weekly rule's only BY part is BYDAY, of weekdays without a position: a
+// fixed number of instances a week.
+bool WeekdaysOnly(const icalrecurrencetype& rule)
+{
+    if ((rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE) ||
+        !Has(rule.by_day) || Has(rule.by_second) || Has(rule.by_minute) || Has(rule.by_hour) ||
+        Has(rule.by_month_day) || Has(rule.by_year_day) || Has(rule.by_week_no) ||
+        Has(rule.by_month) || Has(rule.by_set_pos))
+        return false;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        if (icalrecurrencetype_day_position(rule.by_day[i]) != 0)
+            return false;
+    return true;
+}
+
+// The weekdays a rule names, as QDate numbers them (1 Monday to 7 Sunday).
+QSet<int> Weekdays(const icalrecurrencetype& rule)
+{
+    QSet<int> days;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        // The library counts from 1 for Sunday.
+        const int day = int(icalrecurrencetype_day_day_of_week(rule.by_day[i]));
+        if (day >= 1 && day <= 7)
+            days.insert(day == 1 ? 7 : day - 1);
+    }
+    return days;
+}
+
+// A stretch of a rule after which its instances repeat, in seconds, and the instances in it
+// from a start: one interval and one instance of a rule without BY parts; for a weekly rule of
+// weekdays its weeks, each weekday once; for a daily one the least multiple of its interval
+// that is whole weeks. No stretch (0 seconds) for any other rule.
+struct Cycle {
+    qint64 seconds = 0;
+    qint64 instances = 0;
+};
+
+Cycle CycleOf(const icalrecurrencetype& rule, qint64 period, const icaltimetype& dtstart)
+{
+    const qint64 interval = std::max<qint64>(rule.interval, 1);
+    if (Plain(rule))
+        return {period * interval, 1};
+    if (!WeekdaysOnly(rule))
+        return {};
+    const QSet<int> weekdays = Weekdays(rule);
+    if (weekdays.isEmpty())
+        return {};
+    if (rule.freq == ICAL_WEEKLY_RECURRENCE)
+        return {period * interval, weekdays.size()};
+    const qint64 days = interval % 7 == 0 ? interval : interval * 7;
+    const QDate start(dtstart.year, dtstart.month, dtstart.day);
+    qint64 instances = 0;
+    for (qint64 day = 0; day < days; day += interval)
+        instances += weekdays.contains(start.addDays(day).dayOfWeek()) ? 1 : 0;
+    return {instances > 0 ? days * 86400 : 0, instances};
 }
 
 QString StepsSpent()
@@ -185,15 +243,17 @@ bool FollowRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ical
         return true;
 
     // Where the iterator starts: a rule without COUNT near the times wanted; a rule with COUNT
-    // and no BY part at the first of its instances there, those before it counted, not stepped.
+    // whose instances repeat in whole stretches (no BY part, or weekdays alone) at the start of
+    // the stretch there, the instances before it counted, not stepped.
     icaltimetype first = dtstart;
     const icaltimetype* resume = nullptr;
     if (near && Seconds(*near) > Seconds(dtstart)) {
+        const Cycle cycle = period != 0 ? CycleOf(rule, period, dtstart) : Cycle();
         if (rule.count == 0) {
             resume = near;
-        } else if (period != 0 && Plain(rule)) {
-            const qint64 every = period * std::max<qint64>(rule.interval, 1);
-            const qint64 before = (Seconds(*near) - Seconds(dtstart)) / every;
+        } else if (cycle.seconds > 0) {
+            const qint64 cycles = (Seconds(*near) - Seconds(dtstart)) / cycle.seconds;
+            const qint64 before = cycles * cycle.instances;
             if (before >= rule.count) {
                 if (skipped)
                     *skipped = rule.count;
@@ -201,7 +261,7 @@ bool FollowRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ical
             }
             if (skipped)
                 *skipped = before;
-            first = AtSeconds(Seconds(dtstart) + before * every, dtstart);
+            first = AtSeconds(Seconds(dtstart) + cycles * cycle.seconds, dtstart);
             rule.count -= int(before);
         }
     }
@@ -276,6 +336,12 @@ bool FollowRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ical
             budget.reason = StepsSpent();
     }
     return !budget.Refused();
+}
+
+bool StartLeftOut(const icalrecurrencetype& rule, const icaltimetype& dtstart)
+{
+    return WeekdaysOnly(rule) &&
+           !Weekdays(rule).contains(QDate(dtstart.year, dtstart.month, dtstart.day).dayOfWeek());
 }
 
 void CheckZones(icalcomponent* root, Budget& budget)

@@ -34,8 +34,9 @@ struct Budget {
 // Follows a recurrence rule from dtstart, giving take each time in the frame of dtstart until
 // take answers false or the rule ends; subject names the rule's owner in a refusal. With near
 // (where the times wanted begin, in that frame), a rule without COUNT is followed from there,
-// and a rule with COUNT and no BY part from its first instance there, the instances before it
-// counted into skipped without stepping through them. libical's iterator searches inside one
+// and a rule with COUNT whose instances can be counted (no BY part, or a daily or weekly rule
+// of weekdays alone) from its first instance there, the instances before it counted into
+// skipped without stepping through them. libical's iterator searches inside one
 // call until it finds a time: an hourly, daily or weekly rule is handed an UNTIL at horizon (the
 // last time wanted), or sooner where the steps left run out, and is refused when they do; the
 // library searches monthly and yearly rules to its last year whatever their UNTIL, so the months
@@ -44,6 +45,10 @@ struct Budget {
 bool FollowRule(icalrecurrencetype rule, const icaltimetype& dtstart, const icaltimetype* near,
                 const icaltimetype& horizon, const QString& subject, Budget& budget,
                 const std::function<bool(const icaltimetype&)>& take, qint64* skipped = nullptr);
+
+// Whether a daily or weekly rule of weekdays alone does not give dtstart itself (its weekday is
+// not named); false for any other rule.
+bool StartLeftOut(const icalrecurrencetype& rule, const icaltimetype& dtstart);
 
 // Sets budget's reason when a time zone of root would take more changes than allowed.
 void CheckZones(icalcomponent* root, Budget& budget);

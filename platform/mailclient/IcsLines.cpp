@@ -104,4 +104,51 @@ QByteArray ValueOf(const QByteArray& content)
     return end < 0 ? QByteArray() : text.sliced(end + 1).toByteArray();
 }
 
+qsizetype ValueStart(const QByteArray& content)
+{
+    const QByteArrayView text = Seen(content);
+    qsizetype at = NameEnd(text);
+    if (at < 0)
+        return -1;
+    bool quoted = false;
+    for (; at < text.size(); ++at) {
+        if (text[at] == '"')
+            quoted = !quoted;
+        else if (!quoted && text[at] == ':')
+            return at + 1;
+    }
+    return -1;
+}
+
+QList<QByteArray> SplitValues(const QByteArray& content, int most)
+{
+    static const QList<QByteArray> listed{"EXDATE", "RDATE", "CATEGORIES", "RESOURCES", "FREEBUSY"};
+    if (content.count(',') < most)
+        return {};
+    const qsizetype start = ValueStart(content);
+    if (start < 0 || !listed.contains(NameOf(content)))
+        return {};
+    // What the library would read of it: up to its first NUL. Values are parted by commas that
+    // no backslash escapes.
+    const QByteArray text = Seen(content).toByteArray();
+    QList<QByteArray> lines;
+    const QByteArray head = text.left(start);
+    qsizetype from = start;
+    int values = 0;
+    for (qsizetype at = start; at <= text.size(); ++at) {
+        if (at + 1 < text.size() && text[at] == '\\') {
+            ++at;
+            continue;
+        }
+        if (at < text.size() && text[at] != ',')
+            continue;
+        if (++values == most || at >= text.size()) {
+            lines.append(head + text.mid(from, at - from));
+            from = at + 1;
+            values = 0;
+        }
+    }
+    return lines;
+}
+
 } // namespace mailclient::ics

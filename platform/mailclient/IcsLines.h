@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 // The content lines of a calendar file, cut and unfolded the way libical's parser reads them, so
 // that what the reader counts is what the library is given.
@@ -28,5 +29,14 @@ QByteArray NameOf(const QByteArray& content);
 
 // The text after the name and its separator ("VEVENT" of "BEGIN:VEVENT").
 QByteArray ValueOf(const QByteArray& content);
+
+// Where the value of a content line begins: past the first ':' after the name that is not
+// inside a quoted parameter value; -1 when there is none.
+qsizetype ValueStart(const QByteArray& content);
+
+// A content line of a property that holds a list of values (EXDATE, RDATE, CATEGORIES, RESOURCES,
+// FREEBUSY) of more than most values, as lines of at most most values each, its name and
+// parameters repeated; nothing for any other line.
+QList<QByteArray> SplitValues(const QByteArray& content, int most);
 
 } // namespace mailclient::ics

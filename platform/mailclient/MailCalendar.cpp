@@ -5,6 +5,7 @@
 #include "IcsFile.h"
 #include "RegionalDateTime.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QUuid>
 #include <cmath>
@@ -29,6 +30,7 @@ struct Target {
     icaltimetype original{};
     icalproperty* seriesStart = nullptr;
     QString uid;
+    QDateTime start; // of an occurrence, where it starts now
 };
 
 QString Uid(icalcomponent* event)
@@ -76,24 +78,35 @@ Target Resolve(ics::Document& document, const QString& id)
         target.uid = id;
         return target;
     }
+    // The series first, as the expansion below walks the calendar's components itself.
+    QList<icalcomponent*> series;
     for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
          e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
         const QString uid = Uid(e);
-        if (!IsSeries(e) || icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) ||
-            uid.isEmpty() || !id.startsWith(uid))
-            continue;
+        if (IsSeries(e) && !icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) &&
+            !uid.isEmpty() && id.startsWith(uid))
+            series.append(e);
+    }
+    for (icalcomponent* e : series) {
+        const QString uid = Uid(e);
         bool ok = false;
         const QDateTime start = FromDateNumber(id.mid(uid.size()), &ok);
         if (!ok)
             continue;
+        // An occurrence of this series, or one moved out of a series of its id (a file may give
+        // two series one id; each is looked through for its own occurrences).
         ics::Expand(
             root, start.addSecs(-1), start.addSecs(1), true,
             [&](const ics::Instance& instance) {
-                if (!target.event && instance.recurring && Uid(instance.event) == uid &&
+                const bool ofSeries =
+                    instance.event == e ||
+                    icalcomponent_get_first_property(instance.event, ICAL_RECURRENCEID_PROPERTY);
+                if (!target.event && ofSeries && instance.recurring && Uid(instance.event) == uid &&
                     qAbs(instance.start.secsTo(start)) < 1) {
                     target.event = instance.event;
                     target.original = instance.original;
                     target.seriesStart = instance.dtstart;
+                    target.start = instance.start;
                 }
             },
             document.Work());
@@ -104,8 +117,11 @@ Target Resolve(ics::Document& document, const QString& id)
              o && !target.event;
              o = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
             icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY);
-            if (rid && Uid(o) == uid && ics::LocalTime(root, rid) == start)
+            icalproperty* dtstart = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
+            if (rid && Uid(o) == uid && ics::LocalTime(root, rid) == start) {
                 target.event = o;
+                target.start = dtstart ? ics::LocalTime(root, dtstart) : QDateTime();
+            }
         }
         if (target.event) {
             target.series = e;
@@ -250,6 +266,34 @@ void CheckBounds(ics::Document& document, const Appointment& appointment)
         document.Work().reason = budget.reason;
 }
 
+// Whether another occurrence of the target's series starts at start: an occurrence moved there
+// would share its id, and a later change or removal by that id could take either.
+bool StartsAnother(ics::Document& document, const Target& target, const QDateTime& start)
+{
+    if (target.start.isValid() && qAbs(target.start.secsTo(start)) < 1)
+        return false; // the occurrence keeps its start
+    bool taken = false;
+    ics::Expand(
+        document.Calendar(), start.addSecs(-1), start.addSecs(1), true,
+        [&](const ics::Instance& instance) {
+            const bool itself = instance.event == target.series
+                                    ? icaltime_compare(instance.original, target.original) == 0
+                                    : instance.event == target.event;
+            taken = taken || (instance.recurring && !itself && Uid(instance.event) == target.uid &&
+                              qAbs(instance.start.secsTo(start)) < 1);
+        },
+        document.Work());
+    return taken;
+}
+
+QString MovedOntoAnother(const Target& target, const QDateTime& start)
+{
+    return QStringLiteral("The occurrence of the series \"%1\" in the calendar file \"%2\" "
+                          "cannot be moved to %3: another occurrence of the series starts then. "
+                          "It was left unchanged.")
+        .arg(target.uid, QDir::toNativeSeparators(File()), text::RegionalDateTimeText(start));
+}
+
 PushResult Saved(const ics::Document& document, PushResult result)
 {
     if (!document.Save())
@@ -301,6 +345,10 @@ PushResult Push(Client client, const Appointment& appointment, bool remove)
         Remove(document, target);
         return Saved(document, {PushResult::Stored, id, true, {}});
     }
+    if (target.series && StartsAnother(document, target, appointment.start))
+        return {PushResult::Failed, QString(), false,
+                document.Work().Refused() ? document.Refusal()
+                                          : MovedOntoAnother(target, appointment.start)};
     // A series named by its own id is left as it is: changing its start in place would leave
     // a start that is no instance of its rule, so a separate single item is made.
     icalcomponent* event = target.event;

@@ -24,7 +24,7 @@ struct PushResult {
     Outcome outcome = NoClient;
     QString id;           // the stored item's id; empty unless Stored
     bool created = false; // Stored as a new item, not as a change of the one named
-    QString refusal;      // Failed: why the file is refused, naming it; or empty
+    QString refusal; // Failed: why the file or the change is refused, naming the file; or empty
 };
 
 // The calendar file; empty while none is chosen, and then every push answers NoClient. A file
@@ -35,9 +35,11 @@ QString CalendarFile();
 // Creates or replaces the appointment (or, with remove, deletes the item of appointment.id).
 // Outlook changes a known item in place, but a series named by its own id keeps its rule and a
 // separate single item is made; GroupWise adds a new one, then removes the old. An occurrence
-// of a series is changed by a moved occurrence and removed by an exclusion. Of the components
-// the push changes only the changed properties are written anew; the rest of the file stays as
-// it was. A file the reader refuses, or one that ends inside a component, is left untouched.
+// of a series is changed by a moved occurrence and removed by an exclusion; the Outlook flavour
+// does not move an occurrence onto the start of another of its series (Failed, with a refusal),
+// as the two would share one id. Of the components the push changes only the changed properties
+// are written anew; the rest of the file stays as it was. A file the reader refuses, or one that
+// ends inside a component, is left untouched.
 PushResult Push(Client client, const Appointment& appointment, bool remove);
 
 } // namespace mailclient

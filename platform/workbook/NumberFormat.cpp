@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <tuple>
 
 namespace workbook
 {
@@ -136,9 +137,22 @@ QString TrimFraction(QString text)
 }
 
 struct Token {
-    enum Type { Literal, Date, Elapsed, AmPm, Digit, Point, Comma, Percent, Exponent, General };
+    enum Type {
+        Literal,
+        Date,
+        Elapsed,
+        AmPm,
+        Digit,
+        Point,
+        Comma,
+        Percent,
+        Exponent,
+        General,
+        Slash,      // a fraction's, after a digit placeholder
+        Denominator // a fraction's fixed denominator ("?/16")
+    };
     Type type;
-    QString text;  // the literal, the letter of a date part, the digit placeholder
+    QString text;  // the literal, the letter of a date part, the digit placeholder, the digits
     int count = 1; // the length of a date part
 };
 
@@ -226,6 +240,18 @@ QList<Token> Tokenise(const QString& section)
             tokens.append(Token{Token::Date, QString(lower), count});
         } else if (c == u'0' || c == u'#' || c == u'?') {
             tokens.append(Token{Token::Digit, QString(c)});
+        } else if (c == u'/' && !tokens.isEmpty() && tokens.last().type == Token::Digit) {
+            tokens.append(Token{Token::Slash, QString(c)});
+            const auto digit = [&](qsizetype at) {
+                return at < size && section.at(at) >= u'0' && section.at(at) <= u'9';
+            };
+            if (digit(i + 1) && section.at(i + 1) != u'0') {
+                qsizetype end = i + 1;
+                while (digit(end))
+                    ++end;
+                tokens.append(Token{Token::Denominator, section.mid(i + 1, end - i - 1)});
+                i = end - 1;
+            }
         } else if (c == u'.') {
             tokens.append(Token{Token::Point, QString(c)});
         } else if (c == u',') {
@@ -459,8 +485,166 @@ QString DateText(double value, const QList<Token>& tokens, bool date1904)
     return out;
 }
 
+// The fraction nearest to value (from 0 to 1) whose denominator is at most maxDenominator:
+// the last convergent of its continued fraction that fits, or the closer semiconvergent.
+std::pair<qint64, qint64> NearestFraction(double value, qint64 maxDenominator)
+{
+    qint64 p0 = 0, q0 = 1, p1 = 1, q1 = 0; // the two convergents before the next
+    double x = value;
+    for (int step = 0; step < 64; ++step) {
+        const double whole = std::floor(x);
+        if (whole > double(maxDenominator) * 2)
+            break;
+        const qint64 a = qint64(whole);
+        const qint64 q2 = a * q1 + q0;
+        if (q2 > maxDenominator) {
+            const qint64 t = q1 == 0 ? 0 : (maxDenominator - q0) / q1;
+            const qint64 p = t * p1 + p0;
+            const qint64 q = t * q1 + q0;
+            if (q1 == 0 || (q > 0 && std::fabs(value - double(p) / double(q)) <
+                                         std::fabs(value - double(p1) / double(q1))))
+                return {p, q};
+            return {p1, q1};
+        }
+        const qint64 p2 = a * p1 + p0;
+        p0 = p1;
+        q0 = q1;
+        p1 = p2;
+        q1 = q2;
+        const double rest = x - whole;
+        if (rest < 1e-12)
+            break;
+        x = 1 / rest;
+    }
+    return {p1, q1};
+}
+
+// digits filling placeholders (the tokens from begin to end): with toRight, the last digit in
+// the last placeholder and extra digits before the first; else from the first on. A placeholder
+// without a digit shows "0" for 0, a blank for ?, nothing for #.
+QString Placed(const QString& digits, const QList<Token>& tokens, qsizetype begin, qsizetype end,
+               bool toRight)
+{
+    QString out;
+    qsizetype left = digits.size();
+    if (toRight) {
+        for (qsizetype i = end - 1; i >= begin; --i) {
+            const QString& placeholder = tokens[i].text;
+            if (left > 0)
+                out.prepend(digits.at(--left));
+            else if (placeholder != u"#")
+                out.prepend(placeholder == u"0" ? u'0' : u' ');
+        }
+        return digits.left(left) + out;
+    }
+    qsizetype used = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        const QString& placeholder = tokens[i].text;
+        if (used < digits.size())
+            out += digits.at(used++);
+        else if (placeholder != u"#")
+            out += placeholder == u"0" ? u'0' : u' ';
+    }
+    return out + digits.mid(used);
+}
+
+// A fraction ("# ?/?", "# ??/??", "?/8", "0 ??/100") of a value that is not negative: the whole
+// number through the placeholders before the numerator's, when there are any, and the rest as
+// the nearest fraction whose denominator has no more digits than its placeholders (or as
+// sixteenths, hundredths of the fixed denominator). A fraction that rounds to nothing shows as
+// blanks after the whole number; a whole number of nothing drops out with the literal after it.
+QString FractionText(double value, const QList<Token>& tokens, qsizetype slash)
+{
+    qsizetype numeratorBegin = slash;
+    while (numeratorBegin > 0 && tokens[numeratorBegin - 1].type == Token::Digit)
+        --numeratorBegin;
+    qsizetype integerBegin = -1;
+    qsizetype integerEnd = -1;
+    for (qsizetype i = numeratorBegin - 1; i >= 0; --i) {
+        if (tokens[i].type == Token::Digit) {
+            if (integerEnd < 0)
+                integerEnd = i + 1;
+            integerBegin = i;
+        } else if (integerEnd >= 0 && tokens[i].type != Token::Comma) {
+            break;
+        }
+    }
+    qint64 fixed = 0;
+    qsizetype denominatorEnd = slash + 1;
+    if (denominatorEnd < tokens.size() && tokens[denominatorEnd].type == Token::Denominator) {
+        fixed = std::min(tokens[denominatorEnd].text.toLongLong(), qint64(1000000000));
+        ++denominatorEnd;
+    } else {
+        while (denominatorEnd < tokens.size() && tokens[denominatorEnd].type == Token::Digit)
+            ++denominatorEnd;
+    }
+    const int denominatorPlaces = int(std::min<qsizetype>(denominatorEnd - slash - 1, 9));
+    const bool whole = integerBegin >= 0;
+    // Past the digits a number keeps no fraction is left to show.
+    if (value >= 1e15 || (!whole && fixed == 0 && value >= 1e9))
+        return GeneralText(value);
+
+    double integer = whole ? std::floor(value) : 0;
+    const double rest = value - integer;
+    qint64 numerator = 0;
+    qint64 denominator = 1;
+    if (fixed > 0) {
+        denominator = fixed;
+        numerator = std::llround(rest * double(fixed));
+    } else {
+        qint64 most = 1;
+        for (int i = 0; i < std::max(denominatorPlaces, 1); ++i)
+            most *= 10;
+        const double part = whole ? rest : value - std::floor(value);
+        std::tie(numerator, denominator) = NearestFraction(part, most - 1);
+        if (!whole)
+            numerator += qint64(std::floor(value)) * denominator;
+    }
+    if (whole && numerator == denominator) {
+        integer += 1;
+        numerator = 0;
+    }
+
+    QString out;
+    for (qsizetype i = 0; i < (whole ? integerBegin : numeratorBegin); ++i)
+        if (tokens[i].type != Token::Comma)
+            out += tokens[i].text;
+    const QString integerDigits = integer == 0 ? QString() : Fixed(integer, 0, 0);
+    QString integerPart =
+        whole ? Placed(integerDigits, tokens, integerBegin, integerEnd, true) : QString();
+    QString between; // the literals from the whole number to the numerator
+    for (qsizetype i = whole ? integerEnd : numeratorBegin; i < numeratorBegin; ++i)
+        if (tokens[i].type == Token::Literal)
+            between += tokens[i].text;
+    if (whole && numerator == 0 && integerPart.trimmed().isEmpty())
+        integerPart = QStringLiteral("0");
+    QString fraction;
+    if (whole && numerator == 0) {
+        const qsizetype width = between.size() + (slash - numeratorBegin) + 1 +
+                                (fixed > 0 ? tokens[slash + 1].text.size() : denominatorPlaces);
+        fraction = QString(width, u' ');
+    } else {
+        if (!whole || !integerPart.trimmed().isEmpty())
+            fraction = between;
+        fraction += Placed(QString::number(numerator), tokens, numeratorBegin, slash, true);
+        fraction += u'/';
+        fraction += fixed > 0 ? QString::number(fixed)
+                              : Placed(QString::number(denominator), tokens, slash + 1,
+                                       denominatorEnd, false);
+    }
+    out += integerPart.trimmed().isEmpty() && !fraction.isEmpty() ? QString() : integerPart;
+    out += fraction;
+    for (qsizetype i = denominatorEnd; i < tokens.size(); ++i)
+        if (tokens[i].type != Token::Digit && tokens[i].type != Token::Comma)
+            out += tokens[i].text;
+    return out;
+}
+
 QString NumberText(double value, const QList<Token>& tokens)
 {
+    for (qsizetype i = 0; i < tokens.size(); ++i)
+        if (tokens[i].type == Token::Slash)
+            return FractionText(value, tokens, i);
     const QLocale locale;
     // The placeholders: integer part, point, decimals, exponent.
     qsizetype first = -1;
@@ -513,15 +697,10 @@ QString NumberText(double value, const QList<Token>& tokens)
                 grouping = true;
             else
                 ++scaleCommas;
-        } else if (tokens[i].type == Token::Literal && tokens[i].text.contains(u'/')) {
-            return GeneralText(value); // fractions
         } else if (tokens[i].type == Token::Digit && tokens[i].text == u"0") {
             ++integerZeros;
         }
     }
-    for (qsizetype i = integerEnd; i < tokens.size(); ++i)
-        if (tokens[i].type == Token::Literal && tokens[i].text.contains(u'/'))
-            return GeneralText(value);
     // Commas right after the last digit placeholder scale too ("#,##0," shows thousands,
     // "0.0," thousands with a decimal).
     for (qsizetype i = last + 1;
@@ -778,6 +957,9 @@ QString FormattedText(double value, const QString& formatCode, bool date1904)
 {
     if (!std::isfinite(value))
         return QStringLiteral("#NUM!");
+    // The usual code, without the work of reading it.
+    if (formatCode.compare(u"General", Qt::CaseInsensitive) == 0)
+        return GeneralText(value);
     const QList<QString> sections = SplitSections(formatCode);
     bool ownSign = false;
     const qsizetype chosen = ChooseSection(sections, value, ownSign);

@@ -36,9 +36,8 @@ public:
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
-    // Reads the file's active sheet (the first worksheet of an .xls file, the only sheet of
-    // a text file). On failure gives false, holds no sheet, and errorString() names the file
-    // and the reason.
+    // Reads the file's active sheet (the only sheet of a text file). On failure gives false, holds
+    // no sheet, and errorString() names the file and the reason.
     bool open(const QString& path);
     bool isOpen() const { return m_sheet != nullptr; }
     QString errorString() const { return m_error; }

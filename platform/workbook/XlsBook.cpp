@@ -2,7 +2,6 @@
 
 #include "NumberFormat.h"
 #include "OleChains.h"
-#include "RegionalDateTime.h"
 #include "SheetBuilder.h"
 #include "Windows1252.h"
 #include "XlsRecords.h"
@@ -10,7 +9,6 @@
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -30,6 +28,7 @@ constexpr quint16 kDateMode = 0x0022;
 constexpr quint16 kFormat = 0x041E;
 constexpr quint16 kXf = 0x00E0;
 constexpr quint16 kBoundSheet = 0x0085;
+constexpr quint16 kWindow1 = 0x003D;
 constexpr quint16 kSst = 0x00FC;
 // Records of a worksheet's cells.
 constexpr quint16 kNumber = 0x0203;
@@ -50,75 +49,6 @@ constexpr quint16 kWorksheet = 0x0010;
 
 // More shared strings than this the reader does not hold.
 constexpr qint64 kMaxSharedStrings = 4 * 1024 * 1024;
-
-enum class Shown { Number, Date, DateTime, Time };
-
-// What a number format shows a serial as: a date, a time, both, or a number. Quoted and
-// escaped literals and bracketed parts (colours, locales, conditions) are no part of it, but
-// for the elapsed hours, minutes and seconds; "m" is a minute beside hours or seconds.
-Shown ShownBy(const QString& code)
-{
-    bool date = false;
-    bool time = false;
-    bool month = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i).toLower();
-        if (c == u'"') {
-            const qsizetype close = code.indexOf(u'"', i + 1);
-            i = close < 0 ? code.size() : close;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'[') {
-            const qsizetype close = code.indexOf(u']', i + 1);
-            const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
-            if (!inside.isEmpty() &&
-                (inside.front() == u'h' || inside.front() == u'm' || inside.front() == u's'))
-                time = true;
-            i = close < 0 ? code.size() : close;
-        } else if (c == u'y' || c == u'd') {
-            date = true;
-        } else if (c == u'h' || c == u's') {
-            time = true;
-        } else if (c == u'm') {
-            month = true;
-        }
-    }
-    date = date || (month && !time);
-    if (date && time)
-        return Shown::DateTime;
-    return date ? Shown::Date : time ? Shown::Time : Shown::Number;
-}
-
-// The built-in formats that show dates and times.
-Shown ShownByBuiltIn(int id)
-{
-    if (id >= 14 && id <= 17)
-        return Shown::Date;
-    if (id == 22)
-        return Shown::DateTime;
-    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
-        return Shown::Time;
-    return Shown::Number;
-}
-
-// A date, date-time or time cell from its serial: the day as the .xlsx path shows it (the
-// regional short date, day 0 and 29 February 1900 included), the time in the regional long
-// time, after the day of a date-time unless it is midnight. Serials outside the dates show in
-// General form.
-QString DateText(double serial, Shown shown, bool date1904)
-{
-    if (!ShowsAsDate(serial, date1904))
-        return GeneralText(serial);
-    const qint64 second = std::llround(serial * 86400.0) % 86400;
-    const QString time = text::RegionalDateTimeText(
-        QDateTime(text::DayZero(), QTime::fromMSecsSinceStartOfDay(int(second) * 1000)));
-    if (shown == Shown::Time)
-        return time;
-    QString text = FormattedText(serial, BuiltInFormat(14), date1904);
-    if (shown == Shown::DateTime && second != 0)
-        text += u' ' + time;
-    return text;
-}
 
 double RkValue(quint32 rk)
 {
@@ -163,7 +93,7 @@ QString RunsPast(const QString& what)
     return QStringLiteral("it is damaged or crafted (%1 runs past its record)").arg(what);
 }
 
-// The workbook globals: the formats, the styles, the shared strings and the first worksheet.
+// The workbook globals: the formats, the styles, the shared strings and the active worksheet.
 class Globals
 {
 public:
@@ -181,9 +111,7 @@ public:
             if (reason.isEmpty())
                 reason = record(type, at);
         });
-        if (reason.isEmpty() && m_sheet < 0)
-            reason = QStringLiteral("it holds no worksheet");
-        return reason;
+        return reason.isEmpty() ? chooseSheet() : reason;
     }
 
     bool biff8() const { return m_version == kBiff8; }
@@ -193,16 +121,20 @@ public:
     const QStringList& shared() const { return m_shared; }
     const QString& codePageError() const { return m_codePageError; }
 
-    Shown shownByXf(quint16 xf) const
+    // The number format code of a style: the workbook's own for its number, else the built-in
+    // one, else General.
+    QString formatOfXf(quint16 xf) const
     {
         if (xf >= m_xfFormats.size())
-            return Shown::Number;
+            return QStringLiteral("General");
         const quint16 id = m_xfFormats[xf];
         const auto custom = m_formats.constFind(id);
-        return custom != m_formats.cend() ? *custom : ShownByBuiltIn(id);
+        const QString code = custom != m_formats.cend() ? *custom : BuiltInFormat(id);
+        return code.isEmpty() ? QStringLiteral("General") : code;
     }
 
-    // A BIFF5 string's bytes in the workbook's code page.
+    // A BIFF5 string's bytes in the workbook's code page, each text decoded on its own: a
+    // character cut at its end shows as a replacement character in that text alone.
     QString decode(const QByteArray& bytes) const
     {
         switch (m_codePage) {
@@ -215,17 +147,24 @@ public:
         case 1252:
         case 0x8001:
             return text::FromWindows1252(bytes);
-        default:
-            if (!m_decoder) {
-                m_decoder.emplace(("windows-" + QByteArray::number(m_codePage)).constData());
-                if (!m_decoder->isValid())
-                    m_codePageError =
-                        QStringLiteral(
-                            "its texts are in code page %1, which cannot be read here; save it "
-                            "as .xlsx")
-                            .arg(m_codePage);
+        default: {
+            // 0x8000 names Macintosh Roman, as 0x8001 names Windows-1252.
+            const int codePage = m_codePage == 0x8000 ? 10000 : m_codePage;
+            QStringDecoder decoder(("windows-" + QByteArray::number(codePage)).constData());
+            if (!decoder.isValid()) {
+                m_codePageError =
+                    QStringLiteral("its texts are in code page %1, which cannot be read here; "
+                                   "save it as .xlsx")
+                        .arg(m_codePage);
+                return {};
             }
-            return m_decoder->isValid() ? m_decoder->decode(bytes) : QString();
+            QString text = decoder.decode(bytes);
+            // The decoder holds back a character the text's end cuts; a line feed continues
+            // none in any code page, so anything it gives before one is such a character.
+            if (QString(decoder.decode(QByteArrayView("\n"))).size() > 1)
+                text += QChar::ReplacementCharacter;
+            return text;
+        }
         }
     }
 
@@ -254,24 +193,27 @@ private:
             const QString code = string(cursor, biff8() ? 2 : 1);
             if (!cursor.ok())
                 return RunsPast(QStringLiteral("a number format"));
-            m_formats.insert(id, ShownBy(code));
+            m_formats.insert(id, code);
             break;
         }
         case kXf:
             cursor.u16();
             m_xfFormats.push_back(cursor.u16());
             break;
+        case kWindow1:
+            // The position, the size and the options of the window, then the active tab.
+            cursor.skip(10);
+            if (const quint16 tab = cursor.u16(); cursor.ok() && m_activeTab < 0)
+                m_activeTab = tab;
+            break;
         case kBoundSheet: {
-            const quint32 position = cursor.u32();
+            Tab tab;
+            tab.position = cursor.u32();
             cursor.u8(); // visibility
-            const quint8 kind = cursor.u8();
-            if (kind != 0 || m_sheet >= 0)
-                break;
-            const QString name = string(cursor, 1);
-            if (!cursor.ok())
-                return RunsPast(QStringLiteral("a sheet's name"));
-            m_sheet = position;
-            m_sheetName = name;
+            tab.kind = cursor.u8();
+            tab.name = string(cursor, 1);
+            tab.named = cursor.ok();
+            m_tabs.push_back(std::move(tab));
             break;
         }
         case kSst:
@@ -279,6 +221,28 @@ private:
         default:
             break;
         }
+        return {};
+    }
+
+    // The sheet the window shows, as saved; without a window, or past the tabs, the first
+    // worksheet.
+    QString chooseSheet()
+    {
+        const Tab* chosen = nullptr;
+        if (m_activeTab >= 0 && size_t(m_activeTab) < m_tabs.size()) {
+            chosen = &m_tabs[size_t(m_activeTab)];
+            if (chosen->kind != 0)
+                return QStringLiteral("its active sheet is not a worksheet");
+        }
+        for (size_t i = 0; !chosen && i < m_tabs.size(); ++i)
+            if (m_tabs[i].kind == 0)
+                chosen = &m_tabs[i];
+        if (!chosen)
+            return QStringLiteral("it holds no worksheet");
+        if (!chosen->named)
+            return RunsPast(QStringLiteral("a sheet's name"));
+        m_sheet = chosen->position;
+        m_sheetName = chosen->name;
         return {};
     }
 
@@ -299,16 +263,25 @@ private:
         return {};
     }
 
+    // A sheet of the workbook, worksheet (kind 0) or other, as its tab names it.
+    struct Tab {
+        quint32 position = 0;
+        quint8 kind = 0;
+        QString name;
+        bool named = false; // its name lies within its record
+    };
+
     const QByteArray& m_stream;
     quint16 m_version = 0;
     quint16 m_codePage = 1252;
     bool m_date1904 = false;
     std::vector<quint16> m_xfFormats;
-    QHash<quint16, Shown> m_formats;
+    QHash<quint16, QString> m_formats;
     QStringList m_shared;
+    std::vector<Tab> m_tabs;
+    int m_activeTab = -1;
     qint64 m_sheet = -1;
     QString m_sheetName;
-    mutable std::optional<QStringDecoder> m_decoder;
     mutable QString m_codePageError;
 };
 
@@ -326,10 +299,7 @@ QString ReadCells(const QByteArray& stream, const Globals& globals, SheetBuilder
             reason = builder.set(column + 1, row + 1, text);
     };
     const auto number = [&](int column, int row, quint16 xf, double value) {
-        const Shown shown = globals.shownByXf(xf);
-        set(column, row,
-            shown == Shown::Number ? GeneralText(value)
-                                   : DateText(value, shown, globals.date1904()));
+        set(column, row, FormattedText(value, globals.formatOfXf(xf), globals.date1904()));
     };
     int depth = 0; // substreams opened inside the sheet's, such as charts
     bool first = true;

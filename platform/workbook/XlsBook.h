@@ -5,7 +5,7 @@
 namespace workbook
 {
 
-// Fills sheet from the first worksheet of the .xls file at path. Gives the reason of a
+// Fills sheet from the active worksheet of the .xls file at path. Gives the reason of a
 // failure, else the empty text.
 QString ReadXls(const QString& path, Sheet& sheet);
 

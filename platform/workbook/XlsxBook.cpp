@@ -10,6 +10,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <optional>
 
 namespace workbook
 {
@@ -190,8 +191,17 @@ private:
         Part xml(name, bytes);
         int activeTab = -1;
         QList<std::pair<QString, QString>> sheets;
+        std::optional<QString> main; // the namespace of the workbook element
+        bool properties = false;
         while (xml.next()) {
-            if (xml.name() == u"workbookPr") {
+            if (!main)
+                main = xml.xml().namespaceUri().toString();
+            // Extensions carry elements of the same name in namespaces of their own, such as
+            // a second workbookPr without the date system.
+            if (xml.xml().namespaceUri() != *main)
+                continue;
+            if (xml.name() == u"workbookPr" && !properties) {
+                properties = true;
                 const QStringView value = xml.attribute("date1904");
                 m_date1904 = value == u"1" || value == u"true";
             } else if (xml.name() == u"workbookView" && activeTab < 0) {

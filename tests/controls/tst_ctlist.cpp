@@ -63,6 +63,9 @@ private slots:
         QCOMPARE(list.RowCount(), 0);
         QCOMPARE(list.AddColumn(QStringLiteral("Only"), 50), 1);
         QCOMPARE(list.ColumnKindOf(1), int(ctList::TextColumn));
+        // A column's divider can be dragged unless the host fixes it.
+        QVERIFY(list.ColumnResizable(1));
+        list.SetColumnResizable(1, false);
         QVERIFY(!list.ColumnResizable(1));
     }
 

@@ -2,7 +2,8 @@
 // (a refused listing lists nothing, and a push over the same times is refused too, the file left
 // as it was); no event ends before it starts; a new item pushed into it is written where the
 // reader finds it, the rest of the file left as it was; a file a push stored into is read after
-// it, and after a change and a delete.
+// it, and after a change and a delete; a change that is refused leaves the file as it was, and one
+// that is stored makes no two listed occurrences share an id.
 // The first byte picks the flavour of the pushes (bit 0), whether the first listed item is
 // then changed (bit 1) and deleted (bit 2); the rest is the file.
 #include "FuzzCheck.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <ctime>
 
@@ -53,6 +56,20 @@ QDateTime At(int day, int hour)
 Listing Fortnight()
 {
     return ListEvents(File(), At(2, 0), At(16, 0), false, QStringLiteral("me@example.com"));
+}
+
+// The ids that more than one listed occurrence has.
+QSet<QString> SharedIds(const Listing& listing)
+{
+    QHash<QString, int> uses;
+    for (const CalendarEvent& event : listing.events)
+        if (event.recurring)
+            ++uses[OccurrenceId(event.uid, event.start)];
+    QSet<QString> shared;
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it)
+        if (it.value() > 1)
+            shared.insert(it.key());
+    return shared;
 }
 
 // Whether saved is original with text added at one place.
@@ -117,8 +134,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const CalendarEvent& first = listing.events.first();
     const QString id = first.recurring ? OccurrenceId(first.uid, first.start) : first.uid;
+    const QByteArray unchanged = Bytes();
+    // The item pushed since is no series: the ids shared before are those of the first listing.
+    const QSet<QString> sharedBefore = SharedIds(listing);
     const PushResult changed =
         Push(client, {At(6, 9), At(6, 10), QStringLiteral("Out"), {}, id}, false);
+    if (changed.outcome == PushResult::Failed)
+        FuzzCheck(Bytes() == unchanged, "a refused change leaves the file as it was",
+                  changed.refusal);
+    if (changed.outcome == PushResult::Stored) {
+        const Listing afterChange = Fortnight();
+        if (afterChange.outcome != Listing::Unreadable)
+            FuzzCheck(SharedIds(afterChange).subtract(sharedBefore).isEmpty(),
+                      "a change makes no two occurrences share an id", changed.id);
+    }
     if (mode & 4 && changed.outcome == PushResult::Stored)
         Push(client, {{}, {}, {}, {}, changed.id}, true);
     FuzzCheck(Readable(), "a file read before a change and a delete is read after them");

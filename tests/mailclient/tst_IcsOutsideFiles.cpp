@@ -2,6 +2,7 @@
 #include "IcsDocument.h"
 #include "IcsFile.h"
 #include "IcsLines.h"
+#include "IcsTestFiles.h"
 #include "MailCalendar.h"
 
 #include <QElapsedTimer>
@@ -15,22 +16,12 @@
 // and what a push leaves of the rest of the file.
 
 using namespace mailclient;
+using icstest::Bytes;
+using icstest::Calendar;
+using icstest::Data;
 
 namespace
 {
-
-QByteArray Data(const QString& name)
-{
-    QFile in(QString::fromUtf8(qgetenv("QV_SOURCE_DIR")) + QStringLiteral("/tests/mailclient/") +
-             name);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-QByteArray Calendar(const QByteArray& components)
-{
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//test//EN\r\n" + components +
-           "END:VCALENDAR\r\n";
-}
 
 // Where nested components stand: inside an event, or straight under the calendar before one.
 enum class Under { Event, Calendar };
@@ -119,12 +110,6 @@ void ResetPeak()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
-}
-
-QByteArray Bytes(const QString& file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 // The UIDs of the events in the calendars libical reads from text by itself.

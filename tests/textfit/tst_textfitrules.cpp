@@ -1,3 +1,4 @@
+#include "CutCells.h"
 #include "TextFit.h"
 
 #include <QCheckBox>
@@ -6,7 +7,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -138,73 +142,194 @@ private slots:
         QCOMPARE(grid.columnWidth(0), 20);
     }
 
-    // After a fill, a column cut short grows to its widest cell while the list has room,
-    // from the left, at the desktop's font and one point larger; a list without room keeps its
-    // widths and the rest of a cut text is its tip; a column the user dragged stays as dragged.
-    void cutColumnsGrowIntoTheListsRoom_data()
+    // After a fill, a column cut short grows to its widest cell: into the list's empty room,
+    // into what the other columns have beyond their texts and titles, by widening the list and
+    // its window within the screen (what stands to its right moving over), and without bound
+    // in a list that scrolls sideways anyway; a hidden header's titles are not measured, and a
+    // stretched last section gives what it has spare. What is still cut is its tip. At the
+    // desktop's font and one point larger.
+    void cutColumnsFindRoom_data()
     {
+        QTest::addColumn<QString>("room");
         QTest::addColumn<int>("larger");
-        QTest::newRow("desktop font") << 0;
-        QTest::newRow("one point larger") << 1;
+        for (const char* room :
+             {"spare room", "slack in other columns", "window widens", "beyond the screen",
+              "scrolls sideways", "hidden header", "stretched last section"})
+            for (int larger : {0, 1})
+                QTest::addRow("%s, %s", room, larger ? "one point larger" : "desktop font")
+                    << QString::fromLatin1(room) << larger;
     }
-    void cutColumnsGrowIntoTheListsRoom()
+    void cutColumnsFindRoom()
     {
+        QFETCH(QString, room);
         QFETCH(int, larger);
-        QTableWidget grid(0, 3);
-        QFont font = grid.font();
+        // A fixed window of the list and a button at its right.
+        QWidget window;
+        QFont font = window.font();
         font.setPointSizeF(font.pointSizeF() + larger);
-        grid.setFont(font);
+        window.setFont(font);
+        auto* grid = new QTableWidget(0, 3, &window);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+        grid->verticalHeader()->hide();
+        QHeaderView* header = grid->horizontalHeader();
+        header->setStretchLastSection(room == QLatin1String("stretched last section"));
+        header->setMinimumSectionSize(0);
+        const QFontMetrics metrics(font);
+        const QString date = QStringLiteral("8/22/2026 3:00:00 PM");
+        const QString phone = QStringLiteral("PhoneNumber of the reception");
+        const int dateWidth = metrics.horizontalAdvance(date);
+        // The list's width and its columns' as the program makes them, and the row it fills.
+        int width = 3 * dateWidth;
+        QList<int> columns = {40, 40, 40};
+        QStringList cells = {date, QStringLiteral("x"), phone};
+        QStringList titles = {"Date", "Note", "By"};
+        if (room == QLatin1String("slack in other columns")) {
+            columns = {40, 0, 40};
+        } else if (room == QLatin1String("window widens")) {
+            width = dateWidth;
+            cells = {date, date, QStringLiteral("x")};
+            columns = {width / 3, width / 3, 0};
+        } else if (room == QLatin1String("beyond the screen")) {
+            const QString wide(200, QLatin1Char('w'));
+            cells = {wide, wide, wide};
+        } else if (room == QLatin1String("scrolls sideways")) {
+            const QString dates = QStringList(3, date).join(u' ');
+            cells = {dates, dates, phone};
+            columns = {width, width, 40};
+        } else if (room == QLatin1String("hidden header")) {
+            grid->horizontalHeader()->hide();
+            titles = {"Date", "The longest title of all the columns", "By"};
+        } else if (room == QLatin1String("stretched last section")) {
+            cells = {date, QStringLiteral("x"), QStringLiteral("x")};
+        }
+        grid->setHorizontalHeaderLabels(titles);
+        grid->setGeometry(10, 10, width, 200);
+        ok->setGeometry(width + 20, 10, 80, 25);
+        window.setFixedSize(width + 110, 220);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int viewport = grid->viewport()->width();
+        // 0: what the other columns leave of the list.
+        for (int column = 0; column < 3; ++column)
+            grid->setColumnWidth(column, columns[column] > 0
+                                             ? columns[column]
+                                             : viewport - columns[0] - columns[1] - columns[2]);
+        const QRect was = window.geometry();
+        grid->setRowCount(1);
+        for (int column = 0; column < 3; ++column)
+            grid->setItem(0, column, new QTableWidgetItem(cells[column]));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QModelIndex first = grid->model()->index(0, 0);
+
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY(screen.contains(window.frameGeometry()));
+        QCOMPARE(UnreadableCells(*grid), QStringList());
+        // What stands to the list's right keeps its place beside it.
+        QCOMPARE(ok->x(), grid->geometry().right() + 11);
+        if (room == QLatin1String("beyond the screen")) {
+            QCOMPARE(window.frameGeometry().width(), screen.width());
+            QVERIFY(!CellShowsWhole(*grid, first));
+            QCOMPARE(CellTip(*grid, first), cells[0]);
+            return;
+        }
+        for (int column = 0; column < 3; ++column)
+            QVERIFY2(CellShowsWhole(*grid, grid->model()->index(0, column)),
+                     qPrintable(cells[column]));
+        if (room == QLatin1String("window widens")) {
+            QVERIFY(window.width() > was.width());
+            QCOMPARE(window.minimumWidth(), window.maximumWidth());
+            QVERIFY(header->length() <= grid->viewport()->width());
+            return;
+        }
+        QCOMPARE(window.geometry(), was);
+        if (room == QLatin1String("scrolls sideways")) {
+            QVERIFY(header->length() > grid->viewport()->width());
+            return;
+        }
+        QVERIFY2(header->length() <= grid->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 %2 %3 in %4")
+                                .arg(grid->columnWidth(0))
+                                .arg(grid->columnWidth(1))
+                                .arg(grid->columnWidth(2))
+                                .arg(grid->viewport()->width())));
+        if (room == QLatin1String("hidden header"))
+            QCOMPARE(grid->columnWidth(1), 40);
+        else
+            for (int column = 0; column < 3; ++column)
+                QVERIFY(grid->columnWidth(column) >= header->sectionSizeHint(column));
+    }
+
+    // A list laid out wider than its view, with nothing cut, keeps the program's widths and
+    // scrolls sideways: its columns' slack is not taken to squeeze it into the view.
+    void wideListWithSlackKeepsItsWidths()
+    {
+        QTableWidget grid(3, 10);
+        grid.horizontalHeader()->setStretchLastSection(false);
+        grid.resize(300, 150);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        for (int column = 0; column < 10; ++column)
+            grid.setColumnWidth(column, 100);
+        grid.setItem(1, 1, new QTableWidgetItem(QStringLiteral("x")));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (int column = 0; column < 10; ++column)
+            QCOMPARE(grid.columnWidth(column), 100);
+        QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
+    }
+
+    // A tree's stretched last section, wide as its default, gives what it has beyond its title
+    // and boxes to a cut column before it, and the list does not scroll sideways.
+    void stretchedTreeSectionGivesItsSpare()
+    {
+        QTreeWidget tree;
+        tree.setHeaderLabels({QStringLiteral("Select"), QStringLiteral("Watch")});
+        tree.setRootIsDecorated(false);
+        tree.resize(tree.fontMetrics().horizontalAdvance(QStringLiteral("Watch Unavailable")) +
+                        tree.fontMetrics().horizontalAdvance(QStringLiteral("Watch")) + 50,
+                    150);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        for (const char* option : {"Watch In", "Watch Unavailable", "Ignore Idle"})
+            (new QTreeWidgetItem(&tree, {QString::fromLatin1(option)}))
+                ->setCheckState(1, Qt::Unchecked);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QHeaderView* header = tree.header();
+        QVERIFY(CellShowsWhole(tree, tree.model()->index(1, 0)));
+        QVERIFY(header->sectionSize(1) >= header->sectionSizeHint(1));
+        QVERIFY(header->length() <= tree.viewport()->width());
+    }
+
+    // A column the user dragged stays as dragged after the next fill, narrower than its text
+    // or wider, and neither gives nor takes room.
+    void draggedColumnsStayAsDragged()
+    {
+        QTableWidget grid(1, 3);
         grid.setHorizontalHeaderLabels({"Date", "Note", "By"});
         grid.horizontalHeader()->setStretchLastSection(false);
         grid.horizontalHeader()->setMinimumSectionSize(0);
-        grid.resize(700, 200);
+        grid.resize(600, 200);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         for (int column = 0; column < 3; ++column)
-            grid.setColumnWidth(column, 40);
-        const QStringList row = {"8/22/2026 3:00:00 PM", "x", "PhoneNumber of the reception"};
-        grid.setRowCount(1);
-        for (int column = 0; column < 3; ++column)
-            grid.setItem(0, column, new QTableWidgetItem(row[column]));
-        const auto whole = [&grid](int column) {
-            QStyleOptionViewItem option;
-            option.initFrom(grid.viewport());
-            option.font = grid.font();
-            return grid.itemDelegate()->sizeHint(option, grid.model()->index(0, column)).width() +
-                   1;
-        };
-        QTRY_COMPARE(grid.columnWidth(0), whole(0));
-        QTRY_COMPARE(grid.columnWidth(2), whole(2));
-        QVERIFY(grid.columnWidth(1) >= grid.horizontalHeader()->sectionSizeHint(1));
-        QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
-
-        // No room: the second list's columns stay as the program made them.
-        QTableWidget narrow(1, 2);
-        narrow.setFont(font);
-        narrow.setHorizontalHeaderLabels({"A", "B"});
-        narrow.horizontalHeader()->setStretchLastSection(false);
-        narrow.resize(200, 120);
-        narrow.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&narrow));
-        const int full = narrow.viewport()->width();
-        narrow.setColumnWidth(0, full - 30);
-        narrow.setColumnWidth(1, 30);
-        narrow.setItem(0, 0, new QTableWidgetItem(QString(80, QLatin1Char('w'))));
-        narrow.setItem(0, 1, new QTableWidgetItem(QString(80, QLatin1Char('w'))));
-        QCoreApplication::processEvents();
-        QCOMPARE(narrow.columnWidth(0), full - 30);
-        QCOMPARE(narrow.columnWidth(1), 30);
-
-        // A user's drag holds against the next fill.
+            grid.setColumnWidth(column, 60);
         QHeaderView* header = grid.horizontalHeader();
-        QWidget* viewport = header->viewport();
-        const int edge = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
-        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(edge, 5));
-        grid.setColumnWidth(2, 50);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(edge - 30, 5));
-        grid.setItem(0, 2, new QTableWidgetItem(row[2] + QStringLiteral(" desk")));
+        DragColumnDivider(*header, 0, 40);
+        DragColumnDivider(*header, 2, -30);
+        QCOMPARE(grid.columnWidth(0), 100);
+        QCOMPARE(grid.columnWidth(2), 30);
+        for (int column = 0; column < 3; ++column)
+            grid.setItem(0, column,
+                         new QTableWidgetItem(QStringLiteral("PhoneNumber of the reception")));
         QCoreApplication::processEvents();
-        QCOMPARE(grid.columnWidth(2), 50);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.columnWidth(0), 100);
+        QCOMPARE(grid.columnWidth(2), 30);
+        QVERIFY(CellShowsWhole(grid, grid.model()->index(0, 1)));
+        QCOMPARE(CellTip(grid, grid.model()->index(0, 2)),
+                 QStringLiteral("PhoneNumber of the reception"));
     }
 };
 

@@ -159,6 +159,47 @@ def formats():
     return compound(workbook("Bl\u00e4tt1", cells, styles))
 
 
+# Number formats against what a spreadsheet shows, as format (a code, or the number of a built-in
+# format) and value; row i of a sheet holds the format's name in column A and the value under it
+# in column B. The .xlsx twins are written by make_fixtures.py.
+SHOWN_FORMATS = [
+    ("00000", 2108), ("000", 7), ("0000", 42),
+    ("[<=9999999]###-####;(###) ###-####", 6175550123),
+    ("[<=9999999]###-####;(###) ###-####", 5550123), ("000-00-0000", 123456789),
+    ("0.0%", 0.974), (9, 0.5), (10, 0.12345),
+    ('"$"#,##0.00', 1234.5), ('"$"#,##0.00_);[Red]\\("$"#,##0.00\\)', -1234.5),
+    ("#,##0.00 [$\u20ac-1]", 1234.5), (3, 1234567),
+    ("dddd, mmmm d, yyyy", 45366), ("[$-409]mmmm d, yyyy", 45366), ("d-mmm-yy", 45366),
+    ("yyyy-mm-dd", 45366), ("yyyy-mm-dd", 0), (14, 45366), ("m/d/yyyy h:mm", 45366.5),
+    ("h:mm AM/PM", 0.75), ("[h]:mm", 12.3), (46, 1.5), ("[mm]:ss", 0.0625), ("[ss]", 0.001),
+    ("mm:ss.0", 0.00087),
+    ("# ?/?", 1.5), (12, 0.75), ("# ?/?", 3.14159), ("?/?", 3.14159), (13, 3.14159),
+    ("# ??/??", 1.5), ("# ?/4", 1.3), ("# ??/16", 2.5), ("# ?/?", 2), ("# ?/?", -1.5),
+    ("0.00", 1234.5), (0, 1234.5), ("@", 42),
+]
+
+
+def format_name(format_):
+    return format_ if isinstance(format_, str) else "built-in %d" % format_
+
+
+def shown_formats(date1904):
+    custom = {}
+    for format_, _ in SHOWN_FORMATS:
+        if isinstance(format_, str) and format_ not in custom:
+            custom[format_] = 164 + len(custom)
+    styles = b"".join(rec(0x041E, struct.pack("<H", number) + ustr(code))
+                      for code, number in custom.items())
+    ids = [custom[f] if isinstance(f, str) else f for f, _ in SHOWN_FORMATS]
+    styles += xf(0) + b"".join(xf(number) for number in ids)
+    if date1904:
+        styles = rec(0x0022, struct.pack("<H", 1)) + styles
+    cells = b"".join(rec(0x0204, cell(row, 0) + ustr(format_name(format_)))
+                     + rec(0x0203, cell(row, 1, row + 1) + struct.pack("<d", value))
+                     for row, (format_, value) in enumerate(SHOWN_FORMATS))
+    return compound(workbook("Formats", cells, styles))
+
+
 def biff5():
     def text(value):
         data = value.encode("cp1252")
@@ -168,6 +209,21 @@ def biff5():
              + formula(0, 1, special(0)) + rec(0x0207, text("Zo\u00eb"))
              + rec(0x027E, cell(1, 0) + struct.pack("<I", (7 << 2) | 2)))
     return compound(workbook("\u00dcbersicht", cells, version=0x0500, codepage=1252), "Book")
+
+
+def active_chart():
+    """A worksheet and a chart sheet, the window showing the chart."""
+    def tab(name, kind, offset):
+        return rec(0x0085, struct.pack("<IBB", offset, 0, kind) + struct.pack("<B", len(name))
+                   + chars(name))
+    head = (bof(0x0600, 0x0005) + rec(0x0042, struct.pack("<H", 1200))
+            + rec(0x003D, struct.pack("<HHHHHHHHH", 0, 0, 0x3FCF, 0x2A4E, 0x38, 1, 0, 1, 0x258)))
+    tabs_length = len(tab("Sheet1", 0, 0)) + len(tab("Chart1", 2, 0)) + len(rec(0x000A))
+    sheet = bof(0x0600, 0x0010) + rec(0x0204, cell(0, 0) + ustr("x")) + rec(0x000A)
+    chart = bof(0x0600, 0x0020) + rec(0x000A)
+    at = len(head) + tabs_length
+    return compound(head + tab("Sheet1", 0, at) + tab("Chart1", 2, at + len(sheet)) + rec(0x000A)
+                    + sheet + chart)
 
 
 def excel4():
@@ -193,7 +249,10 @@ if __name__ == "__main__":
             (HERE, "shared-strings-continued.xls", shared_strings()),
             (HERE, "number-formats.xls", formats()),
             (HERE, "biff5.xls", biff5()),
+            (HERE, "shown-formats.xls", shown_formats(False)),
+            (HERE, "shown-formats-1904.xls", shown_formats(True)),
             (HOSTILE, "excel4.xls", excel4()),
+            (HOSTILE, "active-chart.xls", active_chart()),
             (HOSTILE, "label-past-record.xls", label_past_record()),
             (HOSTILE, "shared-string-missing.xls", shared_strings(extra_index=4)),
             (HOSTILE, "password.xls", password())):

@@ -12,6 +12,8 @@ import zipfile
 import openpyxl
 import xlwt
 
+from make_biff_fixtures import SHOWN_FORMATS, format_name
+
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 HOSTILE = os.path.join(HERE, "hostile")
 
@@ -77,8 +79,6 @@ def write_xls():
     sheet.write(1, 3, 1234.5, money_style)
     sheet.write(1, 4, 42)
     sheet.write(1, 5, 1 / 3)
-    other.set_selected(True)
-    book.active_sheet = 1
     book.save(os.path.join(HERE, "staff.xls"))
 
 
@@ -113,7 +113,7 @@ def zip_bytes(entries, stored=()):
     return buffer.getvalue()
 
 
-def package(sheet, shared=None, workbook_extra="", workbook_doctype=""):
+def package(sheet, shared=None, workbook_extra="", workbook_doctype="", workbook_end=""):
     rels = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
             '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
             'relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
@@ -128,7 +128,8 @@ def package(sheet, shared=None, workbook_extra="", workbook_doctype=""):
                 '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
                 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
                 + workbook_extra +
-                '<sheets><sheet name="One" sheetId="1" r:id="rId1"/></sheets></workbook>')
+                '<sheets><sheet name="One" sheetId="1" r:id="rId1"/></sheets>' + workbook_end
+                + '</workbook>')
     entries = {
         "_rels/.rels": rels,
         "xl/workbook.xml": workbook,
@@ -168,6 +169,47 @@ def write_inline_1904():
         f.write(zip_bytes(styled))
 
 
+def with_styles(entries, styles):
+    entries["xl/styles.xml"] = styles
+    entries["xl/_rels/workbook.xml.rels"] = entries["xl/_rels/workbook.xml.rels"].replace(
+        '</Relationships>',
+        '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+        'relationships/styles" Target="styles.xml"/></Relationships>')
+    return entries
+
+
+def write_shown_formats():
+    # The twins of make_biff_fixtures.py's shown-formats.xls files. The 1904 one carries, as
+    # current spreadsheet programs write it, a second workbookPr in an extension, without
+    # date1904.
+    custom = {}
+    for format_, _ in SHOWN_FORMATS:
+        if isinstance(format_, str) and format_ not in custom:
+            custom[format_] = 164 + len(custom)
+    escape = lambda text: (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+                           .replace('"', "&quot;"))
+    styles = ('<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+              '<numFmts count="%d">' % len(custom)
+              + "".join('<numFmt numFmtId="%d" formatCode="%s"/>' % (number, escape(code))
+                        for code, number in custom.items())
+              + '</numFmts><cellXfs count="%d"><xf numFmtId="0"/>' % (len(SHOWN_FORMATS) + 1)
+              + "".join('<xf numFmtId="%d" applyNumberFormat="1"/>'
+                        % (custom[f] if isinstance(f, str) else f) for f, _ in SHOWN_FORMATS)
+              + '</cellXfs></styleSheet>')
+    rows = "".join('<row r="%d"><c r="A%d" t="inlineStr"><is><t>%s</t></is></c>'
+                   '<c r="B%d" s="%d"><v>%r</v></c></row>'
+                   % (row, row, escape(format_name(format_)), row, row, value)
+                   for row, (format_, value) in enumerate(SHOWN_FORMATS, start=1))
+    extension = ('<extLst><ext uri="{140A7094-0E35-4892-8432-C4E2EFE3B2F3}" '
+                 'xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">'
+                 '<x15:workbookPr chartTrackingRefBase="1"/></ext></extLst>')
+    for name, extra, end in (("shown-formats.xlsx", "", ""),
+                             ("shown-formats-1904.xlsx", '<workbookPr date1904="1"/>', extension)):
+        entries = with_styles(package(rows, workbook_extra=extra, workbook_end=end), styles)
+        with open(os.path.join(HERE, name), "wb") as f:
+            f.write(zip_bytes(entries))
+
+
 def write_past_double():
     # Numbers written past the range of doubles, beside one in range.
     sheet = ('<row r="1"><c r="A1"><v>1e400</v></c><c r="B1"><v>-1E-400</v></c>'
@@ -196,31 +238,6 @@ def write_xls_misdates():
             for column, style in enumerate(styles):
                 sheet.write(row, column, value, style)
         book.save(os.path.join(HERE, name))
-
-
-def write_short_date_twin():
-    # Column A of date-styles.xls, date-styles-leap-day.xls and dates-after-2100.xls in columns
-    # A to C, under the short date (built-in 14), the form the .xls reader shows dates in.
-    date_styles = [46136.79238425926, 61, 0.2951388888888889, 3.14159, 1234567, 0.25,
-                   2147483648, -2147483649, 1e-09, 0.14285714285714285]
-    leap_day = date_styles[:1] + [60] + date_styles[2:]
-    rows = ""
-    for row, values in enumerate(zip(date_styles, leap_day, MISDATES + [None] * 4), start=1):
-        rows += '<row r="%d">' % row
-        for column, value in zip("ABC", values):
-            if value is not None:
-                rows += '<c r="%s%d" s="1"><v>%r</v></c>' % (column, row, value)
-        rows += '</row>'
-    entries = package(rows)
-    entries["xl/styles.xml"] = (
-        '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
-        '<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>')
-    entries["xl/_rels/workbook.xml.rels"] = entries["xl/_rels/workbook.xml.rels"].replace(
-        '</Relationships>',
-        '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
-        'relationships/styles" Target="styles.xml"/></Relationships>')
-    with open(os.path.join(HERE, "date-styles-short-date.xlsx"), "wb") as f:
-        f.write(zip_bytes(entries))
 
 
 def write_hostile():
@@ -317,5 +334,5 @@ if __name__ == "__main__":
     write_inline_1904()
     write_past_double()
     write_xls_misdates()
-    write_short_date_twin()
+    write_shown_formats()
     write_hostile()

@@ -1,4 +1,3 @@
-#include "RegionalDateTime.h"
 #include "Workbook.h"
 
 #include <QTemporaryDir>
@@ -13,11 +12,6 @@ QString Fixture(const QString& name)
 {
     return qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/tests/workbook/fixtures/") +
            name;
-}
-
-QString Regional(QDate date, QTime time)
-{
-    return text::RegionalDateTimeText(QDateTime(date, time));
 }
 
 // The headings of row 1 from column A up to the first blank one, trimmed.
@@ -107,8 +101,8 @@ private slots:
             {"dates1904.xlsx", "B1", "2027-03-16"},
             {"staff.xls", "A1", "UserName"},
             {"staff.xls", "B2", "Ann"},
-            {"staff.xls", "C2", Regional(QDate(2024, 3, 14), QTime(0, 0))},
-            {"staff.xls", "D2", "1234.5"},
+            {"staff.xls", "C2", "2024-03-14"},
+            {"staff.xls", "D2", "1,234.50"},
             {"staff.xls", "E2", "42"},
             {"staff.xls", "F2", "0.333333333"},
             {"staff.csv", "B2", "Ann"},
@@ -132,49 +126,52 @@ private slots:
             {"past-double.xlsx", "A1", "1e400"},
             {"past-double.xlsx", "B1", "-1E-400"},
             {"past-double.xlsx", "C1", "2"},
-            // Date, date-time and time styles in columns A to C, General in D.
-            {"date-styles.xls", "A1", Regional(QDate(2026, 4, 24), QTime(0, 0))},
-            {"date-styles.xls", "B5", Regional(QDate(5280, 2, 15), QTime(0, 0))},
+            // Styles of dates (yyyy-mm-dd), date-times (dd/mm/yyyy hh:mm:ss), times (h:mm:ss)
+            // and numbers (0.00) in columns A to D: each serial as its code shows it, day 0 and
+            // the 29 February 1900 that spreadsheets count included, numbers past the dates in
+            // General form.
+            {"date-styles.xls", "A1", "2026-04-24"},
+            {"date-styles.xls", "B1", "24/04/2026 19:01:02"},
+            {"date-styles.xls", "C1", "19:01:02"},
+            {"date-styles.xls", "D1", "46136.79"},
+            {"date-styles.xls", "B5", "15/02/5280 00:00:00"},
             {"date-styles.xls", "A7", "2147483648"},
             {"date-styles.xls", "B7", "2147483648"},
             {"date-styles.xls", "C7", "2147483648"},
-            {"date-styles.xls", "D7", "2147483648"},
+            {"date-styles.xls", "D7", "2147483648.00"},
             {"date-styles.xls", "A8", "-2147483649"},
             {"date-styles.xls", "B8", "-2147483649"},
             {"date-styles.xls", "C8", "-2147483649"},
-            // Day 0, before 1 January 1900, as the .xlsx path shows it; a time alone as ever.
-            {"date-styles.xls", "A3", "1/0/1900"},
-            {"date-styles.xls", "B3", "1/0/1900 " + Regional(text::DayZero(), QTime(7, 5))},
-            {"date-styles.xls", "C3", Regional(text::DayZero(), QTime(7, 5))},
-            {"date-styles.xls", "A6", "1/0/1900"},
-            {"date-styles.xls", "B6", "1/0/1900 " + Regional(text::DayZero(), QTime(6, 0))},
-            {"date-styles.xls", "B9", "1/0/1900"},
-            {"date-styles.xls", "B10", "1/0/1900 " + Regional(text::DayZero(), QTime(3, 25, 43))},
-            // date-styles.xls with the serial 61 of row 2 written as 60: the 29 February 1900
-            // that spreadsheets count.
-            {"date-styles-leap-day.xls", "A2", "2/29/1900"},
-            {"date-styles-leap-day.xls", "B2", "2/29/1900"},
-            {"date-styles-leap-day.xls", "D2", "60"},
-            {"date-styles-leap-day.xls", "A3", "1/0/1900"},
+            {"date-styles.xls", "A3", "1900-01-00"},
+            {"date-styles.xls", "B3", "00/01/1900 07:05:00"},
+            {"date-styles.xls", "C3", "7:05:00"},
+            {"date-styles.xls", "A6", "1900-01-00"},
+            {"date-styles.xls", "B6", "00/01/1900 06:00:00"},
+            {"date-styles.xls", "B9", "00/01/1900 00:00:00"},
+            {"date-styles.xls", "B10", "00/01/1900 03:25:43"},
+            {"date-styles-leap-day.xls", "A2", "1900-02-29"},
+            {"date-styles-leap-day.xls", "B2", "29/02/1900 00:00:00"},
+            {"date-styles-leap-day.xls", "D2", "60.00"},
+            {"date-styles-leap-day.xls", "A3", "1900-01-00"},
             // Easily misdated: the days from 1 March 2100 on, a time that rounds to midnight,
             // the first day of the 1904 system.
-            {"dates-after-2100.xls", "A1", Regional(QDate(2100, 2, 28), QTime(0, 0))},
-            {"dates-after-2100.xls", "A2", Regional(QDate(2100, 3, 1), QTime(0, 0))},
-            {"dates-after-2100.xls", "B2", Regional(QDate(2100, 3, 1), QTime(0, 0))},
-            {"dates-after-2100.xls", "A3", Regional(QDate(9999, 12, 31), QTime(0, 0))},
-            {"dates-after-2100.xls", "A4", Regional(QDate(2009, 7, 7), QTime(0, 0))},
-            {"dates-after-2100.xls", "B4", Regional(QDate(2009, 7, 7), QTime(0, 0))},
-            {"dates-after-2100.xls", "C4", Regional(text::DayZero(), QTime(0, 0))},
-            {"dates-after-2100.xls", "B5", Regional(QDate(1900, 1, 1), QTime(0, 0))},
-            {"dates-after-2100.xls", "A6", Regional(QDate(5280, 2, 15), QTime(0, 0))},
-            {"dates-after-2100.xls", "B6", Regional(QDate(5280, 2, 15), QTime(18, 0))},
-            {"dates-after-2100.xls", "C6", Regional(text::DayZero(), QTime(18, 0))},
-            {"dates-1904.xls", "A1", Regional(QDate(1904, 1, 1), QTime(0, 0))},
-            {"dates-1904.xls", "B2", Regional(QDate(1904, 1, 1), QTime(12, 0))},
-            {"dates-1904.xls", "C2", Regional(text::DayZero(), QTime(12, 0))},
-            {"dates-1904.xls", "A3", Regional(QDate(2100, 2, 28), QTime(0, 0))},
-            {"dates-1904.xls", "A4", Regional(QDate(2100, 3, 1), QTime(0, 0))},
-            {"dates-1904.xls", "B5", Regional(QDate(9999, 12, 31), QTime(0, 0))},
+            {"dates-after-2100.xls", "A1", "2100-02-28"},
+            {"dates-after-2100.xls", "A2", "2100-03-01"},
+            {"dates-after-2100.xls", "B2", "01/03/2100 00:00:00"},
+            {"dates-after-2100.xls", "A3", "9999-12-31"},
+            {"dates-after-2100.xls", "A4", "2009-07-07"},
+            {"dates-after-2100.xls", "B4", "07/07/2009 00:00:00"},
+            {"dates-after-2100.xls", "C4", "0:00:00"},
+            {"dates-after-2100.xls", "B5", "01/01/1900 00:00:00"},
+            {"dates-after-2100.xls", "A6", "5280-02-15"},
+            {"dates-after-2100.xls", "B6", "15/02/5280 18:00:00"},
+            {"dates-after-2100.xls", "C6", "18:00:00"},
+            {"dates-1904.xls", "A1", "1904-01-01"},
+            {"dates-1904.xls", "B2", "01/01/1904 12:00:00"},
+            {"dates-1904.xls", "C2", "12:00:00"},
+            {"dates-1904.xls", "A3", "2100-02-28"},
+            {"dates-1904.xls", "A4", "2100-03-01"},
+            {"dates-1904.xls", "B5", "31/12/9999 00:00:00"},
             // Scaling commas after the decimals, engineering notation.
             {"scaling-comma-engineering.xlsx", "A1", "12,200.0"},
             {"scaling-comma-engineering.xlsx", "A2", "1.2"},
@@ -201,26 +198,41 @@ private slots:
             {"shared-strings-continued.xls", "A2", "abc\u00e9\u0142\u00df"},
             {"shared-strings-continued.xls", "A3", "Rich"},
             {"shared-strings-continued.xls", "A4", "Ext"},
-            // Number formats of the workbook: dates, times, both, and numbers whose codes hold
+            // The workbook's own number formats: dates, times, both, numbers whose codes hold
             // letters only quoted, escaped or in brackets; a style past the styles is General.
             {"number-formats.xls", "A1", "\u00c4cker"},
-            {"number-formats.xls", "B1", "2/23/2005"},
-            {"number-formats.xls", "B2", Regional(text::DayZero(), QTime(6, 34))},
-            {"number-formats.xls", "B3", Regional(QDate(2024, 3, 15), QTime(12, 0))},
-            {"number-formats.xls", "B4", "0.974"},
-            {"number-formats.xls", "B5", "1234.5"},
-            {"number-formats.xls", "B6", "12"},
-            {"number-formats.xls", "B7", Regional(text::DayZero(), QTime(12, 0))},
-            {"number-formats.xls", "B8", "1/0/1900"},
+            {"number-formats.xls", "B1", "23.02.2005"},
+            {"number-formats.xls", "B2", "06:34:00"},
+            {"number-formats.xls", "B3", "Friday, 15. March 2024 12:00"},
+            {"number-formats.xls", "B4", "97.4%"},
+            {"number-formats.xls", "B5", " 1,234.50 \u20ac "},
+            {"number-formats.xls", "B6", "days 12"},
+            {"number-formats.xls", "B7", "00:00"},
+            {"number-formats.xls", "B8", "Jan-00"},
             {"number-formats.xls", "B9", "45366"},
             {"number-formats.xls", "A10", "42"},
             {"number-formats.xls", "B10", "1.23"},
-            {"number-formats.xls", "C10", "2/23/2005"},
+            {"number-formats.xls", "C10", "23.02.2005"},
             {"number-formats.xls", "A11", "TRUE"},
             {"number-formats.xls", "B11", "#REF!"},
+            // A staff row from outside, shown as its sheet shows it (as its .xlsx twin reads).
+            {"staff-formats.xls", "A2", "anna.becker"},
+            {"staff-formats.xls", "B2", "02108"},
+            {"staff-formats.xls", "C2", "(617) 555-0123"},
+            {"staff-formats.xls", "D2", "007"},
+            {"staff-formats.xls", "E2", "0042"},
+            {"staff-formats.xls", "F2", "295:12"},
+            {"staff-formats.xls", "G2", "97.4%"},
             {"biff5.xls", "A1", "Ren\u00e9"},
             {"biff5.xls", "B1", "Zo\u00eb"},
             {"biff5.xls", "A2", "7"},
+            // BIFF5 texts each decoded on their own: a lead byte at the end of one (code page
+            // 932) is a replacement character there and leaves the next whole; code page 32768
+            // is Macintosh Roman.
+            {"biff5-cp932-cut.xls", "A1", "\u5c71\ufffd"},
+            {"biff5-cp932-cut.xls", "A2", "ABC"},
+            {"biff5-codepage-32768.xls", "A1", "Caf\u00e9"},
+            {"biff5-codepage-32768.xls", "B1", "1"},
             // A sheet that gives its dimensions twice is read all the same.
             {"hostile/dimensions-twice.xls", "A1", "UserName"},
         };
@@ -242,39 +254,115 @@ private slots:
                  expected);
     }
 
-    // Where an .xls file's date style is the short date its reader shows dates in, the .xlsx
-    // path shows each serial of it alike: other days, day 0, the 29 February 1900 that
-    // spreadsheets count, days after 2100 and numbers past the dates, in the regional form of
-    // each locale.
-    void datesAlikeInBothReaders_data()
+    // Format codes and values against what a spreadsheet shows, in the United States: row r of
+    // each file holds a code (or the number of a built-in format) in column A and the value under
+    // it in column B, as made by make_biff_fixtures.py; the .xlsx files are their twins, and the
+    // 1904 ones carry a second workbookPr (without date1904) in an extension, as spreadsheet
+    // programs write them today.
+    void shownFormats_data()
     {
-        QTest::addColumn<QLocale>("locale");
-        QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("expected");
+        struct Row {
+            const char* code;
+            const char* shown;
+            const char* shown1904; // where the 1904 system shows it otherwise
+        };
+        const Row rows[] = {
+            {"00000", "02108", nullptr},
+            {"000", "007", nullptr},
+            {"0000", "0042", nullptr},
+            {"[<=9999999]###-####;(###) ###-####", "(617) 555-0123", nullptr},
+            {"[<=9999999]###-####;(###) ###-####", "555-0123", nullptr},
+            {"000-00-0000", "123-45-6789", nullptr},
+            {"0.0%", "97.4%", nullptr},
+            {"built-in 9", "50%", nullptr},
+            {"built-in 10", "12.35%", nullptr},
+            {"\"$\"#,##0.00", "$1,234.50", nullptr},
+            {"\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)", "($1,234.50)", nullptr},
+            {"#,##0.00 [$\u20ac-1]", "1,234.50 \u20ac", nullptr},
+            {"built-in 3", "1,234,567", nullptr},
+            {"dddd, mmmm d, yyyy", "Friday, March 15, 2024", "Thursday, March 16, 2028"},
+            {"[$-409]mmmm d, yyyy", "March 15, 2024", "March 16, 2028"},
+            {"d-mmm-yy", "15-Mar-24", "16-Mar-28"},
+            {"yyyy-mm-dd", "2024-03-15", "2028-03-16"},
+            {"yyyy-mm-dd", "1900-01-00", "1904-01-01"},
+            {"built-in 14", "3/15/2024", "3/16/2028"},
+            {"m/d/yyyy h:mm", "3/15/2024 12:00", "3/16/2028 12:00"},
+            {"h:mm AM/PM", "6:00 PM", nullptr},
+            {"[h]:mm", "295:12", nullptr},
+            {"built-in 46", "36:00:00", nullptr},
+            {"[mm]:ss", "90:00", nullptr},
+            {"[ss]", "86", nullptr},
+            {"mm:ss.0", "01:15.2", nullptr},
+            {"# ?/?", "1 1/2", nullptr},
+            {"built-in 12", "3/4", nullptr},
+            {"# ?/?", "3 1/7", nullptr},
+            {"?/?", "22/7", nullptr},
+            {"built-in 13", "3 14/99", nullptr},
+            {"# ?\?/??", "1  1/2 ", nullptr},
+            {"# ?/4", "1 1/4", nullptr},
+            {"# ?\?/16", "2  8/16", nullptr},
+            {"# ?/?", "2    ", nullptr},
+            {"# ?/?", "-1 1/2", nullptr},
+            {"0.00", "1234.50", nullptr},
+            {"built-in 0", "1234.5", nullptr},
+            {"@", "42", nullptr},
+        };
+        for (const char* file : {"shown-formats.xls", "shown-formats.xlsx",
+                                 "shown-formats-1904.xls", "shown-formats-1904.xlsx"}) {
+            const bool date1904 = QByteArray(file).contains("1904");
+            int row = 0;
+            for (const Row& r : rows) {
+                ++row;
+                QTest::addRow("%s %d %s", file, row, r.code)
+                    << file << row << QString::fromUtf8(r.code)
+                    << QString::fromUtf8(date1904 && r.shown1904 ? r.shown1904 : r.shown);
+            }
+        }
     }
 
-    void datesAlikeInBothReaders()
+    void shownFormats()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, row);
+        QFETCH(QString, code);
+        QFETCH(QString, expected);
+        Workbook book;
+        QVERIFY2(book.open(Fixture(file)), qPrintable(book.errorString()));
+        QCOMPARE(book.activeSheet().text(u"A", row), code);
+        QCOMPARE(book.activeSheet().text(u"B", row), expected);
+    }
+
+    // Both readers show each value of the table alike in other locales too.
+    void readersAlike_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("United Kingdom") << QLocale(QLocale::English, QLocale::UnitedKingdom);
+    }
+
+    void readersAlike()
     {
         QFETCH(QLocale, locale);
         QLocale::setDefault(locale);
-        // Column A of each .xls file is a column of the .xlsx file, in this order.
-        const QStringList xlsFiles{"date-styles.xls", "date-styles-leap-day.xls",
-                                   "dates-after-2100.xls"};
-        Workbook xlsx;
-        const bool opened = xlsx.open(Fixture(QStringLiteral("date-styles-short-date.xlsx")));
-        std::vector<Workbook> xls(xlsFiles.size());
-        for (qsizetype i = 0; i < xlsFiles.size(); ++i)
-            QVERIFY2(xls[i].open(Fixture(xlsFiles[i])), qPrintable(xls[i].errorString()));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QVERIFY2(opened, qPrintable(xlsx.errorString()));
-        for (qsizetype i = 0; i < xlsFiles.size(); ++i) {
-            const QString column = workbook::ColumnLetters(int(i) + 1);
-            for (int row = 1; row <= 10; ++row)
-                QCOMPARE(xlsx.activeSheet().text(column, row),
-                         xls[i].activeSheet().text(u"A", row));
+        for (const char* name : {"shown-formats", "shown-formats-1904"}) {
+            Workbook xls;
+            Workbook xlsx;
+            const bool opened = xls.open(Fixture(QString::fromLatin1(name) + ".xls")) &&
+                                xlsx.open(Fixture(QString::fromLatin1(name) + ".xlsx"));
+            QStringList shown;
+            for (int row = 1; opened && row <= 39; ++row)
+                shown << xls.activeSheet().text(u"B", row) << xlsx.activeSheet().text(u"B", row);
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+            QVERIFY2(opened, qPrintable(xls.errorString() + xlsx.errorString()));
+            for (qsizetype i = 0; i < shown.size(); i += 2)
+                QCOMPARE(shown.at(i), shown.at(i + 1));
+            QLocale::setDefault(locale);
         }
-        const QString dayZero = locale.language() == QLocale::German ? "00.01.1900" : "1/0/1900";
-        QCOMPARE(xlsx.activeSheet().text(u"A", 3), dayZero);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     void sheets_data()
@@ -284,17 +372,19 @@ private slots:
         QTest::addColumn<QStringList>("headings");
         QTest::addColumn<QStringList>("rows");
         const QStringList names{"ann", "bob", "cy"};
-        // The active sheet of the xlsx file; the first worksheet of the xls file, though the
-        // second was active.
+        // The active sheet, which need not be the first.
         QTest::newRow("xlsx") << "staff.xlsx"
                               << "Staff" << QStringList{"UserName", "First Name", "E-Mail", "2024"}
                               << names;
         QTest::newRow("xls") << "staff.xls"
                              << "Staff" << QStringList{"UserName", "First Name", "Hired", "Salary"}
                              << names;
+        QTest::newRow("xls, its second sheet active")
+            << "active-sheet-second.xls"
+            << "Staff" << QStringList{"Name", "E-mail"} << QStringList{"Anna Becker"};
         QTest::newRow("xls with umlauts in the sheet's name")
             << "number-formats.xls"
-            << "Bl\u00e4tt1" << QStringList{"\u00c4cker", "2/23/2005"} << QStringList();
+            << "Bl\u00e4tt1" << QStringList{"\u00c4cker", "23.02.2005"} << QStringList();
         QTest::newRow("BIFF5 xls")
             << "biff5.xls"
             << "\u00dcbersicht" << QStringList{"Ren\u00e9", "Zo\u00eb"} << QStringList{"7"};
@@ -366,6 +456,8 @@ private slots:
             << "cell A5 refers to shared string 4, which does not exist";
         QTest::newRow("password") << "hostile/password.xls"
                                   << "it is protected by a password";
+        QTest::newRow("active chart sheet") << "hostile/active-chart.xls"
+                                            << "its active sheet is not a worksheet";
         QTest::newRow("Excel 4.0 worksheet")
             << "hostile/excel4.xls"
             << "an old or unsupported workbook format, which cannot be "
