@@ -8,8 +8,10 @@
 #include "QVFunctions.h"
 #include "QVKeyAscii.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVOrganization.h"
 #include "QVUser.h"
+#include "TabOrder.h"
 #include "ctList.h"
 #include "frmQVCustomerNoteManager.h"
 #include "frmQVNewAccount.h"
@@ -21,7 +23,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -173,6 +174,12 @@ void QVAccountNotes::BuildSearchPanel()
     buttons->addStretch();
     grid->addLayout(buttons, 6, 0, 1, 5);
     grid->setRowStretch(5, 1);
+    // Down each column of boxes, the columns from left to right, then the rows below them.
+    forms::SetTabOrder({txtCustomerSearch, dtNoteDateSearchStart, dtNoteDateSearchEnd,
+                        cboCreatedBySearch, cboModifiedBySearch, cboCustomerNoteTypeSearch,
+                        cboAssignedToSearch, dtDueDateSearchStart, dtDueDateSearchEnd,
+                        cboToDoStatusSearch, cmdSearch, cmdClear, txtMessageSearch, ctAccountNotes,
+                        cmdNoteAdd, cmdNoteEdit, cmdNoteDelete, cmdCloseNotes});
 
     connect(cmdSearch, &QPushButton::clicked, this, &QVAccountNotes::cmdSearch_Click);
     connect(cmdClear, &QPushButton::clicked, this, &QVAccountNotes::cmdClear_Click);
@@ -205,7 +212,7 @@ void QVAccountNotes::BuildEditPanel()
     dtDueTime = new QVDateBox(QStringLiteral("hh:mm tt"), false, fmeEditInfo);
     lblToDoStatus = label(QStringLiteral("ToDo Status:"));
     cboToDoStatus = Combo(fmeEditInfo, "cboToDoStatus");
-    txtMessage = new QPlainTextEdit(fmeEditInfo);
+    txtMessage = new QVMultiLineTextBox(fmeEditInfo);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));
     txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lblTarquelCustomerNoteSys = label(QString());

@@ -47,6 +47,7 @@ QVResourceTree::QVResourceTree(QWidget* parent) : QWidget(parent), ctResourceTre
     connect(ctResourceTree, &ctTree::NodeExpanded, this, &QVResourceTree::ctResourceTree_Expand);
     connect(ctResourceTree, &ctTree::NodeCollapsed, this, &QVResourceTree::ctResourceTree_Collapse);
     connect(ctResourceTree, &ctTree::MouseDown, this, &QVResourceTree::ctResourceTree_MouseDown);
+    connect(ctResourceTree, &ctTree::KeyDown, this, &QVResourceTree::ctResourceTree_KeyDown);
     connect(ctResourceTree, &ctTree::RightClicked, this,
             &QVResourceTree::ctResourceTree_RightClick);
     connect(ctResourceTree, &ctTree::DragOver, this, [this](int x, int y, int state) {
@@ -288,6 +289,12 @@ void QVResourceTree::ctResourceTree_Collapse(int)
 }
 
 void QVResourceTree::ctResourceTree_MouseDown()
+{
+    blnIgnoreClick = false;
+}
+
+// An expand or collapse by the keys raises no click to be ignored: Space after it ticks.
+void QVResourceTree::ctResourceTree_KeyDown()
 {
     blnIgnoreClick = false;
 }

@@ -71,6 +71,7 @@ private:
     void ctResourceTree_Expand(int node);
     void ctResourceTree_Collapse(int node);
     void ctResourceTree_MouseDown();
+    void ctResourceTree_KeyDown();
     void ctResourceTree_RightClick(int node);
 
     ctTree* ctResourceTree;

@@ -13,10 +13,10 @@
 #include "QVResourceTree.h"
 #include "QVUser.h"
 #include "ResourceStatements.h"
+#include "SelectAllOnFocus.h"
 #include "SharedStatement.h"
 #include "StatementAnswer.h"
 #include "Twips.h"
-#include "WidgetEvents.h"
 #include "ctDropMenu.h"
 #include "ctTree.h"
 #include "frmQVAdmin.h"
@@ -199,14 +199,14 @@ void frmQVAdmin::CreateResourcesPage(QWidget* page)
          std::initializer_list<QWidget*>{txtResourceName, txtResourceDescription,
                                          txtResourceModelNumber, txtResourceSerialNumber})
         RefuseSeparator(box);
-    WidgetEventHandler::Install(txtResourceName, QEvent::FocusIn,
-                                [this] { txtResourceName_GotFocus(); });
-    WidgetEventHandler::Install(txtResourceDescription, QEvent::FocusIn,
-                                [this] { txtResourceDescription_GotFocus(); });
-    WidgetEventHandler::Install(txtResourceModelNumber, QEvent::FocusIn,
-                                [this] { txtResourceModelNumber_GotFocus(); });
-    WidgetEventHandler::Install(txtResourceSerialNumber, QEvent::FocusIn,
-                                [this] { txtResourceSerialNumber_GotFocus(); });
+    // Each box selects its text once the click that gave it the focus is done.
+    focusrule::OnFocusChange(txtResourceName, [this] { txtResourceName_GotFocus(); }, {});
+    focusrule::OnFocusChange(txtResourceDescription, [this] { txtResourceDescription_GotFocus(); },
+                             {});
+    focusrule::OnFocusChange(txtResourceModelNumber, [this] { txtResourceModelNumber_GotFocus(); },
+                             {});
+    focusrule::OnFocusChange(txtResourceSerialNumber,
+                             [this] { txtResourceSerialNumber_GotFocus(); }, {});
     connect(cmdResourceSave, &QPushButton::clicked, this, &frmQVAdmin::cmdResourceSave_Click);
     connect(cmdResourceCancel, &QPushButton::clicked, this, &frmQVAdmin::cmdResourceCancel_Click);
     connect(ucResourceTree, &QVResourceTree::ResourceMenuRequested, this,

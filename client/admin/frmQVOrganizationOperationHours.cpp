@@ -20,7 +20,6 @@
 #include "modQVMainLists.h"
 
 #include <QComboBox>
-#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -204,7 +203,7 @@ void frmQVOrganizationOperationHours::ctHours_RowMenu(int row)
         ctDropMenu->SetEnabled(EditEntry, false);
         ctDropMenu->SetEnabled(DeleteEntry, false);
     }
-    ctDropMenu->PopUp(QCursor::pos());
+    ctDropMenu->PopUp(ctHours->RowMenuPosition());
 }
 
 void frmQVOrganizationOperationHours::cboDay_KeyPress(qint16& KeyAscii)

@@ -7,7 +7,6 @@
 #include "ctDays.h"
 #include "frmQVCalendar.h"
 
-#include <QCursor>
 #include <QMenu>
 #include <QTimer>
 
@@ -63,7 +62,7 @@ void frmQVCalendar::ctDays_MouseDown(int& button, int shift, float x, float y)
     }
     if (button == 2) {
         if (item > 0 && item == ctDays->SelectedItem()) {
-            mnuCalendarPopup->popup(QCursor::pos());
+            mnuCalendarPopup->popup(ctDays->MenuPosition());
             blnShowPopupMenu = false;
             return;
         }
@@ -109,7 +108,7 @@ void frmQVCalendar::ctDays_ItemSelected(int item)
         blnEventNameShown = true;
     }
     if (blnShowPopupMenu)
-        mnuCalendarPopup->popup(QCursor::pos());
+        mnuCalendarPopup->popup(ctDays->MenuPosition());
     if (tag.MultiDay.value_or(false))
         ctDays->SetSelectedItem(0);
     blnShowPopupMenu = false;

@@ -68,6 +68,7 @@ void frmQVImport::BuildPages()
     layout->setContentsMargins(0, 0, 0, 0);
     TabImport = new QVIndexTab(this);
     TabImport->setObjectName(QStringLiteral("TabImport"));
+    TabImport->SetWizard(true);
     TabImport->SetCaption(QStringLiteral("&Overview | &Import From | &Match Columns | &Confirm "
                                          "Import |    &Summary   "));
     layout->addWidget(TabImport);

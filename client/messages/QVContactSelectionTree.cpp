@@ -48,7 +48,7 @@ QVContactSelectionTree::QVContactSelectionTree(QWidget* parent) : QWidget(parent
     connect(ctContactsTree, &ctTree::NodeClicked, this,
             &QVContactSelectionTree::ctContactsTree_NodeClick);
     connect(ctContactsTree, &ctTree::CheckBoxClicked, this,
-            [this](int node, int, bool) { ctContactsTree_CheckBoxClick(node); });
+            &QVContactSelectionTree::ctContactsTree_CheckBoxClick);
     connect(ctContactsTree, &ctTree::MouseEntered, this,
             &QVContactSelectionTree::ctContactsTree_MouseEnter);
 }
@@ -76,9 +76,10 @@ void QVContactSelectionTree::BuildContactsCollection()
         // A list that fails half way is not taken: the next build asks again.
         QVCollection<QVContact> loaded;
         for (; !rsContacts->Eof(); rsContacts->MoveNext()) {
-            auto objContacts = std::make_shared<QVContact>();
+            objContacts = std::make_shared<QVContact>();
             objContacts->FillObjectWithRecordSet(rsContacts);
             loaded.Add(objContacts, objContacts->Key());
+            objContacts.reset();
         }
         *colContacts = std::move(loaded);
     });
@@ -122,7 +123,8 @@ void QVContactSelectionTree::BuildContactTree()
     RunWithErrorFrame(QStringLiteral("QVContactSelectionTree:BuildContactTree"), [&] {
         int p = 1;
         while (p <= list.Count()) {
-            const QVContact& group = *list.Item(p);
+            objContacts = list.Item(p);
+            const QVContact& group = *objContacts;
             const int groupNode = tree.AddNode(QStringLiteral(";;  ") + group.GroupName, 0, 1);
             tree.SetItemData(groupNode, group.GroupSys);
             tree.SetDataText(groupNode, QStringLiteral("0|%1|0").arg(group.GroupSys));
@@ -133,7 +135,8 @@ void QVContactSelectionTree::BuildContactTree()
             int shown = 0;
             ++p;
             for (; p <= list.Count() && list.Item(p)->Group != 1; ++p) {
-                const QVContact& contact = *list.Item(p);
+                objContacts = list.Item(p);
+                const QVContact& contact = *objContacts;
                 if (blnChatOnly && !contact.ChatStatus)
                     continue;
                 const int node = tree.AddNode(QStringLiteral(";;       ") + contact.LastName +
@@ -152,6 +155,7 @@ void QVContactSelectionTree::BuildContactTree()
                 tree.RemoveNode(groupNode);
         }
     });
+    objContacts.reset();
 
     if (tree.NodeCount() == 0 && blnChatOnly) {
         dialogs::MsgBox(QStringLiteral("Sorry, there are currently no users signed into chat."),
@@ -231,9 +235,12 @@ void QVContactSelectionTree::ctContactsTree_NodeClick(int node, int column)
         TickMember(member, 0);
 }
 
-// The tree changes no tick by itself: the click's rules do, once.
-void QVContactSelectionTree::ctContactsTree_CheckBoxClick(int node)
+// The take-back of a tick the tree made by itself. This tree reports the state its box shows,
+// which it never changes, so the state put back is that one; the node-click rules that follow
+// change the tick, once.
+void QVContactSelectionTree::ctContactsTree_CheckBoxClick(int node, int column, bool checked)
 {
+    ctContactsTree->SetCheck(node, column, checked ? 1 : 0);
     ctContactsTree->SetCurrentNode(node);
 }
 

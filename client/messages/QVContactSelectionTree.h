@@ -41,6 +41,8 @@ public:
     // force a reload.
     std::shared_ptr<QVCollection<QVContact>> colContacts =
         std::make_shared<QVCollection<QVContact>>();
+    // The record the load and build loops are working on, released when each loop ends.
+    std::shared_ptr<QVContact> objContacts;
     // Third argument of the list query.
     bool blnLimitMyFriendsToOrg = false;
 
@@ -65,7 +67,7 @@ private:
     bool ExcludesMe(int node) const;
     void TickMember(int node, int state);
     void ctContactsTree_NodeClick(int node, int column);
-    void ctContactsTree_CheckBoxClick(int node);
+    void ctContactsTree_CheckBoxClick(int node, int column, bool checked);
     void ctContactsTree_MouseEnter();
 
     ctTree* ctContactsTree = nullptr;

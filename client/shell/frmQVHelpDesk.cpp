@@ -4,6 +4,7 @@
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVMain.h"
+#include "QVMultiLineTextBox.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
 #include "QVUser.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,7 +29,7 @@ frmQVHelpDesk::frmQVHelpDesk()
     txtSubject = new QLineEdit(this);
     txtSubject->setObjectName(QStringLiteral("txtSubject"));
     txtSubject->setMaxLength(100);
-    txtDescription = new QPlainTextEdit(this);
+    txtDescription = new QVMultiLineTextBox(this);
     txtDescription->setObjectName(QStringLiteral("txtDescription"));
     cmdSend = new QPushButton(QStringLiteral("&Send"), this);
     cmdSend->setObjectName(QStringLiteral("cmdSend"));

@@ -21,6 +21,7 @@
 #include "SharedStatement.h"
 #include "StatusOptionTag.h"
 #include "StatusTimes.h"
+#include "TabOrder.h"
 #include "Twips.h"
 #include "ctDEdit.h"
 #include "modQVMainLists.h"
@@ -262,7 +263,6 @@ void frmQVStatus::BuildControls()
     chkCounter->hide();
     Place(BoldLabel(QStringLiteral("Comment:"), frame, true), 3990, 2505, 900, 255);
     txtComment = new QVMultiLineTextBox(frame);
-    txtComment->setTabChangesFocus(true);
     txtComment->SetMaxLength(MaxCommentLength);
     Place(txtComment, 4920, 2505, 2475, 810);
     lblReturnStatus = BoldLabel(QStringLiteral("Return Status:"), frame, true);
@@ -306,6 +306,12 @@ void frmQVStatus::BuildControls()
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Place(cmdCancel, 6660, 6720, 1095, 375);
     new QVCancelRole(this, cmdCancel);
+    // Down the left column (the statuses, whose later options follow the first, the customer,
+    // Calendar and Help), then down the right one to OK and Cancel.
+    forms::SetTabOrder({design, cboAccounts, cmdOpenCalendar, cmdHelp, chkFutureStatus, fmeOneClick,
+                        fmeFutureStatus, returnDate, returnTime, chkUnknownDateTime, chkCounter,
+                        txtComment, chkAutoReturnStatus, cboAutoReturnStatus, cboLocation, cmdOK,
+                        cmdCancel});
     // A date and time wider than the design's room (a long short date in the desktop's font)
     // widen the window, its two panels with it, and keep OK and Cancel at its right edge.
     if (wider > 0) {

@@ -86,7 +86,6 @@ frmQVStatusHistoryEdit::frmQVStatusHistoryEdit()
     commentLabel->move(commentLabel->x(),
                        std::max(commentLabel->y(), actionLabel->geometry().bottom() + 4));
     txtComment = new QVMultiLineTextBox(this);
-    txtComment->setTabChangesFocus(true);
     txtComment->SetMaxLength(MaxCommentLength);
     Place(txtComment, 1320, 1515, 2745, 1110);
     lblCustomer = new QLabel(QStringLiteral("Customer:"), this);

@@ -115,6 +115,7 @@ void frmQVTimeCardsCreate::BuildPages()
 {
     tabCreateTimeCards = new QVIndexTab(this);
     tabCreateTimeCards->setObjectName(QStringLiteral("tabCreateTimeCards"));
+    tabCreateTimeCards->SetWizard(true);
     tabCreateTimeCards->SetCaption(
         QStringLiteral("1.  Contact Selection|2.  Payroll Options|3.  Review Time Cards|"
                        "4.  Export File"));

@@ -72,6 +72,7 @@ frmQVTimeCardsReview::frmQVTimeCardsReview()
         move(screen->availableGeometry().center() - rect().center());
 
     tabReviewTimeCards = new QVIndexTab(this);
+    tabReviewTimeCards->SetWizard(true);
     tabReviewTimeCards->SetCaption(
         QStringLiteral("1.  Contact Selection|2.  Review Time Cards|3.  Review Time Card Details|"
                        "4.  Payroll Export Options|5.  Export File"));

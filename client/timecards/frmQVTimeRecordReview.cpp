@@ -142,7 +142,8 @@ void frmQVTimeRecordReview::LoadContacts()
         }))
         return;
     const QVDataAccess& da = QVMain::DataAccess();
-    cboEmployee->setCurrentIndex(-1);
+    // The box selects the first item added by itself: only the own contact is selected.
+    int ownItem = -1;
     for (; !rs->Eof(); rs->MoveNext()) {
         const qint32 contactSys = da.DBOLong(rs->Fields(QStringLiteral("ContactSys")));
         cboEmployee->addItem(da.DBOStr(rs->Fields(QStringLiteral("LastName"))) +
@@ -150,9 +151,10 @@ void frmQVTimeRecordReview::LoadContacts()
                                  da.DBOStr(rs->Fields(QStringLiteral("FirstName"))),
                              contactSys);
         if (contactSys == own.ContactSys)
-            cboEmployee->setCurrentIndex(cboEmployee->count() - 1);
+            ownItem = cboEmployee->count() - 1;
     }
-    if (cboEmployee->currentIndex() < 0)
+    cboEmployee->setCurrentIndex(ownItem);
+    if (ownItem < 0)
         cboEmployee->setEditText(QString());
 }
 

@@ -88,6 +88,7 @@ frmQVResourceWizard::frmQVResourceWizard()
 
     rozTab = new QVIndexTab(this);
     rozTab->setObjectName(QStringLiteral("rozTab"));
+    rozTab->SetWizard(true);
     rozTab->SetCaption(QStringLiteral(" Create Event | Select Time and Resources | Select "
                                       "Contacts | Advanced / Confirmation "));
     for (int i = 0; i < 4; ++i) {

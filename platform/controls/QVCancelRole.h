@@ -8,8 +8,9 @@ class QWidget;
 
 // The button that Esc presses in a window, and the only thing Esc does there. The window hands
 // the role to a button, moves it to another or takes it away; while no enabled, shown button
-// holds it, Esc does nothing (a dialog does not close on it). A dialog holding a role closes
-// through its close event: its reject() calls close(), never a button's click.
+// holds it, Esc does nothing (a dialog does not close on it); a button on a tab page that is
+// not the current one counts as shown. A dialog holding a role closes through its close event:
+// its reject() calls close(), never a button's click.
 class QVCancelRole : public QObject
 {
     Q_OBJECT

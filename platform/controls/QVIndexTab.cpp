@@ -1,5 +1,7 @@
 #include "QVIndexTab.h"
 
+#include <QApplication>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -20,6 +22,14 @@ QVIndexTab::QVIndexTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_bar);
     layout->addWidget(m_pages, 1);
     connect(m_bar, &QTabBar::currentChanged, this, &QVIndexTab::TabBarChanged);
+    // Shortcuts, so that a control on a page that takes Tab itself (a date's sections) still
+    // lets them through.
+    m_next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    m_previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
+    for (QShortcut* shortcut : {m_next, m_previous})
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_next, &QShortcut::activated, this, [this] { StepTab(true); });
+    connect(m_previous, &QShortcut::activated, this, [this] { StepTab(false); });
 }
 
 void QVIndexTab::SetCaption(const QString& caption)
@@ -136,5 +146,49 @@ void QVIndexTab::TabBarChanged(int index)
     }
     m_current = index;
     m_pages->setCurrentIndex(index);
+    if (m_wizard)
+        FocusIntoPage(index);
     emit Switch(old, index);
+}
+
+void QVIndexTab::SetWizard(bool wizard)
+{
+    m_wizard = wizard;
+    m_next->setEnabled(!wizard);
+    m_previous->setEnabled(!wizard);
+}
+
+// Brings the next or the previous enabled tab forward, round from the last to the first.
+void QVIndexTab::StepTab(bool forward)
+{
+    const int count = m_bar->count();
+    if (m_switching || count < 2 || m_current < 0)
+        return;
+    for (int step = 1; step < count; ++step) {
+        const int index = (m_current + (forward ? step : count - step)) % count;
+        if (!m_bar->isTabEnabled(index))
+            continue;
+        m_bar->setCurrentIndex(index);
+        if (m_current == index)
+            FocusIntoPage(index);
+        return;
+    }
+}
+
+// The first control of the page in the window's tab order takes the focus, unless the focus
+// is on that page already.
+void QVIndexTab::FocusIntoPage(int index)
+{
+    QWidget* page = m_pages->widget(index);
+    const QWidget* focus = QApplication::focusWidget();
+    if (!page || (focus && page->isAncestorOf(focus)))
+        return;
+    for (QWidget* widget = page->nextInFocusChain(); widget != page;
+         widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) &&
+            widget->isEnabled() && widget->isVisible()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 QVMultiLineTextBox::QVMultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent)
 {
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &QVMultiLineTextBox::Enforce);
 }
 

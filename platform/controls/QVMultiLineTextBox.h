@@ -4,7 +4,8 @@
 
 // A multi-line text box of plain text with a length limit: text typed or pasted beyond
 // MaxLength() characters is refused (the part of an insertion that does not fit is dropped),
-// and text the program sets is cut to the limit. 0 means no limit.
+// and text the program sets is cut to the limit. 0 means no limit. Tab and Shift+Tab move the
+// focus on; the box takes no tab characters from the keys.
 class QVMultiLineTextBox : public QPlainTextEdit
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "ViewPrint.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -670,6 +671,7 @@ void ctDays::mousePressEvent(QMouseEvent* event)
     });
     int button = buttonCode(event->button());
     m_cancelled = false;
+    m_menuAt = event->globalPosition().toPoint();
     emit MouseDown(button, shiftCode(event->modifiers()), twips(point.x()), twips(point.y()));
     if (m_cancelled) {
         m_cancelled = false;
@@ -826,6 +828,19 @@ void ctDays::keyPressEvent(QKeyEvent* event)
         typeNewItem(typed);
 }
 
+void ctDays::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse || !valid(m_selected)) {
+        QAbstractScrollArea::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint centre = ItemRect(m_selected).center();
+    m_menuAt = viewport()->mapToGlobal(centre);
+    int button = 2;
+    emit MouseDown(button, shiftCode(event->modifiers()), twips(centre.x()), twips(centre.y()));
+}
+
 bool ctDays::beginEdit(int item, const QString& typed)
 {
     if (m_readOnly || !valid(item) || m_items[item - 1].lock || m_editing != 0)
@@ -904,12 +919,18 @@ void ctDays::closeEditor()
     viewport()->update();
 }
 
-// Ends the open edit: keep takes the editor's text, otherwise the text before the edit stays.
+// Ends the open edit: keep takes the editor's text, otherwise the text before the edit stays
+// (a typed item goes).
 void ctDays::finishEdit(bool keep)
 {
     const int item = m_editing;
     if (item == 0)
         return;
+    // Escape on an item typed into an empty row takes the item away again.
+    if (!keep && m_editTyped) {
+        RemoveItem(item);
+        return;
+    }
     // The editor keeps line breaks as line feeds; an unchanged text keeps its own breaks.
     QString text = m_editStartText;
     if (keep && m_editor->toPlainText() != lineFeeds(m_editStartText)) {

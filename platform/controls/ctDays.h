@@ -21,6 +21,8 @@ class QPagedPaintDevice;
 // second lock keeps its times.
 //
 // Event order:
+// - the menu key on the selected item is a right press on it: MouseDown with button 2 at its
+//   centre; MenuPosition() tells where a menu belongs, the pointer's place for a press;
 // - a left press first ends an open in-place edit; then MouseDown; then, unless the handler
 //   called CancelEdit (or set the reset switch), the press selects, and on an item's text
 //   begins its in-place edit, on a bar its move or stretch; other buttons only raise MouseDown
@@ -32,7 +34,8 @@ class QPagedPaintDevice;
 // - a typed row: ItemEditBegins(0), the item is added with the typed text, ItemTyped, then
 //   ItemSelected; the edit then goes on in place;
 // - an in-place edit ends with ItemChanged (when the text changed, and always for a typed item)
-//   and then ItemEditEnds; removing the item under edit ends it with ItemEditEnds alone;
+//   and then ItemEditEnds; removing the item under edit ends it with ItemEditEnds alone, and
+//   so does Escape in a typed item's edit, which removes the item;
 // - a move or stretch ends with ItemMoved (when the times changed; the item already holds them)
 //   and then ItemEditEnds.
 class ctDays : public QAbstractScrollArea
@@ -88,6 +91,9 @@ public:
     QRect RowRect(int minute) const;
     // The height of an item's top and bottom bars.
     int BarHeight() const;
+
+    // Where a menu asked for by the last press or the menu key opens, on the screen.
+    QPoint MenuPosition() const { return m_menuAt; }
 
     // Ends the in-place edit (its text put back) or mouse action that has begun, without
     // events; called from MouseDown or ItemEditBegins it stops what the user began.
@@ -168,6 +174,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -236,4 +243,5 @@ private:
     int m_dragStart = 0;
     int m_dragEnd = 0;
     int m_dragOrigin = 0;
+    QPoint m_menuAt;
 };

@@ -605,6 +605,10 @@ void ctList::contextMenuEvent(QContextMenuEvent* event)
     int row = SelectedRow();
     if (event->reason() == QContextMenuEvent::Mouse) {
         row = indexOfTopLevelItem(itemAt(event->pos()));
+        m_menuAt = event->globalPos();
+    } else {
+        const QRect cell = row >= 0 ? visualItemRect(rowItem(row)) : QRect();
+        m_menuAt = viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0));
     }
     emit RowMenu(row);
     event->accept();
@@ -637,7 +641,9 @@ void ctList::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ctList::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && m_checkColumn >= 1 && SelectedRow() >= 0) {
+    // Space ticks the selected row's box, in a box column or in the first cell alike.
+    if (event->key() == Qt::Key_Space && (m_checkColumn >= 1 || m_checkBoxes) &&
+        SelectedRow() >= 0) {
         userToggle(SelectedRow());
         return;
     }

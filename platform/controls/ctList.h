@@ -159,6 +159,11 @@ public:
     // The text form of a date-time's day number.
     static QString DateTimeToDayNumber(const QDateTime& value);
 
+    // Where the last row menu opens, on the screen: at the pointer when the mouse asked for
+    // it, under the selected row's first cell (the list's top corner without one) when the
+    // keyboard did.
+    QPoint RowMenuPosition() const { return m_menuAt; }
+
 signals:
     void Setup();
     void FirstDraw();
@@ -167,7 +172,8 @@ signals:
     // The row under the pointer, -1 over no row.
     void RowDoubleClick(int row);
     void RowHover(int row);
-    // The row under the pointer (the selected row for the menu key), -1 over no row.
+    // The row under the pointer (the selected row for the menu key), -1 over no row; the menu
+    // goes to RowMenuPosition().
     void RowMenu(int row);
 
 protected:
@@ -199,6 +205,7 @@ private:
     QColor m_noteColor = Qt::darkRed;
     bool m_fitNotes = false;
     bool m_checkBoxes = false;
+    QPoint m_menuAt;
 
     friend class ctListNoteDelegate;
 };

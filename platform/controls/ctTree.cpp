@@ -4,12 +4,14 @@
 #include <QDragMoveEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 // One node: its tree item with what the tree keeps for it.
 class ctTreeNode : public QTreeWidgetItem
@@ -113,6 +115,7 @@ ctTree::ctTree(QWidget* parent)
     m_view->setSortingEnabled(false);
     m_view->setItemDelegate(new CenteredCheckDelegate(m_view));
     m_view->header()->setStretchLastSection(false);
+    m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTreeWidget::itemClicked, this, &ctTree::OnClicked);
     connect(m_view, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
@@ -585,6 +588,10 @@ bool ctTree::DragEvent(QEvent* event)
 
 bool ctTree::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        emit KeyDown();
+        return KeyPressed(*static_cast<QKeyEvent*>(event));
+    }
     if (watched != m_view->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -644,6 +651,28 @@ void ctTree::Renumber(int from)
 {
     for (int i = from; i < NodeCount(); ++i)
         m_nodes.at(i)->number = i;
+}
+
+// Space on the current node is a click on its check box: the host's rules change the tick, the
+// view's own toggle never runs. The current cell's column when it holds check boxes, else the
+// first column that does.
+bool ctTree::KeyPressed(const QKeyEvent& key)
+{
+    if ((key.key() != Qt::Key_Space && key.key() != Qt::Key_Select) ||
+        (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QTreeWidgetItem* item = m_view->currentItem();
+    if (!item)
+        return false;
+    int column = m_view->currentColumn() + 1;
+    if (!ColumnCheckBox(column)) {
+        const auto first = std::find(m_checkColumns.cbegin(), m_checkColumns.cend(), true);
+        if (first == m_checkColumns.cend())
+            return false;
+        column = int(first - m_checkColumns.cbegin()) + 1;
+    }
+    OnClicked(item, column - 1);
+    return true;
 }
 
 void ctTree::OnClicked(QTreeWidgetItem* item, int column)

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -18,7 +19,8 @@ class ctTreeNode;
 // trees filled alike number their nodes alike. A node's text holds its cells' texts joined by
 // the cell separator. Each node carries an item data number, a data text and a check state per
 // column (0 or 1). A click never changes a check box by itself: it raises CheckBoxClicked and
-// NodeClicked, and the host changes the ticks. A title bar may stand above the nodes. While
+// NodeClicked, and the host changes the ticks; Space on the current node raises the same as a
+// click on its check box. A title bar may stand above the nodes. While
 // dragging is on, a drag of a node raises DragOver and DragDropped instead of moving anything;
 // the host marks the target with DragFeedback and moves what it wants.
 class ctTree : public QWidget
@@ -129,6 +131,8 @@ signals:
     void MouseEntered();
     // A mouse button went down over the nodes, before the tree handles it.
     void MouseDown();
+    // A key went down in the tree, before the tree handles it.
+    void KeyDown();
     // The right button went down over a node (-1 over empty space).
     void RightClicked(int node);
     void NodeExpanded(int node);
@@ -148,6 +152,7 @@ private:
     void Renumber(int from);
     int InsertNode(int parent, const QString& text, int kind, int level);
     void OnClicked(QTreeWidgetItem* item, int column);
+    bool KeyPressed(const QKeyEvent& key);
     bool DragEvent(QEvent* event);
     int NodeAtHeight(int y) const;
     void Unindex(int from, int end);

@@ -15,6 +15,7 @@
 #include "QVMultiLineTextBox.h"
 #include "SamePicture.h"
 #include "Screens.h"
+#include "TabWalk.h"
 #include "TypedPicker.h"
 #include "VendorMail.h"
 #include "WhenShown.h"
@@ -35,6 +36,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 class tst_AccountWindows : public QObject
 {
@@ -706,6 +708,57 @@ private slots:
         QVERIFY(!window);
     }
 
+    void escapeClosesTheEditorFromEveryTab_data()
+    {
+        QTest::addColumn<qint32>("customer");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("a new account, Create / Edit Info") << 0 << 0;
+        QTest::newRow("Create / Edit Info") << 57 << 0;
+        QTest::newRow("Notes") << 57 << 1;
+        QTest::newRow("Users") << 57 << 2;
+        QTest::newRow("Transaction History") << 57 << 3;
+    }
+
+    // The Users page's Close is the window's cancel button: Esc, typed into the first control
+    // of the page shown, reaches it from every tab and closes the editor.
+    void escapeClosesTheEditorFromEveryTab()
+    {
+        QFETCH(qint32, customer);
+        QFETCH(int, tab);
+        fx.Reset(true);
+        frmQVNewAccount& editor = frmQVNewAccount::Form();
+        if (customer != 0)
+            editor.FillAccountInformation(customer);
+        QPointer<frmQVNewAccount> window = &editor;
+        int shownTab = -1;
+        QString focused;
+        bool open = true;
+        WhenShown<frmQVNewAccount>([&](frmQVNewAccount& shown) {
+            shown.rozAccountTabs->SetCurrTab(tab);
+            shownTab = shown.rozAccountTabs->CurrTab();
+            const QList<QWidget*> controls =
+                shown.rozAccountTabs->Page(tab)->findChildren<QWidget*>();
+            const auto first = std::find_if(controls.begin(), controls.end(), [](QWidget* w) {
+                return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
+            });
+            QWidget* target = first != controls.end() ? *first : &shown;
+            target->setFocus();
+            focused =
+                QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target,
+                            Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            open = shown.isVisible();
+            if (open)
+                shown.close();
+        });
+        frmQVNewAccount::ShowModal();
+        QCOMPARE(shownTab, tab);
+        QVERIFY2(!open, qPrintable(focused));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+    }
+
     void notesListAndSaving()
     {
         fx.Reset(true);
@@ -800,6 +853,28 @@ private slots:
                  QStringList{"EXEC qv_GetTarquelCustomerNotes NULL, 0, NULL, NULL, NULL, 0, 0, "
                              "NULL, 0, 45, NULL, NULL, 99, 1"});
         QVERIFY(SaveScreen(manager, QStringLiteral("frmQVCustomerNoteManager")));
+    }
+
+    // Tab goes down each column of search boxes, the columns from left to right (both boxes of
+    // a date range together), then to Search, Clear, the message box, the list and the buttons.
+    void noteManagerTabGoesDownEachColumn()
+    {
+        fx.Reset(true);
+        frmQVCustomerNoteManager::ShowManager();
+        frmQVCustomerNoteManager& manager = frmQVCustomerNoteManager::Form();
+        QVERIFY(QTest::qWaitForWindowActive(&manager));
+        QVAccountNotes& n = *manager.ctlNotes;
+        n.dtNoteDateSearchStart->SetValue(QDateTime(QDate(2026, 1, 5), QTime(0, 0)));
+        n.dtDueDateSearchEnd->SetValue(QDateTime(QDate(2026, 2, 5), QTime(0, 0)));
+        const QList<QWidget*> order = {n.txtCustomerSearch,   n.dtNoteDateSearchStart,
+                                       n.dtNoteDateSearchEnd, n.cboCreatedBySearch,
+                                       n.cboModifiedBySearch, n.cboCustomerNoteTypeSearch,
+                                       n.cboAssignedToSearch, n.dtDueDateSearchStart,
+                                       n.dtDueDateSearchEnd,  n.cboToDoStatusSearch,
+                                       n.cmdSearch,           n.cmdClear,
+                                       n.txtMessageSearch,    n.ctAccountNotes,
+                                       n.cmdCloseNotes};
+        QCOMPARE(TabWalk(n.txtCustomerSearch, order), order);
     }
 
     // The manager names no cancel button: Esc, from its search box too, leaves it open; the

@@ -241,13 +241,22 @@ void ctTreeTest::aClickChangesATickOnlyThroughTheHost()
     QTest::mouseClick(viewport, Qt::LeftButton, {}, CellCentre(tree, 1, 2));
     QCOMPARE(tree.Check(1, 2), 0);
     QCOMPARE(boxes.last(), (QVariantList{1, 2, true}));
-    // The keyboard does not tick either; a click in another column raises no box event.
+    // Space on the current node is a click on its box, whatever cell is current: the host's
+    // rules tick it, the view's own toggle never runs; with a modifier it does nothing.
     tree.SetCurrentNode(1);
     QTest::keyClick(tree.View(), Qt::Key_Space);
+    QCOMPARE(tree.Check(1, 2), 1);
+    QCOMPARE(boxes.last(), (QVariantList{1, 2, false}));
+    QCOMPARE(clicks.last(), (QVariantList{1, 2}));
+    tree.View()->setCurrentItem(tree.View()->currentItem(), 2);
+    QTest::keyClick(tree.View(), Qt::Key_Space);
     QCOMPARE(tree.Check(1, 2), 0);
+    QTest::keyClick(tree.View(), Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(tree.Check(1, 2), 0);
+    QCOMPARE(boxes.size(), 5);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, CellCentre(tree, 4, 3));
     QCOMPARE(clicks.last(), (QVariantList{4, 3}));
-    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(boxes.size(), 5);
 }
 
 void ctTreeTest::redrawSwitch()

@@ -193,6 +193,34 @@ private slots:
         QCOMPARE(days.SelectedItem(), 0);
     }
 
+    // The menu key on the selected item is a right press at its centre, where its menu then
+    // belongs; a right press puts the menu at the pointer; with nothing selected the key
+    // raises nothing.
+    void theMenuKeyIsARightPressOnTheSelectedItem()
+    {
+        ctDays days;
+        sample(days);
+        Recorder events(days);
+        QPointF at;
+        QObject::connect(&days, &ctDays::MouseDown, &days,
+                         [&at](int&, int, float x, float y) { at = QPointF(x, y); });
+        const auto menuKey = [&days] {
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                  days.viewport()->mapToGlobal(QPoint(1, 1)));
+            QCoreApplication::sendEvent(days.viewport(), &key);
+        };
+        menuKey();
+        QCOMPARE(events.take(), QStringList());
+        days.SetSelectedItem(2);
+        events.take();
+        menuKey();
+        QCOMPARE(events.take(), QStringList{"down 2"});
+        QCOMPARE(days.ItemAt(qRound(at.x() / 15), qRound(at.y() / 15)), 2);
+        QCOMPARE(days.MenuPosition(), days.viewport()->mapToGlobal(days.ItemRect(2).center()));
+        QTest::mouseClick(days.viewport(), Qt::RightButton, {}, bodyOf(days, 1));
+        QCOMPARE(days.MenuPosition(), days.viewport()->mapToGlobal(bodyOf(days, 1)));
+    }
+
     void aPressCancelledOnMouseDownDoesNothingMore()
     {
         ctDays days;
@@ -231,9 +259,15 @@ private slots:
             << ""
             << "row"
             << "D"
-            << "escape"
+            << "tab"
             << QStringList{"begins 0", "typed 3 900-930 0 [D]", "selected 3", "changed 3", "ends 3"}
             << "D";
+        QTest::newRow("escape takes a typed item away, Enter swallowed before it")
+            << "swallow"
+            << "row"
+            << "Enter\r test"
+            << "escape" << QStringList{"begins 0", "typed 3 900-930 0 [E]", "selected 3", "ends 3"}
+            << "";
         QTest::newRow("typing refused at its beginning adds nothing")
             << "cancel"
             << "row"
@@ -332,12 +366,15 @@ private slots:
         }
         if (end == QLatin1String("escape"))
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (end == QLatin1String("tab"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         else if (end == QLatin1String("click"))
             QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(1020).center());
         QTEST(events.take(), "events");
         QFETCH(QString, text);
         const int item = target == QLatin1String("row") ? 3 : 1;
         QCOMPARE(days.ItemText(item), text);
+        QCOMPARE(days.ItemCount(), target == QLatin1String("row") && !text.isEmpty() ? 3 : 2);
         if (target == QLatin1String("row") && !text.isEmpty()) {
             QCOMPARE(days.ItemStart(3), 900);
             QCOMPARE(days.ItemKey(3), QStringLiteral("0"));

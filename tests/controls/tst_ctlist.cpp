@@ -199,12 +199,17 @@ private slots:
             QContextMenuEvent event(reason, at, list->viewport()->mapToGlobal(at));
             QCoreApplication::sendEvent(list->viewport(), &event);
         };
+        // The menu goes to the pointer, or for the menu key under the selected row.
         const QRect second = list->visualItemRect(list->topLevelItem(1));
         menuAt(second.center(), QContextMenuEvent::Mouse);
+        QCOMPARE(list->RowMenuPosition(), list->viewport()->mapToGlobal(second.center()));
         menuAt(QPoint(5, second.bottom() + 40), QContextMenuEvent::Mouse);
         list->SetSelectedRow(0);
         menuAt(QPoint(5, second.bottom() + 40), QContextMenuEvent::Keyboard);
         QCOMPARE(events, (QStringList{"FirstDraw", "RowMenu 1", "RowMenu -1", "RowMenu 0"}));
+        QCOMPARE(list->RowMenuPosition(),
+                 list->viewport()->mapToGlobal(
+                     list->visualItemRect(list->topLevelItem(0)).bottomLeft()));
     }
 
     // A check-list as the settings tab builds it: a centred box column and a caption column.

@@ -87,6 +87,33 @@ private slots:
         QCOMPARE(changes[0][1].value<qint16>(), qint16(0));
     }
 
+    // Space ticks the selected row's box in the first cell, with any of its cells current, as
+    // the user's tick; Down then moves on, and Space ticks the next row.
+    void spaceTicksTheBoxOfTheSelectedRow()
+    {
+        ctList list;
+        list.AddColumn(QStringLiteral("Name"), 100);
+        list.AddColumn(QStringLiteral("City"), 100);
+        list.SetCheckBoxes(true);
+        list.AddRowCells({QStringLiteral("Acme"), QStringLiteral("Reno")});
+        list.AddRowCells({QStringLiteral("Zephyr"), QStringLiteral("Elko")});
+        list.resize(300, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy changes(&list, &ctList::CheckChanged);
+        list.setCurrentItem(list.topLevelItem(0), 1);
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(list.RowCheck(0), qint16(1));
+        QTest::keyClick(&list, Qt::Key_Down);
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(list.RowCheck(1), qint16(1));
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(list.RowCheck(1), qint16(0));
+        QCOMPARE(list.RowCheck(0), qint16(1));
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(changes.last(), (QVariantList{1, QVariant::fromValue(qint16(0))}));
+    }
+
     void dateBoxIsEmptyOrDated()
     {
         QVDateBox box(QStringLiteral("MM/dd/yy"), true);

@@ -1,19 +1,66 @@
 #include "QVDatePicker.h"
 #include "QVIndexTab.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
-// The wizards' containers: one page change at a time, decided before the switch; the date
-// picker's time of day.
+// The index tabs: one page change at a time, decided before the switch; Ctrl+Tab between the
+// enabled tabs, and in a wizard the focus into each page shown instead; the date picker's time
+// of day.
 class tst_QVIndexTab : public QObject
 {
     Q_OBJECT
 
 private slots:
     void oneChangeAtATime();
+    void ctrlTabGoesBetweenTheEnabledTabs_data();
+    void ctrlTabGoesBetweenTheEnabledTabs();
+    void ctrlTabLeavesABoxThatTakesTab();
+    void aWizardTakesNoCtrlTabAndFocusesEachPage();
     void datePickerKeepsTheTime();
 };
+
+namespace
+{
+
+// Three pages, each with a box named after it (the second also with a disabled box first),
+// beside a button outside the tabs.
+struct Tabs {
+    QWidget window;
+    QVIndexTab* tab = new QVIndexTab(&window);
+    QPushButton* outside = new QPushButton(QStringLiteral("Close"), &window);
+
+    Tabs()
+    {
+        tab->SetCaption(QStringLiteral("One|Two|Three"));
+        for (int page = 0; page < 3; ++page) {
+            auto* layout = new QVBoxLayout(tab->Page(page));
+            if (page == 1) {
+                auto* off = new QLineEdit(tab->Page(page));
+                off->setObjectName(QStringLiteral("off"));
+                off->setEnabled(false);
+                layout->addWidget(off);
+            }
+            auto* box = new QLineEdit(tab->Page(page));
+            box->setObjectName(QStringLiteral("box%1").arg(page));
+            layout->addWidget(box);
+        }
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(tab);
+        layout->addWidget(outside);
+        window.show();
+        window.activateWindow();
+    }
+    QString Focus() const
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+};
+
+} // namespace
 
 // While a page change is being decided (it may wait on the server, letting events in), a
 // second change by code or by the strip is refused, and the strip takes no clicks.
@@ -45,6 +92,79 @@ void tst_QVIndexTab::oneChangeAtATime()
     strip->setCurrentIndex(2);
     QCOMPARE(tab.CurrTab(), 1);
     QCOMPARE(strip->currentIndex(), 1);
+}
+
+void tst_QVIndexTab::ctrlTabGoesBetweenTheEnabledTabs_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QList<int>>("disabled");
+    QTest::addColumn<int>("to");
+    QTest::newRow("on") << 0 << false << QList<int>{} << 1;
+    QTest::newRow("on past a disabled tab") << 0 << false << QList<int>{1} << 2;
+    QTest::newRow("on from the last, round to the first") << 2 << false << QList<int>{} << 0;
+    QTest::newRow("back") << 2 << true << QList<int>{} << 1;
+    QTest::newRow("back from the first, round to the last") << 0 << true << QList<int>{} << 2;
+    QTest::newRow("back past a disabled tab") << 2 << true << QList<int>{1} << 0;
+    QTest::newRow("every other tab disabled") << 0 << false << QList<int>{1, 2} << 0;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab, typed in a page's box, bring the next or previous enabled tab
+// forward as a click does (BeforeSwitch and Switch), and the focus goes into that page.
+void tst_QVIndexTab::ctrlTabGoesBetweenTheEnabledTabs()
+{
+    QFETCH(int, from);
+    QFETCH(bool, back);
+    QFETCH(QList<int>, disabled);
+    QFETCH(int, to);
+    Tabs tabs;
+    QVERIFY(QTest::qWaitForWindowActive(&tabs.window));
+    tabs.tab->SetCurrTab(from);
+    for (const int index : disabled)
+        tabs.tab->SetTabEnabled(index, false);
+    QList<int> switched;
+    connect(tabs.tab, &QVIndexTab::Switch, this, [&](int, int newTab) { switched << newTab; });
+    QWidget* box = tabs.tab->Page(from)->findChild<QLineEdit*>(QStringLiteral("box%1").arg(from));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Tab,
+                    back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QCOMPARE(tabs.tab->CurrTab(), to);
+    QCOMPARE(switched, to == from ? QList<int>{} : QList<int>{to});
+    QCOMPARE(tabs.Focus(), QStringLiteral("box%1").arg(to));
+}
+
+// A date box takes Tab for its own sections; Ctrl+Tab and Ctrl+Shift+Tab (as the keyboard
+// sends it, a back tab with Shift held) still go between the tabs from it.
+void tst_QVIndexTab::ctrlTabLeavesABoxThatTakesTab()
+{
+    Tabs tabs;
+    QVERIFY(QTest::qWaitForWindowActive(&tabs.window));
+    auto* date = new QVDatePicker(tabs.tab->Page(0));
+    tabs.tab->Page(0)->layout()->addWidget(date);
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs.tab->CurrTab(), 1);
+    tabs.tab->SetCurrTab(0);
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs.tab->CurrTab(), 2);
+    QCOMPARE(tabs.Focus(), QStringLiteral("box2"));
+}
+
+// A wizard's strip takes no Ctrl+Tab; each page the program shows takes the focus, in its first
+// enabled control, away from the button that changed it.
+void tst_QVIndexTab::aWizardTakesNoCtrlTabAndFocusesEachPage()
+{
+    Tabs tabs;
+    QVERIFY(QTest::qWaitForWindowActive(&tabs.window));
+    tabs.tab->SetWizard(true);
+    tabs.outside->setFocus();
+    tabs.tab->SetCurrTab(1);
+    QCOMPARE(tabs.Focus(), QStringLiteral("box1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs.tab->CurrTab(), 1);
+    tabs.tab->SetCurrTab(2);
+    QCOMPARE(tabs.Focus(), QStringLiteral("box2"));
 }
 
 void tst_QVIndexTab::datePickerKeepsTheTime()

@@ -17,6 +17,7 @@
 #include "Recordset.h"
 #include "Registry.h"
 #include "SpreadGrid.h"
+#include "ctTree.h"
 #include "frmQVChat.h"
 #include "frmQVMain.h"
 #include "frmQVSettings.h"
@@ -299,6 +300,19 @@ bool ClientAgainstServer::WaitForChat(const QString& text, int timeoutMs)
             return false;
         },
         timeoutMs);
+}
+
+bool ClientAgainstServer::ArrowsTo(ctTree& tree, int node)
+{
+    QWidget* view = tree.View();
+    if (tree.CurrentNode() < 0)
+        QTest::keyClick(view, Qt::Key_Home);
+    for (int keys = 0; tree.CurrentNode() != node && keys < 4 * tree.NodeCount(); ++keys) {
+        const int current = tree.CurrentNode();
+        const bool closed = tree.ChildCount(current) > 0 && !tree.Expanded(current);
+        QTest::keyClick(view, closed ? Qt::Key_Right : Qt::Key_Down);
+    }
+    return tree.CurrentNode() == node;
 }
 
 bool ClientAgainstServer::CanSignIn(const QString& userName, const QString& password)

@@ -3,6 +3,8 @@
 #include "ServerProcess.h"
 
 #include <QStringList>
+
+class ctTree;
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -75,6 +77,9 @@ public:
     static bool SendChat(const QString& identity, const QString& text);
     // Waits until a chat window's transcript holds the text.
     static bool WaitForChat(const QString& text, int timeoutMs = 10000);
+    // Moves a tree's current node to that node with the arrow keys, as a user does: Down, and
+    // Right on a closed group to open it; false when the node is not reached.
+    static bool ArrowsTo(ctTree& tree, int node);
 
 private:
     ServerProcess m_server;

@@ -2,12 +2,14 @@
 #include "Dialogs.h"
 #include "MailtoCatcher.h"
 #include "QVAccountNotes.h"
+#include "QVIndexTab.h"
 #include "QVInstallation.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "ServerProcess.h"
 #include "SharedStatement.h"
 #include "VendorMail.h"
+#include "WhenShown.h"
 #include "ctList.h"
 #include "frmQVImport.h"
 #include "frmQVNewAccount.h"
@@ -121,6 +123,39 @@ private slots:
         console.cmdSearch_Click();
         QCOMPARE(console.ctAccountList->RowCount(), 1);
         console.cmdClear_Click();
+    }
+
+    // By the keys alone: the arrows to an account, Space ticks it (the one tick the command
+    // needs), and Ctrl+U opens the editor on its users.
+    void spaceTicksAnAccountForCtrlU()
+    {
+        frmQVTarquelAdmin& console = Console();
+        console.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&console));
+        ctList& list = *console.ctAccountList;
+        const int row = RowOf(console, QStringLiteral("Harbour Bakery"));
+        QVERIFY(row >= 0);
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&list, Qt::Key_Home, Qt::ControlModifier);
+        for (int moves = 0; list.currentIndex().row() < row && moves < list.RowCount(); ++moves)
+            QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(list.SelectedRow(), row);
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(list.RowCheck(row), qint16(1));
+        int usersTab = -1;
+        int users = -1;
+        WhenShown<frmQVNewAccount>([&](frmQVNewAccount& editor) {
+            usersTab = editor.rozAccountTabs->CurrTab();
+            users = editor.ctAccountUsers->RowCount();
+            editor.close();
+        });
+        QTest::keyClick(&list, Qt::Key_U, Qt::ControlModifier);
+        QTRY_VERIFY(usersTab >= 0);
+        QCOMPARE(usersTab, 2);
+        QVERIFY(users > 0);
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(list.RowCheck(row), qint16(0));
     }
 
     void disableShowsDisabledAndEnableTakesItBack()

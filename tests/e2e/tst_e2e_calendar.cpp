@@ -200,6 +200,42 @@ private slots:
         frmQVCalendar::Unload();
     }
 
+    // A title typed into the 7 pm row with an Enter in it: left with Esc, the new item goes and
+    // nothing is stored; typed again and left by a click elsewhere, the whole title is stored
+    // (Enter swallowed).
+    void typedTitleKeptWholeOrCancelled()
+    {
+        frmQVCalendar& calendar = OpenOwnCalendar();
+        ::ctDays& days = *calendar.ctDays;
+        QCOMPARE(days.ItemCount(), 0);
+        days.SetTopTime(960);
+        const auto type = [&days] {
+            QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(1140).center());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Enter"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" test"));
+        };
+        type();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(days.ItemCount(), 0);
+        QCOMPARE(Stored(QStringLiteral("count(*)")), QStringLiteral("0"));
+        QCOMPARE(SeenAside(), QString());
+
+        QTRY_VERIFY(!calendar.tmrAddingEvent->isActive());
+        type();
+        QTest::mouseClick(days.viewport(), Qt::LeftButton, {}, days.RowRect(1020).center());
+        QCOMPARE(days.ItemCount(), 1);
+        QCOMPARE(Stored(), QStringLiteral("Enter test"));
+        QCOMPARE(SeenAside(), QStringLiteral("1140-1170 Enter test"));
+
+        m_boxes.clear();
+        days.SetSelectedItem(1);
+        calendar.mnuDeleteEvent_Click();
+        QCOMPARE(Stored(QStringLiteral("count(*)")), QStringLiteral("0"));
+        QVERIFY2(m_client.Reports().isEmpty(), qPrintable(m_client.Reports().join(u'\n')));
+        frmQVCalendar::Unload();
+    }
+
     // The own status removed meanwhile by another client: the drag is refused, the mail client
     // is not written, the user is told, and the day shows what the server holds.
     void refusedStatusUpdateIsPutBack()

@@ -1,8 +1,16 @@
 #include "ClientAgainstServer.h"
 #include "PeerClient.h"
+#include "QVChatWindows.h"
+#include "QVContactSelectionTree.h"
 #include "QVMain.h"
 #include "QVSettings.h"
+#include "ctTree.h"
+#include "frmQVChat.h"
+#include "frmQVContactSelection.h"
+#include "frmQVMain.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -80,6 +88,33 @@ private slots:
     void cleanupTestCase() { m_client.SignOut(); }
 
     void twoClientsChat() { Exchange(QStringLiteral("(1)")); }
+
+    // By the keys alone: Send Instant Message, the arrows to the colleague's node (Right opens
+    // a closed group), Space ticks it, Enter presses OK, and a chat with the colleague opens.
+    void spaceTicksAContactForAnInstantMessage()
+    {
+        const QString peerSys = QString::number(m_client.ContactSys(QStringLiteral("Moreau")));
+        const int chatsBefore = QVChatWindows::Open().Count();
+        frmQVMain::Form().mnuSendInstantMessage_Click();
+        frmQVContactSelection& selection = frmQVContactSelection::Form();
+        ctTree* tree = selection.ucContactSelection->ContactTree();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tree->View()));
+        int target = -1;
+        for (int node = 0; node < tree->NodeCount() && target < 0; ++node) {
+            if (tree->DataText(node).section(u'|', 2, 2) == peerSys)
+                target = node;
+        }
+        QVERIFY(target >= 0);
+        QVERIFY(ClientAgainstServer::ArrowsTo(*tree, target));
+        QTest::keyClick(tree->View(), Qt::Key_Space);
+        QCOMPARE(tree->Check(target, QVContactSelectionTree::SelectColumn), 1);
+        QTest::keyClick(tree->View(), Qt::Key_Return);
+        QTRY_COMPARE(QVChatWindows::Open().Count(), chatsBefore + 1);
+        frmQVChat* chat = QVChatWindows::Open().Item(QVChatWindows::Open().Count());
+        QCOMPARE(chat->lblTarquelTag->text(), m_peerIdentity);
+        QVERIFY(!frmQVContactSelection::IsLoaded() || !selection.isVisible());
+        chat->close();
+    }
 
     // A text holding double quotes and the line's marker arrives as it was typed, both ways.
     void textArrivesAsTyped()

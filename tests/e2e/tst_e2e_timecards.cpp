@@ -11,11 +11,13 @@
 #include "frmQVTimeCardSelection.h"
 #include "frmQVTimeCardsCreate.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -120,6 +122,35 @@ private slots:
             QVERIFY(line.endsWith('\r'));
             QCOMPARE(line.count('\t'), 10);
         }
+    }
+
+    // By the keys alone: an employee ticked with Space, Next pressed with Space, and a date
+    // typed at once goes into the start date of the page shown, not into Next.
+    void aDateTypedAfterNextLandsInTheStartDate()
+    {
+        // The C locale's short date names the month ("1 Dec 2026").
+        const QLocale before;
+        QLocale::setDefault(QLocale::c());
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        QVERIFY(m_client.SignIn(QStringLiteral("admin")));
+        frmQVTimeCardsCreate& wizard = frmQVTimeCardsCreate::Form();
+        wizard.show();
+        wizard.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
+        QVERIFY(wizard.lstContactNames->count() > 0);
+        wizard.lstContactNames->setFocus();
+        QTest::keyClick(wizard.lstContactNames, Qt::Key_Down);
+        QTest::keyClick(wizard.lstContactNames, Qt::Key_Space);
+        QVERIFY(wizard.lstContactNames->Selected(wizard.lstContactNames->currentRow()));
+        wizard.cmdNext->setFocus();
+        QTest::keyClick(wizard.cmdNext, Qt::Key_Space);
+        QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(wizard.datStart));
+        QVERIFY(wizard.cmdNext->isDefault());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01 Dec 2026"));
+        QCOMPARE(wizard.datStart->date(), QDate(2026, 12, 1));
+        QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 1);
+        QVERIFY(wizard.isVisible());
     }
 };
 

@@ -1,12 +1,15 @@
 #include "ClientAgainstServer.h"
 #include "Dialogs.h"
+#include "QVContactSelectionTree.h"
 #include "QVDataAccess.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVResourceTree.h"
 #include "Recordset.h"
 #include "RegionalDateTime.h"
+#include "WhenShown.h"
 #include "ctTree.h"
+#include "frmQVContactSelection.h"
 #include "frmQVResourceWizard.h"
 #include "modQVRegistry.h"
 
@@ -104,6 +107,67 @@ private slots:
         QCOMPARE(again.EventContacts(), QList<qint32>{QVMain::ActiveContact().ContactSys});
         QVERIFY(again.SaveStatement().startsWith(
             QStringLiteral("EXEC qv_InsertUpdateEvents 2, %1, ").arg(eventSys)));
+        delete &again;
+    }
+
+    // By the keys alone on the advanced page: the arrows to a room and Space ticks it; Select
+    // Contacts, the arrows to a colleague, Space ticks him and Enter presses OK; the booking
+    // saved holds both.
+    void spaceTicksAResourceAndAContact()
+    {
+        const qint32 room = ResourceSys(QStringLiteral("Harbour Room"));
+        const qint32 colleague = m_client.ContactSys(QStringLiteral("Moreau"));
+        QVERIFY(room > 0 && colleague > 0);
+        const QDateTime start(QDate::currentDate().addDays(120), QTime(14, 0));
+        frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+        QPointer<frmQVResourceWizard> guard(&w);
+        w.LoadForm(QStringLiteral("Keyboard booking"), text::RegionalDateTimeText(start),
+                   text::RegionalDateTimeText(start.addSecs(3600)));
+        w.cmdSkipWizard->click();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ctTree& resources = *w.ucResourceTree->ResourceTree();
+        resources.View()->setFocus();
+        QVERIFY(ClientAgainstServer::ArrowsTo(resources, resources.FindItemData(room)));
+        QTest::keyClick(resources.View(), Qt::Key_Space);
+        QCOMPARE(resources.Check(resources.FindItemData(room), 1), 1);
+        QVERIFY(w.EventResources().contains(room));
+
+        bool ticked = false;
+        WhenShown<frmQVContactSelection>([&](frmQVContactSelection& selection) {
+            QCoreApplication::processEvents();
+            ctTree& tree = *selection.ucContactSelection->ContactTree();
+            tree.View()->setFocus();
+            int node = -1;
+            for (int n = 0; n < tree.NodeCount() && node < 0; ++n)
+                if (tree.DataText(n).section(u'|', 2, 2) == QString::number(colleague))
+                    node = n;
+            if (node >= 0 && ClientAgainstServer::ArrowsTo(tree, node)) {
+                QTest::keyClick(tree.View(), Qt::Key_Space);
+                ticked = tree.Check(node, QVContactSelectionTree::SelectColumn) == 1;
+            }
+            QTest::keyClick(tree.View(), Qt::Key_Return);
+        });
+        w.cmdSelectContacts->setFocus();
+        QTest::keyClick(w.cmdSelectContacts, Qt::Key_Space);
+        QVERIFY(ticked);
+        QVERIFY(w.EventContacts().contains(colleague));
+
+        m_boxes.clear();
+        w.cmdNext->click();
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(m_boxes, QStringList());
+        const qint32 eventSys =
+            m_client
+                .Scalar(QStringLiteral(
+                    "SELECT event_sys FROM events WHERE event_name = 'Keyboard booking'"))
+                .toInt();
+        QVERIFY(eventSys > 0);
+        frmQVResourceWizard& again = frmQVResourceWizard::Fresh();
+        again.LoadEvent(eventSys, QString());
+        QCOMPARE(again.EventResources(), QList<qint32>{room});
+        QVERIFY(again.EventContacts().contains(colleague));
         delete &again;
     }
 

@@ -1,5 +1,6 @@
 #include "QVCancelRole.h"
 #include "QVFunctions.h"
+#include "QVIndexTab.h"
 #include "QVKeyAscii.h"
 #include "ctTree.h"
 
@@ -381,11 +382,14 @@ void tst_FunctionsLists::escapeGoesToTheCancelRole_data()
         QTest::addRow("%s, button enabled", box) << box << "enabled" << 1 << false;
         QTest::addRow("%s, button disabled", box) << box << "disabled" << 0 << filtered;
         QTest::addRow("%s, button hidden", box) << box << "hidden" << 0 << filtered;
+        QTest::addRow("%s, button hidden in its tab", box) << box << "hidden tab" << 0 << filtered;
+        QTest::addRow("%s, button on a tab not current", box) << box << "other tab" << 1 << false;
         QTest::addRow("%s, role without a button", box) << box << "none" << 0 << filtered;
     }
 }
 
-// Esc clicks the button holding the cancel role, from a filtered box too; without one it does
+// Esc clicks the button holding the cancel role, from a filtered box too, also while the button
+// stands on a tab page that is not current; without one, or with the button hidden, it does
 // nothing at all, the box's handler gets it, and the dialog never closes on it.
 void tst_FunctionsLists::escapeGoesToTheCancelRole()
 {
@@ -397,6 +401,12 @@ void tst_FunctionsLists::escapeGoesToTheCancelRole()
     int rejects = 0;
     QObject::connect(&dialog, &QDialog::rejected, [&] { ++rejects; });
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    if (button.endsWith(QLatin1String("tab"))) {
+        auto* tabs = new QVIndexTab(&dialog);
+        tabs->SetCaption(QStringLiteral("Box|Buttons"));
+        tabs->resize(200, 100);
+        cancel->setParent(tabs->Page(1));
+    }
     int clicked = 0;
     QObject::connect(cancel, &QPushButton::clicked, [&] { ++clicked; });
     auto* role = new QVCancelRole(&dialog, button == "none" ? nullptr : cancel);
@@ -423,8 +433,8 @@ void tst_FunctionsLists::escapeGoesToTheCancelRole()
     }
     dialog.show();
     cancel->setEnabled(button != "disabled");
-    cancel->setVisible(button != "hidden");
-    QCOMPARE(role->Armed(), button == "enabled");
+    cancel->setVisible(!button.startsWith(QLatin1String("hidden")));
+    QCOMPARE(role->Armed(), button == "enabled" || button == "other tab");
     QTest::keyClick(target, Qt::Key_Escape);
     QCOMPARE(clicked, clicks);
     QCOMPARE(seen, handled ? QList<qint16>{keyascii::Escape} : QList<qint16>{});

@@ -17,7 +17,10 @@
 #include "frmQVOrganizationOperationHours.h"
 #include "modQVMainLists.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -157,6 +160,27 @@ private slots:
         QVERIFY(f.ctDropMenu->Enabled(2) && f.ctDropMenu->Enabled(3));
         QCOMPARE(f.ctHours->SelectedRow(), 1);
         QCOMPARE(f.cboDay->currentText(), QStringLiteral("Tuesday"));
+        f.ctDropMenu->Menu()->close();
+    }
+
+    // The menu key opens the menu at the selected row, not at the pointer.
+    void theMenuKeyOpensTheMenuAtTheSelectedRow()
+    {
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        f.ctHours->setFocus();
+        f.ctHours->SetSelectedRow(1);
+        QCursor::setPos(f.mapToGlobal(QPoint(2, 2)));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                              f.ctHours->viewport()->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(f.ctHours->viewport(), &key);
+        QTRY_VERIFY(f.ctDropMenu->Menu()->isVisible());
+        const QRect row = f.ctHours->visualItemRect(f.ctHours->topLevelItem(1));
+        const QPoint under = f.ctHours->viewport()->mapToGlobal(row.bottomLeft());
+        QCOMPARE(f.ctHours->RowMenuPosition(), under);
+        QVERIFY(f.ctDropMenu->Enabled(2) && f.ctDropMenu->Enabled(3));
+        QVERIFY((f.ctDropMenu->Menu()->geometry().topLeft() - under).manhattanLength() < 40);
         f.ctDropMenu->Menu()->close();
     }
 

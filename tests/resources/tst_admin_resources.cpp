@@ -70,6 +70,7 @@ private slots:
     void blankNameKeepsThePanel();
     void aRefusedSaveIsToldAndKeepsThePanel();
     void theBoxesRefuseTheCargoSeparator();
+    void aClickIntoABoxSelectsItsText();
     void openedForResourcesAlone();
     void screenshots();
 
@@ -369,6 +370,34 @@ void tst_AdminResources::theBoxesRefuseTheCargoSeparator()
     QCOMPARE(admin.txtResourceDescription->toPlainText(), QStringLiteral("ab"));
     QCOMPARE(admin.txtResourceModelNumber->text(), QStringLiteral("ab"));
     QCOMPARE(admin.txtResourceSerialNumber->text(), QStringLiteral("ab"));
+    admin.cmdResourceCancel_Click();
+    admin.hide();
+}
+
+// A click into each of the four boxes selects its whole text once the click is done (the click
+// does not put the caret back in it), and Tab leaves the description with its text.
+void tst_AdminResources::aClickIntoABoxSelectsItsText()
+{
+    frmQVAdmin& admin = Admin();
+    Menu(2, 4);
+    admin.show();
+    admin.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&admin));
+    admin.txtResourceName->setText(QStringLiteral("Projector"));
+    admin.txtResourceDescription->setPlainText(QStringLiteral("Ceiling mount"));
+    admin.txtResourceModelNumber->setText(QStringLiteral("X1"));
+    admin.txtResourceSerialNumber->setText(QStringLiteral("S-9"));
+    for (QLineEdit* box :
+         {admin.txtResourceName, admin.txtResourceModelNumber, admin.txtResourceSerialNumber}) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QTRY_COMPARE(box->selectedText(), box->text());
+    }
+    QTest::mouseClick(admin.txtResourceDescription->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QTRY_COMPARE(admin.txtResourceDescription->textCursor().selectedText(),
+                 QStringLiteral("Ceiling mount"));
+    QTest::keyClick(admin.txtResourceDescription, Qt::Key_Tab);
+    QVERIFY(!admin.txtResourceDescription->hasFocus());
+    QCOMPARE(admin.txtResourceDescription->toPlainText(), QStringLiteral("Ceiling mount"));
     admin.cmdResourceCancel_Click();
     admin.hide();
 }

@@ -9,6 +9,7 @@
 #include "QVStatusRow.h"
 #include "Screens.h"
 #include "StatusFixture.h"
+#include "TabWalk.h"
 #include "ctDEdit.h"
 #include "frmQVStatus.h"
 #include "modQVMainLists.h"
@@ -76,6 +77,7 @@ private slots:
     void typedReturnTime_data();
     void typedReturnTime();
     void focusAfterOpening();
+    void tabGoesDownEachColumn();
     void okChecks_data();
     void okChecks();
     void statementsSent_data();
@@ -401,6 +403,44 @@ void tst_StatusDialog::focusAfterOpening()
     QTRY_VERIFY(preselected.txtComment->hasFocus());
     QVERIFY(Option(preselected, QStringLiteral("Visit"))->isChecked());
     QCOMPARE(preselected.txtComment->toPlainText(), QString());
+}
+
+// Tab goes down the left column (the statuses, Customer, Calendar, Help), then down the right
+// one (Future Status, the one-click times, the return, the comment, the return status,
+// Location) to OK and Cancel.
+void tst_StatusDialog::tabGoesDownEachColumn()
+{
+    frmQVStatus& dialog = Open(StatusFixture::Out);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QList<QWidget*> controls(dialog.optStatus.begin(), dialog.optStatus.end());
+    controls += {dialog.cboAccounts,
+                 dialog.cmdOpenCalendar,
+                 dialog.cmdHelp,
+                 dialog.chkFutureStatus,
+                 dialog.cmdOneHour,
+                 dialog.cmdTwoHour,
+                 dialog.cmdFourHour,
+                 dialog.cmdTomorrow,
+                 dialog.returnDate,
+                 dialog.returnTime,
+                 dialog.chkUnknownDateTime,
+                 dialog.txtComment,
+                 dialog.chkAutoReturnStatus,
+                 dialog.cboAutoReturnStatus,
+                 dialog.cboLocation,
+                 dialog.cmdOK,
+                 dialog.cmdCancel};
+    const QList<QWidget*> reached = TabWalk(dialog.optStatus.first(), controls);
+    QList<QWidget*> inOrder;
+    for (QWidget* control : controls)
+        if (reached.contains(control))
+            inOrder << control;
+    QCOMPARE(reached, inOrder);
+    for (QWidget* control :
+         {static_cast<QWidget*>(dialog.cmdOpenCalendar),
+          static_cast<QWidget*>(dialog.chkFutureStatus), static_cast<QWidget*>(dialog.cmdOneHour),
+          static_cast<QWidget*>(dialog.txtComment), static_cast<QWidget*>(dialog.cmdCancel)})
+        QVERIFY2(reached.contains(control), qPrintable(control->metaObject()->className()));
 }
 
 void tst_StatusDialog::okChecks_data()

@@ -1,4 +1,5 @@
 #include "ContactListRows.h"
+#include "QVContact.h"
 #include "QVMain.h"
 #include "QVUser.h"
 #include "Screens.h"
@@ -45,6 +46,7 @@ private slots:
     void ownRecordWithoutRights();
     void everyoneWithTheRight_data();
     void everyoneWithTheRight();
+    void ownContactNotListedSelectsNobody();
     void rangeButtons();
     void rebuildAskedDuringABuildRunsAfterIt();
     void activationFromTheProgramRebuilds();
@@ -126,6 +128,20 @@ void tst_TimeRecordReview::everyoneWithTheRight()
     window.cboEmployee_Click();
     QVERIFY(m_fixture.Statements().last().startsWith(
         QStringLiteral("EXECUTE qv_GetReportTimeAndAttendance 901,")));
+}
+
+// With the right but without a contact of the own among the rows, no employee is selected, and
+// the first one listed is not built.
+void tst_TimeRecordReview::ownContactNotListedSelectsNobody()
+{
+    QVMain::ActiveUser().SetRights({10000018});
+    QVMain::ActiveContact().ContactSys = 5;
+    frmQVTimeRecordReview& window = frmQVTimeRecordReview::Form();
+    QCOMPARE(window.cboEmployee->count(), 2);
+    QCOMPARE(window.cboEmployee->currentIndex(), -1);
+    QCOMPARE(window.cboEmployee->currentText(), QString());
+    window.GeneratePayrollData();
+    QCOMPARE(m_fixture.Statements(), QStringList{QStringLiteral("EXECUTE qv_GetContactList 7")});
 }
 
 void tst_TimeRecordReview::rangeButtons()
