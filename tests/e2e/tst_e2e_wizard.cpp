@@ -119,7 +119,7 @@ private slots:
         const qint32 colleague = m_client.ContactSys(QStringLiteral("Moreau"));
         QVERIFY(room > 0 && colleague > 0);
         const QDateTime start(QDate::currentDate().addDays(120), QTime(14, 0));
-        frmQVResourceWizard& w = frmQVResourceWizard::Fresh();
+        frmQVResourceWizard& w = frmQVResourceWizard::Form();
         QPointer<frmQVResourceWizard> guard(&w);
         w.LoadForm(QStringLiteral("Keyboard booking"), text::RegionalDateTimeText(start),
                    text::RegionalDateTimeText(start.addSecs(3600)));
@@ -164,7 +164,7 @@ private slots:
                     "SELECT event_sys FROM events WHERE event_name = 'Keyboard booking'"))
                 .toInt();
         QVERIFY(eventSys > 0);
-        frmQVResourceWizard& again = frmQVResourceWizard::Fresh();
+        frmQVResourceWizard& again = frmQVResourceWizard::Form();
         again.LoadEvent(eventSys, QString());
         QCOMPARE(again.EventResources(), QList<qint32>{room});
         QVERIFY(again.EventContacts().contains(colleague));
