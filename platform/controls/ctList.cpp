@@ -709,31 +709,6 @@ QString PaperText(QString text)
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-qreal WidestLine(const QFontMetricsF& metrics, const QString& text)
-{
-    qreal widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
-}
-
-qreal WidestWord(const QFontMetricsF& metrics, const QString& text)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    qreal widest = 0;
-    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
-    return widest;
-}
-
-// Wrapped at blanks, or anywhere in a word longer than its column.
-QTextOption PaperOption(Qt::Alignment alignment)
-{
-    QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
-}
-
 } // namespace
 
 bool ctList::Print(QPagedPaintDevice& device)
@@ -762,15 +737,15 @@ bool ctList::Print(QPagedPaintDevice& device)
             qreal text = 0;
             for (int row = 0; row < topLevelItemCount(); ++row) {
                 const QTreeWidgetItem* item = topLevelItem(row);
-                const qreal line = WidestLine(cells, PaperText(item->text(column)));
+                const qreal line = desktop::WidestLine(cells, PaperText(item->text(column)));
                 const bool picture = !item->icon(column).isNull();
                 marks = std::max(marks, (isCheckCell(column) ? cells.ascent() + pad : 0) +
                                             (picture ? cells.height() : 0));
                 text = std::max(text, line > 0 && picture ? line + pad : line);
             }
             // A pixel more, so that a text as wide as its room is not wrapped.
-            sheet.append({std::max(marks + text, WidestLine(heads, title)) + 2 * pad + 1,
-                          std::max(marks, WidestWord(heads, title)) + 2 * pad + 1});
+            sheet.append({std::max(marks + text, desktop::WidestLine(heads, title)) + 2 * pad + 1,
+                          std::max(marks, desktop::WidestWord(heads, title)) + 2 * pad + 1});
         }
         return sheet;
     };
@@ -804,7 +779,7 @@ bool ctList::Print(QPagedPaintDevice& device)
             return qreal(0);
         return painter
             .boundingRect(QRectF(0, 0, std::max(width, qreal(1)), 1e7), text,
-                          PaperOption(Qt::AlignLeft | Qt::AlignTop))
+                          desktop::PaperOption(Qt::AlignLeft | Qt::AlignTop))
             .height();
     };
     const auto horizontal = [](const QVariant& alignment) {
@@ -866,10 +841,10 @@ bool ctList::Print(QPagedPaintDevice& device)
         for (int i = 0; i < columns.size(); ++i) {
             const QRectF cell(x, y, widths[i], headHeight);
             painter.fillRect(cell, QColor(224, 224, 224));
-            painter.drawText(
-                cell.adjusted(pad, 0, -pad, 0), headerItem()->text(columns[i]),
-                PaperOption(horizontal(headerItem()->data(columns[i], Qt::TextAlignmentRole)) |
-                            Qt::AlignVCenter));
+            painter.drawText(cell.adjusted(pad, 0, -pad, 0), headerItem()->text(columns[i]),
+                             desktop::PaperOption(
+                                 horizontal(headerItem()->data(columns[i], Qt::TextAlignmentRole)) |
+                                 Qt::AlignVCenter));
             x += widths[i];
         }
         y += int(std::ceil(headHeight));
@@ -931,15 +906,16 @@ bool ctList::Print(QPagedPaintDevice& device)
                     QRectF(parts.picture.center() - QPointF(size.width(), size.height()) / 2, size),
                     pixmap, QRectF(pixmap.rect()));
             }
-            painter.drawText(parts.text, PaperText(item->text(column)),
-                             PaperOption(horizontal(item->data(column, Qt::TextAlignmentRole)) |
-                                         Qt::AlignVCenter));
+            painter.drawText(
+                parts.text, PaperText(item->text(column)),
+                desktop::PaperOption(horizontal(item->data(column, Qt::TextAlignmentRole)) |
+                                     Qt::AlignVCenter));
             x += widths[i];
         }
         if (!note.isEmpty()) {
             painter.setPen(m_noteColor);
             painter.drawText(QRectF(pad, y + rowHeight, sheetWidth - 2 * pad, noteHeight), note,
-                             PaperOption(Qt::AlignLeft | Qt::AlignTop));
+                             desktop::PaperOption(Qt::AlignLeft | Qt::AlignTop));
         }
         if (m_gridLines) {
             painter.setPen(m_gridLineColor);

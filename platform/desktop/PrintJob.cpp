@@ -3,6 +3,7 @@
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace desktop
@@ -102,6 +103,30 @@ qreal SheetScale(qreal width, qreal room, qreal points)
 {
     const qreal fit = width > room && width > 0 ? room / width : 1;
     return points > 0 ? std::max(fit, kReadablePoints / points) : fit;
+}
+
+qreal WidestLine(const QFontMetricsF& metrics, const QString& text)
+{
+    qreal widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+qreal WidestWord(const QFontMetricsF& metrics, const QString& text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    qreal widest = 0;
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+QTextOption PaperOption(Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
 }
 
 } // namespace desktop

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QList>
 #include <QPageLayout>
 #include <QString>
+#include <QTextOption>
 
 class QPagedPaintDevice;
 
@@ -50,5 +52,12 @@ QList<qreal> FitSheetColumns(const QList<SheetColumn>& columns, qreal room);
 // never so small that the type prints below the readable size (type smaller than that is raised
 // to it).
 qreal SheetScale(qreal width, qreal room, qreal points);
+
+// The widest line of a text on paper, its lines broken at '\n'.
+qreal WidestLine(const QFontMetricsF& metrics, const QString& text);
+// The widest word of a text: a column is never narrower than it.
+qreal WidestWord(const QFontMetricsF& metrics, const QString& text);
+// A cell's text on paper: wrapped at blanks, or anywhere in a word longer than its cell.
+QTextOption PaperOption(Qt::Alignment alignment);
 
 } // namespace desktop

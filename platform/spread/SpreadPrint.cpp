@@ -46,31 +46,6 @@ QFont PaperFont(const QFont& font, qreal scale)
     return paper;
 }
 
-qreal WidestLine(const QFontMetricsF& metrics, const QString& text)
-{
-    qreal widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
-}
-
-qreal WidestWord(const QFontMetricsF& metrics, const QString& text)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    qreal widest = 0;
-    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
-    return widest;
-}
-
-// Wrapped at blanks, or anywhere in a word longer than its cell.
-QTextOption PaperOption(Qt::Alignment alignment)
-{
-    QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
-}
-
 // The colour mode of one job: the printer has its own back once the job is done.
 class JobColour
 {
@@ -135,23 +110,24 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
             const QTableWidgetItem* head = horizontalHeaderItem(c);
             const QString title = heads && head ? head->text() : QString();
             qreal wanted = std::max(PixelWidth(c) * toPaper * scale,
-                                    WidestLine(headMetrics, title) + 2 * pad + 1);
+                                    desktop::WidestLine(headMetrics, title) + 2 * pad + 1);
             if (!WordWrap(c + 1))
                 for (int r = 0; r < rowCount(); ++r) {
                     const QTableWidgetItem* it = item(r, c);
                     if (isRowHidden(r) || !it || isMark(it) || columnSpan(r, c) > 1)
                         continue;
-                    wanted =
-                        std::max(wanted, WidestLine(QFontMetricsF(cellFont(it, scale), &printer),
+                    wanted = std::max(
+                        wanted, desktop::WidestLine(QFontMetricsF(cellFont(it, scale), &printer),
                                                     it->text()) +
-                                             2 * pad + 1);
+                                    2 * pad + 1);
                 }
             bool marks = false;
             for (int r = 0; r < rowCount() && !marks; ++r)
                 marks = item(r, c) && isMark(item(r, c));
-            const qreal least = marks ? PixelWidth(c) * toPaper * scale
-                                      : std::max(WidestWord(headMetrics, title) + 2 * pad + 1,
-                                                 gridMetrics.averageCharWidth() * 3);
+            const qreal least =
+                marks ? PixelWidth(c) * toPaper * scale
+                      : std::max(desktop::WidestWord(headMetrics, title) + 2 * pad + 1,
+                                 gridMetrics.averageCharWidth() * 3);
             sheet.append({wanted, least});
         }
         return sheet;
@@ -189,7 +165,7 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
         painter.setFont(textFont);
         return painter
             .boundingRect(QRectF(0, 0, std::max(width, qreal(1)), 1e7), text,
-                          PaperOption(Qt::AlignLeft | Qt::AlignTop))
+                          desktop::PaperOption(Qt::AlignLeft | Qt::AlignTop))
             .height();
     };
     // A cell's width on paper: the visible columns it spans, and the last of them.
@@ -243,7 +219,7 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
             const qreal height =
                 std::max(lineHeight, textHeight(line.text, gridFont, page.width()));
             painter.drawText(QRectF(0, y, page.width(), height), line.text,
-                             PaperOption(align | Qt::AlignVCenter));
+                             desktop::PaperOption(align | Qt::AlignVCenter));
             y += height;
         }
         if (!lines.isEmpty())
@@ -263,7 +239,7 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
                 painter.setFont(headFont);
                 const QTableWidgetItem* head = horizontalHeaderItem(columns[i]);
                 painter.drawText(cell.adjusted(pad, 0, -pad, 0), head ? head->text() : QString(),
-                                 PaperOption(Qt::AlignCenter));
+                                 desktop::PaperOption(Qt::AlignCenter));
                 x += widths[i];
             }
             y += headerHeight;
@@ -338,7 +314,7 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
                     if (!(alignment & Qt::AlignVertical_Mask))
                         alignment |= Qt::AlignVCenter;
                     painter.drawText(cell.adjusted(pad, 0, -pad, 0), it->text(),
-                                     PaperOption(alignment));
+                                     desktop::PaperOption(alignment));
                 }
             }
             x += width;
