@@ -3,7 +3,6 @@
 #include "ChatService.h"
 #include "Database.h"
 #include "DemoData.h"
-#include "Dispatcher.h"
 #include "Encryption.h"
 #include "FutureStatusProcessor.h"
 #include "GatewayPage.h"
@@ -14,6 +13,7 @@
 #include "Migrator.h"
 #include "PeriodicJob.h"
 #include "ServerConfig.h"
+#include "ServerDispatcher.h"
 #include "ServerLog.h"
 #include "SessionStore.h"
 #include "Sql.h"
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
         qCWarning(serverLog).noquote()
             << "hosted mode without server/vendor_organization: nobody manages the customer "
                "accounts";
-    Dispatcher dispatcher(database, sessions, config.procedures);
+    ServerDispatcher dispatcher(database, sessions, config.procedures);
     GatewayPage page(dispatcher, *cipher, config.gateway.Tls());
     GatewayServer gateway(config.gateway, page);
     if (!gateway.Bind(&message)) {

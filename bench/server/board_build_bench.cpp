@@ -23,9 +23,9 @@
 
 #include "BoardSeed.h"
 #include "CpuControl.h"
-#include "Dispatcher.h"
 #include "Encryption.h"
 #include "GatewayPage.h"
+#include "ServerDispatcher.h"
 #include "SessionStore.h"
 
 #include <QCoreApplication>
@@ -84,7 +84,7 @@ struct Board {
         qvserver::DatabaseUrl::Parse(path, &url, &error);
         database = std::make_unique<qvserver::Database>(url);
         settings.intranet = true;
-        dispatcher = std::make_unique<qvserver::Dispatcher>(*database, sessions, settings);
+        dispatcher = std::make_unique<qvserver::ServerDispatcher>(*database, sessions, settings);
         page = std::make_unique<qvserver::GatewayPage>(*dispatcher, cipher, false);
         const qvserver::GatewayPage::Answer signedIn =
             page->Handle(Body(QStringLiteral("EXEC LoginCheck @UserName = 'admin', "
@@ -182,7 +182,7 @@ struct Board {
     std::unique_ptr<qvserver::Database> database;
     qvserver::SessionStore sessions{3600};
     qvserver::ProcedureSettings settings;
-    std::unique_ptr<qvserver::Dispatcher> dispatcher;
+    std::unique_ptr<qvserver::ServerDispatcher> dispatcher;
     std::unique_ptr<qvserver::GatewayPage> page;
     QByteArray cookie;
     QByteArray board;

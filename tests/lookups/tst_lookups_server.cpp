@@ -1,4 +1,4 @@
-#include "Dispatcher.h"
+#include "ServerDispatcher.h"
 #include "SessionStore.h"
 #include "TestDatabase.h"
 #include "TestSeed.h"
@@ -37,7 +37,7 @@ void LookupsServerTest::mobileCarriers()
     QV_FETCH_BACKEND(db);
     SessionStore sessions{3600};
     ProcedureSettings settings;
-    Dispatcher dispatcher(db.database(), sessions, settings);
+    ServerDispatcher dispatcher(db.database(), sessions, settings);
     const auto call = [&](const QString& statement, const QString& token) {
         return dispatcher.Run({statement, QStringLiteral("127.0.0.1"), token});
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dispatcher.h"
+#include "ServerDispatcher.h"
 #include "SessionStore.h"
 #include "TestDatabase.h"
 
@@ -20,7 +20,7 @@ struct TestDispatcher {
 
     qvserver::SessionStore sessions{3600};
     qvserver::ProcedureSettings settings;
-    qvserver::Dispatcher dispatcher;
+    qvserver::ServerDispatcher dispatcher;
 };
 
 // A column's value in the first row ("<missing>" without the column, "<no row>" without rows).

@@ -1,7 +1,7 @@
-#include "Dispatcher.h"
 #include "FormFields.h"
 #include "GatewayPage.h"
 #include "Recordset.h"
+#include "ServerDispatcher.h"
 #include "TestDatabase.h"
 #include "TestSeed.h"
 #include "UrlEncoding.h"
@@ -15,7 +15,7 @@ struct PageFixture {
     TestDatabase db{QStringLiteral("sqlite")};
     const SessionStore sessions{3600};
     const ProcedureSettings settings{};
-    Dispatcher dispatcher{db.database(), sessions, settings};
+    ServerDispatcher dispatcher{db.database(), sessions, settings};
     const Encryption cipher{QStringLiteral("PagePhrase1")};
     GatewayPage page{dispatcher, cipher};
 

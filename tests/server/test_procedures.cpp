@@ -1,8 +1,8 @@
 #include "Arguments.h"
-#include "Dispatcher.h"
 #include "ProcedureRegistry.h"
 #include "Rowsets.h"
 #include "SecurityObjects.h"
+#include "ServerDispatcher.h"
 #include "Sql.h"
 #include "TestDatabase.h"
 #include "TestSeed.h"
@@ -113,7 +113,7 @@ struct Server {
 
     SessionStore sessions;
     ProcedureSettings settings;
-    Dispatcher dispatcher;
+    ServerDispatcher dispatcher;
 };
 
 QString Text(const rowset::Recordset& rows, const QString& column)

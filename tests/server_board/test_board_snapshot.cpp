@@ -1,4 +1,5 @@
 #include "BoardSnapshot.h"
+#include "ContactColumns.h"
 #include "Encryption.h"
 #include "ProcedureRegistry.h"
 #include "RowsetWriter.h"
@@ -6,7 +7,6 @@
 #include "StatusFixture.h"
 #include "TestDispatcher.h"
 #include "TestSeed.h"
-#include "contacts.h"
 
 #include <QTest>
 #include <numeric>
@@ -210,7 +210,7 @@ struct Board {
     SignedIn guest;
     const Encryption encryption{QStringLiteral("pass phrase")};
     const SharedAnswer::Cipher cipher = CipherOf(encryption);
-    Dispatcher direct{f.db.database(), f.sessions, f.settings, {}, DirectProcedure};
+    ServerDispatcher direct{f.db.database(), f.sessions, f.settings, {}, DirectProcedure};
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "TestDispatcher.h"
 #include "TestSeed.h"
 
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace qvserver;

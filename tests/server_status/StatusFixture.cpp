@@ -10,7 +10,7 @@ Fixture::Fixture(TestDatabase& database) : db(database)
     ProcedureSettings settings;
     settings.timeZone = QTimeZone::utc();
     this->settings = settings;
-    dispatcher = std::make_unique<Dispatcher>(db.database(), sessions, this->settings);
+    dispatcher = std::make_unique<ServerDispatcher>(db.database(), sessions, this->settings);
     const QSqlDatabase c = db.Db();
     org = SeedOrganization(c, QStringLiteral("Org A"));
     otherOrg = SeedOrganization(c, QStringLiteral("Org B"));

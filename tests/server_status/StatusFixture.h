@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dispatcher.h"
+#include "ServerDispatcher.h"
 #include "SessionStore.h"
 #include "TestDatabase.h"
 #include "TestSeed.h"
@@ -39,7 +39,7 @@ struct Fixture {
     TestDatabase& db;
     qvserver::SessionStore sessions{3600};
     qvserver::ProcedureSettings settings;
-    std::unique_ptr<qvserver::Dispatcher> dispatcher;
+    std::unique_ptr<qvserver::ServerDispatcher> dispatcher;
     int org = 0, otherOrg = 0, status = 0, otherStatus = 0;
     int location = 0, otherLocation = 0, account = 0, otherAccount = 0;
     SignedIn ann, boss, lead, loner, admin, editor, viewer, bob;

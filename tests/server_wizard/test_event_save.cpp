@@ -441,7 +441,7 @@ void EventSaveTest::mailGoesOnlyForACommittedSave()
     f.settings.mail.host = QStringLiteral("127.0.0.1");
     f.settings.mail.port = sink.Port();
     f.settings.mail.fromAddress = QStringLiteral("quorvane@server.test");
-    f.dispatcher = std::make_unique<Dispatcher>(db.database(), f.sessions, f.settings);
+    f.dispatcher = std::make_unique<ServerDispatcher>(db.database(), f.sessions, f.settings);
     SetEmail(f, f.lead.user.contactSys, QStringLiteral("lead@example.com"));
     SetEmail(f, f.loner.user.contactSys, QStringLiteral("loner@example.com"));
     SaveCall call;

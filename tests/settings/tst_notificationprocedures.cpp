@@ -1,7 +1,7 @@
 // The watch-list procedures, run through the dispatcher exactly as the watch window and the board
 // send them, on each backend.
 
-#include "Dispatcher.h"
+#include "ServerDispatcher.h"
 #include "Sql.h"
 #include "TestDatabase.h"
 #include "TestSeed.h"
@@ -59,7 +59,7 @@ struct Server {
     }
     SessionStore sessions;
     ProcedureSettings settings;
-    Dispatcher dispatcher;
+    ServerDispatcher dispatcher;
     int org = 0;
     SeededUser mia, alice, bob, carol;
     QString token;

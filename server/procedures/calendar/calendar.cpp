@@ -2,12 +2,12 @@
 
 #include "Arguments.h"
 #include "CalendarKeys.h"
+#include "ContactColumns.h"
 #include "EventBookings.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "Sql.h"
 #include "StatusRights.h"
-#include "contacts.h"
 #include "eventsave.h"
 
 #include <QHash>

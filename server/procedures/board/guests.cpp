@@ -1,6 +1,7 @@
 #include "guests.h"
 
 #include "Arguments.h"
+#include "ContactColumns.h"
 #include "CurrentStatus.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
@@ -8,7 +9,6 @@
 #include "ServerLog.h"
 #include "Sql.h"
 #include "UserStatuses.h"
-#include "contacts.h"
 
 namespace qvserver::procedures
 {

@@ -1,6 +1,5 @@
-#include "contacts.h"
+#include "ContactColumns.h"
 
-#include "Arguments.h"
 #include "ProcedureContext.h"
 #include "Sql.h"
 
@@ -115,13 +114,6 @@ QString ToolTip(const Sql& query, const ColumnPositions& tip)
             out += QLatin1String(" by ") + by;
     }
     return out;
-}
-
-rowset::Recordset ExecGetContactInformation(ProcedureContext& context, const Arguments& arguments)
-{
-    AnswerRow row;
-    AddContactColumns(context, arguments.Int(QStringLiteral("ContactSys")), row);
-    return row.Rowset();
 }
 
 } // namespace
@@ -293,16 +285,6 @@ void AddContactColumns(ProcedureContext& context, qint32 contactSys, AnswerRow& 
                      GroupSysList(context, contactSys), values);
     for (qsizetype i = 0; i < values.size(); ++i)
         row.Add(ContactColumns::Names()[i], values[i]);
-}
-
-Procedure GetContactInformation()
-{
-    Procedure procedure;
-    procedure.parameters = {Parameter::Int(QStringLiteral("ContactSys")).Owned(OwnedKey::Contact)};
-    procedure.storage = Storage::Autocommit;
-    procedure.handler = ExecGetContactInformation;
-    procedure.refusalColumns = {QStringLiteral("ContactSys")};
-    return procedure;
 }
 
 } // namespace qvserver::procedures

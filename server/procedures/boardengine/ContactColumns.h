@@ -19,10 +19,6 @@ class ProcedureContext;
 namespace qvserver::procedures
 {
 
-// qv_GetContactInformation <ContactSys>: the contact record's columns of one contact of the
-// caller's organisation.
-Procedure GetContactInformation();
-
 // Adds the contact record's columns of a contact of the caller's organisation to row: names,
 // user, organisation, work and home details (home details only for the contact itself or while
 // the contact shows them), groups, chat state and the tool tip. Refuses a contact of another

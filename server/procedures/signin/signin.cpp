@@ -1,6 +1,7 @@
 #include "signin.h"
 
 #include "Arguments.h"
+#include "ContactColumns.h"
 #include "OrganizationSettings.h"
 #include "PasswordHash.h"
 #include "ProcedureContext.h"
@@ -8,7 +9,6 @@
 #include "ServerLog.h"
 #include "Sql.h"
 #include "TimeZoneBias.h"
-#include "contacts.h"
 
 #include <QDateTime>
 #include <QSqlRecord>

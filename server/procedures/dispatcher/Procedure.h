@@ -133,4 +133,12 @@ struct Procedure {
     rowset::Recordset RefusalRowset() const;
 };
 
+// A procedure the server runs: its name as the client writes it, who may call it, and its
+// definition from its area file.
+struct RegisteredProcedure {
+    QString name;
+    Access access;
+    Procedure definition;
+};
+
 } // namespace qvserver

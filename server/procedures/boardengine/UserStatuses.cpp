@@ -1,9 +1,9 @@
 #include "UserStatuses.h"
 
+#include "ContactColumns.h"
 #include "Procedure.h"
 #include "ProcedureContext.h"
 #include "Sql.h"
-#include "contacts.h"
 
 #include <QHash>
 #include <QSqlRecord>

@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "CardDigits.h"
+#include "ContactColumns.h"
 #include "CurrentStatus.h"
 #include "MailMessage.h"
 #include "PasswordHash.h"
@@ -12,7 +13,6 @@
 #include "Sql.h"
 #include "UserAdmin.h"
 #include "UserStatuses.h"
-#include "contacts.h"
 
 #include <QSqlRecord>
 

@@ -1,12 +1,9 @@
 #include "Dispatcher.h"
 
 #include "Arguments.h"
-#include "BoardSnapshot.h"
-#include "ProcedureRegistry.h"
 #include "ServerLog.h"
 #include "Sql.h"
 #include "StatementParser.h"
-#include "customerusers.h"
 
 namespace qvserver
 {
@@ -64,7 +61,8 @@ bool TargetsOtherOrganization(ProcedureContext& context, const Access& access,
 } // namespace
 
 Dispatcher::Dispatcher(Database& database, const SessionStore& sessions,
-                       const ProcedureSettings& settings, StatementLimits limits, Lookup lookup)
+                       const ProcedureSettings& settings, StatementLimits limits, Lookup lookup,
+                       std::unique_ptr<BoardReads> board)
     : m_database(database), m_sessions(sessions), m_settings(settings), m_limits(limits),
       m_lookup(lookup),
       m_anomaliesPerAddress(settings.anomalyBurstPerAddress, settings.anomaliesPerSecondPerAddress),
@@ -75,7 +73,7 @@ Dispatcher::Dispatcher(Database& database, const SessionStore& sessions,
       m_remindersPerName(1, 1, 15 * 60 * 1000), m_remindersTotal(20, 20, 60 * 60 * 1000),
       m_mailPerUser(10, 1, 60 * 1000),
       m_notesPerUser(std::max(settings.noteBurst, 1), 1, std::max(settings.noteRefillMs, 1)),
-      m_board({}, BoardCache::Limits{.process = settings.boardProcessBytes})
+      m_board(std::move(board))
 {
 }
 
@@ -149,16 +147,11 @@ Outcome Dispatcher::Run(const Request& request)
             // behind.
             const quint64 generation = m_database.Generation(organization);
             RequireOwnedKeys(context, definition, arguments, &m_proofs, generation);
-            const BoardView view = definition.boardView(context, arguments);
-            // A board read anew takes long: not on a connection's loop, whose other
-            // connections' small answers would wait behind it.
-            if (request.onConnectionLoop && !m_board.Ready({organization, view.call}, generation))
+            BoardReads::Answer answer =
+                m_board->Read(context, definition, arguments, generation, request.onConnectionLoop);
+            if (answer.deferred)
                 return {Outcome::Kind::Deferred, {}, {}, {}};
-            const BoardCache::Snapshot snapshot =
-                m_board.Get({organization, view.call}, generation,
-                            [&] { return BoardSnapshot::Read(context, view.scope); });
-            outcome.shared = snapshot->AnswerFor(
-                {context.UserSys(), context.ContactSys(), view.bias, view.friendsOnly});
+            outcome.shared = std::move(answer.shared);
             if (!outcome.shared)
                 outcome.rowset = definition.handler(context, arguments);
             else if (request.rows)
@@ -176,11 +169,7 @@ Outcome Dispatcher::Run(const Request& request)
             transaction.Commit();
             context.RunAfterCommit();
             if (!definition.boardRowOf.isEmpty()) {
-                const qint32 contact = arguments.Int(definition.boardRowOf);
-                m_board.RowChanged(context.OrganizationSys(), contact,
-                                   [&](const BoardSnapshot& snapshot) {
-                                       return snapshot.Reread(context, contact);
-                                   });
+                m_board->RowChanged(context, arguments.Int(definition.boardRowOf));
             } else if (!definition.keepsBoard) {
                 if (context.HasSession() && !anyOrganization)
                     m_database.Changed(context.TargetOrganizationSys());

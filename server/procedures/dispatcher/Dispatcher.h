@@ -1,15 +1,15 @@
 #pragma once
 
-#include "BoardCache.h"
+#include "BoardReads.h"
 #include "Database.h"
 #include "KeyProofs.h"
 #include "MailSender.h"
 #include "ProcedureContext.h"
-#include "ProcedureRegistry.h"
 #include "ProcedureSettings.h"
 #include "RateLimiter.h"
 #include "Recordset.h"
 #include "SessionStore.h"
+#include "SharedAnswer.h"
 #include "SignInBackoff.h"
 #include "Statement.h"
 
@@ -64,9 +64,9 @@ class Dispatcher
 public:
     using Lookup = const RegisteredProcedure* (*)(const QString& name);
 
-    // lookup finds a procedure by name: the registry's FindProcedure unless a test gives another.
+    // lookup finds a procedure by name; board answers the calls of procedures with a boardView.
     Dispatcher(Database& database, const SessionStore& sessions, const ProcedureSettings& settings,
-               StatementLimits limits = ProcedureStatementLimits(), Lookup lookup = FindProcedure);
+               StatementLimits limits, Lookup lookup, std::unique_ptr<BoardReads> board);
 
     Outcome Run(const Request& request);
 
@@ -91,7 +91,7 @@ private:
     RateLimiter m_remindersTotal;
     RateLimiter m_mailPerUser;
     RateLimiter m_notesPerUser;
-    BoardCache m_board;
+    const std::unique_ptr<BoardReads> m_board;
     KeyProofs m_proofs;
 };
 

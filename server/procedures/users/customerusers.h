@@ -10,11 +10,6 @@ namespace qvserver::procedures
 // administrator's right still does (and the user administration's rules hold). No answer
 // carries a password or its hash.
 
-// True when the session may manage the users of the organisation (0: one not yet made, which
-// only a provider administrator may name): their records, groups, memberships and locations.
-bool MayManageUsersOf(ProcedureContext& context, qint32 organizationSys);
-// Refuses the session unless MayManageUsersOf.
-void RequireMayManageUsersOf(ProcedureContext& context, qint32 organizationSys);
 // The organisation of a user; refuses a user that does not exist.
 qint32 OrganizationOfUser(ProcedureContext& context, qint32 userSys);
 

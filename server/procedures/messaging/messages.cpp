@@ -1,12 +1,12 @@
 #include "messages.h"
 
 #include "Arguments.h"
+#include "ContactColumns.h"
 #include "OrganizationSettings.h"
 #include "ProcedureContext.h"
 #include "Rowsets.h"
 #include "ServerLog.h"
 #include "Sql.h"
-#include "contacts.h"
 #include "futurestatus.h"
 #include "notifications.h"
 

@@ -1,6 +1,6 @@
 #include "DatedRows.h"
 
-#include "contacts.h"
+#include "ContactColumns.h"
 
 #include <QSqlRecord>
 

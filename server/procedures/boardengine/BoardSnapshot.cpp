@@ -1,11 +1,11 @@
 #include "BoardSnapshot.h"
 
+#include "ContactColumns.h"
 #include "Database.h"
 #include "ProcedureContext.h"
 #include "ProcessMemory.h"
 #include "ServerLog.h"
 #include "Sql.h"
-#include "contacts.h"
 
 #include <QScopeGuard>
 #include <QThread>

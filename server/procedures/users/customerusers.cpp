@@ -18,11 +18,6 @@ namespace
 
 const QStringList kResult = {QStringLiteral("Result"), QStringLiteral("Success")};
 
-bool IsOwnOrganization(ProcedureContext& context, qint32 organizationSys)
-{
-    return organizationSys > 0 && organizationSys == context.OrganizationSys();
-}
-
 // The user of the call, once the session may change him: in the own organisation under the
 // user administration's rules.
 qint32 ManagedUser(ProcedureContext& context, const Arguments& arguments)
@@ -234,21 +229,6 @@ bool IsCheckOfAccount(ProcedureContext& context, const Arguments& arguments)
 }
 
 } // namespace
-
-bool MayManageUsersOf(ProcedureContext& context, qint32 organizationSys)
-{
-    return context.IsProviderAdministrator() ||
-           (IsOwnOrganization(context, organizationSys) && context.HasRight(rights::Administrator));
-}
-
-void RequireMayManageUsersOf(ProcedureContext& context, qint32 organizationSys)
-{
-    if (MayManageUsersOf(context, organizationSys))
-        return;
-    throw Refusal(QStringLiteral("user %1 may not manage the users of organisation %2")
-                      .arg(context.UserSys())
-                      .arg(organizationSys));
-}
 
 qint32 OrganizationOfUser(ProcedureContext& context, qint32 userSys)
 {

@@ -77,3 +77,28 @@ void ProcedureContext::RunAfterCommit()
 }
 
 } // namespace qvserver
+
+namespace qvserver::procedures
+{
+
+bool IsOwnOrganization(ProcedureContext& context, qint32 organizationSys)
+{
+    return organizationSys > 0 && organizationSys == context.OrganizationSys();
+}
+
+bool MayManageUsersOf(ProcedureContext& context, qint32 organizationSys)
+{
+    return context.IsProviderAdministrator() ||
+           (IsOwnOrganization(context, organizationSys) && context.HasRight(rights::Administrator));
+}
+
+void RequireMayManageUsersOf(ProcedureContext& context, qint32 organizationSys)
+{
+    if (MayManageUsersOf(context, organizationSys))
+        return;
+    throw Refusal(QStringLiteral("user %1 may not manage the users of organisation %2")
+                      .arg(context.UserSys())
+                      .arg(organizationSys));
+}
+
+} // namespace qvserver::procedures

@@ -103,3 +103,16 @@ private:
 };
 
 } // namespace qvserver
+
+namespace qvserver::procedures
+{
+
+// The organisation is the session's own.
+bool IsOwnOrganization(ProcedureContext& context, qint32 organizationSys);
+// True when the session may manage the users of the organisation (0: one not yet made, which
+// only a provider administrator may name): their records, groups, memberships and locations.
+bool MayManageUsersOf(ProcedureContext& context, qint32 organizationSys);
+// Refuses the session unless MayManageUsersOf.
+void RequireMayManageUsersOf(ProcedureContext& context, qint32 organizationSys);
+
+} // namespace qvserver::procedures
