@@ -71,7 +71,7 @@ done
 { printf '\x02'; printf '%s' "$line"; } | seed decipher round-trip
 
 # Calendar files: the tests' own, each pushed by both flavours, changed and deleted.
-for f in "$tests"/mailclient/calendar.ics "$tests"/mailclient/data/*.ics; do
+for f in "$tests"/platform/mailclient/calendar.ics "$tests"/platform/mailclient/data/*.ics; do
     name=$(basename "$f" .ics)
     { printf '\x06'; cat "$f"; } | seed calendar "$name-outlook"
     { printf '\x07'; cat "$f"; } | seed calendar "$name-groupwise"
@@ -88,13 +88,13 @@ nested() { # begin line, end line, levels
     seed calendar calendar-parameter
 
 # Workbooks: the tests' files whole, as packages of their parts, and numbers under format codes.
-for f in "$tests"/workbook/fixtures/*.xls* "$tests"/workbook/fixtures/*.txt \
-    "$tests"/workbook/fixtures/*.csv "$tests"/workbook/fixtures/hostile/*.xls*; do
+for f in "$tests"/platform/workbook/fixtures/*.xls* "$tests"/platform/workbook/fixtures/*.txt \
+    "$tests"/platform/workbook/fixtures/*.csv "$tests"/platform/workbook/fixtures/hostile/*.xls*; do
     [ "$(stat -c %s "$f")" -le 65536 ] || continue
     { printf '\x00'; cat "$f"; } | seed workbook "$(basename "$f")"
 done
 for f in staff number-formats scaling-comma-engineering; do
-    xlsx="$tests/workbook/fixtures/$f.xlsx"
+    xlsx="$tests/platform/workbook/fixtures/$f.xlsx"
     parts=$(unzip -Z1 "$xlsx")
     sheet=$(printf '%s\n' "$parts" | grep -m1 '^xl/worksheets/')
     {
