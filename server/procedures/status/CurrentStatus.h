@@ -33,7 +33,8 @@ struct StatusChange {
 QVariant KeyOrNull(const Arguments& arguments, const QString& name);
 
 // Makes the change the contact's current status and adds it to the status history with the
-// paid flag its status has now. The caller holds the write transaction.
+// paid flag its status has now: the one writer of both (qv_SetStatus, WriteOutStatus and the
+// future-status processor). The caller holds the write transaction.
 void WriteCurrentStatus(const QSqlDatabase& db, const StatusChange& change);
 
 // The organisation's first live Out status, or null when it has none.
