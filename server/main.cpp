@@ -247,5 +247,7 @@ int main(int argc, char** argv)
     dispatcher.CutMailAt(mailCut);
     gateway.Stop();
     chat.stop();
+    // The rest stops as it goes out of scope: the outbox, the sweep and the future statuses
+    // (each between pieces of its work), then the procedures' mail.
     return result;
 }

@@ -15,8 +15,8 @@ struct GatewaySettings {
     // run on (more loops than cores only take turns, and a small answer waits for its turn).
     int workers = 0;
     qsizetype maxRequestBytes = 1024 * 1024;
-    int readTimeoutSeconds = 10; // from a request's first byte to the end of its body
-    int writeTimeoutSeconds = 10;
+    int readTimeoutSeconds = 10;     // from a request's first byte to the end of its body
+    int writeTimeoutSeconds = 10;    // for each part of an answer's writing
     int keepAliveSeconds = 5;        // idle between two requests of one connection
     int keepAliveRequests = 1000;    // answers per connection; the last one closes it
     int maxConnections = 10000;      // beyond it, new connections wait in the listen backlog

@@ -69,7 +69,8 @@ public:
     // The committed change of a contact's row in every kept snapshot of the organisation, one
     // change at a time (so that rows read again land in the order of their commits). A snapshot
     // being read meanwhile is not kept, but a renewal takes the changed rows from the kept one;
-    // one that cannot take the row goes.
+    // one that cannot take the row goes. Readers do not wait for it: they take the snapshot
+    // before the change until the changed one is in place.
     void RowChanged(qint32 organizationSys, qint32 contactSys, const Reread& reread);
 
     // How many snapshots are kept (being read counts), and their bytes.

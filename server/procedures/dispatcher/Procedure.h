@@ -80,7 +80,10 @@ struct Access {
 };
 
 // What a procedure does with storage: nothing (no connection is even opened), statements that
-// each stand alone, or one transaction that writes (committed when the handler returns).
+// each stand alone, or one transaction that writes (committed when the handler returns). Only
+// the commit of a Transaction moves the organisation's generation on and drops the sessions
+// kept in memory, so a procedure that writes what the board shows, or a user, a right or a
+// session, runs as one.
 enum class Storage { None, Autocommit, Transaction };
 
 // Refuses the call: the answer is the procedure's refusal rowset and a server log line.

@@ -38,7 +38,8 @@ Procedure EventAcceptStatus();
 
 // qv_AddContactNote <ContactSys>, <text>, <UserSys>, <private>: leaves an unread note for a
 // contact of the organisation, written by the session's user. Result 1; 0 and nothing stored
-// for a recipient outside the organisation.
+// for a recipient outside the organisation, or beyond the user's share of notes
+// (ProcedureSettings::noteBurst; the first refusal of a burst is logged).
 Procedure AddContactNote();
 
 } // namespace qvserver::procedures
