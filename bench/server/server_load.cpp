@@ -24,10 +24,11 @@
 // most 300 MiB and at least 300 answers a second without writes; with a write every 100 ms RSS at
 // most 300 MiB and flat, every propagation sample at most 1 s and at least 0.7 times the rate
 // without writes; at 1,000 staff with the same writes RSS at most 120 MiB, flat over 10 minutes;
-// at 10,000 staff with --home-details, 64 viewers and a write every 100 ms, at least 120 answers
-// a second and every propagation sample at most 1 s. Each connection count's figures are followed
-// by a fixed CPU-bound control measured on the server's CPUs just after (CpuControl.h): this
-// machine's speed swings, and a figure is read against the control beside it.
+// at 10,000 staff with --home-details, 64 viewers and a write every 100 ms, at least 150 answers
+// a second, at most 12 ms of server CPU an answer and every propagation sample at most 1 s. Each
+// connection count's figures are followed by a fixed CPU-bound control measured on the server's
+// CPUs just after (CpuControl.h): this machine's speed swings, and a figure is read against the
+// control beside it.
 // --server-cpus runs the server on those CPUs only (the load stays where it was started, e.g. by
 // taskset), and --workers sets its server/workers (by default one per CPU it may run on). To
 // compare with, --static PORT serves a small fixed answer from one polling thread until killed, and
@@ -54,6 +55,7 @@
 #include <barrier>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <httplib.h>
 #include <mutex>
 #include <netinet/in.h>
@@ -189,8 +191,10 @@ struct Level {
 // own work does not set the pace.
 constexpr std::chrono::milliseconds kCheckEvery{250};
 
+// started runs as the clock starts, once every connection had its first answer.
 Level Run(int port, const std::vector<std::string>& requests, const Encryption* cipher,
-          int connections, int requestCount, double seconds)
+          int connections, int requestCount, double seconds,
+          const std::function<void()>& started = {})
 {
     std::atomic<int> next{0};
     std::atomic<int> failures{0};
@@ -203,7 +207,11 @@ Level Run(int port, const std::vector<std::string>& requests, const Encryption* 
     // Each connection's first exchange, its answer deciphered, comes before the clock starts:
     // many large answers deciphered at once take the load's cores for seconds, and requests
     // timed meanwhile would measure this client.
-    std::barrier warmed(connections, [&]() noexcept { wall.start(); });
+    std::barrier warmed(connections, [&]() noexcept {
+        if (started)
+            started();
+        wall.start();
+    });
     std::vector<std::thread> clients;
     for (int c = 0; c < connections; ++c) {
         clients.emplace_back([&, c] {
@@ -720,9 +728,14 @@ int main(int argc, char** argv)
                                observer->Written(index, when);
                            });
         }
-        const double cpuBefore = CpuSeconds(server.processId());
-        const qint64 faultsBefore = MinorFaults(server.processId());
-        const Level level = Run(port, requests, &cipher, connections, requestLimit, seconds);
+        // The server's time and faults over the clock's run only: the first answers before it
+        // (and the writes and the observer meanwhile) are no part of the requests counted.
+        double cpuBefore = 0;
+        qint64 faultsBefore = 0;
+        const Level level = Run(port, requests, &cipher, connections, requestLimit, seconds, [&] {
+            cpuBefore = CpuSeconds(server.processId());
+            faultsBefore = MinorFaults(server.processId());
+        });
         const double cpu = CpuSeconds(server.processId()) - cpuBefore;
         const qint64 faults = MinorFaults(server.processId()) - faultsBefore;
         failures += level.failures;

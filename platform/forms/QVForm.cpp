@@ -61,8 +61,13 @@ bool QVFormLife::UnloadForm(int UnloadMode)
     const bool deletes = m_madeLoaded || m_window->testAttribute(Qt::WA_DeleteOnClose);
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     Close();
-    if (deletes)
+    if (deletes) {
+        // A window on its way to deletion runs no more timer handlers: one that waits with
+        // events running (on the server, a message box) would have the window deleted under it.
+        for (QTimer* timer : m_window->findChildren<QTimer*>())
+            timer->stop();
         DeleteWhenIdle();
+    }
     return true;
 }
 

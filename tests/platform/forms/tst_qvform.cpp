@@ -103,6 +103,7 @@ private slots:
     void modalShowing();
     void mainWindow();
     void busyDefersDeletion();
+    void unloadStopsTimers();
     void otherInstanceLeavesSlot();
 };
 
@@ -232,6 +233,22 @@ void tst_QVForm::busyDefersDeletion()
     QVERIFY(frmTestDialog::Form().txtName != window->txtName);
     waiting = false;
     QTRY_VERIFY(!window);
+}
+
+// An unloaded window that waits for its deletion runs none of its timers' handlers.
+void tst_QVForm::unloadStopsTimers()
+{
+    bool waiting = true;
+    QVFormLife::SetBusy([&waiting] { return waiting; });
+    frmTestDialog& window = frmTestDialog::Form();
+    auto* timer = new QTimer(&window);
+    timer->setSingleShot(true);
+    int fired = 0;
+    connect(timer, &QTimer::timeout, &window, [&fired] { ++fired; });
+    timer->start(0);
+    QVERIFY(frmTestDialog::Unload());
+    QTest::qWait(50);
+    QCOMPARE(fired, 0);
 }
 
 // A window made for a purpose of its own is not the loaded one, and its unload leaves that one;
