@@ -5,6 +5,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 QByteArray LocalHttpServer::Request::header(const QByteArray& name) const
 {
@@ -109,9 +112,19 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket)
 
 quint16 ClosedLoopbackPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // A socket bound and never listening, kept for the whole run: a connection to its port is
+    // refused, and no server started later (by this test or another one running beside it) can
+    // be given the port.
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            qFatal("ClosedLoopbackPort: no loopback port could be bound");
+        return ntohs(address.sin_port);
+    }();
     return port;
 }

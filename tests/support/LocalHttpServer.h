@@ -66,5 +66,6 @@ private:
     QMap<QTcpSocket*, QByteArray> m_buffers;
 };
 
-// A port on 127.0.0.1 on which nothing listens.
+// A port on 127.0.0.1 on which nothing listens, held for the whole run so that no other
+// server is given it.
 quint16 ClosedLoopbackPort();
