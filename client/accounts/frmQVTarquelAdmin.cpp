@@ -164,7 +164,6 @@ void frmQVTarquelAdmin::BuildWindow()
     const auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
         return b;
     };
     cmdSearch = button("cmdSearch", QStringLiteral("&Search"));
