@@ -1,5 +1,7 @@
 #include "QVIndexTab.h"
 
+#include "EnterKey.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QShortcut>
@@ -191,13 +193,16 @@ bool TakesInput(const QWidget* widget)
 } // namespace
 
 // The page's first input control in the window's tab order takes the focus, unless the focus
-// is on that page already; a page without one leaves the focus where it is, so Enter stays
-// with the button it was on.
+// is on one of the page's input controls already. A page without one leaves the focus where it
+// is, so Enter stays with the button it was on; where the focus fell onto one of the page's
+// buttons because the page it was on went (a page of buttons only), it goes to the window's
+// default button.
 void QVIndexTab::FocusIntoPage(int index)
 {
     QWidget* page = m_pages->widget(index);
-    const QWidget* focus = QApplication::focusWidget();
-    if (!page || (focus && page->isAncestorOf(focus)))
+    QWidget* focus = QApplication::focusWidget();
+    const bool onPage = focus && page && page->isAncestorOf(focus);
+    if (!page || (onPage && TakesInput(focus)))
         return;
     for (QWidget* widget = page->nextInFocusChain(); widget != page;
          widget = widget->nextInFocusChain()) {
@@ -207,4 +212,7 @@ void QVIndexTab::FocusIntoPage(int index)
             return;
         }
     }
+    if (onPage)
+        if (QPushButton* button = forms::DefaultButton(window()))
+            button->setFocus(Qt::TabFocusReason);
 }
