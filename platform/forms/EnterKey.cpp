@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace forms
 {
@@ -45,8 +46,12 @@ bool EnterKey::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::KeyPress || !IsPlainEnter(*static_cast<QKeyEvent*>(event)))
         return false;
-    // The key comes here from the control with the focus, which did not take it.
-    auto* focused = qobject_cast<QPushButton*>(m_window->focusWidget());
+    // The key comes here from the control with the focus, which did not take it. A button
+    // with a picture (a tool button) is a push button too.
+    QWidget* focus = m_window->focusWidget();
+    auto* focused = qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)
+                        ? static_cast<QAbstractButton*>(focus)
+                        : nullptr;
     if (focused && focused->window() == m_window && focused->isEnabled() && focused->isVisible()) {
         focused->click();
         return true;

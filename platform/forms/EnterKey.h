@@ -19,9 +19,9 @@ bool IsPlainEnter(const QKeyEvent& event);
 namespace detail
 {
 
-// Enter in a window: a focused push button takes it as its own click, in a dialog and in a
-// plain window alike; anywhere else the window's default button takes it. Where neither can,
-// the key goes on to the window's own key handling. No button becomes a default by the
+// Enter in a window: a focused push button (a tool button too) takes it as its own click, in a
+// dialog and in a plain window alike; anywhere else the window's default button takes it. Where
+// neither can, the key goes on to the window's own key handling. No button becomes a default by the
 // toolkit's rules (a dialog's first button when it has none, a button while it has the focus).
 class EnterKey : public QObject
 {

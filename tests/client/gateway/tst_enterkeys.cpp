@@ -12,15 +12,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
 namespace
 {
 
-// A window of every kind of control, with OK (the default button where the window names one),
-// a second button and Cancel (the cancel button, Esc). The note box takes the default away while
-// it has the focus; the search box's KeyPress runs a search on key code 13 and swallows it.
+// A window of every kind of control (a button with a picture among them), with OK (the default
+// button where the window names one), a second button and Cancel (the cancel button, Esc). The note
+// box takes the default away while it has the focus; the search box's KeyPress runs a search on key
+// code 13 and swallows it.
 template <class W> class frmKeys : public QVForm<frmKeys<W>, W>
 {
 public:
@@ -56,6 +58,10 @@ public:
                 KeyAscii = 0;
             }
         });
+        auto* picture = static_cast<QToolButton*>(add(new QToolButton(this), "Picture"));
+        picture->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(picture, &QToolButton::clicked, this,
+                         [this] { clicked << QStringLiteral("Picture"); });
         for (const char* name : {"OK", "Other", "Cancel"}) {
             auto* button = static_cast<QPushButton*>(
                 add(new QPushButton(QString::fromLatin1(name), this), name));
@@ -156,7 +162,7 @@ void tst_EnterKeys::keysByFocus_data()
                 row(control, "Esc", Qt::Key_Escape, 0, {"Cancel"});
             }
             // A focused push button takes Enter as its own click, never the default's.
-            for (const char* button : {"Other", "Cancel"}) {
+            for (const char* button : {"Other", "Cancel", "Picture"}) {
                 row(button, "Enter", enter, 0, {button});
                 row(button, "keypad Enter", keypad, Qt::KeypadModifier, {button});
                 row(button, "Ctrl+Enter", enter, ctrl, {});
