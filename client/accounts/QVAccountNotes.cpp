@@ -126,7 +126,6 @@ void QVAccountNotes::BuildSearchPanel()
     const auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, fmeViewInfo);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
         return b;
     };
     cmdSearch = button("cmdSearch", QStringLiteral("&Search"));
@@ -222,8 +221,6 @@ void QVAccountNotes::BuildEditPanel()
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), fmeEditInfo);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton* b : {cmdSave, cmdCancel})
-        b->setAutoDefault(false);
     grid->addWidget(label(QStringLiteral("Note Date:")), 0, 0);
     grid->addWidget(dtNoteDate, 0, 1);
     grid->addWidget(label(QStringLiteral("Created By:")), 1, 0);

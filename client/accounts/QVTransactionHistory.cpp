@@ -56,7 +56,6 @@ QVTransactionHistory::QVTransactionHistory(QWidget* parent) : QWidget(parent)
     const auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
         b->setMinimumWidth(97);
         return b;
     };

@@ -191,7 +191,6 @@ void frmQVAcceptPayment::BuildWindow()
     cmdSubmit->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
     new QVCancelRole(this, cmdCancel);
 
     const auto title = [this](const QString& text) {

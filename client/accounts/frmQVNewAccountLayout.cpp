@@ -118,7 +118,6 @@ QWidget* frmQVNewAccount::BuildInfoPage(QWidget* page)
     digitsOnly(txtCreditCardExpiration);
     cmdAcceptPayment = new QPushButton(QStringLiteral("Accept &Payment"), fmeAccountInfo);
     cmdAcceptPayment->setObjectName(QStringLiteral("cmdAcceptPayment"));
-    cmdAcceptPayment->setAutoDefault(false);
     for (QWidget* w : std::initializer_list<QWidget*>{txtPurchasePrice, txtRenewalPrice,
                                                       txtCreditCardNumber, txtCreditCardExpiration})
         w->setParent(fmeAccountInfo);
@@ -180,8 +179,6 @@ QWidget* frmQVNewAccount::BuildInfoPage(QWidget* page)
     cmdSubmit->setObjectName(QStringLiteral("cmdSubmit"));
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), page);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton* b : {cmdSubmit, cmdCancel})
-        b->setAutoDefault(false);
     connect(cmdSubmit, &QPushButton::clicked, this, &frmQVNewAccount::cmdSubmit_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQVNewAccount::cmdCancel_Click);
 
@@ -293,8 +290,6 @@ void frmQVNewAccount::BuildUsersPage(QWidget* page)
     cmdImport = new QPushButton(QStringLiteral("&Import Users"), page);
     cmdCloseUsers = new QPushButton(QStringLiteral("&Close"), page);
     cmdCloseUsers->setObjectName(QStringLiteral("cmdCloseUsers"));
-    for (QPushButton* b : {cmdUsersSearch, cmdUsersClear, cmdImport, cmdCloseUsers})
-        b->setAutoDefault(false);
     grid->addWidget(lblAccountUsers, 0, 0, 1, 2);
     grid->addWidget(ctAccountUsers, 1, 0);
     grid->addWidget(search, 1, 1);
@@ -364,7 +359,6 @@ void frmQVNewAccount::SetTabCaption(bool withHistory)
     layout->addWidget(history, 1);
     cmdClose = new QPushButton(QStringLiteral("&Close"), rozAccountTabs->Page(3));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
     layout->addWidget(cmdClose, 0, Qt::AlignRight);
     connect(cmdClose, &QPushButton::clicked, this, &frmQVNewAccount::cmdClose_Click);
 }

@@ -16,9 +16,9 @@
 #include "QVUser.h"
 #include "QVWaitCursor.h"
 #include "SecurityObjects.h"
+#include "SelectAllOnFocus.h"
 #include "SharedStatement.h"
 #include "VendorMail.h"
-#include "WidgetEvents.h"
 #include "WindowFlags.h"
 #include "ctDropMenu.h"
 #include "ctList.h"
@@ -164,7 +164,6 @@ void frmQVTarquelAdmin::BuildWindow()
     const auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
         return b;
     };
     cmdSearch = button("cmdSearch", QStringLiteral("&Search"));
@@ -237,12 +236,10 @@ void frmQVTarquelAdmin::BuildWindow()
     connect(ctAccountList, &ctList::RowMenu, this, &frmQVTarquelAdmin::ctAccountList_RightClick);
     ctAccountList->installEventFilter(this);
     ctAccountList->viewport()->installEventFilter(this);
-    WidgetEventHandler::Install(txtOrganizationName, QEvent::FocusIn,
-                                [this] { txtOrganizationName_GotFocus(); });
-    WidgetEventHandler::Install(txtContactName, QEvent::FocusIn,
-                                [this] { txtContactName_GotFocus(); });
-    WidgetEventHandler::Install(txtCommentSearch, QEvent::FocusIn,
-                                [this] { txtCommentSearch_GotFocus(); });
+    // Each box selects its text once the click that gave it the focus is done.
+    focusrule::OnFocusChange(txtOrganizationName, [this] { txtOrganizationName_GotFocus(); }, {});
+    focusrule::OnFocusChange(txtContactName, [this] { txtContactName_GotFocus(); }, {});
+    focusrule::OnFocusChange(txtCommentSearch, [this] { txtCommentSearch_GotFocus(); }, {});
     QVKeyPressFilter::Install(cboAccountRep,
                               [this](qint16& KeyAscii) { cboAccountRep_KeyPress(KeyAscii); });
 }

@@ -14,7 +14,6 @@ frmTransactionHistory::frmTransactionHistory()
     layout->addWidget(ctlTransactionHistory, 1);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
     layout->addWidget(cmdClose, 0, Qt::AlignRight);
     connect(cmdClose, &QPushButton::clicked, this, &frmTransactionHistory::cmdClose_Click);
     resize(627, 550);

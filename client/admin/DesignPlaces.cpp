@@ -20,7 +20,6 @@ QPushButton* PlacedButton(const QString& name, const QString& caption, QWidget* 
 {
     auto* cmd = new QPushButton(caption, parent);
     cmd->setObjectName(name);
-    cmd->setAutoDefault(false);
     cmd->setGeometry(geometry);
     return cmd;
 }

@@ -42,7 +42,6 @@ QPushButton* PlacedButton(const QString& name, const QString& caption, QWidget* 
                           int top)
 {
     auto* button = Placed(new QPushButton(caption, parent), name, left, top, 1095, 375);
-    button->setAutoDefault(false);
     return button;
 }
 

@@ -184,7 +184,6 @@ void frmQVAdmin::CreateResourcesPage(QWidget* page)
     Place(cmdResourceSave, 7665, 1335, 1095, 375);
     cmdResourceCancel = new QPushButton(QStringLiteral("&Cancel"), panel);
     cmdResourceCancel->setObjectName(QStringLiteral("cmdResourceCancel"));
-    cmdResourceCancel->setAutoDefault(false);
     Place(cmdResourceCancel, 8895, 1335, 1095, 375);
     lblResourceSys = PlacedLabel(QStringLiteral("lblResourceSys"), QStringLiteral("0"), panel, 7980,
                                  420, 1695, 195);

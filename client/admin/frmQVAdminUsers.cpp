@@ -69,7 +69,6 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
     auto* cmd = new QPushButton(caption, parent);
     cmd->setObjectName(QString::fromLatin1(name));
-    cmd->setAutoDefault(false);
     return cmd;
 }
 

@@ -1,5 +1,6 @@
 #include "frmQVContactDetails.h"
 
+#include "QVCancelRole.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "QVWebBrowser.h"
@@ -137,9 +138,9 @@ frmQVContactDetails::frmQVContactDetails()
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
     place(cmdClose, 0, 0, kCloseWidth, kCloseHeight);
     connect(cmdClose, &QPushButton::clicked, this, &frmQVContactDetails::cmdClose_Click);
+    new QVCancelRole(this, cmdClose);
     lblEmail->installEventFilter(this);
     lblHomeEmail->installEventFilter(this);
 }

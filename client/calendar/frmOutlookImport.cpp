@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "MailSyncTrace.h"
 #include "QVCalendarRequests.h"
+#include "QVCancelRole.h"
 #include "QVDataAccess.h"
 #include "QVDatePicker.h"
 #include "QVMain.h"
@@ -27,7 +28,6 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -112,6 +112,7 @@ frmOutlookImport::frmOutlookImport()
     cmdCancel = Button(QStringLiteral("cmdCancel"), QStringLiteral("&Close"), this);
     Place(cmdCancel, 11505, 5745, 1425, 510);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOutlookImport::cmdCancel_Click);
+    new QVCancelRole(this, cmdCancel);
     FitDateRow();
 }
 

@@ -1,6 +1,7 @@
 #include "frmQVCalendarManagement.h"
 
 #include "Dialogs.h"
+#include "QVCancelRole.h"
 #include "QVContactSelectionTree.h"
 #include "QVDataAccess.h"
 #include "QVForm.h"
@@ -40,7 +41,6 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -104,6 +104,7 @@ frmQVCalendarManagement::frmQVCalendarManagement(QWidget* parent) : QVForm(paren
             &frmQVCalendarManagement::cmdSelectAll_Click);
     cmdClose = Button(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
     connect(cmdClose, &QPushButton::clicked, this, &frmQVCalendarManagement::cmdClose_Click);
+    new QVCancelRole(this, cmdClose);
 
     auto* grid = new QGridLayout;
     grid->addWidget(lblAvailableCalendars, 0, 0, 1, 2);

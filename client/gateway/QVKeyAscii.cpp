@@ -1,5 +1,6 @@
 #include "QVKeyAscii.h"
 
+#include "EnterKey.h"
 #include "QVCancelRole.h"
 #include "Windows1252.h"
 
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 
 qint16 keyascii::Of(const QKeyEvent& event)
 {
@@ -76,17 +76,14 @@ QVKeyPressFilter* QVKeyPressFilter::Install(QWidget* widget, Handler handler)
 namespace
 {
 
-// Enter belongs to the window's default button, when one can take it: a box's key handling
-// never sees it then.
+// Enter goes on to the window's default button, when one can take it, whatever the box's
+// handler made of it.
 bool TakenByDefaultButton(QObject* watched, qint16 key)
 {
     const auto* widget = qobject_cast<QWidget*>(watched);
     if (key != keyascii::Enter || !widget || widget->isWindow())
         return false;
-    const QList<QPushButton*> buttons = widget->window()->findChildren<QPushButton*>();
-    return std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* button) {
-        return button->isDefault() && button->isVisible() && button->isEnabled();
-    });
+    return forms::DefaultButton(widget->window()) != nullptr;
 }
 
 // Esc belongs to the window's cancel button while one holds the role: it passes the box by.
@@ -106,11 +103,12 @@ bool QVKeyPressFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || m_retyping || !m_handler)
         return false;
     const qint16 original = keyascii::Of(*static_cast<QKeyEvent*>(event));
-    if (original == 0 || TakenByDefaultButton(watched, original) ||
-        TakenByCancelButton(watched, original))
+    if (original == 0 || TakenByCancelButton(watched, original))
         return false;
     qint16 KeyAscii = original;
     m_handler(KeyAscii);
+    if (TakenByDefaultButton(watched, original))
+        return false;
     if (KeyAscii == original)
         return false;
     if (KeyAscii != 0) {

@@ -74,7 +74,7 @@ void typeahead::MakeTypeAheadCombo(QComboBox* combo, bool LimitToList,
     combo->setCompleter(nullptr);
     new TextFollower(combo, LimitToList);
     QVKeyPressFilter::Install(combo, [keyPress = std::move(keyPress)](qint16& KeyAscii) {
-        // Enter belongs to the window's default button, before the combo.
+        // Enter goes on to the window: its default button or its own key handling.
         if (KeyAscii != keyascii::Enter)
             keyPress(KeyAscii);
     });

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "ImportColumns.h"
+#include "QVCancelRole.h"
 #include "QVForm.h"
 #include "QVIndexTab.h"
 #include "SpreadGrid.h"
@@ -54,6 +55,7 @@ frmQVImport::frmQVImport(QWidget* owner) : QVForm(owner)
     setFixedSize(TwipsToPixels(12030), TwipsToPixels(7185));
     setModal(true);
     SetFormTag(this, QStringLiteral("MODAL"));
+    m_cancelRole = new QVCancelRole(this);
     BuildPages();
     if (owner)
         move(owner->geometry().center() - rect().center());
@@ -112,7 +114,6 @@ void frmQVImport::BuildPages()
     txtImportFile->setGeometry(118, 120, 540, 24);
     cmdInputSearch = new QPushButton(QStringLiteral(". . ."), fmeFileImport);
     cmdInputSearch->setObjectName(QStringLiteral("cmdInputSearch"));
-    cmdInputSearch->setAutoDefault(false);
     cmdInputSearch->setGeometry(664, 119, 40, 26);
     connect(cmdInputSearch, &QPushButton::clicked, this, &frmQVImport::cmdInputSearch_Click);
     fmeADImport = new QFrame(importFrom);
@@ -238,6 +239,7 @@ void frmQVImport::MakeDefaultButtons(int page)
     for (int other = 0; other < kPages; ++other)
         cmdNext[other]->setDefault(false);
     cmdNext[page]->setDefault(true);
+    m_cancelRole->SetButton(cmdCancel[page]);
 }
 
 void frmQVImport::cmdNext_Click(int Index)

@@ -12,6 +12,7 @@
 
 class ImportSheet;
 class QTemporaryFile;
+class QVCancelRole;
 class adImport;
 struct MatchedColumn;
 class QComboBox;
@@ -127,6 +128,8 @@ private:
     // The directory import files of this opening: private, removed when the window goes.
     std::vector<std::unique_ptr<QTemporaryFile>> m_directoryFiles;
     bool m_running = false;
+    // Esc presses the Cancel of the page shown.
+    QVCancelRole* m_cancelRole = nullptr;
     QVector<ImportRowResult> m_results;
     // The rows without a user name that the last run passed over.
     int m_passedOver = 0;

@@ -1,6 +1,7 @@
 #include "frmQVContactSelection.h"
 
 #include "Dialogs.h"
+#include "QVCancelRole.h"
 #include "QVChatWindows.h"
 #include "QVContactSelectionTree.h"
 #include "QVFunctions.h"
@@ -63,8 +64,8 @@ frmQVContactSelection::frmQVContactSelection()
     connect(cmdOK, &QPushButton::clicked, this, &frmQVContactSelection::cmdOK_Click);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQVContactSelection::cmdCancel_Click);
+    new QVCancelRole(this, cmdCancel);
 
     tmrSelectItem = new QTimer(this);
     tmrSelectItem->setObjectName(QStringLiteral("tmrSelectItem"));

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ErrorFrame.h"
+#include "QVCancelRole.h"
 #include "QVCheckBox.h"
 #include "QVDataAccess.h"
 #include "QVEvent.h"
@@ -69,8 +70,8 @@ frmQVLeaveNote::frmQVLeaveNote()
     connect(cmdOK, &QPushButton::clicked, this, &frmQVLeaveNote::cmdOK_Click);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQVLeaveNote::cmdCancel_Click);
+    new QVCancelRole(this, cmdCancel);
 
     auto* checks = new QHBoxLayout;
     checks->addWidget(chkEmailAlert);

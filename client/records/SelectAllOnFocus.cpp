@@ -23,11 +23,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn && m_enter) {
-            QTimer::singleShot(0, this, m_enter);
-        } else if (event->type() == QEvent::FocusOut && m_leave) {
+        if (event->type() == QEvent::FocusIn) {
+            // The focus back from another window or a menu is no focus change of this window:
+            // the box keeps its caret and selection.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            const bool back = m_away && reason != Qt::TabFocusReason &&
+                              reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason &&
+                              reason != Qt::ShortcutFocusReason;
+            m_away = false;
+            if (m_enter && !back)
+                QTimer::singleShot(0, this, m_enter);
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            m_away = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            if (m_leave && !m_away)
                 m_leave();
         }
         return QObject::eventFilter(watched, event);
@@ -36,6 +45,8 @@ protected:
 private:
     std::function<void()> m_enter;
     std::function<void()> m_leave;
+    // The focus left for another window or a menu, and the box is still the window's focus.
+    bool m_away = false;
 };
 
 } // namespace

@@ -10,8 +10,10 @@ class QWidget;
 namespace focusrule
 {
 
-// onEnter runs whenever the box gets the focus, once the event that gave it (a click) is done;
-// onLeave, when given, runs when the focus goes to another control of the window.
+// onEnter runs whenever the box gets the focus from another control of its window (or as the
+// window's first), once the event that gave it (a click) is done; onLeave, when given, runs
+// when the focus goes to another control of the window. The focus leaving for another window
+// or a menu and coming back is neither.
 void OnFocusChange(QWidget* box, std::function<void()> onEnter, std::function<void()> onLeave);
 
 // The box selects its whole text whenever it gets the focus (after the click that gave it, so

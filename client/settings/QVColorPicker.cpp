@@ -37,7 +37,6 @@ QVColorPicker::QVColorPicker(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
     cmdCancel->setGeometry(TwipsToPixels(kCancelLeft), TwipsToPixels(kOrigin),
                            TwipsToPixels(kCancelWidth), TwipsToPixels(kCancelHeight));
     resize(TwipsToPixels(kWidth), TwipsToPixels(kOrigin + kGap));

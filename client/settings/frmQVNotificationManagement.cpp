@@ -1,6 +1,7 @@
 #include "frmQVNotificationManagement.h"
 
 #include "Dialogs.h"
+#include "QVCancelRole.h"
 #include "QVDataAccess.h"
 #include "QVError.h"
 #include "QVMain.h"
@@ -36,7 +37,6 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 {
     auto* cmd = new QPushButton(caption, parent);
     cmd->setObjectName(name);
-    cmd->setAutoDefault(false);
     cmd->setGeometry(geometry);
     return cmd;
 }
@@ -101,6 +101,7 @@ frmQVNotificationManagement::frmQVNotificationManagement()
     connect(cmdSave, &QPushButton::clicked, this, &frmQVNotificationManagement::cmdSave_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmQVNotificationManagement::cmdRemove_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQVNotificationManagement::cmdCancel_Click);
+    new QVCancelRole(this, cmdCancel);
     connect(ctlNotifications, &QTreeWidget::itemSelectionChanged, this,
             [this] { ctlNotifications_Change(); });
     connect(ctlWatchList, &QTreeWidget::itemClicked, this,

@@ -53,7 +53,6 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 {
     auto* cmd = new QPushButton(caption, parent);
     cmd->setObjectName(name);
-    cmd->setAutoDefault(false);
     return cmd;
 }
 

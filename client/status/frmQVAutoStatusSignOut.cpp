@@ -1,5 +1,6 @@
 #include "frmQVAutoStatusSignOut.h"
 
+#include "QVCancelRole.h"
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "QVSettings.h"
@@ -59,6 +60,7 @@ frmQVAutoStatusSignOut::frmQVAutoStatusSignOut()
 
     connect(cmdYes, &QPushButton::clicked, this, &frmQVAutoStatusSignOut::cmdYes_Click);
     connect(cmdNo, &QPushButton::clicked, this, &frmQVAutoStatusSignOut::cmdNo_Click);
+    new QVCancelRole(this, cmdNo);
     connect(tmrTimeout, &QTimer::timeout, this, &frmQVAutoStatusSignOut::tmrTimeout_Timer);
 }
 

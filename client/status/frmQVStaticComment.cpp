@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "QVBoardRequests.h"
+#include "QVCancelRole.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVMain.h"
@@ -89,6 +90,7 @@ frmQVStaticComment::frmQVStaticComment()
 
     connect(cmdSave, &QPushButton::clicked, this, &frmQVStaticComment::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQVStaticComment::cmdCancel_Click);
+    new QVCancelRole(this, cmdCancel);
     Form_Load();
 }
 

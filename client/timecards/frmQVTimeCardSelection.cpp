@@ -1,6 +1,7 @@
 #include "frmQVTimeCardSelection.h"
 
 #include "Pictures.h"
+#include "QVCancelRole.h"
 #include "QVMain.h"
 #include "QVUser.h"
 #include "Twips.h"
@@ -66,7 +67,6 @@ frmQVTimeCardSelection::frmQVTimeCardSelection()
                   TwipsRect(330, 3000, 3180, 930));
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Place(cmdCancel, 1140, 4170, 1590, 450);
-    cmdCancel->setAutoDefault(false);
 
     connect(cmdReviewTimeRecords, &QToolButton::clicked, this,
             &frmQVTimeCardSelection::cmdReviewTimeRecords_Click);
@@ -75,6 +75,7 @@ frmQVTimeCardSelection::frmQVTimeCardSelection()
     connect(cmdCreateTimeCards, &QToolButton::clicked, this,
             &frmQVTimeCardSelection::cmdCreateTimeCards_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQVTimeCardSelection::cmdCancel_Click);
+    new QVCancelRole(this, cmdCancel);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -138,8 +138,6 @@ void frmQVTimeCardsCreate::BuildPages()
     cmdNext->setDefault(true);
     Place(cmdNext, 8160, 7260, 1350, 400);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setAutoDefault(false);
-    cmdBack->setAutoDefault(false);
     new QVCancelRole(this); // Cancel is no cancel button: Esc does nothing
     Place(cmdCancel, 9720, 7260, 1350, 400);
 

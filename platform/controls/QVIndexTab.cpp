@@ -1,9 +1,13 @@
 #include "QVIndexTab.h"
 
+#include "EnterKey.h"
+
 #include <QApplication>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 QVIndexTab::QVIndexTab(QWidget* parent) : QWidget(parent)
@@ -175,20 +179,40 @@ void QVIndexTab::StepTab(bool forward)
     }
 }
 
-// The first control of the page in the window's tab order takes the focus, unless the focus
-// is on that page already.
+namespace
+{
+
+// A control that takes input (a box, a list, a combo, an option, a check box): not a push
+// button or the strip of a tab container.
+bool TakesInput(const QWidget* widget)
+{
+    return !qobject_cast<const QPushButton*>(widget) && !qobject_cast<const QToolButton*>(widget) &&
+           !qobject_cast<const QTabBar*>(widget);
+}
+
+} // namespace
+
+// The page's first input control in the window's tab order takes the focus, unless the focus
+// is on one of the page's input controls already. A page without one leaves the focus where it
+// is, so Enter stays with the button it was on; where the focus fell onto one of the page's
+// buttons because the page it was on went (a page of buttons only), it goes to the window's
+// default button.
 void QVIndexTab::FocusIntoPage(int index)
 {
     QWidget* page = m_pages->widget(index);
-    const QWidget* focus = QApplication::focusWidget();
-    if (!page || (focus && page->isAncestorOf(focus)))
+    QWidget* focus = QApplication::focusWidget();
+    const bool onPage = focus && page && page->isAncestorOf(focus);
+    if (!page || (onPage && TakesInput(focus)))
         return;
     for (QWidget* widget = page->nextInFocusChain(); widget != page;
          widget = widget->nextInFocusChain()) {
         if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) &&
-            widget->isEnabled() && widget->isVisible()) {
+            widget->isEnabled() && widget->isVisible() && TakesInput(widget)) {
             widget->setFocus(Qt::TabFocusReason);
             return;
         }
     }
+    if (onPage)
+        if (QPushButton* button = forms::DefaultButton(window()))
+            button->setFocus(Qt::TabFocusReason);
 }

@@ -1,5 +1,8 @@
 #include "QVMultiLineTextBox.h"
 
+#include "EnterKey.h"
+
+#include <QKeyEvent>
 #include <QTextCursor>
 
 QVMultiLineTextBox::QVMultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent)
@@ -17,6 +20,23 @@ void QVMultiLineTextBox::SetMaxLength(int maxLength)
 int QVMultiLineTextBox::Length() const
 {
     return document()->characterCount() - 1;
+}
+
+void QVMultiLineTextBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && forms::IsPlainEnter(*event) && forms::DefaultButton(window())) {
+        event->ignore(); // on to the window, whose default button takes it
+        return;
+    }
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        QKeyEvent line(QEvent::KeyPress, event->key(), event->modifiers() & Qt::KeypadModifier,
+                       QStringLiteral("\r"));
+        QPlainTextEdit::keyPressEvent(&line);
+        event->setAccepted(line.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void QVMultiLineTextBox::Enforce()

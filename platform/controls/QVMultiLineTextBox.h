@@ -5,7 +5,9 @@
 // A multi-line text box of plain text with a length limit: text typed or pasted beyond
 // MaxLength() characters is refused (the part of an insertion that does not fit is dropped),
 // and text the program sets is cut to the limit. 0 means no limit. Tab and Shift+Tab move the
-// focus on; the box takes no tab characters from the keys.
+// focus on; the box takes no tab characters from the keys. Enter presses the window's default
+// button where it has one (forms::DefaultButton) and else starts a line; Ctrl+Enter starts a
+// line.
 class QVMultiLineTextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -18,6 +20,9 @@ public:
     void SetMaxLength(int maxLength);
     // The number of characters held (a line break counts as one).
     int Length() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Enforce();

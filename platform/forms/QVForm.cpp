@@ -1,5 +1,7 @@
 #include "QVForm.h"
 
+#include "EnterKey.h"
+
 #include <QPointer>
 #include <QTimer>
 
@@ -14,7 +16,10 @@ std::function<bool()>& busyTest()
 
 } // namespace
 
-QVFormLife::QVFormLife(QWidget* window) : m_window(window) {}
+QVFormLife::QVFormLife(QWidget* window) : m_window(window)
+{
+    new forms::detail::EnterKey(window);
+}
 
 QVFormLife::~QVFormLife() = default;
 

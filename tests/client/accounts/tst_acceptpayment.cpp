@@ -944,6 +944,33 @@ private slots:
         }
     }
 
+    // Enter on a focused button is that button's click, never Submit's: Cancel closes the
+    // terminal and records nothing, with a transaction typed that Submit records and closes.
+    void enterOnAFocusedButton_data()
+    {
+        QTest::addColumn<bool>("onSubmit");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Submit") << true;
+    }
+
+    void enterOnAFocusedButton()
+    {
+        QFETCH(bool, onSubmit);
+        frmQVAcceptPayment& t = frmQVAcceptPayment::Form();
+        PaymentFixture::Type(t);
+        t.chkProcess->setChecked(false);
+        t.show();
+        t.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t));
+        QPushButton* button = onSubmit ? t.cmdSubmit : t.cmdCancel;
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(fx.Writes().size(), onSubmit ? 1 : 0);
+        QCOMPARE(fx.Titles(),
+                 onSubmit ? QStringList{QStringLiteral("Transaction Recorded")} : QStringList());
+        QVERIFY(!frmQVAcceptPayment::IsLoaded());
+    }
+
     void consoleOpensTheTerminalForTheRow()
     {
         fx.Answer("EXEC qv_GetCustomerInformation NULL",

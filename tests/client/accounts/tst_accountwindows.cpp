@@ -154,6 +154,42 @@ private slots:
         QVERIFY(fx.Sent().isEmpty());
     }
 
+    // Enter on a focused button is its own click, never Search's (the default): Close closes
+    // the console, Clear sends no request; Enter in a search box runs Search.
+    void enterOnTheConsole_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("searched");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("Close") << "cmdClose" << false << false;
+        QTest::newRow("Clear") << "cmdClear" << false << true;
+        QTest::newRow("Create New Account") << "cmdCreateNewAccount" << false << true;
+        QTest::newRow("organisation box") << "txtOrganizationName" << true << true;
+    }
+
+    void enterOnTheConsole()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, searched);
+        QFETCH(bool, open);
+        fx.Reset(true);
+        frmQVTarquelAdmin& console = OpenConsole(false);
+        console.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&console));
+        auto* control = console.findChild<QWidget*>(focus);
+        control->setFocus(Qt::TabFocusReason);
+        fx.gateway.ClearRequests();
+        if (focus == QLatin1String("cmdCreateNewAccount"))
+            QTimer::singleShot(0, [] {
+                if (frmQVNewAccount* editor = frmQVNewAccount::IfLoaded())
+                    editor->close();
+            });
+        QTest::keyClick(control, Qt::Key_Return);
+        QCOMPARE(!fx.Sent().filter(QStringLiteral("qv_GetCustomerInformation")).isEmpty(),
+                 searched);
+        QCOMPARE(frmQVTarquelAdmin::IsLoaded(), open);
+    }
+
     void buttonsFollowTheCurrentRow()
     {
         fx.Reset(true);
@@ -1075,6 +1111,18 @@ private slots:
         }
         QCOMPARE(editor.txtSearchUserName->selectedText(), QStringLiteral("UserName Search"));
         editor.hide();
+        // The console's search boxes select their placeholders on the click that focuses them
+        // (the organisation box has the focus when the console opens).
+        frmQVTarquelAdmin& console = OpenConsole(false);
+        console.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&console));
+        for (QLineEdit* box :
+             {console.txtContactName, console.txtCommentSearch, console.txtOrganizationName}) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            QTRY_COMPARE(box->selectedText(), box->text());
+        }
+        QCOMPARE(console.txtOrganizationName->selectedText(),
+                 QStringLiteral("Organization Name Search"));
     }
 
     void usersTabAndActions()

@@ -341,8 +341,8 @@ void tst_FunctionsLists::keyPressFilterLeavesKeysWithoutACode()
     QCOMPARE(box.text(), QString("ab"));
 }
 
-// A box that takes digits only in a dialog: Enter takes the default button while one can, and
-// reaches the box's handler otherwise.
+// A box that takes digits only in a dialog: Enter reaches the box's handler first, and then the
+// default button while one can take it, whatever the handler made of it.
 void tst_FunctionsLists::keyPressFilterLeavesEnterToTheDefaultButton()
 {
     QDialog dialog;
@@ -364,11 +364,11 @@ void tst_FunctionsLists::keyPressFilterLeavesEnterToTheDefaultButton()
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClick(box, Qt::Key_Enter);
     QCOMPARE(clicks, 2);
-    QCOMPARE(handled, QList<qint16>{13});
+    QCOMPARE(handled, (QList<qint16>{13, 13, 13}));
     ok->setEnabled(false);
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(clicks, 2);
-    QCOMPARE(handled, (QList<qint16>{13, 13}));
+    QCOMPARE(handled, (QList<qint16>{13, 13, 13, 13}));
 }
 
 void tst_FunctionsLists::escapeGoesToTheCancelRole_data()

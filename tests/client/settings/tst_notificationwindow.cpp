@@ -11,6 +11,7 @@
 #include "SharedStatement.h"
 #include "frmQVNotificationManagement.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -205,22 +206,36 @@ private slots:
         close(w);
     }
 
+    // Close and Esc (Close is the cancel button) alike.
     void closingWithChangesOffersToSave_data()
     {
+        QTest::addColumn<bool>("byEsc");
         QTest::addColumn<int>("reply");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("No: nothing stored") << int(dialogs::vbNo) << "1110";
-        QTest::newRow("Yes: stored") << int(dialogs::vbYes) << "1010";
+        for (const bool byEsc : {false, true}) {
+            const char* way = byEsc ? "Esc" : "Close";
+            QTest::addRow("%s, No: nothing stored", way) << byEsc << int(dialogs::vbNo) << "1110";
+            QTest::addRow("%s, Yes: stored", way) << byEsc << int(dialogs::vbYes) << "1010";
+        }
     }
     void closingWithChangesOffersToSave()
     {
+        QFETCH(bool, byEsc);
         QFETCH(int, reply);
         QFETCH(QString, stored);
         watch(colleagueUsers(1)[0]);
         auto& w = frmQVNotificationManagement::Form();
         w.ctlWatchList_Click(w.ctlWatchList->topLevelItem(1));
         answer = reply;
-        close(w);
+        if (byEsc) {
+            w.show();
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            close(w);
+        }
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].prompt, QStringLiteral("Do you want to save changes before closing?"));
         QCOMPARE(boxes[0].title, QStringLiteral("Save Before Close"));

@@ -77,6 +77,7 @@ private slots:
     void typedReturnTime_data();
     void typedReturnTime();
     void focusAfterOpening();
+    void enterInTheCommentPressesOK();
     void tabGoesDownEachColumn();
     void okChecks_data();
     void okChecks();
@@ -403,6 +404,26 @@ void tst_StatusDialog::focusAfterOpening()
     QTRY_VERIFY(preselected.txtComment->hasFocus());
     QVERIFY(Option(preselected, QStringLiteral("Visit"))->isChecked());
     QCOMPARE(preselected.txtComment->toPlainText(), QString());
+}
+
+// By keys alone, with the focus in the comment as a quick status change opens the dialog:
+// Ctrl+Enter starts a line there, and Enter presses OK.
+void tst_StatusDialog::enterInTheCommentPressesOK()
+{
+    QPointer<frmQVStatus> dialog = &Open(StatusFixture::Lunch, QStringLiteral("note"));
+    dialog->SelectStatus(StatusFixture::Visit);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_VERIFY(dialog->txtComment->hasFocus());
+    QTest::keyClicks(dialog->txtComment, QStringLiteral("away"));
+    QTest::keyClick(dialog->txtComment, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(dialog->txtComment, QStringLiteral("back at 3"));
+    QCOMPARE(dialog->txtComment->toPlainText(), QStringLiteral("away\nback at 3"));
+    QVERIFY(m_fixture.Statements().isEmpty());
+    QTest::keyClick(dialog->txtComment, Qt::Key_Return);
+    const QStringList statements = m_fixture.StatementsOf(QStringLiteral("EXEC qv_SetStatus"));
+    QCOMPARE(statements.size(), 1);
+    QVERIFY2(statements.first().contains(QStringLiteral("away")), qPrintable(statements.first()));
+    QTRY_VERIFY(!dialog);
 }
 
 // Tab goes down the left column (the statuses, Customer, Calendar, Help), then down the right

@@ -122,6 +122,8 @@ private slots:
     void deleteCountsConfirmedDeletions_data();
     void deleteCountsConfirmedDeletions();
     void printWithoutATickPrintsNothing();
+    void enterOnTheDetailsGoesOn_data();
+    void enterOnTheDetailsGoesOn();
     void printsTickedCards_data();
     void printsTickedCards();
     void printsTheTitleWholeAtThePagesWidth();
@@ -470,6 +472,52 @@ void tst_TimeCardsReview::printWithoutATickPrintsNothing()
     QCOMPARE(m_fixture.boxes[0].prompt,
              QStringLiteral("Sorry, you must select a timecard to print."));
     QCOMPARE(window.tabReviewTimeCards->CurrTab(), 1);
+    QVERIFY(!QFileInfo::exists(pdf));
+}
+
+void tst_TimeCardsReview::enterOnTheDetailsGoesOn_data()
+{
+    QTest::addColumn<bool>("byPrint");
+    QTest::newRow("after Next") << false;
+    QTest::newRow("after a print from the card list") << true;
+}
+
+// By keys alone: Enter on the card list goes on to the details, and Enter there goes on to the
+// export page and prints nothing, whether the details came by Next or by a print; the focus
+// after a page change is never on a push button.
+void tst_TimeCardsReview::enterOnTheDetailsGoesOn()
+{
+    QFETCH(bool, byPrint);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("timesheet.pdf"));
+    QPrinter& printer = desktop::CurrentPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    frmQVTimeCardsReview& window = Open();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto enter = [] {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!qobject_cast<QPushButton*>(focus) || focus->objectName() == "cmdNext",
+                 qPrintable(focus->objectName()));
+        QTest::keyClick(focus, Qt::Key_Return);
+    };
+    window.lstContactNames->SetSelected(1, true);
+    enter();
+    QCOMPARE(window.tabReviewTimeCards->CurrTab(), 1);
+    window.sprTimeCards->SetValue(1, frmQVTimeCardsReview::colSelect, 1);
+    if (byPrint) {
+        window.cmdTCPrint->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.cmdTCPrint, Qt::Key_Return);
+        QVERIFY(QFileInfo::exists(pdf));
+        QVERIFY(QFile::remove(pdf));
+    } else {
+        enter();
+    }
+    QCOMPARE(window.tabReviewTimeCards->CurrTab(), 2);
+    enter();
+    QCOMPARE(window.tabReviewTimeCards->CurrTab(), 3);
     QVERIFY(!QFileInfo::exists(pdf));
 }
 

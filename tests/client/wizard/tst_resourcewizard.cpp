@@ -79,6 +79,7 @@ private slots:
     void escapeAndRejectAskAboutTheChanges();
     void dismissedStoredEventLeavesTheNextWizardNew();
     void nameAndDescriptionSelectAllOnFocus();
+    void comingBackKeepsTheCaret();
     void screens();
 };
 
@@ -1024,6 +1025,33 @@ void tst_ResourceWizard::nameAndDescriptionSelectAllOnFocus()
     QTRY_COMPARE(w.txtEventDescription->textCursor().selectedText(), QStringLiteral("Numbers"));
     QTest::mouseClick(w.txtEventName, Qt::LeftButton, {}, QPoint(4, 4));
     QTRY_COMPARE(w.txtEventName->selectedText(), QStringLiteral("Review"));
+}
+
+// The focus that comes back from another window is no focus change of the wizard: the caret
+// the user put into the name stays where it was, and the next key types there.
+void tst_ResourceWizard::comingBackKeepsTheCaret()
+{
+    frmQVResourceWizard& w = Open();
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit* name = w.txtEventNameWizard;
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, 4));
+    QTRY_COMPARE(name->selectedText(), QStringLiteral("Review"));
+    name->setCursorPosition(3); // the user's next click, into the middle of the name
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!name->hasFocus());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_VERIFY(name->hasFocus());
+    QCoreApplication::processEvents();
+    QVERIFY(!name->hasSelectedText());
+    QCOMPARE(name->cursorPosition(), 3);
+    QTest::keyClicks(name, QStringLiteral("X"));
+    QCOMPARE(name->text(), QStringLiteral("RevXiew"));
 }
 
 void tst_ResourceWizard::screens()

@@ -1,0 +1,225 @@
+#include "QVCancelRole.h"
+#include "QVForm.h"
+#include "QVKeyAscii.h"
+#include "QVMultiLineTextBox.h"
+#include "QVTypeAheadCombo.h"
+#include "Screens.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace
+{
+
+// A window of every kind of control (a button with a picture among them), with OK (the default
+// button where the window names one), a second button and Cancel (the cancel button, Esc). The note
+// box takes the default away while it has the focus; the search box's KeyPress runs a search on key
+// code 13 and swallows it.
+template <class W> class frmKeys : public QVForm<frmKeys<W>, W>
+{
+public:
+    explicit frmKeys(bool withDefault)
+    {
+        auto* layout = new QVBoxLayout(this);
+        const auto add = [&](QWidget* control, const char* name) {
+            control->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(control);
+            return control;
+        };
+        add(new QLineEdit(QStringLiteral("text"), this), "text");
+        add(new QVMultiLineTextBox(this), "multi-line");
+        note = static_cast<QVMultiLineTextBox*>(add(new QVMultiLineTextBox(this), "note box"));
+        auto* combo = static_cast<QComboBox*>(add(new QComboBox(this), "combo"));
+        combo->addItems({QStringLiteral("In"), QStringLiteral("Out")});
+        auto* typeAhead = static_cast<QComboBox*>(add(new QComboBox(this), "type-ahead"));
+        typeAhead->addItems({QStringLiteral("Lunch"), QStringLiteral("Out")});
+        typeahead::MakeTypeAheadCombo(typeAhead, true, [this](qint16& KeyAscii) {
+            typed << KeyAscii;
+            KeyAscii = 0;
+        });
+        add(new QCheckBox(QStringLiteral("check"), this), "check");
+        add(new QRadioButton(QStringLiteral("option"), this), "option");
+        auto* list = static_cast<QListWidget*>(add(new QListWidget(this), "list"));
+        list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        list->setCurrentRow(0);
+        add(new QDateEdit(this), "date");
+        auto* search = add(new QLineEdit(this), "search box");
+        QVKeyPressFilter::Install(search, [this](qint16& KeyAscii) {
+            if (KeyAscii == keyascii::Enter) {
+                clicked << QStringLiteral("search");
+                KeyAscii = 0;
+            }
+        });
+        auto* picture = static_cast<QToolButton*>(add(new QToolButton(this), "Picture"));
+        picture->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(picture, &QToolButton::clicked, this,
+                         [this] { clicked << QStringLiteral("Picture"); });
+        for (const char* name : {"OK", "Other", "Cancel"}) {
+            auto* button = static_cast<QPushButton*>(
+                add(new QPushButton(QString::fromLatin1(name), this), name));
+            QObject::connect(button, &QPushButton::clicked, this,
+                             [this, name] { clicked << QString::fromLatin1(name); });
+        }
+        ok = this->template findChild<QPushButton*>(QStringLiteral("OK"));
+        ok->setDefault(withDefault);
+        new QVCancelRole(this, this->template findChild<QPushButton*>(QStringLiteral("Cancel")));
+        note->installEventFilter(this);
+    }
+
+    QPushButton* ok = nullptr;
+    QVMultiLineTextBox* note = nullptr;
+    QStringList clicked;
+    QList<qint16> typed;
+
+protected:
+    // As the note form does: OK is no default while the note box has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == note && event->type() == QEvent::FocusIn)
+            ok->setDefault(false);
+        else if (watched == note && event->type() == QEvent::FocusOut)
+            ok->setDefault(true);
+        return W::eventFilter(watched, event);
+    }
+};
+
+struct Outcome {
+    QStringList clicked;
+    QString text; // of the focused box, where it is one
+};
+
+template <class W>
+Outcome PressOn(bool withDefault, const QString& control, int key, Qt::KeyboardModifiers held)
+{
+    frmKeys<W> window(withDefault);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        qWarning("window not active");
+    auto* focus = window.template findChild<QWidget*>(control);
+    focus->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focus, Qt::Key(key), held);
+    Outcome outcome{window.clicked, {}};
+    if (auto* box = qobject_cast<QPlainTextEdit*>(focus))
+        outcome.text = box->toPlainText();
+    if (!window.typed.isEmpty())
+        outcome.clicked << QStringLiteral("typed %1").arg(window.typed.first());
+    if (control == QLatin1String("text") && key == Qt::Key_Return && held == Qt::NoModifier)
+        SaveScreen(window,
+                   QStringLiteral("enterkeys_%1")
+                       .arg(withDefault ? QStringLiteral("default") : QStringLiteral("nodefault")));
+    return outcome;
+}
+
+} // namespace
+
+class tst_EnterKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysByFocus_data();
+    void keysByFocus();
+    void noButtonBecomesTheDefault();
+};
+
+void tst_EnterKeys::keysByFocus_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<bool>("withDefault");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QStringList>("clicked");
+    QTest::addColumn<QString>("text");
+
+    const QStringList inputs = {"text", "combo", "check", "option", "list", "date"};
+    const int enter = Qt::Key_Return;
+    const int keypad = Qt::Key_Enter;
+    const int ctrl = Qt::ControlModifier;
+    for (const bool dialog : {true, false}) {
+        for (const bool withDefault : {true, false}) {
+            const char* window = dialog ? "dialog" : "plain window";
+            const char* kind = withDefault ? "with default" : "without default";
+            const QStringList toDefault = withDefault ? QStringList{"OK"} : QStringList{};
+            const auto row = [&](const QString& control, const char* key, int code, int mods,
+                                 const QStringList& clicked, const QString& text = {}) {
+                QTest::addRow("%s %s, %s, %s", window, kind, qPrintable(control), key)
+                    << dialog << withDefault << control << code << mods << clicked << text;
+            };
+            for (const QString& control : inputs) {
+                row(control, "Enter", enter, 0, toDefault);
+                row(control, "keypad Enter", keypad, Qt::KeypadModifier, toDefault);
+                row(control, "Ctrl+Enter", enter, ctrl, {});
+                row(control, "Esc", Qt::Key_Escape, 0, {"Cancel"});
+            }
+            // A focused push button takes Enter as its own click, never the default's.
+            for (const char* button : {"Other", "Cancel", "Picture"}) {
+                row(button, "Enter", enter, 0, {button});
+                row(button, "keypad Enter", keypad, Qt::KeypadModifier, {button});
+                row(button, "Ctrl+Enter", enter, ctrl, {});
+            }
+            if (withDefault)
+                row("OK", "Enter", enter, 0, {"OK"});
+            // A multi-line box: Enter is the default's where there is one, else a new line;
+            // Ctrl+Enter starts a line.
+            row("multi-line", "Enter", enter, 0, toDefault, withDefault ? "" : "\n");
+            row("multi-line", "Ctrl+Enter", enter, ctrl, {}, "\n");
+            row("multi-line", "Esc", Qt::Key_Escape, 0, {"Cancel"});
+            // The note box takes the default away while it has the focus.
+            row("note box", "Enter", enter, 0, {}, "\n");
+            // A type-ahead combo: Enter is the default's, and never reaches its handler.
+            row("type-ahead", "Enter", enter, 0, toDefault);
+            // A KeyPress that takes key code 13 gets it first; the default still takes Enter.
+            QStringList searched{"search"};
+            searched << toDefault;
+            row("search box", "Enter", enter, 0, searched);
+        }
+    }
+}
+
+// What Enter, Ctrl+Enter and Esc press, by the kind of control with the focus, in a dialog and
+// in a plain window, with and without a default button.
+void tst_EnterKeys::keysByFocus()
+{
+    QFETCH(bool, dialog);
+    QFETCH(bool, withDefault);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, held);
+    QFETCH(QStringList, clicked);
+    QFETCH(QString, text);
+    const Outcome outcome =
+        dialog ? PressOn<QDialog>(withDefault, control, key, Qt::KeyboardModifiers(held))
+               : PressOn<QWidget>(withDefault, control, key, Qt::KeyboardModifiers(held));
+    QCOMPARE(outcome.clicked, clicked);
+    QCOMPARE(outcome.text, text);
+}
+
+// A dialog shown without a default keeps none: its first button is not promoted, and a button
+// that had the focus is no default once the focus has left it.
+void tst_EnterKeys::noButtonBecomesTheDefault()
+{
+    frmKeys<QDialog> window(false);
+    auto* other = window.findChild<QPushButton*>(QStringLiteral("Other"));
+    other->setFocus();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* text = window.findChild<QLineEdit*>(QStringLiteral("text"));
+    text->setFocus(Qt::TabFocusReason);
+    for (const auto* button : window.findChildren<QPushButton*>())
+        QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(window.clicked, QStringList());
+}
+
+QTEST_MAIN(tst_EnterKeys)
+#include "tst_enterkeys.moc"
