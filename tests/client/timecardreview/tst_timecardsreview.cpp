@@ -344,6 +344,10 @@ void tst_TimeCardsReview::detailsStayInTheirCardsBlock()
     const SpreadGrid& grid = *window.sprTimeCardDetails;
     // Rows: 1 keys; 2 title, 3-9 days 3-9 June, 10 TOTAL; 11 title, 12-18 days 5-11 June, 19.
     QCOMPARE(grid.MaxRows(), 19);
+    // The row labels are those numbers: the first shown row, the first title, reads 2.
+    QVERIFY(grid.RowHidden(1));
+    for (int row : {2, 3, 10, 11, 19})
+        QCOMPARE(grid.model()->headerData(row - 1, Qt::Vertical).toString(), QString::number(row));
     QCOMPARE(grid.Text(0, 5), QStringLiteral("Regular"));
     QCOMPARE(grid.Text(0, 6), QStringLiteral("Overtime"));
     QCOMPARE(grid.Text(0, 7), QStringLiteral("Total"));
@@ -649,6 +653,10 @@ void tst_TimeCardsReview::exportsTheDetails()
         options.optDelimiterOther->click();
         options.txtDelimiter->setText(delimiter);
     }
+    // The payroll system enables the delimiter choices for a delimited file only.
+    for (const QRadioButton* choice :
+         {options.optDelimiterComma, options.optDelimiterTab, options.optDelimiterOther})
+        QCOMPARE(choice->isEnabled(), !quickbooks);
     options.txtExportLocation->setText(folder.path());
     m_fixture.boxes.clear();
     m_fixture.answer = [](const dialogs::BoxRequest&) { return int(dialogs::vbYes); };
