@@ -469,7 +469,7 @@ void tst_CalendarManagement::screenshot()
     for (int node = 0; node < tree.NodeCount(); ++node)
         tree.SetExpanded(node, true);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
+    SettlePendingEvents();
     // The contacts' columns, their titles and their names show whole in the window.
     const QStringList clipped = ClippedTexts(window);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));

@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(preview.Text(2, 8), QStringLiteral("555-0103"));
         QCOMPARE(preview.Text(3, 1), QStringLiteral("asmith"));
         // The bold headings show whole on screen, not only as their tips.
-        QCoreApplication::processEvents();
+        SettlePendingEvents();
         for (int col = 0; col < preview.columnCount(); ++col)
             QVERIFY2(CellShowsWhole(preview, preview.model()->index(0, col)),
                      qPrintable(preview.Text(1, col + 1)));

@@ -1,3 +1,4 @@
+#include "CutCells.h"
 #include "ExportOptionsGroup.h"
 #include "ExportResultsPage.h"
 #include "LockedFolder.h"
@@ -13,6 +14,7 @@
 #include "frmQVTimeCardsReview.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -613,6 +615,16 @@ void tst_TimeCardsReview::printsTheTitleWholeAtThePagesWidth()
              qPrintable(QString::number(total.box.left())));
     for (int day = 1; day <= 16; ++day)
         QVERIFY(!find(QStringLiteral("12/%1").arg(day, 2, 10, QLatin1Char('0'))).text.isEmpty());
+
+    // On screen the title shows whole too, across the columns it spans.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SettlePendingEvents();
+    SpreadGrid& grid = *window.sprTimeCardDetails;
+    QVERIFY(grid.isVisible());
+    QVERIFY2(CellShowsWhole(grid, grid.model()->index(1, frmQVTimeCardsReview::colDetailLabel - 1)),
+             qPrintable(title));
+    QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
 }
 
 void tst_TimeCardsReview::exportsTheDetails_data()
