@@ -444,6 +444,36 @@ private slots:
         QCOMPARE(board.gridStatus->MaxRows(), 0);
     }
 
+    // "+" gives a row the lines its long comment needs and the comment cells several lines to
+    // be edited in; "-" brings every row back to the header's one line.
+    void expandAndRetractTheRows()
+    {
+        rowset::Recordset rows(boardrows::Columns());
+        boardrows::Add(rows, {QStringLiteral("Bob"), QStringLiteral("Adams"), 21,
+                              QStringLiteral("In"), QStringLiteral("00FF00"),
+                              QStringLiteral("Back after the quarterly planning meeting with the "
+                                             "regional sales team and the auditors")});
+        boardrows::Add(rows, {QStringLiteral("Ann"), QStringLiteral("Zeta"), 22,
+                              QStringLiteral("Out"), QStringLiteral("FF0000"), QString()});
+        m_server.AnswerWith(rows);
+        frmQVView& board = Board();
+        board.ActiveView = 1;
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        SpreadGrid& grid = *board.gridStatus;
+        grid.SetColWidth(C::Comment, 1500);
+        board.cmdRetract->click();
+        const int oneLine = grid.RowHeight(2);
+        QCOMPARE(grid.RowHeight(1), oneLine);
+        board.cmdExpand->click();
+        QVERIFY(grid.RowHeight(1) > grid.RowHeight(2));
+        QCOMPARE(grid.GetCellType(1, C::Comment), SpreadGrid::CellType::Edit);
+        QVERIFY(grid.EditMultiLine(C::Comment));
+        board.cmdRetract->click();
+        QCOMPARE(grid.RowHeight(1), oneLine);
+    }
+
     void standardFillFromARecordedAnswer()
     {
         const QDateTime now = QDateTime::currentDateTime();
