@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVBoardRequests.h"
+#include "QVChatWindows.h"
 #include "QVCollection.h"
 #include "QVDataAccess.h"
 #include "QVForm.h"
@@ -140,6 +141,9 @@ public:
     void UpdateNoteCount();
     // The picture of that number (1 to 11) of the tool bar's image list.
     static QIcon ImageListMain(int image);
+    // The open chat windows, the board's collection of chats; it lives below the board, so that
+    // the chat windows opened without it are in it too.
+    static QVChatWindows& chats();
     // Routes an incoming chat message to its chat window.
     void DisplayOutput(QVMessageBlock& objChatMessage, qint32 lngUserNameColor,
                        qint32 lngMessageColor);

@@ -41,9 +41,14 @@ QDialog* ModalWindow()
 
 } // namespace
 
+QVChatWindows& frmQVView::chats()
+{
+    return QVChatWindows::Open();
+}
+
 void frmQVView::Chat(const QString& strTargetUser, const QString& strFullName)
 {
-    for (frmQVChat* window : QVChatWindows::Open()) {
+    for (frmQVChat* window : chats()) {
         if (window->lblTarquelTag->text() == strTargetUser) {
             window->show();
             return;
@@ -54,7 +59,7 @@ void frmQVView::Chat(const QString& strTargetUser, const QString& strFullName)
     if (!strFullName.isEmpty())
         window->setWindowTitle(QStringLiteral("Chat with ") + strFullName);
     window->show();
-    QVChatWindows::Open().Add(window);
+    chats().Add(window);
 }
 
 void frmQVView::DisplayOutput(QVMessageBlock& objChatMessage, qint32 lngUserNameColor,
@@ -62,7 +67,7 @@ void frmQVView::DisplayOutput(QVMessageBlock& objChatMessage, qint32 lngUserName
 {
     const QVSettings& settings = QVMain::Settings();
     const QString sender = objChatMessage.SourceUserName.toUpper();
-    for (frmQVChat* window : QVChatWindows::Open()) {
+    for (frmQVChat* window : chats()) {
         if (window->lblTarquelTag->text().toUpper() != sender)
             continue;
         if (settings.ChatPlaySoundAlways)
@@ -78,7 +83,7 @@ void frmQVView::DisplayOutput(QVMessageBlock& objChatMessage, qint32 lngUserName
     if (settings.ChatPlaySoundFirst || settings.ChatPlaySoundAlways)
         PlayChatSound();
     window->DisplayChatMessage(objChatMessage, lngUserNameColor, lngMessageColor);
-    QVChatWindows::Open().Add(window);
+    chats().Add(window);
     if (QDialog* modal = ModalWindow()) {
         // The modal window steps aside for the new chat and comes back modal again.
         modal->hide();

@@ -136,10 +136,11 @@ void frmQVView::ExpandGrid(bool blnExpand, bool blnIgnoreRedraw)
     if (blnExpand) {
         // The columns wrap their text but the availability; the others keep what the
         // retracted layout left. The name and the status are static text; the comment keeps
-        // the edit cell its view's loading gave it.
+        // the edit cell its view's loading gave it, edited over several lines.
         for (int col : {C.ContactName, C.Ext, C.Status, C.ReturningDate, C.ReturningTime,
                         C.CounterText, C.Comment, C.ResourceName, C.ResourceDescription})
             grid.SetWordWrap(col, true);
+        grid.SetEditMultiLine(C.Comment, true);
         grid.SetWordWrap(C.ResourceAvailability, false);
         grid.SetCellType(-1, C.ContactName, SpreadGrid::CellType::StaticText);
         grid.SetCellType(-1, C.Status, SpreadGrid::CellType::StaticText);

@@ -10,6 +10,7 @@
 #include "QVSettings.h"
 #include "QVStatus.h"
 #include "QVUser.h"
+#include "RegionalDateTime.h"
 #include "SpreadGrid.h"
 #include "Twips.h"
 #include "frmQVView.h"
@@ -236,8 +237,7 @@ void frmQVView::PrintGrid(QPrinter& printer)
                                            : QString();
     const QString header =
         QStringLiteral("/cQuorvane - Current ") + view + QStringLiteral(" View/n/n/cPrinted on ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
-        QStringLiteral("/n");
+        text::RegionalDateTimeText(QDateTime::currentDateTime()) + QStringLiteral("/n");
     SpreadGrid::PrintOptions options;
     options.jobName = QStringLiteral("Quorvane ") + view + QStringLiteral(" View");
     options.header = header;

@@ -156,10 +156,11 @@ void frmQVCalendar::BuildControls()
     Place(lblInstructions, 105, 7950, 2235, 3000);
 
     cboCalendarName = new ctCombo(this);
-    // The chooser keeps its place; long names are cut, not widened over the Manage button.
-    cboCalendarName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The chooser is as wide as its longest name needs; Manage stands beside it.
+    cboCalendarName->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cboCalendarName->setToolTip(QStringLiteral("Click to select a calendar"));
     Place(cboCalendarName, 2550, 120, 2100, 315);
+    cboCalendarName->installEventFilter(this);
 
     cmdFilterResources =
         Button(this, QStringLiteral("&Filter Resources"),
@@ -326,8 +327,8 @@ void frmQVCalendar::Form_Load()
         cmdFilterResources->hide();
         cmdManage->setText(QStringLiteral("&Manage"));
         cmdManage->setToolTip(QStringLiteral("Click here to manage your Calendars"));
-        SetLeftTwips(cmdManage, 4680);
         SetWidthTwips(cmdManage, 735);
+        PlaceCalendarChooser();
         cmdAddEvent->setText(QStringLiteral("&New Future Status"));
         cmdAddEvent->setToolTip(QStringLiteral("Click to add a new Future Status"));
     }
@@ -409,6 +410,7 @@ void frmQVCalendar::FillCalendarName(bool blnRefreshCalendar)
     });
     blnSelectingFirstCalendar = false;
     blnFillingCalendarNames = false;
+    PlaceCalendarChooser();
     // A refill shows the personal calendar: its caption, flags and view follow it.
     if (blnRefreshCalendar && blnSelected)
         cboCalendarName_SelectionChange(0);
@@ -546,6 +548,30 @@ void frmQVCalendar::PlaceResourceButtons()
     after(cmdUnselectAll, cmdSelectAll);
     fitted(cmdUnselectAll, cmdUnselectAll->width());
     PlaceName();
+}
+
+// The calendar chooser at its place, as wide as its longest name needs (at least its design
+// width), with Manage beside it.
+void frmQVCalendar::PlaceCalendarChooser()
+{
+    cboCalendarName->resize(std::max(TwipsToPixels(2100), cboCalendarName->sizeHint().width()),
+                            cboCalendarName->height());
+    PlaceBesideChooser();
+}
+
+void frmQVCalendar::PlaceBesideChooser()
+{
+    if (CurrentCalendarType != 1)
+        cmdManage->move(cboCalendarName->geometry().right() + 1 + TwipsToPixels(30),
+                        cmdManage->y());
+    PlaceName();
+}
+
+bool frmQVCalendar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cboCalendarName && event->type() == QEvent::Resize)
+        PlaceBesideChooser();
+    return QWidget::eventFilter(watched, event);
 }
 
 // The calendar's name centred over the views, or left-aligned clear of the buttons beside it.

@@ -60,6 +60,8 @@ public:
     void cboCalendarName_SelectionChange(int entry);
     void Form_Resize();
     void PlaceResourceButtons();
+    void PlaceCalendarChooser();
+    void PlaceBesideChooser();
     void PlaceName();
     // The resource filter tree over the day view's place, from its own corner.
     void SizeResourceTree();
@@ -225,6 +227,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The chooser grown to its text takes Manage and the name along.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Every way out stores the day view's pending change.
     void Form_Unload(int& Cancel) override;

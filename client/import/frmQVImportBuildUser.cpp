@@ -74,10 +74,12 @@ QVContact WithAddress(const QVContact& contact)
 }
 
 // The key of the organisation's group or location of that name: from the check, else from the
-// add (0 when the check or the add answers no row). Empty when the server gave no answer.
+// add (0 when the check or the add answers no row), *added set when the add gave it. Empty when
+// the server gave no answer.
 std::optional<qint32> KeyOf(const QString& check, const QString& existsColumn, const QString& add,
-                            const QString& keyColumn)
+                            const QString& keyColumn, bool* added)
 {
+    *added = false;
     const RecordsetPtr found = Send(check);
     if (!found)
         return std::nullopt;
@@ -85,11 +87,13 @@ std::optional<qint32> KeyOf(const QString& check, const QString& existsColumn, c
         return 0;
     qint32 key = 0;
     if (Long(found, existsColumn) == 0) {
-        const RecordsetPtr added = Send(add);
-        if (!added)
+        const RecordsetPtr answer = Send(add);
+        if (!answer)
             return std::nullopt;
-        if (HasRow(added))
-            key = Long(added, keyColumn);
+        if (HasRow(answer)) {
+            key = Long(answer, keyColumn);
+            *added = key > 0;
+        }
     } else {
         key = Long(found, keyColumn);
     }
@@ -152,6 +156,13 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
     }
 
     QStringList missing;
+    QStringList created;
+    // The row's outcome with what it created, which stays whatever happens after.
+    const auto with = [&created](ImportRowResult result) {
+        result.created = created;
+        return result;
+    };
+    bool added = false;
     for (const QString& piece : contact.GroupName.trimmed().split(u',')) {
         const QString group = piece.trimmed();
         if (group.isEmpty())
@@ -160,9 +171,11 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
             KeyOf(importstatements::GroupCheck(group, lngOrganizationSys),
                   QStringLiteral("OrganizationGroupExists"),
                   importstatements::GroupAdd(group, lngOrganizationSys, actingUserSys),
-                  QStringLiteral("GroupSys"));
+                  QStringLiteral("GroupSys"), &added);
+        if (added)
+            created << QStringLiteral("group ") + group;
         if (!groupSys)
-            return LostAfterInsert();
+            return with(LostAfterInsert());
         if (*groupSys < 1) {
             missing << QStringLiteral("group ") + group;
             continue;
@@ -170,7 +183,7 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
         const RecordsetPtr joined = Send(
             importstatements::Membership(contactSys, *groupSys, actingUserSys, lngOrganizationSys));
         if (!joined)
-            return LostAfterInsert();
+            return with(LostAfterInsert());
         if (!Succeeded(joined))
             missing << QStringLiteral("group ") + group;
     }
@@ -181,15 +194,17 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
             KeyOf(importstatements::LocationCheck(location, lngOrganizationSys),
                   QStringLiteral("OrganizationLocationExists"),
                   importstatements::LocationAdd(location, lngOrganizationSys, actingUserSys),
-                  QStringLiteral("OrganizationLocationSys"));
+                  QStringLiteral("OrganizationLocationSys"), &added);
+        if (added)
+            created << QStringLiteral("location ") + location;
         if (!locationSys)
-            return LostAfterInsert();
+            return with(LostAfterInsert());
         bool set = false;
         if (*locationSys > 0) {
             const RecordsetPtr answer =
                 Send(importstatements::LocationSet(*locationSys, lngOrganizationSys, contactSys));
             if (!answer)
-                return LostAfterInsert();
+                return with(LostAfterInsert());
             set = Succeeded(answer);
         }
         if (!set)
@@ -197,6 +212,6 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
     }
 
     if (!missing.isEmpty())
-        return {ImportRowResult::State::WrittenPartly, missing.join(QStringLiteral(", "))};
-    return {ImportRowResult::State::Written, QString()};
+        return with({ImportRowResult::State::WrittenPartly, missing.join(QStringLiteral(", "))});
+    return with({ImportRowResult::State::Written, QString()});
 }

@@ -133,7 +133,7 @@ void frmQVLeaveNote::Form_Load()
 
 void frmQVLeaveNote::SetTitle(const QString& strText, int intPoints)
 {
-    QFont font = lblLeaveNoteTitle->font();
+    QFont font(QStringLiteral("MS Sans Serif"));
     font.setBold(true);
     font.setPointSize(intPoints);
     lblLeaveNoteTitle->setFont(font);

@@ -4,7 +4,6 @@
 #include "DesktopRequests.h"
 #include "Dialogs.h"
 #include "ProgramHelp.h"
-#include "QVChatWindows.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"
@@ -215,7 +214,7 @@ void frmQVSettings::ApplyToBoard(bool blnFullScreenChanged)
 
 void frmQVSettings::ApplyChatFontSize()
 {
-    for (frmQVChat* chat : QVChatWindows::Open())
+    for (frmQVChat* chat : frmQVView::chats())
         chat->ApplyChatFontSize();
 }
 

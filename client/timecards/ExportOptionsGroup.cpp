@@ -38,8 +38,10 @@ bool StoredOption(const char* name, bool* chosen)
 
 } // namespace
 
-ExportOptionsGroup::ExportOptionsGroup(QWidget* parent)
-    : QGroupBox(QStringLiteral("Export Options"), parent)
+ExportOptionsGroup::ExportOptionsGroup(std::function<void(bool blnEnabled)> enableDelimiterOptions,
+                                       QWidget* parent)
+    : QGroupBox(QStringLiteral("Export Options"), parent),
+      m_enableDelimiterOptions(std::move(enableDelimiterOptions))
 {
     setObjectName(QStringLiteral("fmeExportOptions"));
     Place(new QLabel(QStringLiteral("Payroll System:"), this), 150, 300, 1700, 240);
@@ -277,16 +279,9 @@ QString ExportOptionsGroup::Extension() const
     return txtExportExtension->text();
 }
 
-void ExportOptionsGroup::EnableDelimiterOptions(bool blnEnabled)
-{
-    optDelimiterComma->setEnabled(blnEnabled);
-    optDelimiterTab->setEnabled(blnEnabled);
-    optDelimiterOther->setEnabled(blnEnabled);
-}
-
 void ExportOptionsGroup::optPayrollSystemQuickbooks_Click()
 {
-    EnableDelimiterOptions(false);
+    m_enableDelimiterOptions(false);
     txtDelimiter->clear();
     optDelimiterComma->setChecked(false);
     optDelimiterOther->setChecked(false);
@@ -298,7 +293,7 @@ void ExportOptionsGroup::optPayrollSystemQuickbooks_Click()
 
 void ExportOptionsGroup::optPayrollSystemOther_Click()
 {
-    EnableDelimiterOptions(true);
+    m_enableDelimiterOptions(true);
     txtExportExtension->setEnabled(true);
     for (QRadioButton* option : {optDelimiterComma, optDelimiterTab, optDelimiterOther})
         option->setChecked(option == optDelimiterComma);

@@ -16,7 +16,10 @@ class ExportOptionsGroup : public QGroupBox
     Q_OBJECT
 
 public:
-    explicit ExportOptionsGroup(QWidget* parent = nullptr);
+    // enableDelimiterOptions is the window's enabling of the three delimiter options, which the
+    // payroll-system choices call.
+    ExportOptionsGroup(std::function<void(bool blnEnabled)> enableDelimiterOptions,
+                       QWidget* parent);
 
     // Runs one loading or saving step; answers false to end the sequence (a window's own error
     // policy: report and stop, or skip and go on).
@@ -40,7 +43,6 @@ public:
     QString Location() const;
     QString Extension() const;
 
-    void EnableDelimiterOptions(bool blnEnabled);
     void optPayrollSystemQuickbooks_Click();
     void optPayrollSystemOther_Click();
     void optDelimiterComma_Click();
@@ -66,6 +68,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::function<void(bool blnEnabled)> m_enableDelimiterOptions;
+
     // Chooses or clears an option as a click would: choosing runs its reaction.
     void SetOption(QRadioButton* option, bool chosen);
 };

@@ -226,7 +226,8 @@ QWidget* frmQVTimeCardsCreate::BuildOptionsPage()
               QStringLiteral("12"), chkDTWeekly, txtDTWeeklyHours, QStringLiteral("60"),
               chkDTSaturday, chkDTSunday);
 
-    fmeExportOptions = new ExportOptionsGroup(page);
+    fmeExportOptions =
+        new ExportOptionsGroup([this](bool on) { EnableDelimiterOptions(on); }, page);
     Place(fmeExportOptions, 240, 4450, 6960, 1850);
 
     connect(cmdOneWeek, &QPushButton::clicked, this, &frmQVTimeCardsCreate::cmdOneWeek_Click);
@@ -546,4 +547,11 @@ void frmQVTimeCardsCreate::cmdManagePayrollTypes_Click()
 {
     frmQVTimeCardPayrollTypes::Form().exec();
     LoadPayrollTypes();
+}
+
+void frmQVTimeCardsCreate::EnableDelimiterOptions(bool blnEnabled)
+{
+    const ExportOptionsGroup& g = *fmeExportOptions;
+    for (QRadioButton* option : {g.optDelimiterComma, g.optDelimiterTab, g.optDelimiterOther})
+        option->setEnabled(blnEnabled);
 }

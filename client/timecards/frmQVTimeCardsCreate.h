@@ -80,6 +80,8 @@ public:
     void cmdBack_Click();
     void cmdCancel_Click();
     void tabCreateTimeCards_Switch(int intOldTab, int intNewTab, bool& Cancel);
+    // Enables or disables the export options' three delimiter choices.
+    void EnableDelimiterOptions(bool blnEnabled);
     void cmdOneWeek_Click();
     void cmdTwoWeeks_Click();
     void cmdManagePayrollTypes_Click();

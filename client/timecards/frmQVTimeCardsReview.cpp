@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -208,7 +209,8 @@ void frmQVTimeCardsReview::BuildDetailPage(QWidget* page)
 void frmQVTimeCardsReview::BuildOptionsPage(QWidget* page)
 {
     Title(QStringLiteral("Payroll Export Options"), page);
-    fmeExportOptions = new ExportOptionsGroup(page);
+    fmeExportOptions =
+        new ExportOptionsGroup([this](bool on) { EnableDelimiterOptions(on); }, page);
     Place(fmeExportOptions, 240, 600, 10500, 2000);
     const auto chooser = [page](const QString& frameCaption, int left) {
         auto* frame = new QGroupBox(frameCaption, page);
@@ -514,4 +516,11 @@ void frmQVTimeCardsReview::cmdManagePayrollTypes_Click()
 {
     frmQVTimeCardPayrollTypes::Form().exec();
     LoadPayrollTypes();
+}
+
+void frmQVTimeCardsReview::EnableDelimiterOptions(bool blnEnabled)
+{
+    const ExportOptionsGroup& g = *fmeExportOptions;
+    for (QRadioButton* option : {g.optDelimiterComma, g.optDelimiterTab, g.optDelimiterOther})
+        option->setEnabled(blnEnabled);
 }

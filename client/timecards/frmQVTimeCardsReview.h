@@ -98,6 +98,8 @@ public:
     void cmdTCPrint_Click();
     void cmdPrintTimeCard_Click();
     void cmdRefresh_Click();
+    // Enables or disables the export options' three delimiter choices.
+    void EnableDelimiterOptions(bool blnEnabled);
     void cmdOneWeek_Click();
     void cmdTwoWeeks_Click();
     void cmdManagePayrollTypes_Click();

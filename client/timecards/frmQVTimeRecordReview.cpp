@@ -51,17 +51,22 @@ frmQVTimeRecordReview::frmQVTimeRecordReview()
     // The design's outer size as the client size: its Close button then lies whole below the grid.
     setFixedSize(TwipsToPixels(5460), TwipsToPixels(8025));
 
-    Place(new QLabel(QStringLiteral("Name:"), this), 450, 210, 1020, 240);
+    Label1 = new QLabel(QStringLiteral("Name:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Place(Label1, 450, 210, 1020, 240);
     cboEmployee = new QComboBox(this);
     cboEmployee->setEditable(true);
     cboEmployee->setInsertPolicy(QComboBox::NoInsert);
     Place(cboEmployee, 1575, 180, 3285, 315);
-    Place(new QLabel(QStringLiteral("Date Range:"), this), 450, 630, 1110, 240);
+    Label2 = new QLabel(QStringLiteral("Date Range:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Place(Label2, 450, 630, 1110, 240);
     datStart = new QVDatePicker(this);
     Place(datStart, 1575, 570, 1515, 330);
-    auto* to = new QLabel(QStringLiteral("to"), this);
-    to->setAlignment(Qt::AlignCenter);
-    Place(to, 3060, 615, 315, 225);
+    Label3 = new QLabel(QStringLiteral("to"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setAlignment(Qt::AlignCenter);
+    Place(Label3, 3060, 615, 315, 225);
     datEnd = new QVDatePicker(this);
     Place(datEnd, 3360, 570, 1515, 330);
     cmdOneWeek = new QPushButton(QStringLiteral("&One Week"), this);

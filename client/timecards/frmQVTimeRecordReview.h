@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QPushButton;
 class SpreadGrid;
 
@@ -31,7 +32,10 @@ public:
     void cmdClose_Click();
     void sprTimeDetails_Click(int Col, int Row);
 
+    QLabel* Label1 = nullptr;
     QComboBox* cboEmployee = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
     QDateEdit* datStart = nullptr;
     QDateEdit* datEnd = nullptr;
     QPushButton* cmdOneWeek = nullptr;

@@ -9,8 +9,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -66,6 +68,40 @@ QString markerLetter(int marker)
     default:
         return {};
     }
+}
+
+// The lines of a text as it wraps in the width: at word boundaries, a word wider than the width
+// where it has to. At most maxLines; when the text needs more, the last one ends elided.
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines)
+{
+    QStringList lines;
+    if (maxLines < 1 || width < 1)
+        return lines;
+    const QFontMetrics metrics(font);
+    const QStringList paragraphs = lineFeeds(text).split(QLatin1Char('\n'));
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        QTextLayout layout(paragraphs[p], font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const QString shown = paragraphs[p].mid(line.textStart(), line.textLength()).trimmed();
+            if (lines.size() == maxLines - 1) {
+                // The room's last line: the rest of the text, elided where it runs on.
+                QString rest = paragraphs[p].mid(line.textStart());
+                for (qsizetype q = p + 1; q < paragraphs.size(); ++q)
+                    rest += QLatin1Char(' ') + paragraphs[q];
+                lines << metrics.elidedText(rest.simplified(), Qt::ElideRight, width);
+                layout.endLayout();
+                return lines;
+            }
+            lines << shown;
+        }
+        layout.endLayout();
+    }
+    return lines;
 }
 
 } // namespace
@@ -490,6 +526,7 @@ void ctDays::layoutLanes()
         groupEnd = qMax(groupEnd, shownEnd(it));
     }
     closeGroup();
+    updateGeometry();
 }
 
 void ctDays::updateScrollBar()
@@ -499,10 +536,34 @@ void ctDays::updateScrollBar()
     verticalScrollBar()->setSingleStep(rowHeight());
 }
 
+// Where a layout places the view, each lane is wide enough for its items' titles, and for their
+// texts' first lines where short (else their longest words), so that they wrap between words.
 QSize ctDays::minimumSizeHint() const
 {
-    const int width = timeColumnWidth() + QFontMetrics(m_itemFont).averageCharWidth() * 12 +
-                      verticalScrollBar()->sizeHint().width();
+    const QFontMetrics itemMetrics(m_itemFont);
+    QFont headingFont = partFont(kSecondTextFont);
+    headingFont.setBold(true);
+    const QFontMetrics headingMetrics(headingFont);
+    const int chars = itemMetrics.averageCharWidth();
+    int lanes = chars * 12;
+    for (const Item& it : m_items) {
+        const QString text = lineFeeds(it.text);
+        int need = headingMetrics.horizontalAdvance(it.text2);
+        const int firstLine = itemMetrics.horizontalAdvance(text.section(QLatin1Char('\n'), 0, 0));
+        if (firstLine <= chars * 15) {
+            need = std::max(need, firstLine);
+        } else {
+            for (const QString& word :
+                 text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                need = std::max(need, itemMetrics.horizontalAdvance(word));
+        }
+        if (!markerLetter(it.marker).isEmpty())
+            need += QFontMetrics(partFont(kMarkerFont)).height() + 2;
+        // The item's frame and margins, and the gap between lanes; a lane no wider than 30
+        // characters.
+        lanes = std::max(lanes, (std::min(need, chars * 30) + 8) * it.lanes + 2);
+    }
+    const int width = timeColumnWidth() + 1 + lanes + verticalScrollBar()->sizeHint().width();
     return {width, 4 * rowHeight()};
 }
 
@@ -601,26 +662,28 @@ void ctDays::paintDay(QPainter& painter, int width, int offset, int height) cons
             continue;
         painter.setPen(it.textColor.isValid() ? it.textColor : text);
         int lines = qMax(1, body.height() / itemMetrics.height());
-        // From two lines on, the title (the second text) heads the item, its text below.
+        // From two lines on, the title (the second text) heads the item, its text below; both
+        // wrap in the item's width, the title leaving the text at least one line.
+        const auto draw = [&](const QStringList& shown, const QFont& font) {
+            const int lineHeight = QFontMetrics(font).height();
+            painter.setFont(font);
+            for (const QString& line : shown) {
+                painter.drawText(QRect(body.left(), body.top(), body.width(), lineHeight),
+                                 Qt::AlignLeft | Qt::AlignTop, line);
+                body.setTop(body.top() + lineHeight);
+            }
+        };
         if (lines >= 2 && !it.text2.isEmpty()) {
             QFont headingFont = partFont(kSecondTextFont);
             headingFont.setBold(true);
-            const QFontMetrics headingMetrics(headingFont);
-            const QRect heading(body.left(), body.top(), body.width(), headingMetrics.height());
-            painter.setFont(headingFont);
-            painter.drawText(heading, Qt::AlignLeft | Qt::AlignTop,
-                             headingMetrics.elidedText(it.text2, Qt::ElideRight, body.width()));
-            body.setTop(heading.bottom() + 1);
+            const int room = body.height() / QFontMetrics(headingFont).height();
+            const int headingLines = it.text.isEmpty() ? room : std::max(1, room - 1);
+            draw(wrappedLines(it.text2, headingFont, body.width(), headingLines), headingFont);
             lines = body.height() / itemMetrics.height();
         }
         if (lines < 1)
             continue;
-        painter.setFont(m_itemFont);
-        QString shown = it.text;
-        if (lines == 1 ||
-            itemMetrics.boundingRect(body, Qt::TextWordWrap, shown).height() > body.height())
-            shown = itemMetrics.elidedText(shown, Qt::ElideRight, body.width() * lines);
-        painter.drawText(body, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+        draw(wrappedLines(it.text, m_itemFont, body.width(), lines), m_itemFont);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTextOption>
@@ -181,8 +182,10 @@ void ctList::ClearColumns()
     ClearRows();
     setColumnCount(0);
     m_kinds.clear();
+    m_columnWidths.clear();
     m_cellAlignments.clear();
     m_checkColumn = 0;
+    updateGeometry();
 }
 
 int ctList::AddColumn(const QString& title, int width)
@@ -193,8 +196,24 @@ int ctList::AddColumn(const QString& title, int width)
     header()->setSectionResizeMode(index, QHeaderView::Interactive);
     setColumnWidth(index, width);
     m_kinds.append(TextColumn);
+    m_columnWidths.append(width);
     m_cellAlignments.append(Qt::AlignLeft | Qt::AlignVCenter);
+    updateGeometry();
     return index + 1;
+}
+
+QSize ctList::minimumSizeHint() const
+{
+    QSize least = QTreeWidget::minimumSizeHint();
+    int columns = 0;
+    for (int column = 0; column < m_columnWidths.size(); ++column)
+        if (!isColumnHidden(column))
+            columns += m_columnWidths[column];
+    if (columns == 0)
+        return least;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    least.setWidth(std::max(least.width(), columns + 2 * frameWidth() + scrollBar));
+    return least;
 }
 
 QString ctList::ColumnTitle(int column) const

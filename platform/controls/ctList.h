@@ -56,6 +56,8 @@ public:
     // Columns. AddColumn answers the new column's number; the width is in pixels.
     void ClearColumns();
     int AddColumn(const QString& title, int width);
+    // Where a layout places the list, it needs the width of the columns the program gave it.
+    QSize minimumSizeHint() const override;
     int ColumnCount() const { return columnCount(); }
     QString ColumnTitle(int column) const;
     void SetColumnKind(int column, int kind);
@@ -194,6 +196,7 @@ private:
 
     QString m_separator = QStringLiteral("|");
     QList<int> m_kinds;
+    QList<int> m_columnWidths; // as AddColumn gave them
     QList<Qt::Alignment> m_cellAlignments;
     QList<QIcon> m_pictures;
     int m_checkColumn = 0;

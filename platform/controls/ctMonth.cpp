@@ -26,6 +26,15 @@ int weekdayOfColumn(int column)
     return (int(QLocale().firstDayOfWeek()) - 1 + column) % 7 + 1;
 }
 
+// The month's heading: bold, two points larger than the grid's font.
+QFont headingFont(const QFont& font)
+{
+    QFont heading = font;
+    heading.setBold(true);
+    heading.setPointSizeF(font.pointSizeF() + 2);
+    return heading;
+}
+
 QStringList linesOf(const QString& text)
 {
     QString lines = text;
@@ -142,6 +151,16 @@ int ctMonth::weekRows() const
     return (firstOffset() + QDate(m_year, m_month, 1).daysInMonth() + 6) / 7;
 }
 
+QString ctMonth::Heading() const
+{
+    return QLocale().standaloneMonthName(m_month) + QLatin1Char(' ') + QString::number(m_year);
+}
+
+int ctMonth::headingHeight() const
+{
+    return QFontMetrics(headingFont(font())).height() + 6;
+}
+
 int ctMonth::headerHeight() const
 {
     QFont bold = font();
@@ -163,7 +182,9 @@ QSize ctMonth::minimumCell() const
 QSize ctMonth::minimumSizeHint() const
 {
     const QSize cell = minimumCell();
-    return {7 * cell.width() + 1, headerHeight() + 6 * cell.height() + 1};
+    const int heading = QFontMetrics(headingFont(font())).horizontalAdvance(Heading()) + 12;
+    return {std::max(7 * cell.width() + 1, heading),
+            headingHeight() + headerHeight() + 6 * cell.height() + 1};
 }
 
 QSize ctMonth::sizeHint() const
@@ -176,10 +197,10 @@ QRect ctMonth::DayRect(int day) const
     if (day < 1 || day > QDate(m_year, m_month, 1).daysInMonth())
         return {};
     const int cellWidth = (width() - 1) / 7;
-    const int cellHeight = (height() - 1 - headerHeight()) / weekRows();
+    const int top = headingHeight() + headerHeight();
+    const int cellHeight = (height() - 1 - top) / weekRows();
     const int offset = firstOffset() + day - 1;
-    return {(offset % 7) * cellWidth, headerHeight() + (offset / 7) * cellHeight, cellWidth,
-            cellHeight};
+    return {(offset % 7) * cellWidth, top + (offset / 7) * cellHeight, cellWidth, cellHeight};
 }
 
 int ctMonth::DayAt(const QPoint& point) const
@@ -199,10 +220,14 @@ void ctMonth::paintGrid(QPainter& painter, const QSize& size, bool colors) const
     QFont bold = font();
     bold.setBold(true);
     const int columnWidth = (size.width() - 1) / 7;
+    const int heading = headingHeight();
     const int header = headerHeight();
+    painter.setFont(headingFont(font()));
+    painter.setPen(textColor);
+    painter.drawText(QRect(0, 0, 7 * columnWidth, heading), Qt::AlignCenter, Heading());
     painter.setFont(bold);
     for (int column = 0; column < 7; ++column) {
-        const QRect box(column * columnWidth, 0, columnWidth, header);
+        const QRect box(column * columnWidth, heading, columnWidth, header);
         painter.fillRect(box, colors ? m_deep : base);
         painter.setPen(line);
         painter.drawRect(box);

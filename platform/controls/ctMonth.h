@@ -8,12 +8,12 @@
 
 class QPagedPaintDevice;
 
-// A month grid: the weeks of one month, each day's cell showing a text of lines separated by
-// CRLF under its day number, and holding a tip text that the grid does not show. One day is
-// the grid's date; DateChange reports every move of it, by a click or by the program's writes
-// of the date, its day, month or year (never a write that leaves it where it was). Day, month
-// and year are written one by one: a day beyond the month's last is kept and shows as the last
-// day until a longer month makes it valid. Dates as a whole are day serials.
+// A month grid: the month's name and year over the weeks of one month, each day's cell showing a
+// text of lines separated by CRLF under its day number, and holding a tip text that the grid does
+// not show. One day is the grid's date; DateChange reports every move of it, by a click or by the
+// program's writes of the date, its day, month or year (never a write that leaves it where it was).
+// Day, month and year are written one by one: a day beyond the month's last is kept and shows as
+// the last day until a longer month makes it valid. Dates as a whole are day serials.
 class ctMonth : public QWidget
 {
     Q_OBJECT
@@ -30,6 +30,9 @@ public:
     void SetDay(int day);
     void SetMonth(int month);
     void SetYear(int year);
+
+    // The heading above the weekdays: the shown month's name and year, as "December 2026".
+    QString Heading() const;
 
     // The texts of day 1 to the month's last; they stay until written again or cleared.
     QString CellText(int day) const { return m_cells.value(day); }
@@ -84,6 +87,7 @@ protected:
 private:
     int weekRows() const;
     int firstOffset() const;
+    int headingHeight() const;
     int headerHeight() const;
     QSize minimumCell() const;
     void paintGrid(QPainter& painter, const QSize& size, bool colors) const;

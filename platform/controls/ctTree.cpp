@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -131,16 +132,20 @@ ctTree::~ctTree() = default;
 void ctTree::ClearColumns()
 {
     m_checkColumns.clear();
+    m_columnWidths.clear();
     m_view->setColumnCount(0);
+    updateGeometry();
 }
 
 int ctTree::AddColumn(const QString& heading, int width)
 {
     const int column = ColumnCount() + 1;
     m_checkColumns.append(false);
+    m_columnWidths.append(width);
     m_view->setColumnCount(column);
     m_view->headerItem()->setText(column - 1, heading);
     m_view->setColumnWidth(column - 1, width);
+    updateGeometry();
     return column;
 }
 
@@ -151,8 +156,26 @@ int ctTree::ColumnCount() const
 
 void ctTree::SetColumnWidth(int column, int width)
 {
-    if (column >= 1 && column <= ColumnCount())
-        m_view->setColumnWidth(column - 1, width);
+    if (column < 1 || column > ColumnCount())
+        return;
+    m_columnWidths[column - 1] = width;
+    m_view->setColumnWidth(column - 1, width);
+    updateGeometry();
+}
+
+QSize ctTree::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    int columns = 0;
+    for (int column = 0; column < m_columnWidths.size(); ++column)
+        if (!m_view->isColumnHidden(column))
+            columns += m_columnWidths[column];
+    if (columns == 0)
+        return least;
+    const int frame = 2 * m_view->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    least.setWidth(std::max(least.width(), columns + frame + scrollBar));
+    return least;
 }
 
 int ctTree::ColumnWidth(int column) const

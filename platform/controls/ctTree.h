@@ -121,6 +121,9 @@ public:
 
     QTreeWidget* View() const { return m_view; }
 
+    // Where a layout places the tree, it needs the width of the columns the program gave it.
+    QSize minimumSizeHint() const override;
+
 signals:
     // A click on a node's cell; column from 1.
     void NodeClicked(int node, int column);
@@ -164,6 +167,7 @@ private:
     ctTreeNode* m_dropTarget = nullptr;
     bool m_dragEnabled = false;
     QVector<bool> m_checkColumns; // by column number - 1
+    QVector<int> m_columnWidths;  // as the program set them, by column number - 1
     QString m_separator = QStringLiteral(";");
     bool m_redraw = true;
 };

@@ -1,6 +1,7 @@
 #include "FitParts.h"
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLayout>
@@ -142,6 +143,41 @@ int WidestCell(const QAbstractItemView* view, int column)
     return needed;
 }
 
+// The widths that cells spanning columns ask of the last shown column they span: what they
+// need beyond the room of all the columns they span (a table's first rows).
+QHash<int, int> SpanNeeds(const QAbstractItemView* view, const QHeaderView* header)
+{
+    QHash<int, int> needs;
+    const auto* table = qobject_cast<const QTableView*>(view);
+    if (!table)
+        return needs;
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    const int rows = std::min(model->rowCount(root), kMeasuredRows);
+    const int columns = model->columnCount(root);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const int span = table->columnSpan(row, column);
+            if (span <= 1)
+                continue;
+            const QModelIndex index = model->index(row, column, root);
+            int room = 0;
+            int last = -1;
+            for (int spanned = column; spanned < column + span && spanned < columns; ++spanned)
+                if (!header->isSectionHidden(spanned)) {
+                    room += header->sectionSize(spanned);
+                    last = spanned;
+                }
+            const int lack = index.data(Qt::DisplayRole).toString().isEmpty()
+                                 ? 0
+                                 : CellWidth(view, index) - room;
+            if (last >= 0 && lack > 0)
+                needs[last] = std::max(needs.value(last), header->sectionSize(last) + lack);
+            column += span - 1;
+        }
+    return needs;
+}
+
 // The width a column's title needs where the header shows, else 0.
 int TitleWidth(const QHeaderView* header, int section)
 {
@@ -194,8 +230,9 @@ int FreeWidth(const QAbstractItemView* view)
 }
 
 // Widens the view by up to `extra` pixels, and its window with it, as far as the screen's free
-// width goes: each holder placed by hand widens and what stands to its right moves over; a
-// layout shares out what its holder gains. Answers the pixels given.
+// width goes: each holder placed by hand widens and what stands to its right moves over; the
+// innermost one a layout places is held at least that much wider, so that the layouts give it
+// the room rather than sharing it out. Answers the pixels given.
 int WidenWindow(QAbstractItemView* view, int extra)
 {
     extra = std::min(extra, FreeWidth(view));
@@ -216,14 +253,22 @@ int WidenWindow(QAbstractItemView* view, int extra)
         QPointer<QWidget> widget;
         int width = 0;
         QList<Moved> right;
+        bool laidOut = false;
     };
     QList<Holder> holders;
+    // Of widgets laid out one inside another only the innermost is held: the layouts around it
+    // take its minimum from it.
+    bool innerLaidOut = false;
     for (QWidget* widget = view; !widget->isWindow(); widget = widget->parentWidget()) {
         QWidget* parent = widget->parentWidget();
         const QLayout* layout = parent->layout();
-        // A layout gives it its part of the room its parent gains.
-        if (layout && InLayout(layout, widget))
+        if (layout && InLayout(layout, widget)) {
+            if (!innerLaidOut)
+                holders.prepend(Holder{widget, widget->width(), {}, true});
+            innerLaidOut = true;
             continue;
+        }
+        innerLaidOut = false;
         Holder holder{widget, widget->width(), {}};
         const int edge = widget->x() + widget->width();
         for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -238,6 +283,12 @@ int WidenWindow(QAbstractItemView* view, int extra)
         window->setFixedWidth(window->width() + extra);
     // From the outside in, so that each holder has the room before what it holds grows.
     for (const Holder& holder : holders) {
+        if (holder.laidOut) {
+            if (holder.widget)
+                holder.widget->setMinimumWidth(
+                    std::max(holder.widget->minimumWidth(), holder.width + extra));
+            continue;
+        }
         for (const Moved& moved : holder.right)
             if (moved.widget && moved.widget->pos() == moved.was)
                 moved.widget->move(moved.was.x() + extra, moved.was.y());
@@ -250,7 +301,8 @@ int WidenWindow(QAbstractItemView* view, int extra)
 }
 
 // A column the program made narrower than its title grows to it. A column whose cells are cut
-// short grows to its widest cell (no wider than the view can become): into the list's empty
+// short grows to its widest cell, the last column a cell spans to what that cell lacks (no wider
+// than the view can become): into the list's empty
 // room, then into the room that other columns have beyond their widest text and title, then
 // (on a fill, a showing or another font) by widening the window as far as the screen allows; a
 // list laid out wider than its view lets it grow, as it scrolls sideways anyway. What is still
@@ -279,6 +331,7 @@ void FitColumns(QHeaderView* header)
     int used = 0;
     int designed = 0;
     int stretchedWant = 0;
+    const QHash<int, int> spanNeeds = SpanNeeds(view, header);
     QList<Column> columns;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int section = header->logicalIndex(visual);
@@ -292,7 +345,9 @@ void FitColumns(QHeaderView* header)
                             (mode == QHeaderView::Interactive || mode == QHeaderView::Fixed);
         if (fitted || section == stretched) {
             column.title = TitleWidth(header, section);
-            column.want = std::max(column.title, std::min(WidestCell(view, section), reach));
+            column.want = std::max(
+                column.title,
+                std::min(std::max(WidestCell(view, section), spanNeeds.value(section)), reach));
         }
         if (section == stretched) {
             stretchedWant = std::max(column.want, header->minimumSectionSize());

@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 namespace forms
@@ -112,6 +113,15 @@ void Hold(QWidget* parent, const QRect& child)
             parent->setFixedHeight(wanted.height());
         parent->setMinimumSize(parent->minimumSize().expandedTo(wanted));
         parent->resize(wanted);
+        // A window grown past the screen's edge moves back onto it, as far as it can.
+        if (const QScreen* screen = parent->screen(); screen && parent->isVisible()) {
+            const QRect free = screen->availableGeometry();
+            const QRect frame = parent->frameGeometry();
+            const int grownBy = wanted.width() - parent->geometry().width();
+            const int past = frame.right() + std::max(0, grownBy) - free.right();
+            if (past > 0)
+                parent->move(std::max(free.left(), parent->x() - past), parent->y());
+        }
         return;
     }
     QWidget* holder = parent->parentWidget();

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace
 {
@@ -106,8 +108,25 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         });
         return combo;
     }
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     const int maxLength = index.data(kMaxLengthRole).toInt();
+    if (TypeOf(index) == SpreadGrid::CellType::Edit && m_grid->EditMultiLine(index.column() + 1)) {
+        auto* box = new QPlainTextEdit(parent);
+        box->setTabChangesFocus(true);
+        if (maxLength > 0)
+            // Typed or pasted text past the limit is cut off where it goes over.
+            connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
+                const QString text = box->toPlainText();
+                if (text.size() <= maxLength)
+                    return;
+                const int at = std::min(int(box->textCursor().position()), maxLength);
+                box->setPlainText(text.left(maxLength));
+                QTextCursor cursor = box->textCursor();
+                cursor.setPosition(at);
+                box->setTextCursor(cursor);
+            });
+        return box;
+    }
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && maxLength > 0)
         line->setMaxLength(maxLength);
     return editor;

@@ -512,6 +512,14 @@ void SpreadGrid::SetCellType(int row, int col, CellType type, int maxLength)
     ForCells(row, col, [&](QTableWidgetItem* cell) { ApplyType(cell, type, maxLength); });
 }
 
+void SpreadGrid::SetEditMultiLine(int col, bool on)
+{
+    if (on)
+        m_multiLineColumns.insert(col);
+    else
+        m_multiLineColumns.remove(col);
+}
+
 SpreadGrid::CellType SpreadGrid::GetCellType(int row, int col) const
 {
     if (const QTableWidgetItem* cell = Cell(row, col))

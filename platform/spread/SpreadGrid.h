@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPixmap>
+#include <QSet>
 #include <QTableWidget>
 #include <QVector>
 #include <memory>
@@ -57,6 +58,10 @@ public:
     // column's, also for the rows added later.
     void SetCellType(int row, int col, CellType type, int maxLength = 0);
     CellType GetCellType(int row, int col) const;
+    // The edit cells of the column take their text over several lines (Enter starts a new
+    // line, Tab leaves); off at start.
+    void SetEditMultiLine(int col, bool on);
+    bool EditMultiLine(int col) const { return m_multiLineColumns.contains(col); }
     // The items of a combo box cell, as one text of tab-ended items. A combo box cell's text is
     // its chosen item: writing an item's name (in any case) chooses it, any other text none.
     void SetComboList(int row, int col, const QString& items);
@@ -210,6 +215,7 @@ private:
     bool m_updatesHeld = false;
 
     QVector<ColumnType> m_columnTypes;
+    QSet<int> m_multiLineColumns;
     QVector<bool> m_wordWrap;
     QColor m_foreColor;
     bool m_horizontalLines = true;

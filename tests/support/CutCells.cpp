@@ -51,7 +51,12 @@ QString CellTip(QAbstractItemView& view, const QModelIndex& index)
     return tip;
 }
 
-QStringList UnreadableCells(QAbstractItemView& view, int rows)
+namespace
+{
+
+// The cells of the view's first rows whose text does not show whole, where tipsCount also not
+// as the tip over the cell.
+QStringList CellsNotShown(QAbstractItemView& view, int rows, bool tipsCount)
 {
     QStringList unreadable;
     const QAbstractItemModel* model = view.model();
@@ -65,13 +70,25 @@ QStringList UnreadableCells(QAbstractItemView& view, int rows)
                 if (column == 0 && tree && tree->isExpanded(index))
                     self(self, index);
                 if (!ColumnShown(view, column) || CellShowsWhole(view, index) ||
-                    CellTip(view, index) == text)
+                    (tipsCount && CellTip(view, index) == text))
                     continue;
                 unreadable << QStringLiteral("%1,%2: %3").arg(row).arg(column).arg(text);
             }
     };
     check(check, view.rootIndex());
     return unreadable;
+}
+
+} // namespace
+
+QStringList UnreadableCells(QAbstractItemView& view, int rows)
+{
+    return CellsNotShown(view, rows, true);
+}
+
+QStringList CutCells(QAbstractItemView& view, int rows)
+{
+    return CellsNotShown(view, rows, false);
 }
 
 void DragColumnDivider(QHeaderView& header, int section, int dx)

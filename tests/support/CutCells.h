@@ -16,6 +16,9 @@ QString CellTip(QAbstractItemView& view, const QModelIndex& index);
 // column, whose text neither shows whole nor shows whole as the tip over the cell, each as
 // "row,column: text" (from 0, the row within its branch).
 QStringList UnreadableCells(QAbstractItemView& view, int rows = 200);
+// The same cells whose text does not show whole in its column, tip or not: what a user reads
+// only by pointing at it.
+QStringList CutCells(QAbstractItemView& view, int rows = 200);
 
 // Drags the divider at the right edge of the header's section by dx pixels with the mouse, as
 // a user does.

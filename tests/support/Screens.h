@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -14,4 +15,14 @@ inline bool SaveScreen(QWidget& window, const QString& name)
     const QImage image = window.grab().toImage();
     return QDir().mkpath(folder) && !image.isNull() &&
            image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Runs the pending events and those they post in turn (layouts passing a change outwards, the
+// column fit), so that a window is pictured and measured as a user sees it.
+inline void SettlePendingEvents()
+{
+    for (int round = 0; round < 10; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }

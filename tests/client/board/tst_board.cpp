@@ -2,6 +2,7 @@
 #include "BoardFixture.h"
 #include "NoPrinters.h"
 #include "PanelStatusBar.h"
+#include "PdfPages.h"
 #include "PrinterChoice.h"
 #include "QVChatWindows.h"
 #include "QVMessageBlock.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -287,6 +289,30 @@ private slots:
         QVERIFY(board.cmdPrintGrid->isEnabled());
     }
 
+    // The printed board's header: its title line and the printing time in the general date form
+    // (four-digit year, seconds, no zone name).
+    void printedBoardSaysWhenInTheGeneralDateForm()
+    {
+        if (!pdfpages::ToolsInstalled())
+            QSKIP("poppler-utils are not installed");
+        m_server.AnswerWith(boardrows::Staff(3));
+        frmQVView& board = Board();
+        board.ActiveView = 1;
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("board.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        board.PrintGrid(printer);
+        const QString page = pdfpages::PageTexts(file).value(0);
+        QVERIFY2(page.contains(QLatin1String("Quorvane - Current Standard Status View")),
+                 qPrintable(page));
+        const QRegularExpression printedOn(QStringLiteral(
+            R"(Printed on \d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d{2}:\d{2} [AP]M(?! ?[A-Za-z]))"));
+        QVERIFY2(printedOn.match(page).hasMatch(), qPrintable(page));
+    }
+
     // The accepted own status shows on the own row at once; the next load shows the server's.
     void ownRowShowsTheAcceptedStatus_data()
     {
@@ -416,6 +442,36 @@ private slots:
         board.LoadGrid(45, 0, 3, 0, QString());
         QVERIFY(m_server.Statements().isEmpty());
         QCOMPARE(board.gridStatus->MaxRows(), 0);
+    }
+
+    // "+" gives a row the lines its long comment needs and the comment cells several lines to
+    // be edited in; "-" brings every row back to the header's one line.
+    void expandAndRetractTheRows()
+    {
+        rowset::Recordset rows(boardrows::Columns());
+        boardrows::Add(rows, {QStringLiteral("Bob"), QStringLiteral("Adams"), 21,
+                              QStringLiteral("In"), QStringLiteral("00FF00"),
+                              QStringLiteral("Back after the quarterly planning meeting with the "
+                                             "regional sales team and the auditors")});
+        boardrows::Add(rows, {QStringLiteral("Ann"), QStringLiteral("Zeta"), 22,
+                              QStringLiteral("Out"), QStringLiteral("FF0000"), QString()});
+        m_server.AnswerWith(rows);
+        frmQVView& board = Board();
+        board.ActiveView = 1;
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        SpreadGrid& grid = *board.gridStatus;
+        grid.SetColWidth(C::Comment, 1500);
+        board.cmdRetract->click();
+        const int oneLine = grid.RowHeight(2);
+        QCOMPARE(grid.RowHeight(1), oneLine);
+        board.cmdExpand->click();
+        QVERIFY(grid.RowHeight(1) > grid.RowHeight(2));
+        QCOMPARE(grid.GetCellType(1, C::Comment), SpreadGrid::CellType::Edit);
+        QVERIFY(grid.EditMultiLine(C::Comment));
+        board.cmdRetract->click();
+        QCOMPARE(grid.RowHeight(1), oneLine);
     }
 
     void standardFillFromARecordedAnswer()
@@ -561,7 +617,8 @@ private slots:
     }
 
     // A chat line flashes its window five times: the window open for its sender, and the one
-    // opened for a sender without one.
+    // opened for a sender without one. The board's collection of chats holds the windows opened
+    // without it too (here as the contact selection adds them).
     void chatLineFlashesItsWindow()
     {
         QList<QPair<QPointer<QWidget>, int>> flashes;
@@ -584,16 +641,16 @@ private slots:
         line.Message = QStringLiteral("Hello");
         frmQVView& board = Board();
         board.DisplayOutput(line, 0, 0);
-        QCOMPARE(QVChatWindows::Open().Count(), 1);
+        QCOMPARE(frmQVView::chats().Count(), 1);
         line.SourceUserName = QStringLiteral("cy4");
         line.SourceFullName = QStringLiteral("Cy Grant");
         board.DisplayOutput(line, 0, 0);
-        QCOMPARE(QVChatWindows::Open().Count(), 2);
+        QCOMPARE(frmQVView::chats().Count(), 2);
 
         QCOMPARE(flashes.size(), 2);
         QCOMPARE(flashes[0].first.data(), static_cast<QWidget*>(open));
         QCOMPARE(flashes[0].second, 5);
-        frmQVChat* opened = QVChatWindows::Open().Item(2);
+        frmQVChat* opened = frmQVView::chats().Item(2);
         QCOMPARE(opened->lblTarquelTag->text(), QStringLiteral("cy4"));
         QCOMPARE(flashes[1].first.data(), static_cast<QWidget*>(opened));
         QCOMPARE(flashes[1].second, 5);

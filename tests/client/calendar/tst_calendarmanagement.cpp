@@ -1,3 +1,5 @@
+#include "ClippedTexts.h"
+#include "CutCells.h"
 #include "Dialogs.h"
 #include "QVContactSelectionTree.h"
 #include "QVDataAccess.h"
@@ -15,12 +17,14 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxy>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace
@@ -465,6 +469,16 @@ void tst_CalendarManagement::screenshot()
     for (int node = 0; node < tree.NodeCount(); ++node)
         tree.SetExpanded(node, true);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SettlePendingEvents();
+    // The contacts' columns, their titles and their names show whole in the window.
+    const QStringList clipped = ClippedTexts(window);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
+    for (QTreeView* view :
+         {static_cast<QTreeView*>(tree.View()), static_cast<QTreeView*>(window.ctlCalendarName)})
+        QVERIFY(view->header()->length() <= view->viewport()->width());
+    QTreeWidget& view = *tree.View();
+    const QStringList unreadable = UnreadableCells(view);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(" | "))));
     QVERIFY(SaveScreen(window, QStringLiteral("frmQVCalendarManagement")));
 }
 

@@ -1,4 +1,6 @@
 #include "CalendarItemTag.h"
+#include "ClippedTexts.h"
+#include "DesktopScreen.h"
 #include "Dialogs.h"
 #include "MailCalendar.h"
 #include "QVCalendarRequests.h"
@@ -815,6 +817,13 @@ void tst_CalendarWindow::viewsAndScreens()
     window.ctYear->SetSelected(kDay);
     QCOMPARE(window.lngCurrentView, 0);
     QVERIFY(window.lblInstructions->text().startsWith(QStringLiteral("Add an Event: ")));
+    SettlePendingEvents();
+    // The chooser shows the whole name of the calendar, Manage beside it.
+    QCOMPARE(window.cboCalendarName->currentText(), QStringLiteral("Ann Lee Personal Calendar"));
+    const QStringList clipped = ClippedTexts(window);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
+    QVERIFY(!window.cboCalendarName->geometry().intersects(window.cmdManage->geometry()));
+    QVERIFY(!window.cmdManage->geometry().intersects(window.lblName->geometry()));
     QVERIFY(SaveScreen(window, QStringLiteral("calendar-day")));
     // New stands clear of the day frame; the sync button shows its picture above its caption
     // (the program's own on a desktop without an icon theme) and keeps clear of Help; shown
@@ -832,6 +841,7 @@ void tst_CalendarWindow::viewsAndScreens()
     QCOMPARE(window.lngCurrentView, 1);
     QVERIFY(window.fmeMonthView->isVisible());
     QVERIFY(!window.fmeDayView->isVisible());
+    SettlePendingEvents();
     QVERIFY(SaveScreen(window, QStringLiteral("calendar-month")));
 
     // A double click on a day of the month view selects it and shows the day view.
@@ -842,6 +852,7 @@ void tst_CalendarWindow::viewsAndScreens()
     window.optListView_Click();
     QCOMPARE(window.lngCurrentView, 2);
     QVERIFY(window.fmeListView->isVisible());
+    SettlePendingEvents();
     QVERIFY(SaveScreen(window, QStringLiteral("calendar-list")));
 
     // From the list view the day view reloads.
@@ -855,5 +866,5 @@ void tst_CalendarWindow::viewsAndScreens()
     QCOMPARE(window.ctYear->Selected(), QDate::currentDate());
 }
 
-QTEST_MAIN(tst_CalendarWindow)
+QV_DESKTOP_SCREEN_MAIN(tst_CalendarWindow)
 #include "tst_calendarwindow.moc"

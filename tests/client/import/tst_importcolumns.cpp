@@ -36,6 +36,7 @@ private slots:
         QTest::newRow("exact") << sample << "Password" << 2;
         QTest::newRow("hyphen is not removed") << QStringList{"E-Mail"} << "EMailAddress" << 0;
         QTest::newRow("Position is not Title") << QStringList{"Position"} << "Title" << 0;
+        QTest::newRow("Ext is not Extension") << QStringList{"Ext"} << "Extension" << 0;
         QTest::newRow("Title") << sample << "Title" << 8;
         QTest::newRow("leftmost of two alike")
             << QStringList{"Last Name", "first name", "FirstName"} << "FirstName" << 2;

@@ -1,4 +1,5 @@
 #include "AdminFixture.h"
+#include "CutCells.h"
 #include "LocalSlapd.h"
 #include "QVFunctionsOpenForms.h"
 #include "QVImportRequests.h"
@@ -164,6 +165,11 @@ private slots:
         QCOMPARE(preview.Text(2, 4), QString());
         QCOMPARE(preview.Text(2, 8), QStringLiteral("555-0103"));
         QCOMPARE(preview.Text(3, 1), QStringLiteral("asmith"));
+        // The bold headings show whole on screen, not only as their tips.
+        SettlePendingEvents();
+        for (int col = 0; col < preview.columnCount(); ++col)
+            QVERIFY2(CellShowsWhole(preview, preview.model()->index(0, col)),
+                     qPrintable(preview.Text(1, col + 1)));
         SaveScreen(wizard, QStringLiteral("frmQVImport-confirm"));
 
         // A row without its last name and e-mail address stops the step, nothing is sent.
@@ -235,6 +241,11 @@ private slots:
         for (int page = 0; page < 4; ++page)
             QVERIFY(!wizard.TabImport->TabEnabled(page));
         QVERIFY(wizard.NotWrittenList().isEmpty());
+        // The group and the location the organisation did not have are named as created.
+        QCOMPARE(wizard.lblImportCounts->text(),
+                 QStringLiteral("Written: 1    Written without a group or location: 0    "
+                                "Not written: 0    Not reached: 0\nCreated, as the organisation "
+                                "did not have them: group Support, location Harbor's Edge"));
         QVERIFY(fx.boxes.size() == 1); // the confirmation only
         SaveScreen(wizard, QStringLiteral("frmQVImport-complete"));
         wizard.cmdNext_Click(4);
@@ -353,8 +364,8 @@ private slots:
         QFETCH(QString, file);
         frmQVImport wizard;
         wizard.show();
-        ToConfirmPage(wizard,
-                      qEnvironmentVariable("QV_SOURCE_DIR") + "/tests/client/import/fixtures/" + file);
+        ToConfirmPage(wizard, qEnvironmentVariable("QV_SOURCE_DIR") +
+                                  "/tests/client/import/fixtures/" + file);
         QCOMPARE(wizard.sprConfirmImport->MaxRows(), 3);
         wizard.cmdNext_Click(3);
         QCOMPARE(fx.Sent("EXEC qv_InsertUpdateUser").size(), 2);
@@ -465,7 +476,8 @@ private slots:
     {
         if (!LocalSlapd::Available())
             QSKIP("slapd is not installed");
-        const QString fixtures = qEnvironmentVariable("QV_SOURCE_DIR") + "/tests/platform/directory/";
+        const QString fixtures =
+            qEnvironmentVariable("QV_SOURCE_DIR") + "/tests/platform/directory/";
         LocalSlapd slapd;
         QVERIFY2(slapd.start({QStringLiteral("dc=example,dc=com"),
                               {fixtures + "directory.schema"},

@@ -255,6 +255,7 @@ void tst_LeaveNote::titles()
     QCOMPARE(form.lblLeaveNoteTitle->text(), title);
     QCOMPARE(form.lblLeaveNoteTitle->font().pointSize(), points);
     QVERIFY(form.lblLeaveNoteTitle->font().bold());
+    QCOMPARE(form.lblLeaveNoteTitle->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(form.txtNoteText->MaxLength(), frmQVLeaveNote::MaxNoteLength);
     QCOMPARE(form.Unserved().size(), recipients);
 }

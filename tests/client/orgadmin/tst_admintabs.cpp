@@ -2,6 +2,8 @@
 // locations panels, the status definitions and the company settings, with their statements
 // byte for byte and a PNG of each tab.
 
+#include "CutCells.h"
+#include "DesktopScreen.h"
 #include "FramedControls.h"
 #include "OrgAdminGateway.h"
 #include "QVCheckBox.h"
@@ -148,6 +150,7 @@ private slots:
         f.lstGroupList->setCurrentRow(1);
         QCOMPARE(f.txtGroupName->text(), QStringLiteral("Support"));
         QVERIFY(f.cmdEditGroup->isEnabled() && f.cmdDeleteGroup->isEnabled());
+        SettlePendingEvents();
         QVERIFY(SaveScreen(f, QStringLiteral("frmQVAdmin-groups")));
     }
 
@@ -306,6 +309,9 @@ private slots:
         QCOMPARE(list->SelectedRow(), 0);
         QVERIFY(!f.cmdStatusDelete->isEnabled());
         QVERIFY(f.cmdStatusEdit->isEnabled());
+        SettlePendingEvents();
+        // Once the column fit has run, every status shows whole.
+        QCOMPARE(CutCells(*list), QStringList());
         QVERIFY(SaveScreen(f, QStringLiteral("frmQVAdmin-statuses")));
         // "Use Counter" under its frame's caption, "Expired Color:" inside its left edge.
         QCOMPARE(ControlsOutsideTheirFrames(f).join(QStringLiteral(", ")), QString());
@@ -527,6 +533,7 @@ private slots:
         QCOMPARE(list->RowCheck(functions.FindIndexFromCargo(list, "SignOutAllUsers")), qint16(0));
         QVERIFY(!list->isEnabled());
         QVERIFY(f.ROZAdmin->TabEnabled(frmQVAdmin::UsersTab));
+        SettlePendingEvents();
         QVERIFY(SaveScreen(f, QStringLiteral("frmQVAdmin-company")));
 
         QVMain::Settings().Intranet = true;
@@ -636,5 +643,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_AdminTabs)
+QV_DESKTOP_SCREEN_MAIN(tst_AdminTabs)
 #include "tst_admintabs.moc"

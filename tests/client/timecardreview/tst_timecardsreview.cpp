@@ -1,3 +1,4 @@
+#include "CutCells.h"
 #include "ExportOptionsGroup.h"
 #include "ExportResultsPage.h"
 #include "LockedFolder.h"
@@ -13,6 +14,7 @@
 #include "frmQVTimeCardsReview.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -346,6 +348,10 @@ void tst_TimeCardsReview::detailsStayInTheirCardsBlock()
     const SpreadGrid& grid = *window.sprTimeCardDetails;
     // Rows: 1 keys; 2 title, 3-9 days 3-9 June, 10 TOTAL; 11 title, 12-18 days 5-11 June, 19.
     QCOMPARE(grid.MaxRows(), 19);
+    // The row labels are those numbers: the first shown row, the first title, reads 2.
+    QVERIFY(grid.RowHidden(1));
+    for (int row : {2, 3, 10, 11, 19})
+        QCOMPARE(grid.model()->headerData(row - 1, Qt::Vertical).toString(), QString::number(row));
     QCOMPARE(grid.Text(0, 5), QStringLiteral("Regular"));
     QCOMPARE(grid.Text(0, 6), QStringLiteral("Overtime"));
     QCOMPARE(grid.Text(0, 7), QStringLiteral("Total"));
@@ -657,6 +663,16 @@ void tst_TimeCardsReview::printsTheTitleWholeAtThePagesWidth()
              qPrintable(QString::number(total.box.left())));
     for (int day = 1; day <= 16; ++day)
         QVERIFY(!find(QStringLiteral("12/%1").arg(day, 2, 10, QLatin1Char('0'))).text.isEmpty());
+
+    // On screen the title shows whole too, across the columns it spans.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SettlePendingEvents();
+    SpreadGrid& grid = *window.sprTimeCardDetails;
+    QVERIFY(grid.isVisible());
+    QVERIFY2(CellShowsWhole(grid, grid.model()->index(1, frmQVTimeCardsReview::colDetailLabel - 1)),
+             qPrintable(title));
+    QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
 }
 
 void tst_TimeCardsReview::exportsTheDetails_data()
@@ -697,6 +713,10 @@ void tst_TimeCardsReview::exportsTheDetails()
         options.optDelimiterOther->click();
         options.txtDelimiter->setText(delimiter);
     }
+    // The payroll system enables the delimiter choices for a delimited file only.
+    for (const QRadioButton* choice :
+         {options.optDelimiterComma, options.optDelimiterTab, options.optDelimiterOther})
+        QCOMPARE(choice->isEnabled(), !quickbooks);
     options.txtExportLocation->setText(folder.path());
     m_fixture.boxes.clear();
     m_fixture.answer = [](const dialogs::BoxRequest&) { return int(dialogs::vbYes); };

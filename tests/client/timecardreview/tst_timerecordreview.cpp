@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -101,6 +102,13 @@ void tst_TimeRecordReview::ownRecordWithoutRights()
     QCOMPARE(grid.Text(16, 2), QStringLiteral("Totals:"));
     QCOMPARE(grid.Text(16, 3), QStringLiteral("17.00"));
     window.show();
+    // The captions of the employee box and the date pickers.
+    const std::pair<QLabel*, const char*> captions[] = {
+        {window.Label1, "Name:"}, {window.Label2, "Date Range:"}, {window.Label3, "to"}};
+    for (const auto& [label, text] : captions) {
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->text(), QString::fromLatin1(text));
+    }
     // The Close button lies whole below the grid, inside the window.
     QVERIFY(window.cmdClose->geometry().top() > window.sprTimeDetails->geometry().bottom());
     QVERIFY(window.rect().contains(window.cmdClose->geometry()));

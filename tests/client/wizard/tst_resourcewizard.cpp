@@ -1,3 +1,5 @@
+#include "CutCells.h"
+#include "DesktopScreen.h"
 #include "Dialogs.h"
 #include "QVCalendarRequests.h"
 #include "QVCheckBox.h"
@@ -24,11 +26,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
@@ -1063,7 +1067,18 @@ void tst_ResourceWizard::screens()
     m_busyStarts = {QStringLiteral("'20260603 10:00'"), QStringLiteral("'20260602 10:00'")};
     frmQVResourceWizard& w = Open();
     // Each page as it stands once its focus request has run (it switches the trees' redraw on).
-    const auto settle = [&w] { QTRY_VERIFY(!w.tmrSetFocus->isActive()); };
+    // and once the layouts and the column fit have taken in what it shows.
+    const auto settle = [&w] {
+        QTRY_VERIFY(!w.tmrSetFocus->isActive());
+        SettlePendingEvents();
+    };
+    // The resources, the unavailable one with its mark, show whole.
+    const auto resourcesShowWhole = [](QVResourceTree* resources) {
+        QTreeWidget& view = *resources->ResourceTree()->View();
+        QVERIFY(view.header()->length() <= view.viewport()->width());
+        const QStringList cut = CutCells(view);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    };
     settle();
     QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-0-welcome")));
     w.cmdNext->click();
@@ -1072,6 +1087,7 @@ void tst_ResourceWizard::screens()
     w.cmdNext->click();
     Tick(w, 40, false);
     settle();
+    resourcesShowWhole(w.ucResourceTreeWizard);
     QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-1-resources")));
     w.cmdNext->click();
     settle();
@@ -1079,8 +1095,13 @@ void tst_ResourceWizard::screens()
     w.cmdNext->click();
     QCOMPARE(w.rozTab->CurrTab(), 3);
     settle();
+    resourcesShowWhole(w.ucResourceTree);
+    // The window grew to give the conflicting events the lanes their titles need, and stays
+    // on the screen.
+    QVERIFY(w.ctAvailableTimes->width() >= w.ctAvailableTimes->minimumSizeHint().width());
+    QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
     QVERIFY(SaveScreen(w, QStringLiteral("frmQVResourceWizard-3-advanced")));
 }
 
-QTEST_MAIN(tst_ResourceWizard)
+QV_DESKTOP_SCREEN_MAIN(tst_ResourceWizard)
 #include "tst_resourcewizard.moc"

@@ -2,6 +2,7 @@
 #include "Screens.h"
 #include "ctDays.h"
 
+#include <QHBoxLayout>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -671,6 +672,46 @@ private slots:
         QVERIFY(QFileInfo(file).size() > 1000);
         if (pdfpages::ToolsInstalled())
             QCOMPARE(pdfpages::Title(file), days.ReportTitle);
+    }
+
+    // Placed by a layout, side-by-side items get lanes wide enough for their titles and short
+    // texts in the view's large bold item font, a long text for its longest word: nothing is
+    // cut inside a word.
+    void layoutGivesOverlappingItemsRoomForTheirTitles()
+    {
+        QWidget holder;
+        auto* layout = new QHBoxLayout(&holder);
+        auto* days = new ctDays;
+        layout->addWidget(days);
+        layout->addStretch(1);
+        days->SetItemFont(QStringLiteral("Verdana"), QStringLiteral("12"), true);
+        const int budget = days->AddItem(540, 630, QStringLiteral("Numbers for the board meeting"),
+                                         QStringLiteral("31"));
+        days->SetItemText2(budget, QStringLiteral("Budget review"));
+        const int added =
+            days->AddItem(600, 660, QStringLiteral("*NEW EVENT*"), QStringLiteral("-1"));
+        days->SetItemText2(added, QStringLiteral("Review"));
+        holder.resize(200, 400);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        QCoreApplication::processEvents();
+        QFont heading = days->font();
+        heading.setBold(true);
+        const QFontMetrics bold(heading);
+        QFont item(QStringLiteral("Verdana"));
+        item.setPointSize(12);
+        item.setBold(true);
+        const QFontMetrics text(item);
+        const std::pair<int, QStringList> needs[] = {
+            {budget, {QStringLiteral("Numbers"), QStringLiteral("meeting")}},
+            {added, {QStringLiteral("*NEW EVENT*")}}};
+        for (const auto& [index, words] : needs) {
+            const int inner = days->ItemRect(index).width() - 6;
+            QVERIFY2(inner >= bold.horizontalAdvance(days->ItemText2(index)),
+                     qPrintable(days->ItemText2(index)));
+            for (const QString& word : words)
+                QVERIFY2(inner >= text.horizontalAdvance(word), qPrintable(word));
+        }
     }
 };
 

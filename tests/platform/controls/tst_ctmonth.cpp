@@ -3,6 +3,7 @@
 #include "ctMonth.h"
 
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -154,6 +155,9 @@ private slots:
 
     void rendersAndPrintsItsMonth()
     {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
         ctMonth month;
         fillMay(month);
         month.SetPaleColor(QStringLiteral("12383487"));
@@ -178,6 +182,28 @@ private slots:
         QVERIFY(QFileInfo(file).size() > 1000);
         if (pdfpages::ToolsInstalled())
             QCOMPARE(pdfpages::Title(file), month.ReportTitle);
+    }
+
+    // The grid is headed by its month's name and year, above the weekdays and the days, and
+    // follows the month shown.
+    void headingNamesTheMonth()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        ctMonth month;
+        fillMay(month);
+        QCOMPARE(month.Heading(), QStringLiteral("May 2027"));
+        month.SetMonth(12);
+        month.SetYear(2026);
+        QCOMPARE(month.Heading(), QStringLiteral("December 2026"));
+        month.resize(month.minimumSizeHint());
+        QFont heading = month.font();
+        heading.setBold(true);
+        const QFontMetrics metrics(heading);
+        QVERIFY(month.width() >= metrics.horizontalAdvance(month.Heading()));
+        // The heading's line and the weekdays' line stand above the first week.
+        QVERIFY(month.DayRect(1).top() >= 2 * metrics.height());
     }
 };
 

@@ -2,6 +2,8 @@
 #include "Twips.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -261,6 +263,45 @@ private slots:
         // With redraw on, rows go at once.
         grid.SetMaxRows(0);
         QCOMPARE(grid.rowCount(), 0);
+    }
+
+    // An edit cell of a multi-line column: Enter starts a new line, the length limit holds for
+    // typed text, and leaving the cell stores the lines; a column left single-line edits in one
+    // line, which Enter ends.
+    void multiLineEditCell()
+    {
+        SpreadGrid grid;
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(1);
+        grid.SetCellType(-1, 1, SpreadGrid::CellType::Edit, 12);
+        grid.SetCellType(-1, 2, SpreadGrid::CellType::Edit, 12);
+        grid.SetEditMultiLine(2, true);
+        grid.SetText(1, 1, QStringLiteral("In"));
+        grid.SetText(1, 2, QStringLiteral("Out"));
+        grid.resize(400, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentCell(0, 1);
+        grid.edit(grid.model()->index(0, 1));
+        auto* box = grid.findChild<QPlainTextEdit*>();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->toPlainText(), QStringLiteral("Out"));
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("Back"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, QStringLiteral("at three pm"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("Back\nat thre"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("Back\nat thre"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        grid.SetEditMultiLine(2, false);
+        grid.setCurrentCell(0, 1);
+        grid.edit(grid.model()->index(0, 1));
+        QVERIFY(!grid.findChild<QPlainTextEdit*>());
+        auto* line = grid.findChild<QLineEdit*>();
+        QVERIFY(line && line->isVisible());
+        QCOMPARE(line->maxLength(), 12);
     }
 
     void cellWrittenAtOnce()
