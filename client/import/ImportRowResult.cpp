@@ -6,9 +6,6 @@ ImportSummary ImportSummary::Of(const QVector<ImportRowResult>& results)
 {
     ImportSummary summary;
     for (const ImportRowResult& result : results) {
-        for (const QString& made : result.created)
-            if (!summary.created.contains(made))
-                summary.created << made;
         QString state;
         switch (result.state) {
         case ImportRowResult::State::Written:
@@ -49,8 +46,5 @@ QString ImportSummary::CountsText() const
                          .arg(notReached);
     if (passedOver > 0)
         counts += QStringLiteral("    Rows without a user name, passed over: %1").arg(passedOver);
-    if (!created.isEmpty())
-        counts += QStringLiteral("\nCreated, as the organisation did not have them: ") +
-                  created.join(QStringLiteral(", "));
     return counts;
 }

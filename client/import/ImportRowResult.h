@@ -25,9 +25,6 @@ struct ImportRowResult {
     QString userName;
     // The server gave no answer: the run stops after this row.
     bool connectionLost = false;
-    // The groups and locations the organisation did not have, created for the row ("group
-    // Sales", "location Harbor").
-    QStringList created;
 
     static ImportRowResult Refusal(const QString& why) { return {State::Refused, why}; }
 };
@@ -40,7 +37,6 @@ struct ImportSummary {
     int notReached = 0;
     int passedOver = 0; // rows read without a user name but with a matched value
     QStringList notWritten;
-    QStringList created; // each once, in the order created
 
     static ImportSummary Of(const QVector<ImportRowResult>& results);
     bool Complete() const { return writtenPartly == 0 && refused == 0 && notReached == 0; }

@@ -74,12 +74,10 @@ QVContact WithAddress(const QVContact& contact)
 }
 
 // The key of the organisation's group or location of that name: from the check, else from the
-// add (0 when the check or the add answers no row), *added set when the add gave it. Empty when
-// the server gave no answer.
+// add (0 when the check or the add answers no row). Empty when the server gave no answer.
 std::optional<qint32> KeyOf(const QString& check, const QString& existsColumn, const QString& add,
-                            const QString& keyColumn, bool* added)
+                            const QString& keyColumn)
 {
-    *added = false;
     const RecordsetPtr found = Send(check);
     if (!found)
         return std::nullopt;
@@ -87,13 +85,11 @@ std::optional<qint32> KeyOf(const QString& check, const QString& existsColumn, c
         return 0;
     qint32 key = 0;
     if (Long(found, existsColumn) == 0) {
-        const RecordsetPtr answer = Send(add);
-        if (!answer)
+        const RecordsetPtr added = Send(add);
+        if (!added)
             return std::nullopt;
-        if (HasRow(answer)) {
-            key = Long(answer, keyColumn);
-            *added = key > 0;
-        }
+        if (HasRow(added))
+            key = Long(added, keyColumn);
     } else {
         key = Long(found, keyColumn);
     }
@@ -156,13 +152,6 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
     }
 
     QStringList missing;
-    QStringList created;
-    // The row's outcome with what it created, which stays whatever happens after.
-    const auto with = [&created](ImportRowResult result) {
-        result.created = created;
-        return result;
-    };
-    bool added = false;
     for (const QString& piece : contact.GroupName.trimmed().split(u',')) {
         const QString group = piece.trimmed();
         if (group.isEmpty())
@@ -171,11 +160,9 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
             KeyOf(importstatements::GroupCheck(group, lngOrganizationSys),
                   QStringLiteral("OrganizationGroupExists"),
                   importstatements::GroupAdd(group, lngOrganizationSys, actingUserSys),
-                  QStringLiteral("GroupSys"), &added);
-        if (added)
-            created << QStringLiteral("group ") + group;
+                  QStringLiteral("GroupSys"));
         if (!groupSys)
-            return with(LostAfterInsert());
+            return LostAfterInsert();
         if (*groupSys < 1) {
             missing << QStringLiteral("group ") + group;
             continue;
@@ -183,7 +170,7 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
         const RecordsetPtr joined = Send(
             importstatements::Membership(contactSys, *groupSys, actingUserSys, lngOrganizationSys));
         if (!joined)
-            return with(LostAfterInsert());
+            return LostAfterInsert();
         if (!Succeeded(joined))
             missing << QStringLiteral("group ") + group;
     }
@@ -194,17 +181,15 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
             KeyOf(importstatements::LocationCheck(location, lngOrganizationSys),
                   QStringLiteral("OrganizationLocationExists"),
                   importstatements::LocationAdd(location, lngOrganizationSys, actingUserSys),
-                  QStringLiteral("OrganizationLocationSys"), &added);
-        if (added)
-            created << QStringLiteral("location ") + location;
+                  QStringLiteral("OrganizationLocationSys"));
         if (!locationSys)
-            return with(LostAfterInsert());
+            return LostAfterInsert();
         bool set = false;
         if (*locationSys > 0) {
             const RecordsetPtr answer =
                 Send(importstatements::LocationSet(*locationSys, lngOrganizationSys, contactSys));
             if (!answer)
-                return with(LostAfterInsert());
+                return LostAfterInsert();
             set = Succeeded(answer);
         }
         if (!set)
@@ -212,6 +197,6 @@ ImportRowResult frmQVImport::BuildUser(QVUser& user, QVContact& contact)
     }
 
     if (!missing.isEmpty())
-        return with({ImportRowResult::State::WrittenPartly, missing.join(QStringLiteral(", "))});
-    return with({ImportRowResult::State::Written, QString()});
+        return {ImportRowResult::State::WrittenPartly, missing.join(QStringLiteral(", "))};
+    return {ImportRowResult::State::Written, QString()};
 }

@@ -241,11 +241,6 @@ private slots:
         for (int page = 0; page < 4; ++page)
             QVERIFY(!wizard.TabImport->TabEnabled(page));
         QVERIFY(wizard.NotWrittenList().isEmpty());
-        // The group and the location the organisation did not have are named as created.
-        QCOMPARE(wizard.lblImportCounts->text(),
-                 QStringLiteral("Written: 1    Written without a group or location: 0    "
-                                "Not written: 0    Not reached: 0\nCreated, as the organisation "
-                                "did not have them: group Support, location Harbor's Edge"));
         QVERIFY(fx.boxes.size() == 1); // the confirmation only
         SaveScreen(wizard, QStringLiteral("frmQVImport-complete"));
         wizard.cmdNext_Click(4);
