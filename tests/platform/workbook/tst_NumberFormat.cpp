@@ -68,7 +68,7 @@ private slots:
             {"zero section", 0, "0;-0;\"zero\"", false, "zero"},
             {"colour dropped", -5, "0;[Red]-0", false, "-5"},
             {"single section negative", -2.5, "0.0", false, "-2.5"},
-            {"rounds to zero without minus", -0.001, "0.00", false, "0.00"},
+            {"rounds to zero, keeping its minus", -0.001, "0.00", false, "-0.00"},
             // Fractions: the nearest with as many denominator digits as placeholders, or
             // the fixed denominator; one that rounds to nothing or to one leaves blanks.
             {"fraction", 1.5, "# ?/?", false, "1 1/2"},
