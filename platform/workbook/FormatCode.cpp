@@ -49,7 +49,7 @@ Condition ConditionIn(const QString& inside)
 }
 
 // The section's tokens, its condition, and whether it holds the text placeholder.
-Section Tokenise(const QString& section, bool& text)
+Section Tokenise(const QString& section)
 {
     Section out;
     QList<Token>& tokens = out.tokens;
@@ -133,7 +133,7 @@ Section Tokenise(const QString& section, bool& text)
             tokens.append(Token{Token::Exponent, section.mid(i + 1, 1)});
             ++i;
         } else if (c == u'@') {
-            text = true;
+            out.text = true;
         } else {
             literal(QString(c));
         }
@@ -194,21 +194,16 @@ Code Read(const QString& code)
     Code read;
     if (code.size() > kMaxCodeChars || code.compare(u"General", Qt::CaseInsensitive) == 0)
         return read;
-    for (const QString& section : SplitSections(code)) {
-        bool text = false;
-        Section tokens = Tokenise(section, text);
-        if (!text)
-            read.sections.append(std::move(tokens));
-    }
+    for (const QString& section : SplitSections(code))
+        read.sections.append(Tokenise(section));
     return read;
 }
 
-const Section* Choose(const Code& code, double value, bool& ownSign)
+namespace
 {
-    const QList<Section>& sections = code.sections;
-    ownSign = false;
-    if (sections.isEmpty())
-        return nullptr;
+
+const Section* ChooseByPlace(const QList<Section>& sections, double value, bool& ownSign)
+{
     const Condition& first = sections.at(0).condition;
     const Condition second = sections.size() > 1 ? sections.at(1).condition : Condition();
     if (!first.present() && !second.present()) {
@@ -227,6 +222,32 @@ const Section* Choose(const Code& code, double value, bool& ownSign)
     if (sections.size() >= 3 && second.present() && first.present())
         return &sections.at(2);
     return nullptr;
+}
+
+} // namespace
+
+const Section* Choose(const Code& code, double value, bool& ownSign)
+{
+    const QList<Section>& sections = code.sections;
+    ownSign = false;
+    if (sections.isEmpty())
+        return nullptr;
+    const Section* chosen = ChooseByPlace(sections, value, ownSign);
+    if (chosen && chosen->text) {
+        ownSign = false;
+        chosen = nullptr;
+        for (const Section& section : sections) {
+            if (!section.text) {
+                chosen = &section;
+                break;
+            }
+        }
+    }
+    // Where the text section holds the positive numbers' place, the section after it shows
+    // them as well as the negative ones, so the minus shows.
+    if (ownSign && sections.at(0).text)
+        ownSign = false;
+    return chosen;
 }
 
 } // namespace workbook::format

@@ -49,11 +49,11 @@ struct Section {
     Condition condition;   // the first in the section
     bool date = false;     // shows dates, times or elapsed times
     bool calendar = false; // shows a year, a month or a day
+    bool text = false;     // holds the text placeholder "@": shows texts only
 };
 
-// The sections that show numbers, in their order; a section holding the text placeholder "@",
-// wherever it stands, shows texts only and is not among them. Without any, numbers show in
-// General form; so does every number under a code longer than kMaxCodeChars.
+// The sections of a code in their order; none for General and for a code longer than
+// kMaxCodeChars.
 struct Code {
     QList<Section> sections;
 };
@@ -66,7 +66,9 @@ bool IsMinute(const QList<Token>& tokens, qsizetype at);
 
 // The section of code that shows value, by the conditions of the first two sections when they
 // have any, else the first for positive values, the second for negative and the third for
-// zero; nullptr when none applies. ownSign tells that the section shows no minus.
+// zero; nullptr when none applies. A number whose place the text section holds, wherever it
+// stands, shows in the first other section, with its minus. ownSign tells that the section
+// shows no minus.
 const Section* Choose(const Code& code, double value, bool& ownSign);
 
 } // namespace workbook::format
