@@ -26,9 +26,9 @@ public:
     // Stores a cell's displayed text; an empty text stores nothing. Column and row must lie
     // in the grid. Gives the reason for refusing a cell past the data rows or too long.
     QString set(int column, int row, const QString& text);
-    // Stores a number's text as its format shows it, as set does; refuses it once the sheet's
-    // numbers come to more than kMaxNumberChars characters.
-    QString setNumber(int column, int row, const QString& text);
+    // Stores a number's text as its format shows it, as set does, holding no more than its
+    // characters; refuses it once the sheet's numbers come to more than kMaxNumberChars.
+    QString setNumber(int column, int row, QString text);
 
 private:
     Sheet& m_sheet;

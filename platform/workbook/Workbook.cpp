@@ -27,13 +27,14 @@ QString SheetBuilder::set(int column, int row, const QString& text)
     return {};
 }
 
-QString SheetBuilder::setNumber(int column, int row, const QString& text)
+QString SheetBuilder::setNumber(int column, int row, QString text)
 {
     m_numberChars += text.size();
     if (m_numberChars > kMaxNumberChars)
         return QStringLiteral("its numbers, shown in their formats, come to more than %1 "
                               "characters")
             .arg(kMaxNumberChars);
+    text.squeeze();
     return set(column, row, text);
 }
 
