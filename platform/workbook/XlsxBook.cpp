@@ -95,10 +95,18 @@ public:
     {
         QString text;
         QString run; // the text since the last tag
+        const auto tooLong = [&] {
+            m_xml.raiseError(
+                QStringLiteral("a text holds more than %1 characters").arg(kMaxCellChars));
+        };
         const auto endRun = [&] {
             text += escaped ? Unescaped(run) : run;
             run.clear();
+            if (text.size() > kMaxCellChars)
+                tooLong();
         };
+        // An escape writes one character in seven.
+        const qsizetype written = escaped ? 7 * qsizetype(kMaxCellChars) : kMaxCellChars;
         int depth = 1;
         int skipping = 0;
         while (depth > 0 && !m_xml.atEnd()) {
@@ -115,9 +123,8 @@ public:
                     --skipping;
             } else if (token == QXmlStreamReader::Characters && !skipping) {
                 run += m_xml.text();
-                if (text.size() + run.size() > kMaxCellChars)
-                    m_xml.raiseError(
-                        QStringLiteral("a text holds more than %1 characters").arg(kMaxCellChars));
+                if (text.size() + run.size() > written)
+                    tooLong();
             } else if (token == QXmlStreamReader::DTD) {
                 m_xml.raiseError(QStringLiteral("it holds a document type declaration"));
             }

@@ -163,15 +163,17 @@ def write_shown_formats():
 
 def write_escapes():
     # Texts with the package's _xHHHH_ escapes: shared (one in lower-case digits, one that is
-    # no escape, one cut between two runs), inline, and a formula's text; each run read alone.
+    # no escape, one cut between two runs, one of the most characters a cell holds, each
+    # escaped), inline, and a formula's text; each run read alone.
     shared = ('<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
               '<si><t>a_x000d_b</t></si><si><t>_x00G1_ and _x0041</t></si>'
               '<si><r><t>_x00</t></r><r><t>41_</t></r></si>'
-              '<si><t>_x005F_x005F_ _x005f_</t></si></sst>')
+              '<si><t>_x005F_x005F_ _x005f_</t></si>'
+              '<si><t>' + "_x0041_" * 32767 + '</t></si></sst>')
     sheet = ('<row r="1"><c t="s"><v>0</v></c><c t="s"><v>1</v></c><c t="s"><v>2</v></c>'
              '<c t="s"><v>3</v></c><c t="inlineStr"><is><r><t>x_x0009_</t></r>'
              '<rPh><t>_x0041_</t></rPh></is></c>'
-             '<c t="str"><f>A1</f><v>f_x0041_</v></c></row>')
+             '<c t="str"><f>A1</f><v>f_x0041_</v></c><c t="s"><v>4</v></c></row>')
     with open(os.path.join(HERE, "escapes.xlsx"), "wb") as f:
         f.write(zip_bytes(package(sheet, shared)))
 

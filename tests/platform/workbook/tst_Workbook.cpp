@@ -262,6 +262,7 @@ private slots:
             {"escapes.xlsx", "D1", "_x005F_ _"},
             {"escapes.xlsx", "E1", "x\t"},
             {"escapes.xlsx", "F1", "fA"},
+            {"escapes.xlsx", "G1", QString(32767, u'A')},
         };
         for (const Row& row : rows)
             QTest::addRow("%s %s", row.file, row.cell) << row.file << row.cell << row.expected;
