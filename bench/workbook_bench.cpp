@@ -1,7 +1,9 @@
 // Reading a 10,000-user workbook (50 groups, 10 locations) as the import reads it: open, the
 // heading row, then every data row's twenty matched cells until five empty rows.
-// The same workbook as an .xls file, read as the import reads it. And the sector-chain check of
-// .xls files, on sound compound files of 16 and 128 MB.
+// The same workbook as an .xls file, read as the import reads it. The sector-chain check of
+// .xls files, on sound compound files of 16 and 128 MB. And books whose number formats cost
+// time or memory in the reading: a code of 100,000 brackets, codes of 30,000 literal characters
+// on thousands of cells, and codes of 255 characters whose texts come to the bound.
 #include "CpuControl.h"
 #include "OleChains.h"
 #include "Workbook.h"
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <zip.h>
 
 namespace
@@ -63,6 +66,51 @@ bool AddEntry(zip_t* archive, const char* name, const QByteArray& data)
     return source && zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) >= 0;
 }
 
+// An .xlsx package of one sheet (its sheetData), its styles (the styleSheet's elements) and
+// its shared strings, when given.
+QString WritePackage(const QTemporaryDir& dir, const QString& name, const QByteArray& sheetData,
+                     const QByteArray& styles, const QByteArray& sharedStrings = {},
+                     bool storeSheet = false)
+{
+    const QString path = dir.filePath(name);
+    int error = 0;
+    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    QByteArray relations = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                           "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                           ns +
+                           "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                           "<Relationship Id=\"rId3\" Type=\"" +
+                           ns + "styles\" Target=\"styles.xml\"/>";
+    if (!sharedStrings.isEmpty())
+        relations += "<Relationship Id=\"rId2\" Type=\"" + ns +
+                     "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    relations += "</Relationships>";
+    const bool ok =
+        archive &&
+        AddEntry(archive, "_rels/.rels",
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                 "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                     ns + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>") &&
+        AddEntry(archive, "xl/workbook.xml",
+                 "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + ns.chopped(1) +
+                     "\"><sheets><sheet name=\"Users\" sheetId=\"1\" "
+                     "r:id=\"rId1\"/></sheets></workbook>") &&
+        AddEntry(archive, "xl/_rels/workbook.xml.rels", relations) &&
+        AddEntry(archive, "xl/styles.xml",
+                 "<styleSheet xmlns=\"" + main + "\">" + styles + "</styleSheet>") &&
+        (sharedStrings.isEmpty() || AddEntry(archive, "xl/sharedStrings.xml", sharedStrings)) &&
+        AddEntry(archive, "xl/worksheets/sheet1.xml",
+                 "<worksheet xmlns=\"" + main + "\"><sheetData>" + sheetData +
+                     "</sheetData></worksheet>") &&
+        (!storeSheet ||
+         zip_set_file_compression(archive, zip_uint64_t(zip_get_num_entries(archive, 0) - 1),
+                                  ZIP_CM_STORE, 0) == 0) &&
+        zip_close(archive) == 0;
+    return ok ? path : QString();
+}
+
 // Writes the workbook as a spreadsheet program would: shared strings, a style for numbers.
 QString WriteWorkbook(const QTemporaryDir& dir)
 {
@@ -75,9 +123,7 @@ QString WriteWorkbook(const QTemporaryDir& dir)
         strings << text;
         return index[text] = int(strings.size() - 1);
     };
-    QString sheet = QStringLiteral(
-        "<worksheet "
-        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+    QString sheet;
     for (int r = 0; r <= kUsers; ++r) {
         sheet += QStringLiteral("<row r=\"%1\">").arg(r + 1);
         for (int c = 0; c < kHeadings.size(); ++c) {
@@ -91,46 +137,15 @@ QString WriteWorkbook(const QTemporaryDir& dir)
         }
         sheet += QStringLiteral("</row>");
     }
-    sheet += QStringLiteral("</sheetData></worksheet>");
     QString sst =
         QStringLiteral("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
     for (const QString& text : std::as_const(strings))
         sst += QStringLiteral("<si><t>%1</t></si>").arg(Escaped(text));
     sst += QStringLiteral("</sst>");
 
-    const QString path = dir.filePath(QStringLiteral("users.xlsx"));
-    int error = 0;
-    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    const QByteArray ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    const bool ok =
-        archive &&
-        AddEntry(archive, "_rels/.rels",
-                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                 "relationships\"><Relationship Id=\"rId1\" Type=\"" +
-                     ns + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>") &&
-        AddEntry(archive, "xl/workbook.xml",
-                 "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                 "xmlns:r=\"" +
-                     ns.chopped(1) +
-                     "\"><sheets><sheet name=\"Users\" sheetId=\"1\" "
-                     "r:id=\"rId1\"/></sheets></workbook>") &&
-        AddEntry(archive, "xl/_rels/workbook.xml.rels",
-                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                 "relationships\"><Relationship Id=\"rId1\" Type=\"" +
-                     ns +
-                     "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-                     "Type=\"" +
-                     ns +
-                     "sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                     "<Relationship Id=\"rId3\" Type=\"" +
-                     ns + "styles\" Target=\"styles.xml\"/></Relationships>") &&
-        AddEntry(archive, "xl/styles.xml",
-                 "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                 "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"1\"/></cellXfs>"
-                 "</styleSheet>") &&
-        AddEntry(archive, "xl/sharedStrings.xml", sst.toUtf8()) &&
-        AddEntry(archive, "xl/worksheets/sheet1.xml", sheet.toUtf8()) && zip_close(archive) == 0;
-    return ok ? path : QString();
+    return WritePackage(dir, QStringLiteral("users.xlsx"), sheet.toUtf8(),
+                        "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"1\"/></cellXfs>",
+                        sst.toUtf8());
 }
 
 // The import's reading: the headings, then the twenty matched cells of every data row.
@@ -244,70 +259,44 @@ QByteArray CompoundFile(quint32 sectors)
     return file;
 }
 
-// The workbook of WriteWorkbook as an .xls file: a BIFF8 Workbook stream of shared strings (each
-// string whole in its record, CONTINUE records after the first) and the sheet's cells.
-QString WriteXlsWorkbook(const QTemporaryDir& dir)
+QByteArray Record(quint16 type, const QByteArray& data)
 {
-    QByteArray stream;
-    auto record = [&](quint16 type, const QByteArray& data) {
-        char head[4];
-        qToLittleEndian(type, head);
-        qToLittleEndian(quint16(data.size()), head + 2);
-        stream += QByteArray(head, 4) + data;
-    };
-    auto le = [](auto value) {
-        QByteArray bytes(sizeof value, '\0');
-        qToLittleEndian(value, bytes.data());
-        return bytes;
-    };
-    auto bof = [&](quint16 kind) {
-        record(0x0809, le(quint16(0x0600)) + le(kind) + QByteArray(12, '\0'));
-    };
+    char head[4];
+    qToLittleEndian(type, head);
+    qToLittleEndian(quint16(data.size()), head + 2);
+    return QByteArray(head, 4) + data;
+}
 
-    QHash<QString, quint32> index;
-    QList<QByteArray> strings;
-    QByteArray cells;
-    auto cell = [&](quint16 type, int r, int c, const QByteArray& value) {
-        const QByteArray data = le(quint16(r)) + le(quint16(c)) + le(quint16(0)) + value;
-        cells += le(type) + le(quint16(data.size())) + data;
-    };
-    for (int r = 0; r <= kUsers; ++r) {
-        for (int c = 0; c < kHeadings.size(); ++c) {
-            if (r > 0 && (c == 7 || c == 19)) {
-                cell(0x0203, r, c, le(double(1000 + r)));
-                continue;
-            }
-            const QString text = r == 0 ? kHeadings[c] : Value(r, c);
-            auto found = index.constFind(text);
-            if (found == index.cend()) {
-                found = index.insert(text, quint32(strings.size()));
-                strings << le(quint16(text.size())) + '\0' + text.toLatin1();
-            }
-            cell(0x00FD, r, c, le(*found));
-        }
-    }
+template <typename T> QByteArray Le(T value)
+{
+    QByteArray bytes(sizeof value, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
 
-    bof(0x0005);
-    QByteArray part = le(quint32(strings.size())) + le(quint32(strings.size()));
-    quint16 type = 0x00FC;
-    for (const QByteArray& string : std::as_const(strings)) {
-        if (part.size() + string.size() > 8224) {
-            record(type, part);
-            part.clear();
-            type = 0x003C;
-        }
-        part += string;
-    }
-    record(type, part);
-    const QByteArray name = "Users";
-    const qint64 sheetAt = stream.size() + 4 + 8 + name.size() + 4;
-    record(0x0085, le(quint32(sheetAt)) + QByteArray(2, '\0') + char(name.size()) + '\0' + name);
-    record(0x000A, {});
-    bof(0x0010);
-    stream += cells;
-    record(0x000A, {});
+QByteArray Bof(quint16 kind)
+{
+    return Record(0x0809, Le(quint16(0x0600)) + Le(kind) + QByteArray(12, '\0'));
+}
 
-    // The stream fills whole sectors after the tables and the directory of CompoundFile.
+// A cell record's row, column and style, then its value.
+QByteArray CellRecord(quint16 type, int r, int c, quint16 xf, const QByteArray& value)
+{
+    return Record(type, Le(quint16(r)) + Le(quint16(c)) + Le(xf) + value);
+}
+
+// A BIFF8 workbook stream of these globals and one worksheet of these cell records, as an .xls
+// file: the stream fills whole sectors after the tables and the directory of CompoundFile.
+QString WriteXls(const QTemporaryDir& dir, const QString& name, const QByteArray& globals,
+                 const QByteArray& cells)
+{
+    QByteArray stream = Bof(0x0005) + globals;
+    const QByteArray sheetName = "Users";
+    const qint64 sheetAt = stream.size() + 4 + 8 + sheetName.size() + 4;
+    stream += Record(0x0085, Le(quint32(sheetAt)) + QByteArray(2, '\0') + char(sheetName.size()) +
+                                 '\0' + sheetName);
+    stream += Record(0x000A, {}) + Bof(0x0010) + cells + Record(0x000A, {});
+
     quint32 sectors = 0;
     for (quint32 need = 1; sectors != need;) {
         sectors = need;
@@ -318,9 +307,47 @@ QString WriteXlsWorkbook(const QTemporaryDir& dir)
     QByteArray file = CompoundFile(sectors);
     const qint64 at = file.size() - (stream.size() + 511) / 512 * 512;
     memcpy(file.data() + at, stream.constData(), size_t(stream.size()));
-    const QString path = dir.filePath(QStringLiteral("users.xls"));
+    const QString path = dir.filePath(name);
     QFile out(path);
     return out.open(QIODevice::WriteOnly) && out.write(file) == file.size() ? path : QString();
+}
+
+// The workbook of WriteWorkbook as an .xls file: shared strings (each string whole in its record,
+// CONTINUE records after the first) and the sheet's cells.
+QString WriteXlsWorkbook(const QTemporaryDir& dir)
+{
+    QHash<QString, quint32> index;
+    QList<QByteArray> strings;
+    QByteArray cells;
+    for (int r = 0; r <= kUsers; ++r) {
+        for (int c = 0; c < kHeadings.size(); ++c) {
+            if (r > 0 && (c == 7 || c == 19)) {
+                cells += CellRecord(0x0203, r, c, 0, Le(double(1000 + r)));
+                continue;
+            }
+            const QString text = r == 0 ? kHeadings[c] : Value(r, c);
+            auto found = index.constFind(text);
+            if (found == index.cend()) {
+                found = index.insert(text, quint32(strings.size()));
+                strings << Le(quint16(text.size())) + '\0' + text.toLatin1();
+            }
+            cells += CellRecord(0x00FD, r, c, 0, Le(*found));
+        }
+    }
+
+    QByteArray globals;
+    QByteArray part = Le(quint32(strings.size())) + Le(quint32(strings.size()));
+    quint16 type = 0x00FC;
+    for (const QByteArray& string : std::as_const(strings)) {
+        if (part.size() + string.size() > 8224) {
+            globals += Record(type, part);
+            part.clear();
+            type = 0x003C;
+        }
+        part += string;
+    }
+    globals += Record(type, part);
+    return WriteXls(dir, QStringLiteral("users.xls"), globals, cells);
 }
 
 void BM_ReadTenThousandUsersXls(benchmark::State& state)
@@ -352,6 +379,130 @@ void BM_CheckOleChains(benchmark::State& state)
     state.counters["control_us"] = ControlMicroseconds();
 }
 BENCHMARK(BM_CheckOleChains)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// The process's resident and peak resident memory in bytes; ResetPeak starts the peak anew.
+qint64 StatusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').value(0).toLongLong() *
+                   1024;
+    return 0;
+}
+
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Opens the book at path once an iteration; counts the peak memory above what the process held
+// before, and whether the book opened.
+void OpenRepeatedly(benchmark::State& state, const QString& path)
+{
+    if (path.isEmpty()) {
+        state.SkipWithError("the workbook could not be written");
+        return;
+    }
+    malloc_trim(0); // what earlier benchmarks freed leaves the process
+    const qint64 before = StatusBytes("VmRSS:");
+    ResetPeak();
+    bool opened = false;
+    for (auto _ : state) {
+        workbook::Workbook book;
+        opened = book.open(path);
+        benchmark::DoNotOptimize(book.activeSheet().text(u"A", 1));
+    }
+    state.counters["peak_MB"] = double(StatusBytes("VmHWM:") - before) / (1 << 20);
+    state.counters["opened"] = opened ? 1 : 0;
+    state.counters["control_us"] = ControlMicroseconds();
+}
+
+// A quoted literal of this many characters, then a digit placeholder.
+QString LiteralCode(int characters)
+{
+    return u'"' + QString(characters, u'x') + QStringLiteral("\"0");
+}
+
+// Cells, a hundred a row, each the number 1e300 (or as written) under style 1.
+QByteArray NumberCells(int cells, const QByteArray& value = "1")
+{
+    QByteArray rows;
+    for (int r = 0; r * 100 < cells; ++r) {
+        rows += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+        for (int c = 0; c < 100 && r * 100 + c < cells; ++c)
+            rows += "<c s=\"1\"><v>" + value + "</v></c>";
+        rows += "</row>";
+    }
+    return rows;
+}
+
+QByteArray StyleOfCode(const QString& code)
+{
+    return "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"" +
+           code.toHtmlEscaped().toUtf8() +
+           "\"/></numFmts><cellXfs count=\"2\"><xf numFmtId=\"0\"/>"
+           "<xf numFmtId=\"164\"/></cellXfs>";
+}
+
+// One number under a code of 100,000 brackets before its digit placeholder (1.8 KB packed).
+void BM_FormatOfManyBrackets(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    OpenRepeatedly(state, WritePackage(dir, QStringLiteral("brackets.xlsx"), NumberCells(1),
+                                       StyleOfCode(QString(100000, u'[') + u'0')));
+}
+BENCHMARK(BM_FormatOfManyBrackets)->Unit(benchmark::kMillisecond);
+
+// 20,000 numbers under one code of 30,000 literal characters (49 KB packed).
+void BM_FormatOfLongLiterals(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    OpenRepeatedly(state, WritePackage(dir, QStringLiteral("literals.xlsx"), NumberCells(20000),
+                                       StyleOfCode(LiteralCode(30000))));
+}
+BENCHMARK(BM_FormatOfLongLiterals)->Unit(benchmark::kMillisecond);
+
+// The same in an .xls file: 5,000 numbers under a FORMAT record of 30,000 literal characters,
+// its text going on into CONTINUE records.
+void BM_FormatOfLongLiteralsXls(benchmark::State& state)
+{
+    const QByteArray code = LiteralCode(30000).toLatin1();
+    QByteArray format = Le(quint16(164)) + Le(quint16(code.size())) + '\0';
+    QByteArray globals;
+    for (qsizetype at = 0; at < code.size();) {
+        const qsizetype room = 8224 - format.size();
+        format += code.mid(at, room);
+        at += room;
+        globals += Record(globals.isEmpty() ? 0x041E : 0x003C, format);
+        format = QByteArray(1, '\0'); // a continued text's flags
+    }
+    const QByteArray xf = QByteArray(16, '\0');
+    globals += Record(0x00E0, Le(quint16(0)) + Le(quint16(0)) + xf) +
+               Record(0x00E0, Le(quint16(0)) + Le(quint16(164)) + xf);
+    QByteArray cells;
+    for (int n = 0; n < 5000; ++n)
+        cells += CellRecord(0x0203, n / 100, n % 100, 1, Le(1.0));
+    QTemporaryDir dir;
+    OpenRepeatedly(state, WriteXls(dir, QStringLiteral("literals.xls"), globals, cells));
+}
+BENCHMARK(BM_FormatOfLongLiteralsXls)->Unit(benchmark::kMillisecond);
+
+// Numbers under a code of 255 characters that shows each in 1,063 (1e300 with 254 percent
+// signs): 60,000 of them come to 63.8 million characters, 64,000 to 68 million. The sheet is
+// stored unpacked, as packed it passes the bound of a part's unpacking.
+void BM_NumberTextsToTheBound(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    OpenRepeatedly(state, WritePackage(dir, QStringLiteral("texts.xlsx"),
+                                       NumberCells(int(state.range(0)), "1e300"),
+                                       StyleOfCode(u'0' + QString(254, u'%')), {}, true));
+}
+BENCHMARK(BM_NumberTextsToTheBound)->Arg(60000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

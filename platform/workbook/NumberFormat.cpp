@@ -1,12 +1,13 @@
 #include "NumberFormat.h"
 
+#include "FormatCode.h"
 #include "RegionalFormats.h"
 
 #include <QDate>
 #include <QList>
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 namespace workbook
@@ -136,219 +137,7 @@ QString TrimFraction(QString text)
     return text;
 }
 
-struct Token {
-    enum Type {
-        Literal,
-        Date,
-        Elapsed,
-        AmPm,
-        Digit,
-        Point,
-        Comma,
-        Percent,
-        Exponent,
-        General,
-        Slash,      // a fraction's, after a digit placeholder
-        Denominator // a fraction's fixed denominator ("?/16")
-    };
-    Type type;
-    QString text;  // the literal, the letter of a date part, the digit placeholder, the digits
-    int count = 1; // the length of a date part
-};
-
-QList<QString> SplitSections(const QString& code)
-{
-    QList<QString> sections;
-    QString current;
-    bool quoted = false;
-    bool bracket = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (c == u'"' && !bracket)
-            quoted = !quoted;
-        else if (!quoted && c == u'[')
-            bracket = true;
-        else if (!quoted && c == u']')
-            bracket = false;
-        else if (!quoted && !bracket && c == u'\\' && i + 1 < code.size()) {
-            current += c;
-            current += code.at(++i);
-            continue;
-        } else if (!quoted && !bracket && c == u';') {
-            sections.append(current);
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    sections.append(current);
-    return sections;
-}
-
-QList<Token> Tokenise(const QString& section)
-{
-    QList<Token> tokens;
-    auto literal = [&](const QString& text) {
-        if (!tokens.isEmpty() && tokens.last().type == Token::Literal)
-            tokens.last().text += text;
-        else
-            tokens.append(Token{Token::Literal, text});
-    };
-    const qsizetype size = section.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = section.at(i);
-        const QChar lower = c.toLower();
-        const QStringView rest = QStringView(section).mid(i);
-        if (c == u'"') {
-            const qsizetype end = section.indexOf(u'"', i + 1);
-            literal(section.mid(i + 1, (end < 0 ? size : end) - i - 1));
-            i = end < 0 ? size : end;
-        } else if (c == u'\\') {
-            if (i + 1 < size)
-                literal(section.at(++i));
-        } else if (c == u'_') {
-            literal(QStringLiteral(" "));
-            ++i;
-        } else if (c == u'*') {
-            ++i;
-        } else if (c == u'[') {
-            const qsizetype end = section.indexOf(u']', i + 1);
-            const QString inside = section.mid(i + 1, (end < 0 ? size : end) - i - 1);
-            i = end < 0 ? size : end;
-            const QString letters = inside.toLower();
-            if (!letters.isEmpty() && letters.count(letters.at(0)) == letters.size() &&
-                QStringLiteral("hms").contains(letters.at(0)))
-                tokens.append(Token{Token::Elapsed, letters.left(1), int(letters.size())});
-            else if (inside.startsWith(u'$'))
-                literal(inside.mid(1).section(u'-', 0, 0));
-            // Colours and conditions show nothing.
-        } else if (rest.startsWith(u"am/pm", Qt::CaseInsensitive)) {
-            tokens.append(Token{Token::AmPm, section.mid(i, 5)});
-            i += 4;
-        } else if (rest.startsWith(u"a/p", Qt::CaseInsensitive)) {
-            tokens.append(Token{Token::AmPm, section.mid(i, 3)});
-            i += 2;
-        } else if (rest.startsWith(u"general", Qt::CaseInsensitive)) {
-            tokens.append(Token{Token::General, {}});
-            i += 6;
-        } else if (QStringLiteral("ymdhs").contains(lower)) {
-            int count = 1;
-            while (i + 1 < size && section.at(i + 1).toLower() == lower) {
-                ++count;
-                ++i;
-            }
-            tokens.append(Token{Token::Date, QString(lower), count});
-        } else if (c == u'0' || c == u'#' || c == u'?') {
-            tokens.append(Token{Token::Digit, QString(c)});
-        } else if (c == u'/' && !tokens.isEmpty() && tokens.last().type == Token::Digit) {
-            tokens.append(Token{Token::Slash, QString(c)});
-            const auto digit = [&](qsizetype at) {
-                return at < size && section.at(at) >= u'0' && section.at(at) <= u'9';
-            };
-            if (digit(i + 1) && section.at(i + 1) != u'0') {
-                qsizetype end = i + 1;
-                while (digit(end))
-                    ++end;
-                tokens.append(Token{Token::Denominator, section.mid(i + 1, end - i - 1)});
-                i = end - 1;
-            }
-        } else if (c == u'.') {
-            tokens.append(Token{Token::Point, QString(c)});
-        } else if (c == u',') {
-            tokens.append(Token{Token::Comma, QString(c)});
-        } else if (c == u'%') {
-            tokens.append(Token{Token::Percent, QString(c)});
-        } else if (lower == u'e' && i + 1 < size &&
-                   (section.at(i + 1) == u'+' || section.at(i + 1) == u'-')) {
-            tokens.append(Token{Token::Exponent, section.mid(i + 1, 1)});
-            ++i;
-        } else if (c == u'@') {
-            // The text placeholder shows a number in General form.
-            tokens.append(Token{Token::General, {}});
-        } else {
-            literal(QString(c));
-        }
-    }
-    return tokens;
-}
-
-// A section's condition such as "[<100]" or "[>=-5.5]".
-struct Condition {
-    QString op;
-    double bound = 0;
-
-    bool present() const { return !op.isEmpty(); }
-    bool holds(double value) const
-    {
-        return op == u"<"    ? value < bound
-               : op == u"<=" ? value <= bound
-               : op == u">"  ? value > bound
-               : op == u">=" ? value >= bound
-               : op == u"<>" ? value != bound
-                             : value == bound;
-    }
-    // Whether no positive value meets it (or, for failsNegativeOnly, fails it): the section
-    // it chooses shows negative values without their minus, as a negative section does.
-    bool negativeOnly() const
-    {
-        return ((op == u"<" || op == u"<=") && bound <= 0) || (op == u"=" && bound < 0);
-    }
-    bool failsNegativeOnly() const { return (op == u">" || op == u">=") && bound <= 0; }
-};
-
-Condition ConditionOf(const QString& section)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(\[(<=|>=|<>|<|>|=)\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)\s*\])"));
-    bool quoted = false;
-    for (qsizetype i = 0; i < section.size(); ++i) {
-        if (section.at(i) == u'"')
-            quoted = !quoted;
-        if (quoted || section.at(i) != u'[')
-            continue;
-        const QRegularExpressionMatch match =
-            pattern.match(section, i, QRegularExpression::NormalMatch,
-                          QRegularExpression::AnchorAtOffsetMatchOption);
-        if (match.hasMatch())
-            return {match.captured(1), match.captured(2).toDouble()};
-    }
-    return {};
-}
-
-// The section that shows value: by the conditions of the first two sections when they have
-// any, else the first for positive values, the second for negative and the third for zero.
-// Gives -1 when no section applies; ownSign tells that the section shows no minus.
-qsizetype ChooseSection(const QList<QString>& sections, double value, bool& ownSign)
-{
-    const Condition first = ConditionOf(sections.at(0));
-    const Condition second = sections.size() > 1 ? ConditionOf(sections.at(1)) : Condition();
-    if (!first.present() && !second.present()) {
-        ownSign = value < 0 && sections.size() >= 2;
-        return ownSign ? 1 : (value == 0 && sections.size() >= 3 ? 2 : 0);
-    }
-    if (first.present() ? first.holds(value) : value >= 0) {
-        ownSign = value < 0 && first.negativeOnly();
-        return 0;
-    }
-    if (sections.size() >= 2 && (!second.present() || second.holds(value))) {
-        ownSign = value < 0 && (second.present() ? second.negativeOnly()
-                                                 : first.present() && first.failsNegativeOnly());
-        return 1;
-    }
-    if (sections.size() >= 3 && second.present() && first.present()) {
-        ownSign = false;
-        return 2;
-    }
-    return -1;
-}
-
-bool IsDateFormat(const QList<Token>& tokens)
-{
-    for (const Token& token : tokens)
-        if (token.type == Token::Date || token.type == Token::Elapsed || token.type == Token::AmPm)
-            return true;
-    return false;
-}
+using format::Token;
 
 // A calendar date as a spreadsheet shows it: day 0 and 29 February 1900 of the 1900 system
 // exist there, so the parts are kept apart from QDate.
@@ -358,14 +147,18 @@ struct DayParts {
 
 DayParts PartsOfDay(qint64 days, bool date1904)
 {
-    if (!date1904 && days == 0)
-        return {1900, 1, 0, 6};
-    if (!date1904 && days == 60)
-        return {1900, 2, 29, 3};
-    const QDate date = date1904    ? QDate(1904, 1, 1).addDays(days)
-                       : days < 60 ? QDate(1899, 12, 31).addDays(days)
-                                   : QDate(1899, 12, 30).addDays(days);
-    return {date.year(), date.month(), date.day(), date.dayOfWeek()};
+    if (date1904) {
+        const QDate date = QDate(1904, 1, 1).addDays(days);
+        return {date.year(), date.month(), date.day(), date.dayOfWeek()};
+    }
+    // The weekdays run on through the 29 February 1900 the calendar lacks.
+    const int weekday = QDate(1899, 12, 30).addDays(days).dayOfWeek();
+    if (days == 0)
+        return {1900, 1, 0, weekday};
+    if (days == 60)
+        return {1900, 2, 29, weekday};
+    const QDate date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days);
+    return {date.year(), date.month(), date.day(), weekday};
 }
 
 QString Padded(qint64 value, int width)
@@ -373,7 +166,9 @@ QString Padded(qint64 value, int width)
     return QString::number(value).rightJustified(width, u'0');
 }
 
-QString DateText(double value, const QList<Token>& tokens, bool date1904)
+// The date or time that value, not negative, shows under tokens; none when its rounding carries it
+// past the last day.
+std::optional<QString> DateText(double value, const QList<Token>& tokens, bool date1904)
 {
     // Fractions of a second: the zeros after the point that follows the seconds.
     int precision = 0;
@@ -391,6 +186,8 @@ QString DateText(double value, const QList<Token>& tokens, bool date1904)
     const qint64 seconds = units / scale;
     const qint64 fraction = units % scale;
     const qint64 days = seconds / 86400;
+    if (!ShowsAsDate(double(days), date1904))
+        return {};
     const qint64 secondOfDay = seconds % 86400;
     const DayParts day = PartsOfDay(days, date1904);
     const int hour = int(secondOfDay / 3600);
@@ -401,24 +198,6 @@ QString DateText(double value, const QList<Token>& tokens, bool date1904)
     for (const Token& token : tokens)
         twelveHour = twelveHour || token.type == Token::AmPm;
 
-    // "m" is the minute after an hour or before a second, else the month.
-    auto isMinute = [&](qsizetype at) {
-        if (tokens[at].count > 2)
-            return false;
-        for (qsizetype j = at - 1; j >= 0; --j) {
-            if (tokens[j].type == Token::Date || tokens[j].type == Token::Elapsed) {
-                if (tokens[j].text == u"h")
-                    return true;
-                break;
-            }
-        }
-        for (qsizetype j = at + 1; j < tokens.size(); ++j) {
-            if (tokens[j].type == Token::Date || tokens[j].type == Token::Elapsed)
-                return tokens[j].text == u"s";
-        }
-        return false;
-    };
-
     const QLocale locale;
     QString out;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
@@ -428,7 +207,7 @@ QString DateText(double value, const QList<Token>& tokens, bool date1904)
         case Token::Date:
             if (token.text == u"y") {
                 out += count <= 2 ? Padded(day.year % 100, 2) : Padded(day.year, 4);
-            } else if (token.text == u"m" && isMinute(i)) {
+            } else if (token.text == u"m" && format::IsMinute(tokens, i)) {
                 out += Padded(minute, count);
             } else if (token.text == u"m") {
                 if (count <= 2)
@@ -572,7 +351,9 @@ QString FractionText(double value, const QList<Token>& tokens, qsizetype slash)
     qint64 fixed = 0;
     qsizetype denominatorEnd = slash + 1;
     if (denominatorEnd < tokens.size() && tokens[denominatorEnd].type == Token::Denominator) {
-        fixed = std::min(tokens[denominatorEnd].text.toLongLong(), qint64(1000000000));
+        bool ok = false;
+        const qint64 written = tokens[denominatorEnd].text.toLongLong(&ok);
+        fixed = ok ? std::min(written, qint64(1000000000)) : qint64(1000000000);
         ++denominatorEnd;
     } else {
         while (denominatorEnd < tokens.size() && tokens[denominatorEnd].type == Token::Digit)
@@ -586,24 +367,32 @@ QString FractionText(double value, const QList<Token>& tokens, qsizetype slash)
 
     double integer = whole ? std::floor(value) : 0;
     const double rest = value - integer;
-    qint64 numerator = 0;
+    // A fixed denominator's numerator may pass 64 bits ("?/100000" on 1E+14): it keeps the
+    // digits of a double, as any number does.
+    double numerator = 0;
+    QString numeratorDigits;
     qint64 denominator = 1;
     if (fixed > 0) {
         denominator = fixed;
-        numerator = std::llround(rest * double(fixed));
+        numerator = std::round(rest * double(fixed));
     } else {
         qint64 most = 1;
         for (int i = 0; i < std::max(denominatorPlaces, 1); ++i)
             most *= 10;
         const double part = whole ? rest : value - std::floor(value);
-        std::tie(numerator, denominator) = NearestFraction(part, most - 1);
+        qint64 nearest = 0;
+        std::tie(nearest, denominator) = NearestFraction(part, most - 1);
         if (!whole)
-            numerator += qint64(std::floor(value)) * denominator;
+            nearest += qint64(std::floor(value)) * denominator;
+        numerator = double(nearest);
+        numeratorDigits = QString::number(nearest);
     }
-    if (whole && numerator == denominator) {
+    if (whole && numerator == double(denominator)) {
         integer += 1;
         numerator = 0;
     }
+    if (fixed > 0)
+        numeratorDigits = Fixed(numerator, 0, 0);
 
     QString out;
     for (qsizetype i = 0; i < (whole ? integerBegin : numeratorBegin); ++i)
@@ -626,7 +415,7 @@ QString FractionText(double value, const QList<Token>& tokens, qsizetype slash)
     } else {
         if (!whole || !integerPart.trimmed().isEmpty())
             fraction = between;
-        fraction += Placed(QString::number(numerator), tokens, numeratorBegin, slash, true);
+        fraction += Placed(numeratorDigits, tokens, numeratorBegin, slash, true);
         fraction += u'/';
         fraction += fixed > 0 ? QString::number(fixed)
                               : Placed(QString::number(denominator), tokens, slash + 1,
@@ -935,15 +724,15 @@ QString BuiltInFormat(int id)
     case 38:
         return QStringLiteral("#,##0 ;[Red](#,##0)");
     case 39:
-        return QStringLiteral("#,##0.00;(#,##0.00)");
+        return QStringLiteral("#,##0.00_);(#,##0.00)");
     case 40:
-        return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+        return QStringLiteral("#,##0.00_);[Red](#,##0.00)");
     case 45:
         return QStringLiteral("mm:ss");
     case 46:
         return QStringLiteral("[h]:mm:ss");
     case 47:
-        return QStringLiteral("mmss.0");
+        return QStringLiteral("mm:ss.0");
     case 48:
         return QStringLiteral("##0.0E+0");
     case 49:
@@ -953,33 +742,47 @@ QString BuiltInFormat(int id)
     }
 }
 
-QString FormattedText(double value, const QString& formatCode, bool date1904)
+NumberFormat::NumberFormat(const QString& code)
+    : m_code(std::make_shared<const format::Code>(format::Read(code)))
+{
+}
+
+QString NumberFormat::text(double value, bool date1904) const
 {
     if (!std::isfinite(value))
         return QStringLiteral("#NUM!");
-    // The usual code, without the work of reading it.
-    if (formatCode.compare(u"General", Qt::CaseInsensitive) == 0)
-        return GeneralText(value);
-    const QList<QString> sections = SplitSections(formatCode);
     bool ownSign = false;
-    const qsizetype chosen = ChooseSection(sections, value, ownSign);
-    if (chosen < 0)
+    const format::Section* section = m_code ? format::Choose(*m_code, value, ownSign) : nullptr;
+    if (!section)
         return GeneralText(value);
-    const QList<Token> tokens = Tokenise(sections.at(chosen));
-    if (IsDateFormat(tokens)) {
-        if (!ShowsAsDate(value, date1904))
+    const double magnitude = std::fabs(value);
+    QString text;
+    if (section->date) {
+        // Negative times show in a 1904 book alone, with their minus; negative dates nowhere.
+        if ((value < 0 && !(date1904 && !section->calendar)) || !ShowsAsDate(magnitude, date1904))
             return GeneralText(value);
-        return DateText(value, tokens, date1904);
+        const std::optional<QString> shown = DateText(magnitude, section->tokens, date1904);
+        if (!shown)
+            return GeneralText(value);
+        text = *shown;
+    } else {
+        text = NumberText(magnitude, section->tokens);
     }
-    const QString text = NumberText(std::fabs(value), tokens);
-    if (value < 0 && !ownSign) {
-        // No minus for a value that rounds to zero.
-        bool digit = false;
-        for (QChar c : text)
-            digit = digit || (c.isDigit() && c != u'0');
-        return digit ? u'-' + text : text;
-    }
-    return text;
+    // A negative that rounds to zero keeps its minus ("-0"), as the sheet shows it.
+    return value < 0 && !ownSign ? u'-' + text : text;
+}
+
+QString FormattedText(double value, const QString& formatCode, bool date1904)
+{
+    return NumberFormat(formatCode).text(value, date1904);
+}
+
+NumberFormat NumberFormats::of(const QString& code)
+{
+    auto found = m_read.constFind(code);
+    if (found == m_read.cend())
+        found = m_read.insert(code, NumberFormat(code));
+    return *found;
 }
 
 } // namespace workbook

@@ -12,6 +12,9 @@ inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxDataRows = 100000;
 inline constexpr int kMaxCellChars = 32767;
 inline constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
+// The characters that a sheet's numbers may come to, shown in their formats: each such text is
+// made and held for its cell alone.
+inline constexpr qint64 kMaxNumberChars = 64 * 1024 * 1024;
 
 class SheetBuilder
 {
@@ -23,9 +26,13 @@ public:
     // Stores a cell's displayed text; an empty text stores nothing. Column and row must lie
     // in the grid. Gives the reason for refusing a cell past the data rows or too long.
     QString set(int column, int row, const QString& text);
+    // Stores a number's text as its format shows it, as set does, holding no more than its
+    // characters; refuses it once the sheet's numbers come to more than kMaxNumberChars.
+    QString setNumber(int column, int row, QString text);
 
 private:
     Sheet& m_sheet;
+    qint64 m_numberChars = 0;
 };
 
 // The key of a cell in a sheet's table.

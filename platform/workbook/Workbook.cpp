@@ -27,6 +27,17 @@ QString SheetBuilder::set(int column, int row, const QString& text)
     return {};
 }
 
+QString SheetBuilder::setNumber(int column, int row, QString text)
+{
+    m_numberChars += text.size();
+    if (m_numberChars > kMaxNumberChars)
+        return QStringLiteral("its numbers, shown in their formats, come to more than %1 "
+                              "characters")
+            .arg(kMaxNumberChars);
+    text.squeeze();
+    return set(column, row, text);
+}
+
 QString Sheet::text(QStringView column, int row) const
 {
     const int number = ColumnNumber(column);

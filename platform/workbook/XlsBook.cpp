@@ -111,7 +111,10 @@ public:
             if (reason.isEmpty())
                 reason = record(type, at);
         });
-        return reason.isEmpty() ? chooseSheet() : reason;
+        if (!reason.isEmpty())
+            return reason;
+        readFormats();
+        return chooseSheet();
     }
 
     bool biff8() const { return m_version == kBiff8; }
@@ -121,16 +124,11 @@ public:
     const QStringList& shared() const { return m_shared; }
     const QString& codePageError() const { return m_codePageError; }
 
-    // The number format code of a style: the workbook's own for its number, else the built-in
-    // one, else General.
-    QString formatOfXf(quint16 xf) const
+    // The number format of a style: the workbook's own for its number, else the built-in one,
+    // else General.
+    NumberFormat format(quint16 xf) const
     {
-        if (xf >= m_xfFormats.size())
-            return QStringLiteral("General");
-        const quint16 id = m_xfFormats[xf];
-        const auto custom = m_formats.constFind(id);
-        const QString code = custom != m_formats.cend() ? *custom : BuiltInFormat(id);
-        return code.isEmpty() ? QStringLiteral("General") : code;
+        return xf < m_xfShown.size() ? m_xfShown[xf] : NumberFormat();
     }
 
     // A BIFF5 string's bytes in the workbook's code page, each text decoded on its own: a
@@ -224,6 +222,23 @@ private:
         return {};
     }
 
+    // Each style's format, each format number and each distinct code read once.
+    void readFormats()
+    {
+        NumberFormats codes;
+        QHash<quint16, NumberFormat> byId;
+        m_xfShown.reserve(m_xfFormats.size());
+        for (const quint16 id : m_xfFormats) {
+            auto format = byId.constFind(id);
+            if (format == byId.cend()) {
+                const auto custom = m_formats.constFind(id);
+                const QString code = custom != m_formats.cend() ? *custom : BuiltInFormat(id);
+                format = byId.insert(id, code.isEmpty() ? NumberFormat() : codes.of(code));
+            }
+            m_xfShown.push_back(*format);
+        }
+    }
+
     // The sheet the window shows, as saved; without a window, or past the tabs, the first
     // worksheet.
     QString chooseSheet()
@@ -275,8 +290,9 @@ private:
     quint16 m_version = 0;
     quint16 m_codePage = 1252;
     bool m_date1904 = false;
-    std::vector<quint16> m_xfFormats;
+    std::vector<quint16> m_xfFormats; // the format number of each style
     QHash<quint16, QString> m_formats;
+    std::vector<NumberFormat> m_xfShown;
     QStringList m_shared;
     std::vector<Tab> m_tabs;
     int m_activeTab = -1;
@@ -299,7 +315,9 @@ QString ReadCells(const QByteArray& stream, const Globals& globals, SheetBuilder
             reason = builder.set(column + 1, row + 1, text);
     };
     const auto number = [&](int column, int row, quint16 xf, double value) {
-        set(column, row, FormattedText(value, globals.formatOfXf(xf), globals.date1904()));
+        if (reason.isEmpty() && column < kMaxColumns)
+            reason = builder.setNumber(column + 1, row + 1,
+                                       globals.format(xf).text(value, globals.date1904()));
     };
     int depth = 0; // substreams opened inside the sheet's, such as charts
     bool first = true;

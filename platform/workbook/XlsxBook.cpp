@@ -25,6 +25,42 @@ const QString kWorksheet = QStringLiteral("/worksheet");
 const QString kSharedStrings = QStringLiteral("/sharedStrings");
 const QString kStyles = QStringLiteral("/styles");
 
+// A text as the package writes it, with "_xHHHH_" standing for the UTF-16 unit HHHH ("_x005F_"
+// for an underscore that would otherwise begin one).
+QString Unescaped(const QString& text)
+{
+    qsizetype at = text.indexOf(u"_x");
+    if (at < 0)
+        return text;
+    const auto escape = [&](qsizetype i, char16_t& unit) {
+        if (i + 7 > text.size() || text.at(i + 1) != u'x' || text.at(i + 6) != u'_')
+            return false;
+        unit = 0;
+        for (qsizetype k = i + 2; k < i + 6; ++k) {
+            const char16_t c = text.at(k).unicode();
+            const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                              : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                              : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                       : -1;
+            if (digit < 0)
+                return false;
+            unit = char16_t(unit * 16 + digit);
+        }
+        return true;
+    };
+    QString out = text.left(at);
+    for (qsizetype i = at; i < text.size(); ++i) {
+        char16_t unit = 0;
+        if (text.at(i) == u'_' && escape(i, unit)) {
+            out += QChar(unit);
+            i += 6;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
 // A part of the package, parsed as XML that may hold no document type declaration (and so
 // no entity of its own).
 class Part
@@ -53,31 +89,47 @@ public:
     {
         return m_xml.attributes().value(QLatin1StringView(name));
     }
-    // The text of the current element, skipping elements named skip.
-    QString text(QStringView skip = {})
+    // The text of the current element, skipping elements named skip; with escaped, each
+    // element's text read with its "_xHHHH_" escapes.
+    QString text(QStringView skip = {}, bool escaped = false)
     {
         QString text;
+        QString run; // the text since the last tag
+        const auto tooLong = [&] {
+            m_xml.raiseError(
+                QStringLiteral("a text holds more than %1 characters").arg(kMaxCellChars));
+        };
+        const auto endRun = [&] {
+            text += escaped ? Unescaped(run) : run;
+            run.clear();
+            if (text.size() > kMaxCellChars)
+                tooLong();
+        };
+        // An escape writes one character in seven.
+        const qsizetype written = escaped ? 7 * qsizetype(kMaxCellChars) : kMaxCellChars;
         int depth = 1;
         int skipping = 0;
         while (depth > 0 && !m_xml.atEnd()) {
             const auto token = m_xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
+                endRun();
                 ++depth;
                 if (skipping || (!skip.isEmpty() && m_xml.name() == skip))
                     ++skipping;
             } else if (token == QXmlStreamReader::EndElement) {
+                endRun();
                 --depth;
                 if (skipping)
                     --skipping;
             } else if (token == QXmlStreamReader::Characters && !skipping) {
-                text += m_xml.text();
-                if (text.size() > kMaxCellChars)
-                    m_xml.raiseError(
-                        QStringLiteral("a text holds more than %1 characters").arg(kMaxCellChars));
+                run += m_xml.text();
+                if (text.size() + run.size() > written)
+                    tooLong();
             } else if (token == QXmlStreamReader::DTD) {
                 m_xml.raiseError(QStringLiteral("it holds a document type declaration"));
             }
         }
+        endRun();
         return text;
     }
     void fail(const QString& reason) { m_xml.raiseError(reason); }
@@ -242,7 +294,7 @@ private:
                     QStringLiteral("it holds more than %1 shared strings").arg(kMaxSharedStrings));
                 break;
             }
-            m_strings.append(xml.text(u"rPh"));
+            m_strings.append(xml.text(u"rPh", true));
         }
         return xml.reason();
     }
@@ -254,6 +306,7 @@ private:
             return reason;
         Part xml(name, bytes);
         QHash<int, QString> custom;
+        QHash<int, NumberFormat> byId; // each number format read once
         bool inCellFormats = false;
         while (!xml.xml().atEnd()) {
             const auto token = xml.xml().readNext();
@@ -272,8 +325,13 @@ private:
                 inCellFormats = true;
             else if (inCellFormats && xml.name() == u"xf") {
                 const int id = xml.attribute("numFmtId").toInt();
-                QString code = custom.value(id, BuiltInFormat(id));
-                m_formats.append(code.isEmpty() ? QStringLiteral("General") : code);
+                auto format = byId.constFind(id);
+                if (format == byId.cend()) {
+                    const QString code = custom.value(id, BuiltInFormat(id));
+                    format =
+                        byId.insert(id, code.isEmpty() ? NumberFormat() : m_numberFormats.of(code));
+                }
+                m_formats.append(*format);
             }
         }
         return xml.reason();
@@ -335,11 +393,14 @@ private:
                 }
                 column = cellColumn;
                 QString text;
-                if (QString reason = readCell(xml, column, row, text); !reason.isEmpty()) {
+                bool number = false;
+                if (QString reason = readCell(xml, column, row, text, number); !reason.isEmpty()) {
                     xml.fail(reason);
                     break;
                 }
-                if (QString reason = builder.set(column, row, text); !reason.isEmpty()) {
+                if (QString reason = number ? builder.setNumber(column, row, text)
+                                            : builder.set(column, row, text);
+                    !reason.isEmpty()) {
                     xml.fail(reason);
                     break;
                 }
@@ -348,8 +409,9 @@ private:
         return xml.reason();
     }
 
-    // The displayed text of the cell element xml stands on; reads up to its end.
-    QString readCell(Part& xml, int column, int row, QString& text)
+    // The displayed text of the cell element xml stands on, and whether a number's format made
+    // it; reads up to its end.
+    QString readCell(Part& xml, int column, int row, QString& text, bool& number)
     {
         const QString type = xml.attribute("t").toString();
         const QStringView styleText = xml.attribute("s");
@@ -368,10 +430,10 @@ private:
                 --depth;
             } else if (token == QXmlStreamReader::StartElement) {
                 if (xml.name() == u"v") {
-                    value = xml.text();
+                    value = xml.text({}, type == u"str");
                     haveValue = true;
                 } else if (xml.name() == u"is") {
-                    value = xml.text(u"rPh");
+                    value = xml.text(u"rPh", true);
                     haveValue = true;
                 } else {
                     ++depth;
@@ -394,16 +456,16 @@ private:
         } else if (type == u"b") {
             text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else {
-            double number = 0;
+            double serial = 0;
             if (type == u"d") {
                 const QDateTime stamp = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
                 if (!stamp.isValid())
                     return QStringLiteral("cell %1 holds no date").arg(where);
                 const QDate origin = m_date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-                number = double(origin.daysTo(stamp.date())) +
+                serial = double(origin.daysTo(stamp.date())) +
                          stamp.time().msecsSinceStartOfDay() / 86400000.0;
             } else {
-                number = value.trimmed().toDouble(&ok);
+                serial = value.trimmed().toDouble(&ok);
                 // A number past the range of doubles shows as it is written.
                 static const QRegularExpression written(
                     QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
@@ -414,9 +476,10 @@ private:
                 if (!ok)
                     return QStringLiteral("cell %1 holds no number").arg(where);
             }
-            const QString code =
-                style < m_formats.size() ? m_formats.at(style) : QStringLiteral("General");
-            text = FormattedText(number, code, m_date1904);
+            const NumberFormat format =
+                style < m_formats.size() ? m_formats.at(style) : NumberFormat();
+            text = format.text(serial, m_date1904);
+            number = true;
         }
         return {};
     }
@@ -426,7 +489,8 @@ private:
     ZipArchive m_zip;
     bool m_date1904 = false;
     QList<QString> m_strings;
-    QList<QString> m_formats;
+    NumberFormats m_numberFormats;
+    QList<NumberFormat> m_formats; // of each style
 };
 
 } // namespace

@@ -2,7 +2,8 @@
 // sheet, and a cell of an open sheet is never longer than a cell may be. The first byte picks
 // the way: 0 the rest as the file (.xlsx, .xls or text, as its content says), 1 the rest as
 // the parts of an .xlsx package (the sheet, the styles and the shared strings, split at NUL
-// bytes), 2 the rest as a number (eight bytes) and a format code.
+// bytes), 2 the rest as a number (eight bytes) and a format code, whose text a colour or a
+// locale tag before it leaves as it is.
 #include "FuzzCheck.h"
 #include "NumberFormat.h"
 #include "Workbook.h"
@@ -133,7 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         double value = 0;
         std::memcpy(&value, rest.constData(), sizeof value);
-        workbook::FormattedText(value, QString::fromUtf8(rest.mid(8)), data[0] & 4);
+        const QString code = QString::fromUtf8(rest.mid(8));
+        const bool date1904 = data[0] & 4;
+        const QString shown = workbook::FormattedText(value, code, date1904);
+        for (const char* tag : {"[Red]", "[$-409]"}) {
+            const QString tagged = QLatin1StringView(tag) + code;
+            if (tagged.size() <= 255)
+                FuzzCheck(workbook::FormattedText(value, tagged, date1904) == shown,
+                          "a colour or locale tag changes no shown text", tagged);
+        }
     }
     }
     return 0;

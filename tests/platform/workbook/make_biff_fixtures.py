@@ -14,12 +14,18 @@ END_OF_CHAIN, FREE, FAT_SECTOR = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD
 
 def compound(stream, name="Workbook"):
     """A compound file of 512-byte sectors holding one stream (at least 4096 bytes, so that it
-    lies in the regular sectors): the allocation table in sector 0, the directory in 1."""
+    lies in the regular sectors): the allocation table in the first sectors (at most 109), the
+    directory after them, then the stream."""
     stream = stream + b"\0" * (max(4096, -(-len(stream) // 512) * 512) - len(stream))
     sectors = len(stream) // 512
-    assert sectors + 2 <= 128
-    fat = [FAT_SECTOR, END_OF_CHAIN] + [3 + i for i in range(sectors - 1)] + [END_OF_CHAIN]
-    fat += [FREE] * (128 - len(fat))
+    tables = 1
+    while tables * 128 < tables + 1 + sectors:
+        tables += 1
+    assert tables <= 109
+    first = tables + 1
+    fat = ([FAT_SECTOR] * tables + [END_OF_CHAIN]
+           + [first + 1 + i for i in range(sectors - 1)] + [END_OF_CHAIN])
+    fat += [FREE] * (tables * 128 - len(fat))
 
     def entry(label, kind, child, start, size):
         e = bytearray(128)
@@ -30,16 +36,16 @@ def compound(stream, name="Workbook"):
         struct.pack_into("<II", e, 116, start, size)
         return bytes(e)
 
-    directory = (entry("Root Entry", 5, 1, END_OF_CHAIN, 0) + entry(name, 2, FREE, 2, len(stream))
-                 + bytes(128) * 2)
+    directory = (entry("Root Entry", 5, 1, END_OF_CHAIN, 0)
+                 + entry(name, 2, FREE, first, len(stream)) + bytes(128) * 2)
     header = bytearray(512)
     header[0:8] = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"
     struct.pack_into("<HHHHH", header, 0x18, 0x3E, 3, 0xFFFE, 9, 6)
-    struct.pack_into("<IIIIIIII", header, 0x2C, 1, 1, 0, 4096, END_OF_CHAIN, 0, END_OF_CHAIN, 0)
-    struct.pack_into("<I", header, 0x4C, 0)
-    for i in range(1, 109):
-        struct.pack_into("<I", header, 0x4C + 4 * i, FREE)
-    return bytes(header) + struct.pack("<128I", *fat) + directory + stream
+    struct.pack_into("<IIIIIIII", header, 0x2C, tables, tables, 0, 4096, END_OF_CHAIN, 0,
+                     END_OF_CHAIN, 0)
+    for i in range(109):
+        struct.pack_into("<I", header, 0x4C + 4 * i, i if i < tables else FREE)
+    return bytes(header) + struct.pack("<%dI" % len(fat), *fat) + directory + stream
 
 
 def rec(kind, data=b""):
@@ -176,6 +182,16 @@ SHOWN_FORMATS = [
     ("# ?/?", 1.5), (12, 0.75), ("# ?/?", 3.14159), ("?/?", 3.14159), (13, 3.14159),
     ("# ??/??", 1.5), ("# ?/4", 1.3), ("# ??/16", 2.5), ("# ?/?", 2), ("# ?/?", -1.5),
     ("0.00", 1234.5), (0, 1234.5), ("@", 42),
+    # Fixed denominators past 64 bits, a text section in any place, built-ins that tables
+    # misprint, weekdays before 1 March 1900, scaling commas behind tags, dates rounded past
+    # the last day, negatives that round to zero, negative times, codes past 255 characters.
+    ("?/100000", 1e14), ("?/16000", 6e14), ("0.00;@", -5), ("#,##0;@", -1234), ("@;0.00", -5),
+    ('"x"@', 5), (47, 0.974 / 60), (39, 1234.5), (40, 1234.5),
+    ("dddd, mmmm d, yyyy", 1), ("dddd, mmmm d, yyyy", 59), ("dddd, mmmm d, yyyy", 60),
+    (",.", 1234567), ("[$-409],.", 1234567), ("[Red],.", 1234567),
+    ("yyyy-mm-dd hh:mm:ss", 2958465.9999999), ("yyyy-mm-dd hh:mm:ss", 2958465.99999),
+    ("0", -0.4), ("h:mm:ss", -0.25), ("[h]:mm", -1.5), ("yyyy-mm-dd", -1),
+    ('"' + "x" * 252 + '"0', 5), ('"' + "x" * 253 + '"0', 5),
 ]
 
 

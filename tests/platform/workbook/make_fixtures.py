@@ -4,15 +4,14 @@
 The fixtures are checked in; run this again only to change them.
 """
 import datetime
-import io
 import os
 import struct
-import zipfile
 
 import openpyxl
 import xlwt
 
 from make_biff_fixtures import SHOWN_FORMATS, format_name
+from xlsx_parts import package, with_styles, zip_bytes
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 HOSTILE = os.path.join(HERE, "hostile")
@@ -104,45 +103,6 @@ def write_text():
         f.write(b"UserName,FirstName\nzed,Zed\n")
 
 
-def zip_bytes(entries, stored=()):
-    buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, data in entries.items():
-            kind = zipfile.ZIP_STORED if name in stored else zipfile.ZIP_DEFLATED
-            z.writestr(name, data, compress_type=kind)
-    return buffer.getvalue()
-
-
-def package(sheet, shared=None, workbook_extra="", workbook_doctype="", workbook_end=""):
-    rels = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-            '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
-            'relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
-    book_rels = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                 '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
-                 '2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>')
-    if shared is not None:
-        book_rels += ('<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/'
-                      'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>')
-    book_rels += '</Relationships>'
-    workbook = (workbook_doctype +
-                '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
-                'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
-                + workbook_extra +
-                '<sheets><sheet name="One" sheetId="1" r:id="rId1"/></sheets>' + workbook_end
-                + '</workbook>')
-    entries = {
-        "_rels/.rels": rels,
-        "xl/workbook.xml": workbook,
-        "xl/_rels/workbook.xml.rels": book_rels,
-        "xl/worksheets/sheet1.xml":
-            '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
-            '<sheetData>' + sheet + '</sheetData></worksheet>',
-    }
-    if shared is not None:
-        entries["xl/sharedStrings.xml"] = shared
-    return entries
-
-
 def write_inline_1904():
     shared = ('<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
               '<si><r><t>Ri</t></r><r><t>ch</t></r><rPh><t>skipped</t></rPh></si></sst>')
@@ -167,15 +127,6 @@ def write_inline_1904():
         'relationships/styles" Target="styles.xml"/></Relationships>')
     with open(os.path.join(HERE, "dates1904.xlsx"), "wb") as f:
         f.write(zip_bytes(styled))
-
-
-def with_styles(entries, styles):
-    entries["xl/styles.xml"] = styles
-    entries["xl/_rels/workbook.xml.rels"] = entries["xl/_rels/workbook.xml.rels"].replace(
-        '</Relationships>',
-        '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
-        'relationships/styles" Target="styles.xml"/></Relationships>')
-    return entries
 
 
 def write_shown_formats():
@@ -208,6 +159,23 @@ def write_shown_formats():
         entries = with_styles(package(rows, workbook_extra=extra, workbook_end=end), styles)
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(zip_bytes(entries))
+
+
+def write_escapes():
+    # Texts with the package's _xHHHH_ escapes: shared (one in lower-case digits, one that is
+    # no escape, one cut between two runs, one of the most characters a cell holds, each
+    # escaped), inline, and a formula's text; each run read alone.
+    shared = ('<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+              '<si><t>a_x000d_b</t></si><si><t>_x00G1_ and _x0041</t></si>'
+              '<si><r><t>_x00</t></r><r><t>41_</t></r></si>'
+              '<si><t>_x005F_x005F_ _x005f_</t></si>'
+              '<si><t>' + "_x0041_" * 32767 + '</t></si></sst>')
+    sheet = ('<row r="1"><c t="s"><v>0</v></c><c t="s"><v>1</v></c><c t="s"><v>2</v></c>'
+             '<c t="s"><v>3</v></c><c t="inlineStr"><is><r><t>x_x0009_</t></r>'
+             '<rPh><t>_x0041_</t></rPh></is></c>'
+             '<c t="str"><f>A1</f><v>f_x0041_</v></c><c t="s"><v>4</v></c></row>')
+    with open(os.path.join(HERE, "escapes.xlsx"), "wb") as f:
+        f.write(zip_bytes(package(sheet, shared)))
 
 
 def write_past_double():
@@ -333,6 +301,7 @@ if __name__ == "__main__":
     write_text()
     write_inline_1904()
     write_past_double()
+    write_escapes()
     write_xls_misdates()
     write_shown_formats()
     write_hostile()

@@ -68,7 +68,7 @@ private slots:
             {"zero section", 0, "0;-0;\"zero\"", false, "zero"},
             {"colour dropped", -5, "0;[Red]-0", false, "-5"},
             {"single section negative", -2.5, "0.0", false, "-2.5"},
-            {"rounds to zero without minus", -0.001, "0.00", false, "0.00"},
+            {"rounds to zero, keeping its minus", -0.001, "0.00", false, "-0.00"},
             // Fractions: the nearest with as many denominator digits as placeholders, or
             // the fixed denominator; one that rounds to nothing or to one leaves blanks.
             {"fraction", 1.5, "# ?/?", false, "1 1/2"},
@@ -139,14 +139,70 @@ private slots:
             // Percent and scaling move the digits; nothing overflows.
             {"scientific percent past the doubles", 1e306, "0.0E+0%%%", false, "1.0E+312%%%"},
             {"percent of a small number", 1e-7, "0.00000%", false, "0.00001%"},
+            // Fixed denominators: the numerator keeps a double's digits past 64 bits.
+            {"fixed denominator past 64 bits", 1e14, "?/100000", false,
+             "10000000000000000000/100000"},
+            {"sixteenths past 64 bits", 6e14, "?/16000", false, "9600000000000000000/16000"},
+            {"negative fixed denominator past 64 bits", -1e14, "?/100000", false,
+             "-10000000000000000000/100000"},
+            {"denominator past 64 bits", 2.5, "?/99999999999999999999", false,
+             "2500000000/1000000000"},
+            // A section holding @ shows texts only, wherever it stands.
+            {"negative under a second text section", -5, "0.00;@", false, "-5.00"},
+            {"negative under a first text section", -5, "@;0.00", false, "-5.00"},
+            {"zero after a text section", 0, "0;@;\"zero\"", false, "zero"},
+            {"text section alone", -5, "\"x\"@", false, "-5"},
+            {"quoted at is a literal", 5, "0\"@\"", false, "5@"},
+            // The weekdays of 1900 count its 29 February.
+            {"weekday of day 0", 0, "dddd", false, "Saturday"},
+            {"weekday of day 1", 1, "dddd d mmm", false, "Sunday 1 Jan"},
+            {"weekday of day 59", 59, "ddd", false, "Tue"},
+            {"weekday of the leap day", 60, "ddd", false, "Wed"},
+            {"weekday of day 61", 61, "ddd", false, "Thu"},
+            // Leading scaling commas; tags change nothing.
+            {"leading comma scales", 1234567, ",.", false, "1235."},
+            {"leading commas scale", 1234567890, ",,.", false, "1235."},
+            {"comma after a literal does not scale", 1234567, "\"x\",.", false, "x1234567."},
+            // The last day: its times, and what rounds past it.
+            {"last second", 2958465.99999, "yyyy-mm-dd hh:mm:ss", false, "9999-12-31 23:59:59"},
+            {"rounds past the last day", 2958465.9999999, "yyyy-mm-dd hh:mm:ss", false, "2958466"},
+            {"time rounds past the last day", 2958465.9999999, "hh:mm:ss", false, "2958466"},
+            {"tenths round past the last day", 2958465.99999995, "hh:mm:ss.0", false, "2958466"},
+            {"rounds past the last day of 1904", 2957003.9999999, "yyyy-mm-dd hh:mm", true,
+             "2957004"},
+            // Negatives that round to zero keep their minus; a code of literals shows it too,
+            // unless a section is given for negatives.
+            {"negative rounds to minus zero", -0.4, "0", false, "-0"},
+            {"negative literal", -1, "\"Yes\"", false, "-Yes"},
+            {"negative literal section", -1, "\"Yes\";\"Yes\";\"No\"", false, "Yes"},
+            // Negative times in a 1904 book; negative dates nowhere.
+            {"negative time of 1904", -0.25, "hh:mm:ss", true, "-06:00:00"},
+            {"negative elapsed time of 1904", -1.5, "[h]:mm", true, "-36:00"},
+            {"negative time of 1904, own section", -0.25, "h:mm;\"minus \"h:mm", true,
+             "minus 6:00"},
+            {"negative time of 1904 rounding to zero", -0.000001, "h:mm", true, "-0:00"},
+            {"negative time of 1900", -1.5, "[h]:mm", false, "-1.5"},
+            {"negative date of 1904", -1, "yyyy-mm-dd", true, "-1"},
+            {"negative date and time of 1904", -0.25, "d h:mm", true, "-0.25"},
+            {"negative time of 1904 past the days", -3e6, "[h]", true, "-3000000"},
         };
         for (const Row& row : rows)
             QTest::newRow(row.name) << row.value << QString::fromUtf8(row.code) << row.date1904
                                     << QString::fromUtf8(row.expected);
         QTest::newRow("percent past the doubles")
             << 1e307 << "0%" << false << u'1' + QString(309, u'0') + u'%';
+        // Spreadsheets keep codes of up to 255 characters; past them, General.
+        QTest::newRow("code of 255 characters")
+            << 5.0 << u'"' + QString(252, u'x') + QStringLiteral("\"0") << false
+            << QString(252, u'x') + u'5';
+        QTest::newRow("code of 256 characters")
+            << 5.0 << u'"' + QString(253, u'x') + QStringLiteral("\"0") << false << "5";
+        QTest::newRow("code of 100000 brackets")
+            << 1.0 << QString(100000, u'[') + u'0' << false << "1";
     }
 
+    // Each value under its code, and under the code behind a colour or locale tag, which
+    // changes nothing shown.
     void formatted()
     {
         QFETCH(double, value);
@@ -154,11 +210,26 @@ private slots:
         QFETCH(bool, date1904);
         QFETCH(QString, expected);
         QCOMPARE(workbook::FormattedText(value, code, date1904), expected);
+        for (const QString& tag : QStringList{"[Red]", "[Color10]", "[$-409]", "[$-en-US]"}) {
+            if (tag.size() + code.size() <= 255)
+                QCOMPARE(workbook::FormattedText(value, tag + code, date1904), expected);
+        }
+        const workbook::NumberFormat format(code);
+        QCOMPARE(format.text(value, date1904), expected);
+        QCOMPARE(format.text(value, date1904), expected);
     }
 
     void builtIn()
     {
         QCOMPARE(workbook::BuiltInFormat(14), QStringLiteral("m/d/yyyy"));
+        QCOMPARE(workbook::FormattedText(0.974 / 60, workbook::BuiltInFormat(47), false),
+                 QStringLiteral("23:22.6"));
+        QCOMPARE(workbook::FormattedText(1234.5, workbook::BuiltInFormat(39), false),
+                 QStringLiteral("1,234.50 "));
+        QCOMPARE(workbook::FormattedText(1234.5, workbook::BuiltInFormat(40), false),
+                 QStringLiteral("1,234.50 "));
+        QCOMPARE(workbook::FormattedText(-1234.5, workbook::BuiltInFormat(40), false),
+                 QStringLiteral("(1,234.50)"));
         QCOMPARE(workbook::FormattedText(12345, workbook::BuiltInFormat(48), false),
                  QStringLiteral("12.3E+3"));
         QCOMPARE(workbook::FormattedText(45000, workbook::BuiltInFormat(14), false),

@@ -1,7 +1,10 @@
 #include "Workbook.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 
 using workbook::Workbook;
 
@@ -10,8 +13,8 @@ namespace
 
 QString Fixture(const QString& name)
 {
-    return qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/tests/platform/workbook/fixtures/") +
-           name;
+    return qEnvironmentVariable("QV_SOURCE_DIR") +
+           QStringLiteral("/tests/platform/workbook/fixtures/") + name;
 }
 
 // The headings of row 1 from column A up to the first blank one, trimmed.
@@ -235,6 +238,31 @@ private slots:
             {"biff5-codepage-32768.xls", "B1", "1"},
             // A sheet that gives its dimensions twice is read all the same.
             {"hostile/dimensions-twice.xls", "A1", "UserName"},
+            // Files from outside that showed numbers otherwise than their sheets.
+            {"xls-fraction-fixed-denominator-overflow.xls", "A1", "10000000000000000000/100000"},
+            {"xls-fraction-fixed-denominator-overflow.xls", "A3",
+             "10000000000000000000/1000000000"},
+            {"xls-fraction-fixed-denominator-overflow.xls", "A5", "123 45/100"},
+            {"xls-negative-under-text-section.xls", "B2", "-5.00"},
+            {"xls-negative-under-text-section.xls", "C2", "-1,234"},
+            {"xls-weekday-before-march-1900.xls", "A1", "Sunday, January 1, 1900"},
+            {"xls-weekday-before-march-1900.xls", "A2", "Tuesday, February 28, 1900"},
+            {"xls-weekday-before-march-1900.xls", "A3", "Thursday, March 1, 1900"},
+            {"xlsx-builtin-47-mm-ss-0.xlsx", "B2", "23:22.6"},
+            {"xlsx-format-brackets-100k.xlsx", "A1", "1"},
+            // The package's _xHHHH_ escapes in texts, _x005F_ escaping the underscore; each
+            // run read alone, a formula's text too.
+            {"xlsx-escaped-characters-xHHHH.xlsx", "A1", "line one\r\nline two"},
+            {"xlsx-escaped-characters-xHHHH.xlsx", "B1", "Tab\tseparated"},
+            {"xlsx-escaped-characters-xHHHH.xlsx", "C1", "literal _x0041_ kept"},
+            {"xlsx-escaped-characters-xHHHH.xlsx", "D1", "inline\r"},
+            {"escapes.xlsx", "A1", "a\rb"},
+            {"escapes.xlsx", "B1", "_x00G1_ and _x0041"},
+            {"escapes.xlsx", "C1", "_x0041_"},
+            {"escapes.xlsx", "D1", "_x005F_ _"},
+            {"escapes.xlsx", "E1", "x\t"},
+            {"escapes.xlsx", "F1", "fA"},
+            {"escapes.xlsx", "G1", QString(32767, u'A')},
         };
         for (const Row& row : rows)
             QTest::addRow("%s %s", row.file, row.cell) << row.file << row.cell << row.expected;
@@ -310,16 +338,53 @@ private slots:
             {"0.00", "1234.50", nullptr},
             {"built-in 0", "1234.5", nullptr},
             {"@", "42", nullptr},
+            // A fixed denominator's numerator past 64 bits keeps its digits.
+            {"?/100000", "10000000000000000000/100000", nullptr},
+            {"?/16000", "9600000000000000000/16000", nullptr},
+            // Numbers never take the text section, wherever it stands; a code of a text
+            // section alone shows them in General form.
+            {"0.00;@", "-5.00", nullptr},
+            {"#,##0;@", "-1,234", nullptr},
+            {"@;0.00", "-5.00", nullptr},
+            {"\"x\"@", "5", nullptr},
+            {"built-in 47", "23:22.6", nullptr},
+            {"built-in 39", "1,234.50 ", nullptr},
+            {"built-in 40", "1,234.50 ", nullptr},
+            // The weekdays of 1900 run on through its 29 February, as the sheet counts it.
+            {"dddd, mmmm d, yyyy", "Sunday, January 1, 1900", "Saturday, January 2, 1904"},
+            {"dddd, mmmm d, yyyy", "Tuesday, February 28, 1900", "Monday, February 29, 1904"},
+            {"dddd, mmmm d, yyyy", "Wednesday, February 29, 1900", "Tuesday, March 1, 1904"},
+            // A leading comma scales, behind a locale or a colour tag too.
+            {",.", "1235.", nullptr},
+            {"[$-409],.", "1235.", nullptr},
+            {"[Red],.", "1235.", nullptr},
+            // No date past 31 December 9999, however the time rounds.
+            {"yyyy-mm-dd hh:mm:ss", "2958466", nullptr},
+            {"yyyy-mm-dd hh:mm:ss", "9999-12-31 23:59:59", "2958466"},
+            // A negative that rounds to zero keeps its minus; negative times show in a 1904
+            // book alone, negative dates in none.
+            {"0", "-0", nullptr},
+            {"h:mm:ss", "-0.25", "-6:00:00"},
+            {"[h]:mm", "-1.5", "-36:00"},
+            {"yyyy-mm-dd", "-1", nullptr},
         };
+        QList<std::array<QString, 3>> table;
+        for (const Row& r : rows)
+            table.append({QString::fromUtf8(r.code), QString::fromUtf8(r.shown),
+                          r.shown1904 ? QString::fromUtf8(r.shown1904) : QString()});
+        // A code of 255 characters shows its number; past them, General.
+        table.append({u'"' + QString(252, u'x') + QStringLiteral("\"0"), QString(252, u'x') + u'5',
+                      QString()});
+        table.append(
+            {u'"' + QString(253, u'x') + QStringLiteral("\"0"), QStringLiteral("5"), QString()});
         for (const char* file : {"shown-formats.xls", "shown-formats.xlsx",
                                  "shown-formats-1904.xls", "shown-formats-1904.xlsx"}) {
             const bool date1904 = QByteArray(file).contains("1904");
             int row = 0;
-            for (const Row& r : rows) {
+            for (const auto& [code, shown, shown1904] : table) {
                 ++row;
-                QTest::addRow("%s %d %s", file, row, r.code)
-                    << file << row << QString::fromUtf8(r.code)
-                    << QString::fromUtf8(date1904 && r.shown1904 ? r.shown1904 : r.shown);
+                QTest::addRow("%s %d %s", file, row, qPrintable(code.left(40)))
+                    << file << row << code << (date1904 && !shown1904.isNull() ? shown1904 : shown);
             }
         }
     }
@@ -354,8 +419,9 @@ private slots:
             const bool opened = xls.open(Fixture(QString::fromLatin1(name) + ".xls")) &&
                                 xlsx.open(Fixture(QString::fromLatin1(name) + ".xlsx"));
             QStringList shown;
-            for (int row = 1; opened && row <= 39; ++row)
+            for (int row = 1; opened && !xls.activeSheet().text(u"A", row).isEmpty(); ++row)
                 shown << xls.activeSheet().text(u"B", row) << xlsx.activeSheet().text(u"B", row);
+            QVERIFY(!opened || shown.size() > 100);
             QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
             QVERIFY2(opened, qPrintable(xls.errorString() + xlsx.errorString()));
             for (qsizetype i = 0; i < shown.size(); i += 2)
@@ -514,6 +580,51 @@ private slots:
         Workbook book;
         QCOMPARE(book.open(path), reason.isEmpty());
         QVERIFY2(book.errorString().contains(reason), qPrintable(book.errorString()));
+    }
+
+    // What a sheet's numbers come to as their formats show them is bounded: a file of a few
+    // kilobytes (.xlsx) or 18 bytes a cell (.xls) whose numbers show in about a thousand
+    // characters each, made by the crafting script, is refused past the bound.
+    void numberTexts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<QString>("reason");
+        const QString past = QStringLiteral("its numbers, shown in their formats, come to more "
+                                            "than 67108864 characters");
+        QTest::newRow("xls within") << "xls" << 1000 << QString();
+        QTest::newRow("xls past") << "xls" << 64000 << past;
+        QTest::newRow("xlsx within") << "xlsx" << 1000 << QString();
+        QTest::newRow("xlsx past") << "xlsx" << 64000 << past;
+    }
+
+    void numberTexts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, cells);
+        QFETCH(QString, reason);
+        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {"/usr/bin"});
+        if (python.isEmpty())
+            python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        QVERIFY2(!python.isEmpty(), "python3 writes the crafted files");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("numbers.") + kind);
+        QProcess craft;
+        // -B: the script's imports leave no byte code in the source tree.
+        craft.start(python, {QStringLiteral("-B"),
+                             qEnvironmentVariable("QV_SOURCE_DIR") +
+                                 QStringLiteral("/tests/platform/workbook/number_texts_craft.py"),
+                             kind, QString::number(cells), path});
+        QVERIFY(craft.waitForFinished(120000));
+        QCOMPARE(craft.exitCode(), 0);
+        Workbook book;
+        QCOMPARE(book.open(path), reason.isEmpty());
+        QVERIFY2(book.errorString().contains(reason), qPrintable(book.errorString()));
+        if (reason.isEmpty()) {
+            const QString shown = u'1' + QString(808, u'0') + QString(254, u'%');
+            QCOMPARE(book.activeSheet().text(u"A", 1), shown);
+            QCOMPARE(book.activeSheet().text(u"CV", 10), shown);
+        }
     }
 };
 
