@@ -101,6 +101,8 @@ void frmQVStatus::LoadHeaderInfo()
         chkAutoReturnStatus->setEnabled(true);
         cboAutoReturnStatus->setEnabled(chkAutoReturnStatus->Value() == 1);
     }
+    // The calendar's lock-down hides the way to it here as on the board's tool bar.
+    cmdOpenCalendar->setVisible(!settings.HideCalendar);
 }
 
 void frmQVStatus::optStatus_Click()
