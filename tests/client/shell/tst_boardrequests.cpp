@@ -9,6 +9,7 @@
 #include "SystemTray.h"
 #include "WindowFlags.h"
 #include "frmQVAdmin.h"
+#include "frmQVCalendar.h"
 #include "frmQVContactSelection.h"
 #include "frmQVHelpDesk.h"
 #include "frmQVMain.h"
@@ -243,6 +244,36 @@ private slots:
         QCOMPARE(frmQVStatus::SelectedStatusRow()->Contact().ContactSys,
                  QVMain::ActiveContact().ContactSys);
         QCOMPARE(fixture->StatementsOf(QStringLiteral("EXECUTE qv_GetContactStatus ")).size(), 1);
+    }
+
+    // The status dialog's Calendar closes the dialog and opens the status calendar of its
+    // contact, also while no board is loaded (the dialog opened from the tray), without
+    // loading the board.
+    void statusDialogOpensTheCalendar_data()
+    {
+        QTest::addColumn<bool>("boardLoaded");
+        QTest::newRow("board loaded") << true;
+        QTest::newRow("no board") << false;
+    }
+    void statusDialogOpensTheCalendar()
+    {
+        QFETCH(bool, boardLoaded);
+        frmQVCalendar::Unload();
+        const auto unload = qScopeGuard([] { frmQVCalendar::Unload(); });
+        if (boardLoaded)
+            frmQVView::Form();
+        else
+            frmQVView::Unload();
+        frmQVMain::Form().mnuMyStatus_Click();
+        QVERIFY(frmQVStatus::IsLoaded());
+        frmQVStatus::Form().cmdOpenCalendar->click();
+        QTRY_VERIFY(!frmQVStatus::IsLoaded());
+        const frmQVCalendar* calendar = frmQVCalendar::IfLoaded();
+        QVERIFY(calendar);
+        QVERIFY(calendar->isVisible());
+        QCOMPARE(calendar->SelectedContact.ContactSys, QVMain::ActiveContact().ContactSys);
+        QCOMPARE(calendar->CurrentCalendarType, 0);
+        QCOMPARE(frmQVView::IfLoaded() != nullptr, boardLoaded);
     }
 
     // My Status on an answer without the user's row: no dialog on an unfilled row; the tray
