@@ -1,6 +1,7 @@
 // The status options of the status window, its header, the enabling rules that follow the chosen
 // option, the time edits and the returning times.
 
+#include "OptionButtonClick.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVFunctions.h"
@@ -48,10 +49,7 @@ void frmQVStatus::LoadStatuses()
     FitOptionWidths(statuses.Count() > 12);
     cboAutoReturnStatus->setCurrentIndex(-1);
     for (QRadioButton* option : optStatus)
-        connect(option, &QRadioButton::toggled, this, [this](bool checked) {
-            if (checked)
-                optStatus_Click();
-        });
+        controls::ConnectOptionClick(option, this, &frmQVStatus::optStatus_Click);
 }
 
 void frmQVStatus::FitOptionWidths(bool blnTwoColumns)

@@ -66,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Chooses or clears an option as a click would: choosing runs its reaction.
+    // Chooses an option (clearing the others of its group), which runs its reaction when it
+    // was not chosen yet, or clears it.
     void SetOption(QRadioButton* option, bool chosen);
 };
