@@ -1,6 +1,8 @@
 #include "ClientEvents.h"
 #include "DesktopRequests.h"
 #include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVMessagesRequests.h"
 #include "QVStatusRow.h"
@@ -12,6 +14,7 @@
 #include "frmQVCalendar.h"
 #include "frmQVContactSelection.h"
 #include "frmQVHelpDesk.h"
+#include "frmQVLogin.h"
 #include "frmQVMain.h"
 #include "frmQVNotificationManagement.h"
 #include "frmQVReadNotes.h"
@@ -274,6 +277,45 @@ private slots:
         QCOMPARE(calendar->SelectedContact.ContactSys, QVMain::ActiveContact().ContactSys);
         QCOMPARE(calendar->CurrentCalendarType, 0);
         QCOMPARE(frmQVView::IfLoaded() != nullptr, boardLoaded);
+    }
+
+    // The server ends the session and the sign-in comes back, the board and the user's windows
+    // still open for a sign-in again; given up (Cancel, Esc), they close, so nothing of the
+    // signed-out user stays on the screen as if live.
+    void anEndedSessionGivenUpLeavesNothingOpen_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void anEndedSessionGivenUpLeavesNothingOpen()
+    {
+        QFETCH(bool, escape);
+        const auto restore = qScopeGuard([] {
+            QVMain::DataAccess().blnSessionEnded = false;
+            frmQVLogin::Unload();
+        });
+        frmQVView::Form().show();
+        emit frmQVView::Form().ShellRequested(Request::HelpDesk, 0);
+        QVERIFY(frmQVHelpDesk::IsLoaded());
+        // What the gateway does when the server answers that the session is gone.
+        QVMain::DataAccess().blnSessionEnded = true;
+        QVGatewayEvents::Current().SessionEnded();
+        QVERIFY(!QVMain::ActiveUser().ValidUser());
+        QCOMPARE(fixture->boxes.size(), 1);
+        QCOMPARE(fixture->boxes.first().title, QStringLiteral("Session Ended"));
+        frmQVLogin& login = frmQVLogin::Form();
+        QVERIFY(login.isVisible());
+        QVERIFY(frmQVView::IfLoaded() && frmQVHelpDesk::IsLoaded());
+
+        if (escape)
+            QTest::keyClick(&login, Qt::Key_Escape);
+        else
+            login.cmdCancel->click();
+        QTRY_VERIFY(!frmQVView::IfLoaded());
+        QVERIFY(!frmQVHelpDesk::IsLoaded());
+        QVERIFY(!login.isVisible());
+        QVERIFY(!frmQVMain::Form().mnuMyStatus->isEnabled());
     }
 
     // My Status on an answer without the user's row: no dialog on an unfilled row; the tray
