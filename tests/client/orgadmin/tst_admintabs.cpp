@@ -264,6 +264,9 @@ private slots:
         QVERIFY(!edit->isEnabled());
         QVERIFY(!remove->isEnabled());
         QVERIFY(name->text().isEmpty());
+        QVERIFY(SaveScreen(
+            f, QStringLiteral("frmQVAdmin-%1-cleared")
+                   .arg(location ? QLatin1String("locations") : QLatin1String("groups"))));
 
         edit->setEnabled(true);
         edit->click();
@@ -630,6 +633,8 @@ private slots:
         QCOMPARE(fx.boxes[0].title,
                  QStringLiteral("Anomaly Report ::frmQVAdmin:BuildGeneralSettings"));
         QVERIFY(fx.boxes[0].prompt.contains(QStringLiteral("Item cannot be found")));
+        if (QTest::currentDataTag() == QLatin1String("row 11"))
+            QVERIFY(SaveScreen(f, QStringLiteral("frmQVAdmin-company-column-missing")));
         // The tab is still left browsing and the window unlocked.
         QCOMPARE(f.cmdEditGeneralSettings->text(), QStringLiteral("&Edit"));
         QVERIFY(f.ROZAdmin->TabEnabled(frmQVAdmin::UsersTab));

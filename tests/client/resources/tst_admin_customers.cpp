@@ -439,6 +439,7 @@ void tst_AdminCustomers::theFocusAloneChoosesNoCustomer()
     QVERIFY(!admin.cmdCustomerEdit->isEnabled());
     QVERIFY(!admin.cmdCustomerDelete->isEnabled());
     QVERIFY(!admin.cboCustomerContactName->isEnabled());
+    QVERIFY(SaveScreen(admin, QStringLiteral("frmQVAdmin-customers-focused")));
 
     // Tabbed into the rebuilt list.
     admin.cmdCustomerShowAll->click();

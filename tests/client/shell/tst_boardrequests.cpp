@@ -7,6 +7,7 @@
 #include "QVMessagesRequests.h"
 #include "QVStatusRow.h"
 #include "QVUser.h"
+#include "Screens.h"
 #include "StatusFixture.h"
 #include "SystemTray.h"
 #include "WindowFlags.h"
@@ -277,6 +278,9 @@ private slots:
         QCOMPARE(calendar->SelectedContact.ContactSys, QVMain::ActiveContact().ContactSys);
         QCOMPARE(calendar->CurrentCalendarType, 0);
         QCOMPARE(frmQVView::IfLoaded() != nullptr, boardLoaded);
+        if (!boardLoaded)
+            QVERIFY(
+                SaveScreen(frmQVCalendar::Form(), QStringLiteral("frmQVCalendar-without-board")));
     }
 
     // The server ends the session and the sign-in comes back, the board and the user's windows

@@ -655,6 +655,8 @@ void tst_StatusDialog::calendarButtonFollowsTheLockDowns()
     frmQVStatus& dialog = Open(StatusFixture::Out);
     QTEST(dialog.cmdOpenCalendar->isVisible(), "shown");
     QTEST(dialog.cmdOpenCalendar->isEnabled(), "enabled");
+    if (hideCalendar && !futureStatusDisabled)
+        QVERIFY(SaveScreen(dialog, QStringLiteral("frmQVStatus-calendar-hidden")));
 }
 
 // One contact of two refused: the board reloads at once for the one served, and Cancel then
