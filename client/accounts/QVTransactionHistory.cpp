@@ -286,7 +286,6 @@ void QVTransactionHistory::RefundTransaction()
     frmQVAcceptPayment& terminal = frmQVAcceptPayment::Form();
     terminal.FillTransactionRecordInformation(fields);
     terminal.optRefundCreditCard->setChecked(true);
-    terminal.optRefundCreditCard_Click();
     frmQVAcceptPayment::ShowModal();
     GetTransactionHistory(lngHistoryCustomerSys);
 }
@@ -296,7 +295,6 @@ void QVTransactionHistory::VoidTransaction()
     frmQVAcceptPayment& terminal = frmQVAcceptPayment::Form();
     terminal.FillTransactionRecordInformation(RowFields(ctTransactionHistory->SelectedRow()));
     terminal.optVoidTransaction->setChecked(true);
-    terminal.optVoidTransaction_Click();
     frmQVAcceptPayment::ShowModal();
     GetTransactionHistory(lngHistoryCustomerSys);
 }

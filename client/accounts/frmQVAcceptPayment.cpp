@@ -4,6 +4,7 @@
 #include "AccountStatements.h"
 #include "CardNumbers.h"
 #include "Dialogs.h"
+#include "OptionButtonClick.h"
 #include "PaymentGateway.h"
 #include "QVCancelRole.h"
 #include "QVCardNumberBox.h"
@@ -287,7 +288,7 @@ void frmQVAcceptPayment::BuildWindow()
         {optCaptureOnly, &frmQVAcceptPayment::optCaptureOnly_Click},
         {optPriorAuthorizeCapture, &frmQVAcceptPayment::optPriorAuthorizeCapture_Click}};
     for (const auto& [o, handler] : handlers)
-        connect(o, &QRadioButton::clicked, this, handler);
+        controls::ConnectOptionClick(o, this, handler);
 }
 
 void frmQVAcceptPayment::Form_Load()
@@ -330,23 +331,9 @@ QString frmQVAcceptPayment::GatewayUnusable() const
 
 void frmQVAcceptPayment::Select(QRadioButton* option)
 {
+    // Chosen afresh, so that its Click runs also when it was chosen already.
+    Uncheck(option);
     option->setChecked(true);
-    if (option == optChargeCreditCard)
-        optChargeCreditCard_Click();
-    else if (option == optRefundCreditCard)
-        optRefundCreditCard_Click();
-    else if (option == optVoidTransaction)
-        optVoidTransaction_Click();
-    else if (option == optCheck)
-        optCheck_Click();
-    else if (option == optAuthorizeAndCapture)
-        optAuthorizeAndCapture_Click();
-    else if (option == optAuthorizeOnly)
-        optAuthorizeOnly_Click();
-    else if (option == optCaptureOnly)
-        optCaptureOnly_Click();
-    else if (option == optPriorAuthorizeCapture)
-        optPriorAuthorizeCapture_Click();
 }
 
 void frmQVAcceptPayment::SetTypeOptions(bool enabled)

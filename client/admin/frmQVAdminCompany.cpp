@@ -168,6 +168,12 @@ void frmQVAdmin::BuildGeneralSettings()
             ctOrganizationSettings->SetRowDescription(row,
                                                       QString::fromLatin1(setting.description));
             ctOrganizationSettings->SetRowCargo(row, column);
+            // A row shown whatever the answer holds needs its column: without it the load
+            // stops here, reported, the row listed without a stored value.
+            if (rs->ColumnIndex(column) < 0)
+                throw QVError(3265, QStringLiteral("Item cannot be found in the collection "
+                                                   "corresponding to the requested name or "
+                                                   "ordinal."));
             const qint32 loaded = data.DBOByte(rs->Fields(column));
             ctOrganizationSettings->SetRowNumber(row, loaded);
             ctOrganizationSettings->SetRowCheck(row, qint16(loaded));

@@ -190,10 +190,7 @@ void frmQVAdmin::CreateCustomersPage(QWidget* page)
     QVKeyPressFilter::Install(txtCustomerSearch,
                               [this](qint16& KeyAscii) { txtCustomerSearch_KeyPress(KeyAscii); });
     connect(cmdCustomerShowAll, &QPushButton::clicked, this, &frmQVAdmin::cmdCustomerShowAll_Click);
-    connect(lstMyCustomers, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            lstMyCustomers_Click();
-    });
+    controls::ConnectListBoxClick(lstMyCustomers, this, &frmQVAdmin::lstMyCustomers_Click);
     connect(cmdCustomerNew, &QPushButton::clicked, this, &frmQVAdmin::cmdCustomerNew_Click);
     connect(cmdCustomerEdit, &QPushButton::clicked, this, &frmQVAdmin::cmdCustomerEdit_Click);
     connect(cmdCustomerDelete, &QPushButton::clicked, this, &frmQVAdmin::cmdCustomerDelete_Click);

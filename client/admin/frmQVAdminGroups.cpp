@@ -172,6 +172,11 @@ void savePanel(const Panel& panel, const std::function<void()>& rebuild)
     const QString name = data.DBIn(panel.name->text());
     const bool adding = panel.adding;
     const qint32 key = selectedKey(panel);
+    // A rename needs the entry it renames.
+    if (!adding && key < 0) {
+        rebuild();
+        return;
+    }
     g_strSQL = panel.texts.checkProcedure + name + QLatin1Char(',') + organizationSys();
     if (!adding)
         g_strSQL += QLatin1Char(',') + QString::number(key);
@@ -245,11 +250,17 @@ void deleteClick(const Panel& panel, const std::function<void()>& rebuild)
     rebuild();
 }
 
+// Raised whenever the selection changes: a selection cleared (Ctrl+click on the selected entry)
+// leaves nothing to rename or delete.
 void listClick(const Panel& panel)
 {
     const QListWidgetItem* item = panel.list->currentItem();
-    if (!item)
+    if (!item || !item->isSelected()) {
+        panel.name->clear();
+        panel.editButton->setEnabled(false);
+        panel.deleteButton->setEnabled(false);
         return;
+    }
     panel.name->setText(item->text());
     panel.editButton->setEnabled(true);
     panel.deleteButton->setEnabled(true);

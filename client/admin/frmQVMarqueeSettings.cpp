@@ -19,7 +19,6 @@
 #include "frmQVView.h"
 #include "modQVErrorManagement.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -274,9 +273,6 @@ void frmQVMarqueeSettings::txtMarqueeFontSize_Change()
 
 void frmQVMarqueeSettings::txtMarqueeFontSize_LostFocus()
 {
-    // Leaving for Cancel discards the size anyway; holding the user there would trap him.
-    if (QApplication::focusWidget() == cmdCancel)
-        return;
     const int size = fontSize(txtMarqueeFontSize);
     if (size >= kMinimumSize && size <= kMaximumSize)
         return;

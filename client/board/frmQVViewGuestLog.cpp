@@ -1,6 +1,7 @@
 // The guest log view: its search panel, the guest list and the row menu's guest actions.
 
 #include "Dialogs.h"
+#include "OptionButtonClick.h"
 #include "QVDataAccess.h"
 #include "QVDatePicker.h"
 #include "QVFunctions.h"
@@ -125,9 +126,9 @@ void frmQVView::BuildGuestPanel()
     connect(dtGuestEnd, &QDateEdit::dateChanged, this, &frmQVView::dtGuestEnd_Change);
     connect(cmdGuestSearch, &QPushButton::clicked, this, &frmQVView::cmdGuestSearch_Click);
     connect(cmdGuestClose, &QPushButton::clicked, this, &frmQVView::cmdGuestClose_Click);
-    connect(optGuestShowAll, &QRadioButton::clicked, this, &frmQVView::optGuestShowAll_Click);
-    connect(optGuestShowIn, &QRadioButton::clicked, this, &frmQVView::optGuestShowIn_Click);
-    connect(optGuestShowOut, &QRadioButton::clicked, this, &frmQVView::optGuestShowOut_Click);
+    controls::ConnectOptionClick(optGuestShowAll, this, &frmQVView::optGuestShowAll_Click);
+    controls::ConnectOptionClick(optGuestShowIn, this, &frmQVView::optGuestShowIn_Click);
+    controls::ConnectOptionClick(optGuestShowOut, this, &frmQVView::optGuestShowOut_Click);
 }
 
 void frmQVView::cmdGuestSearch_Click()

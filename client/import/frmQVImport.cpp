@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ErrorFrame.h"
 #include "ImportColumns.h"
+#include "OptionButtonClick.h"
 #include "QVCancelRole.h"
 #include "QVForm.h"
 #include "QVIndexTab.h"
@@ -85,14 +86,8 @@ void frmQVImport::BuildPages()
     optADImport = new QRadioButton(QStringLiteral("Import From Active Directory"), overview);
     optADImport->setObjectName(QStringLiteral("optADImport"));
     optADImport->setGeometry(40, 220, 300, 24);
-    connect(optFileImport, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            optFileImport_Click();
-    });
-    connect(optADImport, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            optADImport_Click();
-    });
+    controls::ConnectOptionClick(optFileImport, this, &frmQVImport::optFileImport_Click);
+    controls::ConnectOptionClick(optADImport, this, &frmQVImport::optADImport_Click);
 
     QWidget* importFrom = TabImport->Page(1);
     fmeFileImport = new QFrame(importFrom);

@@ -9,6 +9,12 @@ QVBoardRequests*& installed()
     return requests;
 }
 
+QVBoardRequests*& withoutBoard()
+{
+    static QVBoardRequests* requests = nullptr;
+    return requests;
+}
+
 } // namespace
 
 void QVBoardRequests::Install(QVBoardRequests* requests)
@@ -16,8 +22,15 @@ void QVBoardRequests::Install(QVBoardRequests* requests)
     installed() = requests;
 }
 
+void QVBoardRequests::InstallWithoutBoard(QVBoardRequests* requests)
+{
+    withoutBoard() = requests;
+}
+
 QVBoardRequests& QVBoardRequests::Current()
 {
     static QVBoardRequests silent;
-    return installed() ? *installed() : silent;
+    if (installed())
+        return *installed();
+    return withoutBoard() ? *withoutBoard() : silent;
 }

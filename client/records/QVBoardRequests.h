@@ -5,7 +5,9 @@
 class QVContact;
 
 // What windows below the board ask of it. The board installs itself when it is created and
-// takes itself out when it closes; until then every request is dropped.
+// takes itself out when it closes; while no board is installed the shell's answer without the
+// board takes the requests (it opens the calendar alone), and without that every request is
+// dropped.
 class QVBoardRequests
 {
 public:
@@ -20,7 +22,9 @@ public:
         Q_UNUSED(CalendarType);
     }
 
-    // The one installed; nullptr puts back the silent default.
+    // The one installed; nullptr puts back the answer without the board.
     static void Install(QVBoardRequests* requests);
+    // The answer while no board is installed; nullptr puts back the silent default.
+    static void InstallWithoutBoard(QVBoardRequests* requests);
     static QVBoardRequests& Current();
 };

@@ -63,6 +63,9 @@ public:
     // The server ended the session: signed out without a word to the server (the session is
     // gone), chat and polling off, the tray as signed out; the open windows keep what they hold.
     void SessionEndedByServer();
+    // The sign-in after such an end given up: what the signed-out user had open (the board,
+    // the user's windows and chats) closes, as at the sign-out. Nothing otherwise.
+    void CloseEndedSession();
     // Asks the server to send a password reminder for the name; shows what the user is told.
     void PasswordReminder(const QString& userName) const;
 

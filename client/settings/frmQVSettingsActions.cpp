@@ -163,8 +163,9 @@ void frmQVSettings::cmdOK_Click()
         QVMain::Functions().SelectAllText(txtIdleTime, false);
         return;
     }
-    // The port is kept as a 16-bit number; a larger one would stop the settings half applied.
-    if (vb::Val(txtChatServerPort->text()) > 32767) {
+    // The port is kept as a 16-bit number; a larger one would stop the settings half applied,
+    // and 0 (or an empty box) would be stored and read as the default port.
+    if (const double port = vb::Val(txtChatServerPort->text()); port < 1 || port > 32767) {
         dialogs::MsgBox(QStringLiteral("The Chat Server Port must be a value between 1 and 32767."),
                         dialogs::vbInformation);
         focusIfPossible(txtChatServerPort);

@@ -2,6 +2,7 @@
 // runs its rule on every change of its value, whoever made it.
 
 #include "Dialogs.h"
+#include "OptionButtonClick.h"
 #include "QVCheckBox.h"
 #include "QVColorPicker.h"
 #include "QVFunctions.h"
@@ -73,14 +74,8 @@ void frmQVSettings::ConnectRules()
     }
     typeAhead(cboLocation);
 
-    connect(optGroupwise, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            optGroupwise_Click();
-    });
-    connect(optOutlook, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            optOutlook_Click();
-    });
+    controls::ConnectOptionClick(optGroupwise, this, &frmQVSettings::optGroupwise_Click);
+    controls::ConnectOptionClick(optOutlook, this, &frmQVSettings::optOutlook_Click);
     connect(vstOptions, &QTabWidget::currentChanged, this, &frmQVSettings::vstOptions_Switch);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmQVSettings::cmdOK_Click);

@@ -1,6 +1,7 @@
 #include "BoardRequests.h"
 
 #include "QVBoardOptions.h"
+#include "QVBoardRequests.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
@@ -251,12 +252,25 @@ void SessionEnding(QSessionManager&)
         board->CloseForSessionEnd();
 }
 
+// While no board is loaded (closed to the tray, or never opened) the calendar opens without it,
+// as the tray's calendar entries open it.
+class WithoutBoard : public QVBoardRequests
+{
+public:
+    void OpenCalendarRequest(const QVContact& SelectedContact, qint32 CalendarType) override
+    {
+        frmQVMain::Form().OpenCalendar(SelectedContact, CalendarType);
+    }
+};
+
 } // namespace
 
 void ConnectBoardRequests()
 {
     static BoardOptions options;
     QVBoardOptions::Install(&options);
+    static WithoutBoard withoutBoard;
+    QVBoardRequests::InstallWithoutBoard(&withoutBoard);
     static bool sessionConnected = false;
     if (!sessionConnected && qApp) {
         sessionConnected = true;

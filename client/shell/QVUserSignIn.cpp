@@ -7,6 +7,7 @@
 #include "QVContact.h"
 #include "QVDataAccess.h"
 #include "QVFunctions.h"
+#include "QVFunctionsOpenForms.h"
 #include "QVInstallation.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
@@ -371,6 +372,15 @@ void QVUser::SessionEndedByServer()
     modQVMain::StopPolling();
     SetSignedOut();
     modQVMain::BuildMenuItems(false);
+}
+
+void QVUser::CloseEndedSession()
+{
+    if (m_validUser || !QVMain::DataAccess().blnSessionEnded)
+        return;
+    modQVMain::ManageApplicationSecurity(true);
+    closeSessionWindows();
+    QVFunctionsOpenForms::UnloadForm(frmQVView::IfLoaded());
 }
 
 void QVUser::PasswordReminder(const QString& userName) const

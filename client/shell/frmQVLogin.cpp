@@ -180,8 +180,17 @@ void frmQVLogin::SignIn(const QString& userName, const QString& password,
 
 void frmQVLogin::cmdCancel_Click()
 {
-    // The program stays in the tray, signed out.
+    // The program stays in the tray, signed out; after a session the server ended, nothing of
+    // that user stays on the screen.
     hide();
+    QVMain::ActiveUser().CloseEndedSession();
+}
+
+void frmQVLogin::Form_QueryUnload(int& Cancel, int UnloadMode)
+{
+    Q_UNUSED(Cancel);
+    if (UnloadMode == forms::vbFormControlMenu)
+        QVMain::ActiveUser().CloseEndedSession();
 }
 
 void frmQVLogin::cmdForgotPassword_Click()

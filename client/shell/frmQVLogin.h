@@ -29,6 +29,8 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdForgotPassword_Click();
+    // The close box and Esc give the sign-in up as Cancel does.
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
 
     QLineEdit* txtUserName = nullptr;
     QLineEdit* txtPassword = nullptr;

@@ -94,8 +94,7 @@ void BuildMenuItems(bool blnServerUnavailable)
     fillStatusItems(main.mnuPopStatus);
     main.EnableMenu(true);
     applyTrayRights(main, user);
-    if (QVMain::Settings().HideMyStatus)
-        main.mnuPopStatus->setEnabled(false);
+    LockStatusItems();
     const QVStatus& status = QVMain::ActiveStatus();
     main.ChangeSystemTray(statusImage(status),
                           QVMain::ActiveContact().FullName() + QLatin1Char('\r') +

@@ -31,6 +31,8 @@ void ManageApplicationSecurity(bool blnSignedOff);
 
 // Applies the lock-down options and full-screen mode to the board (when loaded) and the tray.
 void ApplyViewOptions();
+// With HideMyStatus set, disables the tray's entries that change the user's own status.
+void LockStatusItems();
 
 // Connects the chat unless the organisation or the user has it switched off.
 void ChatConnect(bool blnFlag);

@@ -73,13 +73,21 @@ void ApplyToBoard(frmQVView& view, const QVSettings& settings)
 
 } // namespace
 
+void LockStatusItems()
+{
+    if (!QVMain::Settings().HideMyStatus)
+        return;
+    frmQVMain& main = frmQVMain::Form();
+    main.mnuMyStatus->setEnabled(false);
+    main.mnuPopStatus->setEnabled(false);
+}
+
 void ApplyViewOptions()
 {
     RunWithErrorFrame(QStringLiteral("modQVMain:ApplyViewOptions"), [] {
         const QVSettings& settings = QVMain::Settings();
         frmQVMain& main = frmQVMain::Form();
-        if (settings.HideMyStatus)
-            main.mnuPopStatus->setEnabled(false);
+        LockStatusItems();
         main.mnuSettings->setVisible(!settings.HideSettings);
         main.mnuExit->setVisible(!settings.HideExit);
         main.mnuSignOut->setVisible(!settings.HideLogoff);

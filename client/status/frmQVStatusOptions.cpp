@@ -1,6 +1,7 @@
 // The status options of the status window, its header, the enabling rules that follow the chosen
 // option, the time edits and the returning times.
 
+#include "OptionButtonClick.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
 #include "QVFunctions.h"
@@ -48,10 +49,7 @@ void frmQVStatus::LoadStatuses()
     FitOptionWidths(statuses.Count() > 12);
     cboAutoReturnStatus->setCurrentIndex(-1);
     for (QRadioButton* option : optStatus)
-        connect(option, &QRadioButton::toggled, this, [this](bool checked) {
-            if (checked)
-                optStatus_Click();
-        });
+        controls::ConnectOptionClick(option, this, &frmQVStatus::optStatus_Click);
 }
 
 void frmQVStatus::FitOptionWidths(bool blnTwoColumns)
@@ -101,6 +99,8 @@ void frmQVStatus::LoadHeaderInfo()
         chkAutoReturnStatus->setEnabled(true);
         cboAutoReturnStatus->setEnabled(chkAutoReturnStatus->Value() == 1);
     }
+    // The calendar's lock-down hides the way to it here as on the board's tool bar.
+    cmdOpenCalendar->setVisible(!settings.HideCalendar);
 }
 
 void frmQVStatus::optStatus_Click()

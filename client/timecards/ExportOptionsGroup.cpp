@@ -1,6 +1,7 @@
 #include "ExportOptionsGroup.h"
 
 #include "Dialogs.h"
+#include "OptionButtonClick.h"
 #include "PayrollExport.h"
 #include "QVError.h"
 #include "QVFunctions.h"
@@ -88,7 +89,17 @@ ExportOptionsGroup::ExportOptionsGroup(std::function<void(bool blnEnabled)> enab
         QStringLiteral("The File Extension used to save the payroll data (excluding the period)"));
     Place(txtExportExtension, 1900, 1380, 900, 300);
 
-    // A click chooses its option, as loading a stored True does.
+    // Each option's reaction runs whenever it becomes chosen, by a click, the design state or a
+    // stored value; a click on the chosen option keeps it chosen and runs it again.
+    controls::ConnectOptionClick(optPayrollSystemQuickbooks, this,
+                                 &ExportOptionsGroup::optPayrollSystemQuickbooks_Click);
+    controls::ConnectOptionClick(optPayrollSystemOther, this,
+                                 &ExportOptionsGroup::optPayrollSystemOther_Click);
+    controls::ConnectOptionClick(optDelimiterComma, this,
+                                 &ExportOptionsGroup::optDelimiterComma_Click);
+    controls::ConnectOptionClick(optDelimiterTab, this, &ExportOptionsGroup::optDelimiterTab_Click);
+    controls::ConnectOptionClick(optDelimiterOther, this,
+                                 &ExportOptionsGroup::optDelimiterOther_Click);
     for (QRadioButton* option : {optPayrollSystemQuickbooks, optPayrollSystemOther,
                                  optDelimiterComma, optDelimiterTab, optDelimiterOther})
         connect(option, &QRadioButton::clicked, this, [this, option] { SetOption(option, true); });
@@ -100,9 +111,9 @@ ExportOptionsGroup::ExportOptionsGroup(std::function<void(bool blnEnabled)> enab
     QVKeyPressFilter::Install(txtExportExtension,
                               [this](qint16& KeyAscii) { txtExportExtension_KeyPress(KeyAscii); });
 
-    // The design state: Quickbooks and Comma chosen.
-    optPayrollSystemQuickbooks->setChecked(true);
-    optDelimiterComma->setChecked(true);
+    // The design state, Comma and Quickbooks chosen, with the reactions that follow.
+    SetOption(optDelimiterComma, true);
+    SetOption(optPayrollSystemQuickbooks, true);
     txtExportLocation->setText(timecardoptions::DefaultExportLocation());
 }
 
@@ -121,21 +132,15 @@ void ExportOptionsGroup::SetOption(QRadioButton* option, bool chosen)
         option->setChecked(false);
         return;
     }
-    if (option == optPayrollSystemQuickbooks || option == optPayrollSystemOther) {
-        optPayrollSystemQuickbooks->setChecked(option == optPayrollSystemQuickbooks);
-        optPayrollSystemOther->setChecked(option == optPayrollSystemOther);
-        option == optPayrollSystemQuickbooks ? optPayrollSystemQuickbooks_Click()
-                                             : optPayrollSystemOther_Click();
-        return;
-    }
-    for (QRadioButton* other : {optDelimiterComma, optDelimiterTab, optDelimiterOther})
-        other->setChecked(other == option);
-    if (option == optDelimiterComma)
-        optDelimiterComma_Click();
-    else if (option == optDelimiterTab)
-        optDelimiterTab_Click();
-    else
-        optDelimiterOther_Click();
+    const bool payrollSystem =
+        option == optPayrollSystemQuickbooks || option == optPayrollSystemOther;
+    const QList<QRadioButton*> group =
+        payrollSystem ? QList<QRadioButton*>{optPayrollSystemQuickbooks, optPayrollSystemOther}
+                      : QList<QRadioButton*>{optDelimiterComma, optDelimiterTab, optDelimiterOther};
+    for (QRadioButton* other : group)
+        if (other != option)
+            other->setChecked(false);
+    option->setChecked(true);
 }
 
 void ExportOptionsGroup::LoadStored(const StepRunner& run)

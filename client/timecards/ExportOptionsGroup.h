@@ -70,6 +70,7 @@ protected:
 private:
     std::function<void(bool blnEnabled)> m_enableDelimiterOptions;
 
-    // Chooses or clears an option as a click would: choosing runs its reaction.
+    // Chooses an option (clearing the others of its group), which runs its reaction when it
+    // was not chosen yet, or clears it.
     void SetOption(QRadioButton* option, bool chosen);
 };

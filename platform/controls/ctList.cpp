@@ -151,10 +151,22 @@ ctList::ctList(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(0);
     setMouseTracking(true);
     setItemDelegate(new ctListNoteDelegate(this));
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item)
-            emit RowChange(indexOfTopLevelItem(item));
-    });
+    // RowChange follows the row the user or the program chooses, not the focus: a row made
+    // current without being selected (as the focus does in a list with none) raises nothing.
+    // The current row and the selection change apart or together: a chosen row raises it once.
+    const auto rowChosen = [this] {
+        QTreeWidgetItem* item = currentItem();
+        if (!item || !item->isSelected()) {
+            m_chosenRow = nullptr;
+            return;
+        }
+        if (item == m_chosenRow)
+            return;
+        m_chosenRow = item;
+        emit RowChange(indexOfTopLevelItem(item));
+    };
+    connect(this, &QTreeWidget::currentItemChanged, this, rowChosen);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, rowChosen);
     // A box ticked in the first column by the user.
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (!m_checkBoxes || column != 0)

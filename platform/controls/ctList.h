@@ -17,9 +17,10 @@ class QPagedPaintDevice;
 //
 // Events: Setup once, before the first row is added or the list is first shown, whichever
 // comes first; FirstDraw once, the first time the list becomes visible; RowMenu when the user
-// asks for a row's menu (right click or the menu key); RowChange when the current row
-// changes; CheckChanged when the user ticks or clears a row's box (never for the program's
-// own changes); RowDoubleClick and RowHover for the row under the pointer.
+// asks for a row's menu (right click or the menu key); RowChange when a row becomes the current
+// and selected one (the focus alone, making a row current, raises none); CheckChanged when the user
+// ticks or clears a row's box (never for the program's own changes); RowDoubleClick and RowHover
+// for the row under the pointer.
 class ctList : public QTreeWidget
 {
     Q_OBJECT
@@ -201,6 +202,8 @@ private:
     QList<QIcon> m_pictures;
     int m_checkColumn = 0;
     int m_sortColumn = 1;
+    // The row RowChange last reported while it stays chosen; compared, never read.
+    const QTreeWidgetItem* m_chosenRow = nullptr;
     bool m_setUp = false;
     bool m_drawn = false;
     bool m_gridLines = false;

@@ -1,18 +1,38 @@
 #include "TrayIcon.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 namespace desktop
 {
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
+// An XEmbed tray shows the icon in a window of the program's own, which a modal window blocks
+// as any other: the icon would answer neither a click nor its menu, even with the modal window
+// minimised and the icon the way back to it. A window that belongs to the modal one (its
+// transient) is not blocked by it, so the icon is made one whenever a modal window blocks it.
+// A D-Bus tray's icon is no window of the program's and is never blocked.
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowBlocked && watched->isWidgetType() &&
+        qstrcmp(watched->metaObject()->className(), "QSystemTrayIconSys") == 0) {
+        if (QWindow* icon = static_cast<QWidget*>(watched)->windowHandle())
+            icon->setTransientParent(QGuiApplication::modalWindow());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void TrayIcon::ensureIcon()
 {
     if (m_icon || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
+    qApp->installEventFilter(this);
     m_icon = new QSystemTrayIcon(this);
     if (m_menu)
         m_icon->setContextMenu(m_menu);

@@ -14,7 +14,8 @@ namespace desktop
 
 // An icon in the desktop's tray, or only its state where the desktop has no tray: the tip and
 // whether it is up are kept either way, and the icon goes up with the first Show once a tray
-// is there.
+// is there. A window that holds the input (a modal one) leaves the icon its clicks and its
+// menu, whatever kind of tray draws it.
 class TrayIcon : public QObject
 {
 public:
@@ -42,6 +43,9 @@ public:
 
     QString Tip() const { return m_tip; }
     bool IsShown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ensureIcon();

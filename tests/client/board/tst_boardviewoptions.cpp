@@ -140,6 +140,7 @@ private slots:
         settings.HideStatusHistory = false;
         QVMain::ActiveUser().SetRights({});
         frmQVMain::Form().mnuPopStatus->setEnabled(true);
+        frmQVMain::Form().mnuMyStatus->setEnabled(true);
     }
 
     void cleanup()
@@ -235,6 +236,8 @@ private slots:
         if (hidden.contains(QStringLiteral("frmLegend")))
             QCOMPARE(board.frmLegend->width(), 0);
         QCOMPARE(frmQVMain::Form().mnuPopStatus->isEnabled(),
+                 !values.contains(QStringLiteral("HideMyStatus")));
+        QCOMPARE(frmQVMain::Form().mnuMyStatus->isEnabled(),
                  !values.contains(QStringLiteral("HideMyStatus")));
         QString why;
         if (!board.ToolbarTop->isHidden())

@@ -66,12 +66,40 @@ class tst_AdminTabs : public QObject
              {"A|b \"quoted\"; name", 3, "Out", 18, 0, 0, "", 1, 0, 0, 1, 0, QVariant(), 1}});
     }
 
-    static rowset::Recordset settings()
+    // Every column of the rows shown whatever the answer holds, and two of the others.
+    static rowset::Recordset settings(const QString& without = QString())
     {
-        return rows({"SupportToEmail", "AllowAutoFutureStatusUpdate", "ChatDisabled",
-                     "FutureStatusDisabled", "DisableCalendarSync", "ShowLocation",
-                     "ShowLocationWithStatus", "SearchAllOrganizations", "SignOutAllUsers"},
-                    {{" help@example.org ", 1, QStringLiteral("True"), 0, 0, 0, 0, 1, 2}});
+        QStringList columns = {"SupportToEmail",         "AllowAutoFutureStatusUpdate",
+                               "ChatDisabled",           "FutureStatusDisabled",
+                               "DisableCalendarSync",    "ShowLocation",
+                               "ShowLocationWithStatus", "SearchAllOrganizations",
+                               "SignOutAllUsers",        "AllowReceptionistCommentEdit",
+                               "NotificationsDisabled",  "DisableEditDeleteFutureStatus",
+                               "HideStatusHistory",      "HideStatusHistoryForOtherUsers",
+                               "PicturesDisabled",       "SortOrder",
+                               "ShowLunchTimes"};
+        QVector<QVariant> values = {" help@example.org ",
+                                    1,
+                                    QStringLiteral("True"),
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    1,
+                                    2,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0};
+        if (const qsizetype at = columns.indexOf(without); at >= 0) {
+            columns.removeAt(at);
+            values.removeAt(at);
+        }
+        return rows(columns, {values});
     }
 
     static frmQVAdmin& window()
@@ -210,6 +238,47 @@ private slots:
         QVERIFY(list->isEnabled() && !name->isEnabled());
         QCOMPARE(edit->text(),
                  location ? QStringLiteral("Edi&t Location") : QStringLiteral("&Edit Group"));
+    }
+
+    // A Ctrl+click on the selected entry clears the selection: the half is back at rest, and a
+    // rename reached without an entry sends nothing.
+    void aClearedSelectionLeavesNothingToRename_data()
+    {
+        QTest::addColumn<bool>("location");
+        QTest::newRow("groups") << false;
+        QTest::newRow("locations") << true;
+    }
+    void aClearedSelectionLeavesNothingToRename()
+    {
+        QFETCH(bool, location);
+        frmQVAdmin& f = window();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.ROZAdmin->SetCurrTab(frmQVAdmin::GroupsLocationsTab);
+        QListWidget* list = location ? f.lstLocationsList : f.lstGroupList;
+        QLineEdit* name = location ? f.txtLocationName : f.txtGroupName;
+        QPushButton* edit = location ? f.cmdEditLocation : f.cmdEditGroup;
+        QPushButton* remove = location ? f.cmdDeleteLocation : f.cmdDeleteGroup;
+        const QPoint first = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+        QVERIFY(edit->isEnabled() && remove->isEnabled());
+        QCOMPARE(name->text(), list->item(0)->text());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!edit->isEnabled());
+        QVERIFY(!remove->isEnabled());
+        QVERIFY(name->text().isEmpty());
+        QVERIFY(SaveScreen(
+            f, QStringLiteral("frmQVAdmin-%1-cleared")
+                   .arg(location ? QLatin1String("locations") : QLatin1String("groups"))));
+
+        edit->setEnabled(true);
+        edit->click();
+        name->setText(QStringLiteral("Renamed"));
+        gateway.ClearRequests();
+        edit->click();
+        for (const QString& statement : gateway.Statements())
+            QVERIFY2(!statement.contains(QStringLiteral("Modify")), qPrintable(statement));
+        QVERIFY(list->isEnabled() && !name->isEnabled());
     }
 
     // Names of blanks are refused before anything is sent; a taken name keeps the add open.
@@ -540,6 +609,42 @@ private slots:
         f.BuildGeneralSettings();
         QCOMPARE(list->RowCount(), 16);
         QCOMPARE(list->CellText(2, 2), QStringLiteral("Allow Users to Search All Organizations"));
+    }
+
+    // A column of a row shown whatever the answer holds, missing from the answer: reported, and
+    // the load stops with that row listed unchecked and the rows after it left out.
+    void aMissingAlwaysShownColumnStopsTheLoad_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("intranet");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("first row") << "AllowAutoFutureStatusUpdate" << false << 1;
+        QTest::newRow("row 11") << "SortOrder" << false << 11;
+        QTest::newRow("row 16") << "ShowLunchTimes" << false << 13;
+        QTest::newRow("intranet row 13") << "SearchAllOrganizations" << true << 13;
+    }
+    void aMissingAlwaysShownColumnStopsTheLoad()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, intranet);
+        QFETCH(int, rows);
+        QVMain::Settings().Intranet = intranet;
+        gateway.Answer("qv_GetOrganizationSettings", settings(column));
+        frmQVAdmin& f = window();
+        f.ROZAdmin->SetCurrTab(frmQVAdmin::CompanyTab);
+        ctList* list = f.ctOrganizationSettings;
+        QCOMPARE(list->RowCount(), rows);
+        QCOMPARE(list->RowCargo(rows - 1), column);
+        QCOMPARE(list->RowCheck(rows - 1), qint16(0));
+        QCOMPARE(fx.boxes.size(), 1);
+        QCOMPARE(fx.boxes[0].title,
+                 QStringLiteral("Anomaly Report ::frmQVAdmin:BuildGeneralSettings"));
+        QVERIFY(fx.boxes[0].prompt.contains(QStringLiteral("Item cannot be found")));
+        if (QTest::currentDataTag() == QLatin1String("row 11"))
+            QVERIFY(SaveScreen(f, QStringLiteral("frmQVAdmin-company-column-missing")));
+        // The tab is still left browsing and the window unlocked.
+        QCOMPARE(f.cmdEditGeneralSettings->text(), QStringLiteral("&Edit"));
+        QVERIFY(f.ROZAdmin->TabEnabled(frmQVAdmin::UsersTab));
     }
 
     // An edit locks the tabs; a tick brings its partners along; the save writes only the rows

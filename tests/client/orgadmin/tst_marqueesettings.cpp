@@ -280,11 +280,20 @@ private slots:
         QCOMPARE(fx.boxes[0].title, QStringLiteral("Invalid Font Size"));
         QVERIFY(f.txtMarqueeFontSize->hasFocus());
 
-        // Cancel takes the focus without the message and closes.
+        // Tabbing onto Cancel checks too, and the focus comes back.
+        f.cmdCancel->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fx.boxes.size(), 2);
+        QCOMPARE(fx.boxes[1].prompt, QStringLiteral("Please enter a Font Size between 8 and 90."));
+        QVERIFY(f.txtMarqueeFontSize->hasFocus());
+
+        // A click on Cancel checks, then cancels: the window closes with nothing saved.
+        gateway.ClearRequests();
         QTest::mouseClick(f.cmdCancel, Qt::LeftButton);
-        QCOMPARE(fx.boxes.size(), 1);
+        QCOMPARE(fx.boxes.size(), 3);
+        QCOMPARE(fx.boxes[2].title, QStringLiteral("Invalid Font Size"));
         SettingsFixture::ProcessDeferredDeletes();
         QVERIFY(!frmQVMarqueeSettings::IsLoaded());
+        QVERIFY(gateway.Statements().isEmpty());
     }
 
     // A click into either box selects its whole text, once the click is done.

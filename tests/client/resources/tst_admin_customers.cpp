@@ -90,6 +90,7 @@ private slots:
     void phoneFormatting_data();
     void phoneFormatting();
     void aClickOnACustomerListsItsContacts();
+    void theFocusAloneChoosesNoCustomer();
     void contactsAddSaveRemove();
     void keysLoadTheContactTheyMoveTo();
     void aContactSaveIsConfirmedOnlyOnSuccess();
@@ -417,6 +418,44 @@ void tst_AdminCustomers::aClickOnACustomerListsItsContacts()
                       list.visualItemRect(list.item(0)).center());
     QCOMPARE(m_server.Statements(), QStringList{"EXEC qv_GetAccountRepresentatives 5"});
     QCOMPARE(admin.lstCustomerContacts->count(), 2);
+    admin.hide();
+}
+
+// The focus entering the list while no customer is current (Cancel after New, Tab into the
+// list) chooses nobody: nothing is loaded, Edit and Delete stay off; a key then chooses.
+void tst_AdminCustomers::theFocusAloneChoosesNoCustomer()
+{
+    frmQVAdmin& admin = Admin();
+    admin.show();
+    QVERIFY(QTest::qWaitForWindowActive(&admin));
+    QListWidget& list = *admin.lstMyCustomers;
+    QCOMPARE(list.currentRow(), -1);
+    admin.cmdCustomerNew->click();
+    m_server.ClearRequests();
+    admin.cmdCustomerCancel->click();
+    QVERIFY(list.hasFocus());
+    QVERIFY(list.selectedItems().isEmpty());
+    QVERIFY(m_server.Statements().isEmpty());
+    QVERIFY(!admin.cmdCustomerEdit->isEnabled());
+    QVERIFY(!admin.cmdCustomerDelete->isEnabled());
+    QVERIFY(!admin.cboCustomerContactName->isEnabled());
+    QVERIFY(SaveScreen(admin, QStringLiteral("frmQVAdmin-customers-focused")));
+
+    // Tabbed into the rebuilt list.
+    admin.cmdCustomerShowAll->click();
+    QCOMPARE(list.currentRow(), -1);
+    m_server.ClearRequests();
+    list.setFocus(Qt::TabFocusReason);
+    QVERIFY(list.hasFocus());
+    QVERIFY(m_server.Statements().isEmpty());
+    QVERIFY(!admin.cmdCustomerEdit->isEnabled());
+
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.selectedItems().size(), 1);
+    QCOMPARE(m_server.Statements().size(), 1);
+    QVERIFY(m_server.Statements().first().startsWith(
+        QStringLiteral("EXEC qv_GetAccountRepresentatives ")));
+    QVERIFY(admin.cmdCustomerEdit->isEnabled());
     admin.hide();
 }
 

@@ -421,9 +421,18 @@ private slots:
         QTest::newRow("idle x") << "txtIdleTime"
                                 << "x"
                                 << "The Idle Time must be a numeric value.";
+        QTest::newRow("port 1") << "txtChatServerPort"
+                                << "1"
+                                << "";
         QTest::newRow("port 32767") << "txtChatServerPort"
                                     << "32767"
                                     << "";
+        QTest::newRow("port 0") << "txtChatServerPort"
+                                << "0"
+                                << "The Chat Server Port must be a value between 1 and 32767.";
+        QTest::newRow("port empty") << "txtChatServerPort"
+                                    << ""
+                                    << "The Chat Server Port must be a value between 1 and 32767.";
         QTest::newRow("port 40000") << "txtChatServerPort"
                                     << "40000"
                                     << "The Chat Server Port must be a value between 1 and 32767.";

@@ -1,16 +1,21 @@
 #include "ClientEvents.h"
 #include "DesktopRequests.h"
 #include "QVContact.h"
+#include "QVDataAccess.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVMessagesRequests.h"
 #include "QVStatusRow.h"
 #include "QVUser.h"
+#include "Screens.h"
 #include "StatusFixture.h"
 #include "SystemTray.h"
 #include "WindowFlags.h"
 #include "frmQVAdmin.h"
+#include "frmQVCalendar.h"
 #include "frmQVContactSelection.h"
 #include "frmQVHelpDesk.h"
+#include "frmQVLogin.h"
 #include "frmQVMain.h"
 #include "frmQVNotificationManagement.h"
 #include "frmQVReadNotes.h"
@@ -243,6 +248,78 @@ private slots:
         QCOMPARE(frmQVStatus::SelectedStatusRow()->Contact().ContactSys,
                  QVMain::ActiveContact().ContactSys);
         QCOMPARE(fixture->StatementsOf(QStringLiteral("EXECUTE qv_GetContactStatus ")).size(), 1);
+    }
+
+    // The status dialog's Calendar closes the dialog and opens the status calendar of its
+    // contact, also while no board is loaded (the dialog opened from the tray), without
+    // loading the board.
+    void statusDialogOpensTheCalendar_data()
+    {
+        QTest::addColumn<bool>("boardLoaded");
+        QTest::newRow("board loaded") << true;
+        QTest::newRow("no board") << false;
+    }
+    void statusDialogOpensTheCalendar()
+    {
+        QFETCH(bool, boardLoaded);
+        frmQVCalendar::Unload();
+        const auto unload = qScopeGuard([] { frmQVCalendar::Unload(); });
+        if (boardLoaded)
+            frmQVView::Form();
+        else
+            frmQVView::Unload();
+        frmQVMain::Form().mnuMyStatus_Click();
+        QVERIFY(frmQVStatus::IsLoaded());
+        frmQVStatus::Form().cmdOpenCalendar->click();
+        QTRY_VERIFY(!frmQVStatus::IsLoaded());
+        const frmQVCalendar* calendar = frmQVCalendar::IfLoaded();
+        QVERIFY(calendar);
+        QVERIFY(calendar->isVisible());
+        QCOMPARE(calendar->SelectedContact.ContactSys, QVMain::ActiveContact().ContactSys);
+        QCOMPARE(calendar->CurrentCalendarType, 0);
+        QCOMPARE(frmQVView::IfLoaded() != nullptr, boardLoaded);
+        if (!boardLoaded)
+            QVERIFY(
+                SaveScreen(frmQVCalendar::Form(), QStringLiteral("frmQVCalendar-without-board")));
+    }
+
+    // The server ends the session and the sign-in comes back, the board and the user's windows
+    // still open for a sign-in again; given up (Cancel, Esc), they close, so nothing of the
+    // signed-out user stays on the screen as if live.
+    void anEndedSessionGivenUpLeavesNothingOpen_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void anEndedSessionGivenUpLeavesNothingOpen()
+    {
+        QFETCH(bool, escape);
+        const auto restore = qScopeGuard([] {
+            QVMain::DataAccess().blnSessionEnded = false;
+            frmQVLogin::Unload();
+        });
+        frmQVView::Form().show();
+        emit frmQVView::Form().ShellRequested(Request::HelpDesk, 0);
+        QVERIFY(frmQVHelpDesk::IsLoaded());
+        // What the gateway does when the server answers that the session is gone.
+        QVMain::DataAccess().blnSessionEnded = true;
+        QVGatewayEvents::Current().SessionEnded();
+        QVERIFY(!QVMain::ActiveUser().ValidUser());
+        QCOMPARE(fixture->boxes.size(), 1);
+        QCOMPARE(fixture->boxes.first().title, QStringLiteral("Session Ended"));
+        frmQVLogin& login = frmQVLogin::Form();
+        QVERIFY(login.isVisible());
+        QVERIFY(frmQVView::IfLoaded() && frmQVHelpDesk::IsLoaded());
+
+        if (escape)
+            QTest::keyClick(&login, Qt::Key_Escape);
+        else
+            login.cmdCancel->click();
+        QTRY_VERIFY(!frmQVView::IfLoaded());
+        QVERIFY(!frmQVHelpDesk::IsLoaded());
+        QVERIFY(!login.isVisible());
+        QVERIFY(!frmQVMain::Form().mnuMyStatus->isEnabled());
     }
 
     // My Status on an answer without the user's row: no dialog on an unfilled row; the tray

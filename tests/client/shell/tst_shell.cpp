@@ -233,6 +233,7 @@ private slots:
         modQVMain::BuildMenuItems(false);
         QCOMPARE(main.mnuPopStatus->actions().size(), 3);
         QVERIFY(!main.mnuPopStatus->isEnabled());
+        QVERIFY(!main.mnuMyStatus->isEnabled());
         QVMain::Settings().HideMyStatus = false;
         while (statuses.Count() > 0)
             statuses.Remove(1);

@@ -84,6 +84,8 @@ private slots:
     void statementsSent_data();
     void statementsSent();
     void severalContactsOneCallEach();
+    void calendarButtonFollowsTheLockDowns_data();
+    void calendarButtonFollowsTheLockDowns();
     void commentHoldsWhatIsKept();
     void refusedChangeKeepsTheDialogOpen();
     void partlyRefusedReloadsTheBoard();
@@ -644,6 +646,38 @@ void tst_StatusDialog::severalContactsOneCallEach()
     QTRY_VERIFY(!dialog);
     QVERIFY(!frmQVStatus::blnMultipleSend);
     QVERIFY(!frmQVStatus::colContactsSelected);
+}
+
+// The Calendar button is hidden where the board's is hidden by the calendar's lock-down, and
+// disabled while future statuses are off.
+void tst_StatusDialog::calendarButtonFollowsTheLockDowns_data()
+{
+    QTest::addColumn<bool>("hideCalendar");
+    QTest::addColumn<bool>("futureStatusDisabled");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("neither") << false << false << true << true;
+    QTest::newRow("calendar hidden") << true << false << false << true;
+    QTest::newRow("future statuses off") << false << true << true << false;
+    QTest::newRow("both") << true << true << false << false;
+}
+
+void tst_StatusDialog::calendarButtonFollowsTheLockDowns()
+{
+    QFETCH(bool, hideCalendar);
+    QFETCH(bool, futureStatusDisabled);
+    QVSettings& settings = QVMain::Settings();
+    settings.HideCalendar = hideCalendar;
+    settings.FutureStatusDisabled = futureStatusDisabled;
+    const auto restore = qScopeGuard([&settings] {
+        settings.HideCalendar = false;
+        settings.FutureStatusDisabled = false;
+    });
+    frmQVStatus& dialog = Open(StatusFixture::Out);
+    QTEST(dialog.cmdOpenCalendar->isVisible(), "shown");
+    QTEST(dialog.cmdOpenCalendar->isEnabled(), "enabled");
+    if (hideCalendar && !futureStatusDisabled)
+        QVERIFY(SaveScreen(dialog, QStringLiteral("frmQVStatus-calendar-hidden")));
 }
 
 // One contact of two refused: the board reloads at once for the one served, and Cancel then

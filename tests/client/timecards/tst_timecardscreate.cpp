@@ -235,9 +235,6 @@ void tst_TimeCardsCreate::ToTable(frmQVTimeCardsCreate& wizard, const QList<int>
     wizard.datStart->SetValue(QDateTime(kMonday, QTime(0, 0), Qt::UTC));
     wizard.datEnd->SetValue(QDateTime(kMonday.addDays(3), QTime(0, 0), Qt::UTC));
     wizard.fmeExportOptions->txtExportLocation->setText(m_exports.path());
-    // As designed the IIF file has no extension yet; choosing Quickbooks sets it.
-    if (wizard.fmeExportOptions->txtExportExtension->text().isEmpty())
-        wizard.fmeExportOptions->optPayrollSystemQuickbooks->click();
     QVERIFY(SaveScreen(wizard, QStringLiteral("frmQVTimeCardsCreate_options")));
     wizard.cmdNext->click();
     QCOMPARE(wizard.tabCreateTimeCards->CurrTab(), 2);
@@ -694,10 +691,10 @@ void tst_TimeCardsCreate::nextPeriodAndRuleOptions()
     QCOMPARE(wizard.datEnd->date(), QDate(2030, 3, 28));
     // Sunday under Doubletime, loaded after the overtime one, clears it.
     QVERIFY(wizard.chkDTSunday->isChecked() && !wizard.chkOTSunday->isChecked());
-    // Nothing stored: Quickbooks and Comma as designed, no extension.
+    // Nothing stored: Quickbooks as designed, with what its click leaves.
     QVERIFY(wizard.fmeExportOptions->optPayrollSystemQuickbooks->isChecked());
-    QVERIFY(wizard.fmeExportOptions->optDelimiterComma->isChecked());
-    QVERIFY(wizard.fmeExportOptions->txtExportExtension->text().isEmpty());
+    QVERIFY(wizard.fmeExportOptions->optDelimiterTab->isChecked());
+    QCOMPARE(wizard.fmeExportOptions->Extension(), QStringLiteral("iif"));
 
     wizard.chkOTDaily->setChecked(true);
     wizard.chkOTWeekly->setChecked(true);
@@ -711,7 +708,8 @@ void tst_TimeCardsCreate::nextPeriodAndRuleOptions()
 }
 
 // Nothing stored: today to today plus 13 days, whatever the clock's milliseconds, and the
-// options as designed.
+// options as designed, in the state the Quickbooks option's click leaves (the design state is
+// set as the program sets an option, which runs its click).
 void tst_TimeCardsCreate::firstOpening()
 {
     statustimes::SetClock([] { return statustimes::At(QDate(2031, 1, 6), QTime(9, 0, 5, 123)); });
@@ -733,9 +731,16 @@ void tst_TimeCardsCreate::firstOpening()
           wizard.chkDTDaily, wizard.chkDTWeekly, wizard.chkDTSaturday, wizard.chkDTSunday})
         QVERIFY(!box->isChecked());
     const ExportOptionsGroup& options = *wizard.fmeExportOptions;
-    QVERIFY(options.optPayrollSystemQuickbooks->isChecked() &&
-            options.optDelimiterComma->isChecked());
-    QVERIFY(options.txtDelimiter->text().isEmpty() && options.Extension().isEmpty());
+    QVERIFY(options.optPayrollSystemQuickbooks->isChecked());
+    QVERIFY(!options.optPayrollSystemOther->isChecked());
+    for (QRadioButton* delimiter :
+         {options.optDelimiterComma, options.optDelimiterTab, options.optDelimiterOther}) {
+        QCOMPARE(delimiter->isChecked(), delimiter == options.optDelimiterTab);
+        QVERIFY(!delimiter->isEnabled());
+    }
+    QVERIFY(options.txtDelimiter->text().isEmpty() && !options.txtDelimiter->isEnabled());
+    QCOMPARE(options.Extension(), QStringLiteral("iif"));
+    QVERIFY(!options.txtExportExtension->isEnabled());
     QCOMPARE(options.Location(), timecardoptions::DefaultExportLocation());
 }
 
@@ -787,7 +792,7 @@ void tst_TimeCardsCreate::storedExportOptions_data()
                        "TCDelimiterOther=1",        "TCDelimiterValue=;", "TCExportLocation=/srv"}
         << "O|other|;|/srv|txt";
     QTest::newRow("blank location gives the documents folder")
-        << QStringList{"TCExportLocation=   "} << "Q|comma||" + documents + "|";
+        << QStringList{"TCExportLocation=   "} << "Q|tab||" + documents + "|iif";
 }
 
 void tst_TimeCardsCreate::storedExportOptions()

@@ -3,6 +3,7 @@
 #include "ctList.h"
 
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -459,6 +460,35 @@ private slots:
     // A click on a box (or Space on the current row) flips it and reports the new state; the
     // program's own changes are not reported; clicks beside the box column only select. A
     // double-click and the pointer name the row under it, -1 below the last.
+    // RowChange follows the chosen row, not the focus: tabbing into a list with no current row
+    // makes the first one current without choosing it; the keys, a click and the program do.
+    void theFocusAloneChangesNoRow()
+    {
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* list = new ctList(&window);
+        list->setGeometry(0, 30, 300, 200);
+        checkList(*list);
+        for (const char* caption : {"One", "Two", "Three"})
+            list->AddRow(QStringLiteral(";") + QLatin1String(caption));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QStringList events;
+        connect(list, &ctList::RowChange, this,
+                [&](int row) { events << QStringLiteral("change %1").arg(row); });
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(list->hasFocus());
+        QCOMPARE(list->SelectedRow(), -1);
+        QCOMPARE(events, QStringList());
+        QTest::keyClick(list, Qt::Key_Down);
+        list->SetSelectedRow(2);
+        list->SetSelectedRow(2);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(60, list->visualItemRect(list->topLevelItem(0)).center().y()));
+        QCOMPARE(events, (QStringList{"change 1", "change 2", "change 0"}));
+    }
+
     void userClicksAloneAreReported()
     {
         ctList list;
