@@ -86,8 +86,7 @@ void Sweep(Database& database, const SessionStore& sessions, const QTimeZone& zo
 void SendOutbox(Database& database, const MailSender& sender, const QTimeZone& zone,
                 std::chrono::seconds every, const std::atomic<bool>& stopping)
 {
-    const OutboxRound round =
-        SendWaitingMail(database.Connection(), sender, zone, every, stopping);
+    const OutboxRound round = SendWaitingMail(database.Connection(), sender, zone, every, stopping);
     if (round.sent > 0)
         qCInfo(serverLog) << "mail outbox:" << round.sent << "waiting mails sent";
     for (const QString& line : round.notSent)

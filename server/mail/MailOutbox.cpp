@@ -50,8 +50,8 @@ struct Handed {
     explicit Handed(MailSender::Outcome what) : outcome(std::move(what)) {}
     MailSender::Outcome outcome;
     bool givenUp = false;
-    int tries = 0;         // the refusals or deferrals counted, with this one
-    QString deferredSince; // a deferred mail: since when
+    int tries = 0;                // the refusals or deferrals counted, with this one
+    QString deferredSince;        // a deferred mail: since when
     std::chrono::seconds wait{0}; // a deferred mail: until its next try
     bool waitGrew = false;        // that wait is longer than the one before
 };
@@ -245,8 +245,8 @@ void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
         std::optional<MailSender::Outcome> outcome;
         try {
             if (const std::optional<Handed> handed =
-                    HandOver(database.Connection(), sender, mailSys, message, zone,
-                             kMostRefusals, Now(zone)))
+                    HandOver(database.Connection(), sender, mailSys, message, zone, kMostRefusals,
+                             Now(zone)))
                 outcome = handed->outcome;
         } catch (const StorageError& failure) {
             outcome = MailSender::Outcome{MailSender::Outcome::Kind::Failed, failure.Text()};
@@ -311,8 +311,8 @@ OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, co
                                       .arg(after)
                                       .arg(mail.message.toAddress, what, outcome.reason);
             };
-            const bool closing = outcome.kind == MailSender::Outcome::Kind::Deferred &&
-                                 outcome.closing;
+            const bool closing =
+                outcome.kind == MailSender::Outcome::Kind::Deferred && outcome.closing;
             switch (outcome.kind) {
             case MailSender::Outcome::Kind::Sent:
                 ++result.sent;
@@ -331,8 +331,9 @@ OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, co
                 else if (handed->waitGrew)
                     line(QStringLiteral("deferred (%1 since %2), tried again in %3, for %4 "
                                         "hours at most")
-                             .arg(handed->tries == 1 ? QStringLiteral("once")
-                                                     : QStringLiteral("%1 times").arg(handed->tries))
+                             .arg(handed->tries == 1
+                                      ? QStringLiteral("once")
+                                      : QStringLiteral("%1 times").arg(handed->tries))
                              .arg(handed->deferredSince, WaitText(handed->wait))
                              .arg(kMostDeferredFor.count()));
                 break;
@@ -346,8 +347,8 @@ OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, co
             }
             // A 421 for one recipient may be its domain's pace; twice in a row, it is the relay's.
             if (closing && lastClosing) {
-                result.stoppedBy = QStringLiteral("the relay closed two sessions in a row: ") +
-                                   outcome.reason;
+                result.stoppedBy =
+                    QStringLiteral("the relay closed two sessions in a row: ") + outcome.reason;
                 return result;
             }
             lastClosing = closing;

@@ -25,9 +25,9 @@ struct Conversation {
     qsizetype offset = 0;  // how much of it libcurl has taken
     qsizetype written = 0; // how much of it went onto the connection
     Step step = Step::Greeting;
-    bool senderTaken = false; // the relay took MAIL FROM: the session is the relay's
-    bool abandoned = false;   // the sender-taken hook failed: the text does not go
-    int answer = 0;           // the code of the relay's last answer line before QUIT
+    bool senderTaken = false;       // the relay took MAIL FROM: the session is the relay's
+    bool abandoned = false;         // the sender-taken hook failed: the text does not go
+    int answer = 0;                 // the code of the relay's last answer line before QUIT
     Step answered = Step::Greeting; // the step that answer was to
     const std::function<bool()>* onSenderTaken = nullptr;
 };
@@ -49,7 +49,8 @@ Step StepOf(QByteArrayView line, Step current)
 {
     const auto is = [&](const char* verb) {
         return line.size() >= qsizetype(std::strlen(verb)) &&
-               QByteArrayView(line.first(qsizetype(std::strlen(verb)))).compare(verb, Qt::CaseInsensitive) == 0;
+               QByteArrayView(line.first(qsizetype(std::strlen(verb))))
+                       .compare(verb, Qt::CaseInsensitive) == 0;
     };
     if (is("EHLO") || is("HELO"))
         return Step::Hello;
@@ -66,6 +67,31 @@ Step StepOf(QByteArrayView line, Step current)
     if (is("QUIT"))
         return Step::Quit;
     return current;
+}
+
+const char* StepName(Step step)
+{
+    switch (step) {
+    case Step::Greeting:
+        return "the greeting";
+    case Step::Hello:
+        return "EHLO";
+    case Step::StartTls:
+        return "STARTTLS";
+    case Step::Auth:
+        return "AUTH";
+    case Step::Sender:
+        return "MAIL FROM";
+    case Step::Recipient:
+        return "RCPT TO";
+    case Step::Data:
+        return "DATA";
+    case Step::Text:
+        return "the text";
+    case Step::Quit:
+        break;
+    }
+    return "QUIT";
 }
 
 // Follows the SMTP conversation: the commands sent, the answers and the text written. The
@@ -233,9 +259,10 @@ MailSender::Outcome MailSender::Send(const MailMessage& message,
         QStringLiteral("the relay %1:%2").arg(m_settings.host).arg(m_settings.port);
     const QString detail = QString::fromUtf8(*error ? error : curl_easy_strerror(code));
     if (cut)
-        return {textWent ? Outcome::Kind::Unknown : Outcome::Kind::Failed,
-                QStringLiteral("the server stopped before %1 %2 the mail")
-                    .arg(relay, textWent ? QStringLiteral("answered for") : QStringLiteral("took"))};
+        return {
+            textWent ? Outcome::Kind::Unknown : Outcome::Kind::Failed,
+            QStringLiteral("the server stopped before %1 %2 the mail")
+                .arg(relay, textWent ? QStringLiteral("answered for") : QStringLiteral("took"))};
     if (conversation.abandoned)
         return {Outcome::Kind::Failed,
                 QStringLiteral("the mail's hand-over to %1 could not be recorded").arg(relay)};
@@ -243,22 +270,22 @@ MailSender::Outcome MailSender::Send(const MailMessage& message,
     const bool refusing = answer >= 400 && answer < 600;
     // Not reached, not greeted, or the session not taken (TLS, credentials, the server's own
     // sender): no mail goes now, and none is counted against.
+    // The relay's answer and what it answered, for the log.
+    const QString step = QString::fromLatin1(StepName(conversation.answered));
     if (!conversation.senderTaken || answer == 530 || answer == 535)
-        return {Outcome::Kind::Failed,
-                (answer == 0 ? QStringLiteral("%1 could not be given the mail: %2")
-                             : QStringLiteral("%1 did not take the session: %2"))
-                    .arg(relay, detail)};
-    if (refusing) {
-        const QString to = conversation.answered == Step::Recipient ? QStringLiteral("recipient")
-                           : conversation.answered == Step::Data    ? QStringLiteral("DATA")
-                                                                    : QStringLiteral("text");
-        if (answer >= 500)
-            return {Outcome::Kind::Refused,
-                    QStringLiteral("%1 refused the mail (its %2): %3").arg(relay, to, detail)};
-        return {Outcome::Kind::Deferred,
-                QStringLiteral("%1 deferred the mail (its %2): %3").arg(relay, to, detail),
+        return {
+            Outcome::Kind::Failed,
+            (answer == 0 ? QStringLiteral("%1 could not be given the mail: %2").arg(relay, detail)
+             : refusing  ? QStringLiteral("%1 did not take the session (%2 to %3): %4")
+                              .arg(relay, QString::number(answer), step, detail)
+                        : QStringLiteral("%1 did not take the session: %2").arg(relay, detail))};
+    if (refusing)
+        return {answer >= 500 ? Outcome::Kind::Refused : Outcome::Kind::Deferred,
+                QStringLiteral("%1 %2 the mail (%3 to %4): %5")
+                    .arg(relay,
+                         answer >= 500 ? QStringLiteral("refused") : QStringLiteral("deferred"),
+                         QString::number(answer), step, detail),
                 answer == 421};
-    }
     // No answer: only a time-out after the whole text leaves the relay perhaps holding it; a
     // break before its answer says it did not take it.
     if (textWent && code == CURLE_OPERATION_TIMEDOUT)

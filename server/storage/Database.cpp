@@ -7,8 +7,8 @@
 #include <QHash>
 #include <QSqlError>
 #include <QThread>
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -105,10 +105,10 @@ void RefuseOddFiles(const QByteArray& file)
                 continue;
             struct stat link = {};
             const bool linked = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode);
-            const QString beside = base == file
-                                       ? QString()
-                                       : QStringLiteral(" beside the target of %1")
-                                             .arg(QFile::decodeName(file));
+            const QString beside =
+                base == file
+                    ? QString()
+                    : QStringLiteral(" beside the target of %1").arg(QFile::decodeName(file));
             throw StorageError(
                 QStringLiteral("the database path %1%2 %3 %4, not a regular file: "
                                "name a database file")
@@ -219,7 +219,8 @@ QString ResolvedSqlitePath(const QString& path)
         return QFile::decodeName(resolved);
     const QByteArray last = FollowLinks(file);
     const qsizetype slash = last.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : last.left(std::max<qsizetype>(slash, 1));
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : last.left(std::max<qsizetype>(slash, 1));
     if (::realpath(folder.constData(), resolved)) {
         QByteArray joined(resolved);
         if (!joined.endsWith('/'))

@@ -58,9 +58,9 @@ ServerLock::ServerLock(const DatabaseUrl& url)
         if (m_file >= 0)
             ::close(m_file);
         m_file = -1;
-        throw StorageError(
-            QStringLiteral("cannot lock the database %1 through %2: %3").arg(url.Display(), path, reason),
-            false);
+        throw StorageError(QStringLiteral("cannot lock the database %1 through %2: %3")
+                               .arg(url.Display(), path, reason),
+                           false);
     }
     if (::flock(m_file, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -68,9 +68,10 @@ ServerLock::ServerLock(const DatabaseUrl& url)
         m_file = -1;
         if (error == EWOULDBLOCK)
             throw StorageError(AnotherServer(url, path), false);
-        throw StorageError(QStringLiteral("cannot lock the database %1 through %2: %3")
-                               .arg(url.Display(), path, QString::fromLocal8Bit(std::strerror(error))),
-                           false);
+        throw StorageError(
+            QStringLiteral("cannot lock the database %1 through %2: %3")
+                .arg(url.Display(), path, QString::fromLocal8Bit(std::strerror(error))),
+            false);
     }
 }
 
