@@ -198,7 +198,7 @@ QString WaitText(std::chrono::seconds wait)
 }
 
 // The pace of a hand-over outside the outbox's rounds: a deferred mail goes at the next round.
-OutboxPace Now(const QTimeZone& zone)
+OutboxPace AtOnce(const QTimeZone& zone)
 {
     return {Sql::WallClockNow(zone), std::chrono::seconds(0)};
 }
@@ -229,7 +229,7 @@ MailSender::Outcome SendThroughOutbox(const QSqlDatabase& db, const MailSender& 
 {
     const QVariant mailSys =
         KeepInOutbox(db, sender, message, from, Sql::DateTimeText(Sql::WallClockNow(zone)));
-    return HandOver(db, sender, mailSys, message, zone, 1, Now(zone))
+    return HandOver(db, sender, mailSys, message, zone, 1, AtOnce(zone))
         .value_or(Handed{
             {MailSender::Outcome::Kind::Failed, QStringLiteral("the same mail is being sent")}})
         .outcome;
@@ -246,7 +246,7 @@ void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
         try {
             if (const std::optional<Handed> handed =
                     HandOver(database.Connection(), sender, mailSys, message, zone, kMostRefusals,
-                             Now(zone)))
+                             AtOnce(zone)))
                 outcome = handed->outcome;
         } catch (const StorageError& failure) {
             outcome = MailSender::Outcome{MailSender::Outcome::Kind::Failed, failure.Text()};

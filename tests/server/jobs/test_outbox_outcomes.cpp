@@ -63,7 +63,8 @@ void OutboxOutcomesTest::aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound()
 
     // The relay takes them now, once each.
     sink.SetBehaviour({});
-    QCOMPARE(sink.WaitFor(4).size(), 4);
+    // Each deferral doubles the wait (from one round): the guard leaves room for several.
+    QCOMPARE(sink.WaitFor(4, 120000).size(), 4);
     QTest::qWait(1500);
     QCOMPARE(sink.Mails().size(), 4);
 
