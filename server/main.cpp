@@ -14,6 +14,7 @@
 #include "PeriodicJob.h"
 #include "ServerConfig.h"
 #include "ServerDispatcher.h"
+#include "ServerLock.h"
 #include "ServerLog.h"
 #include "SessionStore.h"
 #include "Sql.h"
@@ -83,9 +84,9 @@ void Sweep(Database& database, const SessionStore& sessions, const QTimeZone& zo
 }
 
 void SendOutbox(Database& database, const MailSender& sender, const QTimeZone& zone,
-                const std::atomic<bool>& stopping)
+                std::chrono::seconds every, const std::atomic<bool>& stopping)
 {
-    const OutboxRound round = SendWaitingMail(database.Connection(), sender, zone, stopping);
+    const OutboxRound round = SendWaitingMail(database.Connection(), sender, zone, every, stopping);
     if (round.sent > 0)
         qCInfo(serverLog) << "mail outbox:" << round.sent << "waiting mails sent";
     for (const QString& line : round.notSent)
@@ -128,8 +129,12 @@ int main(int argc, char** argv)
     DatabaseUrl::Parse(config.database, &url, &message);
     if (url.backend == Backend::SQLite)
         QDir().mkpath(QFileInfo(url.path).absolutePath());
+    // Held until the server has stopped: a second server on this database stops here, before it
+    // has read or changed anything there.
+    std::optional<ServerLock> lock;
     std::optional<Database> opened;
     try {
+        lock.emplace(url);
         opened.emplace(url);
     } catch (const StorageError& error) {
         qCCritical(serverLog).noquote() << error.Text();
@@ -145,6 +150,8 @@ int main(int argc, char** argv)
         const int version = Migrator::Migrate(db, database.dialect());
         qCInfo(serverLog).noquote()
             << "database" << url.Display() << "at schema version" << version;
+        for (const QString& line : PutBackMailNeverHandedOver(db))
+            qCInfo(serverLog).noquote() << "mail outbox:" << LogText(line);
         for (const QString& line : MailOfUnknownOutcome(db))
             qCWarning(serverLog).noquote() << "mail outbox:" << LogText(line);
         // Nobody is in the chat before its service starts.
@@ -228,7 +235,8 @@ int main(int argc, char** argv)
     PeriodicJob outbox(database, QStringLiteral("mail outbox"),
                        std::chrono::seconds(config.outboxSeconds),
                        [&](const std::atomic<bool>& stopping) {
-                           SendOutbox(database, outboxSender, config.procedures.timeZone, stopping);
+                           SendOutbox(database, outboxSender, config.procedures.timeZone,
+                                      std::chrono::seconds(config.outboxSeconds), stopping);
                        });
     outbox.Start();
     gateway.Start();

@@ -50,8 +50,10 @@ struct Handed {
     explicit Handed(MailSender::Outcome what) : outcome(std::move(what)) {}
     MailSender::Outcome outcome;
     bool givenUp = false;
-    int tries = 0;         // the refusals or deferrals counted, with this one
-    QString deferredSince; // a deferred mail: since when
+    int tries = 0;                // the refusals or deferrals counted, with this one
+    QString deferredSince;        // a deferred mail: since when
+    std::chrono::seconds wait{0}; // a deferred mail: until its next try
+    bool waitGrew = false;        // that wait is longer than the one before
 };
 
 // The wall-clock time of the zone `ago` before now, as the outbox holds times.
@@ -60,12 +62,22 @@ QString Before(const QTimeZone& zone, std::chrono::seconds ago)
     return Sql::DateTimeText(Sql::WallClockNow(zone).addSecs(-ago.count()));
 }
 
+// The wait before the next try of a mail deferred `deferrals` times: one round, doubled at
+// each deferral up to kLongestDeferralWait.
+std::chrono::seconds DeferralWait(int deferrals, std::chrono::seconds round)
+{
+    std::chrono::seconds wait = round;
+    for (int i = 1; i < deferrals && wait < kLongestDeferralWait; ++i)
+        wait *= 2;
+    return std::min<std::chrono::seconds>(wait, kLongestDeferralWait);
+}
+
 // Claims the kept mail, hands it to the relay and records what became of it (see
 // SendThroughOutbox); nothing when another sender has it. A mail refused `mostRefusals` times
-// is given up.
+// is given up; a deferred one waits DeferralWait from `pace`'s start.
 std::optional<Handed> HandOver(const QSqlDatabase& db, const MailSender& sender,
                                const QVariant& mailSys, const MailMessage& message,
-                               const QTimeZone& zone, int mostRefusals)
+                               const QTimeZone& zone, int mostRefusals, const OutboxPace& pace)
 {
     if (!sender.Configured())
         return Handed{sender.Send(message)};
@@ -74,20 +86,38 @@ std::optional<Handed> HandOver(const QSqlDatabase& db, const MailSender& sender,
             {MailSender::Outcome::Kind::Failed, QStringLiteral("the server is stopping")}};
     const QString now = Sql::DateTimeText(Sql::WallClockNow(zone));
     Sql claim(db, QStringLiteral("UPDATE mail_outbox SET sent_at = :now, claimed_at = :now, "
-                                 "last_error = :unknown WHERE mail_sys = :mail AND sent_at IS "
-                                 "NULL AND given_up_at IS NULL RETURNING mail_sys"));
+                                 "handed_at = NULL, last_error = :claimed WHERE mail_sys = :mail "
+                                 "AND sent_at IS NULL AND given_up_at IS NULL RETURNING "
+                                 "deferrals"));
     claim.Bind(QStringLiteral("now"), now)
-        .Bind(QStringLiteral("unknown"),
-              QStringLiteral("outcome unknown: claimed at %1 to be handed to the relay, and no "
-                             "answer recorded; it is not sent again")
-                  .arg(now))
+        .Bind(QStringLiteral("claimed"),
+              QStringLiteral("claimed at %1 to be handed to the relay").arg(now))
         .Bind(QStringLiteral("mail"), mailSys)
         .Exec();
     const bool claimed = claim.Next();
+    const int deferrals = claimed ? claim.Value(0).toInt() : 0;
     claim.Query().finish();
     if (!claimed)
         return std::nullopt;
-    Handed handed{sender.Send(message)};
+    // From the relay's taking of the sender on, the mail may reach someone: at most once.
+    const auto handedOver = [&] {
+        try {
+            const QString at = Sql::DateTimeText(Sql::WallClockNow(zone));
+            Sql(db, QStringLiteral("UPDATE mail_outbox SET handed_at = :at, last_error = "
+                                   ":unknown WHERE mail_sys = :mail"))
+                .Bind(QStringLiteral("at"), at)
+                .Bind(QStringLiteral("unknown"),
+                      QStringLiteral("outcome unknown: handed to the relay at %1, and no answer "
+                                     "recorded; it is not sent again")
+                          .arg(at))
+                .Bind(QStringLiteral("mail"), mailSys)
+                .Exec();
+            return true;
+        } catch (const StorageError&) {
+            return false;
+        }
+    };
+    Handed handed{sender.Send(message, handedOver)};
     using Kind = MailSender::Outcome::Kind;
     const QString after = Sql::DateTimeText(Sql::WallClockNow(zone));
     switch (handed.outcome.kind) {
@@ -108,25 +138,33 @@ std::optional<Handed> HandOver(const QSqlDatabase& db, const MailSender& sender,
         break;
     case Kind::Refused:
     case Kind::Deferred: {
+        if (handed.outcome.kind == Kind::Deferred) {
+            handed.wait = DeferralWait(deferrals + 1, pace.round);
+            handed.waitGrew = deferrals == 0 || handed.wait > DeferralWait(deferrals, pace.round);
+        }
         Sql put(db, handed.outcome.kind == Kind::Refused
                         ? QStringLiteral("UPDATE mail_outbox SET sent_at = NULL, claimed_at = "
-                                         "NULL, last_error = :reason, refusals = refusals + 1, "
-                                         "given_up_at = CASE WHEN refusals + 1 >= :most THEN "
-                                         ":now END WHERE mail_sys = :mail RETURNING given_up_at, "
-                                         "refusals, deferred_since")
+                                         "NULL, handed_at = NULL, last_error = :reason, "
+                                         "refusals = refusals + 1, given_up_at = CASE WHEN "
+                                         "refusals + 1 >= :most THEN :now END WHERE mail_sys = "
+                                         ":mail RETURNING given_up_at, refusals, deferred_since")
                         : QStringLiteral("UPDATE mail_outbox SET sent_at = NULL, claimed_at = "
-                                         "NULL, last_error = :reason, deferrals = deferrals + 1, "
-                                         "deferred_since = COALESCE(deferred_since, :now), "
+                                         "NULL, handed_at = NULL, last_error = :reason, "
+                                         "deferrals = deferrals + 1, deferred_since = "
+                                         "COALESCE(deferred_since, :now), next_try_at = :next, "
                                          "given_up_at = CASE WHEN deferred_since < :cutoff THEN "
                                          ":now END WHERE mail_sys = :mail RETURNING "
                                          "given_up_at, deferrals, deferred_since"));
         put.Bind(QStringLiteral("reason"), handed.outcome.reason)
             .Bind(QStringLiteral("now"), after)
             .Bind(QStringLiteral("mail"), mailSys);
-        if (handed.outcome.kind == Kind::Refused)
+        if (handed.outcome.kind == Kind::Refused) {
             put.Bind(QStringLiteral("most"), mostRefusals);
-        else
-            put.Bind(QStringLiteral("cutoff"), Before(zone, kMostDeferredFor));
+        } else {
+            put.Bind(QStringLiteral("cutoff"), Before(zone, kMostDeferredFor))
+                .Bind(QStringLiteral("next"),
+                      Sql::DateTimeText(pace.start.addSecs(handed.wait.count())));
+        }
         put.Exec();
         if (put.Next()) {
             handed.givenUp = !put.Value(0).isNull();
@@ -139,13 +177,30 @@ std::optional<Handed> HandOver(const QSqlDatabase& db, const MailSender& sender,
     case Kind::Failed:
     case Kind::NotConfigured:
         Sql(db, QStringLiteral("UPDATE mail_outbox SET sent_at = NULL, claimed_at = NULL, "
-                               "last_error = :reason WHERE mail_sys = :mail"))
+                               "handed_at = NULL, last_error = :reason WHERE mail_sys = :mail"))
             .Bind(QStringLiteral("reason"), handed.outcome.reason)
             .Bind(QStringLiteral("mail"), mailSys)
             .Exec();
         break;
     }
     return handed;
+}
+
+// A wait for the log: in seconds, minutes or hours.
+QString WaitText(std::chrono::seconds wait)
+{
+    const qint64 s = wait.count();
+    if (s < 120)
+        return QStringLiteral("%1 seconds").arg(s);
+    if (s < 120 * 60)
+        return QStringLiteral("%1 minutes").arg(s / 60);
+    return QStringLiteral("%1 hours").arg(s / 3600);
+}
+
+// The pace of a hand-over outside the outbox's rounds: a deferred mail goes at the next round.
+OutboxPace AtOnce(const QTimeZone& zone)
+{
+    return {Sql::WallClockNow(zone), std::chrono::seconds(0)};
 }
 
 } // namespace
@@ -174,7 +229,7 @@ MailSender::Outcome SendThroughOutbox(const QSqlDatabase& db, const MailSender& 
 {
     const QVariant mailSys =
         KeepInOutbox(db, sender, message, from, Sql::DateTimeText(Sql::WallClockNow(zone)));
-    return HandOver(db, sender, mailSys, message, zone, 1)
+    return HandOver(db, sender, mailSys, message, zone, 1, AtOnce(zone))
         .value_or(Handed{
             {MailSender::Outcome::Kind::Failed, QStringLiteral("the same mail is being sent")}})
         .outcome;
@@ -190,7 +245,8 @@ void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
         std::optional<MailSender::Outcome> outcome;
         try {
             if (const std::optional<Handed> handed =
-                    HandOver(database.Connection(), sender, mailSys, message, zone, kMostRefusals))
+                    HandOver(database.Connection(), sender, mailSys, message, zone, kMostRefusals,
+                             AtOnce(zone)))
                 outcome = handed->outcome;
         } catch (const StorageError& failure) {
             outcome = MailSender::Outcome{MailSender::Outcome::Kind::Failed, failure.Text()};
@@ -203,23 +259,32 @@ void PostKept(Database& database, MailSender& sender, const QVariant& mailSys,
 }
 
 OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, const QTimeZone& zone,
-                            const std::atomic<bool>& stopping)
+                            std::chrono::seconds round, const std::atomic<bool>& stopping)
 {
-    OutboxRound round;
+    OutboxRound result;
     if (!sender.Configured())
-        return round;
+        return result;
     struct Waiting {
         QVariant mailSys;
         MailMessage message;
     };
+    const OutboxPace pace{Sql::WallClockNow(zone), round};
+    // A mail whose next try falls before the middle of the next round is due (the rounds' timer
+    // may fire a little early).
+    const QString horizon = Sql::DateTimeText(pace.start.addSecs(round.count() / 2));
+    bool lastClosing = false; // the mail before was deferred by a 421
     qint64 after = 0;
     while (!stopping) {
         QVector<Waiting> waiting;
         Sql query(db, QStringLiteral("SELECT mail_sys, to_address, to_name, from_name, reply_to, "
                                      "subject, body FROM mail_outbox WHERE sent_at IS NULL AND "
-                                     "given_up_at IS NULL AND mail_sys > :after ORDER BY "
+                                     "given_up_at IS NULL AND (next_try_at IS NULL OR "
+                                     "next_try_at <= :horizon) AND mail_sys > :after ORDER BY "
                                      "mail_sys LIMIT :batch"));
-        query.Bind(QStringLiteral("after"), after).Bind(QStringLiteral("batch"), kBatch).Exec();
+        query.Bind(QStringLiteral("horizon"), horizon)
+            .Bind(QStringLiteral("after"), after)
+            .Bind(QStringLiteral("batch"), kBatch)
+            .Exec();
         while (query.Next()) {
             Waiting mail;
             mail.mailSys = query.Value(0);
@@ -234,21 +299,23 @@ OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, co
         query.Query().finish();
         for (const Waiting& mail : waiting) {
             if (stopping)
-                return round;
+                return result;
             after = mail.mailSys.toLongLong();
             const std::optional<Handed> handed =
-                HandOver(db, sender, mail.mailSys, mail.message, zone, kMostRefusals);
+                HandOver(db, sender, mail.mailSys, mail.message, zone, kMostRefusals, pace);
             if (!handed)
                 continue; // another sender has it
             const MailSender::Outcome& outcome = handed->outcome;
             const auto line = [&](const QString& what) {
-                round.notSent << QStringLiteral("mail %1 to %2 %3 - %4")
-                                     .arg(after)
-                                     .arg(mail.message.toAddress, what, outcome.reason);
+                result.notSent << QStringLiteral("mail %1 to %2 %3 - %4")
+                                      .arg(after)
+                                      .arg(mail.message.toAddress, what, outcome.reason);
             };
+            const bool closing =
+                outcome.kind == MailSender::Outcome::Kind::Deferred && outcome.closing;
             switch (outcome.kind) {
             case MailSender::Outcome::Kind::Sent:
-                ++round.sent;
+                ++result.sent;
                 break;
             case MailSender::Outcome::Kind::Refused:
                 line(handed->givenUp
@@ -256,13 +323,18 @@ OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, co
                          : QStringLiteral("refused"));
                 break;
             case MailSender::Outcome::Kind::Deferred:
-                // The first deferral and the last are told; those between are only counted.
+                // Told while its wait doubles, and at the last; those between are only counted.
                 if (handed->givenUp)
                     line(QStringLiteral("given up after %1 deferrals since %2")
                              .arg(handed->tries)
                              .arg(handed->deferredSince));
-                else if (handed->tries == 1)
-                    line(QStringLiteral("deferred, tried again for %1 hours")
+                else if (handed->waitGrew)
+                    line(QStringLiteral("deferred (%1 since %2), tried again in %3, for %4 "
+                                        "hours at most")
+                             .arg(handed->tries == 1
+                                      ? QStringLiteral("once")
+                                      : QStringLiteral("%1 times").arg(handed->tries))
+                             .arg(handed->deferredSince, WaitText(handed->wait))
                              .arg(kMostDeferredFor.count()));
                 break;
             case MailSender::Outcome::Kind::Unknown:
@@ -270,20 +342,54 @@ OutboxRound SendWaitingMail(const QSqlDatabase& db, const MailSender& sender, co
                 break;
             case MailSender::Outcome::Kind::Failed:
             case MailSender::Outcome::Kind::NotConfigured:
-                round.stoppedBy = outcome.reason; // the relay is not reached now
-                return round;
+                result.stoppedBy = outcome.reason; // the relay does not take mail now
+                return result;
             }
+            // A 421 for one recipient may be its domain's pace; twice in a row, it is the relay's.
+            if (closing && lastClosing) {
+                result.stoppedBy =
+                    QStringLiteral("the relay closed two sessions in a row: ") + outcome.reason;
+                return result;
+            }
+            lastClosing = closing;
         }
         if (waiting.size() < kBatch)
             break;
     }
-    return round;
+    return result;
+}
+
+QStringList PutBackMailNeverHandedOver(const QSqlDatabase& db)
+{
+    Sql query(db, QStringLiteral("SELECT mail_sys, to_address, claimed_at FROM mail_outbox WHERE "
+                                 "claimed_at IS NOT NULL AND handed_at IS NULL ORDER BY mail_sys"));
+    query.Exec();
+    QStringList lines;
+    QVariantList keys;
+    while (query.Next()) {
+        keys << query.Value(0);
+        lines << QStringLiteral("mail %1 to %2 was claimed at %3 by a server that stopped before "
+                                "the relay took it: it waits to be sent")
+                     .arg(query.Value(0).toString(), query.Value(1).toString(),
+                          query.Value(2).toString());
+    }
+    query.Query().finish();
+    for (const QVariant& key : std::as_const(keys))
+        Sql(db, QStringLiteral("UPDATE mail_outbox SET sent_at = NULL, claimed_at = NULL, "
+                               "last_error = :reason WHERE mail_sys = :mail AND handed_at IS "
+                               "NULL"))
+            .Bind(QStringLiteral("reason"),
+                  QStringLiteral("put back: its server stopped before the relay took it"))
+            .Bind(QStringLiteral("mail"), key)
+            .Exec();
+    return lines;
 }
 
 QStringList MailOfUnknownOutcome(const QSqlDatabase& db)
 {
-    Sql query(db, QStringLiteral("SELECT mail_sys, to_address, claimed_at FROM mail_outbox WHERE "
-                                 "claimed_at IS NOT NULL ORDER BY mail_sys"));
+    Sql query(db, QStringLiteral("SELECT mail_sys, to_address, handed_at FROM mail_outbox WHERE "
+                                 "claimed_at IS NOT NULL AND handed_at IS NOT NULL ORDER BY "
+                                 "mail_sys"));
     query.Exec();
     QStringList lines;
     while (query.Next())

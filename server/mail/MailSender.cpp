@@ -16,19 +16,27 @@ namespace qvserver
 namespace
 {
 
+// The steps of an SMTP conversation, in their order.
+enum class Step { Greeting, Hello, StartTls, Auth, Sender, Recipient, Data, Text, Quit };
+
 // What the conversation with the relay came to, as far as it went.
 struct Conversation {
-    QByteArray data;           // the message's text
-    qsizetype offset = 0;      // how much of it libcurl has taken
-    qsizetype written = 0;     // how much of it went onto the connection
-    bool sessionTaken = false; // MAIL FROM was sent: the relay greeted and took the session
-    bool quitting = false;     // QUIT was sent: later answers say nothing of the mail
-    int lastAnswer = 0;        // the code of the relay's last answer line before QUIT
+    QByteArray data;       // the message's text
+    qsizetype offset = 0;  // how much of it libcurl has taken
+    qsizetype written = 0; // how much of it went onto the connection
+    Step step = Step::Greeting;
+    bool senderTaken = false;       // the relay took MAIL FROM: the session is the relay's
+    bool abandoned = false;         // the sender-taken hook failed: the text does not go
+    int answer = 0;                 // the code of the relay's last answer line before QUIT
+    Step answered = Step::Greeting; // the step that answer was to
+    const std::function<bool()>* onSenderTaken = nullptr;
 };
 
 size_t ReadUpload(char* buffer, size_t size, size_t count, void* user)
 {
     auto* conversation = static_cast<Conversation*>(user);
+    if (conversation->abandoned)
+        return CURL_READFUNC_ABORT;
     const qsizetype room = qsizetype(size * count);
     const qsizetype n = std::min(room, conversation->data.size() - conversation->offset);
     std::memcpy(buffer, conversation->data.constData() + conversation->offset, size_t(n));
@@ -36,25 +44,85 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user)
     return size_t(n);
 }
 
+// The step a command line begins; the lines after AUTH that carry its exchange stay in it.
+Step StepOf(QByteArrayView line, Step current)
+{
+    const auto is = [&](const char* verb) {
+        return line.size() >= qsizetype(std::strlen(verb)) &&
+               QByteArrayView(line.first(qsizetype(std::strlen(verb))))
+                       .compare(verb, Qt::CaseInsensitive) == 0;
+    };
+    if (is("EHLO") || is("HELO"))
+        return Step::Hello;
+    if (is("STARTTLS"))
+        return Step::StartTls;
+    if (is("AUTH"))
+        return Step::Auth;
+    if (is("MAIL FROM"))
+        return Step::Sender;
+    if (is("RCPT TO"))
+        return Step::Recipient;
+    if (is("DATA"))
+        return Step::Data;
+    if (is("QUIT"))
+        return Step::Quit;
+    return current;
+}
+
+const char* StepName(Step step)
+{
+    switch (step) {
+    case Step::Greeting:
+        return "the greeting";
+    case Step::Hello:
+        return "EHLO";
+    case Step::StartTls:
+        return "STARTTLS";
+    case Step::Auth:
+        return "AUTH";
+    case Step::Sender:
+        return "MAIL FROM";
+    case Step::Recipient:
+        return "RCPT TO";
+    case Step::Data:
+        return "DATA";
+    case Step::Text:
+        return "the text";
+    case Step::Quit:
+        break;
+    }
+    return "QUIT";
+}
+
 // Follows the SMTP conversation: the commands sent, the answers and the text written. The
-// command lines are only looked at (the AUTH line holds credentials): nothing is kept or logged.
+// command lines are only looked at (the AUTH lines hold credentials): nothing is kept or logged.
 int Follow(CURL*, curl_infotype type, char* text, size_t size, void* user)
 {
     auto* conversation = static_cast<Conversation*>(user);
     const QByteArrayView line(text, qsizetype(size));
     switch (type) {
     case CURLINFO_HEADER_OUT:
-        if (line.startsWith("MAIL FROM"))
-            conversation->sessionTaken = true;
-        else if (line.startsWith("QUIT"))
-            conversation->quitting = true;
+        conversation->step = StepOf(line, conversation->step);
         break;
     case CURLINFO_HEADER_IN:
-        if (!conversation->quitting && line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3,
-                                            [](char c) { return c >= '0' && c <= '9'; }))
-            conversation->lastAnswer = line.first(3).toByteArray().toInt();
+        if (conversation->step != Step::Quit && line.size() >= 3 &&
+            std::all_of(line.begin(), line.begin() + 3,
+                        [](char c) { return c >= '0' && c <= '9'; })) {
+            conversation->answer = line.first(3).toByteArray().toInt();
+            conversation->answered = conversation->step;
+            const bool last = line.size() == 3 || line.at(3) != '-';
+            if (last && conversation->step == Step::Sender && conversation->answer / 100 == 2 &&
+                !conversation->senderTaken) {
+                conversation->senderTaken = true;
+                if (conversation->onSenderTaken && *conversation->onSenderTaken &&
+                    !(*conversation->onSenderTaken)())
+                    conversation->abandoned = true;
+            }
+        }
         break;
     case CURLINFO_DATA_OUT:
+        // The text: the answer that follows it is the final dot's.
+        conversation->step = Step::Text;
         conversation->written += qsizetype(size);
         break;
     default:
@@ -94,7 +162,8 @@ MailSender::~MailSender()
     m_background.waitForDone();
 }
 
-MailSender::Outcome MailSender::Send(const MailMessage& message) const
+MailSender::Outcome MailSender::Send(const MailMessage& message,
+                                     const std::function<bool()>& senderTaken) const
 {
     if (!m_settings.Configured())
         return {Outcome::Kind::NotConfigured, QStringLiteral("no mail relay is configured")};
@@ -118,6 +187,7 @@ MailSender::Outcome MailSender::Send(const MailMessage& message) const
 
     const QByteArray domain = m_settings.fromAddress.section(u'@', 1).toLatin1();
     Conversation conversation;
+    conversation.onSenderTaken = &senderTaken;
     conversation.data =
         WriteMailMessage(message, m_settings.fromAddress, QDateTime::currentDateTime(),
                          QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domain);
@@ -148,7 +218,7 @@ MailSender::Outcome MailSender::Send(const MailMessage& message) const
     curl_easy_setopt(handle, CURLOPT_INFILESIZE, long(conversation.data.size()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, long(m_settings.timeoutSeconds));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, long(m_settings.timeoutSeconds));
-    // Also the wait for each answer, that to the QUIT after a failure too (else 120 s).
+    // Also the wait for each answer (else 120 s).
     curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_settings.timeoutSeconds));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
@@ -173,40 +243,57 @@ MailSender::Outcome MailSender::Send(const MailMessage& message) const
     const CURLcode code = curl_easy_perform(handle);
     if (code == CURLE_OK)
         return {Outcome::Kind::Sent, {}};
+    // Nothing more is said after a failure: the QUIT would wait for a silent relay once more.
+    curl_socket_t active = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(handle, CURLINFO_ACTIVESOCKET, &active) == CURLE_OK &&
+        active != CURL_SOCKET_BAD)
+        ::shutdown(active, SHUT_RDWR);
     bool cut = false;
     {
         const std::lock_guard lock(m_flightMutex);
         cut = m_cut;
     }
-    const int answer = conversation.lastAnswer;
-    // The whole text went onto the connection, and nothing failed to be written after it (its
-    // end): the relay may have taken it.
-    const bool handedOver =
-        conversation.written >= conversation.data.size() && code != CURLE_SEND_ERROR;
+    // The whole text went onto the connection: the relay may have taken it.
+    const bool textWent = conversation.written >= conversation.data.size();
     const QString relay =
         QStringLiteral("the relay %1:%2").arg(m_settings.host).arg(m_settings.port);
     const QString detail = QString::fromUtf8(*error ? error : curl_easy_strerror(code));
     if (cut)
         return {
-            handedOver ? Outcome::Kind::Unknown : Outcome::Kind::Failed,
+            textWent ? Outcome::Kind::Unknown : Outcome::Kind::Failed,
             QStringLiteral("the server stopped before %1 %2 the mail")
-                .arg(relay, handedOver ? QStringLiteral("answered for") : QStringLiteral("took"))};
-    // Not reached, not greeted, the session not taken (TLS, credentials), or the relay closing.
-    if (!conversation.sessionTaken || answer == 421)
+                .arg(relay, textWent ? QStringLiteral("answered for") : QStringLiteral("took"))};
+    if (conversation.abandoned)
         return {Outcome::Kind::Failed,
-                QStringLiteral("%1 could not be given the mail: %2").arg(relay, detail)};
-    if (answer >= 500 && answer < 600)
-        return {Outcome::Kind::Refused,
-                QStringLiteral("%1 refused the mail: %2").arg(relay, detail)};
-    if (answer >= 400 && answer < 500)
-        return {Outcome::Kind::Deferred,
-                QStringLiteral("%1 deferred the mail: %2").arg(relay, detail)};
-    // No answer: a break or a time-out, before the text went whole or after.
-    if (handedOver)
+                QStringLiteral("the mail's hand-over to %1 could not be recorded").arg(relay)};
+    const int answer = conversation.answer;
+    const bool refusing = answer >= 400 && answer < 600;
+    // Not reached, not greeted, or the session not taken (TLS, credentials, the server's own
+    // sender): no mail goes now, and none is counted against.
+    // The relay's answer and what it answered, for the log.
+    const QString step = QString::fromLatin1(StepName(conversation.answered));
+    if (!conversation.senderTaken || answer == 530 || answer == 535)
+        return {
+            Outcome::Kind::Failed,
+            (answer == 0 ? QStringLiteral("%1 could not be given the mail: %2").arg(relay, detail)
+             : refusing  ? QStringLiteral("%1 did not take the session (%2 to %3): %4")
+                              .arg(relay, QString::number(answer), step, detail)
+                        : QStringLiteral("%1 did not take the session: %2").arg(relay, detail))};
+    if (refusing)
+        return {answer >= 500 ? Outcome::Kind::Refused : Outcome::Kind::Deferred,
+                QStringLiteral("%1 %2 the mail (%3 to %4): %5")
+                    .arg(relay,
+                         answer >= 500 ? QStringLiteral("refused") : QStringLiteral("deferred"),
+                         QString::number(answer), step, detail),
+                answer == 421};
+    // No answer: only a time-out after the whole text leaves the relay perhaps holding it; a
+    // break before its answer says it did not take it.
+    if (textWent && code == CURLE_OPERATION_TIMEDOUT)
         return {Outcome::Kind::Unknown,
                 QStringLiteral("%1 did not answer for the mail's text: %2").arg(relay, detail)};
     return {Outcome::Kind::Deferred,
-            QStringLiteral("%1 broke off before the mail's text went: %2").arg(relay, detail)};
+            QStringLiteral("%1 broke off before it answered for the mail's text: %2")
+                .arg(relay, detail)};
 }
 
 void MailSender::Stop()

@@ -27,20 +27,23 @@ public:
     struct Outcome {
         enum class Kind { Sent, NotConfigured, Refused, Deferred, Failed, Unknown };
         Kind kind = Kind::Failed;
-        // Refused: the message, or the relay's 5xx answer to it. Deferred: the relay's 4xx
-        // answer to it (but 421), or a break or time-out before its text was handed over whole:
-        // this mail may go later. Failed: the relay not reached, not greeting or not taking the
-        // session (its credentials, TLS), a 421 answer, or the sender stopping before the text
-        // went: no mail goes now. Unknown: the text was handed over whole and the relay's answer
-        // never came (a break, a time-out, a stop): it may or may not have gone.
-        QString reason; // for the log: why it was not sent (never a secret)
+        // Refused: the message, or the relay's 5xx answer to its recipient, its DATA or its
+        // text. Deferred: a 4xx answer to one of those, or a break before the relay answered
+        // for its text: this mail may go later. Failed: the relay not reached, not greeting or
+        // not taking the session (any refusal of the greeting, EHLO, STARTTLS, AUTH or MAIL
+        // FROM, and a 530 or 535 anywhere), or the sender stopping before the text went: no
+        // mail goes now, and none is counted against. Unknown: the text went whole and the
+        // answer timed out (or a stop cut it): it may or may not have gone.
+        QString reason;       // for the log: why it was not sent (never a secret)
+        bool closing = false; // Deferred by a 421: the relay is closing its session
         bool sent() const { return kind == Kind::Sent; }
     };
 
     bool Configured() const { return m_settings.Configured(); }
     // Sends one message and waits for the relay's answer (at most the configured time-out, or
-    // until the sender cuts it).
-    Outcome Send(const MailMessage& message) const;
+    // until the sender cuts it). senderTaken is called once the relay has taken MAIL FROM,
+    // before the recipient is named; when it answers false the text does not go (Failed).
+    Outcome Send(const MailMessage& message, const std::function<bool()>& senderTaken = {}) const;
     // Sends in the background and answers at once; done is called with the outcome on the
     // sending thread. At most kMostWaiting messages wait: beyond that done is called at once
     // with Failed.

@@ -7,8 +7,11 @@
 #include <QHash>
 #include <QSqlError>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -83,21 +86,33 @@ const char* NotARegularFile(mode_t mode)
 
 // SQLite's open of a FIFO waits for a writer, and a folder or a socket cannot hold a database:
 // the database file and the journals SQLite opens beside it must each be a regular file (a
-// symbolic link's target too) or missing. Throws naming the path and what is there.
+// symbolic link's target too) or missing. SQLite opens the journals beside the file the links
+// lead to, so they are looked at there as well. Throws naming the path and what is there.
 void RefuseOddFiles(const QByteArray& file)
 {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        const QByteArray name = file + suffix;
-        struct stat status = {};
-        if (::stat(name.constData(), &status) != 0)
-            continue; // missing (or a link to nothing): SQLite makes it
-        if (const char* what = NotARegularFile(status.st_mode)) {
+    QList<QByteArray> bases = {file};
+    const QByteArray resolved = QFile::encodeName(ResolvedSqlitePath(QFile::decodeName(file)));
+    if (resolved != file)
+        bases << resolved;
+    for (const QByteArray& base : std::as_const(bases)) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            const QByteArray name = base + suffix;
+            struct stat status = {};
+            if (::stat(name.constData(), &status) != 0)
+                continue; // missing (or a link to nothing): SQLite makes it
+            const char* what = NotARegularFile(status.st_mode);
+            if (!what)
+                continue;
             struct stat link = {};
             const bool linked = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+            const QString beside =
+                base == file
+                    ? QString()
+                    : QStringLiteral(" beside the target of %1").arg(QFile::decodeName(file));
             throw StorageError(
-                QStringLiteral("the database path %1 %2 %3, not a regular file: "
+                QStringLiteral("the database path %1%2 %3 %4, not a regular file: "
                                "name a database file")
-                    .arg(QFile::decodeName(name),
+                    .arg(QFile::decodeName(name), beside,
                          linked ? QStringLiteral("is a symbolic link to") : QStringLiteral("is"),
                          QLatin1StringView(what)),
                 false);
@@ -172,6 +187,22 @@ void GuardDatabaseFile(const QString& path)
     }
 }
 
+// Where SQLite puts a symbolic link's journals: beside its last target, which may be missing.
+QByteArray FollowLinks(QByteArray path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        if (length <= 0 || length >= qsizetype(sizeof target))
+            break;
+        QByteArray next(target, length);
+        if (!next.startsWith('/'))
+            next.prepend(path.left(path.lastIndexOf('/') + 1));
+        path = next;
+    }
+    return path;
+}
+
 ThreadConnections& ThisThread()
 {
     thread_local ThreadConnections connections;
@@ -179,6 +210,25 @@ ThreadConnections& ThisThread()
 }
 
 } // namespace
+
+QString ResolvedSqlitePath(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    char resolved[PATH_MAX];
+    if (::realpath(file.constData(), resolved))
+        return QFile::decodeName(resolved);
+    const QByteArray last = FollowLinks(file);
+    const qsizetype slash = last.lastIndexOf('/');
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : last.left(std::max<qsizetype>(slash, 1));
+    if (::realpath(folder.constData(), resolved)) {
+        QByteArray joined(resolved);
+        if (!joined.endsWith('/'))
+            joined += '/';
+        return QFile::decodeName(joined + last.mid(slash + 1));
+    }
+    return QFile::decodeName(last);
+}
 
 Database::Database(DatabaseUrl url)
     : m_url(std::move(url)), m_dialect(m_url.backend), m_id(g_nextDatabaseId++)

@@ -14,6 +14,10 @@ namespace qvserver
 
 class StatementCache;
 
+// The file SQLite opens for a path, beside which it keeps its journals: the path with every
+// symbolic link followed, the last target perhaps missing.
+QString ResolvedSqlitePath(const QString& path);
+
 // The database of one server: every thread that asks gets a connection of its own, named by the
 // thread, opened and set up on first use and closed by CloseThreadConnections() (or, failing
 // that, as the thread ends).
@@ -23,7 +27,7 @@ public:
     // A SQLite file that does not exist yet is created readable by its owner only, through a
     // symbolic link too (a path that is one is warned about); one that other users may read is
     // warned about. Throws StorageError, before anything is opened, when the path (or a link's
-    // target), or a journal beside it, is something other than a regular file: a folder, a
+    // target), or a journal beside either, is something other than a regular file: a folder, a
     // FIFO, a socket, a device.
     explicit Database(DatabaseUrl url);
     ~Database();

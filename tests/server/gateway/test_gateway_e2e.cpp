@@ -682,31 +682,50 @@ void GatewayEndToEndTest::stopsCleanlyWithEveryThreadConnected()
 }
 
 // A FIFO at the database path (whose open would wait for a writer, before the first log line),
-// a socket or a folder, there or as a symbolic link's target, is refused at once with a
-// message that names the path; the server ends by itself.
+// a socket or a folder, there or as a symbolic link's target, or beside the target of a link in
+// another folder (where SQLite keeps the journals), is refused at once with a message that names
+// the path; the server ends by itself.
 void GatewayEndToEndTest::refusesADatabasePathThatIsNoFile_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("linked");
+    QTest::addColumn<QString>("beside"); // the journal beside the link's target, if any
     QTest::addColumn<QString>("told");
     for (const bool linked : {false, true}) {
         const char* how = linked ? "linked" : "there";
         const QString to =
             linked ? QStringLiteral("is a symbolic link to ") : QStringLiteral("is ");
-        QTest::addRow("FIFO, %s", how) << "fifo" << linked << to + QStringLiteral("a FIFO");
-        QTest::addRow("socket, %s", how) << "socket" << linked << to + QStringLiteral("a socket");
-        QTest::addRow("folder, %s", how) << "folder" << linked << to + QStringLiteral("a folder");
+        QTest::addRow("FIFO, %s", how) << "fifo" << linked << "" << to + QStringLiteral("a FIFO");
+        QTest::addRow("socket, %s", how)
+            << "socket" << linked << "" << to + QStringLiteral("a socket");
+        QTest::addRow("folder, %s", how)
+            << "folder" << linked << "" << to + QStringLiteral("a folder");
     }
+    QTest::addRow("FIFO beside the target") << "fifo" << true << "-wal"
+                                            << "is a FIFO";
+    QTest::addRow("socket beside the target") << "socket" << true << "-journal"
+                                              << "is a socket";
+    QTest::addRow("FIFO beside a missing target") << "fifo" << true << "-shm"
+                                                  << "is a FIFO";
 }
 
 void GatewayEndToEndTest::refusesADatabasePathThatIsNoFile()
 {
     QFETCH(QString, what);
     QFETCH(bool, linked);
+    QFETCH(QString, beside);
     QFETCH(QString, told);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString odd = dir.filePath(QStringLiteral("odd"));
+    // Beside a link's target: the target in a folder of its own, the odd file beside it.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("target")));
+    const QString target =
+        QFileInfo(dir.filePath(QStringLiteral("target"))).canonicalFilePath() + "/quorvane.db";
+    if (!beside.isEmpty() && !QByteArrayView(QTest::currentDataTag()).endsWith("missing target")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString odd = beside.isEmpty() ? dir.filePath(QStringLiteral("odd")) : target + beside;
     QLocalServer socket;
     if (what == u"fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0600), 0);
@@ -717,7 +736,7 @@ void GatewayEndToEndTest::refusesADatabasePathThatIsNoFile()
     QString path = odd;
     if (linked) {
         path = dir.filePath(QStringLiteral("quorvane.db"));
-        QVERIFY(QFile::link(odd, path));
+        QVERIFY(QFile::link(beside.isEmpty() ? odd : target, path));
     }
     ServerProcess server;
     server.UseDatabase(path);
@@ -727,9 +746,12 @@ void GatewayEndToEndTest::refusesADatabasePathThatIsNoFile()
     server.Terminate();
     qInfo("refused after %lld ms", clock.elapsed());
     QCOMPARE(server.ExitCode(), 1);
-    QVERIFY2(server.Output().contains(
-                 QStringLiteral("the database path %1 %2, not a regular file").arg(path, told)),
-             qPrintable(server.Output()));
+    const QString message =
+        beside.isEmpty()
+            ? QStringLiteral("the database path %1 %2, not a regular file").arg(path, told)
+            : QStringLiteral("the database path %1 beside the target of %2 %3, not a regular file")
+                  .arg(odd, path, told);
+    QVERIFY2(server.Output().contains(message), qPrintable(server.Output()));
 }
 
 QTEST_GUILESS_MAIN(GatewayEndToEndTest)

@@ -225,7 +225,8 @@ void OutboxJobsTest::finishedMailGoesAfterItsRetention()
     const auto daysAgo = [&](int days) -> QVariant {
         return days < 0 ? QVariant() : QVariant(Sql::DateTimeText(now.addDays(-days)));
     };
-    // Each mail: its subject, queued, sent and given up so many days ago (-1: not).
+    // Each mail: its subject, queued, sent, claimed (and handed over) and given up so many days
+    // ago (-1: not).
     const struct {
         const char* subject;
         int queued, sent, claimed, givenUp;
@@ -237,8 +238,9 @@ void OutboxJobsTest::finishedMailGoesAfterItsRetention()
     for (const auto& mail : mails)
         Sql(db.Db(), QStringLiteral("INSERT INTO mail_outbox (organization_sys, user_sys, "
                                     "to_address, subject, body, queued_at, sent_at, claimed_at, "
-                                    "given_up_at) VALUES (:org, :user, 'x@demo.example', "
-                                    ":subject, 'Body', :queued, :sent, :claimed, :givenUp)"))
+                                    "handed_at, given_up_at) VALUES (:org, :user, "
+                                    "'x@demo.example', :subject, 'Body', :queued, :sent, "
+                                    ":claimed, :claimed, :givenUp)"))
             .Bind(QStringLiteral("org"), admin.organizationSys)
             .Bind(QStringLiteral("user"), admin.userSys)
             .Bind(QStringLiteral("subject"), QString::fromLatin1(mail.subject))

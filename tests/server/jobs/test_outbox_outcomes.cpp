@@ -17,8 +17,8 @@ class OutboxOutcomesTest : public QObject
 private slots:
     void aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound_data() { AddBackendRows(); }
     void aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound();
-    void aMailClaimedByAKilledServerIsOfUnknownOutcome_data();
-    void aMailClaimedByAKilledServerIsOfUnknownOutcome();
+    void aMailClaimedByAKilledServerIsPutBackOrOfUnknownOutcome_data();
+    void aMailClaimedByAKilledServerIsPutBackOrOfUnknownOutcome();
     void aStopCutsTheHandOverInFlight_data();
     void aStopCutsTheHandOverInFlight();
 };
@@ -63,7 +63,8 @@ void OutboxOutcomesTest::aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound()
 
     // The relay takes them now, once each.
     sink.SetBehaviour({});
-    QCOMPARE(sink.WaitFor(4).size(), 4);
+    // Each deferral doubles the wait (from one round): the guard leaves room for several.
+    QCOMPARE(sink.WaitFor(4, 120000).size(), 4);
     QTest::qWait(1500);
     QCOMPARE(sink.Mails().size(), 4);
 
@@ -92,62 +93,91 @@ void OutboxOutcomesTest::aDeferredMailLetsTheRestThroughAndIsGivenUpAtTheBound()
              qPrintable(log));
 }
 
-// A server killed after it claimed a mail and before the relay answered, before the relay's
-// greeting or after the mail's text, leaves the mail claimed and marked of unknown outcome; the
-// next start says so, and never sends it again.
-void OutboxOutcomesTest::aMailClaimedByAKilledServerIsOfUnknownOutcome_data()
+// A server killed after it claimed a mail and before the relay answered leaves it claimed. Killed
+// before the relay took its sender (no greeting yet), the next start puts it back and sends it;
+// killed once the relay had taken its sender (before the recipient's answer, or after the
+// text), it is of unknown outcome: the next start says so, and never sends it again. A mail
+// that waited behind it goes at the next start in both cases.
+void OutboxOutcomesTest::aMailClaimedByAKilledServerIsPutBackOrOfUnknownOutcome_data()
 {
     QTest::addColumn<QString>("backend");
-    QTest::addColumn<bool>("afterTheText");
-    for (const char* backend : {"sqlite", "postgresql"}) {
-        QTest::addRow("%s, before the greeting", backend) << QString::fromLatin1(backend) << false;
-        QTest::addRow("%s, after the text", backend) << QString::fromLatin1(backend) << true;
-    }
+    QTest::addColumn<QString>("killed");
+    for (const char* backend : {"sqlite", "postgresql"})
+        for (const char* killed :
+             {"before the greeting", "before the recipient's answer", "after the text"})
+            QTest::addRow("%s, %s", backend, killed)
+                << QString::fromLatin1(backend) << QString::fromLatin1(killed);
 }
 
-void OutboxOutcomesTest::aMailClaimedByAKilledServerIsOfUnknownOutcome()
+void OutboxOutcomesTest::aMailClaimedByAKilledServerIsPutBackOrOfUnknownOutcome()
 {
     QV_FETCH_BACKEND(db);
-    QFETCH(bool, afterTheText);
+    QFETCH(QString, killed);
     ServerProcess server;
     QVERIFY2(StartOn(server, db), qPrintable(server.Output()));
     const SignedIn admin = SignIn(server, QStringLiteral("admin"));
-    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 1);
-    QCOMPARE(to.size(), 1);
-    QCOMPARE(MailNote(server, admin, to[0].second, QStringLiteral("Lunch?")),
-             QStringLiteral("0/1"));
+    const QList<QPair<QString, QString>> to = Colleagues(db, admin, 2);
+    QCOMPARE(to.size(), 2);
+    for (const auto& [contact, address] : to)
+        QCOMPARE(MailNote(server, admin, address, QStringLiteral("Lunch?")), QStringLiteral("0/1"));
     server.Terminate();
     const auto column = [&](const char* name) {
-        return Scalar(db,
-                      QStringLiteral("SELECT %1 FROM mail_outbox").arg(QLatin1StringView(name)));
+        return Scalar(db, QStringLiteral("SELECT %1 FROM mail_outbox WHERE to_address = '%2'")
+                              .arg(QLatin1StringView(name), to[0].second));
     };
 
-    // The relay greets late, or takes the text and then waits before it answers.
-    SmtpSink slow(afterTheText ? SmtpSink::Behaviour{.dataDelayMs = 60000}
-                               : SmtpSink::Behaviour{.greetingDelayMs = 60000});
+    // The relay greets late, answers the recipient late, or takes the text and then waits.
+    const bool putBack = killed == u"before the greeting";
+    SmtpSink::Behaviour hanging;
+    if (putBack)
+        hanging.greetingDelayMs = 60000;
+    else if (killed == u"after the text")
+        hanging.dataDelayMs = 60000;
+    else
+        hanging.script = {
+            {.step = SmtpSink::Step::Recipient, .answer = "250 ok", .delayMs = 60000}};
+    SmtpSink slow(hanging);
     server.AppendConfig(RelayConfig(slow, 1));
     QVERIFY2(server.Start(true), qPrintable(server.Output()));
-    if (afterTheText)
+    if (killed == u"after the text")
         QCOMPARE(slow.WaitFor(1).size(), 1);
-    else
+    else if (putBack)
         QTRY_VERIFY_WITH_TIMEOUT(!column("claimed_at").isNull(), 10000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!column("handed_at").isNull(), 10000);
     server.Kill();
     QVERIFY(!column("sent_at").isNull());
     QVERIFY(!column("claimed_at").isNull());
-    QVERIFY2(column("last_error").toString().startsWith(QStringLiteral("outcome unknown")),
-             qPrintable(column("last_error").toString()));
+    QCOMPARE(column("handed_at").isNull(), putBack);
 
     SmtpSink sink;
     ServerProcess next;
     QVERIFY2(StartOn(next, db, RelayConfig(sink, 1)), qPrintable(next.Output()));
-    QVERIFY2(next.Output().contains(
-                 QStringLiteral("to %1 was handed to the relay at").arg(to[0].second)) &&
-                 next.Output().contains(QStringLiteral("its outcome is unknown")),
-             qPrintable(next.Output()));
-    QTest::qWait(2500); // two runs of the outbox
-    QCOMPARE(sink.Mails().size(), 0);
-    QCOMPARE(slow.Mails().size(), afterTheText ? 1 : 0);
-    QVERIFY(!column("claimed_at").isNull());
+    const QString log = next.Output();
+    if (putBack) {
+        QVERIFY2(log.contains(QStringLiteral("to %1 was claimed at").arg(to[0].second)) &&
+                     log.contains(QStringLiteral("it waits to be sent")),
+                 qPrintable(log));
+        const QList<SmtpSink::Mail> mails = sink.WaitFor(2);
+        QCOMPARE(mails.size(), 2);
+        QCOMPARE(mails[0].to, QStringList{to[0].second});
+        QTRY_VERIFY(column("claimed_at").isNull());
+    } else {
+        QVERIFY2(
+            log.contains(QStringLiteral("to %1 was handed to the relay at").arg(to[0].second)) &&
+                log.contains(QStringLiteral("its outcome is unknown")),
+            qPrintable(log));
+        QVERIFY2(column("last_error").toString().startsWith(QStringLiteral("outcome unknown")),
+                 qPrintable(column("last_error").toString()));
+        // The round that sends the mail behind it passes it over.
+        const QList<SmtpSink::Mail> mails = sink.WaitFor(1);
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails[0].to, QStringList{to[1].second});
+        QVERIFY(!column("claimed_at").isNull());
+    }
+    next.Terminate();
+    QCOMPARE(sink.Asked(to[0].second), putBack ? 1 : 0);
+    QCOMPARE(slow.Mails().size(), killed == u"after the text" ? 1 : 0);
 }
 
 // A stop while a mail is being handed to a relay that does not answer ends at once, not at the
@@ -155,7 +185,12 @@ void OutboxOutcomesTest::aMailClaimedByAKilledServerIsOfUnknownOutcome()
 // start; cut after, it is of unknown outcome and never goes again.
 void OutboxOutcomesTest::aStopCutsTheHandOverInFlight_data()
 {
-    aMailClaimedByAKilledServerIsOfUnknownOutcome_data();
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("afterTheText");
+    for (const char* backend : {"sqlite", "postgresql"}) {
+        QTest::addRow("%s, before the greeting", backend) << QString::fromLatin1(backend) << false;
+        QTest::addRow("%s, after the text", backend) << QString::fromLatin1(backend) << true;
+    }
 }
 
 void OutboxOutcomesTest::aStopCutsTheHandOverInFlight()

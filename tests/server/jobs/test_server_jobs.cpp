@@ -3,6 +3,7 @@
 #include "Sql.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTest>
 
 using namespace qvserver;
@@ -109,6 +110,8 @@ private slots:
     void spansPassedWhileStoppedNeverBecomeCurrent();
     void endedSessionsGoAtStart_data() { AddBackendRows(); }
     void endedSessionsGoAtStart();
+    void aSecondServerOnALiveDatabaseChangesNothing_data() { AddBackendRows(); }
+    void aSecondServerOnALiveDatabaseChangesNothing();
 };
 
 // "Team sync" stored as a future status by each of its writers once its span has passed is
@@ -325,6 +328,73 @@ void ServerJobsTest::endedSessionsGoAtStart()
     QVERIFY(idleLongAgo > 0);
     QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM chat_tickets")).toInt(), 0);
     QVERIFY(SignIn(server, QStringLiteral("admin")).sessionSys.toInt() > 0);
+}
+
+// A second server started on the database a server runs on stops with a line that says so,
+// before it changes anything: no migration, no chat status reset, no claimed mail put back or
+// logged. On SQLite the database file and its write-ahead log stay the same byte for byte; the
+// first server goes on answering.
+void ServerJobsTest::aSecondServerOnALiveDatabaseChangesNothing()
+{
+    QV_FETCH_BACKEND(db);
+    ServerProcess first;
+    QVERIFY2(StartOn(first, db), qPrintable(first.Output()));
+    const SignedIn admin = SignIn(first, QStringLiteral("admin"));
+    QVERIFY(admin.userSys.toInt() > 0);
+    // What a start would change: a user in the chat, a mail claimed and never handed over.
+    Sql(db.Db(), QStringLiteral("UPDATE users SET chat_status = 1 WHERE user_sys = :user"))
+        .Bind(QStringLiteral("user"), admin.userSys)
+        .Exec();
+    Sql(db.Db(), QStringLiteral("INSERT INTO mail_outbox (organization_sys, user_sys, to_address, "
+                                "subject, body, queued_at, sent_at, claimed_at) VALUES (:org, "
+                                ":user, 'x@demo.example', 'Lunch?', 'Body', '2030-01-01 00:00:00', "
+                                "'2030-01-01 00:00:00', '2030-01-01 00:00:00')"))
+        .Bind(QStringLiteral("org"), admin.organizationSys)
+        .Bind(QStringLiteral("user"), admin.userSys)
+        .Exec();
+    const QString path = db.database().url().path;
+    const auto bytes = [&] {
+        QByteArray all;
+        for (const char* suffix : {"", "-wal"}) {
+            QFile file(path + QLatin1StringView(suffix));
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+        return all;
+    };
+    const QByteArray before = backend == u"sqlite" ? bytes() : QByteArray();
+    // Read on a connection opened anew, which sees what the servers wrote meanwhile.
+    const auto read = [&](const QString& sql) {
+        db.database().DropConnection();
+        return Scalar(db, sql);
+    };
+    const QString chatStatus =
+        QStringLiteral("SELECT chat_status FROM users WHERE user_sys = %1").arg(admin.userSys);
+
+    ServerProcess second;
+    QVERIFY(!StartOn(second, db));
+    second.Terminate();
+    QCOMPARE(second.ExitCode(), 1);
+    QVERIFY2(second.Output().contains(QStringLiteral("another server runs on the database")),
+             qPrintable(second.Output()));
+    QVERIFY2(!second.Output().contains(QStringLiteral("schema version")),
+             qPrintable(second.Output()));
+    if (backend == u"sqlite")
+        QVERIFY(bytes() == before);
+    QCOMPARE(read(chatStatus).toInt(), 1);
+    QVERIFY(!read(QStringLiteral("SELECT claimed_at FROM mail_outbox WHERE to_address = "
+                                 "'x@demo.example'"))
+                 .isNull());
+    QVERIFY(SignIn(first, QStringLiteral("admin")).sessionSys.toInt() > 0);
+
+    // Once the first has stopped, the next start runs as usual.
+    first.Terminate();
+    ServerProcess next;
+    QVERIFY2(StartOn(next, db), qPrintable(next.Output()));
+    QCOMPARE(read(chatStatus).toInt(), 0);
+    QVERIFY(read(QStringLiteral("SELECT claimed_at FROM mail_outbox WHERE to_address = "
+                                "'x@demo.example'"))
+                .isNull());
 }
 
 QTEST_GUILESS_MAIN(ServerJobsTest)

@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <optional>
 
 // One client of the sink, on the sink's thread.
 class SmtpSession : public QObject
@@ -22,37 +23,81 @@ public:
             socket->disconnectFromHost();
             return;
         }
-        Later(behaviour.greetingDelayMs, "220 sink.test ESMTP");
+        Answer(Step::Greeting, "220 sink.test ESMTP", behaviour.greetingDelayMs);
     }
 
 private:
+    using Step = SmtpSink::Step;
+
     void Say(const QByteArray& line) { m_socket->write(line + "\r\n"); }
-    // Says the line after the delay; what the client sends meanwhile waits.
-    void Later(int delayMs, const QByteArray& line)
+
+    // The script's line for the step of this mail, if any.
+    std::optional<SmtpSink::Scripted> Scripted(Step step) const
     {
+        for (const SmtpSink::Scripted& line : m_sink->Current().script) {
+            if (line.step == step && (line.recipient.isEmpty() || step < Step::Recipient ||
+                                      line.recipient == m_recipient))
+                return line;
+        }
+        return std::nullopt;
+    }
+
+    // Answers the step as the script says, or with the usual line (after the delay; what the
+    // client sends meanwhile waits). False when the answer closes the connection.
+    bool Answer(Step step, const QByteArray& usual, int delayMs = 0)
+    {
+        const std::optional<SmtpSink::Scripted> scripted = Scripted(step);
+        const QByteArray line = scripted ? scripted->answer : usual;
+        const bool closes = scripted && scripted->closes;
+        if (step == Step::Dot && line.startsWith('2'))
+            m_sink->Took(m_mail);
+        if (scripted && scripted->delayMs > 0)
+            delayMs = scripted->delayMs;
         if (delayMs <= 0) {
-            Say(line);
-            return;
+            Finish(line, closes);
+            return !closes;
         }
         m_waiting = true;
-        QTimer::singleShot(delayMs, this, [this, line] {
+        QTimer::singleShot(delayMs, this, [this, line, closes] {
             m_waiting = false;
-            Say(line);
-            Read();
+            Finish(line, closes);
+            if (!closes)
+                Read();
         });
+        return !closes;
+    }
+
+    void Finish(const QByteArray& line, bool closes)
+    {
+        if (!line.isEmpty())
+            Say(line);
+        if (!closes)
+            return;
+        m_closed = true;
+        if (line.isEmpty())
+            m_socket->abort();
+        else
+            m_socket->disconnectFromHost();
     }
 
     void Read()
     {
-        while (!m_waiting && m_socket->canReadLine()) {
+        while (!m_waiting && !m_closed && m_socket->canReadLine()) {
             QByteArray line = m_socket->readLine();
+            if (m_inData && line != ".\r\n" && line != ".\n") {
+                m_textBytes += int(line.size());
+                const std::optional<SmtpSink::Scripted> cut = Scripted(Step::Text);
+                if (cut && m_textBytes >= cut->textBytes) {
+                    Finish(cut->answer, true);
+                    return;
+                }
+            }
             line.chop(line.endsWith("\r\n") ? 2 : 1);
             if (m_inData) {
                 if (line == ".") {
                     m_inData = false;
-                    m_sink->Took(m_mail);
+                    Answer(Step::Dot, "250 taken", m_sink->Current().dataDelayMs);
                     m_mail = {};
-                    Later(m_sink->Current().dataDelayMs, "250 taken");
                 } else {
                     m_mail.data += (line.startsWith("..") ? line.mid(1) : line) + "\r\n";
                 }
@@ -60,15 +105,20 @@ private:
             }
             const QByteArray verb = line.left(4).toUpper();
             if (verb == "EHLO" || verb == "HELO") {
-                Say("250 sink.test");
+                Answer(Step::Hello, "250 sink.test");
             } else if (verb == "MAIL") {
                 m_mail.from = Path(line);
-                Say("250 ok");
+                Answer(Step::Sender, "250 ok");
             } else if (verb == "RCPT") {
                 const QString recipient = Path(line);
+                m_recipient = recipient;
                 m_sink->WasAsked(recipient);
                 const SmtpSink::Behaviour behaviour = m_sink->Current();
-                if (recipient == behaviour.refused) {
+                if (const std::optional<SmtpSink::Scripted> scripted = Scripted(Step::Recipient)) {
+                    if (scripted->answer.startsWith('2'))
+                        m_mail.to << recipient;
+                    Answer(Step::Recipient, {});
+                } else if (recipient == behaviour.refused) {
                     Say("550 no such mailbox");
                 } else if (recipient == behaviour.deferred) {
                     Say("450 mailbox busy, try again later");
@@ -82,8 +132,10 @@ private:
                     m_socket->abort();
                     return;
                 }
-                m_inData = true;
-                Say("354 go on");
+                const std::optional<SmtpSink::Scripted> scripted = Scripted(Step::Data);
+                m_inData = !scripted || scripted->answer.startsWith('3');
+                m_textBytes = 0;
+                Answer(Step::Data, "354 go on");
             } else if (verb == "QUIT") {
                 Say("221 bye");
                 m_socket->disconnectFromHost();
@@ -104,6 +156,9 @@ private:
     SmtpSink* m_sink;
     bool m_inData = false;
     bool m_waiting = false;
+    bool m_closed = false;
+    int m_textBytes = 0; // of the text so far
+    QString m_recipient; // the last recipient asked for
     SmtpSink::Mail m_mail;
 };
 
@@ -137,8 +192,13 @@ SmtpSink::SmtpSink(Behaviour behaviour) : m_behaviour(std::move(behaviour))
         [this] {
             m_server = new QTcpServer;
             QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] {
-                while (QTcpSocket* socket = m_server->nextPendingConnection())
+                while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+                    {
+                        const QMutexLocker lock(&m_mutex);
+                        ++m_sessions;
+                    }
                     new SmtpSession(socket, this);
+                }
             });
             m_server->listen(QHostAddress::LocalHost);
             m_port = m_server->serverPort();
@@ -198,4 +258,10 @@ int SmtpSink::Asked(const QString& recipient)
 {
     const QMutexLocker lock(&m_mutex);
     return int(m_asked.count(recipient));
+}
+
+int SmtpSink::Sessions()
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_sessions;
 }

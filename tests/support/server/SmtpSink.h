@@ -16,10 +16,22 @@ class QTcpServer;
 // a thread of its own, so a caller that waits for the relay on the test's thread is served.
 // It can be slow, before its greeting or before it takes a message's text; it can refuse a
 // recipient with 550, defer one with 450, break off a mail at its DATA, or turn every session
-// away with 421; and it can change how it behaves while it runs.
+// away with 421; a script answers any step as it says, or closes there, in the text too; and it
+// can change how it behaves while it runs.
 class SmtpSink
 {
 public:
+    enum class Step { Greeting, Hello, Sender, Recipient, Data, Text, Dot };
+    // One step answered otherwise than usual.
+    struct Scripted {
+        Step step = Step::Greeting;
+        QByteArray answer;   // said in place of the usual answer; empty: nothing is said
+        bool closes = false; // the connection closes after the answer (unread data dropped)
+        QString recipient;   // from the recipient on: only in a mail to this one (empty: any)
+        int textBytes = 0;   // Step::Text: once this many bytes of the text came
+        int delayMs = 0;     // the answer comes this late
+    };
+
     struct Behaviour {
         int greetingDelayMs = 0; // before the 220
         int dataDelayMs = 0;     // before the 250 that takes a message's text
@@ -27,6 +39,7 @@ public:
         QString deferred;        // a recipient answered 450
         QString brokenOff;       // the connection closed at the DATA of a mail to this recipient
         bool turnsAway = false;  // every session greeted with 421 and closed
+        QList<Scripted> script;  // the first that fits a step answers it
     };
 
     struct Mail {
@@ -49,6 +62,8 @@ public:
     QList<Mail> Mails();
     // How often a recipient was asked for, taken or refused.
     int Asked(const QString& recipient);
+    // How many sessions began.
+    int Sessions();
 
 private:
     friend class SmtpSession;
@@ -66,4 +81,5 @@ private:
     QWaitCondition m_arrived;
     QList<Mail> m_mails;
     QStringList m_asked;
+    int m_sessions = 0;
 };

@@ -810,12 +810,17 @@ void MessageProceduresTest::aRequestAskedAgainAfterAGivenUpCopyIsSent()
     // The outbox's rounds, as the server runs them with a sender of their own.
     const MailSender outbox(settings.mail);
     const std::atomic<bool> running{false};
-    const OutboxRound turnedAway = SendWaitingMail(db.Db(), outbox, settings.timeZone, running);
+    const OutboxRound turnedAway =
+        SendWaitingMail(db.Db(), outbox, settings.timeZone, std::chrono::seconds(0), running);
     QCOMPARE(turnedAway.sent, 0);
     QVERIFY(!turnedAway.stoppedBy.isEmpty());
     sink.SetBehaviour({});
-    QCOMPARE(SendWaitingMail(db.Db(), outbox, settings.timeZone, running).sent, 1);
-    QCOMPARE(SendWaitingMail(db.Db(), outbox, settings.timeZone, running).sent, 0);
+    QCOMPARE(
+        SendWaitingMail(db.Db(), outbox, settings.timeZone, std::chrono::seconds(0), running).sent,
+        1);
+    QCOMPARE(
+        SendWaitingMail(db.Db(), outbox, settings.timeZone, std::chrono::seconds(0), running).sent,
+        0);
     QCOMPARE(sink.Mails().size(), 1);
     QCOMPARE(sink.Asked(ann), 4);
     QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM mail_outbox WHERE given_up_at IS NOT "
