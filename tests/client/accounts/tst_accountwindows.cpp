@@ -680,7 +680,8 @@ private slots:
         QVERIFY2(saved.first().contains(sent), qPrintable(saved.first()));
     }
 
-    // A note in progress keeps the editor open, Esc included; Cancel lets it close again.
+    // A note in progress keeps the editor open against the user's closes, Esc included; the
+    // program's own unload (a sign-out) ends the note as its Cancel would and unloads it.
     void editorRefusesToCloseWhileANoteIsOpen()
     {
         fx.Reset(true);
@@ -699,11 +700,13 @@ private slots:
             QCoreApplication::processEvents();
             stayed = shown.isVisible() && !shown.rozAccountTabs->TabEnabled(0);
             QVERIFY(SaveScreen(shown, QStringLiteral("frmQVNewAccount_note")));
-            shown.ctlAccountNotes->cmdCancel_Click();
-            shown.cmdCloseUsers_Click();
+            fx.gateway.ClearRequests();
+            frmQVNewAccount::Unload();
         });
         frmQVNewAccount::ShowModal();
         QVERIFY(stayed);
+        QVERIFY(!frmQVNewAccount::IsLoaded());
+        QVERIFY2(fx.Sent().isEmpty(), qPrintable(fx.Sent().join(u'\n')));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window);
     }
