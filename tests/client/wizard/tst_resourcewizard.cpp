@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "MenuKey.h"
 #include "QVCalendarRequests.h"
 #include "QVCheckBox.h"
 #include "QVContactSelectionTree.h"
@@ -70,6 +71,7 @@ private slots:
     void loadedEventIsUpdated();
     void conflictsRefuseTheSave();
     void secondSaveIsRefusedWhileTheFirstWaits();
+    void menuKeyOpensTheContactMenuAtTheRow();
     void removeContactCountsAsAChange();
     void conflictTip();
     void selectResourcesDropsUntickable();
@@ -835,6 +837,25 @@ void tst_ResourceWizard::secondSaveIsRefusedWhileTheFirstWaits()
     QVERIFY(!secondSaved);
     QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_InsertUpdateEvents ")).size(), 1);
     QTRY_VERIFY(guard.isNull());
+}
+
+// The menu key opens the contact list's menu at the selected row, not at the pointer.
+void tst_ResourceWizard::menuKeyOpensTheContactMenuAtTheRow()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ctList& list = *w.ctContactList;
+    QCOMPARE(list.RowCount(), 1);
+    list.setFocus();
+    list.SetSelectedRow(0);
+    PressMenuKey(list);
+    QMenu* menu = w.ctDropMenu_->Menu();
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(
+        (menu->geometry().topLeft() - BelowRow(list, list.model()->index(0, 0))).manhattanLength() <
+        40);
+    menu->close();
 }
 
 void tst_ResourceWizard::removeContactCountsAsAChange()
