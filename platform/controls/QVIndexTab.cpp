@@ -175,6 +175,13 @@ void QVIndexTab::StepTab(bool forward)
     }
 }
 
+// The focus given to the index tab itself goes on into its current page.
+void QVIndexTab::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    FocusIntoPage(m_current);
+}
+
 // The first control of the page in the window's tab order takes the focus, unless the focus
 // is on that page already.
 void QVIndexTab::FocusIntoPage(int index)

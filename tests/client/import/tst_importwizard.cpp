@@ -109,14 +109,20 @@ private slots:
             QCOMPARE(wizard.TabImport->TabEnabled(page), loaded[page]);
         QVERIFY(wizard.optFileImport->isChecked());
 
+        wizard.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
         wizard.cmdNext_Click(0);
         QCOMPARE(wizard.TabImport->CurrTab(), 1);
         SaveScreen(wizard, QStringLiteral("frmQVImport-importfrom"));
-        // No file: the message, page 1 stays.
+        // The next key types the file's path.
+        QCOMPARE(QApplication::focusWidget(), wizard.txtImportFile);
+        // No file: the message, page 1 stays, and the focus is in the box it asks for.
+        wizard.cmdInputSearch->setFocus();
         wizard.cmdNext_Click(1);
         QCOMPARE(BoxTexts(), QStringList{"No Input File Selected: Sorry, you must select an "
                                          "Input File to continue."});
         QCOMPARE(wizard.TabImport->CurrTab(), 1);
+        QCOMPARE(QApplication::focusWidget(), wizard.txtImportFile);
         // A file that cannot be read is named with the reason; page 1 stays.
         fx.boxes.clear();
         wizard.txtImportFile->setText(m_dir.filePath(QStringLiteral("missing.xlsx")));
@@ -353,8 +359,8 @@ private slots:
         QFETCH(QString, file);
         frmQVImport wizard;
         wizard.show();
-        ToConfirmPage(wizard,
-                      qEnvironmentVariable("QV_SOURCE_DIR") + "/tests/client/import/fixtures/" + file);
+        ToConfirmPage(wizard, qEnvironmentVariable("QV_SOURCE_DIR") +
+                                  "/tests/client/import/fixtures/" + file);
         QCOMPARE(wizard.sprConfirmImport->MaxRows(), 3);
         wizard.cmdNext_Click(3);
         QCOMPARE(fx.Sent("EXEC qv_InsertUpdateUser").size(), 2);
@@ -465,7 +471,8 @@ private slots:
     {
         if (!LocalSlapd::Available())
             QSKIP("slapd is not installed");
-        const QString fixtures = qEnvironmentVariable("QV_SOURCE_DIR") + "/tests/platform/directory/";
+        const QString fixtures =
+            qEnvironmentVariable("QV_SOURCE_DIR") + "/tests/platform/directory/";
         LocalSlapd slapd;
         QVERIFY2(slapd.start({QStringLiteral("dc=example,dc=com"),
                               {fixtures + "directory.schema"},

@@ -22,6 +22,7 @@
 #include "frmQVResourceWizard.h"
 #include "modQVRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -785,7 +787,13 @@ void tst_ResourceWizard::conflictsRefuseTheSave()
     });
     m_boxes.clear();
     m_server.ClearRequests();
+    // Save pressed by its key: after the box the keys are the resource tree's, not Cancel's.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.cmdNext->setFocus();
+    QTreeWidget* resources = w.ucResourceTree->ResourceTree()->View();
     QVERIFY(!w.SaveEvent());
+    QCOMPARE(QApplication::focusWidget(), resources);
     const QString conflict =
         QStringLiteral("Resource Scheduling Conflict: Sorry, the following Resource(s) conflict "
                        "with the time you selected:\r  - Hall\r  - Board Room\r\rPlease either "
@@ -803,7 +811,9 @@ void tst_ResourceWizard::conflictsRefuseTheSave()
     });
     m_saveAnswer = Rows(Names({"Hall", "Board Room"}, 0));
     m_boxes.clear();
+    w.cmdNext->setFocus();
     QVERIFY(!w.SaveEvent());
+    QCOMPARE(QApplication::focusWidget(), resources);
     QCOMPARE(m_boxes, QStringList{conflict});
     QCOMPARE(w.EventRecord().EventSys, 0);
     QVERIFY(w.cmdNext->isEnabled());
