@@ -78,6 +78,8 @@ private slots:
     void conflictTip();
     void selectResourcesDropsUntickable();
     void focusTimerLastRequestWins();
+    void eachStepTakesTheKeys_data();
+    void eachStepTakesTheKeys();
     void closedWindowIsNotReused();
     void escapeAndRejectAskAboutTheChanges_data();
     void escapeAndRejectAskAboutTheChanges();
@@ -956,6 +958,40 @@ void tst_ResourceWizard::focusTimerLastRequestWins()
     QCOMPARE(w.strFocusTag, QStringLiteral("FutureStatusWizard"));
     QTRY_VERIFY(!w.tmrSetFocus->isActive());
     QCOMPARE(w.strFocusTag, QString());
+}
+
+// By Next alone, in either order, each step of the wizard has the keys where its work is: the
+// start date, the resource tree (not the step's button), then the contact tree.
+void tst_ResourceWizard::eachStepTakesTheKeys_data()
+{
+    QTest::addColumn<bool>("resourcesFirst");
+    QTest::newRow("time first") << false;
+    QTest::newRow("resources first") << true;
+}
+
+void tst_ResourceWizard::eachStepTakesTheKeys()
+{
+    QFETCH(bool, resourcesFirst);
+    frmQVResourceWizard& w = Open();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const auto settle = [&w] { QTRY_VERIFY(!w.tmrSetFocus->isActive()); };
+    settle();
+    if (resourcesFirst)
+        w.optSelectResource->click();
+    QWidget* const time = w.startDateWizard;
+    QWidget* const resources = w.ucResourceTreeWizard->ResourceTree()->View();
+    for (QWidget* step :
+         resourcesFirst ? QList<QWidget*>{resources, time} : QList<QWidget*>{time, resources}) {
+        QTest::keyClick(w.cmdNext, Qt::Key_Space);
+        settle();
+        QCOMPARE(w.rozTab->CurrTab(), 1);
+        QCOMPARE(QApplication::focusWidget(), step);
+    }
+    QTest::keyClick(w.cmdNext, Qt::Key_Space);
+    settle();
+    QCOMPARE(w.rozTab->CurrTab(), 2);
+    QCOMPARE(QApplication::focusWidget(), w.ucContactSelection->ContactTree()->View());
 }
 
 void tst_ResourceWizard::closedWindowIsNotReused()
