@@ -259,6 +259,14 @@ void frmQVNewAccount::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void frmQVNewAccount::Form_QueryUnload(int&, int UnloadMode)
+{
+    // The program's own unload (a sign-out, the server lost) ends a note in progress as its
+    // Cancel does; the user's close is refused while it is open.
+    if (UnloadMode != forms::vbFormControlMenu && !rozAccountTabs->TabEnabled(0))
+        ctlAccountNotes->cmdCancel_Click();
+}
+
 void frmQVNewAccount::Form_Unload(int& Cancel)
 {
     if (!rozAccountTabs->TabEnabled(0)) {

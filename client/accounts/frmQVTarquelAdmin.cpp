@@ -48,9 +48,11 @@ const QString kContactPlaceholder = QStringLiteral("Contact Name Search");
 const QString kCommentPlaceholder = QStringLiteral("Comment Search");
 const QString kError = QStringLiteral("An error occurred. Please try again.");
 
-std::function<void(QMenu&)>& MenuRunner()
+std::function<void(QMenu&, const QPoint&)>& MenuRunner()
 {
-    static std::function<void(QMenu&)> runner = [](QMenu& menu) { menu.exec(QCursor::pos()); };
+    static std::function<void(QMenu&, const QPoint&)> runner = [](QMenu& menu, const QPoint& at) {
+        menu.exec(at);
+    };
     return runner;
 }
 
@@ -78,7 +80,7 @@ template <class F> void Quietly(F&& step)
 
 } // namespace
 
-void frmQVTarquelAdmin::SetMenuRunner(std::function<void(QMenu&)> runner)
+void frmQVTarquelAdmin::SetMenuRunner(std::function<void(QMenu&, const QPoint&)> runner)
 {
     MenuRunner() = std::move(runner);
 }
@@ -573,7 +575,8 @@ void frmQVTarquelAdmin::ctAccountList_RightClick(int row)
         mnuAcceptPayment->setVisible(blnTarquel);
         mnuLine1->setVisible(blnTarquel);
         mnuAccountUsers->setEnabled(accounts::AccountUsersAvailable(RowFields(row), blnTarquel));
-        MenuRunner()(*mnuAccountsPopup);
+        // At the pointer, or at the row for the menu key.
+        MenuRunner()(*mnuAccountsPopup, ctAccountList->RowMenuPosition());
         ctAccountList->ListMode = 2;
     }
     EnableAccountButtons();

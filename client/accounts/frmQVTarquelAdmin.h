@@ -127,8 +127,9 @@ public:
     QTimer* tmrRightClickNotes = nullptr;
     QTimer* tmrRightClickUsers = nullptr;
 
-    // How the pop-up menu opens: at the pointer, waiting until it closes. Tests replace it.
-    static void SetMenuRunner(std::function<void(QMenu&)> runner);
+    // How the pop-up menu opens: at the place given (the pointer, or the row for the menu
+    // key), waiting until it closes. Tests replace it.
+    static void SetMenuRunner(std::function<void(QMenu&, const QPoint&)> runner);
     // The box a drop menu opens under: tests replace it to choose an item.
     static void SetDropMenuRunner(std::function<void(ctDropMenu&)> runner);
 

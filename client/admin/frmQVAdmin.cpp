@@ -189,8 +189,12 @@ void frmQVAdmin::ROZAdmin_Switch(int, int newTab)
     }
 }
 
-void frmQVAdmin::Form_QueryUnload(int& Cancel, int)
+void frmQVAdmin::Form_QueryUnload(int& Cancel, int UnloadMode)
 {
+    // The program's own unload (a sign-out, the server lost) drops an open edit unsaved, as
+    // its Cancel does, so no window of one user stays loaded for the next.
+    if (UnloadMode != forms::vbFormControlMenu)
+        return;
     const bool closeDisabled = !cmdClose->isEnabled();
     const bool online = QVMain::Settings().NetworkConnected(false);
     const bool editOpen = (UserEditOpen() && HasRight(rights::Administrator)) ||

@@ -312,8 +312,14 @@ void frmQVOrganizationOperationHours::SaveOperationHours()
     });
 }
 
-void frmQVOrganizationOperationHours::Form_QueryUnload(int& Cancel, int)
+void frmQVOrganizationOperationHours::Form_QueryUnload(int& Cancel, int UnloadMode)
 {
-    if (cmdClose->text() != QLatin1String("&Close"))
+    if (cmdClose->text() == QLatin1String("&Close"))
+        return;
+    // The close box is off while editing; the program's own unload ends the edit as Cancel.
+    if (UnloadMode == forms::vbFormControlMenu) {
         Cancel = 1;
+        return;
+    }
+    cmdClose_Click();
 }

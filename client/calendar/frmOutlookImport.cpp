@@ -18,7 +18,6 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace
@@ -76,7 +75,8 @@ frmOutlookImport::frmOutlookImport()
     QPalette lines = gridCalendar->palette();
     lines.setColor(QPalette::Mid, QColor(128, 128, 128));
     gridCalendar->setPalette(lines);
-    gridCalendar->viewport()->installEventFilter(this);
+    connect(gridCalendar, &QTableWidget::cellPressed, this,
+            &frmOutlookImport::gridCalendar_Pressed);
     connect(gridCalendar, &QTableWidget::cellClicked, this,
             &frmOutlookImport::gridCalendar_Clicked);
 
@@ -285,15 +285,10 @@ void frmOutlookImport::Form_Unload(int&)
     blnCancelSync = true;
 }
 
-bool frmOutlookImport::eventFilter(QObject* watched, QEvent* event)
+void frmOutlookImport::gridCalendar_Pressed(int Row, int Col)
 {
-    // The tick as it stood before the grid's own click toggles it.
-    if (watched == gridCalendar->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const QModelIndex cell =
-            gridCalendar->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        m_pressedSync = cell.isValid() ? gridCalendar->Value(cell.row() + 1, cell.column() + 1) : 0;
-    }
-    return QDialog::eventFilter(watched, event);
+    // The tick as it stood before the click (or Space) toggles it.
+    m_pressedSync = gridCalendar->Value(Row + 1, Col + 1);
 }
 
 void frmOutlookImport::gridCalendar_Clicked(int Row, int Col)

@@ -71,12 +71,13 @@ protected:
     void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
     bool Working() const override { return m_working > 0; }
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void EnableControls(bool blnEnabled, bool blnBusy);
     void FitDateRow();
     void FormatGrid();
+    // A press on a cell, by the mouse or Space on a tick, before the grid toggles it.
+    void gridCalendar_Pressed(int Row, int Col);
     // A click as the grid reports it, after its own toggle of a tick.
     void gridCalendar_Clicked(int Row, int Col);
 

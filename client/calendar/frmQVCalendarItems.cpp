@@ -14,7 +14,6 @@
 #include "modQVErrorManagement.h"
 
 #include <QAction>
-#include <QCursor>
 
 using namespace dialogs;
 
@@ -132,7 +131,8 @@ void frmQVCalendar::ctEventList_RightClick(int row)
         ctDropMenu->Action(edit)->setIcon(item->icon(0));
         ctDropMenu->Action(remove)->setIcon(item->icon(1));
     }
-    ctDropMenu->PopUp(QCursor::pos());
+    // At the pointer, or at the row for the menu key.
+    ctDropMenu->PopUp(ctEventList->RowMenuPosition());
 }
 
 void frmQVCalendar::ctDropMenu_ItemClick(qint16 item)

@@ -7,6 +7,7 @@
 #include "QVInstallation.h"
 #include "QVSettings.h"
 #include "SettingsUpdateEvents.h"
+#include "TabPageFocus.h"
 #include "Twips.h"
 #include "modQVRegistry.h"
 
@@ -114,6 +115,7 @@ frmQVSettings::frmQVSettings()
     BuildCalendarSyncTab();
     BuildAutoSyncTab();
     BuildChatTab();
+    controls::FocusIntoTabPages(*vstOptions);
 
     auto* buttons = new QHBoxLayout;
     cmdHelp = button(QStringLiteral("cmdHelp"), QStringLiteral("Help"), this);

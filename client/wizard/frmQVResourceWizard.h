@@ -236,6 +236,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After a conflict box, the focus on the advanced page's resource tree.
+    void FocusAfterConflict();
     void BuildPageWelcome(QWidget* page);
     void BuildPageTimeAndResources(QWidget* page);
     void BuildPageContacts(QWidget* page);

@@ -14,7 +14,6 @@
 #include "frmQVResourceWizard.h"
 
 #include <QComboBox>
-#include <QCursor>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,7 +186,8 @@ void frmQVResourceWizard::ctContactList_RowMenu(int nRow)
     ctDropMenu_->Clear();
     ctDropMenu_->Tag = QStringLiteral("ContactList");
     ctDropMenu_->AddEntry(QStringLiteral("Remove Contact"));
-    ctDropMenu_->PopUp(QCursor::pos());
+    // At the pointer, or at the row for the menu key.
+    ctDropMenu_->PopUp(ctContactList->RowMenuPosition());
 }
 
 void frmQVResourceWizard::ctDropMenu_ItemClick(qint16 nEntry)

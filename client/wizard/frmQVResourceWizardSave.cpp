@@ -154,6 +154,8 @@ bool frmQVResourceWizard::SaveEvent()
     if (frame.Ended() || blnConflict) {
         blnSaving = false;
         cmdNext->setEnabled(true);
+        if (blnConflict)
+            FocusAfterConflict();
         return false;
     }
     RecordsetPtr rsAnswer;
@@ -184,7 +186,16 @@ bool frmQVResourceWizard::SaveEvent()
                         dialogs::vbCritical, QStringLiteral("Error Saving Event"));
     }
     cmdNext->setEnabled(true);
+    if (!taken.isEmpty())
+        FocusAfterConflict();
     return false;
+}
+
+// The conflict box asks for other resources or another time: the next key is the resource
+// tree's (Save, disabled while the save ran, had given the focus away to Cancel).
+void frmQVResourceWizard::FocusAfterConflict()
+{
+    ucResourceTree->ResourceTree()->setFocus(Qt::OtherFocusReason);
 }
 
 RecordsetPtr frmQVResourceWizard::CheckResourceAvailability(const QString& strStartDateTime,

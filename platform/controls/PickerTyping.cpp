@@ -75,6 +75,11 @@ bool PickerTyping::eventFilter(QObject* watched, QEvent* event)
             return true;
         m_name.clear();
         finish();
+        if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            stepPart(key->key() == Qt::Key_Right ? 1 : -1);
+            return true;
+        }
         break;
     }
     case QEvent::ShortcutOverride:
@@ -411,6 +416,15 @@ void PickerTyping::show(const QDateTime& value)
     }
     if (m_part >= 0)
         selectPart(m_part);
+}
+
+void PickerTyping::stepPart(int step)
+{
+    const int index = m_picker->currentSectionIndex() + step;
+    if (index >= 0 && index < m_picker->sectionCount())
+        selectPart(index);
+    else
+        selectPart(m_picker->currentSectionIndex());
 }
 
 void PickerTyping::selectPart(int index)

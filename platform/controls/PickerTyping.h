@@ -30,8 +30,8 @@ QString PickerDisplayFormat(const QString& format);
 // its change signals once. What it cannot read (a month 13, an hour 0 on the 12-hour clock, a
 // year of three digits, a day its month does not have, a letter among digits) leaves the value
 // it had before the typing, and no signal is raised. Backspace and Delete change nothing, so
-// the text is always a whole date or time; the arrows, the drop-down and the wheel stay the
-// picker's own.
+// the text is always a whole date or time. Left and Right select the part before or after;
+// Up, Down, the drop-down and the wheel stay the picker's own.
 class PickerTyping : public QObject
 {
     Q_OBJECT
@@ -99,6 +99,9 @@ private:
     // Shows a value without raising the picker's signals.
     void show(const QDateTime& value);
     void selectPart(int index);
+    // Selects the part before or after the current one (the arrows); at either end the current
+    // one stays selected.
+    void stepPart(int step);
     bool wholeTextSelected() const;
     QDateTime withNumber(Kind kind, int number) const;
     // The spellings of each month (or of AM and PM), in order.

@@ -1,6 +1,7 @@
 #include "QVDateBox.h"
 
 #include "PickerTyping.h"
+#include "TabLeavingPicker.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -22,7 +23,7 @@ QVDateBox::QVDateBox(const QString& displayFormat, bool canBeEmpty, QWidget* par
             emit Changed();
         });
     }
-    m_picker = new QDateTimeEdit(QDateTime::currentDateTime(), this);
+    m_picker = new TabLeavingPicker<QDateTimeEdit>(QDateTime::currentDateTime(), this);
     m_picker->setDisplayFormat(controls::PickerDisplayFormat(displayFormat));
     controls::PickerTyping::Install(m_picker);
     m_picker->setCalendarPopup(!displayFormat.startsWith(QLatin1Char('h')));

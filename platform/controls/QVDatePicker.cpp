@@ -3,7 +3,7 @@
 #include "PickerTyping.h"
 #include "RegionalFormats.h"
 
-QVDatePicker::QVDatePicker(QWidget* parent) : QDateEdit(parent)
+QVDatePicker::QVDatePicker(QWidget* parent) : TabLeavingPicker<QDateEdit>(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(text::ShortDateFormat(QLocale()));

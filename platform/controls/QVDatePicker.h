@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TabLeavingPicker.h"
+
 #include <QDateEdit>
 #include <QDateTime>
 
@@ -7,7 +9,7 @@
 // that form (PickerTyping) or chosen from its drop-down. It holds a time of day beside the date
 // it shows: the user changes the date and the time stays, so a value set with a time reads back
 // with it until the time is cleared.
-class QVDatePicker : public QDateEdit
+class QVDatePicker : public TabLeavingPicker<QDateEdit>
 {
     Q_OBJECT
 

@@ -1,13 +1,13 @@
 #include "QVIndexTab.h"
 
 #include "EnterKey.h"
+#include "TabPageFocus.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 QVIndexTab::QVIndexTab(QWidget* parent) : QWidget(parent)
@@ -179,18 +179,12 @@ void QVIndexTab::StepTab(bool forward)
     }
 }
 
-namespace
+// The focus given to the index tab itself goes on into its current page.
+void QVIndexTab::focusInEvent(QFocusEvent* event)
 {
-
-// A control that takes input (a box, a list, a combo, an option, a check box): not a push
-// button or the strip of a tab container.
-bool TakesInput(const QWidget* widget)
-{
-    return !qobject_cast<const QPushButton*>(widget) && !qobject_cast<const QToolButton*>(widget) &&
-           !qobject_cast<const QTabBar*>(widget);
+    QWidget::focusInEvent(event);
+    FocusIntoPage(m_current);
 }
-
-} // namespace
 
 // The page's first input control in the window's tab order takes the focus, unless the focus
 // is on one of the page's input controls already. A page without one leaves the focus where it
@@ -202,16 +196,8 @@ void QVIndexTab::FocusIntoPage(int index)
     QWidget* page = m_pages->widget(index);
     QWidget* focus = QApplication::focusWidget();
     const bool onPage = focus && page && page->isAncestorOf(focus);
-    if (!page || (onPage && TakesInput(focus)))
+    if (!page || (onPage && controls::TakesInput(focus)) || controls::FocusFirstControlOf(page))
         return;
-    for (QWidget* widget = page->nextInFocusChain(); widget != page;
-         widget = widget->nextInFocusChain()) {
-        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) &&
-            widget->isEnabled() && widget->isVisible() && TakesInput(widget)) {
-            widget->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
     if (onPage)
         if (QPushButton* button = forms::DefaultButton(window()))
             button->setFocus(Qt::TabFocusReason);

@@ -51,6 +51,9 @@ signals:
     void BeforeSwitch(int oldTab, int newTab, bool& cancel);
     void Switch(int oldTab, int newTab);
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     void TabBarChanged(int index);
     void StepTab(bool forward);

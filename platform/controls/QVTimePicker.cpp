@@ -2,7 +2,7 @@
 
 #include "PickerTyping.h"
 
-QVTimePicker::QVTimePicker(QWidget* parent) : QTimeEdit(parent)
+QVTimePicker::QVTimePicker(QWidget* parent) : TabLeavingPicker<QTimeEdit>(parent)
 {
     setDisplayFormat(controls::PickerDisplayFormat(QStringLiteral("hh:mm tt")));
     controls::PickerTyping::Install(this);

@@ -542,6 +542,12 @@ int ctList::SelectedRow() const
     return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
 }
 
+int ctList::KeyRow() const
+{
+    QTreeWidgetItem* current = currentItem();
+    return current ? indexOfTopLevelItem(current) : SelectedRow();
+}
+
 void ctList::SetSelectedRow(int row)
 {
     QTreeWidgetItem* item = rowItem(row);
@@ -633,7 +639,7 @@ void ctList::showEvent(QShowEvent* event)
 
 void ctList::contextMenuEvent(QContextMenuEvent* event)
 {
-    int row = SelectedRow();
+    int row = KeyRow();
     if (event->reason() == QContextMenuEvent::Mouse) {
         row = indexOfTopLevelItem(itemAt(event->pos()));
         m_menuAt = event->globalPos();
@@ -672,10 +678,13 @@ void ctList::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ctList::keyPressEvent(QKeyEvent* event)
 {
-    // Space ticks the selected row's box, in a box column or in the first cell alike.
-    if (event->key() == Qt::Key_Space && (m_checkColumn >= 1 || m_checkBoxes) &&
-        SelectedRow() >= 0) {
-        userToggle(SelectedRow());
+    // Space ticks the box of the row the keys are on, in a box column or in the first cell
+    // alike, and selects the row, as a click on its box does.
+    if (event->key() == Qt::Key_Space && (m_checkColumn >= 1 || m_checkBoxes) && KeyRow() >= 0) {
+        const int row = KeyRow();
+        if (SelectedRow() != row)
+            SetSelectedRow(row);
+        userToggle(row);
         return;
     }
     QTreeWidget::keyPressEvent(event);

@@ -193,6 +193,8 @@ private:
     void setCell(QTreeWidgetItem* item, int column, const QString& text) const;
     void raiseSetup();
     void userToggle(int row);
+    // The row the keys act on: the one with the focus frame, else the selected one (-1: none).
+    int KeyRow() const;
     void showRowColor(QTreeWidgetItem* item) const;
 
     QString m_separator = QStringLiteral("|");

@@ -116,6 +116,8 @@ ctTree::ctTree(QWidget* parent)
     m_view->setSortingEnabled(false);
     m_view->setItemDelegate(new CenteredCheckDelegate(m_view));
     m_view->header()->setStretchLastSection(false);
+    // The focus given to the control is its tree's, so the keys act on the nodes at once.
+    setFocusProxy(m_view);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTreeWidget::itemClicked, this, &ctTree::OnClicked);

@@ -2,6 +2,7 @@
 
 #include "SpreadGrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,6 +10,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
+#include <functional>
 
 namespace
 {
@@ -30,6 +33,29 @@ QRect CentredCheckRect(const QStyleOptionViewItem& option, const QWidget* widget
     const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
     return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
 }
+
+constexpr char kChosen[] = "spreadChosen";
+
+// Tells the cell's combo box, after the events of the moment, that its list was hidden.
+class ListClosed : public QObject
+{
+public:
+    ListClosed(QComboBox* combo, std::function<void()> closed)
+        : QObject(combo), m_combo(combo), m_closed(std::move(closed))
+    {
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            QTimer::singleShot(0, m_combo, m_closed);
+        return false;
+    }
+
+private:
+    QComboBox* m_combo;
+    std::function<void()> m_closed;
+};
 
 } // namespace
 
@@ -103,9 +129,16 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         combo->addItems(index.data(kComboListRole).toStringList());
         // A choice is the cell's at once.
         connect(combo, &QComboBox::activated, this, [this, combo] {
+            combo->setProperty(kChosen, true);
             emit const_cast<SpreadDelegate*>(this)->commitData(combo);
-            emit const_cast<SpreadDelegate*>(this)->closeEditor(combo);
+            closeList(combo);
         });
+        // The list closed without a choice (Esc, a click elsewhere) ends the edit, so no key
+        // but the list's own reaches the choice.
+        combo->view()->window()->installEventFilter(new ListClosed(combo, [this, combo] {
+            if (!combo->property(kChosen).toBool())
+                closeList(combo);
+        }));
         return combo;
     }
     const int maxLength = index.data(kMaxLengthRole).toInt();
@@ -130,6 +163,17 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && maxLength > 0)
         line->setMaxLength(maxLength);
     return editor;
+}
+
+void SpreadDelegate::closeList(QComboBox* combo) const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = !focus || focus == combo || combo->isAncestorOf(focus) ||
+                          focus->window() == combo->view()->window();
+    emit const_cast<SpreadDelegate*>(this)->closeEditor(combo);
+    // The keys go back to the grid, as from a closed list.
+    if (hadFocus && m_grid->isVisible())
+        m_grid->setFocus(Qt::PopupFocusReason);
 }
 
 bool SpreadDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

@@ -2,6 +2,7 @@
 
 #include <QStyledItemDelegate>
 
+class QComboBox;
 class SpreadGrid;
 
 // Paints the grid's cells: check boxes and pictures centred, combo boxes with their arrow, the
@@ -27,5 +28,8 @@ protected:
                      const QModelIndex& index) override;
 
 private:
+    // Ends the edit of a combo box cell once its list has closed.
+    void closeList(QComboBox* combo) const;
+
     SpreadGrid* m_grid;
 };

@@ -29,6 +29,7 @@ public:
     enum class CellType { Text, Edit, CheckBox, Picture, StaticText, ComboBox };
 
     explicit SpreadGrid(QWidget* parent = nullptr);
+    using QTableWidget::edit;
 
     int MaxRows() const { return m_batch ? m_rows : rowCount(); }
     // Rows past the new count go; the whole-column settings stay.
@@ -154,8 +155,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Space ticks a check box cell as a click on its box does; a combo box cell's list opens by
+    // Alt+Down, Alt+Up or F4 (or the mouse) and takes no other key (SpreadKeys.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
+    void ClickCheckCell(const QModelIndex& index);
+
     struct ColumnType {
         CellType type = CellType::Text;
         int maxLength = 0;
@@ -200,6 +208,8 @@ private:
     void Settle();
 
     bool m_batch = false;
+    // A mouse press is being handled: the active cell it moves is the mouse's.
+    bool m_mousePressing = false;
     bool m_laidOut = false;
     int m_rows = 0;
     QVector<bool> m_pageBreaks; // by row from 1

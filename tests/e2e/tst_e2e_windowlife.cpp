@@ -5,10 +5,12 @@
 #include "QVSettings.h"
 #include "QVUser.h"
 #include "Registry.h"
+#include "ctList.h"
 #include "frmQVAdmin.h"
 #include "frmQVCalendar.h"
 #include "frmQVMain.h"
 #include "frmQVNotificationManagement.h"
+#include "frmQVOrganizationOperationHours.h"
 #include "frmQVReadNotes.h"
 #include "frmQVSettings.h"
 #include "frmQVStatus.h"
@@ -42,8 +44,8 @@ struct Window {
     std::function<QPushButton*(QWidget*)> cancel;
     std::function<void(QWidget*)> refuse;
     std::function<void(QWidget*)> allow;
-    // The program's unload goes through the refusal (the board's full-screen mode holds only
-    // against a close).
+    // The program's unload goes through the refusal (a refusal holds only against the user's
+    // close: no window of one user stays loaded for the next).
     bool shutDownRefused = true;
 };
 
@@ -125,9 +127,12 @@ Window WindowNamed(const QString& name)
             As<frmQVAdmin>(f)->blnEditSpecificUser = true;
         };
         w.allow = [](QWidget* f) {
+            if (!f)
+                return;
             As<frmQVAdmin>(f)->cmdClose->setEnabled(true);
             As<frmQVAdmin>(f)->blnEditSpecificUser = false;
         };
+        w.shutDownRefused = false;
     } else {
         // The board: a close in full-screen mode only leaves full-screen mode.
         w.dialog = false;
@@ -187,6 +192,7 @@ private slots:
     void waysOut_data();
     void waysOut();
     void optionsAfterSignInDropWhatEscThrewAway();
+    void signOutEndsTheEditsOfTheUserSigningOut();
 };
 
 void tst_E2EWindowLife::waysOut_data()
@@ -315,6 +321,51 @@ void tst_E2EWindowLife::optionsAfterSignInDropWhatEscThrewAway()
         QCOMPARE(StoredUserValue(QStringLiteral("ChatServerPort")), storedPort);
     if (!storedIdle.isNull())
         QCOMPARE(StoredUserValue(QStringLiteral("IdleTime")), storedIdle);
+}
+
+// Business hours and the administration window in edit mode refuse the user's close; a
+// sign-out ends their edits unsaved and unloads them, so the next user's opening is fresh.
+void tst_E2EWindowLife::signOutEndsTheEditsOfTheUserSigningOut()
+{
+    frmQVAdmin& admin = frmQVAdmin::Form();
+    admin.show();
+    admin.cmdClose->setEnabled(false);
+    admin.blnEditSpecificUser = true;
+    frmQVOrganizationOperationHours& hours = frmQVOrganizationOperationHours::Form();
+    SetFormTag(&hours, QStringLiteral("MODAL"));
+    hours.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hours));
+    const int rows = hours.ctHours->RowCount();
+    hours.ctDropMenu_ItemClick(1);
+    hours.startTime->setTime(QTime(6, 15));
+    QCOMPARE(hours.cmdClose->text(), QStringLiteral("&Cancel"));
+    QPointer<QWidget> typedIn = &hours;
+    hours.windowHandle()->close();
+    admin.windowHandle()->close();
+    ProcessDeferredDeletes();
+    QVERIFY(typedIn && hours.isVisible() && admin.isVisible());
+
+    m_client.SignOut();
+    ProcessDeferredDeletes();
+    QVERIFY(!typedIn);
+    QVERIFY(!frmQVOrganizationOperationHours::IsLoaded());
+    QVERIFY(!frmQVAdmin::IsLoaded());
+
+    QVERIFY(m_client.SignIn(QStringLiteral("anna.becker")));
+    frmQVOrganizationOperationHours& fresh = frmQVOrganizationOperationHours::Form();
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QCOMPARE(fresh.cmdClose->text(), QStringLiteral("&Close"));
+    QVERIFY(fresh.ctHours->isEnabled() && !fresh.cmdSave->isVisible());
+    QCOMPARE(fresh.ctHours->RowCount(), rows);
+    QVERIFY(fresh.startTime->time() != QTime(6, 15));
+    frmQVAdmin& adminAgain = frmQVAdmin::Form();
+    QVERIFY(!adminAgain.blnEditSpecificUser && adminAgain.cmdClose->isEnabled());
+    fresh.close();
+    adminAgain.close();
+    ProcessDeferredDeletes();
+    QVERIFY(!frmQVOrganizationOperationHours::IsLoaded() && !frmQVAdmin::IsLoaded());
+    m_client.SignOut();
 }
 
 QTEST_MAIN(tst_E2EWindowLife)

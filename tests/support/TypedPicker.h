@@ -19,9 +19,8 @@ inline void TypeKeys(QWidget* widget, const QString& text)
 }
 
 // Types into a date or time picker of a window as a user does: the window is made active, the
-// picker takes the focus as by Tab (its first part selected), the keys are typed, and Tab is
-// pressed until the focus leaves it (Tab first steps through the parts after the one selected).
-// False when the window could not take the focus or the picker kept it.
+// picker takes the focus as by Tab (its first part selected), the keys are typed, and Tab
+// leaves it. False when the window could not take the focus or the picker kept it.
 inline bool TypeIntoPicker(QDateTimeEdit* picker, const QString& keys)
 {
     QWidget* window = picker->window();
@@ -32,7 +31,6 @@ inline bool TypeIntoPicker(QDateTimeEdit* picker, const QString& keys)
     if (!QTest::qWaitFor([picker] { return picker->hasFocus(); }))
         return false;
     TypeKeys(picker, keys);
-    for (int i = 0; i <= picker->sectionCount() && picker->hasFocus(); ++i)
-        QTest::keyClick(picker, Qt::Key_Tab);
+    QTest::keyClick(picker, Qt::Key_Tab);
     return !picker->hasFocus();
 }

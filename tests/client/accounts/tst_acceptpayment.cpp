@@ -978,8 +978,9 @@ private slots:
         [[maybe_unused]] const bool shown = frmQVTarquelAdmin::ShowConsole();
         frmQVTarquelAdmin& console = frmQVTarquelAdmin::Form();
         console.cmdSearch_Click();
-        frmQVTarquelAdmin::SetMenuRunner(
-            [](QMenu& menu) { menu.findChild<QAction*>("mnuAcceptPayment")->trigger(); });
+        frmQVTarquelAdmin::SetMenuRunner([](QMenu& menu, const QPoint&) {
+            menu.findChild<QAction*>("mnuAcceptPayment")->trigger();
+        });
         bool opened = false;
         WhenShown<frmQVAcceptPayment>([&](frmQVAcceptPayment& t) {
             opened = true;
@@ -998,7 +999,7 @@ private slots:
         console.ctAccountList_RightClick(0);
         QTRY_VERIFY(opened);
         QTRY_VERIFY(!frmQVAcceptPayment::IsLoaded());
-        frmQVTarquelAdmin::SetMenuRunner([](QMenu& menu) { menu.exec(QCursor::pos()); });
+        frmQVTarquelAdmin::SetMenuRunner([](QMenu& menu, const QPoint& at) { menu.exec(at); });
     }
 
     void editorAcceptPaymentAndCard()

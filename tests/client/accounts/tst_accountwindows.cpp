@@ -7,6 +7,7 @@
 #include "AccountRows.h"
 #include "AccountsFixture.h"
 #include "MailtoCatcher.h"
+#include "MenuKey.h"
 #include "Pictures.h"
 #include "QVAccountNotes.h"
 #include "QVDateBox.h"
@@ -322,7 +323,7 @@ private slots:
         frmQVTarquelAdmin& console = OpenConsole();
         int modeDuring = -1;
         frmQVTarquelAdmin::SetMenuRunner(
-            [&](QMenu&) { modeDuring = console.ctAccountList->ListMode; });
+            [&](QMenu&, const QPoint&) { modeDuring = console.ctAccountList->ListMode; });
         console.ctAccountList_RightClick(RowOf(console, row));
         QCOMPARE(modeDuring, 0);
         QCOMPARE(console.ctAccountList->ListMode, 2);
@@ -333,7 +334,49 @@ private slots:
         modeDuring = -1;
         console.ctAccountList_RightClick(-1);
         QCOMPARE(modeDuring, -1);
-        frmQVTarquelAdmin::SetMenuRunner([](QMenu& menu) { menu.exec(QCursor::pos()); });
+        frmQVTarquelAdmin::SetMenuRunner([](QMenu& menu, const QPoint& at) { menu.exec(at); });
+    }
+
+    // By the keys alone, as by the mouse: on a fresh console the row ticked with Space is the
+    // account the commands act on (the buttons follow it, Ctrl+I opens it), and the menu key
+    // opens the row's menu at the row.
+    void keysActOnTheRowTickedBySpace()
+    {
+        fx.Reset(true);
+        frmQVTarquelAdmin& console = OpenConsole();
+        console.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&console));
+        ctList& list = *console.ctAccountList;
+        const int row = RowOf(console, QStringLiteral("Zephyr Labs"));
+        QVERIFY(row >= 0);
+        list.setFocus(Qt::TabFocusReason);
+        list.setCurrentItem(list.topLevelItem(row), 0, QItemSelectionModel::NoUpdate);
+        QCOMPARE(list.SelectedRow(), -1);
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(list.RowCheck(row), 1);
+        QCOMPARE(list.SelectedRow(), row);
+        QTRY_VERIFY(console.cmdEmail->isEnabled() && console.cmdAccountActions->isEnabled());
+
+        QPoint menuAt;
+        int menuRow = -1;
+        frmQVTarquelAdmin::SetMenuRunner([&](QMenu&, const QPoint& at) {
+            menuAt = at;
+            menuRow = list.SelectedRow();
+        });
+        PressMenuKey(list);
+        frmQVTarquelAdmin::SetMenuRunner([](QMenu& menu, const QPoint& at) { menu.exec(at); });
+        QCOMPARE(menuRow, row);
+        QCOMPARE(menuAt, BelowRow(list, list.model()->index(row, 0)));
+
+        fx.gateway.ClearRequests();
+        int opened = 0;
+        WhenShown<frmQVNewAccount>([&](frmQVNewAccount& editor) {
+            opened = editor.lngActiveTarquelCustomerSys;
+            editor.cmdCancel_Click();
+        });
+        QTest::keyClick(&list, Qt::Key_I, Qt::ControlModifier);
+        QTRY_COMPARE(opened, 57);
+        QCOMPARE(fx.Sent("EXEC qv_GetCustomerInformation 57").size(), 1);
     }
 
     // The editor opens only once the arming event has returned, and on the row's account.
@@ -716,7 +759,8 @@ private slots:
         QVERIFY2(saved.first().contains(sent), qPrintable(saved.first()));
     }
 
-    // A note in progress keeps the editor open, Esc included; Cancel lets it close again.
+    // A note in progress keeps the editor open against the user's closes, Esc included; the
+    // program's own unload (a sign-out) ends the note as its Cancel would and unloads it.
     void editorRefusesToCloseWhileANoteIsOpen()
     {
         fx.Reset(true);
@@ -735,11 +779,13 @@ private slots:
             QCoreApplication::processEvents();
             stayed = shown.isVisible() && !shown.rozAccountTabs->TabEnabled(0);
             QVERIFY(SaveScreen(shown, QStringLiteral("frmQVNewAccount_note")));
-            shown.ctlAccountNotes->cmdCancel_Click();
-            shown.cmdCloseUsers_Click();
+            fx.gateway.ClearRequests();
+            frmQVNewAccount::Unload();
         });
         frmQVNewAccount::ShowModal();
         QVERIFY(stayed);
+        QVERIFY(!frmQVNewAccount::IsLoaded());
+        QVERIFY2(fx.Sent().isEmpty(), qPrintable(fx.Sent().join(u'\n')));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window);
     }

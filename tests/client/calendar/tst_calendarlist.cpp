@@ -1,6 +1,7 @@
 #include "CalendarItemTag.h"
 #include "DesktopRequests.h"
 #include "Dialogs.h"
+#include "MenuKey.h"
 #include "NoPrinters.h"
 #include "PdfPages.h"
 #include "PrinterChoice.h"
@@ -17,6 +18,7 @@
 #include "Screens.h"
 #include "ctCombo.h"
 #include "ctDays.h"
+#include "ctDropMenu.h"
 #include "ctList.h"
 #include "ctMonth.h"
 #include "ctTree.h"
@@ -29,6 +31,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QNetworkProxy>
 #include <QPrinter>
 #include <QPushButton>
@@ -139,6 +142,7 @@ private slots:
     void buildBeforeFirstDrawDoesNothing();
     void listDeletes_data();
     void listDeletes();
+    void menuKeyOpensTheRowMenuAtTheRow();
     void dayViewDeletes_data();
     void dayViewDeletes();
     void dayViewTip();
@@ -388,6 +392,25 @@ void tst_CalendarList::buildBeforeFirstDrawDoesNothing()
     window.BuildListEvents();
     QCOMPARE(Sent(QStringLiteral("qv_GetFutureStatuses")).size(), 0);
     QVERIFY(!window.blnListBuilt);
+}
+
+// The menu key opens the list's menu at the selected row, not at the pointer.
+void tst_CalendarList::menuKeyOpensTheRowMenuAtTheRow()
+{
+    frmQVCalendar& window = Open(1);
+    window.optListView_Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ctList& list = *window.ctEventList;
+    QVERIFY(list.RowCount() > 0);
+    list.setFocus();
+    list.SetSelectedRow(0);
+    PressMenuKey(list);
+    QMenu* menu = window.ctDropMenu->Menu();
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(
+        (menu->geometry().topLeft() - BelowRow(list, list.model()->index(0, 0))).manhattanLength() <
+        40);
+    menu->close();
 }
 
 void tst_CalendarList::listDeletes_data()

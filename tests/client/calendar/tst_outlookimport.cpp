@@ -19,6 +19,8 @@
 #include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QNetworkProxy>
@@ -96,7 +98,9 @@ private slots:
     void expandAndRetract();
     void removal_data();
     void removal();
+    void clickOnTheTick_data();
     void clickOnTheTick();
+    void statusChangesOnlyThroughItsList();
     void run_data();
     void run();
     void staleCountEndsTheRun_data();
@@ -570,16 +574,32 @@ void tst_OutlookImport::removal()
     QCOMPARE(grid.Text(3, Column::FutureStatusSys), key);
 }
 
-// Clicks as the user makes them: a stored tick clicked away asks first, an empty one is ticked.
+// Clicks as the user makes them, with the mouse or Space: a stored tick clicked away asks
+// first, an empty one is ticked.
+void tst_OutlookImport::clickOnTheTick_data()
+{
+    QTest::addColumn<bool>("bySpace");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("Space") << true;
+}
+
 void tst_OutlookImport::clickOnTheTick()
 {
+    QFETCH(bool, bySpace);
     frmOutlookImport& window = Loaded();
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     SpreadGrid& grid = *window.gridCalendar;
     grid.SetValue(1, Column::Sync, 1);
     grid.SetText(1, Column::FutureStatusSys, QStringLiteral("71"));
     const auto click = [&](int row) {
+        if (bySpace) {
+            grid.setCurrentCell(row - 1, Column::Sync - 1);
+            grid.setFocus();
+            QTest::keyClick(grid.viewport(), Qt::Key_Space);
+            return;
+        }
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
                           grid.visualItemRect(grid.item(row - 1, Column::Sync - 1)).center());
     };
@@ -596,6 +616,37 @@ void tst_OutlookImport::clickOnTheTick()
     click(2);
     QCOMPARE(grid.Value(2, Column::Sync), 1);
     QVERIFY(m_boxes.isEmpty());
+}
+
+// The status list changes only by its own keys: Space, Home and letters on the row leave it, and
+// Alt+Down, an arrow and Enter choose.
+void tst_OutlookImport::statusChangesOnlyThroughItsList()
+{
+    frmOutlookImport& window = Loaded();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    SpreadGrid& grid = *window.gridCalendar;
+    const QStringList list = grid.ComboList(1, Column::ShowStatusAs);
+    QVERIFY(list.size() > 1);
+    const QString before = grid.Text(1, Column::ShowStatusAs);
+    grid.setCurrentCell(0, Column::Sync - 1);
+    grid.setFocus();
+    QTest::keyClick(grid.viewport(), Qt::Key_Right);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Home, Qt::Key_I, Qt::Key_O, Qt::Key_End}) {
+        grid.setCurrentCell(0, Column::ShowStatusAs - 1);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(grid.Text(1, Column::ShowStatusAs), before);
+    }
+    grid.setCurrentCell(0, Column::ShowStatusAs - 1);
+    grid.setFocus();
+    QTest::keyClick(grid.viewport(), Qt::Key_Down, Qt::AltModifier);
+    auto* combo = grid.findChild<QComboBox*>();
+    QVERIFY(combo && combo->view()->isVisible());
+    const int chosen = list.indexOf(before) == 0 ? 1 : 0;
+    QTest::keyClick(combo->view(), chosen == 1 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_COMPARE(grid.Text(1, Column::ShowStatusAs), list.at(chosen));
 }
 
 // The paths of one run over the fixture's week: rows 1 and 2 ticked, row 2 stored before.

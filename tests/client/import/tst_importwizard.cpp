@@ -110,14 +110,20 @@ private slots:
             QCOMPARE(wizard.TabImport->TabEnabled(page), loaded[page]);
         QVERIFY(wizard.optFileImport->isChecked());
 
+        wizard.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
         wizard.cmdNext_Click(0);
         QCOMPARE(wizard.TabImport->CurrTab(), 1);
         SaveScreen(wizard, QStringLiteral("frmQVImport-importfrom"));
-        // No file: the message, page 1 stays.
+        // The next key types the file's path.
+        QCOMPARE(QApplication::focusWidget(), wizard.txtImportFile);
+        // No file: the message, page 1 stays, and the focus is in the box it asks for.
+        wizard.cmdInputSearch->setFocus();
         wizard.cmdNext_Click(1);
         QCOMPARE(BoxTexts(), QStringList{"No Input File Selected: Sorry, you must select an "
                                          "Input File to continue."});
         QCOMPARE(wizard.TabImport->CurrTab(), 1);
+        QCOMPARE(QApplication::focusWidget(), wizard.txtImportFile);
         // A file that cannot be read is named with the reason; page 1 stays.
         fx.boxes.clear();
         wizard.txtImportFile->setText(m_dir.filePath(QStringLiteral("missing.xlsx")));

@@ -17,6 +17,7 @@
 #include "frmQVLeaveNote.h"
 #include "modQVErrorManagement.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -134,6 +135,7 @@ private slots:
     void chatOnlyFilterAndBanding();
     void nobodyInChatCancelsThePicker();
     void eventContactsOnTheWizardsList();
+    void theTreeTakesTheKeysOnOpening();
     void okNeedsATick();
     void eachTargetGetsItsOwnCopy();
     void screenshot();
@@ -455,6 +457,21 @@ void tst_ContactSelection::eventContactsOnTheWizardsList()
     // Node 7 is Cy under Support in the wizard's own tree too.
     QCOMPARE(own.ContactTree()->DataText(7), QStringLiteral("P23G7|7|23"));
     QCOMPARE(wizard.calls, (Calls{{7, false}}));
+}
+
+// On opening the keys are the tree's: Down moves to the next contact, Space ticks it.
+void tst_ContactSelection::theTreeTakesTheKeysOnOpening()
+{
+    frmQVContactSelection& picker = Picker(1);
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    ctTree& tree = *picker.ucContactSelection->ContactTree();
+    QTRY_COMPARE(QApplication::focusWidget(), tree.View());
+    QCOMPARE(tree.CurrentNode(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(tree.CurrentNode(), 1);
+    const int before = tree.Check(1, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(tree.Check(1, 2) != before);
 }
 
 void tst_ContactSelection::okNeedsATick()

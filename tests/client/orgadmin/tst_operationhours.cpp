@@ -12,6 +12,7 @@
 #include "Screens.h"
 #include "SettingsFixture.h"
 #include "Twips.h"
+#include "TypedPicker.h"
 #include "ctDropMenu.h"
 #include "ctList.h"
 #include "frmQVOrganizationOperationHours.h"
@@ -284,6 +285,25 @@ private slots:
         f.cmdClose->click();
         SettingsFixture::ProcessDeferredDeletes();
         QVERIFY(!frmQVOrganizationOperationHours::IsLoaded());
+    }
+
+    // Typed by the keys alone: a time typed after Tab lands in the next box, Start Time's
+    // parts are not stepped through.
+    void timesTypedAfterTabLandInTheirBoxes()
+    {
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.ctDropMenu_ItemClick(1);
+        f.startTime->setFocus(Qt::TabFocusReason);
+        TypeKeys(f.startTime, QStringLiteral("0730AM"));
+        QTest::keyClick(f.startTime, Qt::Key_Tab);
+        QVERIFY(f.endTime->hasFocus());
+        TypeKeys(f.endTime, QStringLiteral("0600PM"));
+        QTest::keyClick(f.endTime, Qt::Key_Tab);
+        QCOMPARE(f.startTime->time(), QTime(7, 30));
+        QCOMPARE(f.endTime->time(), QTime(18, 0));
     }
 
     // Esc in the day box cancels the edit, and then closes the window.

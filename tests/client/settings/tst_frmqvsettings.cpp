@@ -16,6 +16,7 @@
 #include "modQVMainLists.h"
 #include "modQVRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -283,6 +284,25 @@ private slots:
         QCOMPARE(f.chkSuppressConnectionErrors->Value(), 0);
         f.chkSuppressConnectionErrors->SetValue(1);
         QCOMPARE(f.chkSuppressConnectionErrors->Value(), 1);
+    }
+
+    // The keys go into the page shown, never to the tab strip: on opening the first box of
+    // General, after Ctrl+Tab to Calendar Sync its first control.
+    void theFocusIsInThePageShown()
+    {
+        frmQVSettings& f = frmQVSettings::Form();
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), f.txtWebAddress);
+        for (int tab = 0; tab < 3; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(f.vstOptions->currentIndex(), 3);
+        QCOMPARE(QApplication::focusWidget(), f.optOutlook);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.vstOptions->currentIndex(), 2);
+        QVERIFY(f.vstOptions->currentWidget()->isAncestorOf(QApplication::focusWidget()));
     }
 
     void userClickTogglesWithoutGrey()

@@ -113,6 +113,7 @@ private slots:
 
     void opensOnTheEmployees();
     void singleUserSeesOwnCards();
+    void theSColumnTicksBySpace();
     void movesAreChecked();
     void headerClickTogglesAll();
     void rangeSentAsDates();
@@ -237,6 +238,26 @@ void tst_TimeCardsReview::singleUserSeesOwnCards()
     QVERIFY(!window.cmdNext->isEnabled());
     window.show();
     QVERIFY(SaveScreen(window, QStringLiteral("frmQVTimeCardsReview-single-user")));
+}
+
+// The S column is a check box for the keys too: Space on its cell ticks and clears the card.
+void tst_TimeCardsReview::theSColumnTicksBySpace()
+{
+    m_fixture.Reset({10000018});
+    AnswerCards();
+    frmQVTimeCardsReview& window = frmQVTimeCardsReview::Form();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    SpreadGrid& cards = *window.sprTimeCards;
+    QCOMPARE(cards.MaxRows(), 2);
+    cards.setFocus();
+    cards.setCurrentCell(1, frmQVTimeCardsReview::colSelect - 1);
+    QTest::keyClick(cards.viewport(), Qt::Key_Space);
+    QCOMPARE(cards.Value(2, frmQVTimeCardsReview::colSelect), 1);
+    QCOMPARE(cards.Value(1, frmQVTimeCardsReview::colSelect), 0);
+    QTest::keyClick(cards.viewport(), Qt::Key_Space);
+    QCOMPARE(cards.Value(2, frmQVTimeCardsReview::colSelect), 0);
 }
 
 void tst_TimeCardsReview::movesAreChecked()

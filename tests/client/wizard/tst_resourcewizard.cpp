@@ -1,6 +1,7 @@
 #include "CutCells.h"
 #include "DesktopScreen.h"
 #include "Dialogs.h"
+#include "MenuKey.h"
 #include "QVCalendarRequests.h"
 #include "QVCheckBox.h"
 #include "QVContactSelectionTree.h"
@@ -23,6 +24,7 @@
 #include "frmQVResourceWizard.h"
 #include "modQVRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -35,6 +37,7 @@
 #include <QScreen>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -74,10 +77,13 @@ private slots:
     void loadedEventIsUpdated();
     void conflictsRefuseTheSave();
     void secondSaveIsRefusedWhileTheFirstWaits();
+    void menuKeyOpensTheContactMenuAtTheRow();
     void removeContactCountsAsAChange();
     void conflictTip();
     void selectResourcesDropsUntickable();
     void focusTimerLastRequestWins();
+    void eachStepTakesTheKeys_data();
+    void eachStepTakesTheKeys();
     void closedWindowIsNotReused();
     void escapeAndRejectAskAboutTheChanges_data();
     void escapeAndRejectAskAboutTheChanges();
@@ -788,7 +794,13 @@ void tst_ResourceWizard::conflictsRefuseTheSave()
     });
     m_boxes.clear();
     m_server.ClearRequests();
+    // Save pressed by its key: after the box the keys are the resource tree's, not Cancel's.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.cmdNext->setFocus();
+    QTreeWidget* resources = w.ucResourceTree->ResourceTree()->View();
     QVERIFY(!w.SaveEvent());
+    QCOMPARE(QApplication::focusWidget(), resources);
     const QString conflict =
         QStringLiteral("Resource Scheduling Conflict: Sorry, the following Resource(s) conflict "
                        "with the time you selected:\r  - Hall\r  - Board Room\r\rPlease either "
@@ -806,7 +818,9 @@ void tst_ResourceWizard::conflictsRefuseTheSave()
     });
     m_saveAnswer = Rows(Names({"Hall", "Board Room"}, 0));
     m_boxes.clear();
+    w.cmdNext->setFocus();
     QVERIFY(!w.SaveEvent());
+    QCOMPARE(QApplication::focusWidget(), resources);
     QCOMPARE(m_boxes, QStringList{conflict});
     QCOMPARE(w.EventRecord().EventSys, 0);
     QVERIFY(w.cmdNext->isEnabled());
@@ -840,6 +854,25 @@ void tst_ResourceWizard::secondSaveIsRefusedWhileTheFirstWaits()
     QVERIFY(!secondSaved);
     QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_InsertUpdateEvents ")).size(), 1);
     QTRY_VERIFY(guard.isNull());
+}
+
+// The menu key opens the contact list's menu at the selected row, not at the pointer.
+void tst_ResourceWizard::menuKeyOpensTheContactMenuAtTheRow()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ctList& list = *w.ctContactList;
+    QCOMPARE(list.RowCount(), 1);
+    list.setFocus();
+    list.SetSelectedRow(0);
+    PressMenuKey(list);
+    QMenu* menu = w.ctDropMenu_->Menu();
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(
+        (menu->geometry().topLeft() - BelowRow(list, list.model()->index(0, 0))).manhattanLength() <
+        40);
+    menu->close();
 }
 
 void tst_ResourceWizard::removeContactCountsAsAChange()
@@ -930,6 +963,40 @@ void tst_ResourceWizard::focusTimerLastRequestWins()
     QCOMPARE(w.strFocusTag, QStringLiteral("FutureStatusWizard"));
     QTRY_VERIFY(!w.tmrSetFocus->isActive());
     QCOMPARE(w.strFocusTag, QString());
+}
+
+// By Next alone, in either order, each step of the wizard has the keys where its work is: the
+// start date, the resource tree (not the step's button), then the contact tree.
+void tst_ResourceWizard::eachStepTakesTheKeys_data()
+{
+    QTest::addColumn<bool>("resourcesFirst");
+    QTest::newRow("time first") << false;
+    QTest::newRow("resources first") << true;
+}
+
+void tst_ResourceWizard::eachStepTakesTheKeys()
+{
+    QFETCH(bool, resourcesFirst);
+    frmQVResourceWizard& w = Open();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const auto settle = [&w] { QTRY_VERIFY(!w.tmrSetFocus->isActive()); };
+    settle();
+    if (resourcesFirst)
+        w.optSelectResource->click();
+    QWidget* const time = w.startDateWizard;
+    QWidget* const resources = w.ucResourceTreeWizard->ResourceTree()->View();
+    for (QWidget* step :
+         resourcesFirst ? QList<QWidget*>{resources, time} : QList<QWidget*>{time, resources}) {
+        QTest::keyClick(w.cmdNext, Qt::Key_Space);
+        settle();
+        QCOMPARE(w.rozTab->CurrTab(), 1);
+        QCOMPARE(QApplication::focusWidget(), step);
+    }
+    QTest::keyClick(w.cmdNext, Qt::Key_Space);
+    settle();
+    QCOMPARE(w.rozTab->CurrTab(), 2);
+    QCOMPARE(QApplication::focusWidget(), w.ucContactSelection->ContactTree()->View());
 }
 
 void tst_ResourceWizard::closedWindowIsNotReused()

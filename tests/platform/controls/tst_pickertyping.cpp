@@ -58,12 +58,11 @@ class tst_PickerTyping : public QObject
             QTest::keyClick(before, Qt::Key_Tab);
         }
         void leave() { QTest::mouseClick(after, Qt::LeftButton); }
-        // Leaves by Tab, pressed until the focus is in the box after the picker (Tab steps
-        // through the parts after the one selected first); false when it never gets there.
+        // Leaves by one Tab, from whichever part: false when the focus is not in the box after
+        // the picker then.
         bool tabOut()
         {
-            for (int i = 0; i <= picker->sectionCount() && !after->hasFocus(); ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             return after->hasFocus();
         }
         bool leave(Leaving way)
@@ -250,6 +249,52 @@ private slots:
         TypeKeys(typing.picker, QStringLiteral("04:15 PM"));
         typing.leave();
         QCOMPARE(typing.picker->time(), QTime(16, 15));
+    }
+
+    // From any part Tab goes to the next control and Shift+Tab to the one before; Left and
+    // Right move between the parts, staying at either end, and change no value.
+    void tabLeavesAndArrowsMoveBetweenParts_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<int>("parts");
+        QTest::newRow("date picker") << DatePicker() << 3;
+        QTest::newRow("time picker") << TimePicker() << 3;
+        QTest::newRow("date box") << DateBox(QStringLiteral("MM/dd/yy")) << 3;
+        QTest::newRow("time box") << DateBox(QStringLiteral("hh:mm tt")) << 3;
+    }
+    void tabLeavesAndArrowsMoveBetweenParts()
+    {
+        QFETCH(Make, make);
+        QFETCH(int, parts);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        const QDateTime start(QDate(2025, 3, 15), QTime(9, 30));
+        Typing typing(make, start);
+        QVERIFY(typing.ready());
+        QDateTimeEdit* picker = typing.picker;
+        QCOMPARE(picker->sectionCount(), parts);
+        for (int part = 0; part < parts; ++part) {
+            typing.tabIn();
+            QCOMPARE(picker->currentSectionIndex(), 0);
+            for (int i = 0; i < part; ++i)
+                QTest::keyClick(picker, Qt::Key_Right);
+            QCOMPARE(picker->currentSectionIndex(), part);
+            QTest::keyClick(picker, Qt::Key_Tab);
+            QVERIFY2(typing.after->hasFocus(), qPrintable(QString::number(part)));
+            picker->setFocus(Qt::TabFocusReason);
+            picker->setCurrentSectionIndex(part);
+            QTest::keyClick(picker, Qt::Key_Tab, Qt::ShiftModifier);
+            QVERIFY2(typing.before->hasFocus(), qPrintable(QString::number(part)));
+        }
+        typing.tabIn();
+        QTest::keyClick(picker, Qt::Key_Left);
+        QCOMPARE(picker->currentSectionIndex(), 0);
+        for (int i = 0; i < parts + 1; ++i)
+            QTest::keyClick(picker, Qt::Key_Right);
+        QCOMPARE(picker->currentSectionIndex(), parts - 1);
+        QCOMPARE(picker->currentSection(), picker->sectionAt(parts - 1));
+        QTest::keyClick(picker, Qt::Key_Left);
+        QCOMPARE(picker->currentSectionIndex(), parts - 2);
+        QCOMPARE(picker->dateTime(), start);
     }
 
     // The arrows still step the part selected, and a shortcut pressed while a part is half

@@ -1,6 +1,8 @@
 #include "SpreadGrid.h"
 #include "Twips.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +15,14 @@
 class tst_SpreadGrid : public QObject
 {
     Q_OBJECT
+
+    // The editor of a combo box cell while it is open.
+    static QComboBox* listEditor(const SpreadGrid& grid)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* combo = grid.findChild<QComboBox*>();
+        return combo && combo->isVisible() ? combo : nullptr;
+    }
 
 private slots:
     void numberingMapsHeadersToRowAndColumnZero()
@@ -86,6 +96,108 @@ private slots:
         // Other cells read their text as a number.
         grid.SetText(1, 2, QStringLiteral(" 7 "));
         QCOMPARE(grid.Value(1, 2), 7);
+    }
+
+    // Space on a check box cell is a click on its box: the press, the tick, the click; a locked
+    // cell keeps its tick. A mouse click raises the same press and click.
+    void spaceTicksACheckBoxCellAsAClick()
+    {
+        SpreadGrid grid;
+        grid.resize(400, 200);
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(2);
+        grid.SetCellType(-1, 1, SpreadGrid::CellType::CheckBox);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QStringList heard;
+        connect(&grid, &QTableWidget::cellPressed, &grid, [&](int row, int col) {
+            heard << QStringLiteral("pressed %1").arg(grid.Value(row + 1, col + 1));
+        });
+        connect(&grid, &QTableWidget::cellClicked, &grid, [&](int row, int col) {
+            heard << QStringLiteral("clicked %1").arg(grid.Value(row + 1, col + 1));
+        });
+        grid.setCurrentCell(1, 0);
+        QTest::keyClick(grid.viewport(), Qt::Key_Space);
+        QCOMPARE(grid.Value(2, 1), 1);
+        QTest::keyClick(grid.viewport(), Qt::Key_Space);
+        QCOMPARE(grid.Value(2, 1), 0);
+        QCOMPARE(heard, (QStringList{"pressed 0", "clicked 1", "pressed 1", "clicked 0"}));
+        heard.clear();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualItemRect(grid.item(1, 0)).center());
+        QCOMPARE(heard, (QStringList{"pressed 0", "clicked 1"}));
+        heard.clear();
+        grid.SetLocked(2, 1, true);
+        QTest::keyClick(grid.viewport(), Qt::Key_Space);
+        QCOMPARE(grid.Value(2, 1), 1);
+        QVERIFY(heard.isEmpty());
+        // Space elsewhere ticks nothing.
+        grid.setCurrentCell(0, 1);
+        QTest::keyClick(grid.viewport(), Qt::Key_Space);
+        QCOMPARE(grid.Value(1, 1), 0);
+    }
+
+    // A combo box cell changes only through its list, opened by Alt+Down, Alt+Up or F4 (or the
+    // mouse): no other key, nor a move of the active cell onto it by the keys, opens it or
+    // changes its choice, also where the active cell's move starts an edit.
+    void comboBoxCellsChangeOnlyThroughTheirList_data()
+    {
+        QTest::addColumn<bool>("editOnMove");
+        QTest::newRow("edit by double click or F2") << false;
+        QTest::newRow("edit on every move of the active cell") << true;
+    }
+    void comboBoxCellsChangeOnlyThroughTheirList()
+    {
+        QFETCH(bool, editOnMove);
+        SpreadGrid grid;
+        grid.resize(400, 200);
+        if (editOnMove)
+            grid.setEditTriggers(QAbstractItemView::CurrentChanged |
+                                 QAbstractItemView::SelectedClicked);
+        grid.SetMaxCols(3);
+        grid.SetMaxRows(2);
+        grid.SetCellType(-1, 2, SpreadGrid::CellType::ComboBox);
+        grid.SetComboList(-1, 2, QStringLiteral("In\tOut\tLunch\t"));
+        grid.SetText(1, 2, QStringLiteral("Out"));
+        grid.SetText(2, 2, QStringLiteral("Out"));
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.setCurrentCell(0, 0);
+        grid.setFocus();
+        QTest::keyClick(grid.viewport(), Qt::Key_Right);
+        QCOMPARE(grid.currentColumn(), 1);
+        const QList<QPair<int, Qt::KeyboardModifiers>> keys = {
+            {Qt::Key_Home, {}},  {Qt::Key_I, {}},   {Qt::Key_L, {}},
+            {Qt::Key_Space, {}}, {Qt::Key_F2, {}},  {Qt::Key_Down, {}},
+            {Qt::Key_Up, {}},    {Qt::Key_End, {}}, {Qt::Key_Left, {}}};
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+            QVERIFY2(!listEditor(grid), qPrintable(QString::number(key, 16)));
+            QCOMPARE(grid.Text(1, 2), QStringLiteral("Out"));
+            QCOMPARE(grid.Text(2, 2), QStringLiteral("Out"));
+            grid.setCurrentCell(0, 1);
+        }
+
+        // The list's keys: Alt+Down opens it, the arrows choose, Enter takes the choice.
+        QTest::keyClick(grid.viewport(), Qt::Key_Down, Qt::AltModifier);
+        auto* combo = grid.findChild<QComboBox*>();
+        QVERIFY(combo && combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Up);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_COMPARE(grid.Text(1, 2), QStringLiteral("In"));
+        QTRY_VERIFY(!listEditor(grid));
+        // Esc closes the list and the edit with the choice unchanged; no key reaches it then.
+        QTest::keyClick(grid.viewport(), Qt::Key_F4);
+        combo = grid.findChild<QComboBox*>();
+        QVERIFY(combo && combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!listEditor(grid));
+        QCOMPARE(grid.focusWidget(), &grid);
+        QTest::keyClick(grid.viewport(), Qt::Key_End);
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("In"));
     }
 
     // The text of a combo box cell chooses an item of its list, and its value is the position.
