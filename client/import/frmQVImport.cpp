@@ -283,8 +283,7 @@ bool frmQVImport::NextStep(int Index)
     if (Index == 1 && !DirectoryRoute() && txtImportFile->text().isEmpty()) {
         dialogs::MsgBox(QStringLiteral("Sorry, you must select an Input File to continue."),
                         dialogs::vbCritical, QStringLiteral("No Input File Selected"));
-        // The box asks for the file: the next key types its path.
-        txtImportFile->setFocus();
+        cmdInputSearch->setFocus();
         return false;
     }
     if (Index == 1 && DirectoryRoute() && !WriteDirectoryFile())

@@ -117,13 +117,13 @@ private slots:
         SaveScreen(wizard, QStringLiteral("frmQVImport-importfrom"));
         // The next key types the file's path.
         QCOMPARE(QApplication::focusWidget(), wizard.txtImportFile);
-        // No file: the message, page 1 stays, and the focus is in the box it asks for.
-        wizard.cmdInputSearch->setFocus();
+        // No file: the message, page 1 stays, and the focus is on the browse button, whose Enter
+        // or Space picks the file.
         wizard.cmdNext_Click(1);
         QCOMPARE(BoxTexts(), QStringList{"No Input File Selected: Sorry, you must select an "
                                          "Input File to continue."});
         QCOMPARE(wizard.TabImport->CurrTab(), 1);
-        QCOMPARE(QApplication::focusWidget(), wizard.txtImportFile);
+        QCOMPARE(QApplication::focusWidget(), wizard.cmdInputSearch);
         // A file that cannot be read is named with the reason; page 1 stays.
         fx.boxes.clear();
         wizard.txtImportFile->setText(m_dir.filePath(QStringLiteral("missing.xlsx")));
