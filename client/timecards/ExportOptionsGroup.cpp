@@ -110,8 +110,10 @@ ExportOptionsGroup::ExportOptionsGroup(std::function<void(bool blnEnabled)> enab
     txtExportLocation->installEventFilter(this);
     QVKeyPressFilter::Install(txtExportExtension,
                               [this](qint16& KeyAscii) { txtExportExtension_KeyPress(KeyAscii); });
+}
 
-    // The design state, Comma and Quickbooks chosen, with the reactions that follow.
+void ExportOptionsGroup::ShowDesignState()
+{
     SetOption(optDelimiterComma, true);
     SetOption(optPayrollSystemQuickbooks, true);
     txtExportLocation->setText(timecardoptions::DefaultExportLocation());

@@ -21,6 +21,10 @@ public:
     ExportOptionsGroup(std::function<void(bool blnEnabled)> enableDelimiterOptions,
                        QWidget* parent);
 
+    // The design state, Comma and Quickbooks chosen, with the reactions that follow, among them
+    // the window's enabling of the delimiters: the window calls it once it holds the group.
+    void ShowDesignState();
+
     // Runs one loading or saving step; answers false to end the sequence (a window's own error
     // policy: report and stop, or skip and go on).
     using StepRunner = std::function<bool(const std::function<void()>& step)>;

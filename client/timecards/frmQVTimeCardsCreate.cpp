@@ -228,6 +228,7 @@ QWidget* frmQVTimeCardsCreate::BuildOptionsPage()
 
     fmeExportOptions =
         new ExportOptionsGroup([this](bool on) { EnableDelimiterOptions(on); }, page);
+    fmeExportOptions->ShowDesignState();
     Place(fmeExportOptions, 240, 4450, 6960, 1850);
 
     connect(cmdOneWeek, &QPushButton::clicked, this, &frmQVTimeCardsCreate::cmdOneWeek_Click);

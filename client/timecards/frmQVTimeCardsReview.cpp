@@ -211,6 +211,7 @@ void frmQVTimeCardsReview::BuildOptionsPage(QWidget* page)
     Title(QStringLiteral("Payroll Export Options"), page);
     fmeExportOptions =
         new ExportOptionsGroup([this](bool on) { EnableDelimiterOptions(on); }, page);
+    fmeExportOptions->ShowDesignState();
     Place(fmeExportOptions, 240, 600, 10500, 2000);
     const auto chooser = [page](const QString& frameCaption, int left) {
         auto* frame = new QGroupBox(frameCaption, page);
