@@ -80,7 +80,10 @@ void BM_BoardFill(benchmark::State& state)
         // is done before the next load is timed.
         QCoreApplication::processEvents();
         if (fill == NewBoard) {
+            // The board unloaded is deleted once events run: before the load timed, not
+            // within its wait for the answer.
             frmQVView::Unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ShownBoard();
         } else if (fill == TenthChanged) {
             odd = !odd;
@@ -96,6 +99,7 @@ void BM_BoardFill(benchmark::State& state)
     state.counters["rss_mb"] = ResidentMegabytes();
     state.counters["control_us"] = ControlMicroseconds();
     frmQVView::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_BoardFill)
     ->ArgNames({"rows", "fill"})

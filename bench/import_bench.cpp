@@ -1,6 +1,7 @@
 // The user import of 10,000 new staff (50 groups, 10 locations) from an .xlsx file into a fresh
 // demo server on SQLite: the reading and preview, then the whole run; the server's password
-// hashing is timed on its own to split the run into hashing and round trips.
+// hashing is timed on its own to split the run into hashing and round trips. The import of 500
+// gives a row's cost in a minute (round_trip_ms: the round trips of one row).
 
 #include "BuiltServerBench.h"
 #include "ClientAgainstServer.h"
@@ -17,8 +18,6 @@
 namespace
 {
 
-constexpr int kUsers = 10000;
-
 QByteArray Cell(const QString& reference, const QString& text)
 {
     return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>")
@@ -26,7 +25,7 @@ QByteArray Cell(const QString& reference, const QString& text)
         .toUtf8();
 }
 
-QByteArray SheetXml()
+QByteArray SheetXml(int users)
 {
     const QStringList headings = {"UserName", "Password",     "FirstName",
                                   "LastName", "EMailAddress", "PhoneNumber",
@@ -41,7 +40,7 @@ QByteArray SheetXml()
         xml += "</row>";
     };
     row(1, headings);
-    for (int i = 0; i < kUsers; ++i)
+    for (int i = 0; i < users; ++i)
         row(i + 2,
             {QStringLiteral("import%1").arg(i), QStringLiteral("Pw-%1 x").arg(i),
              QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i % 997),
@@ -51,7 +50,7 @@ QByteArray SheetXml()
     return xml + "</sheetData></worksheet>";
 }
 
-bool WriteWorkbook(const QString& path)
+bool WriteWorkbook(const QString& path, int users)
 {
     const QList<QPair<const char*, QByteArray>> entries = {
         {"[Content_Types].xml",
@@ -77,7 +76,7 @@ bool WriteWorkbook(const QString& path)
          "openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://"
          "schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target="
          "\"worksheets/sheet1.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml", SheetXml()},
+        {"xl/worksheets/sheet1.xml", SheetXml(users)},
     };
     int error = 0;
     zip_t* archive = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -95,11 +94,12 @@ bool WriteWorkbook(const QString& path)
     return zip_close(archive) == 0;
 }
 
-void BM_ImportTenThousandUsers(benchmark::State& state)
+void BM_ImportUsers(benchmark::State& state)
 {
+    const int users = int(state.range(0));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("staff.xlsx"));
-    if (!WriteWorkbook(path)) {
+    if (!WriteWorkbook(path, users)) {
         state.SkipWithError("the workbook could not be written");
         return;
     }
@@ -117,7 +117,7 @@ void BM_ImportTenThousandUsers(benchmark::State& state)
     constexpr int kHashSamples = 40;
     for (int i = 0; i < kHashSamples; ++i)
         benchmark::DoNotOptimize(qvserver::HashPassword(QStringLiteral("Pw-%1 x").arg(i)));
-    const double hashSeconds = hashing.nsecsElapsed() / 1e9 / kHashSamples * kUsers;
+    const double hashSeconds = hashing.nsecsElapsed() / 1e9 / kHashSamples * users;
 
     for (auto _ : state) {
         frmQVImport wizard;
@@ -137,6 +137,7 @@ void BM_ImportTenThousandUsers(benchmark::State& state)
         state.counters["run_s"] = runSeconds;
         state.counters["hashing_s"] = hashSeconds;
         state.counters["round_trips_s"] = runSeconds - hashSeconds;
+        state.counters["round_trip_ms"] = (runSeconds - hashSeconds) * 1e3 / users;
         state.counters["users"] =
             client
                 .Scalar(QStringLiteral("SELECT count(*) FROM users WHERE user_name LIKE "
@@ -149,7 +150,13 @@ void BM_ImportTenThousandUsers(benchmark::State& state)
     dialogs::SetAnswerer({});
     client.SignOut();
 }
-BENCHMARK(BM_ImportTenThousandUsers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ImportUsers)
+    ->ArgName("users")
+    ->Arg(500)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -41,18 +41,35 @@ quint16 RoleBit(int role)
     return 0;
 }
 
+// The roles a change of one role tells the views of, kept so that telling makes no list.
+const QList<int>& ChangedRoles(int role)
+{
+    static QHash<int, QList<int>> lists;
+    auto kept = lists.constFind(role);
+    if (kept == lists.constEnd())
+        kept =
+            lists.insert(role, role == Qt::DisplayRole ? QList<int>{Qt::DisplayRole, Qt::EditRole}
+                                                       : QList<int>{role});
+    return *kept;
+}
+
 // A data cell that holds its roles itself, a few of them without a block of their own, and
 // knows which of them it holds; it keeps at hand what the grid reads of it most: its text with
-// the text's measured width, its kind, length limit and lock. A cell in a grid also hands each
-// change on to QTableWidgetItem, which tells the grid's model and views.
+// the text's measured width, its kind, length limit and lock (the kind and the limit in those
+// members alone). A cell in a grid tells the grid's model of each change, without a second copy
+// in QTableWidgetItem; a header cell hands it on to QTableWidgetItem, which tells the header.
 class SpreadCell : public QTableWidgetItem
 {
 public:
-    SpreadCell() : QTableWidgetItem(UserType) {}
+    explicit SpreadCell(bool header = false) : QTableWidgetItem(UserType), m_header(header) {}
 
     QVariant data(int role) const override
     {
         role = role == Qt::EditRole ? Qt::DisplayRole : role;
+        if (role == kTypeRole)
+            return typeHeld ? QVariant(type) : QVariant();
+        if (role == kMaxLengthRole)
+            return maxLengthHeld ? QVariant(maxLength) : QVariant();
         for (const RoleValue& kept : m_values)
             if (kept.role == role)
                 return kept.value;
@@ -62,6 +79,14 @@ public:
     void setData(int role, const QVariant& value) override
     {
         role = role == Qt::EditRole ? Qt::DisplayRole : role;
+        if (role == kTypeRole || role == kMaxLengthRole) {
+            if (Holds(role, value))
+                return;
+            (role == kTypeRole ? typeHeld : maxLengthHeld) = value.isValid();
+            (role == kTypeRole ? type : maxLength) = value.toInt();
+            Tell(role, value);
+            return;
+        }
         auto kept = std::find_if(m_values.begin(), m_values.end(),
                                  [role](const RoleValue& each) { return each.role == role; });
         if (kept != m_values.end()) {
@@ -79,20 +104,13 @@ public:
             text = value.toString();
             widthStamp = 0;
             break;
-        case kTypeRole:
-            type = value.toInt();
-            break;
-        case kMaxLengthRole:
-            maxLength = value.toInt();
-            break;
         case kLockedRole:
             locked = value.toBool();
             break;
         default:
             break;
         }
-        if (tableWidget())
-            QTableWidgetItem::setData(role, value);
+        Tell(role, value);
     }
     QTableWidgetItem* clone() const override { return new SpreadCell(*this); }
 
@@ -100,6 +118,10 @@ public:
     bool Holds(int role, const QVariant& value) const
     {
         role = role == Qt::EditRole ? Qt::DisplayRole : role;
+        if (role == kTypeRole)
+            return typeHeld ? value == QVariant(type) : !value.isValid();
+        if (role == kMaxLengthRole)
+            return maxLengthHeld ? value == QVariant(maxLength) : !value.isValid();
         for (const RoleValue& kept : m_values)
             if (kept.role == role)
                 return kept.value == value;
@@ -115,6 +137,8 @@ public:
     quint16 held = 0;
     bool textIsString = false;
     bool locked = false;
+    bool typeHeld = false;
+    bool maxLengthHeld = false;
     int type = 0;
     int maxLength = 0;
     QString text;
@@ -127,6 +151,26 @@ private:
         int role;
         QVariant value;
     };
+
+    // Tells the grid's model (and so its views) of a changed role, unless it is quiet.
+    void Tell(int role, const QVariant& value)
+    {
+        QTableWidget* table = tableWidget();
+        if (!table)
+            return;
+        if (m_header) {
+            QTableWidgetItem::setData(role, value);
+            return;
+        }
+        QAbstractItemModel* model = table->model();
+        if (model->signalsBlocked())
+            return;
+        const QModelIndex index = model->index(table->row(this), table->column(this));
+        if (index.isValid())
+            emit model->dataChanged(index, index, ChangedRoles(role));
+    }
+
+    bool m_header = false;
     QVarLengthArray<RoleValue, 4> m_values;
 };
 
@@ -297,7 +341,7 @@ template <class F> void SpreadGrid::WithCell(int row, int col, F&& body)
             body(header);
             return;
         }
-        auto* created = new SpreadCell;
+        auto* created = new SpreadCell(true);
         body(created);
         setHorizontalHeaderItem(col - 1, created);
         return;
@@ -744,23 +788,27 @@ int SpreadGrid::MaxTextRowHeight(int row) const
     if (row < 1 || row > MaxRows())
         return 0;
     KeepTextWidths();
-    const QFontMetrics metrics = fontMetrics();
-    int tallest = metrics.height();
-    for (int c = 0; c < columnCount(); ++c) {
-        if (!WordWrap(c + 1) || isColumnHidden(c))
+    int tallest = m_lineHeight;
+    const int columns = std::min(columnCount(), int(m_wordWrap.size()));
+    for (int c = 0; c < columns; ++c) {
+        if (!m_wordWrap[c])
             continue;
         const QTableWidgetItem* cell = Cell(row, c + 1);
         if (!cell)
             continue;
-        const QString text = CellText(cell);
+        const SpreadCell* spread = AsSpreadCell(cell);
+        QString other;
+        const QString& text = spread ? spread->text : (other = cell->text());
         if (text.isEmpty())
             continue;
+        // A hidden column's width is 0: its text never fits, and it is passed over here.
         const int width = std::max(PixelWidth(c) - kTextPadding, 1);
-        if (CellTextWidth(cell) <= width && !text.contains(u'\n'))
+        if ((CellTextWidth(cell) <= width && !text.contains(u'\n')) || isColumnHidden(c))
             continue;
-        tallest = std::max(
-            tallest,
-            metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height());
+        tallest =
+            std::max(tallest, fontMetrics()
+                                  .boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text)
+                                  .height());
     }
     return PixelsToTwips(tallest + 4);
 }
@@ -777,6 +825,7 @@ void SpreadGrid::KeepTextWidths() const
         m_textWidths = widths;
         m_textWidthsFont = font();
         m_textWidthsDpi = dpi;
+        m_lineHeight = fontMetrics().height();
         static quint32 stamps = 0;
         m_textWidthsStamp = ++stamps;
     }

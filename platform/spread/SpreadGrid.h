@@ -248,6 +248,8 @@ private:
     mutable int m_textWidthsDpi = 0;
     // Names the font and resolution the widths kept with the cells were taken in (never 0).
     mutable quint32 m_textWidthsStamp = 0;
+    // The height of one line in that font and resolution, in pixels.
+    mutable int m_lineHeight = 0;
 
     friend class SpreadDelegate;
 };

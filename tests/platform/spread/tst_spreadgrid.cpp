@@ -469,6 +469,108 @@ private slots:
         QVERIFY(grid.MaxTextRowHeight(1) > wrapped);
     }
 
+    // A change to a cell already in the grid tells the views which role changed, once; a
+    // header's change tells the header.
+    void changedCellTellsItsRole_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QList<int>>("roles");
+        QTest::newRow("text") << 0 << QList<int>{Qt::DisplayRole, Qt::EditRole};
+        QTest::newRow("alignment") << 1 << QList<int>{Qt::TextAlignmentRole};
+        QTest::newRow("back colour") << 2 << QList<int>{Qt::BackgroundRole};
+        QTest::newRow("kind of the whole column") << 3 << QList<int>{Qt::UserRole + 1};
+        QTest::newRow("length limit") << 4 << QList<int>{Qt::UserRole + 2};
+    }
+    void changedCellTellsItsRole()
+    {
+        QFETCH(int, way);
+        QFETCH(QList<int>, roles);
+        SpreadGrid grid;
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(2);
+        grid.SetText(0, 2, QStringLiteral("Title"));
+        grid.SetText(2, 2, QStringLiteral("Abcdefgh"));
+        if (way == 4)
+            grid.SetCellType(2, 2, SpreadGrid::CellType::Edit, 20);
+        QSignalSpy changes(grid.model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy headers(grid.model(), &QAbstractItemModel::headerDataChanged);
+        for (int again = 0; again < 2; ++again) {
+            switch (way) {
+            case 0:
+                grid.SetText(2, 2, QStringLiteral("Changed"));
+                break;
+            case 1:
+                grid.SetHAlign(2, 2, Qt::AlignRight);
+                break;
+            case 2:
+                grid.SetBackColor(2, 2, Qt::yellow);
+                break;
+            case 3:
+                grid.SetCellType(-1, 2, SpreadGrid::CellType::StaticText);
+                break;
+            case 4:
+                grid.SetCellType(2, 2, SpreadGrid::CellType::Edit, 4);
+                break;
+            }
+        }
+        // A shorter limit also cuts the text: a second change.
+        QCOMPARE(changes.count(), way == 4 ? 2 : 1);
+        QCOMPARE(changes.first().at(0).value<QModelIndex>(), grid.model()->index(1, 1));
+        QCOMPARE(changes.first().at(2).value<QList<int>>(), roles);
+        QCOMPARE(headers.count(), 0);
+        if (way == 3)
+            QCOMPARE(grid.GetCellType(2, 2), SpreadGrid::CellType::StaticText);
+        if (way == 4)
+            QCOMPARE(grid.Text(2, 2), QStringLiteral("Abcd"));
+
+        grid.SetText(0, 2, QStringLiteral("Another title"));
+        QCOMPARE(headers.count(), 1);
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Another title"));
+    }
+
+    // A row is as tall as the tallest text of its wrapping, shown columns: wrapped in the
+    // column's width, or on the lines it holds.
+    void rowHeightFollowsItsWrappedTexts_data()
+    {
+        QTest::addColumn<bool>("wraps");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taller");
+        const QString longText = QStringLiteral("Back after the meeting with the customer");
+        QTest::newRow("cut, wrapping") << true << false << longText << true;
+        QTest::newRow("cut, not wrapping") << false << false << longText << false;
+        QTest::newRow("cut, wrapping, hidden") << true << true << longText << false;
+        QTest::newRow("fits, on two lines") << true << false << QStringLiteral("In\nOut") << true;
+        QTest::newRow("fits, one line") << true << false << QStringLiteral("In") << false;
+    }
+    void rowHeightFollowsItsWrappedTexts()
+    {
+        QFETCH(bool, wraps);
+        QFETCH(bool, hidden);
+        QFETCH(QString, text);
+        QFETCH(bool, taller);
+        SpreadGrid grid;
+        grid.SetMaxCols(2);
+        grid.SetMaxRows(1);
+        grid.SetText(1, 1, QStringLiteral("x"));
+        grid.SetText(1, 2, text);
+        const int oneLine = grid.MaxTextRowHeight(1);
+        grid.SetWordWrap(1, true);
+        grid.SetWordWrap(2, wraps);
+        grid.SetColHidden(2, hidden);
+        // Wide enough for the short texts, too narrow for the long one.
+        grid.SetColWidth(
+            2, PixelsToTwips(
+                   grid.fontMetrics().horizontalAdvance(QStringLiteral("Back after the")) + 6));
+        QCOMPARE(grid.MaxTextRowHeight(1) > oneLine, taller);
+        // With the redraw switch off, as the widths will be when it goes on.
+        grid.SetReDraw(false);
+        grid.SetColWidth(2, 30000);
+        QCOMPARE(grid.MaxTextRowHeight(1) > oneLine, taller && text.contains(u'\n'));
+        grid.SetReDraw(true);
+    }
+
     // However a cell's text changes, it reads and measures as its new text.
     void changedTextReadsAndMeasuresAnew_data()
     {
