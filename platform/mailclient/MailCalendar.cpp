@@ -98,14 +98,19 @@ QList<ics::Instance> NamedBy(ics::Document& document, const QString& uid, const 
         if (ofSeries(instances.at(i)) && qAbs(named.at(i).secsTo(start)) < 1)
             add(instances.at(i));
     // A moved occurrence is named by the start it had in the series where another occurrence
-    // shares its start, and, when no occurrence is named by that start, also then.
-    QList<ics::Instance> movedFrom;
-    for (icalcomponent* o = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
-         o && !document.Work().Refused();
+    // shares its start, and, when no occurrence is named by that start, also then. They are
+    // gathered first, as the expansion walks the calendar's components itself.
+    QList<icalcomponent*> movedThence;
+    for (icalcomponent* o = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); o;
          o = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
         icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY);
-        if (!rid || Uid(o) != uid || ics::LocalTime(root, rid) != start)
-            continue;
+        if (rid && Uid(o) == uid && ics::LocalTime(root, rid) == start)
+            movedThence.append(o);
+    }
+    QList<ics::Instance> movedFrom;
+    for (icalcomponent* o : movedThence) {
+        if (document.Work().Refused())
+            break;
         icalproperty* dtstart = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
         ics::Instance moved;
         moved.event = o;

@@ -418,6 +418,17 @@ private slots:
             QCOMPARE(pushed.refusal, refusal("deleted"));
             QCOMPARE(Bytes(file), twice);
         }
+
+        // The occurrence moved twice from one start: the two moved ones share its id.
+        const qsizetype second = bytes.lastIndexOf("BEGIN:VEVENT");
+        const QByteArray movedTwice = QByteArray(bytes).insert(
+            second, bytes.mid(second, bytes.lastIndexOf("END:VEVENT\r\n") + 12 - second));
+        Write(movedTwice);
+        QCOMPARE(Ids(day(6)), QStringList({"Daily " + daily, "Moved " + moved, "Moved " + moved}));
+        pushed = Push(Client::Outlook, {{}, {}, {}, {}, moved}, true);
+        QCOMPARE(pushed.outcome, PushResult::Failed);
+        QCOMPARE(pushed.refusal, refusal("deleted").replace(daily, moved));
+        QCOMPARE(Bytes(file), movedTwice);
     }
 
     // Floating times are the user's own wall time: one the clock skips or passes twice there is
