@@ -70,9 +70,15 @@ QDateTime FromDateNumber(const QString& text, bool* ok)
     return text::LocalDateTime(text::DayZero().addDays(qint64(day)), QTime(0, 0)).addSecs(seconds);
 }
 
+// An occurrence and the start its id names.
+struct Named {
+    ics::Instance occurrence;
+    QDateTime start;
+};
+
 // The occurrences of the series uid (those it generates and those moved out of it) whose id
 // names start, as a listing names them.
-QList<ics::Instance> NamedBy(ics::Document& document, const QString& uid, const QDateTime& start)
+QList<Named> NamedBy(ics::Document& document, const QString& uid, const QDateTime& start)
 {
     icalcomponent* root = document.Calendar();
     // The instances of one start, each with the start its id names.
@@ -86,12 +92,13 @@ QList<ics::Instance> NamedBy(ics::Document& document, const QString& uid, const 
     const auto ofSeries = [&](const ics::Instance& instance) {
         return instance.recurring && Uid(instance.event) == uid;
     };
-    QList<ics::Instance> found;
+    QList<Named> found;
     const auto add = [&](const ics::Instance& instance) {
-        for (const ics::Instance& known : found)
-            if (known.event == instance.event && known.start == instance.start)
+        for (const Named& known : found)
+            if (known.occurrence.event == instance.event &&
+                known.occurrence.start == instance.start)
                 return;
-        found.append(instance);
+        found.append({instance, start});
     };
     const auto [instances, named] = around(start);
     for (qsizetype i = 0; i < instances.size(); ++i)
@@ -107,7 +114,7 @@ QList<ics::Instance> NamedBy(ics::Document& document, const QString& uid, const 
         if (rid && Uid(o) == uid && ics::LocalTime(root, rid) == start)
             movedThence.append(o);
     }
-    QList<ics::Instance> movedFrom;
+    QList<Named> movedFrom; // each named by its own start, as no other shares it
     for (icalcomponent* o : movedThence) {
         if (document.Work().Refused())
             break;
@@ -123,7 +130,7 @@ QList<ics::Instance> NamedBy(ics::Document& document, const QString& uid, const 
                 if (there.at(i).event == o && qAbs(namedThere.at(i).secsTo(start)) < 1)
                     add(there.at(i));
         }
-        movedFrom.append(moved);
+        movedFrom.append({moved, moved.start});
     }
     if (found.isEmpty())
         return movedFrom;
@@ -160,7 +167,7 @@ Target Resolve(ics::Document& document, const QString& id)
         const QDateTime start = FromDateNumber(id.mid(uid.size()), &ok);
         if (!ok)
             continue;
-        const QList<ics::Instance> found = NamedBy(document, uid, start);
+        const QList<Named> found = NamedBy(document, uid, start);
         if (document.Work().Refused())
             return {};
         if (found.isEmpty())
@@ -170,14 +177,14 @@ Target Resolve(ics::Document& document, const QString& id)
             target.uid = uid;
             return target;
         }
-        const ics::Instance& occurrence = found.first();
+        const ics::Instance& occurrence = found.first().occurrence;
         target.event = occurrence.event;
         // A generated occurrence's event is its series (of two of one UID, the one it comes from).
         target.series = occurrence.recurrenceId.isValid() ? e : occurrence.event;
         target.original = occurrence.original;
         target.seriesStart = occurrence.dtstart;
         target.start = occurrence.start;
-        target.named = start;
+        target.named = found.first().start;
         target.uid = uid;
     }
     return target;

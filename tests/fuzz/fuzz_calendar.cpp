@@ -73,12 +73,13 @@ bool HoldsItem(const QString& uid)
     return false;
 }
 
-// The ids that more than one listed occurrence has.
+// The ids that more than one listed occurrence has; an occurrence of a series without a UID has
+// an id that names nothing.
 QSet<QString> SharedIds(const Listing& listing)
 {
     QHash<QString, int> uses;
     for (const CalendarEvent& event : listing.events)
-        if (event.recurring)
+        if (event.recurring && !event.uid.isEmpty())
             ++uses[event.id];
     QSet<QString> shared;
     for (auto it = uses.cbegin(); it != uses.cend(); ++it)

@@ -381,8 +381,14 @@ private slots:
                       {later, later.addSecs(3600), QStringLiteral("Out"), {}, daily}, false);
         QCOMPARE(pushed.outcome, PushResult::Stored);
         QCOMPARE(pushed.id, OccurrenceId(QStringLiteral("s"), later));
-        // With the start to itself the moved one is named by it again.
+        // With the start to itself the moved one is named by it again; the start it had in the
+        // series still finds it, and a change in place gives the id it now has.
         QCOMPARE(Ids(day(6)), QStringList({"Moved " + daily, "Out " + pushed.id}));
+        const PushResult again =
+            Push(Client::Outlook, {sixth, sixth.addSecs(3600), QStringLiteral("Moved"), {}, moved},
+                 false);
+        QCOMPARE(again.outcome, PushResult::Stored);
+        QCOMPARE(again.id, daily);
         QCOMPARE(Push(Client::Outlook, {{}, {}, {}, {}, daily}, true).outcome, PushResult::Deleted);
         QCOMPARE(Ids(day(6)), QStringList({"Out " + pushed.id}));
         QCOMPARE(Ids(day(7)).size(), 1);
