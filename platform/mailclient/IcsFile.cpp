@@ -321,6 +321,28 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
     }
 }
 
+// A local time as a bound of a range: itself, or for a wall time the clock skips (invalid, its
+// date and time kept) the moment the gap ends.
+QDateTime Bound(const QDateTime& moment)
+{
+    if (moment.isValid() || !moment.date().isValid() || !moment.time().isValid())
+        return moment;
+    // The least instant whose wall time is not before the skipped one: where the gap ends. It lies
+    // between two days before the wall time read past the gap, and that reading itself.
+    const QDateTime wall(moment.date(), moment.time(), QTimeZone::utc());
+    const auto wallAt = [](qint64 ms) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
+        return QDateTime(local.date(), local.time(), QTimeZone::utc());
+    };
+    qint64 after = text::LocalDateTime(moment.date(), moment.time()).toMSecsSinceEpoch();
+    qint64 before = after - 2 * 86400000;
+    while (after - before > 1) {
+        const qint64 middle = before + (after - before) / 2;
+        (wallAt(middle) < wall ? before : after) = middle;
+    }
+    return QDateTime::fromMSecsSinceEpoch(after);
+}
+
 } // namespace
 
 QList<QDateTime> NamedStarts(const QList<Instance>& instances)
@@ -375,26 +397,6 @@ icaltimetype UtcTime(const QDateTime& moment)
 {
     return icaltime_from_timet_with_zone(moment.toSecsSinceEpoch(), 0,
                                          icaltimezone_get_utc_timezone());
-}
-
-QDateTime Bound(const QDateTime& moment)
-{
-    if (moment.isValid() || !moment.date().isValid() || !moment.time().isValid())
-        return moment;
-    // The least instant whose wall time is not before the skipped one: where the gap ends. It lies
-    // between two days before the wall time read past the gap, and that reading itself.
-    const QDateTime wall(moment.date(), moment.time(), QTimeZone::utc());
-    const auto wallAt = [](qint64 ms) {
-        const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
-        return QDateTime(local.date(), local.time(), QTimeZone::utc());
-    };
-    qint64 after = text::LocalDateTime(moment.date(), moment.time()).toMSecsSinceEpoch();
-    qint64 before = after - 2 * 86400000;
-    while (after - before > 1) {
-        const qint64 middle = before + (after - before) / 2;
-        (wallAt(middle) < wall ? before : after) = middle;
-    }
-    return QDateTime::fromMSecsSinceEpoch(after);
 }
 
 bool Expand(icalcomponent* root, const QDateTime& fromAsGiven, const QDateTime& toAsGiven,

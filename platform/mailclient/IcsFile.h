@@ -32,12 +32,9 @@ struct Instance {
     QDateTime recurrenceId;          // a moved occurrence: the start it had in the series
 };
 
-// A local time as a bound of a range: itself, or for a wall time the clock skips (invalid, its
-// date and time kept) the moment the gap ends.
-QDateTime Bound(const QDateTime& moment);
-
-// Calls visit for every instance starting in [from, to] (toIncluded) or [from, to), unordered;
-// each bound read by Bound, and none for a bound that names no time.
+// Calls visit for every instance starting in [from, to] (toIncluded) or [from, to), unordered. A
+// bound on a wall time the clock skips (invalid, its date and time kept) is the moment the gap
+// ends; a bound that names no time gives none.
 // False when an event could not be read (no start). Stops, with budget's reason set, when a
 // series or the range holds more instances than allowed.
 bool Expand(icalcomponent* root, const QDateTime& from, const QDateTime& to, bool toIncluded,
