@@ -59,18 +59,26 @@ Listing Fortnight()
     return ListEvents(File(), At(2, 0), At(16, 0), false, QStringLiteral("me@example.com"));
 }
 
-// Whether the file holds an item (a single one or a series) whose UID is uid.
-bool HoldsItem(const QString& uid)
+// Whether id names occurrences of the file: a series (with a rule or dates) has a UID that begins
+// it, and no item has it as its UID, which would name that item.
+bool NamesOccurrences(const QString& id)
 {
     ics::Document document(File());
     icalcomponent* root = document.Calendar();
+    bool series = false;
     for (icalcomponent* e = root ? icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT)
                                  : nullptr;
-         e; e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT))
-        if (!icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) &&
-            QString::fromUtf8(icalcomponent_get_uid(e)) == uid)
-            return true;
-    return false;
+         e; e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        if (icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY))
+            continue;
+        const QString uid = QString::fromUtf8(icalcomponent_get_uid(e));
+        if (uid == id)
+            return false;
+        series = series || (!uid.isEmpty() && id.startsWith(uid) &&
+                            (icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY) ||
+                             icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY)));
+    }
+    return series;
 }
 
 // The ids that more than one listed occurrence has; an occurrence of a series without a UID has
@@ -130,10 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    // An id that names two occurrences changes and removes neither (unless it is an item's own
-    // UID, which names that item).
+    // An id that names two occurrences of a series changes and removes neither.
     const QSet<QString> shared = SharedIds(listing);
-    if (!shared.isEmpty() && !HoldsItem(*shared.cbegin())) {
+    if (!shared.isEmpty() && NamesOccurrences(*shared.cbegin())) {
         const QString& id = *shared.cbegin();
         const PushResult change =
             Push(client, {At(6, 9), At(6, 10), QStringLiteral("Out"), {}, id}, false);
