@@ -49,9 +49,7 @@ qint16 GroupWiseBusy(mailclient::Busy busy)
 void QVCalendarItem::FillObjectWithItem(const mailclient::CalendarEvent& objCalendarItem)
 {
     const QVSettings& settings = QVMain::Settings();
-    EntryID = objCalendarItem.recurring
-                  ? mailclient::OccurrenceId(objCalendarItem.uid, objCalendarItem.start)
-                  : objCalendarItem.uid;
+    EntryID = objCalendarItem.id;
     using mailclient::Sensitivity;
     if (objCalendarItem.sensitivity == Sensitivity::Confidential && settings.MaskConfidentialEvents)
         Subject = QStringLiteral("Confidential Event");
@@ -76,9 +74,7 @@ void QVCalendarItem::FillObjectWithItem(const mailclient::CalendarEvent& objCale
 
 void QVCalendarItem::FillGroupwiseObjectWithItem(const mailclient::CalendarEvent& objCalendarItem)
 {
-    EntryID = objCalendarItem.recurring
-                  ? mailclient::OccurrenceId(objCalendarItem.uid, objCalendarItem.start)
-                  : objCalendarItem.uid;
+    EntryID = objCalendarItem.id;
     Subject = QVMain::Settings().MaskPrivateEvents &&
                       objCalendarItem.sensitivity == mailclient::Sensitivity::Private
                   ? QStringLiteral("Private Event")

@@ -120,9 +120,9 @@ void List(const QString& procedure, const QString& client, bool endIncluded, Kee
         chosen = fill == &QVCalendarItem::FillObjectWithItem ? ChooseCalendar(file) : file;
     }
     if (!chosen.isEmpty()) {
-        const mailclient::Listing listing = mailclient::ListEvents(
-            chosen, QDateTime(dateStart, QTime(0, 0)), QDateTime(dateEnd.addDays(1), QTime(0, 0)),
-            endIncluded, QVMain::ActiveContact().EmailAddress);
+        const mailclient::Listing listing =
+            mailclient::ListEvents(chosen, dateStart.startOfDay(), dateEnd.addDays(1).startOfDay(),
+                                   endIncluded, QVMain::ActiveContact().EmailAddress);
         if (listing.outcome == mailclient::Listing::Unreadable && !listing.refusal.isEmpty()) {
             RefusedCalendar(listing.refusal);
             blnCancelSelected() = true;

@@ -142,7 +142,9 @@ Listing ListEvents(const QString& file, const QDateTime& from, const QDateTime& 
     // What the instances of one event share, worked out once: a series of many dates would
     // otherwise write its whole text out again for each of them.
     QHash<icalcomponent*, CalendarEvent> shared;
+    QList<ics::Instance> instances; // of the events, for their ids
     const auto fill = [&](const ics::Instance& instance) {
+        instances.append(instance);
         icalcomponent* e = instance.event;
         auto found = shared.find(e);
         if (found == shared.end()) {
@@ -171,6 +173,11 @@ Listing ListEvents(const QString& file, const QDateTime& from, const QDateTime& 
         listing.events.clear();
         listing.refusal = document.Refusal();
         return listing;
+    }
+    const QList<QDateTime> named = ics::NamedStarts(instances);
+    for (qsizetype i = 0; i < listing.events.size(); ++i) {
+        CalendarEvent& event = listing.events[i];
+        event.id = event.recurring ? OccurrenceId(event.uid, named.at(i)) : event.uid;
     }
     std::stable_sort(
         listing.events.begin(), listing.events.end(),

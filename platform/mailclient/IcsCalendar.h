@@ -19,6 +19,10 @@ enum class Response { NoAttendee, NeedsAction, Accepted, Declined, Tentative, Ot
 
 struct CalendarEvent {
     QString uid;
+    // What a change or removal names it by: the UID of a single item; for an occurrence, the
+    // OccurrenceId of its start, or of the start it had in its series for a moved occurrence
+    // that starts when another occurrence of its series does.
+    QString id;
     bool recurring = false; // an occurrence of a series (a moved one included)
     QDateTime start;
     QDateTime end;
@@ -43,10 +47,12 @@ struct Listing {
 };
 
 // The appointments of file starting from `from` up to `to` (with toIncluded, up to and
-// including it). userAddress decides the meeting state and the response. A file missing from a
-// folder that exists is made an empty calendar. A file that asks more of the reader than its
-// bounds allow (nesting, time-zone changes, instances of a series or of the range, steps of the
-// rules) is refused. Partial: an event without a start, or a file that ends inside a component.
+// including it); a bound on a wall time the clock skips (an invalid QDateTime that keeps its date
+// and time) is the moment the gap ends. userAddress decides the meeting state and the response. A
+// file missing from a folder that exists is made an empty calendar. A file that asks more of the
+// reader than its bounds allow (nesting, time-zone changes, instances of a series or of the range,
+// steps of the rules) is refused. Partial: an event without a start, or a file that ends inside a
+// component.
 Listing ListEvents(const QString& file, const QDateTime& from, const QDateTime& to, bool toIncluded,
                    const QString& userAddress);
 

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -54,50 +56,94 @@ private:
     QList<icalcomponent*> m_done;
 };
 
-// Blanks at the start of a text value of a component's own property, which the library's parser
-// strips: the property by its name and its place among the lines of that name.
+// The text properties whose leading blanks the library's parser strips.
+constexpr const char* kTexts[] = {"SUMMARY", "LOCATION", "DESCRIPTION", "COMMENT"};
+constexpr icalproperty_kind kTextKinds[] = {ICAL_SUMMARY_PROPERTY, ICAL_LOCATION_PROPERTY,
+                                            ICAL_DESCRIPTION_PROPERTY, ICAL_COMMENT_PROPERTY};
+constexpr int kTextCount = int(std::size(kTexts));
+
+// What a property line asks of the reader beyond handing it to the library, by its name.
+enum class Kind { Other, Text, List, Rule };
+
+// The kind of a line of this name; text, with it, the place of a text property in kTexts.
+Kind KindOf(QByteArrayView name, int& text)
+{
+    if (name.isEmpty())
+        return Kind::Other;
+    switch (name.front() | 0x20) { // most names are settled by their first letter
+    case 's':
+    case 'l':
+    case 'd':
+    case 'c':
+        for (text = 0; text < kTextCount; ++text)
+            if (IsName(name, kTexts[text]))
+                return Kind::Text;
+        return IsName(name, "CATEGORIES") ? Kind::List : Kind::Other;
+    case 'e':
+        return IsName(name, "EXDATE")   ? Kind::List
+               : IsName(name, "EXRULE") ? Kind::Rule
+                                        : Kind::Other;
+    case 'r':
+        return IsName(name, "RDATE") || IsName(name, "RESOURCES") ? Kind::List
+               : IsName(name, "RRULE")                            ? Kind::Rule
+                                                                  : Kind::Other;
+    case 'f':
+        return IsName(name, "FREEBUSY") ? Kind::List : Kind::Other;
+    default:
+        return Kind::Other;
+    }
+}
+
+// Blanks at the start of a text value of a component's own property: the property by its place
+// in kTexts and among the lines of that name.
 struct LeadingBlanks {
-    QByteArray name;
+    int text = 0;
     int ordinal = 0;
     QByteArray blanks;
 };
 
-// Notes the blanks a SUMMARY, LOCATION, DESCRIPTION or COMMENT line begins its value with.
-void NoteBlanks(const QByteArray& content, QHash<QByteArray, int>& lines,
-                QList<LeadingBlanks>& blanks)
-{
-    static const QList<QByteArray> texts{"SUMMARY", "LOCATION", "DESCRIPTION", "COMMENT"};
-    const QByteArray name = NameOf(content);
-    if (!texts.contains(name))
-        return;
-    const int ordinal = lines[name]++;
-    const qsizetype start = ValueStart(content);
-    if (start < 0)
-        return;
-    qsizetype end = start;
-    while (end < content.size() && (content[end] == ' ' || content[end] == '\t'))
-        ++end;
-    if (end > start)
-        blanks.append({name, ordinal, content.mid(start, end - start)});
-}
+// The blanks a text property's line begins its value with, which the library's parser strips.
+struct Blanks {
+    int lines[kTextCount] = {}; // of the open top-level component, by place in kTexts
+    QList<LeadingBlanks> noted;
 
-// Puts the blanks the parser stripped back at the start of their texts.
-void RestoreBlanks(icalcomponent* component, const QList<LeadingBlanks>& blanks)
-{
-    for (const LeadingBlanks& noted : blanks) {
-        const icalproperty_kind kind = icalproperty_string_to_kind(noted.name.constData());
-        icalproperty* p = icalcomponent_get_first_property(component, kind);
-        for (int i = 0; p && i < noted.ordinal; ++i)
-            p = icalcomponent_get_next_property(component, kind);
-        icalvalue* value = p ? icalproperty_get_value(p) : nullptr;
-        if (!value || icalvalue_isa(value) != ICAL_TEXT_VALUE)
-            continue;
-        const char* text = icalvalue_get_text(value);
-        const QByteArray now(text ? text : "");
-        if (!now.startsWith(noted.blanks))
-            icalvalue_set_text(value, (noted.blanks + now).constData());
+    void Clear()
+    {
+        std::fill(std::begin(lines), std::end(lines), 0);
+        noted.clear();
     }
-}
+
+    void Note(const QByteArray& content, int text)
+    {
+        const int ordinal = lines[text]++;
+        const qsizetype start = ValueStart(content);
+        if (start < 0)
+            return;
+        qsizetype end = start;
+        while (end < content.size() && (content[end] == ' ' || content[end] == '\t'))
+            ++end;
+        if (end > start)
+            noted.append({text, ordinal, content.mid(start, end - start)});
+    }
+
+    // Puts the blanks back at the start of their texts.
+    void Restore(icalcomponent* component) const
+    {
+        for (const LeadingBlanks& blanks : noted) {
+            const icalproperty_kind kind = kTextKinds[blanks.text];
+            icalproperty* p = icalcomponent_get_first_property(component, kind);
+            for (int i = 0; p && i < blanks.ordinal; ++i)
+                p = icalcomponent_get_next_property(component, kind);
+            icalvalue* value = p ? icalproperty_get_value(p) : nullptr;
+            if (!value || icalvalue_isa(value) != ICAL_TEXT_VALUE)
+                continue;
+            const char* text = icalvalue_get_text(value);
+            const QByteArray now(text ? text : "");
+            if (!now.startsWith(blanks.blanks))
+                icalvalue_set_text(value, (blanks.blanks + now).constData());
+        }
+    }
+};
 
 void EnsureLineEnd(QByteArray& text)
 {
@@ -260,17 +306,32 @@ bool Document::Scan(const QByteArray& bytes, bool keepText)
     qsizetype kept = 0;                  // the start of the text not yet in a piece
     qsizetype spanStart = 0;             // the start of the open top-level component
     qsizetype lastSpan = -1;             // the piece of the last closed top-level component
-    QHash<QByteArray, int> ownLines;     // of the open top-level component, by name
-    QList<LeadingBlanks> blanks;         // of its own text properties
+    Blanks blanks;                       // of the open top-level component's own texts
     // A property line of the open component, a list of many values in lines of fewer.
-    const auto property = [&](QByteArray& content, bool own) {
-        if (own)
-            NoteBlanks(content, ownLines, blanks);
-        QList<QByteArray> parts = SplitValues(content, kValuesPerLine);
-        if (parts.isEmpty())
-            open->Add(content);
-        for (QByteArray& part : parts)
-            open->Add(part);
+    const auto property = [&](QByteArray& content, QByteArrayView name, bool own) {
+        int text = 0;
+        switch (KindOf(name, text)) {
+        case Kind::Text:
+            if (own)
+                blanks.Note(content, text);
+            break;
+        case Kind::Rule:
+            BoundCount(content);
+            break;
+        case Kind::List: {
+            if (IsName(name, "RDATE"))
+                ZeroPeriodsEnded(content);
+            QList<QByteArray> parts = SplitValues(content, kValuesPerLine);
+            for (QByteArray& part : parts)
+                open->Add(part);
+            if (!parts.isEmpty())
+                return;
+            break;
+        }
+        case Kind::Other:
+            break;
+        }
+        open->Add(content);
     };
     const auto keep = [&](qsizetype to) {
         if (keepText && to > kept)
@@ -283,7 +344,8 @@ bool Document::Scan(const QByteArray& bytes, bool keepText)
     while (pos < bytes.size()) {
         Line line = NextLine(bytes, pos);
         pos = line.end;
-        const Marker marker = MarkerOf(line.content);
+        const QByteArrayView name = NameAsWritten(line.content);
+        const Marker marker = MarkerOfName(name);
         if (depth == 0) {
             if (marker != Marker::Begin)
                 continue;
@@ -311,8 +373,7 @@ bool Document::Scan(const QByteArray& bytes, bool keepText)
                 keep(line.begin);
                 spanStart = line.begin;
                 open.emplace();
-                ownLines.clear();
-                blanks.clear();
+                blanks.Clear();
             }
             open->Add(line.content);
         } else if (marker == Marker::End && depth == 1) {
@@ -325,7 +386,7 @@ bool Document::Scan(const QByteArray& bytes, bool keepText)
                 icalcomponent* component = WithoutErrors(open->Take());
                 open.reset();
                 if (component)
-                    RestoreBlanks(component, blanks);
+                    blanks.Restore(component);
                 if (keepText) {
                     m_pieces.append({bytes.mid(spanStart, line.end - spanStart), component});
                     lastSpan = m_pieces.size() - 1;
@@ -337,7 +398,7 @@ bool Document::Scan(const QByteArray& bytes, bool keepText)
         } else if (depth == 1) {
             frame.Add(line.content);
         } else {
-            property(line.content, depth == 2);
+            property(line.content, name, depth == 2);
         }
     }
     if (!found) {

@@ -172,10 +172,19 @@ QString SeriesName(icalcomponent* event)
 // The rule with a UTC UNTIL written as the wall time of the series' own frame, as the iterator
 // compares it with the instances: a zoned or floating series ends at that instant, inclusive.
 // The instances of an all-day series are days, not instants: it ends with UNTIL's day as
-// written, whatever the zone ("UNTIL=20260316T235959Z" ends on 16 March everywhere).
+// written, whatever the zone ("UNTIL=20260316T235959Z" ends on 16 March everywhere). A date
+// alone as the UNTIL of a timed series (which RFC 5545 does not allow) means through that day
+// in the series' frame, as the programs that write it mean it.
 icalrecurrencetype WithUntilInFrame(icalrecurrencetype rule, const icaltimetype& first,
                                     const Zone& zone)
 {
+    if (!icaltime_is_null_time(rule.until) && rule.until.is_date && !first.is_date) {
+        rule.until.is_date = 0;
+        rule.until.hour = 23;
+        rule.until.minute = rule.until.second = 59;
+        rule.until.zone = first.zone;
+        return rule;
+    }
     if (icaltime_is_null_time(rule.until) || !icaltime_is_utc(rule.until) || zone.utc ||
         !icaltime_is_valid_time(rule.until))
         return rule;
@@ -312,7 +321,62 @@ void ExpandSeries(icalcomponent* root, icalcomponent* event, icalproperty* dtsta
     }
 }
 
+// A local time as a bound of a range: itself, or for a wall time the clock skips (invalid, its
+// date and time kept) the moment the gap ends.
+QDateTime Bound(const QDateTime& moment)
+{
+    if (moment.isValid() || !moment.date().isValid() || !moment.time().isValid())
+        return moment;
+    // The least instant whose wall time is not before the skipped one: where the gap ends. It lies
+    // between two days before the wall time read past the gap, and that reading itself.
+    const QDateTime wall(moment.date(), moment.time(), QTimeZone::utc());
+    const auto wallAt = [](qint64 ms) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
+        return QDateTime(local.date(), local.time(), QTimeZone::utc());
+    };
+    qint64 after = text::LocalDateTime(moment.date(), moment.time()).toMSecsSinceEpoch();
+    qint64 before = after - 2 * 86400000;
+    while (after - before > 1) {
+        const qint64 middle = before + (after - before) / 2;
+        (wallAt(middle) < wall ? before : after) = middle;
+    }
+    return QDateTime::fromMSecsSinceEpoch(after);
+}
+
 } // namespace
+
+QList<QDateTime> NamedStarts(const QList<Instance>& instances)
+{
+    QList<QDateTime> named;
+    named.reserve(instances.size());
+    // The series and starts of moved occurrences, and how many occurrences start so.
+    using Key = std::pair<QString, qint64>;
+    const auto keyOf = [](const Instance& instance) {
+        return Key(Text(icalcomponent_get_uid(instance.event)), instance.start.toSecsSinceEpoch());
+    };
+    QHash<Key, int> starting;
+    for (const Instance& instance : instances) {
+        named.append(instance.start);
+        if (instance.recurring && instance.recurrenceId.isValid())
+            starting.insert(keyOf(instance), 0);
+    }
+    if (starting.isEmpty())
+        return named;
+    for (const Instance& instance : instances) {
+        if (!instance.recurring)
+            continue;
+        const auto found = starting.find(keyOf(instance));
+        if (found != starting.end())
+            ++*found;
+    }
+    for (qsizetype i = 0; i < instances.size(); ++i) {
+        const Instance& instance = instances.at(i);
+        if (instance.recurring && instance.recurrenceId.isValid() &&
+            starting.value(keyOf(instance)) > 1)
+            named[i] = instance.recurrenceId;
+    }
+    return named;
+}
 
 QString Text(const char* text)
 {
@@ -335,9 +399,13 @@ icaltimetype UtcTime(const QDateTime& moment)
                                          icaltimezone_get_utc_timezone());
 }
 
-bool Expand(icalcomponent* root, const QDateTime& from, const QDateTime& to, bool toIncluded,
-            const std::function<void(const Instance&)>& visit, Budget& budget)
+bool Expand(icalcomponent* root, const QDateTime& fromAsGiven, const QDateTime& toAsGiven,
+            bool toIncluded, const std::function<void(const Instance&)>& visit, Budget& budget)
 {
+    const QDateTime from = Bound(fromAsGiven);
+    const QDateTime to = Bound(toAsGiven);
+    if (!from.isValid() || !to.isValid())
+        return true; // a range that names no time holds nothing
     bool complete = true;
     // The original starts of moved occurrences, by series.
     QHash<QString, QSet<qint64>> moved;
@@ -374,6 +442,9 @@ bool Expand(icalcomponent* root, const QDateTime& from, const QDateTime& to, boo
         instance.allDay = ValueTime(dtstart).is_date != 0;
         instance.end = EndOf(start, LengthOf(root, e, start, instance.allDay));
         instance.recurring = override;
+        if (override)
+            instance.recurrenceId =
+                LocalTime(root, icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY));
         visit(instance);
     }
     return complete;

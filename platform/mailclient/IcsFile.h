@@ -3,6 +3,7 @@
 #include "IcsLimits.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <libical/ical.h>
@@ -28,13 +29,21 @@ struct Instance {
     bool recurring = false;
     icaltimetype original{};         // a series member's start as the series writes it
     icalproperty* dtstart = nullptr; // the series' DTSTART (its zone parameter for original)
+    QDateTime recurrenceId;          // a moved occurrence: the start it had in the series
 };
 
-// Calls visit for every instance starting in [from, to] (toIncluded) or [from, to), unordered.
+// Calls visit for every instance starting in [from, to] (toIncluded) or [from, to), unordered. A
+// bound on a wall time the clock skips (invalid, its date and time kept) is the moment the gap
+// ends; a bound that names no time gives none.
 // False when an event could not be read (no start). Stops, with budget's reason set, when a
 // series or the range holds more instances than allowed.
 bool Expand(icalcomponent* root, const QDateTime& from, const QDateTime& to, bool toIncluded,
             const std::function<void(const Instance&)>& visit, Budget& budget);
+
+// The start the id of each instance names, by its place in instances: its own start; for a moved
+// occurrence that starts when another occurrence of its series does, the start it had in the
+// series, so that the two ids differ. instances holds every instance of each start it holds.
+QList<QDateTime> NamedStarts(const QList<Instance>& instances);
 
 QString Text(const char* text);
 

@@ -1,5 +1,6 @@
 #include "IcsLines.h"
 
+#include <climits>
 #include <cstring>
 
 namespace mailclient::ics
@@ -35,8 +36,26 @@ qsizetype NameEnd(QByteArrayView text)
     return -1;
 }
 
-// The name as written.
-QByteArrayView Name(const QByteArray& content)
+// Whether a duration (RFC 5545 3.3.6) lasts no time: a sign, P and parts whose numbers are all 0.
+bool ZeroDuration(QByteArrayView text)
+{
+    if (!text.isEmpty() && (text.front() == '+' || text.front() == '-'))
+        text = text.sliced(1);
+    if (text.isEmpty() || (text.front() != 'P' && text.front() != 'p'))
+        return false;
+    bool digit = false;
+    for (const char c : text.sliced(1)) {
+        if (c == '0')
+            digit = true;
+        else if (!std::strchr("WDTHMSwdthms", c) || c == '\0')
+            return false;
+    }
+    return digit;
+}
+
+} // namespace
+
+QByteArrayView NameAsWritten(const QByteArray& content)
 {
     const QByteArrayView text = Seen(content);
     const qsizetype end = NameEnd(text);
@@ -48,7 +67,11 @@ QByteArrayView Name(const QByteArray& content)
     return name;
 }
 
-} // namespace
+bool IsName(QByteArrayView written, QByteArrayView name)
+{
+    return written.size() == name.size() &&
+           qstrnicmp(written.data(), name.data(), name.size()) == 0;
+}
 
 Line NextLine(const QByteArray& bytes, qsizetype from)
 {
@@ -84,17 +107,17 @@ Line NextLine(const QByteArray& bytes, qsizetype from)
 
 QByteArray NameOf(const QByteArray& content)
 {
-    return Name(content).toByteArray().toUpper();
+    return NameAsWritten(content).toByteArray().toUpper();
+}
+
+Marker MarkerOfName(QByteArrayView name)
+{
+    return IsName(name, "BEGIN") ? Marker::Begin : IsName(name, "END") ? Marker::End : Marker::None;
 }
 
 Marker MarkerOf(const QByteArray& content)
 {
-    const QByteArrayView name = Name(content);
-    const auto is = [&](const char* marker) {
-        return name.size() == qsizetype(std::strlen(marker)) &&
-               qstrnicmp(name.data(), marker, name.size()) == 0;
-    };
-    return is("BEGIN") ? Marker::Begin : is("END") ? Marker::End : Marker::None;
+    return MarkerOfName(NameAsWritten(content));
 }
 
 QByteArray ValueOf(const QByteArray& content)
@@ -149,6 +172,54 @@ QList<QByteArray> SplitValues(const QByteArray& content, int most)
         }
     }
     return lines;
+}
+
+bool BoundCount(QByteArray& content)
+{
+    const qsizetype start = ValueStart(content);
+    if (start < 0)
+        return false;
+    // The rule's parts, NAME=VALUE, parted by semicolons.
+    for (qsizetype from = start; from < content.size();) {
+        qsizetype end = content.indexOf(';', from);
+        if (end < 0)
+            end = content.size();
+        const QByteArrayView part(content.constData() + from, end - from);
+        const qsizetype equals = part.indexOf('=');
+        if (equals >= 0 && IsName(part.first(equals).trimmed(), "COUNT")) {
+            const QByteArrayView value = part.sliced(equals + 1).trimmed();
+            bool ok = !value.isEmpty();
+            for (const char c : value)
+                ok = ok && c >= '0' && c <= '9';
+            // More digits than INT_MAX has are past it, whatever the long's range.
+            if (!ok || (value.size() <= 10 && value.toLongLong() <= INT_MAX))
+                return false;
+            content.replace(from + equals + 1, part.size() - equals - 1,
+                            QByteArray::number(INT_MAX));
+            return true;
+        }
+        from = end + 1;
+    }
+    return false;
+}
+
+bool ZeroPeriodsEnded(QByteArray& content)
+{
+    const qsizetype start = ValueStart(content);
+    if (start < 0 || content.indexOf('/', start) < 0)
+        return false;
+    QList<QByteArray> periods = content.sliced(start).split(',');
+    bool changed = false;
+    for (QByteArray& period : periods) {
+        const qsizetype slash = period.indexOf('/');
+        if (slash > 0 && ZeroDuration(QByteArrayView(period).sliced(slash + 1).trimmed())) {
+            period = period.left(slash) + '/' + period.left(slash).trimmed();
+            changed = true;
+        }
+    }
+    if (changed)
+        content = content.left(start) + periods.join(',');
+    return changed;
 }
 
 } // namespace mailclient::ics

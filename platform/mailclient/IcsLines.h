@@ -23,9 +23,17 @@ Line NextLine(const QByteArray& bytes, qsizetype from);
 // is neither quoted nor escaped, without trailing white space) is BEGIN or END in any case.
 enum class Marker { None, Begin, End };
 Marker MarkerOf(const QByteArray& content);
+// The marker a name as written gives.
+Marker MarkerOfName(QByteArrayView name);
+
+// The name of a content line as above, as written (a view into content); empty when it has none.
+QByteArrayView NameAsWritten(const QByteArray& content);
 
 // The name of a content line as above, upper-cased.
 QByteArray NameOf(const QByteArray& content);
+
+// Whether a name as written is name (upper case) in any case.
+bool IsName(QByteArrayView written, QByteArrayView name);
 
 // The text after the name and its separator ("VEVENT" of "BEGIN:VEVENT").
 QByteArray ValueOf(const QByteArray& content);
@@ -38,5 +46,14 @@ qsizetype ValueStart(const QByteArray& content);
 // FREEBUSY) of more than most values, as lines of at most most values each, its name and
 // parameters repeated; nothing for any other line.
 QList<QByteArray> SplitValues(const QByteArray& content, int most);
+
+// The rule of an RRULE or EXRULE line with a COUNT past what libical's count holds (an int, which
+// wraps or turns negative past it) written as the most it holds, which no series reaches before
+// the library's last year; false, the line unchanged, when its COUNT is within it.
+bool BoundCount(QByteArray& content);
+
+// The periods of an RDATE line that last no time (20260305T130000Z/PT0S), which libical drops,
+// written with their start as their end; false, the line unchanged, when it holds none.
+bool ZeroPeriodsEnded(QByteArray& content);
 
 } // namespace mailclient::ics

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QSet>
 #include <QUuid>
 #include <cmath>
 
@@ -30,7 +31,9 @@ struct Target {
     icaltimetype original{};
     icalproperty* seriesStart = nullptr;
     QString uid;
-    QDateTime start; // of an occurrence, where it starts now
+    QDateTime start;        // of an occurrence, where it starts now
+    QDateTime named;        // of an occurrence, the start its id names
+    bool ambiguous = false; // the id names more than one occurrence
 };
 
 QString Uid(icalcomponent* event)
@@ -67,6 +70,73 @@ QDateTime FromDateNumber(const QString& text, bool* ok)
     return text::LocalDateTime(text::DayZero().addDays(qint64(day)), QTime(0, 0)).addSecs(seconds);
 }
 
+// An occurrence and the start its id names.
+struct Named {
+    ics::Instance occurrence;
+    QDateTime start;
+};
+
+// The occurrences of the series uid (those it generates and those moved out of it) whose id
+// names start, as a listing names them.
+QList<Named> NamedBy(ics::Document& document, const QString& uid, const QDateTime& start)
+{
+    icalcomponent* root = document.Calendar();
+    // The instances of one start, each with the start its id names.
+    const auto around = [&](const QDateTime& at) {
+        QList<ics::Instance> instances;
+        ics::Expand(
+            root, at.addSecs(-1), at.addSecs(1), true,
+            [&](const ics::Instance& instance) { instances.append(instance); }, document.Work());
+        return std::pair(instances, ics::NamedStarts(instances));
+    };
+    const auto ofSeries = [&](const ics::Instance& instance) {
+        return instance.recurring && Uid(instance.event) == uid;
+    };
+    QList<Named> found;
+    const auto add = [&](const ics::Instance& instance) {
+        for (const Named& known : found)
+            if (known.occurrence.event == instance.event &&
+                known.occurrence.start == instance.start)
+                return;
+        found.append({instance, start});
+    };
+    const auto [instances, named] = around(start);
+    for (qsizetype i = 0; i < instances.size(); ++i)
+        if (ofSeries(instances.at(i)) && qAbs(named.at(i).secsTo(start)) < 1)
+            add(instances.at(i));
+    // A moved occurrence is named by the start it had in the series where another occurrence
+    // shares its start, and, when no occurrence is named by that start, also then. They are
+    // gathered first, as the expansion walks the calendar's components itself.
+    QList<icalcomponent*> movedThence;
+    for (icalcomponent* o = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); o;
+         o = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY);
+        if (rid && Uid(o) == uid && ics::LocalTime(root, rid) == start)
+            movedThence.append(o);
+    }
+    QList<Named> movedFrom; // each named by its own start, as no other shares it
+    for (icalcomponent* o : movedThence) {
+        if (document.Work().Refused())
+            break;
+        icalproperty* dtstart = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
+        ics::Instance moved;
+        moved.event = o;
+        moved.recurring = true;
+        moved.start = dtstart ? ics::LocalTime(root, dtstart) : QDateTime();
+        moved.recurrenceId = start;
+        if (moved.start.isValid()) {
+            const auto [there, namedThere] = around(moved.start);
+            for (qsizetype i = 0; i < there.size(); ++i)
+                if (there.at(i).event == o && qAbs(namedThere.at(i).secsTo(start)) < 1)
+                    add(there.at(i));
+        }
+        movedFrom.append({moved, moved.start});
+    }
+    if (found.isEmpty())
+        return movedFrom;
+    return found;
+}
+
 Target Resolve(ics::Document& document, const QString& id)
 {
     icalcomponent* root = document.Calendar();
@@ -78,14 +148,18 @@ Target Resolve(ics::Document& document, const QString& id)
         target.uid = id;
         return target;
     }
-    // The series first, as the expansion below walks the calendar's components itself.
+    // The series whose UID begins the id, first: the expansion below walks the calendar's
+    // components itself. A file may give two series one UID; the occurrences of both count.
     QList<icalcomponent*> series;
+    QSet<QString> uids;
     for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
          e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
         const QString uid = Uid(e);
         if (IsSeries(e) && !icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) &&
-            !uid.isEmpty() && id.startsWith(uid))
+            !uid.isEmpty() && id.startsWith(uid) && !uids.contains(uid)) {
             series.append(e);
+            uids.insert(uid);
+        }
     }
     for (icalcomponent* e : series) {
         const QString uid = Uid(e);
@@ -93,41 +167,25 @@ Target Resolve(ics::Document& document, const QString& id)
         const QDateTime start = FromDateNumber(id.mid(uid.size()), &ok);
         if (!ok)
             continue;
-        // An occurrence of this series, or one moved out of a series of its id (a file may give
-        // two series one id; each is looked through for its own occurrences).
-        ics::Expand(
-            root, start.addSecs(-1), start.addSecs(1), true,
-            [&](const ics::Instance& instance) {
-                const bool ofSeries =
-                    instance.event == e ||
-                    icalcomponent_get_first_property(instance.event, ICAL_RECURRENCEID_PROPERTY);
-                if (!target.event && ofSeries && instance.recurring && Uid(instance.event) == uid &&
-                    qAbs(instance.start.secsTo(start)) < 1) {
-                    target.event = instance.event;
-                    target.original = instance.original;
-                    target.seriesStart = instance.dtstart;
-                    target.start = instance.start;
-                }
-            },
-            document.Work());
+        const QList<Named> found = NamedBy(document, uid, start);
         if (document.Work().Refused())
             return {};
-        // A moved occurrence is also found by the start it had in the series.
-        for (icalcomponent* o = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
-             o && !target.event;
-             o = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
-            icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY);
-            icalproperty* dtstart = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
-            if (rid && Uid(o) == uid && ics::LocalTime(root, rid) == start) {
-                target.event = o;
-                target.start = dtstart ? ics::LocalTime(root, dtstart) : QDateTime();
-            }
-        }
-        if (target.event) {
-            target.series = e;
+        if (found.isEmpty())
+            continue;
+        if (target.event || found.size() > 1) {
+            target.ambiguous = true;
             target.uid = uid;
             return target;
         }
+        const ics::Instance& occurrence = found.first().occurrence;
+        target.event = occurrence.event;
+        // A generated occurrence's event is its series (of two of one UID, the one it comes from).
+        target.series = occurrence.recurrenceId.isValid() ? e : occurrence.event;
+        target.original = occurrence.original;
+        target.seriesStart = occurrence.dtstart;
+        target.start = occurrence.start;
+        target.named = found.first().start;
+        target.uid = uid;
     }
     return target;
 }
@@ -294,6 +352,16 @@ QString MovedOntoAnother(const Target& target, const QDateTime& start)
         .arg(target.uid, QDir::toNativeSeparators(File()), text::RegionalDateTimeText(start));
 }
 
+QString NamesTwo(const Target& target, const QString& id, bool remove)
+{
+    return QStringLiteral(
+               "The occurrence \"%1\" of the series \"%2\" in the calendar file \"%3\" "
+               "cannot be %4: more than one occurrence of the series has that id. It was "
+               "left unchanged.")
+        .arg(id, target.uid, QDir::toNativeSeparators(File()),
+             remove ? QStringLiteral("deleted") : QStringLiteral("changed"));
+}
+
 PushResult Saved(const ics::Document& document, PushResult result)
 {
     if (!document.Save())
@@ -327,6 +395,9 @@ PushResult Push(Client client, const Appointment& appointment, bool remove)
         return {PushResult::Failed, QString(), false, document.Refusal()};
     if (!root)
         return {PushResult::NoClient, QString(), false, {}};
+    if (target.ambiguous)
+        return {PushResult::Failed, QString(), false,
+                NamesTwo(target, appointment.id.trimmed(), remove)};
     if (remove) {
         Remove(document, target);
         return Saved(document, {PushResult::Deleted, QString(), false, {}});
@@ -361,7 +432,12 @@ PushResult Push(Client client, const Appointment& appointment, bool remove)
         document.Edit(event);
     Write(event, appointment);
     WriteBusy(event);
-    const QString id = target.series ? OccurrenceId(target.uid, appointment.start) : Uid(event);
+    // An occurrence left at its start keeps the id it was named by.
+    const bool keepsStart =
+        target.start.isValid() && qAbs(target.start.secsTo(appointment.start)) < 1;
+    const QString id = !target.series ? Uid(event)
+                       : keepsStart   ? OccurrenceId(target.uid, target.named)
+                                      : OccurrenceId(target.uid, appointment.start);
     return Saved(document, {PushResult::Stored, id, created, {}});
 }
 

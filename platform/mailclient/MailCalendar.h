@@ -37,9 +37,10 @@ QString CalendarFile();
 // separate single item is made; GroupWise adds a new one, then removes the old. An occurrence
 // of a series is changed by a moved occurrence and removed by an exclusion; the Outlook flavour
 // does not move an occurrence onto the start of another of its series (Failed, with a refusal),
-// as the two would share one id. Of the components the push changes only the changed properties
-// are written anew; the rest of the file stays as it was. A file the reader refuses, or one that
-// ends inside a component, is left untouched.
+// as the two would share one id. An id that names more than one occurrence (as a listing names
+// them) changes and removes none: Failed, with a refusal. Of the components the push changes
+// only the changed properties are written anew; the rest of the file stays as it was. A file the
+// reader refuses, or one that ends inside a component, is left untouched.
 PushResult Push(Client client, const Appointment& appointment, bool remove);
 
 } // namespace mailclient

@@ -3,7 +3,8 @@
 // as it was); no event ends before it starts; a new item pushed into it is written where the
 // reader finds it, the rest of the file left as it was; a file a push stored into is read after
 // it, and after a change and a delete; a change that is refused leaves the file as it was, and one
-// that is stored makes no two listed occurrences share an id.
+// that is stored makes no two listed occurrences share an id; an id two listed occurrences still
+// share (two series of one UID) is refused for a change and a removal, the file left as it was.
 // The first byte picks the flavour of the pushes (bit 0), whether the first listed item is
 // then changed (bit 1) and deleted (bit 2); the rest is the file.
 #include "FuzzCheck.h"
@@ -58,13 +59,36 @@ Listing Fortnight()
     return ListEvents(File(), At(2, 0), At(16, 0), false, QStringLiteral("me@example.com"));
 }
 
-// The ids that more than one listed occurrence has.
+// Whether id names occurrences of the file: a series (with a rule or dates) has a UID that begins
+// it, and no item has it as its UID, which would name that item.
+bool NamesOccurrences(const QString& id)
+{
+    ics::Document document(File());
+    icalcomponent* root = document.Calendar();
+    bool series = false;
+    for (icalcomponent* e = root ? icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT)
+                                 : nullptr;
+         e; e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        if (icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY))
+            continue;
+        const QString uid = QString::fromUtf8(icalcomponent_get_uid(e));
+        if (uid == id)
+            return false;
+        series = series || (!uid.isEmpty() && id.startsWith(uid) &&
+                            (icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY) ||
+                             icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY)));
+    }
+    return series;
+}
+
+// The ids that more than one listed occurrence has; an occurrence of a series without a UID has
+// an id that names nothing.
 QSet<QString> SharedIds(const Listing& listing)
 {
     QHash<QString, int> uses;
     for (const CalendarEvent& event : listing.events)
-        if (event.recurring)
-            ++uses[OccurrenceId(event.uid, event.start)];
+        if (event.recurring && !event.uid.isEmpty())
+            ++uses[event.id];
     QSet<QString> shared;
     for (auto it = uses.cbegin(); it != uses.cend(); ++it)
         if (it.value() > 1)
@@ -114,6 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
+    // An id that names two occurrences of a series changes and removes neither.
+    const QSet<QString> shared = SharedIds(listing);
+    if (!shared.isEmpty() && NamesOccurrences(*shared.cbegin())) {
+        const QString& id = *shared.cbegin();
+        const PushResult change =
+            Push(client, {At(6, 9), At(6, 10), QStringLiteral("Out"), {}, id}, false);
+        FuzzCheck(change.outcome == PushResult::Failed && Bytes() == original,
+                  "a change by an id two occurrences share is refused", id);
+        const PushResult removal = Push(client, {{}, {}, {}, {}, id}, true);
+        FuzzCheck(removal.outcome == PushResult::Failed && Bytes() == original,
+                  "a removal by an id two occurrences share is refused", id);
+    }
+
     const PushResult added =
         Push(client, {At(5, 12), At(5, 13), QStringLiteral("Lunch"), {}, {}}, false);
     const QByteArray saved = Bytes();
@@ -132,8 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (!(mode & 2) || listing.events.isEmpty())
         return 0;
-    const CalendarEvent& first = listing.events.first();
-    const QString id = first.recurring ? OccurrenceId(first.uid, first.start) : first.uid;
+    const QString id = listing.events.first().id;
     const QByteArray unchanged = Bytes();
     // The item pushed since is no series: the ids shared before are those of the first listing.
     const QSet<QString> sharedBefore = SharedIds(listing);

@@ -10,8 +10,9 @@
 #include <ctime>
 
 // Calendar files read as the programs that wrote them meant them: times the clock skips or
-// passes twice, UTC bounds of floating and all-day series, periods, long lists of dates, texts
-// as written, long weekday series, and occurrences that a change would move onto one another.
+// passes twice, bounds of a range the clock skips, UTC and date bounds of series, periods, counts
+// past the library's, long lists of dates, texts as written, long weekday series, and occurrences
+// that share a start.
 
 using namespace mailclient;
 using icstest::Bytes;
@@ -68,6 +69,31 @@ QStringList Subjects(const Listing& listing)
 QDateTime Local(int month, int day, int hour)
 {
     return QDateTime(QDate(2026, month, day), QTime(hour, 0));
+}
+
+// Each listed event as its summary and id.
+QStringList Ids(const Listing& listing)
+{
+    QStringList ids;
+    for (const CalendarEvent& event : listing.events)
+        ids << event.summary + u' ' + event.id;
+    return ids;
+}
+
+// A daily series "s" of ten from 1 March and the occurrence of 1 March moved onto 6 March, both
+// written in one of the forms of a start: each line's "%1" is the date, "%2" the time.
+QByteArray MovedOntoAnother(const QByteArray& form, const char* hour)
+{
+    const auto at = [&](const char* date) {
+        return QByteArray(form).replace("%1", date).replace("%2", hour);
+    };
+    return Calendar("BEGIN:VEVENT\r\nUID:s\r\nDTSTAMP:20260101T000000Z\r\nDTSTART" +
+                    at("20260301") +
+                    "\r\nRRULE:FREQ=DAILY;COUNT=10\r\nSUMMARY:Daily\r\n"
+                    "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTAMP:20260101T000000Z\r\n"
+                    "DTSTART" +
+                    at("20260306") + "\r\nRECURRENCE-ID" + at("20260301") +
+                    "\r\nSUMMARY:Moved\r\nEND:VEVENT\r\n");
 }
 
 } // namespace
@@ -177,6 +203,238 @@ private slots:
             QVERIFY2(listing.outcome == Listing::Complete, zone);
             QCOMPARE(Spans(listing), spans);
         }
+    }
+
+    // A bound on a wall time the clock skips is the moment the gap ends, whether the range begins
+    // or ends there: Santiago skips the midnight of 6 September 2026 (00:00 is 01:00, -03), and
+    // Berlin 02:00 to 03:00 on 29 March. Instances are given in UTC.
+    void boundsTheClockSkips_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("fromWall"); // as UTC: the wall time of the bound
+        QTest::addColumn<QDateTime>("toWall");
+        QTest::addColumn<bool>("toIncluded");
+        QTest::addColumn<QStringList>("spans");
+        const auto wall = [](int month, int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, month, day), QTime(hour, minute), QTimeZone::utc());
+        };
+        const QByteArray zoned = Event("DTSTART;TZID=America/Santiago:20260806T100000\r\n"
+                                       "DURATION:PT1H\r\nRRULE:FREQ=WEEKLY\r\n");
+        const QByteArray floating =
+            Event("DTSTART:20260806T100000\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY\r\n");
+        const QString third = "2026-09-03T14:00:00Z/2026-09-03T15:00:00Z";
+        const QString tenth = "2026-09-10T13:00:00Z/2026-09-10T14:00:00Z";
+        for (const auto& [name, bytes] :
+             {std::pair("zoned", zoned), std::pair("floating", floating)}) {
+            QTest::addRow("%s, to the skipped midnight", name)
+                << bytes << QByteArray("America/Santiago") << wall(8, 30, 0) << wall(9, 6, 0)
+                << false << QStringList{third};
+            QTest::addRow("%s, from the skipped midnight", name)
+                << bytes << QByteArray("America/Santiago") << wall(9, 6, 0) << wall(9, 13, 0)
+                << false << QStringList{tenth};
+            QTest::addRow("%s, through the skipped midnight", name)
+                << bytes << QByteArray("America/Santiago") << wall(9, 3, 10) << wall(9, 6, 0)
+                << true << QStringList{third};
+        }
+        // An event at 03:00, where the clock goes on after the gap.
+        const QByteArray atThree =
+            Event("DTSTART;TZID=Europe/Berlin:20260329T030000\r\nDURATION:PT30M\r\n");
+        const QStringList three{"2026-03-29T01:00:00Z/2026-03-29T01:30:00Z"};
+        QTest::newRow("from inside the gap")
+            << atThree << QByteArray("Europe/Berlin") << wall(3, 29, 2, 30) << wall(3, 30, 0)
+            << false << three;
+        QTest::newRow("to inside the gap")
+            << atThree << QByteArray("Europe/Berlin") << wall(3, 28, 0) << wall(3, 29, 2, 30)
+            << false << QStringList();
+        QTest::newRow("through inside the gap")
+            << atThree << QByteArray("Europe/Berlin") << wall(3, 28, 0) << wall(3, 29, 2, 30)
+            << true << three;
+    }
+
+    void boundsTheClockSkips()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, fromWall);
+        QFETCH(QDateTime, toWall);
+        QFETCH(bool, toIncluded);
+        SetZone(zone.constData());
+        Write(bytes);
+        // Made in the zone: a wall time it skips is an invalid local time.
+        const QDateTime from(fromWall.date(), fromWall.time());
+        const QDateTime to(toWall.date(), toWall.time());
+        const Listing listing = ListEvents(file, from, to, toIncluded, {});
+        QCOMPARE(listing.outcome, Listing::Complete);
+        QTEST(Spans(listing), "spans");
+    }
+
+    // Series whose rules or dates other programs write past what libical reads as they mean it:
+    // a COUNT past its int (which wraps past 2^32 and turns negative past 2^31), a period of no
+    // length, and a date alone as the UNTIL of a timed series, through that day in the series'
+    // frame. Listed from 1 to 16 March.
+    void seriesAsMeant_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("spans");
+        const QStringList meetings{"2026-03-02T08:00:00Z/2026-03-02T08:30:00Z",
+                                   "2026-03-04T08:00:00Z/2026-03-04T08:30:00Z",
+                                   "2026-03-06T08:00:00Z/2026-03-06T08:30:00Z",
+                                   "2026-03-09T08:00:00Z/2026-03-09T08:30:00Z",
+                                   "2026-03-11T08:00:00Z/2026-03-11T08:30:00Z",
+                                   "2026-03-13T08:00:00Z/2026-03-13T08:30:00Z"};
+        for (const char* count : {"4294967297", "2147483648", "99999999999999999999999"})
+            QTest::addRow("COUNT=%s", count)
+                << Event("DTSTART:20200106T090000\r\nDTEND:20200106T093000\r\n"
+                         "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR;COUNT=" +
+                         QByteArray(count) + "\r\n")
+                << meetings;
+        QTest::newRow("COUNT within the library's, unchanged")
+            << Event("DTSTART:20200106T090000\r\nDTEND:20200106T093000\r\n"
+                     "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR;COUNT=2147483647\r\n")
+            << meetings;
+        const QString start = "2026-03-02T08:00:00Z/2026-03-02T09:00:00Z";
+        QTest::newRow("RDATE period of no length")
+            << Event("DTSTART;TZID=Europe/Berlin:20260302T090000\r\n"
+                     "DTEND;TZID=Europe/Berlin:20260302T100000\r\n"
+                     "RDATE;VALUE=PERIOD:20260305T130000Z/PT0S\r\n")
+            << QStringList{start, "2026-03-05T13:00:00Z/2026-03-05T13:00:00Z"};
+        QTest::newRow("RDATE periods of no length among others, zoned")
+            << Event("DTSTART;TZID=Europe/Berlin:20260302T090000\r\n"
+                     "DTEND;TZID=Europe/Berlin:20260302T100000\r\n"
+                     "RDATE;VALUE=PERIOD;TZID=Europe/Berlin:20260303T100000/P0D,"
+                     "20260304T100000/PT2H,20260305T100000/-PT0H0M0S\r\n")
+            << QStringList{start, "2026-03-03T09:00:00Z/2026-03-03T09:00:00Z",
+                           "2026-03-04T09:00:00Z/2026-03-04T11:00:00Z",
+                           "2026-03-05T09:00:00Z/2026-03-05T09:00:00Z"};
+        const QStringList through5th{start, "2026-03-03T08:00:00Z/2026-03-03T09:00:00Z",
+                                     "2026-03-04T08:00:00Z/2026-03-04T09:00:00Z",
+                                     "2026-03-05T08:00:00Z/2026-03-05T09:00:00Z"};
+        QTest::newRow("date UNTIL, zoned series")
+            << Event("DTSTART;TZID=Europe/Berlin:20260302T090000\r\n"
+                     "DTEND;TZID=Europe/Berlin:20260302T100000\r\n"
+                     "RRULE:FREQ=DAILY;UNTIL=20260305\r\n")
+            << through5th;
+        QTest::newRow("date UNTIL, floating series")
+            << Event("DTSTART:20260302T090000\r\nDTEND:20260302T100000\r\n"
+                     "RRULE:FREQ=DAILY;UNTIL=20260305\r\n")
+            << through5th;
+        // In UTC's frame: 23:30 UTC on 5 March is within, 00:30 UTC on 6 March is not.
+        QTest::newRow("date UNTIL, UTC series")
+            << Event("DTSTART:20260303T233000Z\r\nDURATION:PT1H\r\n"
+                     "RRULE:FREQ=DAILY;UNTIL=20260305\r\n")
+            << QStringList{"2026-03-03T23:30:00Z/2026-03-04T00:30:00Z",
+                           "2026-03-04T23:30:00Z/2026-03-05T00:30:00Z",
+                           "2026-03-05T23:30:00Z/2026-03-06T00:30:00Z"};
+    }
+
+    void seriesAsMeant()
+    {
+        QFETCH(QByteArray, bytes);
+        Write(bytes);
+        const Listing listing = ListEvents(file, Local(3, 1, 0), Local(3, 16, 0), false, {});
+        QVERIFY2(listing.outcome == Listing::Complete, qPrintable(listing.refusal));
+        QTEST(Spans(listing), "spans");
+        for (const CalendarEvent& event : listing.events)
+            QVERIFY(event.recurring);
+    }
+
+    // An occurrence moved onto the start of another of its series, as files written elsewhere
+    // hold it (in every form of a start): the moved one is named by the start it had in the series,
+    // the other by its start, and a change or removal by either takes that one alone. Where two
+    // series share one UID, their occurrences share ids, and a change or removal by one is refused.
+    void occurrencesSharingAStart_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QTime>("time"); // of the occurrences, local
+        QTest::newRow("floating") << MovedOntoAnother(":%1T%2", "120000") << QTime(12, 0);
+        QTest::newRow("UTC") << MovedOntoAnother(":%1T%2Z", "110000") << QTime(12, 0);
+        QTest::newRow("zoned") << MovedOntoAnother(";TZID=Europe/Berlin:%1T%2", "120000")
+                               << QTime(12, 0);
+        QTest::newRow("date") << MovedOntoAnother(";VALUE=DATE:%1", "") << QTime(0, 0);
+    }
+
+    void occurrencesSharingAStart()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QTime, time);
+        Write(bytes);
+        const QDateTime first(QDate(2026, 3, 1), time);
+        const QDateTime sixth(QDate(2026, 3, 6), time);
+        const QString daily = OccurrenceId(QStringLiteral("s"), sixth);
+        const QString moved = OccurrenceId(QStringLiteral("s"), first);
+        const auto day = [&](int date) {
+            return ListEvents(file, Local(3, date, 0), Local(3, date + 1, 0), false, {});
+        };
+        QCOMPARE(Ids(day(6)), QStringList({"Daily " + daily, "Moved " + moved}));
+        QVERIFY(day(1).events.isEmpty());
+
+        // In place, each keeps its id.
+        PushResult pushed =
+            Push(Client::Outlook, {sixth, sixth.addSecs(1800), QStringLiteral("Moved"), {}, moved},
+                 false);
+        QCOMPARE(pushed.outcome, PushResult::Stored);
+        QCOMPARE(pushed.id, moved);
+        QCOMPARE(Ids(day(6)), QStringList({"Daily " + daily, "Moved " + moved}));
+        const QDateTime later = Local(3, 6, 15);
+        pushed = Push(Client::Outlook,
+                      {later, later.addSecs(3600), QStringLiteral("Out"), {}, daily}, false);
+        QCOMPARE(pushed.outcome, PushResult::Stored);
+        QCOMPARE(pushed.id, OccurrenceId(QStringLiteral("s"), later));
+        // With the start to itself the moved one is named by it again; the start it had in the
+        // series still finds it, and a change in place gives the id it now has.
+        QCOMPARE(Ids(day(6)), QStringList({"Moved " + daily, "Out " + pushed.id}));
+        const PushResult again =
+            Push(Client::Outlook, {sixth, sixth.addSecs(3600), QStringLiteral("Moved"), {}, moved},
+                 false);
+        QCOMPARE(again.outcome, PushResult::Stored);
+        QCOMPARE(again.id, daily);
+        QCOMPARE(Push(Client::Outlook, {{}, {}, {}, {}, daily}, true).outcome, PushResult::Deleted);
+        QCOMPARE(Ids(day(6)), QStringList({"Out " + pushed.id}));
+        QCOMPARE(Ids(day(7)).size(), 1);
+
+        Write(bytes);
+        QCOMPARE(Push(Client::Outlook, {{}, {}, {}, {}, moved}, true).outcome, PushResult::Deleted);
+        QCOMPARE(Ids(day(6)), QStringList({"Daily " + daily}));
+        Write(bytes);
+        pushed = Push(Client::GroupWise,
+                      {later, later.addSecs(3600), QStringLiteral("Out"), {}, daily}, false);
+        QCOMPARE(pushed.outcome, PushResult::Stored);
+        QCOMPARE(Ids(day(6)), QStringList({"Moved " + daily, "Out " + pushed.id}));
+
+        // Two series of one UID: one id names two occurrences.
+        const qsizetype begin = bytes.indexOf("BEGIN:VEVENT");
+        const qsizetype end = bytes.indexOf("END:VEVENT\r\n") + 12;
+        const QByteArray twice = QByteArray(bytes).insert(begin, bytes.mid(begin, end - begin));
+        Write(twice);
+        QCOMPARE(Ids(day(6)), QStringList({"Daily " + daily, "Daily " + daily, "Moved " + moved}));
+        const auto refusal = [&](const char* what) {
+            return QStringLiteral("The occurrence \"%1\" of the series \"s\" in the calendar file "
+                                  "\"%2\" cannot be %3: more than one occurrence of the series has "
+                                  "that id. It was left unchanged.")
+                .arg(daily, QDir::toNativeSeparators(file), QLatin1String(what));
+        };
+        for (const Client client : {Client::Outlook, Client::GroupWise}) {
+            pushed =
+                Push(client, {later, later.addSecs(3600), QStringLiteral("Out"), {}, daily}, false);
+            QCOMPARE(pushed.outcome, PushResult::Failed);
+            QCOMPARE(pushed.refusal, refusal("changed"));
+            pushed = Push(client, {{}, {}, {}, {}, daily}, true);
+            QCOMPARE(pushed.outcome, PushResult::Failed);
+            QCOMPARE(pushed.refusal, refusal("deleted"));
+            QCOMPARE(Bytes(file), twice);
+        }
+
+        // The occurrence moved twice from one start: the two moved ones share its id.
+        const qsizetype second = bytes.lastIndexOf("BEGIN:VEVENT");
+        const QByteArray movedTwice = QByteArray(bytes).insert(
+            second, bytes.mid(second, bytes.lastIndexOf("END:VEVENT\r\n") + 12 - second));
+        Write(movedTwice);
+        QCOMPARE(Ids(day(6)), QStringList({"Daily " + daily, "Moved " + moved, "Moved " + moved}));
+        pushed = Push(Client::Outlook, {{}, {}, {}, {}, moved}, true);
+        QCOMPARE(pushed.outcome, PushResult::Failed);
+        QCOMPARE(pushed.refusal, refusal("deleted").replace(daily, moved));
+        QCOMPARE(Bytes(file), movedTwice);
     }
 
     // Floating times are the user's own wall time: one the clock skips or passes twice there is

@@ -42,8 +42,10 @@ public:
 class RangeWindow : public QVSyncWindowRequests
 {
 public:
-    QDate StartDate() const override { return kFirst; }
-    QDate EndDate() const override { return kLast; }
+    QDate first = kFirst;
+    QDate last = kLast;
+    QDate StartDate() const override { return first; }
+    QDate EndDate() const override { return last; }
 };
 
 class tst_MailSync : public QObject
@@ -78,6 +80,9 @@ private slots:
     void unreadableCalendarKeepsCount();
     void refusedCalendarIsNamed();
     void uncarriedCharactersAreLeftOut();
+    void rangeOverSkippedMidnight_data();
+    void rangeOverSkippedMidnight();
+    void movedOntoAnotherListedTwice();
     void durationString_data();
     void durationString();
     void outlookPush();
@@ -107,6 +112,10 @@ void tst_MailSync::initTestCase()
 
 void tst_MailSync::init()
 {
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    window.first = kFirst;
+    window.last = kLast;
     file = dir.filePath(QStringLiteral("calendar.ics"));
     QFile::remove(file);
     QVERIFY(QFile::copy(Fixture(), file));
@@ -309,6 +318,69 @@ void tst_MailSync::uncarriedCharactersAreLeftOut()
                                           : QStringLiteral("[1mTeamsync[0m (Room 2)"));
     }
     QCOMPARE(boxes, QStringList());
+}
+
+// Where the clock skips midnight (Santiago on 6 September 2026), the window's days still run
+// from the first moment of their first day to that of the day after their last.
+void tst_MailSync::rangeOverSkippedMidnight_data()
+{
+    QTest::addColumn<bool>("groupWise");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QStringList>("starts");
+    for (const bool groupWise : {false, true}) {
+        const char* reader = groupWise ? "GroupWise" : "Outlook";
+        QTest::addRow("%s, up to the skipped midnight", reader)
+            << groupWise << QDate(2026, 8, 30) << QDate(2026, 9, 5)
+            << QStringList{"9/3/2026 10:00:00 AM"};
+        QTest::addRow("%s, from the skipped midnight", reader)
+            << groupWise << QDate(2026, 9, 6) << QDate(2026, 9, 12)
+            << QStringList{"9/10/2026 10:00:00 AM"};
+    }
+}
+
+void tst_MailSync::rangeOverSkippedMidnight()
+{
+    QFETCH(bool, groupWise);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QStringList, starts);
+    qputenv("TZ", "America/Santiago");
+    tzset();
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//test//EN\r\nBEGIN:VEVENT\r\n"
+              "UID:weekly\r\nDTSTAMP:20260101T000000Z\r\n"
+              "DTSTART;TZID=America/Santiago:20260806T100000\r\nDURATION:PT1H\r\n"
+              "RRULE:FREQ=WEEKLY\r\nSUMMARY:Weekly\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    out.close();
+    window.first = first;
+    window.last = last;
+    List(groupWise);
+    QVERIFY(modOutlookCalendar::blnListingComplete());
+    QStringList listed;
+    for (int i = 1; i <= modOutlookCalendar::colCalendarItems().Count(); ++i)
+        listed << modOutlookCalendar::colCalendarItems().Item(i)->dateStart;
+    QCOMPARE(listed, starts);
+}
+
+// An occurrence another program moved onto the start of another of its series is a row of its
+// own, under the id of the start it had in the series.
+void tst_MailSync::movedOntoAnotherListedTwice()
+{
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//test//EN\r\nBEGIN:VEVENT\r\n"
+              "UID:s\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260301T120000\r\n"
+              "DTEND:20260301T130000\r\nSUMMARY:Daily\r\nRRULE:FREQ=DAILY;COUNT=10\r\n"
+              "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTAMP:20260101T000000Z\r\n"
+              "DTSTART:20260306T120000\r\nDTEND:20260306T130000\r\nSUMMARY:Moved\r\n"
+              "RECURRENCE-ID:20260301T120000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    out.close();
+    List(false);
+    QCOMPARE(Item(QStringLiteral("s46087.5"))->Subject, QStringLiteral("Daily"));
+    QCOMPARE(Item(QStringLiteral("s46082.5"))->Subject, QStringLiteral("Moved"));
+    QCOMPARE(Item(QStringLiteral("s46082.5"))->dateStart, QStringLiteral("3/6/2026 12:00:00 PM"));
 }
 
 void tst_MailSync::durationString_data()
