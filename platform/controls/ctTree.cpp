@@ -1,6 +1,7 @@
 #include "ctTree.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QEvent>
 #include <QHeaderView>
@@ -617,6 +618,19 @@ bool ctTree::eventFilter(QObject* watched, QEvent* event)
         emit KeyDown();
         return KeyPressed(*static_cast<QKeyEvent*>(event));
     }
+    // The mouse's menu is raised by its press; the menu key's by the event it sends.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+        (watched == m_view || watched == m_view->viewport())) {
+        const auto* item = static_cast<const ctTreeNode*>(m_view->currentItem());
+        // The cell's left is where the node's indentation ends, even where that is past the
+        // cell's width.
+        const QPoint under =
+            item ? m_view->visualRect(m_view->currentIndex()).bottomLeft() : QPoint(0, 0);
+        m_menuAt = m_view->viewport()->mapToGlobal(under);
+        emit RightClicked(item ? item->number : -1);
+        return true;
+    }
     if (watched != m_view->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -627,6 +641,7 @@ bool ctTree::eventFilter(QObject* watched, QEvent* event)
         emit MouseDown();
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
+            m_menuAt = mouse->globalPosition().toPoint();
             const auto* item =
                 static_cast<const ctTreeNode*>(m_view->itemAt(mouse->position().toPoint()));
             emit RightClicked(item ? item->number : -1);
