@@ -1193,7 +1193,17 @@ private slots:
             QVERIFY(users.topLevelItem(0)->toolTip(column).isEmpty());
         }
         QCOMPARE(editor.lblNumUsers->font().pointSizeF(), 9.75);
-        frmQVNewAccount::SetMenuRunner([](QMenu&) {});
+        // By keys alone: the menu key opens the selected user's menu under its row.
+        QPoint menuAt;
+        frmQVNewAccount::SetMenuRunner([&menuAt](QMenu&, const QPoint& at) { menuAt = at; });
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        users.SetSelectedRow(1);
+        PressMenuKey(users);
+        QCOMPARE(editor.mnuEnableDisableUser->text(), QStringLiteral("Enable &User"));
+        QCOMPARE(menuAt, BelowRow(users, users.currentIndex()));
+        editor.hide();
+        frmQVNewAccount::SetMenuRunner([](QMenu&, const QPoint&) {});
         editor.ctAccountUsers_RightClick(1);
         QCOMPARE(editor.mnuEnableDisableUser->text(), QStringLiteral("Enable &User"));
         QCOMPARE(editor.mnuMakeAdmin->text(), QStringLiteral("Grant &Administrator Security"));
@@ -1237,7 +1247,7 @@ private slots:
                  QStringList{"UPDATE Users SET Password = 'same' WHERE UserSys = 70"});
         QCOMPARE(fx.Titles(), (QStringList{"New Password", "Identical Password", "New Password",
                                            "Blank Password or Cancel Pressed"}));
-        frmQVNewAccount::SetMenuRunner([](QMenu& menu) { menu.exec(QCursor::pos()); });
+        frmQVNewAccount::SetMenuRunner([](QMenu& menu, const QPoint& at) { menu.exec(at); });
     }
 };
 
