@@ -1,5 +1,7 @@
 #include "ctTree.h"
 
+#include "ScreenRoom.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
@@ -177,7 +179,8 @@ QSize ctTree::minimumSizeHint() const
         return least;
     const int frame = 2 * m_view->frameWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
-    least.setWidth(std::max(least.width(), columns + frame + scrollBar));
+    least.setWidth(std::max(least.width(),
+                            controls::WidthTheScreenAllows(*this, columns + frame + scrollBar)));
     return least;
 }
 

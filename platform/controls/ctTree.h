@@ -126,7 +126,8 @@ public:
     // menu key.
     QPoint MenuPosition() const { return m_menuAt; }
 
-    // Where a layout places the tree, it needs the width of the columns the program gave it.
+    // Where a layout places the tree, it needs the width of the columns the program gave it, as
+    // far as its window stays on the screen (past that it scrolls sideways).
     QSize minimumSizeHint() const override;
 
 signals:

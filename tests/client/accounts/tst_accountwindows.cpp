@@ -17,6 +17,7 @@
 #include "SamePicture.h"
 #include "Screens.h"
 #include "TabWalk.h"
+#include "Twips.h"
 #include "TypedPicker.h"
 #include "VendorMail.h"
 #include "WhenShown.h"
@@ -109,6 +110,13 @@ private slots:
         if (hosted) {
             console.cmdSearch_Click();
             QVERIFY(SaveScreen(console, QStringLiteral("frmQVTarquelAdmin")));
+            // Its twenty columns scroll sideways: the list widens the window from its design
+            // width no further than the screen's width.
+            const QRect screen = console.screen()->availableGeometry();
+            const int designed =
+                TwipsToPixels(12885) + console.frameGeometry().width() - console.width();
+            QVERIFY2(console.frameGeometry().width() <= std::max(designed, screen.width()),
+                     qPrintable(QString::number(console.frameGeometry().width())));
         }
     }
 
