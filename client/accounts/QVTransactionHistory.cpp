@@ -15,9 +15,9 @@
 #include "modQVErrorManagement.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -26,17 +26,16 @@ namespace
 
 const QString kSelectFirst = QStringLiteral("You must select a transaction first.");
 
-std::function<void(ctDropMenu&)>& MenuRunner()
+std::function<void(ctDropMenu&, const QPoint&)>& MenuRunner()
 {
-    static std::function<void(ctDropMenu&)> runner = [](ctDropMenu& menu) {
-        menu.PopUp(QCursor::pos());
-    };
+    static std::function<void(ctDropMenu&, const QPoint&)> runner =
+        [](ctDropMenu& menu, const QPoint& at) { menu.PopUp(at); };
     return runner;
 }
 
 } // namespace
 
-void QVTransactionHistory::SetMenuRunner(std::function<void(ctDropMenu&)> runner)
+void QVTransactionHistory::SetMenuRunner(std::function<void(ctDropMenu&, const QPoint&)> runner)
 {
     MenuRunner() = std::move(runner);
 }
@@ -174,7 +173,7 @@ void QVTransactionHistory::ctTransactionHistory_RightClick(int row)
         menu.SetPicture(menu.AddEntry(QString::fromLatin1(caption)), ++picture);
     menu.SetEnabled(5, accounts::VoidOffered(fields));
     menu.SetEnabled(4, accounts::RefundOffered(fields));
-    MenuRunner()(menu);
+    MenuRunner()(menu, ctTransactionHistory->RowMenuPosition());
 }
 
 void QVTransactionHistory::ctMenuTransactions_ItemClick(qint16 item)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -46,8 +47,9 @@ public:
     QPushButton* cmdDeleteTransaction = nullptr;
     ctDropMenu* ctMenuTransactions = nullptr;
 
-    // How the pop-up menu opens: at the pointer. Tests replace it to choose an item.
-    static void SetMenuRunner(std::function<void(ctDropMenu&)> runner);
+    // How the pop-up menu opens, at the place the list gives (the pointer's, or under the row
+    // for the menu key). Tests replace it to choose an item.
+    static void SetMenuRunner(std::function<void(ctDropMenu&, const QPoint&)> runner);
 
 private:
     qint32 lngHistoryCustomerSys = 0;

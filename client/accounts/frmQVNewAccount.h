@@ -3,6 +3,7 @@
 #include "QVForm.h"
 
 #include <QDialog>
+#include <QPoint>
 #include <QStringList>
 #include <functional>
 
@@ -87,8 +88,9 @@ public:
     void SetNoteTabsLocked(bool locked, bool unlockUsers = false);
     QString OrganizationNameText() const;
 
-    // How the users pop-up menu opens; tests replace it.
-    static void SetMenuRunner(std::function<void(QMenu&)> runner);
+    // How the users pop-up menu opens, at the place the list gives (the pointer's, or under the
+    // row for the menu key); tests replace it.
+    static void SetMenuRunner(std::function<void(QMenu&, const QPoint&)> runner);
 
     qint32 lngActiveTarquelCustomerSys = 0;
     QString strOrganizationSys;

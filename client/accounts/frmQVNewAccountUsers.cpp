@@ -16,10 +16,10 @@
 #include "modQVErrorManagement.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPoint>
 #include <QPointer>
 
 namespace
@@ -29,15 +29,17 @@ const QString kError = QStringLiteral("An error occurred. Please try again.");
 // The password write's Result when the new password is the current one.
 constexpr qint32 kSamePassword = 2;
 
-std::function<void(QMenu&)>& MenuRunner()
+std::function<void(QMenu&, const QPoint&)>& MenuRunner()
 {
-    static std::function<void(QMenu&)> runner = [](QMenu& menu) { menu.exec(QCursor::pos()); };
+    static std::function<void(QMenu&, const QPoint&)> runner = [](QMenu& menu, const QPoint& at) {
+        menu.exec(at);
+    };
     return runner;
 }
 
 } // namespace
 
-void frmQVNewAccount::SetMenuRunner(std::function<void(QMenu&)> runner)
+void frmQVNewAccount::SetMenuRunner(std::function<void(QMenu&, const QPoint&)> runner)
 {
     MenuRunner() = std::move(runner);
 }
@@ -176,7 +178,7 @@ void frmQVNewAccount::ctAccountUsers_RightClick(int row)
                                     ? QStringLiteral("Remove &Master Administrator Security")
                                     : QStringLiteral("Grant &Master Administrator Security"));
     ctAccountUsers->ListMode = 0;
-    MenuRunner()(*mnuAccountUsersPopup);
+    MenuRunner()(*mnuAccountUsersPopup, ctAccountUsers->RowMenuPosition());
     ctAccountUsers->ListMode = 2;
 }
 

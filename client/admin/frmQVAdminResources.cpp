@@ -21,7 +21,6 @@
 #include "ctTree.h"
 #include "frmQVAdmin.h"
 
-#include <QCursor>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,7 +314,7 @@ void frmQVAdmin::BuildResourceMenu(int nIndex)
     menu.SetEnabled(remove, clicked);
     menu.AddEntry(QString(), true);
     menu.AddEntry(QStringLiteral("Cancel"));
-    menu.PopUp(QCursor::pos());
+    menu.PopUp(tree->MenuPosition());
 }
 
 void frmQVAdmin::ctDropResourceMenu_ItemClick(qint16 entry)

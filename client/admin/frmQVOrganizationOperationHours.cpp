@@ -19,6 +19,7 @@
 #include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -250,12 +251,26 @@ void frmQVOrganizationOperationHours::ctDropMenu_ItemClick(qint16 entry)
 
 void frmQVOrganizationOperationHours::EnableHoursEditing(bool blnEnable)
 {
+    // A focus on the side that goes goes to the first control of the side that comes: the
+    // day box for an edit, the list after one (else the toolkit hands it on to Cancel or Close,
+    // and the next Enter ends the edit or the window).
+    const QWidget* focus = QApplication::focusWidget();
+    const auto holds = [focus](const QWidget* control) {
+        return focus && (focus == control || control->isAncestorOf(focus));
+    };
+    const bool focusGoes =
+        blnEnable ? holds(ctHours)
+                  : holds(cboDay) || holds(startTime) || holds(endTime) || holds(cmdSave);
     ctHours->setEnabled(!blnEnable);
     for (QWidget* editor : {static_cast<QWidget*>(lblDay), static_cast<QWidget*>(cboDay),
                             static_cast<QWidget*>(lblStartTime), static_cast<QWidget*>(startTime),
                             static_cast<QWidget*>(lblEndTime), static_cast<QWidget*>(endTime)})
         editor->setEnabled(blnEnable);
     cmdSave->setVisible(blnEnable);
+    if (focusGoes) {
+        QWidget* first = blnEnable ? static_cast<QWidget*>(cboDay) : ctHours;
+        first->setFocus(Qt::OtherFocusReason);
+    }
     cmdClose->setText(blnEnable ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
     QVMain::Functions().EnableDisableFormCloseButton(this, !blnEnable);
 }

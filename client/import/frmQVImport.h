@@ -15,7 +15,6 @@ class QTemporaryFile;
 class QVCancelRole;
 class adImport;
 struct MatchedColumn;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -115,8 +114,6 @@ private:
     void ShowSummary(const QVector<ImportRowResult>& results);
     void RunStopped(const QList<bool>& tabsBefore);
 
-    // The matching grid's Source cell of a destination row (1 to 20).
-    QComboBox* SourceCell(int row) const;
     // The source column and destination of every matched row, in grid order.
     QVector<MatchedColumn> Matching() const;
 

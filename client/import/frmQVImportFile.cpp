@@ -5,7 +5,6 @@
 #include "SpreadGrid.h"
 #include "frmQVImport.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 
 void frmQVImport::cmdInputSearch_Click()
@@ -30,17 +29,10 @@ void frmQVImport::LoadDBImport()
         ++intDestinationCount;
         sprImport->SetText(intDestinationCount, 2, destination.name);
         sprImport->SetLocked(intDestinationCount, 2, true);
-        if (!SourceCell(intDestinationCount)) {
-            auto* source = new QComboBox(sprImport);
-            source->setObjectName(QStringLiteral("sprImportSource%1").arg(intDestinationCount));
-            sprImport->setCellWidget(intDestinationCount - 1, 0, source);
-        }
+        // The grid's own list cell: its list opens by Alt+Down or F4, so the arrows move
+        // between the rows and change no source.
+        sprImport->SetCellType(intDestinationCount, 1, SpreadGrid::CellType::ComboBox);
     }
-}
-
-QComboBox* frmQVImport::SourceCell(int row) const
-{
-    return qobject_cast<QComboBox*>(sprImport->cellWidget(row - 1, 0));
 }
 
 bool frmQVImport::OpenFile(const QString& strFileName)
@@ -59,11 +51,11 @@ bool frmQVImport::OpenFile(const QString& strFileName)
         colHeaderColumns.append({headings[k - 1], QString::number(64 + k)});
     if (!headings.isEmpty())
         entries = QStringList{QStringLiteral("[Ignore]")} + headings;
+    const QString list = entries.isEmpty() ? QString() : entries.join(u'\t') + u'\t';
     for (int row = 1; row <= intDestinationCount; ++row) {
-        QComboBox* source = SourceCell(row);
-        source->clear();
-        source->addItems(entries);
-        source->setCurrentIndex(
+        sprImport->SetComboList(row, 1, list);
+        sprImport->SetValue(
+            row, 1,
             entries.isEmpty() ? -1 : importcolumns::PreMatch(entries, sprImport->Text(row, 2)));
     }
     return true;
@@ -73,8 +65,7 @@ QVector<MatchedColumn> frmQVImport::Matching() const
 {
     QVector<MatchedColumn> matching;
     for (int row = 1; row <= intDestinationCount; ++row) {
-        const QComboBox* source = SourceCell(row);
-        const int k = source ? source->currentIndex() : 0;
+        const int k = sprImport->Value(row, 1);
         if (k <= 0)
             continue;
         if (const importcolumns::Destination* destination =

@@ -330,6 +330,9 @@ void frmQVTimeCardsCreate::Form_Load()
     }
     LoadPayrollTypes();
     tabCreateTimeCards->SetCurrTab(0);
+    // The window's first keys are the employee list's, not the page strip's (it leads the
+    // order).
+    lstContactNames->setFocus();
 }
 
 void frmQVTimeCardsCreate::LoadContacts()

@@ -255,6 +255,11 @@ void frmQVTimeCardsReview::Form_Load()
     if (blnSingleUserMode)
         tabReviewTimeCards->SetCurrTab(1);
     UpdateWizardButtons(tabReviewTimeCards->CurrTab());
+    // The window's first keys are the first page's, not the page strip's (it leads the order).
+    if (blnSingleUserMode)
+        sprTimeCards->setFocus();
+    else
+        lstContactNames->setFocus();
 }
 
 void frmQVTimeCardsReview::ApplySingleUserMode()

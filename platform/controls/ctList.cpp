@@ -3,6 +3,7 @@
 #include "PrintJob.h"
 #include "PrinterChoice.h"
 #include "RegionalDateTime.h"
+#include "ScreenRoom.h"
 
 #include <QCollator>
 #include <QContextMenuEvent>
@@ -224,7 +225,8 @@ QSize ctList::minimumSizeHint() const
     if (columns == 0)
         return least;
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    least.setWidth(std::max(least.width(), columns + 2 * frameWidth() + scrollBar));
+    least.setWidth(std::max(least.width(), controls::WidthTheScreenAllows(
+                                               *this, columns + 2 * frameWidth() + scrollBar)));
     return least;
 }
 

@@ -57,7 +57,8 @@ public:
     // Columns. AddColumn answers the new column's number; the width is in pixels.
     void ClearColumns();
     int AddColumn(const QString& title, int width);
-    // Where a layout places the list, it needs the width of the columns the program gave it.
+    // Where a layout places the list, it needs the width of the columns the program gave it, as
+    // far as its window stays on the screen (past that it scrolls sideways).
     QSize minimumSizeHint() const override;
     int ColumnCount() const { return columnCount(); }
     QString ColumnTitle(int column) const;

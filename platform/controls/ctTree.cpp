@@ -1,6 +1,9 @@
 #include "ctTree.h"
 
+#include "ScreenRoom.h"
+
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QEvent>
 #include <QHeaderView>
@@ -176,7 +179,8 @@ QSize ctTree::minimumSizeHint() const
         return least;
     const int frame = 2 * m_view->frameWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
-    least.setWidth(std::max(least.width(), columns + frame + scrollBar));
+    least.setWidth(std::max(least.width(),
+                            controls::WidthTheScreenAllows(*this, columns + frame + scrollBar)));
     return least;
 }
 
@@ -617,6 +621,19 @@ bool ctTree::eventFilter(QObject* watched, QEvent* event)
         emit KeyDown();
         return KeyPressed(*static_cast<QKeyEvent*>(event));
     }
+    // The mouse's menu is raised by its press; the menu key's by the event it sends.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+        (watched == m_view || watched == m_view->viewport())) {
+        const auto* item = static_cast<const ctTreeNode*>(m_view->currentItem());
+        // The cell's left is where the node's indentation ends, even where that is past the
+        // cell's width.
+        const QPoint under =
+            item ? m_view->visualRect(m_view->currentIndex()).bottomLeft() : QPoint(0, 0);
+        m_menuAt = m_view->viewport()->mapToGlobal(under);
+        emit RightClicked(item ? item->number : -1);
+        return true;
+    }
     if (watched != m_view->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -627,6 +644,7 @@ bool ctTree::eventFilter(QObject* watched, QEvent* event)
         emit MouseDown();
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
+            m_menuAt = mouse->globalPosition().toPoint();
             const auto* item =
                 static_cast<const ctTreeNode*>(m_view->itemAt(mouse->position().toPoint()));
             emit RightClicked(item ? item->number : -1);

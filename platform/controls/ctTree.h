@@ -121,7 +121,13 @@ public:
 
     QTreeWidget* View() const { return m_view; }
 
-    // Where a layout places the tree, it needs the width of the columns the program gave it.
+    // Where the last menu asked by RightClicked opens, on the screen: at the pointer for the
+    // mouse, under the current node's current cell (the tree's top corner without one) for the
+    // menu key.
+    QPoint MenuPosition() const { return m_menuAt; }
+
+    // Where a layout places the tree, it needs the width of the columns the program gave it, as
+    // far as its window stays on the screen (past that it scrolls sideways).
     QSize minimumSizeHint() const override;
 
 signals:
@@ -136,7 +142,8 @@ signals:
     void MouseDown();
     // A key went down in the tree, before the tree handles it.
     void KeyDown();
-    // The right button went down over a node (-1 over empty space).
+    // The right button went down over a node (-1 over empty space), or the menu key was pressed
+    // (the current node); the menu goes to MenuPosition().
     void RightClicked(int node);
     void NodeExpanded(int node);
     void NodeCollapsed(int node);
@@ -170,4 +177,5 @@ private:
     QVector<int> m_columnWidths;  // as the program set them, by column number - 1
     QString m_separator = QStringLiteral(";");
     bool m_redraw = true;
+    QPoint m_menuAt;
 };

@@ -268,7 +268,7 @@ private slots:
             QCOMPARE(mail.to, QStringLiteral("cora@cobalt.example"));
             QVERIFY2(mail.body.endsWith(u"\r\nwww.quorvane.example\r\n"), qPrintable(mail.body));
         }
-        frmQVNewAccount::SetMenuRunner([](QMenu&) {});
+        frmQVNewAccount::SetMenuRunner([](QMenu&, const QPoint&) {});
         editor.ctAccountUsers_RightClick(0);
         m_titles.clear();
         editor.MakeAdmin(true, false);

@@ -135,7 +135,7 @@ private slots:
         QVMain::Settings().LogDebugInfo = true;
         // The trace exists, so its search below reads it.
         frmQVMain::Form().LogDebugInfo(QStringLiteral("payments under test"));
-        QVTransactionHistory::SetMenuRunner([](ctDropMenu&) {});
+        QVTransactionHistory::SetMenuRunner([](ctDropMenu&, const QPoint&) {});
         dialogs::SetAnswerer([this](const dialogs::BoxRequest& box) {
             m_titles << box.title + QStringLiteral(": ") + box.prompt;
             return int(box.flags & dialogs::vbYesNo ? dialogs::vbYes : dialogs::vbOK);

@@ -17,6 +17,7 @@
 #include "SamePicture.h"
 #include "Screens.h"
 #include "TabWalk.h"
+#include "Twips.h"
 #include "TypedPicker.h"
 #include "VendorMail.h"
 #include "WhenShown.h"
@@ -109,6 +110,13 @@ private slots:
         if (hosted) {
             console.cmdSearch_Click();
             QVERIFY(SaveScreen(console, QStringLiteral("frmQVTarquelAdmin")));
+            // Its twenty columns scroll sideways: the list widens the window from its design
+            // width no further than the screen's width.
+            const QRect screen = console.screen()->availableGeometry();
+            const int designed =
+                TwipsToPixels(12885) + console.frameGeometry().width() - console.width();
+            QVERIFY2(console.frameGeometry().width() <= std::max(designed, screen.width()),
+                     qPrintable(QString::number(console.frameGeometry().width())));
         }
     }
 
@@ -1193,7 +1201,17 @@ private slots:
             QVERIFY(users.topLevelItem(0)->toolTip(column).isEmpty());
         }
         QCOMPARE(editor.lblNumUsers->font().pointSizeF(), 9.75);
-        frmQVNewAccount::SetMenuRunner([](QMenu&) {});
+        // By keys alone: the menu key opens the selected user's menu under its row.
+        QPoint menuAt;
+        frmQVNewAccount::SetMenuRunner([&menuAt](QMenu&, const QPoint& at) { menuAt = at; });
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        users.SetSelectedRow(1);
+        PressMenuKey(users);
+        QCOMPARE(editor.mnuEnableDisableUser->text(), QStringLiteral("Enable &User"));
+        QCOMPARE(menuAt, BelowRow(users, users.currentIndex()));
+        editor.hide();
+        frmQVNewAccount::SetMenuRunner([](QMenu&, const QPoint&) {});
         editor.ctAccountUsers_RightClick(1);
         QCOMPARE(editor.mnuEnableDisableUser->text(), QStringLiteral("Enable &User"));
         QCOMPARE(editor.mnuMakeAdmin->text(), QStringLiteral("Grant &Administrator Security"));
@@ -1237,7 +1255,7 @@ private slots:
                  QStringList{"UPDATE Users SET Password = 'same' WHERE UserSys = 70"});
         QCOMPARE(fx.Titles(), (QStringList{"New Password", "Identical Password", "New Password",
                                            "Blank Password or Cancel Pressed"}));
-        frmQVNewAccount::SetMenuRunner([](QMenu& menu) { menu.exec(QCursor::pos()); });
+        frmQVNewAccount::SetMenuRunner([](QMenu& menu, const QPoint& at) { menu.exec(at); });
     }
 };
 

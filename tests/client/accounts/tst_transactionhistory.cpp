@@ -3,6 +3,7 @@
 // delete, refund, void and take payment, the editor's tab and the shut-down.
 
 #include "HistoryAnswer.h"
+#include "MenuKey.h"
 #include "PaymentFixture.h"
 #include "Pictures.h"
 #include "QVDatePicker.h"
@@ -57,6 +58,7 @@ class tst_TransactionHistory : public QObject
     QList<bool> m_offered;
     QIcon m_voidPicture;
     qint16 m_choose = 0;
+    QPoint m_menuAt;
 
     // Answers the list with rows recorded `days` ago (one each) and fills the control.
     QVTransactionHistory& Listed(QVTransactionHistory& history)
@@ -75,7 +77,8 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(fx.Start());
-        QVTransactionHistory::SetMenuRunner([this](ctDropMenu& menu) {
+        QVTransactionHistory::SetMenuRunner([this](ctDropMenu& menu, const QPoint& at) {
+            m_menuAt = at;
             m_offered.clear();
             m_voidPicture = menu.Action(5) ? menu.Action(5)->icon() : QIcon();
             for (int item = 1; item <= menu.Count(); ++item)
@@ -152,6 +155,25 @@ private slots:
         if (!offered.isEmpty()) // picture 5 of the control's own list
             QVERIFY(SamePicture(m_voidPicture, desktop::Picture(QStringLiteral("process-stop"))));
         QCOMPARE(history.ctTransactionHistory->SelectedRow(), row == -1 ? 1 : row);
+    }
+
+    // By keys alone: the menu key on the selected transaction opens its menu under its row,
+    // the pointer away in the window's corner.
+    void theMenuKeyOpensTheMenuUnderTheRow()
+    {
+        frmTransactionHistory& window = frmTransactionHistory::Form();
+        ctList& list = *window.ctlTransactionHistory->ctTransactionHistory;
+        Listed(*window.ctlTransactionHistory);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        list.SetSelectedRow(2);
+        list.setFocus(Qt::TabFocusReason);
+        m_menuAt = QPoint();
+        PressMenuKey(list);
+        QCOMPARE(m_offered, (QList<bool>{true, true, true, false, false}));
+        QCOMPARE(m_menuAt, BelowRow(list, list.currentIndex()));
+        QVFunctionsOpenForms::UnloadAllForms(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void editIsRecordOnly()

@@ -143,20 +143,37 @@ private slots:
         QCOMPARE(wizard.TabImport->CurrTab(), 2);
         QVERIFY(wizard.TabImport->TabEnabled(2));
         QCOMPARE(wizard.sprImport->MaxRows(), 20);
-        const auto source = [&](int row) {
-            return qobject_cast<QComboBox*>(wizard.sprImport->cellWidget(row - 1, 0));
-        };
-        QCOMPARE(source(1)->count(), 22);
-        QCOMPARE(source(1)->itemText(0), QStringLiteral("[Ignore]"));
-        QCOMPARE(source(1)->currentIndex(), 1);   // "User Name*"
-        QCOMPARE(source(5)->currentIndex(), 5);   // "email address"
-        QCOMPARE(source(10)->currentIndex(), 10); // Cell
-        QCOMPARE(source(20)->currentIndex(), 20); // UserPIN
+        SpreadGrid& match = *wizard.sprImport;
+        const auto source = [&](int row) { return match.Value(row, 1); };
+        QCOMPARE(match.ComboList(1, 1).size(), 22);
+        QCOMPARE(match.ComboList(1, 1).value(0), QStringLiteral("[Ignore]"));
+        QCOMPARE(source(1), 1);   // "User Name*"
+        QCOMPARE(source(5), 5);   // "email address"
+        QCOMPARE(source(10), 10); // Cell
+        QCOMPARE(source(20), 20); // UserPIN
         SaveScreen(wizard, QStringLiteral("frmQVImport-matchcolumns"));
+
+        // By keys alone: the arrows move between the rows and change no source; the list opens
+        // by Alt+Down, and its arrows and Enter choose.
+        match.setFocus(Qt::TabFocusReason);
+        match.setCurrentCell(1, 0);
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(match.viewport(), Qt::Key_Down);
+        QTest::keyClick(match.viewport(), Qt::Key_Home);
+        QCOMPARE(match.ActiveRow(), 5);
+        for (int row = 1; row <= 20; ++row)
+            QCOMPARE(source(row), row);
+        QTest::keyClick(match.viewport(), Qt::Key_Down, Qt::AltModifier);
+        auto* list = match.findChild<QComboBox*>();
+        QVERIFY(list && list->view()->isVisible());
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_COMPARE(source(5), 6);
+        match.SetValue(5, 1, 5);
 
         // The preview: headings in row 1 in the grid's order, passwords masked, a row whose
         // column A is empty passed over.
-        source(4)->setCurrentIndex(0); // LastName ignored by hand
+        match.SetValue(4, 1, 0); // LastName ignored by hand
         wizard.cmdNext_Click(2);
         QCOMPARE(wizard.TabImport->CurrTab(), 3);
         QVERIFY(wizard.cmdNext[3]->isEnabled());
@@ -195,7 +212,7 @@ private slots:
         QVERIFY(!wizard.TabImport->TabEnabled(3));
         wizard.cmdBack_Click(2);
         wizard.cmdNext_Click(1);
-        QCOMPARE(source(4)->currentIndex(), 4);
+        QCOMPARE(source(4), 4);
 
         // No to the confirmation: back on page 3 with Next enabled, nothing imported.
         wizard.txtImportFile->setText(WriteCsv(Row("jdoe", "jdoe@x.test")));

@@ -306,6 +306,42 @@ private slots:
         QCOMPARE(f.endTime->time(), QTime(18, 0));
     }
 
+    // By keys alone: the menu's Add or Edit puts the keys in the day box, not on Cancel (the
+    // list the focus was in is disabled), so Enter there ends no edit; Cancel by Esc and Save
+    // give them back to the list.
+    void theEditTakesTheKeysAndGivesThemBack_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("save");
+        QTest::newRow("add, then Esc") << 1 << false;
+        QTest::newRow("edit, then Esc") << 2 << false;
+        QTest::newRow("edit, then Save") << 2 << true;
+    }
+
+    void theEditTakesTheKeysAndGivesThemBack()
+    {
+        QFETCH(int, entry);
+        QFETCH(bool, save);
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.ctHours->setFocus(Qt::TabFocusReason);
+        f.ctDropMenu_ItemClick(qint16(entry));
+        QVERIFY(f.cboDay->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(f.cmdClose->text(), QStringLiteral("&Cancel"));
+        if (save) {
+            f.cmdSave->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f.cmdSave, Qt::Key_Return);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QCOMPARE(f.cmdClose->text(), QStringLiteral("&Close"));
+        QVERIFY(f.ctHours->hasFocus());
+        QVERIFY(frmQVOrganizationOperationHours::IsLoaded());
+    }
+
     // Esc in the day box cancels the edit, and then closes the window.
     void escapeCancelsThenCloses()
     {

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "FramedControls.h"
+#include "MenuKey.h"
 #include "Pictures.h"
 #include "QVDataAccess.h"
 #include "QVIndexTab.h"
@@ -63,6 +64,7 @@ private slots:
 
     void menuEntries_data();
     void menuEntries();
+    void theMenuKeyOpensTheMenuUnderTheNode();
     void menuActionsAndSave_data();
     void menuActionsAndSave();
     void deleting_data();
@@ -194,6 +196,24 @@ void tst_AdminResources::menuEntries()
         emit admin.ctDropResourceMenu->ItemClick(entry);
     QVERIFY(admin.fmeManageResources->isHidden());
     QVERIFY(m_server.Statements().isEmpty());
+}
+
+// By keys alone: the menu key on a resource opens its menu under the resource's row, with
+// its Edit and Delete; the pointer is away in the window's corner.
+void tst_AdminResources::theMenuKeyOpensTheMenuUnderTheNode()
+{
+    frmQVAdmin& admin = Admin();
+    admin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&admin));
+    ctTree& tree = *admin.ucResourceTree->ResourceTree();
+    tree.SetCurrentNode(1);
+    PressMenuKey(*tree.View());
+    QMenu& menu = *admin.ctDropResourceMenu->Menu();
+    QTRY_VERIFY(menu.isVisible());
+    const QPoint under = BelowRow(*tree.View(), tree.View()->currentIndex());
+    QVERIFY((menu.geometry().topLeft() - under).manhattanLength() < 40);
+    QCOMPARE(Describe(*admin.ctDropResourceMenu, 6), QStringLiteral("1 Edit \"Laptop\""));
+    menu.close();
 }
 
 void tst_AdminResources::menuActionsAndSave_data()

@@ -112,6 +112,7 @@ private slots:
     void cleanup();
 
     void opensOnTheEmployees();
+    void theFirstKeysTickAnEmployee();
     void singleUserSeesOwnCards();
     void theSColumnTicksBySpace();
     void movesAreChecked();
@@ -214,6 +215,21 @@ void tst_TimeCardsReview::opensOnTheEmployees()
     QCOMPARE(m_fixture.StatementsOf(QStringLiteral("EXEC qv_GetPayrollTypes")),
              QStringList{QStringLiteral("EXEC qv_GetPayrollTypes 7")});
     QVERIFY(SaveScreen(window, QStringLiteral("frmQVTimeCardsReview-contacts")));
+}
+
+// By keys alone: the window opens with the keys in the employee list, not on the page strip,
+// so the first Space ticks the employee the keys are on.
+void tst_TimeCardsReview::theFirstKeysTickAnEmployee()
+{
+    frmQVTimeCardsReview& window = Open();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus, window.lstContactNames);
+    window.lstContactNames->setCurrentRow(1);
+    QTest::keyClick(focus, Qt::Key_Space);
+    QVERIFY(window.lstContactNames->Selected(1));
 }
 
 void tst_TimeCardsReview::singleUserSeesOwnCards()

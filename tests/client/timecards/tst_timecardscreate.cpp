@@ -128,6 +128,7 @@ private slots:
     void checksOnTheOptionsPage();
     void nextPeriodAndRuleOptions();
     void firstOpening();
+    void theFirstKeysTickAnEmployee();
     void savedEmployeeLists();
     void typingOverADay();
     void typedDateRange_data();
@@ -710,6 +711,21 @@ void tst_TimeCardsCreate::nextPeriodAndRuleOptions()
 // Nothing stored: today to today plus 13 days, whatever the clock's milliseconds, and the
 // options as designed, in the state the Quickbooks option's click leaves (the design state is
 // set as the program sets an option, which runs its click).
+// By keys alone: the wizard opens with the keys in the employee list, not on the page strip,
+// so the first Space ticks the employee the keys are on.
+void tst_TimeCardsCreate::theFirstKeysTickAnEmployee()
+{
+    frmQVTimeCardsCreate& wizard = Open();
+    wizard.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus, wizard.lstContactNames);
+    wizard.lstContactNames->setCurrentRow(1);
+    QTest::keyClick(focus, Qt::Key_Space);
+    QVERIFY(wizard.lstContactNames->Selected(1));
+}
+
 void tst_TimeCardsCreate::firstOpening()
 {
     statustimes::SetClock([] { return statustimes::At(QDate(2031, 1, 6), QTime(9, 0, 5, 123)); });

@@ -1,3 +1,4 @@
+#include "MenuKey.h"
 #include "ctTree.h"
 
 #include <QHeaderView>
@@ -92,6 +93,7 @@ private slots:
     void redrawSwitch();
     void lookupAndWalkAfterInsertsAndRemovals();
     void switchedOffBoxesTitleAndDropTarget();
+    void theMenuKeyAsksTheCurrentNodesMenuUnderIt();
 };
 
 void ctTreeTest::nodesAreNumberedAcrossLevelsInDisplayOrder()
@@ -348,6 +350,39 @@ void ctTreeTest::switchedOffBoxesTitleAndDropTarget()
     QCOMPARE(tree.DragFeedback(tree.height() - 2, ctTree::DragOverNode), -1);
     QCOMPARE(tree.DropFeedback(y), 2);
     QVERIFY(!view->topLevelItem(2)->data(0, Qt::BackgroundRole).isValid());
+}
+
+// The right button asks the menu of the node under the pointer, there; the menu key that of the
+// current node, under it, wherever the pointer is; with no current node, at the tree's corner.
+void ctTreeTest::theMenuKeyAsksTheCurrentNodesMenuUnderIt()
+{
+    ctTree tree;
+    Fill(tree, kList);
+    tree.resize(400, 300);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    tree.View()->expandAll();
+    QSignalSpy menus(&tree, &ctTree::RightClicked);
+    QTreeWidget* view = tree.View();
+    QWidget* viewport = view->viewport();
+
+    const QPoint pressed = CellCentre(tree, 2, 3);
+    QTest::mousePress(viewport, Qt::RightButton, {}, pressed);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, pressed);
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.last(), QVariantList{2});
+    QCOMPARE(tree.MenuPosition(), viewport->mapToGlobal(pressed));
+
+    tree.SetCurrentNode(1);
+    PressMenuKey(*view);
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.last(), QVariantList{1});
+    QCOMPARE(tree.MenuPosition(), BelowRow(*view, view->currentIndex()));
+
+    tree.SetCurrentNode(-1);
+    PressMenuKey(*view);
+    QCOMPARE(menus.last(), QVariantList{-1});
+    QCOMPARE(tree.MenuPosition(), viewport->mapToGlobal(QPoint(0, 0)));
 }
 
 QTEST_MAIN(ctTreeTest)
