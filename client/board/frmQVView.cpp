@@ -65,6 +65,9 @@ frmQVView::frmQVView()
 {
     setObjectName(QStringLiteral("frmQVView"));
     setWindowTitle(QStringLiteral("Quorvane"));
+    // The window has no menu of its own: the menu key on the tool bar opens nothing (the
+    // toolkit's menu would offer to hide the tool bar under an empty caption).
+    setContextMenuPolicy(Qt::NoContextMenu);
     BuildControls();
     QVBoardRequests::Install(this);
     if (onCreated())
@@ -164,6 +167,8 @@ void frmQVView::BuildControls()
     BuildTopBar(ToolbarTop);
     BuildStatusPopUp();
     gridStatus->viewport()->installEventFilter(this);
+    // The menu key opens the pop-up menu of the person on the active cell, below the cell.
+    connect(gridStatus, &SpreadGrid::CellMenu, this, &frmQVView::gridStatus_RightClick);
     GridTooltip = new QVTooltip;
     GridTooltip->SetStyle(1);
     GridTooltip->SetIcon(1);
