@@ -881,6 +881,26 @@ private slots:
         QVERIFY(grid.ColHidden(C::ExpandRow));
     }
 
+    // Down and Up walk the column of view tabs as Right and Left do, each tab's view loaded.
+    void downAndUpWalkTheViewTabs()
+    {
+        frmQVView& board = Board();
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
+        QTabBar& tabs = *board.TabCategories;
+        tabs.setFocus();
+        QTest::keyClick(&tabs, Qt::Key_Down);
+        QCOMPARE(tabs.tabData(tabs.currentIndex()).toString(), QStringLiteral("ViewChoiceMini"));
+        QCOMPARE(board.ActiveView, 2);
+        QTest::keyClick(&tabs, Qt::Key_Up);
+        QCOMPARE(tabs.tabData(tabs.currentIndex()).toString(),
+                 QStringLiteral("ViewChoiceStandard"));
+        QCOMPARE(board.ActiveView, 1);
+        QTest::keyClick(&tabs, Qt::Key_Up);
+        QCOMPARE(tabs.currentIndex(), 0);
+    }
+
     void tabsByCodeLoadOnlyThroughTheViewTab()
     {
         frmQVView& board = Board();
