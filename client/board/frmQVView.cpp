@@ -13,6 +13,7 @@
 #include "ctDropMenu.h"
 #include "ctList.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
@@ -65,6 +66,9 @@ frmQVView::frmQVView()
 {
     setObjectName(QStringLiteral("frmQVView"));
     setWindowTitle(QStringLiteral("Quorvane"));
+    // The window has no menu of its own: the menu key on the tool bar opens nothing (the
+    // toolkit's menu would offer to hide the tool bar under an empty caption).
+    setContextMenuPolicy(Qt::NoContextMenu);
     BuildControls();
     QVBoardRequests::Install(this);
     if (onCreated())
@@ -137,6 +141,7 @@ void frmQVView::BuildControls()
     TabCategories->setShape(QTabBar::RoundedWest);
     TabCategories->setElideMode(Qt::ElideNone);
     TabCategories->setProperty("Tag", QString());
+    TabCategories->installEventFilter(this);
     TabGroups = new QTabBar(fmeMain);
     TabGroups->setObjectName(QStringLiteral("TabGroups"));
     TabGroups->setExpanding(false);
@@ -164,6 +169,8 @@ void frmQVView::BuildControls()
     BuildTopBar(ToolbarTop);
     BuildStatusPopUp();
     gridStatus->viewport()->installEventFilter(this);
+    // The menu key opens the pop-up menu of the person on the active cell, below the cell.
+    connect(gridStatus, &SpreadGrid::CellMenu, this, &frmQVView::gridStatus_RightClick);
     GridTooltip = new QVTooltip;
     GridTooltip->SetStyle(1);
     GridTooltip->SetIcon(1);
@@ -316,6 +323,19 @@ bool frmQVView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn && (watched == txtName || watched == txtExtension)) {
         auto* box = static_cast<QLineEdit*>(watched);
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    if (watched == TabCategories && event->type() == QEvent::KeyPress) {
+        // The view tabs stand in a column: Down goes to the next one, Up to the one before, as
+        // Right and Left do.
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const bool plain = (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (press->key() == Qt::Key_Down || press->key() == Qt::Key_Up)) {
+            QKeyEvent across(QEvent::KeyPress,
+                             press->key() == Qt::Key_Down ? Qt::Key_Right : Qt::Key_Left,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(TabCategories, &across);
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = KeyCode(static_cast<QKeyEvent*>(event)->key());

@@ -18,7 +18,6 @@
 #include "frmQVView.h"
 #include "modQVErrorManagement.h"
 
-#include <QCursor>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QFrame>
@@ -321,7 +320,7 @@ void frmQVView::ctGuestLog_RowMenu(int row)
     if (!user.CheckSecurity(10000000) && !user.CheckSecurity(10000016))
         return;
     BuildGuestLogMenu();
-    ctGuestLogMenu->PopUp(QCursor::pos());
+    ctGuestLogMenu->PopUp(ctGuestLog->RowMenuPosition());
 }
 
 void frmQVView::BuildGuestLogMenu()

@@ -16,11 +16,13 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 using namespace dialogs;
 
@@ -73,6 +75,8 @@ frmQVCalendarManagement::frmQVCalendarManagement(QWidget* parent) : QVForm(paren
     connect(ctlCalendarName, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         ctlCalendarName_ItemClick(ctlCalendarName->indexOfTopLevelItem(item));
     });
+    connect(ctlCalendarName, &ctList::RowChange, this,
+            &frmQVCalendarManagement::ctlCalendarName_RowChange);
 
     lblCalendarName =
         Label(QStringLiteral("lblCalendarName"), QStringLiteral("Calendar Name"), this);
@@ -289,8 +293,16 @@ bool frmQVCalendarManagement::ChangesRemain()
     return blnPromptToSave;
 }
 
+void frmQVCalendarManagement::ctlCalendarName_RowChange(int row)
+{
+    // A click's press moves the selection with a button held; its click runs the handler.
+    if (!m_blnInItemClick && QGuiApplication::mouseButtons() == Qt::NoButton)
+        ctlCalendarName_ItemClick(row);
+}
+
 void frmQVCalendarManagement::ctlCalendarName_ItemClick(int index)
 {
+    const QScopedValueRollback inItemClick(m_blnInItemClick, true);
     // The clicked calendar is found again by its key once a prompted save reloaded the list.
     const qint32 lngClickedKey = index >= 0 ? ctlCalendarName->RowNumber(index) : 0;
     const bool blnSaved = blnPromptToSave;

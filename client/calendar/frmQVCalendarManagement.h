@@ -31,6 +31,8 @@ public:
     void SetAllContactChecks(const QString& strAction);
 
     void ctlCalendarName_ItemClick(int index);
+    // A calendar chosen by the keys (arrows, Home, End, Space) is chosen as by a click.
+    void ctlCalendarName_RowChange(int row);
     void txtCalendarName_Change();
     void chkGlobalCalendar_Click();
     void ucContactSelectionTree_Click();
@@ -78,4 +80,6 @@ private:
 
     qint32 lngCalendarHeaderSys = -1;
     bool blnSelectAllNext = true;
+    // While the click's handler runs (it selects the row it loads).
+    bool m_blnInItemClick = false;
 };

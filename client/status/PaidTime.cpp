@@ -24,7 +24,9 @@ Totals Compute(const QVector<Entry>& entries, std::optional<qint32> previousPaid
     }
     if (paid == 1 && !entries.isEmpty() && entries.last().currentValue == 1) {
         const QDateTime end = rangeEnd.date() == now.date() && now < rangeEnd ? now : rangeEnd;
-        totals.totalMinutes += statustimes::MinutesBetween(countingStart, end) + 1;
+        // A paid status entered for later than the end point has not run yet.
+        if (countingStart <= end)
+            totals.totalMinutes += statustimes::MinutesBetween(countingStart, end) + 1;
     }
     return totals;
 }

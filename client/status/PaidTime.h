@@ -23,7 +23,8 @@ struct Totals {
 
 // previousPaid: Paid of the status in force at rangeStart, when there was one. The last paid
 // interval, when the last entry is valid (CurrentValue 1), closes at rangeEnd, or at now when
-// that is earlier on the same day, and counts one minute more.
+// that is earlier on the same day, and counts one minute more; one entered for later than that
+// adds nothing.
 Totals Compute(const QVector<Entry>& entries, std::optional<qint32> previousPaid,
                const QDateTime& rangeStart, const QDateTime& rangeEnd, const QDateTime& now);
 

@@ -247,6 +247,9 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableWidget(parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
+    // Tab and Shift+Tab go on to the window's next and previous control, as in the other
+    // controls; the arrows move the active cell.
+    setTabKeyNavigation(false);
     // The user may drag a column's divider; the row heights are the program's.
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setMinimumSectionSize(0);

@@ -152,6 +152,9 @@ public:
 signals:
     // A click on a column's header (col counted from 1).
     void ColumnHeaderClicked(int col);
+    // The menu key (or Shift+F10) on the active cell (col and row counted from 1), with the place
+    // on the screen below the cell where its menu opens. A mouse's right click raises nothing.
+    void CellMenu(int col, int row, const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -159,6 +162,7 @@ protected:
     // Alt+Down, Alt+Up or F4 (or the mouse) and takes no other key (SpreadKeys.cpp).
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "SpreadGrid.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -59,6 +60,18 @@ void SpreadGrid::mousePressEvent(QMouseEvent* event)
     m_mousePressing = true;
     QTableWidget::mousePressEvent(event);
     m_mousePressing = false;
+}
+
+void SpreadGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex index = currentIndex();
+    if (event->reason() == QContextMenuEvent::Mouse || !index.isValid()) {
+        QTableWidget::contextMenuEvent(event);
+        return;
+    }
+    emit CellMenu(index.column() + 1, index.row() + 1,
+                  viewport()->mapToGlobal(visualRect(index).bottomLeft()));
+    event->accept();
 }
 
 bool SpreadGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

@@ -1,5 +1,6 @@
 #include "Alerts.h"
 #include "BoardFixture.h"
+#include "MenuKey.h"
 #include "NoPrinters.h"
 #include "PanelStatusBar.h"
 #include "PdfPages.h"
@@ -819,6 +820,35 @@ private slots:
         QCOMPARE(FormTag(&board), QStringLiteral("Quorvane Mini View"));
     }
 
+    // The menu key on the grid opens the menu of the person on the active cell, below the
+    // cell; on the tool bar it opens nothing (no menu of the toolkit's to hide the tool bar).
+    void menuKeyOpensThePersonsMenuAtTheCell()
+    {
+        m_server.AnswerWith(boardrows::Staff(6));
+        frmQVView& board = Board();
+        board.ActiveView = 2;
+        board.ActiveScreen = 0;
+        board.LoadGrid(45, 0, 3, 0, QString());
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        SpreadGrid& grid = *board.gridStatus;
+        grid.setFocus();
+        grid.setCurrentCell(0, 3);
+        PressMenuKey(grid);
+        QVERIFY(board.mnuStatusPopUp->isVisible());
+        QVERIFY(board.MenuStatusRow);
+        QCOMPARE(board.MenuStatusRow->Key(), board.strCellKeys[1][4]);
+        QVERIFY(
+            (board.mnuStatusPopUp->geometry().topLeft() - BelowRow(grid, grid.model()->index(0, 3)))
+                .manhattanLength() < 40);
+        board.mnuStatusPopUp->hide();
+
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                              board.ToolbarTop->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(board.ToolbarTop, &key);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+
     void resourcesUnderTheirTypes()
     {
         rowset::Recordset rows(boardrows::ResourceColumns());
@@ -849,6 +879,26 @@ private slots:
         QCOMPARE(grid.MaxRows(), 2);
         QCOMPARE(grid.Text(1, C::ResourceName), QStringLiteral("Room 1"));
         QVERIFY(grid.ColHidden(C::ExpandRow));
+    }
+
+    // Down and Up walk the column of view tabs as Right and Left do, each tab's view loaded.
+    void downAndUpWalkTheViewTabs()
+    {
+        frmQVView& board = Board();
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QVERIFY(board.SelectViewTab(QStringLiteral("ViewChoiceStandard")));
+        QTabBar& tabs = *board.TabCategories;
+        tabs.setFocus();
+        QTest::keyClick(&tabs, Qt::Key_Down);
+        QCOMPARE(tabs.tabData(tabs.currentIndex()).toString(), QStringLiteral("ViewChoiceMini"));
+        QCOMPARE(board.ActiveView, 2);
+        QTest::keyClick(&tabs, Qt::Key_Up);
+        QCOMPARE(tabs.tabData(tabs.currentIndex()).toString(),
+                 QStringLiteral("ViewChoiceStandard"));
+        QCOMPARE(board.ActiveView, 1);
+        QTest::keyClick(&tabs, Qt::Key_Up);
+        QCOMPARE(tabs.currentIndex(), 0);
     }
 
     void tabsByCodeLoadOnlyThroughTheViewTab()

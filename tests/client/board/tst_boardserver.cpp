@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "MenuKey.h"
 #include "PdfPages.h"
 #include "QVColorValue.h"
 #include "QVContact.h"
@@ -33,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
 
 using C = QVSpreadColumns;
 
@@ -322,8 +324,9 @@ private slots:
         QCOMPARE(ScalarOf(count), QStringLiteral("0"));
     }
 
-    // The guest log lists today's guests; marking a signed-in guest out signs them out on the
-    // server and in the list, whose row menu then has no "Mark Guest Out".
+    // The guest log lists today's guests, the menu key opening a row's menu at the row; marking
+    // a signed-in guest out signs them out on the server and in the list, whose row menu then has
+    // no "Mark Guest Out".
     void guestLogSignInAndSignOut()
     {
         SignIn(QStringLiteral("admin"));
@@ -335,6 +338,17 @@ private slots:
             if (board.ctGuestLog->CellText(row, 1).startsWith(QStringLiteral("Hannah")))
                 hannah = row;
         QVERIFY(hannah >= 0);
+        // The menu key opens the row's menu below the row, wherever the pointer is.
+        board.ctGuestLog->setFocus();
+        board.ctGuestLog->SetSelectedRow(hannah);
+        PressMenuKey(*board.ctGuestLog);
+        QTRY_VERIFY(board.ctGuestLogMenu->Menu()->isVisible());
+        // (The board may stand partly off the screen's left edge, which the menu keeps inside.)
+        QVERIFY(
+            std::abs(board.ctGuestLogMenu->Menu()->geometry().top() -
+                     BelowRow(*board.ctGuestLog, board.ctGuestLog->model()->index(hannah, 0)).y()) <
+            5);
+        board.ctGuestLogMenu->Menu()->hide();
         QVERIFY(!board.ctGuestLog->CellText(hannah, 4).isEmpty());
         QVERIFY(board.ctGuestLog->CellText(hannah, 5).isEmpty());
         board.ctGuestLog_RowMenu(hannah);

@@ -90,6 +90,7 @@ private slots:
     void globalCalendarsByRight_data();
     void globalCalendarsByRight();
     void noRowClearsTheEditControls();
+    void keysChooseACalendarAsAClickDoes();
     void deleteSendsTheEditedName();
     void promptedSaveReselectsTheClickedCalendarByKey();
     void selectAllToggles();
@@ -399,6 +400,40 @@ void tst_CalendarManagement::noRowClearsTheEditControls()
     QVERIFY(window.txtCalendarName->text().isEmpty());
     QVERIFY(!window.txtCalendarName->isEnabled());
     QCOMPARE(Ticked(*window.ucContactSelectionTree->ContactTree()), QList<int>{});
+}
+
+// The keys that choose a row load its calendar once, as a click does, and ask once about
+// changes made to the calendar before.
+void tst_CalendarManagement::keysChooseACalendarAsAClickDoes()
+{
+    frmQVCalendarManagement window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ctList& list = *window.ctlCalendarName;
+    list.setFocus();
+    struct Step {
+        Qt::Key key;
+        QString name;
+        qint32 calendar;
+    };
+    const QList<Step> steps = {{Qt::Key_Space, "Board", 7},
+                               {Qt::Key_End, "Team", 11},
+                               {Qt::Key_Up, "Managers", 9},
+                               {Qt::Key_Home, "Board", 7}};
+    for (const Step& step : steps) {
+        const QStringList sent = StatementsAfter([&] { QTest::keyClick(&list, step.key); });
+        QCOMPARE(sent, QStringList{
+                           QStringLiteral("EXECUTE qv_GetCalendarDetails %1").arg(step.calendar)});
+        QCOMPARE(window.txtCalendarName->text(), step.name);
+        QCOMPARE(window.CalendarHeaderSys(), step.calendar);
+    }
+    window.txtCalendarName->setText(QStringLiteral("Boards"));
+    m_answer = dialogs::vbNo;
+    const QStringList sent = StatementsAfter([&] { QTest::keyClick(&list, Qt::Key_Down); });
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(sent, QStringList{"EXECUTE qv_GetCalendarDetails 9"});
+    QCOMPARE(window.txtCalendarName->text(), QStringLiteral("Managers"));
 }
 
 void tst_CalendarManagement::deleteSendsTheEditedName()

@@ -57,6 +57,9 @@ void tst_PaidTime::compute_data()
     QTest::newRow("paid at the end of today: to now and a minute")
         << stillIn << std::optional<qint32>() << At(QStringLiteral("18:30"))
         << QVector<qint64>{0, 240, 0} << qint64(240 + 91);
+    QTest::newRow("paid from later today: nothing before it starts")
+        << stillIn << std::optional<qint32>() << At(QStringLiteral("16:00"))
+        << QVector<qint64>{0, 240, 0} << qint64(240);
     const QVector<E> deleted = {{At(QStringLiteral("08:00")), 1, 1},
                                 {At(QStringLiteral("09:00")), 0, 0},
                                 {At(QStringLiteral("10:30")), 0, 1}};

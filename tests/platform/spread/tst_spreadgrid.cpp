@@ -3,12 +3,14 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 // The grid layer: its row and column numbering, cell kinds, twips, sorting and printing.
@@ -136,6 +138,67 @@ private slots:
         grid.setCurrentCell(0, 1);
         QTest::keyClick(grid.viewport(), Qt::Key_Space);
         QCOMPARE(grid.Value(1, 1), 0);
+    }
+
+    // Tab and Shift+Tab leave the grid for the window's next and previous control wherever the
+    // active cell is; the arrows move the active cell.
+    void tabLeavesTheGridAndTheArrowsMoveInIt()
+    {
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* grid = new SpreadGrid(&window);
+        auto* after = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* widget : std::initializer_list<QWidget*>{before, grid, after})
+            layout->addWidget(widget);
+        grid->SetMaxCols(3);
+        grid->SetMaxRows(2);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->currentColumn(), 1);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentColumn(), 1);
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+
+    // The menu key on the grid tells the active cell and the place below it; a right click
+    // of the mouse, which the windows take from the press, and a grid without an active cell
+    // tell nothing.
+    void menuKeyTellsTheActiveCell()
+    {
+        SpreadGrid grid;
+        grid.resize(400, 200);
+        grid.SetMaxCols(3);
+        grid.SetMaxRows(3);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy menus(&grid, &SpreadGrid::CellMenu);
+        const auto press = [&](QContextMenuEvent::Reason reason) {
+            QContextMenuEvent event(reason, QPoint(1, 1),
+                                    grid.viewport()->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(grid.viewport(), &event);
+        };
+        grid.setCurrentIndex(QModelIndex());
+        press(QContextMenuEvent::Keyboard);
+        QCOMPARE(menus.count(), 0);
+        grid.setCurrentCell(2, 1);
+        press(QContextMenuEvent::Keyboard);
+        QCOMPARE(menus.count(), 1);
+        QCOMPARE(menus[0][0].toInt(), 2);
+        QCOMPARE(menus[0][1].toInt(), 3);
+        QCOMPARE(
+            menus[0][2].toPoint(),
+            grid.viewport()->mapToGlobal(grid.visualRect(grid.model()->index(2, 1)).bottomLeft()));
+        press(QContextMenuEvent::Mouse);
+        QCOMPARE(menus.count(), 1);
     }
 
     // A combo box cell changes only through its list, opened by Alt+Down, Alt+Up or F4 (or the
