@@ -112,6 +112,8 @@ void ManageApplicationSecurity(bool blnSignedOff)
             QVMain::Functions().CloseForms(false);
             main.mnuChangeMultipleStatuses->setEnabled(false);
             main.mnuNotificationManagement->setEnabled(false);
+            // Signed out there is no own calendar to open.
+            main.mnuMyCalendar->setEnabled(false);
             main.mnuPopAdmin->setVisible(false);
             main.mnuPopCustomerNoteManager->setVisible(false);
             main.mnuPopTarquelAdmin->setVisible(false);
@@ -120,6 +122,7 @@ void ManageApplicationSecurity(bool blnSignedOff)
             return;
         }
         applyTrayRights(main, user);
+        main.mnuMyCalendar->setEnabled(true);
         main.mnuPopAdmin->setVisible(user.CheckSecurity(rights::Administrator));
         main.mnuPopCustomerNoteManager->setVisible(vendorOrganization());
         main.mnuPopTarquelAdmin->setVisible(user.CheckSecurity(rights::MasterAdministrator));

@@ -156,6 +156,7 @@ private slots:
         QCOMPARE(frmQVSettings::Form().cboLocation->currentData().toInt(), -1);
         QVERIFY(frmQVMain::Form().TrayTip().startsWith(QStringLiteral("Ann Example\r")));
         QVERIFY(frmQVMain::Form().mnuChangeMultipleStatuses->isEnabled());
+        QVERIFY(frmQVMain::Form().mnuMyCalendar->isEnabled());
 
         // Sign-out: the automatic Out with its comment, then the session closed; the user emptied.
         server.ClearRequests();
@@ -173,6 +174,8 @@ private slots:
         QCOMPARE(QVMain::ActiveContact().ContactSys, 0);
         QCOMPARE(QVMain::ActiveOrganization().OrganizationSys, 0);
         QVERIFY(!frmQVMain::Form().tmrMouseActivity->isActive());
+        // No own calendar to open once signed out.
+        QVERIFY(!frmQVMain::Form().mnuMyCalendar->isEnabled());
     }
 
     // Every window holding the signed-out user's data goes: those the rights check closes, a
