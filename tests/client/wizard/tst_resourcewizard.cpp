@@ -1106,10 +1106,12 @@ void tst_ResourceWizard::comingBackKeepsTheCaret()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The opening gives the name the focus with its text selected, on a timer of its own.
+    QTRY_VERIFY(!w.tmrSetFocus->isActive());
     QLineEdit* name = w.txtEventNameWizard;
-    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, 4));
-    QTRY_COMPARE(name->selectedText(), QStringLiteral("Review"));
-    name->setCursorPosition(3); // the user's next click, into the middle of the name
+    QTRY_VERIFY(name->hasFocus());
+    QCOMPARE(name->selectedText(), QStringLiteral("Review"));
+    name->setCursorPosition(3); // the user's click, into the middle of the name
     QWidget other;
     other.show();
     other.activateWindow();
