@@ -124,11 +124,6 @@ void QVResourceTree::BuildResourceTree(bool blnShowTitle, qint32 lngSelectedNode
         tree.ShowHeadings(false);
         tree.View()->setRootIsDecorated(true);
         tree.View()->header()->setStretchLastSection(true);
-        // The names stay readable on the grey type rows while the tree is disabled.
-        QPalette palette = tree.View()->palette();
-        palette.setColor(QPalette::Disabled, QPalette::Text,
-                         palette.color(QPalette::Active, QPalette::Text));
-        tree.View()->setPalette(palette);
         tree.AddColumn(QString(), 1);
         tree.SetColumnCheckBox(kCheckColumn, Checkable());
         tree.SetDragEnabled(ResourceTreeType == 1);

@@ -57,14 +57,25 @@ frmQVCountdown::frmQVCountdown()
     Form_Load();
 }
 
-void frmQVCountdown::Form_Load()
+void frmQVCountdown::PlaceInCorner()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.right() + 1 - width() - TwipsToPixels(125),
              area.bottom() + 1 - height() - TwipsToPixels(25));
     }
+}
 
+// The window grows to hold its digits in the desktop's font; it keeps to its corner.
+void frmQVCountdown::resizeEvent(QResizeEvent* event)
+{
+    QVForm::resizeEvent(event);
+    PlaceInCorner();
+}
+
+void frmQVCountdown::Form_Load()
+{
+    PlaceInCorner();
     lblCountdown->clear();
     QFont font(QStringLiteral("Arial"), 30);
     font.setBold(true);

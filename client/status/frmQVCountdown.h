@@ -26,9 +26,14 @@ public:
     QTimer* tmrCountdown = nullptr;
     QTimer* tmrFlash = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // Places the window in the work area's corner and sets its look.
     void Form_Load();
+    // Its bottom right corner 125 twips left of the work area's and 25 above it.
+    void PlaceInCorner();
     void tmrCountdown_Timer();
     void tmrFlash_Timer();
     // Red when the span is nearly over (its last 5 %, or the last 30 seconds), else black.

@@ -63,14 +63,19 @@ QString CommentRequiredText()
 
 void frmQVStatus::cmdOK_Click()
 {
-    const auto fail = [this] {
-        cmdOK->setEnabled(true);
-        QVWaitCursor::RestoreDefault();
-    };
     QVWaitCursor hourglass;
     cmdOK->setFocus();
     QCoreApplication::processEvents();
     cmdOK->setEnabled(false);
+    // Disabling OK moved the focus on (to Cancel); a refusal that does not place the focus
+    // itself gives it back to OK, so the user's next key does not cancel the dialog.
+    QWidget* const movedTo = focusWidget();
+    const auto fail = [this, movedTo] {
+        cmdOK->setEnabled(true);
+        if (focusWidget() == movedTo)
+            cmdOK->setFocus();
+        QVWaitCursor::RestoreDefault();
+    };
 
     const int index = CheckedOption();
     const qint32 lngStatusSys = CheckedTag().StatusSys;

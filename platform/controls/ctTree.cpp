@@ -37,7 +37,24 @@ public:
             return m_owner->palette().highlight();
         if (role == Qt::ForegroundRole && m_owner->m_dropTarget == this)
             return m_owner->palette().highlightedText();
+        if (role == Qt::ForegroundRole)
+            return Foreground(column);
         return QTreeWidgetItem::data(column, role);
+    }
+
+    // Disabled text on a node's own back colour is dimmed towards that colour, not drawn in the
+    // palette's disabled grey, which may be the back colour itself: the names stay readable.
+    QVariant Foreground(int column) const
+    {
+        const QVariant own = QTreeWidgetItem::data(column, Qt::ForegroundRole);
+        const QVariant back = QTreeWidgetItem::data(column, Qt::BackgroundRole);
+        const QTreeWidget* view = treeWidget();
+        if (own.isValid() || !back.isValid() || !view || (view->isEnabled() && !isDisabled()))
+            return own;
+        const QColor text = view->palette().color(QPalette::Active, QPalette::Text);
+        const QColor fill = back.value<QBrush>().color();
+        return QColor((text.red() + fill.red()) / 2, (text.green() + fill.green()) / 2,
+                      (text.blue() + fill.blue()) / 2);
     }
 
     int Check(int column) const { return column < checks.size() ? checks.at(column) : 0; }

@@ -14,6 +14,7 @@
 #include "frmQVStatus.h"
 #include "modQVMainLists.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -389,6 +390,11 @@ void tst_StatusDialog::typedReturnTime()
     QCOMPARE(m_fixture.boxes.first().prompt, refusal);
     QVERIFY(m_fixture.Statements().isEmpty());
     QVERIFY(dialog && dialog->cmdOK->isEnabled());
+    // The focus is back on OK, not on Cancel, whose Space would drop the whole change.
+    QCOMPARE(QApplication::focusWidget(), dialog->cmdOK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(m_fixture.boxes.size(), 2);
+    QVERIFY(dialog && dialog->isVisible());
 }
 
 void tst_StatusDialog::focusAfterOpening()

@@ -4,12 +4,14 @@
 #include "QVStatus.h"
 #include "Screens.h"
 #include "StatusFixture.h"
+#include "Twips.h"
 #include "frmQVAutoStatusSignOut.h"
 #include "frmQVCountdown.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -61,6 +63,7 @@ private slots:
     void userAnswers();
     void countdownColours_data();
     void countdownColours();
+    void countdownSitsWholeInTheCorner();
 
 private:
     // Runs LoadForm; while it waits, `during` acts on the window.
@@ -284,6 +287,29 @@ void tst_StatusPrompt::countdownColours()
     QVERIFY(countdown.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     if (remaining == 600)
         QVERIFY(SaveScreen(countdown, QStringLiteral("frmQVCountdown")));
+    frmQVCountdown::Unload();
+}
+
+// However large the digits make the window, it sits whole in the work area's corner, 125 twips
+// from its right edge and 25 from its bottom, and shows its longest text whole.
+void tst_StatusPrompt::countdownSitsWholeInTheCorner()
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QDateTime returning = QDateTime::currentDateTime().addSecs(-100 * 3600);
+    frmQVCountdown& countdown = frmQVCountdown::Form();
+    countdown.LoadForm(QStringLiteral("4"), returning.toString(format),
+                       returning.addSecs(-600).toString(format));
+    QVERIFY(QTest::qWaitForWindowExposed(&countdown));
+    QCoreApplication::processEvents();
+    QCOMPARE(countdown.lblCountdown->text(), QStringLiteral("- 99:99:99"));
+    const QLabel* label = countdown.lblCountdown;
+    QVERIFY(label->width() >= label->sizeHint().width());
+    QVERIFY(label->height() >= label->sizeHint().height());
+    QVERIFY(countdown.rect().contains(label->geometry()));
+    const QRect free = countdown.screen()->availableGeometry();
+    const QRect placed = countdown.frameGeometry();
+    QCOMPARE(placed.right(), free.right() - TwipsToPixels(125));
+    QCOMPARE(placed.bottom(), free.bottom() - TwipsToPixels(25));
     frmQVCountdown::Unload();
 }
 

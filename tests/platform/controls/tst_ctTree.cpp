@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+#include <cmath>
 
 namespace
 {
@@ -78,6 +79,39 @@ QPoint CellCentre(const ctTree& tree, int node, int column)
             view->visualItemRect(*it).center().y()};
 }
 
+// The luminance contrast of two colours (1 for the same, 21 for black on white).
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast between the colour of a cell's corner and any pixel of its text.
+double TextContrast(const ctTree& tree, int node, int column)
+{
+    QTreeWidget* view = tree.View();
+    QTreeWidgetItemIterator it(view);
+    for (int seen = 0; *it && seen < node; ++seen)
+        ++it;
+    const QRect row = view->visualItemRect(*it);
+    const QRect cell(view->header()->sectionViewportPosition(column - 1), row.top(),
+                     view->header()->sectionSize(column - 1), row.height());
+    const QImage picture = view->viewport()->grab(cell).toImage();
+    const QColor back = picture.pixelColor(picture.width() - 2, 1);
+    double best = 1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            best = std::max(best, Contrast(back, picture.pixelColor(x, y)));
+    return best;
+}
+
 } // namespace
 
 class ctTreeTest : public QObject
@@ -94,6 +128,7 @@ private slots:
     void lookupAndWalkAfterInsertsAndRemovals();
     void switchedOffBoxesTitleAndDropTarget();
     void theMenuKeyAsksTheCurrentNodesMenuUnderIt();
+    void disabledNamesStayReadableOnTheirBackColours();
 };
 
 void ctTreeTest::nodesAreNumberedAcrossLevelsInDisplayOrder()
@@ -383,6 +418,42 @@ void ctTreeTest::theMenuKeyAsksTheCurrentNodesMenuUnderIt()
     PressMenuKey(*view);
     QCOMPARE(menus.last(), QVariantList{-1});
     QCOMPARE(tree.MenuPosition(), viewport->mapToGlobal(QPoint(0, 0)));
+}
+
+// A disabled tree, or a disabled node, keeps its names readable on the rows' own colours (the
+// picker's grey group rows, its yellow and white member rows), as an enabled one does.
+void ctTreeTest::disabledNamesStayReadableOnTheirBackColours()
+{
+    ctTree tree;
+    Fill(tree, kList);
+    const QList<QColor> backs = {QColor(0xC0, 0xC0, 0xC0), QColor(0xFF, 0xFF, 0xC0), Qt::white};
+    const QList<int> rows = {0, 1, 2};
+    for (int i = 0; i < rows.size(); ++i)
+        tree.SetBackColor(rows.at(i), backs.at(i));
+    tree.resize(400, 300);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    tree.View()->expandAll();
+    tree.SetCurrentNode(-1);
+    tree.View()->clearSelection();
+
+    const auto readable = [&](const char* state) {
+        for (int node : rows) {
+            const double contrast = TextContrast(tree, node, 3);
+            if (contrast < 3.0) {
+                qWarning("%s: node %d has a contrast of %.2f", state, node, contrast);
+                return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(readable("enabled"));
+    tree.setEnabled(false);
+    QVERIFY(readable("tree disabled"));
+    tree.setEnabled(true);
+    for (int node : rows)
+        tree.SetNodeEnabled(node, false);
+    QVERIFY(readable("nodes disabled"));
 }
 
 QTEST_MAIN(ctTreeTest)
