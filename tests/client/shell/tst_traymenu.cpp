@@ -108,7 +108,7 @@ private slots:
         const QStringList signedOut = {"-mnuMyStatus",
                                        "-mnuPopStatus",
                                        "-mnuChangeMultipleStatuses",
-                                       "mnuMyCalendar",
+                                       "-mnuMyCalendar",
                                        "-mnuResourceCalendar",
                                        "-mnuResourceSchedulingWizard",
                                        "-mnuFindContact",
