@@ -1,5 +1,6 @@
 #include "QVApplication.h"
 
+#include <QAbstractButton>
 #include <QInputEvent>
 #include <QThread>
 
@@ -54,6 +55,13 @@ bool QVApplication::notify(QObject* receiver, QEvent* event)
         current() = {++lastNumber(), 0};
         break;
     case QEvent::Timer:
+        // A button held down by a key or its shortcut clicks from its own timer: the user's.
+        if (const auto* button = qobject_cast<QAbstractButton*>(receiver);
+            button && button->isDown())
+            current() = {++lastNumber(), 0};
+        else
+            current() = Action();
+        break;
     case QEvent::MetaCall:
     case QEvent::SockAct:
     case QEvent::SockClose:

@@ -145,7 +145,11 @@ bool frmQVResourceWizard::SaveEvent()
     if (!blnNoResources) {
         frame.Step([&] {
             const RecordsetPtr rsConflicts = CheckResourceAvailability(QString(), QString());
-            if (!rsConflicts || rsConflicts->Eof())
+            // A check that brought no answer found nothing free: the save is not sent.
+            if (!rsConflicts)
+                throw QVError(QVError::ObjectNotSet,
+                              QStringLiteral("The resource check brought no answer"));
+            if (rsConflicts->Eof())
                 return;
             blnConflict = true;
             ShowResourceConflict(ConflictingResources(rsConflicts));

@@ -882,8 +882,13 @@ void ctDays::keyPressEvent(QKeyEvent* event)
         return;
     }
     emit KeyPress(code);
-    if (code < 32)
+    if (code == 0)
         return;
+    if (code < 32) {
+        // Enter and Esc its KeyPress leaves go on to the window's default and cancel buttons.
+        event->ignore();
+        return;
+    }
     const QString typed{QChar(char16_t(code))};
     if (valid(m_selected))
         beginEdit(m_selected, typed);

@@ -9,10 +9,12 @@
 #include "SharedStatement.h"
 #include "modQVErrorManagement.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QHostInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using modQVErrorManagement::ManageError;
@@ -167,6 +169,46 @@ private slots:
         asUserAction(twoFrames);
         QVMain::DataAccess().blnSessionEnded = false;
         QCOMPARE(boxes.size(), 2);
+    }
+
+    // Every way of pressing a button is the user's action, the Alt shortcut too, whose click
+    // comes from the button's own timer; a plain timer's work stays the program's.
+    void lostConnectionIsToldForEveryWayOfPressingAButton_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("told");
+        QTest::newRow("mouse") << "mouse" << 1;
+        QTest::newRow("Space") << "space" << 1;
+        QTest::newRow("Alt shortcut") << "shortcut" << 1;
+        QTest::newRow("a timer") << "timer" << 0;
+    }
+    void lostConnectionIsToldForEveryWayOfPressingAButton()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, told);
+        setOnline(false);
+        QDialog window;
+        auto* refresh = new QPushButton(QStringLiteral("&Refresh"), &window);
+        int clicks = 0;
+        const auto request = [&clicks] {
+            ++clicks;
+            ManageError(QStringLiteral("frmQVHistory:Refresh"), QStringLiteral("gone"), 91);
+        };
+        connect(refresh, &QPushButton::clicked, &window, request);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        refresh->setFocus();
+        if (press == QLatin1String("mouse"))
+            QTest::mouseClick(refresh, Qt::LeftButton);
+        else if (press == QLatin1String("space"))
+            QTest::keyClick(refresh, Qt::Key_Space);
+        else if (press == QLatin1String("shortcut"))
+            QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
+        else
+            QTimer::singleShot(0, &window, request);
+        QTRY_COMPARE(clicks, 1);
+        QCOMPARE(boxes.size(), told);
     }
 
     // A request the server answered with an error shows that error; the missing answer its

@@ -4,6 +4,7 @@
 #include "QVMultiLineTextBox.h"
 #include "QVTypeAheadCombo.h"
 #include "Screens.h"
+#include "ctDays.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,7 @@ namespace
 // A window of every kind of control (a button with a picture among them), with OK (the default
 // button where the window names one), a second button and Cancel (the cancel button, Esc). The note
 // box takes the default away while it has the focus; the search box's KeyPress runs a search on key
-// code 13 and swallows it.
+// code 13 and swallows it; so does one of the two day views.
 template <class W> class frmKeys : public QVForm<frmKeys<W>, W>
 {
 public:
@@ -57,6 +58,12 @@ public:
                 clicked << QStringLiteral("search");
                 KeyAscii = 0;
             }
+        });
+        add(new ctDays(this), "day view");
+        auto* takes13 = static_cast<ctDays*>(add(new ctDays(this), "day view taking 13"));
+        QObject::connect(takes13, &ctDays::KeyPress, this, [](int& keyCode) {
+            if (keyCode == keyascii::Enter)
+                keyCode = 0;
         });
         auto* picture = static_cast<QToolButton*>(add(new QToolButton(this), "Picture"));
         picture->setFocusPolicy(Qt::StrongFocus);
@@ -178,6 +185,11 @@ void tst_EnterKeys::keysByFocus_data()
             row("note box", "Enter", enter, 0, {}, "\n");
             // A type-ahead combo: Enter is the default's, and never reaches its handler.
             row("type-ahead", "Enter", enter, 0, toDefault);
+            // A day view passes on what its KeyPress leaves: Enter to the default, Esc to Cancel.
+            row("day view", "Enter", enter, 0, toDefault);
+            row("day view", "Esc", Qt::Key_Escape, 0, {"Cancel"});
+            row("day view taking 13", "Enter", enter, 0, {});
+            row("day view taking 13", "Esc", Qt::Key_Escape, 0, {"Cancel"});
             // A KeyPress that takes key code 13 gets it first; the default still takes Enter.
             QStringList searched{"search"};
             searched << toDefault;

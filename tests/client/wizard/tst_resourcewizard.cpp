@@ -76,6 +76,7 @@ private slots:
     void saveStatement();
     void loadedEventIsUpdated();
     void conflictsRefuseTheSave();
+    void unansweredConflictCheckSendsNoSave();
     void secondSaveIsRefusedWhileTheFirstWaits();
     void menuKeyOpensTheContactMenuAtTheRow();
     void removeContactCountsAsAChange();
@@ -833,6 +834,31 @@ void tst_ResourceWizard::conflictsRefuseTheSave()
     QCOMPARE(m_boxes, QStringList{QStringLiteral("Error Saving Event: There was an error saving "
                                                  "this event.\rPlease try again.")});
     QVERIFY(w.cmdNext->isEnabled());
+}
+
+// A conflict check that brings no answer (the server gone) ends the save: no store is sent to
+// wait for in vain, no second box follows the gateway's, and Save comes back.
+void tst_ResourceWizard::unansweredConflictCheckSendsNoSave()
+{
+    frmQVResourceWizard& w = Open();
+    w.cmdSkipWizard->click();
+    Tick(w, 40);
+    m_server.SetResponder([](const LocalHttpServer::Request& request) {
+        const QString statement = RequestStatement(request);
+        if (statement.startsWith(QStringLiteral("EXEC qv_CheckResourceAvailability ")))
+            return EncipheredAnswer(QStringLiteral("no rowset"));
+        if (statement.startsWith(QStringLiteral("EXEC qv_InsertUpdateEvents ")))
+            return EncipheredAnswer(Rows(Key(0)));
+        return EncipheredAnswer(Rows(rowset::Recordset({"EventSys"})));
+    });
+    m_boxes.clear();
+    m_server.ClearRequests();
+    QVERIFY(!w.SaveEvent());
+    QVERIFY(!StatementsStarting(QStringLiteral("EXEC qv_CheckResourceAvailability ")).isEmpty());
+    QCOMPARE(StatementsStarting(QStringLiteral("EXEC qv_InsertUpdateEvents ")), QStringList());
+    QCOMPARE(m_boxes, QStringList());
+    QVERIFY(w.cmdNext->isEnabled());
+    QVERIFY(w.isVisible());
 }
 
 void tst_ResourceWizard::secondSaveIsRefusedWhileTheFirstWaits()
