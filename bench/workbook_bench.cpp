@@ -428,7 +428,7 @@ QString LiteralCode(int characters)
     return u'"' + QString(characters, u'x') + QStringLiteral("\"0");
 }
 
-// Cells, a hundred a row, each the number 1e300 (or as written) under style 1.
+// Cells, a hundred a row, each the number value (1 unless given) under style 1.
 QByteArray NumberCells(int cells, const QByteArray& value = "1")
 {
     QByteArray rows;

@@ -145,11 +145,10 @@ qsizetype ValueStart(const QByteArray& content)
 
 QList<QByteArray> SplitValues(const QByteArray& content, int most)
 {
-    static const QList<QByteArray> listed{"EXDATE", "RDATE", "CATEGORIES", "RESOURCES", "FREEBUSY"};
     if (content.count(',') < most)
         return {};
     const qsizetype start = ValueStart(content);
-    if (start < 0 || !listed.contains(NameOf(content)))
+    if (start < 0)
         return {};
     // What the library would read of it: up to its first NUL. Values are parted by commas that
     // no backslash escapes.
@@ -174,11 +173,11 @@ QList<QByteArray> SplitValues(const QByteArray& content, int most)
     return lines;
 }
 
-bool BoundCount(QByteArray& content)
+void BoundCount(QByteArray& content)
 {
     const qsizetype start = ValueStart(content);
     if (start < 0)
-        return false;
+        return;
     // The rule's parts, NAME=VALUE, parted by semicolons.
     for (qsizetype from = start; from < content.size();) {
         qsizetype end = content.indexOf(';', from);
@@ -192,22 +191,20 @@ bool BoundCount(QByteArray& content)
             for (const char c : value)
                 ok = ok && c >= '0' && c <= '9';
             // More digits than INT_MAX has are past it, whatever the long's range.
-            if (!ok || (value.size() <= 10 && value.toLongLong() <= INT_MAX))
-                return false;
-            content.replace(from + equals + 1, part.size() - equals - 1,
-                            QByteArray::number(INT_MAX));
-            return true;
+            if (ok && (value.size() > 10 || value.toLongLong() > INT_MAX))
+                content.replace(from + equals + 1, part.size() - equals - 1,
+                                QByteArray::number(INT_MAX));
+            return;
         }
         from = end + 1;
     }
-    return false;
 }
 
-bool ZeroPeriodsEnded(QByteArray& content)
+void ZeroPeriodsEnded(QByteArray& content)
 {
     const qsizetype start = ValueStart(content);
     if (start < 0 || content.indexOf('/', start) < 0)
-        return false;
+        return;
     QList<QByteArray> periods = content.sliced(start).split(',');
     bool changed = false;
     for (QByteArray& period : periods) {
@@ -219,7 +216,6 @@ bool ZeroPeriodsEnded(QByteArray& content)
     }
     if (changed)
         content = content.left(start) + periods.join(',');
-    return changed;
 }
 
 } // namespace mailclient::ics

@@ -43,17 +43,17 @@ QByteArray ValueOf(const QByteArray& content);
 qsizetype ValueStart(const QByteArray& content);
 
 // A content line of a property that holds a list of values (EXDATE, RDATE, CATEGORIES, RESOURCES,
-// FREEBUSY) of more than most values, as lines of at most most values each, its name and
-// parameters repeated; nothing for any other line.
+// FREEBUSY; the caller passes only those) of more than most values, as lines of at most most
+// values each, its name and parameters repeated; nothing for a line of fewer.
 QList<QByteArray> SplitValues(const QByteArray& content, int most);
 
 // The rule of an RRULE or EXRULE line with a COUNT past what libical's count holds (an int, which
 // wraps or turns negative past it) written as the most it holds, which no series reaches before
-// the library's last year; false, the line unchanged, when its COUNT is within it.
-bool BoundCount(QByteArray& content);
+// the library's last year; a COUNT within it stays as it is.
+void BoundCount(QByteArray& content);
 
 // The periods of an RDATE line that last no time (20260305T130000Z/PT0S), which libical drops,
-// written with their start as their end; false, the line unchanged, when it holds none.
-bool ZeroPeriodsEnded(QByteArray& content);
+// written with their start as their end.
+void ZeroPeriodsEnded(QByteArray& content);
 
 } // namespace mailclient::ics

@@ -268,10 +268,10 @@ MailSender::Outcome MailSender::Send(const MailMessage& message,
                 QStringLiteral("the mail's hand-over to %1 could not be recorded").arg(relay)};
     const int answer = conversation.answer;
     const bool refusing = answer >= 400 && answer < 600;
-    // Not reached, not greeted, or the session not taken (TLS, credentials, the server's own
-    // sender): no mail goes now, and none is counted against.
     // The relay's answer and what it answered, for the log.
     const QString step = QString::fromLatin1(StepName(conversation.answered));
+    // Not reached, not greeted, or the session not taken (TLS, credentials, the server's own
+    // sender): no mail goes now, and none is counted against.
     if (!conversation.senderTaken || answer == 530 || answer == 535)
         return {
             Outcome::Kind::Failed,

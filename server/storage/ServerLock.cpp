@@ -27,12 +27,13 @@ QString AnotherServer(const DatabaseUrl& url, const QString& held)
         .arg(url.Display(), held);
 }
 
-} // namespace
-
-QString ServerLock::LockFilePath(const QString& databasePath)
+// The file locked beside a SQLite database.
+QString LockFilePath(const QString& databasePath)
 {
     return ResolvedSqlitePath(databasePath) + QStringLiteral("-server.lock");
 }
+
+} // namespace
 
 ServerLock::ServerLock(const DatabaseUrl& url)
 {

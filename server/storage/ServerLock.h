@@ -27,9 +27,6 @@ public:
     ServerLock(const ServerLock&) = delete;
     ServerLock& operator=(const ServerLock&) = delete;
 
-    // The file locked beside a SQLite database.
-    static QString LockFilePath(const QString& databasePath);
-
 private:
     int m_file = -1;
     std::unique_ptr<Database> m_holder; // PostgreSQL: the connection that holds the lock
