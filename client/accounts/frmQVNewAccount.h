@@ -162,8 +162,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // Refused while the first tab is disabled (a note is open for editing).
+    // The program's own unload cancels a note open for editing.
     void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    // Refused while the first tab is disabled (a note is open for editing).
     void Form_Unload(int& Cancel) override;
 
 private:

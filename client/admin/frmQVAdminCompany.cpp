@@ -160,8 +160,8 @@ void frmQVAdmin::BuildGeneralSettings()
         const bool intranet = QVMain::Settings().Intranet;
         for (const admin::OrganizationSettingRow& setting : admin::OrganizationSettingRows()) {
             const QString column = QString::fromLatin1(setting.column);
-            if (!admin::SettingRowShown(setting, intranet,
-                                        data.CheckColumnExistsInRecordset(rs, column)))
+            const bool answered = data.CheckColumnExistsInRecordset(rs, column);
+            if (!admin::SettingRowShown(setting, intranet, answered))
                 continue;
             const int row = ctOrganizationSettings->AddRow(QLatin1Char(';') +
                                                            QString::fromLatin1(setting.caption));
@@ -170,7 +170,7 @@ void frmQVAdmin::BuildGeneralSettings()
             ctOrganizationSettings->SetRowCargo(row, column);
             // A row shown whatever the answer holds needs its column: without it the load
             // stops here, reported, the row listed without a stored value.
-            if (rs->ColumnIndex(column) < 0)
+            if (!answered)
                 throw QVError(3265, QStringLiteral("Item cannot be found in the collection "
                                                    "corresponding to the requested name or "
                                                    "ordinal."));

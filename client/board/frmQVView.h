@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QVBoardRequests.h"
-#include "QVChatWindows.h"
 #include "QVCollection.h"
 #include "QVDataAccess.h"
 #include "QVForm.h"
@@ -18,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+class QVChatWindows;
 class PanelStatusBar;
 class QAction;
 class QCheckBox;

@@ -4,6 +4,7 @@
 #include "DesktopRequests.h"
 #include "Dialogs.h"
 #include "ProgramHelp.h"
+#include "QVChatWindows.h"
 #include "QVCheckBox.h"
 #include "QVColorBox.h"
 #include "QVColorPicker.h"

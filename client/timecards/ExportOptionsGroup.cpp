@@ -293,7 +293,6 @@ void ExportOptionsGroup::optPayrollSystemQuickbooks_Click()
     optDelimiterComma->setChecked(false);
     optDelimiterOther->setChecked(false);
     optDelimiterTab->setChecked(true);
-    optDelimiterTab_Click();
     txtExportExtension->setText(QStringLiteral("iif"));
     txtExportExtension->setEnabled(false);
 }
@@ -304,7 +303,6 @@ void ExportOptionsGroup::optPayrollSystemOther_Click()
     txtExportExtension->setEnabled(true);
     for (QRadioButton* option : {optDelimiterComma, optDelimiterTab, optDelimiterOther})
         option->setChecked(option == optDelimiterComma);
-    optDelimiterComma_Click();
 }
 
 void ExportOptionsGroup::optDelimiterComma_Click()

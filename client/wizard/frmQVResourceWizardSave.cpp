@@ -145,7 +145,7 @@ bool frmQVResourceWizard::SaveEvent()
     if (!blnNoResources) {
         frame.Step([&] {
             const RecordsetPtr rsConflicts = CheckResourceAvailability(QString(), QString());
-            // A check that brought no answer found nothing free: the save is not sent.
+            // No answer to the check ends the save: the event is not sent.
             if (!rsConflicts)
                 throw QVError(QVError::ObjectNotSet,
                               QStringLiteral("The resource check brought no answer"));

@@ -3,7 +3,8 @@
 #include <QAbstractSpinBox>
 
 // A date or time picker from which Tab and Shift+Tab go to the next or previous control from
-// any of its parts, as out of any other box; the arrows move between its parts (PickerTyping).
+// any of its parts, as out of any other box; Left and Right move between its parts
+// (PickerTyping).
 template <class Edit> class TabLeavingPicker : public Edit
 {
 public:
