@@ -41,13 +41,17 @@ void QVMultiLineTextBox::keyPressEvent(QKeyEvent* event)
 
 void QVMultiLineTextBox::Enforce()
 {
-    const int excess = m_maxLength > 0 ? Length() - m_maxLength : 0;
-    if (excess <= 0 || m_enforcing)
+    controls::CutToLength(*this, m_maxLength);
+}
+
+void controls::CutToLength(QPlainTextEdit& box, int maxLength)
+{
+    const int excess = maxLength > 0 ? box.document()->characterCount() - 1 - maxLength : 0;
+    if (excess <= 0)
         return;
-    m_enforcing = true;
-    // The cursor stands after what was just inserted: its last characters are the excess.
-    // Text set by the program leaves the cursor at the end, which cuts the tail.
-    QTextCursor cursor = textCursor();
+    // The cursor stands after what was just inserted: its last characters are the excess. The
+    // removal's own change finds nothing more to cut.
+    QTextCursor cursor = box.textCursor();
     const int removable = qMin(excess, cursor.position());
     cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, removable);
     cursor.removeSelectedText();
@@ -56,5 +60,4 @@ void QVMultiLineTextBox::Enforce()
         cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess - removable);
         cursor.removeSelectedText();
     }
-    m_enforcing = false;
 }

@@ -28,5 +28,14 @@ private:
     void Enforce();
 
     int m_maxLength = 0;
-    bool m_enforcing = false;
 };
+
+namespace controls
+{
+
+// Cuts a plain-text box's text to maxLength characters (a line break counts as one) after an
+// edit: the part of the insertion before the cursor that does not fit is dropped, and what is
+// still over goes from the end (text the program set leaves the cursor at the end).
+void CutToLength(QPlainTextEdit& box, int maxLength);
+
+} // namespace controls

@@ -1,5 +1,6 @@
 #include "SpreadDelegate.h"
 
+#include "QVMultiLineTextBox.h"
 #include "SpreadGrid.h"
 
 #include <QAbstractItemView>
@@ -9,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QTimer>
 #include <functional>
 
@@ -146,17 +146,8 @@ QWidget* SpreadDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         auto* box = new QPlainTextEdit(parent);
         box->setTabChangesFocus(true);
         if (maxLength > 0)
-            // Typed or pasted text past the limit is cut off where it goes over.
-            connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
-                const QString text = box->toPlainText();
-                if (text.size() <= maxLength)
-                    return;
-                const int at = std::min(int(box->textCursor().position()), maxLength);
-                box->setPlainText(text.left(maxLength));
-                QTextCursor cursor = box->textCursor();
-                cursor.setPosition(at);
-                box->setTextCursor(cursor);
-            });
+            connect(box, &QPlainTextEdit::textChanged, box,
+                    [box, maxLength] { controls::CutToLength(*box, maxLength); });
         return box;
     }
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);

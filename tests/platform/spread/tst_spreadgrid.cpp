@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -466,6 +467,13 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return);
         QTest::keyClicks(box, QStringLiteral("at three pm"));
         QCOMPARE(box->toPlainText(), QStringLiteral("Back\nat thre"));
+        // A key typed inside a full cell is the one refused, not the cell's last character.
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(2);
+        box->setTextCursor(cursor);
+        QTest::keyClicks(box, QStringLiteral("X"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("Back\nat thre"));
+        QCOMPARE(box->textCursor().position(), 2);
         QTest::keyClick(box, Qt::Key_Tab);
         QCOMPARE(grid.Text(1, 2), QStringLiteral("Back\nat thre"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
