@@ -11,7 +11,26 @@
 namespace desktop
 {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
+namespace
+{
+
+QList<TrayIcon*>& liveIcons()
+{
+    static QList<TrayIcon*> icons;
+    return icons;
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent)
+{
+    liveIcons().append(this);
+}
+
+TrayIcon::~TrayIcon()
+{
+    liveIcons().removeOne(this);
+}
 
 // An XEmbed tray shows the icon in a window of the program's own, which a modal window blocks
 // as any other: the icon would answer neither a click nor its menu, even with the modal window
@@ -80,6 +99,14 @@ void TrayIcon::SetAvailabilityHandler(std::function<void(bool)> handler)
 QRect TrayIcon::Geometry() const
 {
     return m_icon && m_shown ? m_icon->geometry() : QRect();
+}
+
+QRect TrayIcon::ShownIconsArea()
+{
+    QRect area;
+    for (const TrayIcon* icon : std::as_const(liveIcons()))
+        area |= icon->Geometry();
+    return area;
 }
 
 void TrayIcon::ShowMessage(const QString& title, const QString& text)
