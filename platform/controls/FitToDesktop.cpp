@@ -1,6 +1,7 @@
 #include "FitToDesktop.h"
 
 #include "ComboWheel.h"
+#include "FocusReturn.h"
 #include "TextFit.h"
 
 namespace controls
@@ -10,6 +11,7 @@ void InstallFitToDesktop()
 {
     forms::InstallTextFit();
     InstallComboWheelGuard();
+    forms::InstallFocusReturn();
 }
 
 } // namespace controls
