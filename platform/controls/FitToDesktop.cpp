@@ -1,6 +1,7 @@
 #include "FitToDesktop.h"
 
 #include "ComboWheel.h"
+#include "CurrentRowOnFocus.h"
 #include "FocusReturn.h"
 #include "TextFit.h"
 
@@ -12,6 +13,7 @@ void InstallFitToDesktop()
     forms::InstallTextFit();
     InstallComboWheelGuard();
     forms::InstallFocusReturn();
+    InstallCurrentRowOnFocus();
 }
 
 } // namespace controls
