@@ -178,8 +178,8 @@ void frmQVMain::BuildTrayMenu()
     mnuPopRestore = entry(m, "mnuPopRestore", QStringLiteral("Open Quorvane Browser Interface"));
     mnuPopAdmin = entry(m, "mnuPopAdmin", QStringLiteral("&Administrator"));
     mnuPopCustomerNoteManager =
-        entry(m, "mnuPopCustomerNoteManager", QStringLiteral("Customer Note Manager"));
-    mnuPopTarquelAdmin = entry(m, "mnuPopTarquelAdmin", QStringLiteral("Master Admin"));
+        entry(m, "mnuPopCustomerNoteManager", QStringLiteral("Customer No&te Manager"));
+    mnuPopTarquelAdmin = entry(m, "mnuPopTarquelAdmin", QStringLiteral("Master A&dmin"));
     m->addSeparator();
     mnuSettings = entry(m, "mnuSettings", QStringLiteral("&Settings"));
     mnuHelp = entry(m, "mnuHelp", QStringLiteral("&Help"));
