@@ -294,6 +294,9 @@ void frmQVView::mnuAddMyFriends_Click()
                             data.DBInNum(QString::number(row->Contact().ContactSys));
         qint32 estimated = 0;
         data.ExecuteSQLFromWeb(statement, estimated);
+        // Not sent: the user has been told, and no success is said.
+        if (modQVErrorManagement::AnswerMissing())
+            return;
         const QString name = row->Contact().FullName();
         if (remove)
             dialogs::MsgBox(name + QStringLiteral(" has been removed from your friends list."),
@@ -320,6 +323,8 @@ void frmQVView::mnuNotificationsWatch_Click()
                             QStringLiteral(", 1, 1, 1, 0");
         qint32 estimated = 0;
         data.ExecuteSQLFromWeb(statement, estimated);
+        if (modQVErrorManagement::AnswerMissing())
+            return;
         dialogs::MsgBox(
             row->Contact().FullName() +
                 QStringLiteral(" has been added to your notifications watch.\r\rTo modify your "

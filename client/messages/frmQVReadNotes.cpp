@@ -393,8 +393,9 @@ void frmQVReadNotes::gridNotes_Click(qint32 Col, qint32 Row)
             if (answer != dialogs::vbYes)
                 return;
             if (!DeleteNote(*note)) {
-                dialogs::MsgBox(QStringLiteral("Sorry, the note could not be deleted."),
-                                dialogs::vbExclamation, QStringLiteral("Note Not Deleted"));
+                modQVErrorManagement::TellRefusal(
+                    QStringLiteral("Sorry, the note could not be deleted."), dialogs::vbExclamation,
+                    QStringLiteral("Note Not Deleted"));
                 return;
             }
             gridNotes->removeRow(Row - 1);

@@ -20,6 +20,7 @@
 #include "StatusTimes.h"
 #include "Twips.h"
 #include "TypedText.h"
+#include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>
@@ -282,9 +283,10 @@ void frmQVStatusHistoryEdit::cmdAddUpdate_Click()
     if (frame.Ended())
         return;
     if (!accepted) {
-        dialogs::MsgBox(QStringLiteral("The Quorvane Server did not accept this status history "
-                                       "entry."),
-                        dialogs::vbCritical, QStringLiteral("Status History Not Saved"));
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("The Quorvane Server did not accept this status history "
+                           "entry."),
+            dialogs::vbCritical, QStringLiteral("Status History Not Saved"));
         return;
     }
     accept();
