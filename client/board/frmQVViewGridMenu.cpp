@@ -265,7 +265,8 @@ void frmQVView::gridStatus_RightClick(int col, int row, const QPoint& globalPos)
         mnuStatusOut->setEnabled(false);
     else if (status == settings.UnavailableStatusSys)
         mnuStatusUnavailable->setEnabled(false);
-    mnuChat->setEnabled(statusRow.User().ChatStatus == 1 && settings.ChatConnected());
+    // Never a chat with oneself.
+    mnuChat->setEnabled(!own && statusRow.User().ChatStatus == 1 && settings.ChatConnected());
     mnuNotificationsWatch->setEnabled(settings.NotificationsDisabled == 0);
     mnuStatusPopUp->popup(globalPos);
 }
