@@ -3,6 +3,7 @@
 #include "ComboWheel.h"
 #include "CurrentRowOnFocus.h"
 #include "FocusReturn.h"
+#include "KeepOnScreen.h"
 #include "TextFit.h"
 
 namespace controls
@@ -13,6 +14,7 @@ void InstallFitToDesktop()
     forms::InstallTextFit();
     InstallComboWheelGuard();
     forms::InstallFocusReturn();
+    forms::InstallKeepOnScreen();
     InstallCurrentRowOnFocus();
 }
 
