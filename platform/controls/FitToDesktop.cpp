@@ -3,6 +3,7 @@
 #include "ComboWheel.h"
 #include "CurrentRowOnFocus.h"
 #include "FocusReturn.h"
+#include "FontStandIns.h"
 #include "KeepOnScreen.h"
 #include "TextFit.h"
 
@@ -16,6 +17,7 @@ void InstallFitToDesktop()
     forms::InstallFocusReturn();
     forms::InstallKeepOnScreen();
     InstallCurrentRowOnFocus();
+    InstallFontStandIns();
 }
 
 } // namespace controls

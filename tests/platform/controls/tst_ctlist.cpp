@@ -395,8 +395,9 @@ private slots:
     }
 
     // A list wider than the portrait page, at the list's size, prints on turned pages, no
-    // smaller than the readable size, with every column's title and text; the printer keeps its
-    // own orientation.
+    // smaller than the readable size, with every column's title and text, all of it at least
+    // 13 mm (750 twips) inside the paper's edges where the printer's own margins are narrower;
+    // the printer keeps its own orientation and margins.
     void printsAWideListOnATurnedPage()
     {
         if (!pdfpages::ToolsInstalled())
@@ -417,12 +418,18 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder.filePath(QStringLiteral("wide.pdf")));
         printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setPageMargins(QMarginsF(4, 4, 4, 4), QPageLayout::Millimeter);
         QVERIFY(list.Print(printer));
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(printer.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(4, 4, 4, 4));
         QCOMPARE_GE(pdfpages::SmallestType(printer.outputFileName()), 7);
         const QList<pdfpages::Word> words = pdfpages::Words(printer.outputFileName());
         QVERIFY(!words.isEmpty());
         QVERIFY(words[0].pageSize.width() > words[0].pageSize.height());
+        for (const pdfpages::Word& word : words) {
+            const QRectF inside = QRectF(QPointF(), word.pageSize).adjusted(37, 37, -37, -37);
+            QVERIFY2(inside.contains(word.box), qPrintable(word.text));
+        }
         const QString text = pdfpages::PageTexts(printer.outputFileName()).join(QLatin1Char('\n'));
         for (int column = 1; column <= 9; ++column) {
             QVERIFY(text.contains(QStringLiteral("Column%1").arg(column)));
