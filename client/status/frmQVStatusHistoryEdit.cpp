@@ -18,6 +18,7 @@
 #include "SharedStatement.h"
 #include "StatementAnswer.h"
 #include "StatusTimes.h"
+#include "TextFit.h"
 #include "Twips.h"
 #include "TypedText.h"
 #include "modQVErrorManagement.h"
@@ -73,7 +74,10 @@ frmQVStatusHistoryEdit::frmQVStatusHistoryEdit()
     auto* actionLabel = new QLabel(QStringLiteral("Action Date/Time:"), this);
     actionLabel->setWordWrap(true);
     Place(actionLabel, 240, 1013, 990, 405);
-    // As high as its wrapped lines in the desktop's font.
+    // As wide as its widest word and as high as its lines wrapped at blanks in the desktop's
+    // font.
+    actionLabel->resize(std::max(actionLabel->width(), forms::WrappedAtBlanksWidth(actionLabel)),
+                        actionLabel->height());
     actionLabel->resize(
         actionLabel->width(),
         std::max(actionLabel->height(), actionLabel->heightForWidth(actionLabel->width())));
