@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
-
 #include <cmath>
 
 namespace forms
@@ -41,8 +40,8 @@ int WrappedAtBlanksWidth(const QLabel* label)
         return 0;
     const QFontMetricsF metrics(label->font());
     qreal widest = 0;
-    for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")),
-                                                   Qt::SkipEmptyParts))
+    for (const QString& word :
+         label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         widest = std::max(widest, metrics.horizontalAdvance(word));
     const QMargins margins = label->contentsMargins();
     return int(std::ceil(widest)) + 1 + margins.left() + margins.right() + 2 * label->margin();
