@@ -1,6 +1,7 @@
 #include "FocusReturn.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
@@ -54,6 +55,9 @@ protected:
         auto* window = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::WindowActivate && window->isWindow()) {
             m_active = window;
+            // A window opened over another has its keys, or another window has taken them.
+            if (window != m_openedOver)
+                m_opened = nullptr;
         } else if (event->type() == QEvent::Show && TakesActivation(window)) {
             ++m_shown;
             if (event->spontaneous())
@@ -63,6 +67,10 @@ protected:
                 m_openers.insert(window, active);
             else if (!active)
                 m_openers.remove(window);
+            // Until it has the keys: the window opens over the active one.
+            m_opened = window;
+            m_openedOver = active;
+            m_openedAt.start();
             if (!m_watched.contains(window)) {
                 m_watched.insert(window);
                 connect(window, &QObject::destroyed, this, [this, window] {
@@ -75,6 +83,24 @@ protected:
             // hiding is done (and the desktop has picked a window of its own), unless another
             // window shows meanwhile.
             QPointer<QWidget> opener = m_openers.take(window);
+            // The windows it opened go back to its own opener once they close in turn.
+            for (auto it = m_openers.begin(); it != m_openers.end(); ++it)
+                if (it.value() == window)
+                    it.value() = opener;
+            // A window it opened just before it went (its chat, as Contact Selection closes),
+            // within a second, takes the keys the desktop may give the opener.
+            if (m_opened && m_opened != window && m_openedOver == window && m_active == window &&
+                m_openedAt.elapsed() < 1000) {
+                QPointer<QWidget> opened = m_opened;
+                QTimer::singleShot(0, this, [opened] {
+                    if (opened && opened->isVisible() && !opened->isMinimized() &&
+                        !KeptFromInput(opened) && QApplication::activeWindow() != opened) {
+                        opened->raise();
+                        opened->activateWindow();
+                    }
+                });
+                return false;
+            }
             // (The window is no longer the application's active one by now.)
             if (opener && m_active == window) {
                 const quint64 shown = m_shown;
@@ -95,6 +121,10 @@ private:
     QSet<QWidget*> m_watched;
     quint64 m_shown = 0;
     QPointer<QWidget> m_active; // the window that was activated last
+    // The window the program showed last, until it is activated, and the one active then.
+    QPointer<QWidget> m_opened;
+    QPointer<QWidget> m_openedOver;
+    QElapsedTimer m_openedAt;
 };
 
 } // namespace

@@ -52,6 +52,7 @@ private slots:
         QTest::newRow("a window of its own opened from a second window") << false << "open";
         QTest::newRow("the opener minimised meanwhile keeps its place") << false << "minimise";
         QTest::newRow("the opener closed meanwhile") << false << "close opener";
+        QTest::newRow("a window opened as it closes takes the keys") << false << "open another";
     }
 
     void closingWindowHandsTheKeysBack()
@@ -68,6 +69,8 @@ private slots:
         auto* close = new QPushButton(QStringLiteral("Close"), &opened);
         connect(close, &QPushButton::clicked, &opened, &QDialog::accept);
         bool wasActive = false;
+        QWidget another;
+        another.setWindowTitle(QStringLiteral("Another"));
         auto closeIt = [&] {
             wasActive = QApplication::activeWindow() == &opened;
             if (what == QStringLiteral("minimise"))
@@ -75,6 +78,8 @@ private slots:
             else if (what == QStringLiteral("close opener")) {
                 delete second;
                 second = nullptr;
+            } else if (what == QStringLiteral("open another")) {
+                another.show();
             }
             // The desktop hands the activation to the main window as the opened one goes.
             opened.accept();
@@ -97,6 +102,13 @@ private slots:
         if (what == QStringLiteral("open")) {
             QTRY_COMPARE(QApplication::activeWindow(), &second->widget);
             QCOMPARE(QApplication::focusWidget(), second->opener);
+        } else if (what == QStringLiteral("open another")) {
+            QTRY_COMPARE(QApplication::activeWindow(), &another);
+            // Closed in turn, it hands the keys to the window the closed one came from.
+            another.close();
+            main.widget.activateWindow();
+            Settle();
+            QTRY_COMPARE(QApplication::activeWindow(), &second->widget);
         } else {
             QCOMPARE(QApplication::activeWindow(), &main.widget);
         }
