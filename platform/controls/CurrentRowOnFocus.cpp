@@ -6,10 +6,12 @@
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPoint>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 namespace controls
 {
@@ -54,17 +56,55 @@ QModelIndex FirstRow(const QAbstractItemView& view)
     return {};
 }
 
-void MakeFirstRowCurrent(QAbstractItemView& view)
+bool Usable(const QAbstractItemView& view, const QModelIndex& index)
+{
+    return index.isValid() && !RowHidden(view, index.row()) &&
+           !ColumnHidden(view, index.column()) && (index.flags() & Qt::ItemIsEnabled);
+}
+
+// The cell nearest the place the current one had (its row, or the nearest shown row below or
+// above it, in its column or the first shown one), so that a refresh leaves the user where
+// they were; without such a place, the first row.
+QModelIndex NearestTo(const QAbstractItemView& view, QPoint place)
+{
+    const QAbstractItemModel* model = view.model();
+    const QModelIndex root = view.rootIndex();
+    const int rows = model->rowCount(root);
+    if (place.y() < 0 || rows == 0)
+        return FirstRow(view);
+    int column = place.x();
+    if (column >= model->columnCount(root) || ColumnHidden(view, column))
+        column = FirstRow(view).column();
+    if (column < 0)
+        return {};
+    const int from = std::min(place.y(), rows - 1);
+    for (int row = from; row < rows; ++row) {
+        const QModelIndex index = model->index(row, column, root);
+        if (Usable(view, index))
+            return index;
+    }
+    for (int row = from - 1; row >= 0; --row) {
+        const QModelIndex index = model->index(row, column, root);
+        if (Usable(view, index))
+            return index;
+    }
+    return {};
+}
+
+void MakeRowCurrent(QAbstractItemView& view, QPoint place)
 {
     if (!view.model() || !view.selectionModel() || view.currentIndex().isValid())
         return;
-    const QModelIndex first = FirstRow(view);
-    if (first.isValid())
-        view.selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    const QModelIndex index = NearestTo(view, place);
+    if (index.isValid())
+        view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
-// Rows filled into a view that keeps the focus: the first is made current once the filling is
-// done, when the program made none current meanwhile.
+// Follows a view the user has visited. Rows filled into it while it keeps the focus, or its
+// current row taken away (rows removed, or cleared by a refresh that fills the rows again in
+// place): once the filling is done, when the program made none current meanwhile, the place
+// the current row had is current again, or the nearest shown row. A view without the focus
+// gets it back when the focus comes.
 class RefillWatch : public QObject
 {
 public:
@@ -82,20 +122,48 @@ public:
         return watch ? *static_cast<RefillWatch*>(watch) : *new RefillWatch(view);
     }
 
-    void Follow(QAbstractItemModel* model)
+    void Follow(QAbstractItemModel* model, QItemSelectionModel* selection)
     {
-        if (model == m_model)
-            return;
-        if (m_model)
-            disconnect(m_model, nullptr, this, nullptr);
-        m_model = model;
-        if (!model)
-            return;
-        connect(model, &QAbstractItemModel::rowsInserted, this, &RefillWatch::Filled);
-        connect(model, &QAbstractItemModel::modelReset, this, &RefillWatch::Filled);
+        if (model != m_model) {
+            if (m_model)
+                disconnect(m_model, nullptr, this, nullptr);
+            m_model = model;
+            m_place = {-1, -1};
+            if (model) {
+                connect(model, &QAbstractItemModel::rowsInserted, this, &RefillWatch::Filled);
+                connect(model, &QAbstractItemModel::modelReset, this, &RefillWatch::Filled);
+            }
+        }
+        if (selection != m_selection) {
+            if (m_selection)
+                disconnect(m_selection, nullptr, this, nullptr);
+            m_selection = selection;
+            if (selection)
+                connect(selection, &QItemSelectionModel::currentChanged, this,
+                        &RefillWatch::CurrentChanged);
+        }
     }
 
+    // The focus came: the place of the row taken away, or the first row.
+    void FocusCame() { MakeRowCurrent(*m_view, m_place); }
+
 private:
+    void CurrentChanged(const QModelIndex& current, const QModelIndex& previous)
+    {
+        if (current.isValid()) {
+            m_place = {-1, -1};
+            return;
+        }
+        if (!previous.isValid())
+            return;
+        // The row at the view's own level that held it.
+        QModelIndex top = previous;
+        while (top.parent().isValid() && top.parent() != m_view->rootIndex())
+            top = top.parent();
+        m_place = {top.column(), top.row()};
+        Filled();
+    }
+
     void Filled()
     {
         if (m_pending || !m_view->hasFocus())
@@ -104,12 +172,14 @@ private:
         QTimer::singleShot(0, this, [this] {
             m_pending = false;
             if (m_view->hasFocus())
-                MakeFirstRowCurrent(*m_view);
+                MakeRowCurrent(*m_view, m_place);
         });
     }
 
     QAbstractItemView* m_view;
     QPointer<QAbstractItemModel> m_model;
+    QPointer<QItemSelectionModel> m_selection;
+    QPoint m_place{-1, -1};
     bool m_pending = false;
 };
 
@@ -126,10 +196,11 @@ protected:
         auto* view = qobject_cast<QAbstractItemView*>(watched);
         if (!view)
             return false;
-        RefillWatch::Of(view).Follow(view->model());
+        RefillWatch& watch = RefillWatch::Of(view);
+        watch.Follow(view->model(), view->selectionModel());
         // A click makes its own row current.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
-            MakeFirstRowCurrent(*view);
+            watch.FocusCame();
         return false;
     }
 };

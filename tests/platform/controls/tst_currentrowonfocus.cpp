@@ -2,6 +2,7 @@
 #include "SpreadGrid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -105,6 +106,66 @@ private slots:
             QCOMPARE(checked.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         else
             QCOMPARE(grid->Value(current + 1, 1), 1);
+    }
+
+    // The board's refresh: a grid filled again in place, its redraw off, while it has the focus
+    // or while a window it opened has it. The user stays on the cell they were on (or the
+    // nearest shown row when fewer come back), and the Menu key raises the cell's menu at once.
+    void refreshedInPlaceKeepsTheCurrentCell_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<int>("row");
+        QTest::newRow("as many rows, focused") << 4 << true << 2;
+        QTest::newRow("as many rows, the focus elsewhere") << 4 << false << 2;
+        QTest::newRow("fewer rows, focused") << 2 << true << 1;
+    }
+
+    void refreshedInPlaceKeepsTheCurrentCell()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, focused);
+        QFETCH(int, row);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* other = new QLineEdit(&window);
+        auto* grid = new SpreadGrid(&window);
+        layout->addWidget(other);
+        layout->addWidget(grid);
+        const auto fill = [&](int count) {
+            grid->SetReDraw(false);
+            grid->SetMaxRows(0);
+            grid->SetMaxCols(3);
+            grid->SetColHidden(1, true);
+            grid->SetMaxRows(count);
+            for (int r = 1; r <= count; ++r)
+                for (int c = 1; c <= 3; ++c)
+                    grid->SetText(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+            grid->SetReDraw(true);
+        };
+        fill(4);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentCell(2, 2);
+        if (!focused)
+            other->setFocus(Qt::TabFocusReason);
+        fill(rows);
+        QCoreApplication::processEvents();
+        if (!focused)
+            QTest::keyClick(other, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentRow(), row);
+        QCOMPARE(grid->currentColumn(), 2);
+        QSignalSpy menu(grid, &SpreadGrid::CellMenu);
+        // What the Menu key sends.
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                              grid->viewport()->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(grid->viewport(), &key);
+        QCOMPARE(menu.size(), 1);
+        QCOMPARE(menu.at(0).at(0).toInt(), 3);
+        QCOMPARE(menu.at(0).at(1).toInt(), row + 1);
     }
 };
 
