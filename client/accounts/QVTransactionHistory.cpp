@@ -263,9 +263,10 @@ void QVTransactionHistory::cmdDeleteTransaction_Click()
     if (!completed)
         return;
     if (!deleted) {
-        dialogs::MsgBox(QStringLiteral("There was an error deleting the Transaction History.\r\r"
-                                       "Please try again."),
-                        dialogs::vbCritical, QStringLiteral("Delete Transaction History Failed"));
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("There was an error deleting the Transaction History.\r\r"
+                           "Please try again."),
+            dialogs::vbCritical, QStringLiteral("Delete Transaction History Failed"));
         return;
     }
     dialogs::MsgBox(QStringLiteral("The Transaction History was successfully deleted."),

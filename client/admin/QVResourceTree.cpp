@@ -12,6 +12,7 @@
 #include "StatementAnswer.h"
 #include "Twips.h"
 #include "ctTree.h"
+#include "modQVErrorManagement.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -333,6 +334,7 @@ void QVResourceTree::ctResourceTree_DragDrop(QObject*, int, int y)
     QVMain::Functions().ClearCollection(*colResources);
     BuildResourceTree(true, draggedData);
     if (!moved)
-        dialogs::MsgBox(QStringLiteral("Sorry, the server did not move it there."),
-                        dialogs::vbOKOnly | dialogs::vbCritical);
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("Sorry, the server did not move it there."),
+            dialogs::vbOKOnly | dialogs::vbCritical);
 }

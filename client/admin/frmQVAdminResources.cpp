@@ -20,6 +20,7 @@
 #include "ctDropMenu.h"
 #include "ctTree.h"
 #include "frmQVAdmin.h"
+#include "modQVErrorManagement.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -395,9 +396,9 @@ void frmQVAdmin::ctDropResourceMenu_ItemClick(qint16 entry)
             ucResourceTree->BuildResourceTree(true);
         });
         if (!frame.Ended() && !deleted)
-            dialogs::MsgBox(QStringLiteral("Sorry, the server did not delete the ") + kind +
-                                QLatin1Char('.'),
-                            dialogs::vbOKOnly | dialogs::vbCritical);
+            modQVErrorManagement::TellRefusal(
+                QStringLiteral("Sorry, the server did not delete the ") + kind + QLatin1Char('.'),
+                dialogs::vbOKOnly | dialogs::vbCritical);
         break;
     }
     default:
@@ -437,9 +438,9 @@ void frmQVAdmin::cmdResourceSave_Click()
         return;
     if (!saved) {
         // The panel stays open with what was typed.
-        dialogs::MsgBox(QStringLiteral("Sorry, the server did not save the ") + kind +
-                            QLatin1Char('.'),
-                        dialogs::vbOKOnly | dialogs::vbCritical);
+        modQVErrorManagement::TellRefusal(QStringLiteral("Sorry, the server did not save the ") +
+                                              kind + QLatin1Char('.'),
+                                          dialogs::vbOKOnly | dialogs::vbCritical);
         return;
     }
     frame.Step([&] {

@@ -8,6 +8,7 @@
 #include "SharedStatement.h"
 #include "UserStatements.h"
 #include "frmQVAdmin.h"
+#include "modQVErrorManagement.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,9 +80,10 @@ void frmQVAdmin::cmdDisableUser_Click()
         const bool changed = UserStatements::WriteSucceeded(
             data.LoadADOFromWeb(g_strSQL, lngEstimatedQueryTime, false, false));
         if (!changed)
-            dialogs::MsgBox(QStringLiteral("The user could not be ") + verb + QStringLiteral("d.") +
-                                QStringLiteral("\rPlease try again."),
-                            dialogs::vbOKOnly | dialogs::vbCritical);
+            modQVErrorManagement::TellRefusal(QStringLiteral("The user could not be ") + verb +
+                                                  QStringLiteral("d.") +
+                                                  QStringLiteral("\rPlease try again."),
+                                              dialogs::vbOKOnly | dialogs::vbCritical);
         txtSearch->clear();
         qint32 all = 0;
         // The rebuild refills the check lists and ticks the highlighted user's memberships.

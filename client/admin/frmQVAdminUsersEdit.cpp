@@ -13,6 +13,7 @@
 #include "UserFormRules.h"
 #include "UserStatements.h"
 #include "frmQVAdmin.h"
+#include "modQVErrorManagement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,10 +191,10 @@ void frmQVAdmin::cmdNewUser_Click()
                                     QVMain::ActiveContact().UserSys),
             20));
         if (!added) {
-            dialogs::MsgBox(QStringLiteral("The user could not be added.") + kCR +
-                                QStringLiteral("Please try again."),
-                            dialogs::vbOKOnly | dialogs::vbCritical,
-                            QStringLiteral("User Not Added"));
+            modQVErrorManagement::TellRefusal(QStringLiteral("The user could not be added.") + kCR +
+                                                  QStringLiteral("Please try again."),
+                                              dialogs::vbOKOnly | dialogs::vbCritical,
+                                              QStringLiteral("User Not Added"));
             return;
         }
         dialogs::MsgBox(QStringLiteral("User added successfully!"),
@@ -254,9 +255,10 @@ void frmQVAdmin::SaveUserEdit()
                            chkUserEnabled->Value() != 0 && !blnUserEnabled, txtPassword->text()),
                        0));
     if (!check.answered) {
-        dialogs::MsgBox(QStringLiteral("The call for qv_CheckUserExists failed and did not "
-                                       "return any data.  Please try again or contact Tarquel."),
-                        dialogs::vbOKOnly | dialogs::vbCritical);
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("The call for qv_CheckUserExists failed and did not "
+                           "return any data.  Please try again or contact Tarquel."),
+            dialogs::vbOKOnly | dialogs::vbCritical);
         return;
     }
     if (check.userIDExists) {
@@ -284,10 +286,10 @@ void frmQVAdmin::SaveUserEdit()
                                    QVMain::ActiveContact().UserSys, EditedUserIsGuest(), carrier),
         20));
     if (!updated) {
-        dialogs::MsgBox(QStringLiteral("The user's information could not be updated.") + kCR +
-                            QStringLiteral("Please try again."),
-                        dialogs::vbOKOnly | dialogs::vbCritical,
-                        QStringLiteral("User Not Updated"));
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("The user's information could not be updated.") + kCR +
+                QStringLiteral("Please try again."),
+            dialogs::vbOKOnly | dialogs::vbCritical, QStringLiteral("User Not Updated"));
         return;
     }
     dialogs::MsgBox(QStringLiteral("User Information updated successfully!"),

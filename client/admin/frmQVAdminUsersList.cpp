@@ -12,6 +12,7 @@
 #include "SharedStatement.h"
 #include "UserStatements.h"
 #include "frmQVAdmin.h"
+#include "modQVErrorManagement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,8 +124,10 @@ void frmQVAdmin::BuildUserTab(const QString& strPeople, qint32& lngContactSys)
     if (frame.Ended())
         return;
     if (!rsUsers) {
-        dialogs::MsgBox(QStringLiteral("Quorvane cannot connect with the server."),
-                        dialogs::vbOKOnly | dialogs::vbCritical);
+        // Said once: not after the lost connection's box of this action.
+        if (!modQVErrorManagement::FailureToldInThisAction())
+            dialogs::MsgBox(QStringLiteral("Quorvane cannot connect with the server."),
+                            dialogs::vbOKOnly | dialogs::vbCritical);
         return;
     }
     const bool tracing = QVMain::Settings().LogDebugInfo;

@@ -265,7 +265,8 @@ void frmQVView::gridStatus_RightClick(int col, int row, const QPoint& globalPos)
         mnuStatusOut->setEnabled(false);
     else if (status == settings.UnavailableStatusSys)
         mnuStatusUnavailable->setEnabled(false);
-    mnuChat->setEnabled(statusRow.User().ChatStatus == 1 && settings.ChatConnected());
+    // Never a chat with oneself.
+    mnuChat->setEnabled(!own && statusRow.User().ChatStatus == 1 && settings.ChatConnected());
     mnuNotificationsWatch->setEnabled(settings.NotificationsDisabled == 0);
     mnuStatusPopUp->popup(globalPos);
 }
@@ -294,6 +295,9 @@ void frmQVView::mnuAddMyFriends_Click()
                             data.DBInNum(QString::number(row->Contact().ContactSys));
         qint32 estimated = 0;
         data.ExecuteSQLFromWeb(statement, estimated);
+        // Not sent: the user has been told, and no success is said.
+        if (modQVErrorManagement::AnswerMissing())
+            return;
         const QString name = row->Contact().FullName();
         if (remove)
             dialogs::MsgBox(name + QStringLiteral(" has been removed from your friends list."),
@@ -320,6 +324,8 @@ void frmQVView::mnuNotificationsWatch_Click()
                             QStringLiteral(", 1, 1, 1, 0");
         qint32 estimated = 0;
         data.ExecuteSQLFromWeb(statement, estimated);
+        if (modQVErrorManagement::AnswerMissing())
+            return;
         dialogs::MsgBox(
             row->Contact().FullName() +
                 QStringLiteral(" has been added to your notifications watch.\r\rTo modify your "

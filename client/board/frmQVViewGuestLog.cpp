@@ -391,7 +391,7 @@ void frmQVView::GuestAssignID()
             const QString failed =
                 QStringLiteral("An error occurred.  Would you like to try again?");
             if (!rows || rows->RecordCount() == 0) {
-                if (dialogs::MsgBox(failed, retry, again) == dialogs::vbYes)
+                if (modQVErrorManagement::TellRefusal(failed, retry, again) == dialogs::vbYes)
                     continue;
                 return;
             }
@@ -458,9 +458,10 @@ bool frmQVView::SendGuestAction(
         }
         if (rows && rows->RecordCount() > 0 && confirmed(data, rows))
             return true;
-        if (dialogs::MsgBox(QStringLiteral("An error occurred.  Would you like to try again?"),
-                            dialogs::vbYesNo + dialogs::vbCritical,
-                            QStringLiteral("Try Again?")) != dialogs::vbYes)
+        if (modQVErrorManagement::TellRefusal(
+                QStringLiteral("An error occurred.  Would you like to try again?"),
+                dialogs::vbYesNo + dialogs::vbCritical,
+                QStringLiteral("Try Again?")) != dialogs::vbYes)
             return false;
     }
 }

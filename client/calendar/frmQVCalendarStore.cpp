@@ -92,9 +92,10 @@ void ShowRefusal(const RecordsetPtr& rsAnswer)
         ShowResourceConflict(taken);
         return;
     }
-    dialogs::MsgBox(QStringLiteral("Your change to this calendar item was not saved.\rThe "
-                                   "calendar shows the item as it is stored."),
-                    dialogs::vbExclamation, QStringLiteral("Change Not Saved"));
+    modQVErrorManagement::TellRefusal(
+        QStringLiteral("Your change to this calendar item was not saved.\rThe "
+                       "calendar shows the item as it is stored."),
+        dialogs::vbExclamation, QStringLiteral("Change Not Saved"));
 }
 
 // Stores the future status's times, comment and mail-client id under its key with

@@ -163,6 +163,25 @@ quint64 FailuresTold()
     return failuresTold();
 }
 
+bool FailureToldInThisAction()
+{
+    const quint64 action = QVGatewayEvents::Current().UserAction();
+    return action != 0 && action == actionTold();
+}
+
+bool AnswerMissing()
+{
+    const QVDataAccess& gateway = QVMain::DataAccess();
+    return gateway.LastStatementLost || gateway.blnSessionEnded || FailureToldInThisAction();
+}
+
+int TellRefusal(const QString& strPrompt, int intButtons, const QString& strTitle)
+{
+    if (AnswerMissing())
+        return 0;
+    return dialogs::MsgBox(strPrompt, intButtons, strTitle);
+}
+
 void SetReportSender(ReportSender sender)
 {
     reportSender() = std::move(sender);

@@ -25,6 +25,19 @@ inline qint32 ManageError(const QString& strProcedure, const QVError& error)
 void NoticeConnectionLost(const QString& strProcedure);
 // The user has been told of the failure of the current action in another way.
 void ConnectionLostTold();
+// Whether the user has been told in the current action that its request failed (the lost
+// connection, the first failure, an anomaly that left the answer missing).
+bool FailureToldInThisAction();
+// Whether what the user asked for may not have reached the server: the last request got no
+// answer, the server ended the session, or a failure was told in this action. A refusal or a
+// success is then not the server's word.
+bool AnswerMissing();
+// Shows a box that says the server refused what the user asked (did not store, delete or
+// find it) and answers the button pressed. It is shown only when the server answered
+// (!AnswerMissing()): a request that got no answer is told once, as the lost connection (or
+// waits for the reconnection quietly), and a session the server ended is told by the sign-in.
+// Otherwise nothing is shown and 0 is answered.
+int TellRefusal(const QString& strPrompt, int intButtons, const QString& strTitle = QString());
 // How many times the user has been told of a failure in this run (an anomaly box, the lost
 // connection's box or the first failure's): a caller whose request failed compares it with
 // the count before the request and adds its own words only when nothing was said.

@@ -13,6 +13,7 @@
 #include "SpreadGrid.h"
 #include "SyncErrorFrame.h"
 #include "modOutlookCalendar.h"
+#include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
 namespace modOutlookCalendar
@@ -200,7 +201,8 @@ void SyncCalendar()
     if (blnCancelSync)
         return;
     const QVSettings& settings = QVMain::Settings();
-    if (settings.AutoSyncInProgress)
+    // No completion after a request that got no answer: the user has been told of it.
+    if (settings.AutoSyncInProgress || modQVErrorManagement::FailureToldInThisAction())
         return;
     dialogs::MsgBox(settings.blnOutlookSync ? QStringLiteral("Outlook Synchronization Complete")
                     : settings.blnGroupWiseSync

@@ -35,6 +35,7 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace
 {
@@ -84,6 +85,10 @@ frmQVChat::frmQVChat()
     button(QStringLiteral("Close"), QStringLiteral("close"), QStyle::SP_DialogCloseButton);
     connect(ToolbarTop, &QToolBar::actionTriggered, this,
             [this](QAction* action) { ToolbarTop_ButtonClick(action->data().toString()); });
+    // The tool bar's buttons are reached by Tab, after Send, and act on Space or Enter.
+    for (QAction* action : ToolbarTop->actions())
+        if (auto* tool = qobject_cast<QToolButton*>(ToolbarTop->widgetForAction(action)))
+            tool->setFocusPolicy(Qt::TabFocus);
 
     lneToolBarBottom = new QFrame(this);
     lneToolBarBottom->setObjectName(QStringLiteral("lneToolBarBottom"));
@@ -282,6 +287,12 @@ void frmQVChat::PrintTranscript()
     txtMessage->setTextCursor(start);
 }
 
+bool frmQVChat::OnToolbarButton() const
+{
+    const QWidget* focus = focusWidget();
+    return qobject_cast<const QToolButton*>(focus) && ToolbarTop->isAncestorOf(focus);
+}
+
 bool frmQVChat::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -290,9 +301,11 @@ bool frmQVChat::eventFilter(QObject* watched, QEvent* event)
             close();
             return true;
         }
-        // Send is the default button: Enter presses it wherever the focus is.
+        // Send is the default button: Enter presses it wherever the focus is, but on a tool
+        // bar button, which takes Enter as its own click.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() == Qt::NoModifier && cmdSend->isEnabled()) {
+            key->modifiers() == Qt::NoModifier && cmdSend->isEnabled() &&
+            !OnToolbarButton()) {
             cmdSend->click();
             return true;
         }

@@ -75,6 +75,8 @@ protected:
 private:
     void Form_Load();
     void Form_Resize();
+    // Whether the focus is on one of the tool bar's buttons.
+    bool OnToolbarButton() const;
     // The controls placed for the window's size.
     void LayOut();
     void AppendRun(const QString& strText, qint32 lngColor);

@@ -179,6 +179,10 @@ void frmQVContactSelection::cmdOK_Click()
             ContactSelected = ucContactSelection->colContacts->Find(strKey);
             if (!ContactSelected)
                 continue;
+            // A chat is never with oneself, though a group ticks the user's own node too.
+            if (ContactFunction == 0 &&
+                ContactSelected->ContactSys == QVMain::ActiveContact().ContactSys)
+                continue;
             const bool blnTaken = std::any_of(
                 colContactsSelected.begin(), colContactsSelected.end(), [&](const auto& taken) {
                     return taken->ContactSys == ContactSelected->ContactSys;

@@ -17,6 +17,7 @@
 #include "TypedText.h"
 #include "VbText.h"
 #include "WindowFlags.h"
+#include "modQVErrorManagement.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -227,9 +228,10 @@ void frmQVLeaveNote::cmdOK_Click()
 
     const QString strNames = FullNames(m_unserved).join(QStringLiteral(", "));
     hide();
-    dialogs::MsgBox(QStringLiteral("Sorry, the note could not be left for: ") + strNames +
-                        QStringLiteral(".\r\rClick OK to try again for them."),
-                    dialogs::vbExclamation + dialogs::vbOKOnly, QStringLiteral("Note Not Sent"));
+    modQVErrorManagement::TellRefusal(
+        QStringLiteral("Sorry, the note could not be left for: ") + strNames +
+            QStringLiteral(".\r\rClick OK to try again for them."),
+        dialogs::vbExclamation + dialogs::vbOKOnly, QStringLiteral("Note Not Sent"));
     show();
     SetTitle(QStringLiteral("Leave a Note for ") + strNames, lblLeaveNoteTitle->font().pointSize());
     cmdOK->setEnabled(true);

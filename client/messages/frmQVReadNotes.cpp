@@ -1,6 +1,7 @@
 #include "frmQVReadNotes.h"
 
 #include "Dialogs.h"
+#include "EnterKey.h"
 #include "ErrorFrame.h"
 #include "QVCancelRole.h"
 #include "QVDataAccess.h"
@@ -392,8 +393,9 @@ void frmQVReadNotes::gridNotes_Click(qint32 Col, qint32 Row)
             if (answer != dialogs::vbYes)
                 return;
             if (!DeleteNote(*note)) {
-                dialogs::MsgBox(QStringLiteral("Sorry, the note could not be deleted."),
-                                dialogs::vbExclamation, QStringLiteral("Note Not Deleted"));
+                modQVErrorManagement::TellRefusal(
+                    QStringLiteral("Sorry, the note could not be deleted."), dialogs::vbExclamation,
+                    QStringLiteral("Note Not Deleted"));
                 return;
             }
             gridNotes->removeRow(Row - 1);
@@ -497,7 +499,17 @@ void frmQVReadNotes::UpdatePointer(const QPoint& position)
 bool frmQVReadNotes::eventFilter(QObject* watched, QEvent* event)
 {
     const QVSpreadColumnNotes& NotesCol = QVMain::SpreadColumnNotes();
-    if (watched == gridNotes && event->type() == QEvent::KeyRelease) {
+    if (watched == gridNotes && event->type() == QEvent::KeyPress) {
+        // The author's name is the reply link: Space or Enter on it acts as the click.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = gridNotes->currentIndex();
+        if (((key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) ||
+             forms::IsPlainEnter(*key)) &&
+            current.isValid() && current.column() + 1 == NotesCol.LeftBy) {
+            gridNotes_Click(NotesCol.LeftBy, current.row() + 1);
+            return true;
+        }
+    } else if (watched == gridNotes && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down)
             gridNotes_Click(NotesCol.DateAdded, gridNotes->ActiveRow());

@@ -14,6 +14,7 @@
 #include "RegionalDateTime.h"
 #include "SharedStatement.h"
 #include "StatementAnswer.h"
+#include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
 namespace
@@ -157,8 +158,8 @@ bool QVContact::UpdateContactStatus(qint32 lngContactSys, qint32 lngStatusSys,
 
 void QVContact::ReportStatusNotChanged()
 {
-    // The sign-in window has said why.
-    if (QVMain::DataAccess().blnSessionEnded)
+    // The sign-in window has said why, or the user has been told the request failed.
+    if (QVMain::DataAccess().blnSessionEnded || modQVErrorManagement::FailureToldInThisAction())
         return;
     const bool notSent =
         QVMain::DataAccess().LastStatementLost || QVGatewayEvents::Current().Reconnecting();

@@ -433,11 +433,7 @@ void frmQVSettings::BuildCalendarSyncTab()
     auto* layout = new QVBoxLayout(tab);
     auto* frame = new QGroupBox(QStringLiteral("Calendar Sync"), tab);
     auto* inner = new QVBoxLayout(frame);
-    optOutlook =
-        optionButton(QStringLiteral("optOutlook"), QStringLiteral("Microsoft Outlook"), frame);
-    optGroupwise =
-        optionButton(QStringLiteral("optGroupwise"), QStringLiteral("Novell GroupWise"), frame);
-    optOutlook->setChecked(true);
+    // The calendar file comes first: the page brought forward puts the keys into its box.
     auto* calendarFile = new QHBoxLayout;
     calendarFile->addWidget(new QLabel(QStringLiteral("Calendar file"), frame));
     txtCalendarFile = textBox(QStringLiteral("txtCalendarFile"), 260, QString(), frame);
@@ -445,6 +441,11 @@ void frmQVSettings::BuildCalendarSyncTab()
         button(QStringLiteral("cmdCalendarFileBrowse"), QStringLiteral("Browse..."), frame);
     calendarFile->addWidget(txtCalendarFile, 1);
     calendarFile->addWidget(cmdCalendarFileBrowse);
+    optOutlook =
+        optionButton(QStringLiteral("optOutlook"), QStringLiteral("Microsoft Outlook"), frame);
+    optGroupwise =
+        optionButton(QStringLiteral("optGroupwise"), QStringLiteral("Novell GroupWise"), frame);
+    optOutlook->setChecked(true);
     chkSyncToMailClient = checkBox(
         QStringLiteral("chkSyncToMailClient"),
         QStringLiteral("Add Quorvane Future Status to Outlook"),
@@ -496,9 +497,9 @@ void frmQVSettings::BuildCalendarSyncTab()
     addIn->addWidget(cmdDisable);
     fmeOutlookAddIn->setVisible(false);
 
+    inner->addLayout(calendarFile);
     inner->addWidget(optOutlook);
     inner->addWidget(optGroupwise);
-    inner->addLayout(calendarFile);
     inner->addWidget(chkSyncToMailClient);
     inner->addWidget(chkPromptForSyncStartup);
     inner->addWidget(chkPromptForCalendarFolder);

@@ -98,8 +98,9 @@ void frmQVHelpDesk::cmdSend_Click()
         kept = da.DBOLong(rs->Fields(QStringLiteral("Kept"))) == 1;
     });
     if (!sent && !kept) {
-        dialogs::MsgBox(QStringLiteral("Your request could not be sent.  Please try again."),
-                        dialogs::vbCritical);
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("Your request could not be sent.  Please try again."),
+            dialogs::vbCritical);
         return;
     }
     dialogs::MsgBox(sent ? QStringLiteral("Your request has been sent to the Help Desk.")

@@ -178,8 +178,8 @@ void frmQVMain::BuildTrayMenu()
     mnuPopRestore = entry(m, "mnuPopRestore", QStringLiteral("Open Quorvane Browser Interface"));
     mnuPopAdmin = entry(m, "mnuPopAdmin", QStringLiteral("&Administrator"));
     mnuPopCustomerNoteManager =
-        entry(m, "mnuPopCustomerNoteManager", QStringLiteral("Customer Note Manager"));
-    mnuPopTarquelAdmin = entry(m, "mnuPopTarquelAdmin", QStringLiteral("Master Admin"));
+        entry(m, "mnuPopCustomerNoteManager", QStringLiteral("Customer No&te Manager"));
+    mnuPopTarquelAdmin = entry(m, "mnuPopTarquelAdmin", QStringLiteral("Master A&dmin"));
     m->addSeparator();
     mnuSettings = entry(m, "mnuSettings", QStringLiteral("&Settings"));
     mnuHelp = entry(m, "mnuHelp", QStringLiteral("&Help"));
@@ -277,10 +277,8 @@ void frmQVMain::Tray_AvailabilityChanged(bool blnAvailable)
 void frmQVMain::Form_MouseMove(bool blnDouble)
 {
     // While a modal window holds the input, a click on the icon brings that window back.
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        desktop::BringToFront(modal);
+    if (BringBackModalWindow())
         return;
-    }
     if (blnDouble) {
         if (QVMain::ActiveUser().ValidUser())
             ShowApplicationView(QVMain::Settings().ViewChoice, false, false);

@@ -126,8 +126,8 @@ void ManageApplicationSecurity(bool blnSignedOff)
         main.mnuPopAdmin->setVisible(user.CheckSecurity(rights::Administrator));
         main.mnuPopCustomerNoteManager->setVisible(vendorOrganization());
         main.mnuPopTarquelAdmin->setVisible(user.CheckSecurity(rights::MasterAdministrator));
-        main.mnuPopTarquelAdmin->setText(vendorOrganization() ? QStringLiteral("Tarquel Admin")
-                                                              : QStringLiteral("Master Admin"));
+        main.mnuPopTarquelAdmin->setText(vendorOrganization() ? QStringLiteral("Tarquel A&dmin")
+                                                              : QStringLiteral("Master A&dmin"));
         main.mnuPopRestore->setEnabled(true);
         ApplyViewOptions();
     });

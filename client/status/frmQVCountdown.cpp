@@ -3,6 +3,7 @@
 #include "QVFunctions.h"
 #include "QVMain.h"
 #include "RegionalDateTime.h"
+#include "TrayClearance.h"
 #include "Twips.h"
 
 #include <QGuiApplication>
@@ -57,10 +58,11 @@ frmQVCountdown::frmQVCountdown()
     Form_Load();
 }
 
+// The corner of the work area, above the tray's icons where the desktop leaves them inside it.
 void frmQVCountdown::PlaceInCorner()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
+        const QRect area = desktop::WorkAreaClearOfTray(screen);
         move(area.right() + 1 - width() - TwipsToPixels(125),
              area.bottom() + 1 - height() - TwipsToPixels(25));
     }

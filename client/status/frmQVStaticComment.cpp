@@ -13,6 +13,7 @@
 #include "StatementAnswer.h"
 #include "Twips.h"
 #include "TypedText.h"
+#include "modQVErrorManagement.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -123,7 +124,7 @@ void frmQVStaticComment::cmdSave_Click()
     if (frame.Ended())
         return;
     if (!accepted) {
-        dialogs::MsgBox(
+        modQVErrorManagement::TellRefusal(
             QStringLiteral("The Quorvane Server did not accept this receptionist comment."),
             dialogs::vbCritical, QStringLiteral("Comment Not Saved"));
         return;

@@ -20,6 +20,7 @@
 #include "Waits.h"
 #include "ctDEdit.h"
 #include "frmQVStatus.h"
+#include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>
@@ -182,14 +183,14 @@ bool frmQVStatus::ChangeStatus(int index)
         colContactsSelected->Remove(*i);
     }
     const QString names = refused.join(QStringLiteral(", "));
-    Refuse(QStringLiteral("The Quorvane Server did not accept the status change for ") + names +
-               QLatin1Char('.') +
-               (stored.isEmpty()
-                    ? QString()
-                    : QStringLiteral("\rIt was stored for ") + stored.join(QStringLiteral(", ")) +
-                          QStringLiteral("; OK now sends it for ") + names +
-                          QStringLiteral(" only.")),
-           QStringLiteral("Status Not Changed"));
+    modQVErrorManagement::TellRefusal(
+        QStringLiteral("The Quorvane Server did not accept the status change for ") + names +
+            QLatin1Char('.') +
+            (stored.isEmpty()
+                 ? QString()
+                 : QStringLiteral("\rIt was stored for ") + stored.join(QStringLiteral(", ")) +
+                       QStringLiteral("; OK now sends it for ") + names + QStringLiteral(" only.")),
+        dialogs::vbCritical + dialogs::vbOKOnly, QStringLiteral("Status Not Changed"));
     return false;
 }
 

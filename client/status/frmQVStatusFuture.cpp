@@ -20,6 +20,7 @@
 #include "ctDEdit.h"
 #include "frmQVStatus.h"
 #include "modOutlookCalendar.h"
+#include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>
@@ -97,8 +98,9 @@ bool frmQVStatus::UpdateFutureStatus(int index)
     if (frame.Ended())
         return false;
     if (!accepted) {
-        dialogs::MsgBox(QStringLiteral("The Quorvane Server did not accept this future status."),
-                        dialogs::vbCritical, QStringLiteral("Future Status Not Saved"));
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("The Quorvane Server did not accept this future status."),
+            dialogs::vbCritical, QStringLiteral("Future Status Not Saved"));
         return false;
     }
     FutureStatusSys = 0;

@@ -18,9 +18,11 @@
 #include "SharedStatement.h"
 #include "StatementAnswer.h"
 #include "StatusTimes.h"
+#include "TextFit.h"
 #include "Twips.h"
 #include "TypedText.h"
 #include "Waits.h"
+#include "modQVErrorManagement.h"
 #include "modQVMainLists.h"
 
 #include <QComboBox>
@@ -72,7 +74,10 @@ frmQVStatusHistoryEdit::frmQVStatusHistoryEdit()
     auto* actionLabel = new QLabel(QStringLiteral("Action Date/Time:"), this);
     actionLabel->setWordWrap(true);
     Place(actionLabel, 240, 1013, 990, 405);
-    // As high as its wrapped lines in the desktop's font.
+    // As wide as its widest word and as high as its lines wrapped at blanks in the desktop's
+    // font.
+    actionLabel->resize(std::max(actionLabel->width(), forms::WrappedAtBlanksWidth(actionLabel)),
+                        actionLabel->height());
     actionLabel->resize(
         actionLabel->width(),
         std::max(actionLabel->height(), actionLabel->heightForWidth(actionLabel->width())));
@@ -282,9 +287,10 @@ void frmQVStatusHistoryEdit::cmdAddUpdate_Click()
     if (frame.Ended())
         return;
     if (!accepted) {
-        dialogs::MsgBox(QStringLiteral("The Quorvane Server did not accept this status history "
-                                       "entry."),
-                        dialogs::vbCritical, QStringLiteral("Status History Not Saved"));
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("The Quorvane Server did not accept this status history "
+                           "entry."),
+            dialogs::vbCritical, QStringLiteral("Status History Not Saved"));
         return;
     }
     accept();

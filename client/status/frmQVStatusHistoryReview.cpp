@@ -23,6 +23,7 @@
 #include "StatusTimes.h"
 #include "Twips.h"
 #include "frmQVStatusHistoryEdit.h"
+#include "modQVErrorManagement.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -537,9 +538,10 @@ void frmQVStatusHistoryReview::cmdDelete_Click()
     if (frame.Ended())
         return;
     if (!accepted) {
-        dialogs::MsgBox(QStringLiteral("The Quorvane Server did not delete this status history "
-                                       "entry."),
-                        dialogs::vbCritical, QStringLiteral("Status History Not Changed"));
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("The Quorvane Server did not delete this status history "
+                           "entry."),
+            dialogs::vbCritical, QStringLiteral("Status History Not Changed"));
         return;
     }
     LoadStatusHistory();

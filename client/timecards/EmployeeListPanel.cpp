@@ -12,6 +12,7 @@
 #include "SharedStatement.h"
 #include "StatementAnswer.h"
 #include "Twips.h"
+#include "modQVErrorManagement.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -77,9 +78,9 @@ RecordsetPtr Load(QString& statement)
 
 void ShowSaveFailure()
 {
-    dialogs::MsgBox(QStringLiteral("An error occurred while saving.\r"
-                                   "A list with this name may already exist."),
-                    dialogs::vbCritical, QStringLiteral("Error Saving List"));
+    modQVErrorManagement::TellRefusal(QStringLiteral("An error occurred while saving.\r"
+                                                     "A list with this name may already exist."),
+                                      dialogs::vbCritical, QStringLiteral("Error Saving List"));
 }
 
 EmployeeListPanel::ReportNames Names(const QString& form, const QString& newList,
@@ -250,9 +251,10 @@ void EmployeeListPanel::cmdSaveList_Click()
         dialogs::MsgBox(QStringLiteral("Employee list saved successfully!"),
                         dialogs::vbInformation);
     else
-        dialogs::MsgBox(QStringLiteral("An error occurred while saving the list.\r"
-                                       "Please try again."),
-                        dialogs::vbCritical, QStringLiteral("Error Saving List"));
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("An error occurred while saving the list.\r"
+                           "Please try again."),
+            dialogs::vbCritical, QStringLiteral("Error Saving List"));
 }
 
 void EmployeeListPanel::cmdDeleteList_Click()

@@ -16,6 +16,7 @@
 #include "StatementAnswer.h"
 #include "TimeCardGrids.h"
 #include "frmQVTimeCardsReview.h"
+#include "modQVErrorManagement.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -160,8 +161,9 @@ void frmQVTimeCardsReview::cmdTCDelete_Click()
                         dialogs::vbInformation);
         LoadTimeCards();
     } else {
-        dialogs::MsgBox(QStringLiteral("An error occurred.  Please try again."),
-                        dialogs::vbCritical, QStringLiteral("Timecard Deletion Error"));
+        modQVErrorManagement::TellRefusal(QStringLiteral("An error occurred.  Please try again."),
+                                          dialogs::vbCritical,
+                                          QStringLiteral("Timecard Deletion Error"));
     }
     finish();
 }

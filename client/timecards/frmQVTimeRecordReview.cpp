@@ -1,6 +1,7 @@
 #include "frmQVTimeRecordReview.h"
 
 #include "Dialogs.h"
+#include "EnterKey.h"
 #include "ErrorFrame.h"
 #include "PayrollHistory.h"
 #include "PayrollHours.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -91,6 +93,7 @@ frmQVTimeRecordReview::frmQVTimeRecordReview()
     connect(cmdClose, &QPushButton::clicked, this, &frmQVTimeRecordReview::cmdClose_Click);
     connect(sprTimeDetails, &QTableWidget::cellClicked, this,
             [this](int row, int column) { sprTimeDetails_Click(column + 1, row + 1); });
+    sprTimeDetails->installEventFilter(this);
     QVKeyPressFilter::Install(cboEmployee,
                               [this](qint16& KeyAscii) { cboEmployee_KeyPress(KeyAscii); });
 
@@ -116,6 +119,23 @@ bool frmQVTimeRecordReview::event(QEvent* event)
             GeneratePayrollData();
     }
     return handled;
+}
+
+bool frmQVTimeRecordReview::eventFilter(QObject* watched, QEvent* event)
+{
+    // A day's time is a link to its history: Space or Enter on it acts as the click.
+    if (watched == sprTimeDetails && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = sprTimeDetails->currentIndex();
+        if ((key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) ||
+            forms::IsPlainEnter(*key)) {
+            if (current.isValid() && current.column() + 1 == colTime) {
+                sprTimeDetails_Click(colTime, current.row() + 1);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString frmQVTimeRecordReview::FormatPaidTime(double amountPaid)
@@ -199,6 +219,8 @@ void frmQVTimeRecordReview::BuildTable()
 {
     ErrorFrame frame(QStringLiteral("frmQVTimeRecordReview:GeneratePayrollData"));
     SpreadGrid& grid = *sprTimeDetails;
+    // The rebuilt table keeps the cell the user was on.
+    const QModelIndex current = grid.currentIndex();
     grid.SetReDraw(false);
     SetupTimeRecordGrid();
     const qint32 contactSys = cboEmployee->currentData().toInt();
@@ -253,6 +275,8 @@ void frmQVTimeRecordReview::BuildTable()
     bold.setBold(true);
     grid.SetCellFont(totals, colDate, bold);
     grid.setSpan(0, colDay - 1, 1, 3);
+    if (current.isValid() && current.row() < grid.rowCount())
+        grid.setCurrentCell(current.row(), current.column());
 }
 
 void frmQVTimeRecordReview::cboEmployee_Click()
@@ -311,10 +335,13 @@ void frmQVTimeRecordReview::sprTimeDetails_Click(int Col, int Row)
 {
     if (Col != colTime)
         return;
+    const bool focused = sprTimeDetails->hasFocus();
     sprTimeDetails->setEnabled(false);
     const QDate day = QDate::fromString(sprTimeDetails->Text(Row, colDayValue), Qt::ISODate);
     if (day.isValid())
         frmQVStatusHistoryReview::LoadStatusHistoryReview(
             cboEmployee->currentText(), cboEmployee->currentData().toInt(), day, true, 0);
     sprTimeDetails->setEnabled(true);
+    if (focused)
+        sprTimeDetails->setFocus(); // its disabling moved the focus on
 }

@@ -14,6 +14,7 @@
 #include "WizardRules.h"
 #include "ctTree.h"
 #include "frmQVResourceWizard.h"
+#include "modQVErrorManagement.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -186,8 +187,9 @@ bool frmQVResourceWizard::SaveEvent()
         ShowResourceConflict(taken);
     } else {
         Trace(QStringLiteral("frmQVResourceWizard:SaveEvent - Error Saving Event"));
-        dialogs::MsgBox(QStringLiteral("There was an error saving this event.\rPlease try again."),
-                        dialogs::vbCritical, QStringLiteral("Error Saving Event"));
+        modQVErrorManagement::TellRefusal(
+            QStringLiteral("There was an error saving this event.\rPlease try again."),
+            dialogs::vbCritical, QStringLiteral("Error Saving Event"));
     }
     cmdNext->setEnabled(true);
     if (!taken.isEmpty())

@@ -1,7 +1,11 @@
 #include "FitToDesktop.h"
 
 #include "ComboWheel.h"
+#include "CurrentRowOnFocus.h"
 #include "FocusFrame.h"
+#include "FocusReturn.h"
+#include "FontStandIns.h"
+#include "KeepOnScreen.h"
 #include "OptionGroupKeys.h"
 #include "TextFit.h"
 
@@ -14,6 +18,10 @@ void InstallFitToDesktop()
     InstallComboWheelGuard();
     InstallFocusFrames();
     InstallOptionGroupKeys();
+    forms::InstallFocusReturn();
+    forms::InstallKeepOnScreen();
+    InstallCurrentRowOnFocus();
+    InstallFontStandIns();
 }
 
 } // namespace controls

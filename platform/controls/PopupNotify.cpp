@@ -1,5 +1,7 @@
 #include "PopupNotify.h"
 
+#include "TrayClearance.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -106,7 +108,7 @@ void PopupNotify::PlaceInCorner()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = desktop::WorkAreaClearOfTray(screen);
     move(area.right() - width() - 8, area.bottom() - height() - 8);
 }
 

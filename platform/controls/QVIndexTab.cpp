@@ -16,8 +16,9 @@ QVIndexTab::QVIndexTab(QWidget* parent) : QWidget(parent)
     m_bar->setObjectName(QStringLiteral("tabStrip"));
     m_bar->setDrawBase(true);
     m_bar->setUsesScrollButtons(false);
-    // The captions carry their own blanks as padding; a window's tabs share one row.
-    m_bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 2px; }"));
+    // A window's tabs share one row; each caption keeps room beside it, also one that carries
+    // no blanks of its own, so that no caption runs into the next.
+    m_bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
     m_pages = new QStackedWidget(this);
     m_pages->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);

@@ -24,6 +24,9 @@ QVWebBrowser::QVWebBrowser(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    // Nothing in the view acts on a key (its links are not followed): the keys stay with the
+    // window's controls.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 QVWebBrowser::~QVWebBrowser()

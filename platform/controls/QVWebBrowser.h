@@ -8,8 +8,8 @@ class QNetworkReply;
 
 // A small HTML view in place of a web browser control: it shows a local page and fetches the
 // page's http and https images through the program's network access manager (so the server
-// session goes with them). Links are not followed. DocumentComplete is raised once the page
-// and every image of it have arrived or failed.
+// session goes with them). Links are not followed, and the view takes no focus. DocumentComplete is
+// raised once the page and every image of it have arrived or failed.
 class QVWebBrowser : public QTextBrowser
 {
     Q_OBJECT

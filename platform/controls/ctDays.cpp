@@ -574,6 +574,51 @@ QSize ctDays::sizeHint() const
 
 // Drawing.
 
+// The room for an item's texts in its box: inside its bars and margins, left of its marker.
+QRect ctDays::textBody(const Item& it, const QRect& box) const
+{
+    const int bar = BarHeight();
+    QRect body = box.adjusted(3, bar, -3, -bar);
+    if (!markerLetter(it.marker).isEmpty())
+        body.setRight(body.right() - QFontMetrics(partFont(kMarkerFont)).height() - 1);
+    return body;
+}
+
+// The lines an item shows in its room. From two lines high its title (the second text) heads
+// it, in as many lines as it needs there, and its text fills the lines left below, so a short
+// item shows its whole title before its text; an item of one line shows its text alone. Both
+// wrap between words; the last line of either ends elided where the room runs out.
+QList<ctDays::ShownLine> ctDays::shownLines(const Item& it, QSize room) const
+{
+    QList<ShownLine> shown;
+    const int lineHeight = QFontMetrics(m_itemFont).height();
+    int height = room.height();
+    if (height / lineHeight >= 2 && !it.text2.isEmpty()) {
+        QFont headingFont = partFont(kSecondTextFont);
+        headingFont.setBold(true);
+        const int headingHeight = QFontMetrics(headingFont).height();
+        for (const QString& line :
+             wrappedLines(it.text2, headingFont, room.width(), height / headingHeight))
+            shown.append({line, true});
+        height -= int(shown.size()) * headingHeight;
+    }
+    const int lines = std::max(shown.isEmpty() ? 1 : 0, height / lineHeight);
+    for (const QString& line : wrappedLines(it.text, m_itemFont, room.width(), lines))
+        shown.append({line, false});
+    return shown;
+}
+
+QStringList ctDays::ItemLines(int item) const
+{
+    QStringList lines;
+    if (!valid(item))
+        return lines;
+    const Item& it = m_items[item - 1];
+    for (const ShownLine& shown : shownLines(it, textBody(it, ItemRect(item)).size()))
+        lines << shown.text;
+    return lines;
+}
+
 void ctDays::paintDay(QPainter& painter, int width, int offset, int height) const
 {
     const int rows = 24 * m_layout[1];
@@ -616,7 +661,6 @@ void ctDays::paintDay(QPainter& painter, int width, int offset, int height) cons
     painter.setPen(line);
     painter.drawLine(timeWidth, 0, timeWidth, height);
 
-    const QFontMetrics itemMetrics(m_itemFont);
     const int bar = BarHeight();
     for (int item = 1; item <= m_items.size(); ++item) {
         const Item& it = m_items[item - 1];
@@ -645,45 +689,30 @@ void ctDays::paintDay(QPainter& painter, int width, int offset, int height) cons
                        : it.outline.isValid() ? QPen(it.outline)
                                               : QPen(m_deep.darker(130)));
         painter.drawRect(box.adjusted(0, 0, -1, -1));
-        QRect body = box.adjusted(3, bar, -3, -bar);
+        QRect body = textBody(it, box);
         const QString letter = markerLetter(it.marker);
         if (!letter.isEmpty()) {
             const QFont markerFont = partFont(kMarkerFont);
-            const QFontMetrics markerMetrics(markerFont);
-            const int side = markerMetrics.height();
-            const QRect badge(body.right() - side + 1, body.top(), side, side);
+            const int side = QFontMetrics(markerFont).height();
+            const QRect badge(body.right() + 2, body.top(), side, side);
             painter.setPen(m_deep.darker(170));
             painter.drawRect(badge.adjusted(0, 0, -1, -1));
             painter.setFont(markerFont);
             painter.drawText(badge, Qt::AlignCenter, letter);
-            body.setRight(badge.left() - 2);
         }
         if (item == m_editing)
             continue;
         painter.setPen(it.textColor.isValid() ? it.textColor : text);
-        int lines = qMax(1, body.height() / itemMetrics.height());
-        // From two lines on, the title (the second text) heads the item, its text below; both
-        // wrap in the item's width, the title leaving the text at least one line.
-        const auto draw = [&](const QStringList& shown, const QFont& font) {
+        QFont headingFont = partFont(kSecondTextFont);
+        headingFont.setBold(true);
+        for (const ShownLine& shown : shownLines(it, body.size())) {
+            const QFont& font = shown.heading ? headingFont : m_itemFont;
             const int lineHeight = QFontMetrics(font).height();
             painter.setFont(font);
-            for (const QString& line : shown) {
-                painter.drawText(QRect(body.left(), body.top(), body.width(), lineHeight),
-                                 Qt::AlignLeft | Qt::AlignTop, line);
-                body.setTop(body.top() + lineHeight);
-            }
-        };
-        if (lines >= 2 && !it.text2.isEmpty()) {
-            QFont headingFont = partFont(kSecondTextFont);
-            headingFont.setBold(true);
-            const int room = body.height() / QFontMetrics(headingFont).height();
-            const int headingLines = it.text.isEmpty() ? room : std::max(1, room - 1);
-            draw(wrappedLines(it.text2, headingFont, body.width(), headingLines), headingFont);
-            lines = body.height() / itemMetrics.height();
+            painter.drawText(QRect(body.left(), body.top(), body.width(), lineHeight),
+                             Qt::AlignLeft | Qt::AlignTop, shown.text);
+            body.setTop(body.top() + lineHeight);
         }
-        if (lines < 1)
-            continue;
-        draw(wrappedLines(it.text, m_itemFont, body.width(), lines), m_itemFont);
     }
 }
 

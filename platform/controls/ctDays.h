@@ -89,6 +89,8 @@ public:
     // Where an item and the row holding a minute are drawn, in the control's pixels.
     QRect ItemRect(int item) const;
     QRect RowRect(int minute) const;
+    // The lines an item shows as it is drawn, its title's first.
+    QStringList ItemLines(int item) const;
     // The height of an item's top and bottom bars.
     int BarHeight() const;
 
@@ -195,6 +197,10 @@ private:
         int lanes = 1;
     };
     enum class Drag { None, Move, Stretch };
+    struct ShownLine {
+        QString text;
+        bool heading = false;
+    };
 
     bool valid(int item) const { return item >= 1 && item <= m_items.size(); }
     int rowHeight() const;
@@ -207,6 +213,8 @@ private:
     void updateScrollBar();
     void paintDay(QPainter& painter, int width, int offset, int height) const;
     QFont partFont(int part) const;
+    QRect textBody(const Item& it, const QRect& box) const;
+    QList<ShownLine> shownLines(const Item& it, QSize room) const;
     int keyCodeOf(const QKeyEvent* event) const;
     bool beginEdit(int item, const QString& typed);
     void typeNewItem(const QString& typed);

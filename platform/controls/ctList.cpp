@@ -127,11 +127,16 @@ public:
         return size;
     }
 
+    // A text wider than its cell wraps at blanks where the row is two lines high or more (an
+    // event's name above its description), its last shown line elided, instead of being cut
+    // on the first line.
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
         QStyleOptionViewItem cell(option);
         cell.rect.setHeight(option.rect.height() - NoteHeight(index));
+        if (cell.rect.height() >= 2 * option.fontMetrics.lineSpacing())
+            cell.features |= QStyleOptionViewItem::WrapText;
         QStyledItemDelegate::paint(painter, cell, index);
     }
 

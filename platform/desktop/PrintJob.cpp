@@ -34,6 +34,12 @@ PrintJob::PrintJob(QPagedPaintDevice& device, const QString& name)
     : m_device(device), m_layout(device.pageLayout()), m_name(JobName(device))
 {
     SetJobName(device, name);
+    const QMarginsF own = m_layout.margins(QPageLayout::Point);
+    const QMarginsF kept(
+        std::max(own.left(), kLeastMarginPoints), std::max(own.top(), kLeastMarginPoints),
+        std::max(own.right(), kLeastMarginPoints), std::max(own.bottom(), kLeastMarginPoints));
+    if (kept != own)
+        device.setPageMargins(kept, QPageLayout::Point);
 }
 
 PrintJob::~PrintJob()

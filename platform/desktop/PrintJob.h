@@ -15,7 +15,12 @@ namespace desktop
 // no further and wraps its text instead.
 constexpr qreal kReadablePoints = 7;
 
-// One print job's name and page orientation on a printer or PDF writer. The device has its own
+// The least margin of a printed page on each side, in points: 750 twips (about 13 mm), the
+// margins of the program's printed grids, so that nothing prints at the paper's edge.
+constexpr qreal kLeastMarginPoints = 37.5;
+
+// One print job's name, page orientation and margins on a printer or PDF writer: the page keeps
+// at least the least margin on each side, the device's own where wider. The device has its own
 // back when the job ends, so the program's next print is as the user left it.
 class PrintJob
 {

@@ -11,19 +11,62 @@
 namespace desktop
 {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
+namespace
+{
+
+QList<TrayIcon*>& liveIcons()
+{
+    static QList<TrayIcon*> icons;
+    return icons;
+}
+
+bool IsIconWindow(const QObject* object)
+{
+    return object->isWidgetType() &&
+           qstrcmp(object->metaObject()->className(), "QSystemTrayIconSys") == 0;
+}
+
+// Every icon window of an XEmbed tray made a transient of the modal window that now holds the
+// input, if one does.
+void AnchorIconWindows()
+{
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!modal)
+        return;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (IsIconWindow(widget) && widget->windowHandle())
+            widget->windowHandle()->setTransientParent(modal);
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent)
+{
+    liveIcons().append(this);
+}
+
+TrayIcon::~TrayIcon()
+{
+    liveIcons().removeOne(this);
+}
 
 // An XEmbed tray shows the icon in a window of the program's own, which a modal window blocks
 // as any other: the icon would answer neither a click nor its menu, even with the modal window
 // minimised and the icon the way back to it. A window that belongs to the modal one (its
-// transient) is not blocked by it, so the icon is made one whenever a modal window blocks it.
-// A D-Bus tray's icon is no window of the program's and is never blocked.
+// transient) is not blocked by it, so the icon is made one whenever a modal window blocks it,
+// and again once a modal window comes or goes: a modal notice over a minimised modal window
+// takes the icon for its own, and when it goes the icon would stay its transient, blocked by
+// the window still holding the input (Qt tells the icon nothing while the notice's own owner
+// keeps it unblocked). A D-Bus tray's icon is no window of the program's and is never blocked.
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowBlocked && watched->isWidgetType() &&
-        qstrcmp(watched->metaObject()->className(), "QSystemTrayIconSys") == 0) {
-        if (QWindow* icon = static_cast<QWidget*>(watched)->windowHandle())
-            icon->setTransientParent(QGuiApplication::modalWindow());
+    if (event->type() == QEvent::WindowBlocked && IsIconWindow(watched)) {
+        AnchorIconWindows();
+    } else if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+               watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+               static_cast<QWidget*>(watched)->windowModality() != Qt::NonModal) {
+        // Once the modal window's own showing or hiding is done.
+        QTimer::singleShot(0, this, &AnchorIconWindows);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -80,6 +123,14 @@ void TrayIcon::SetAvailabilityHandler(std::function<void(bool)> handler)
 QRect TrayIcon::Geometry() const
 {
     return m_icon && m_shown ? m_icon->geometry() : QRect();
+}
+
+QRect TrayIcon::ShownIconsArea()
+{
+    QRect area;
+    for (const TrayIcon* icon : std::as_const(liveIcons()))
+        area |= icon->Geometry();
+    return area;
 }
 
 void TrayIcon::ShowMessage(const QString& title, const QString& text)

@@ -20,6 +20,7 @@ class TrayIcon : public QObject
 {
 public:
     explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
 
     // The menu of the icon (owned by the caller).
     void SetMenu(QMenu* menu);
@@ -40,6 +41,8 @@ public:
     void SetAvailabilityHandler(std::function<void(bool)> handler);
     // Where the icon is on the screen; empty where that is not known.
     QRect Geometry() const;
+    // Where the program's shown icons are, together; empty where that is not known.
+    static QRect ShownIconsArea();
 
     QString Tip() const { return m_tip; }
     bool IsShown() const { return m_shown; }

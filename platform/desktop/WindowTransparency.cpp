@@ -1,5 +1,7 @@
 #include "WindowTransparency.h"
 
+#include "DesktopComposition.h"
+
 #include <QColor>
 #include <QPalette>
 #include <QWidget>
@@ -30,7 +32,9 @@ void SetTransparency(QWidget* window, int flags, int opacity, quint32 colorKey)
 {
     if (!window || !window->isWindow() || opacity < 0 || opacity > 255)
         return;
-    if (flags & UseColorKey) {
+    // Where the desktop cannot compose windows, the keyed colour would show black: the window
+    // is drawn as it looks without the key.
+    if ((flags & UseColorKey) && ComposesWindows()) {
         const QColor key = ColorOfValue(colorKey);
         window->setAttribute(Qt::WA_TranslucentBackground);
         ClearKeyedBackground(window, key);

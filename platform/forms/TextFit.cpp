@@ -15,8 +15,10 @@
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <cmath>
 
 namespace forms
 {
@@ -29,6 +31,20 @@ bool fit::InLayout(const QLayout* layout, const QWidget* widget)
             return true;
     }
     return false;
+}
+
+int WrappedAtBlanksWidth(const QLabel* label)
+{
+    if (label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        return 0;
+    const QFontMetricsF metrics(label->font());
+    qreal widest = 0;
+    for (const QString& word :
+         label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    const QMargins margins = label->contentsMargins();
+    return int(std::ceil(widest)) + 1 + margins.left() + margins.right() + 2 * label->margin();
 }
 
 namespace
@@ -68,8 +84,10 @@ QSize Needed(QWidget* widget)
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (label->text().isEmpty())
             return QSize();
-        if (label->wordWrap())
-            return QSize(label->width(), label->heightForWidth(label->width()));
+        if (label->wordWrap()) {
+            const int width = std::max(label->width(), WrappedAtBlanksWidth(label));
+            return QSize(width, label->heightForWidth(width));
+        }
         return label->sizeHint();
     }
     if (auto* button = qobject_cast<QPushButton*>(widget))

@@ -1,12 +1,19 @@
 #pragma once
 
+class QLabel;
+
 namespace forms
 {
+
+// The width a word-wrapped label of plain text needs to break its lines at blanks alone: its
+// widest word's, so that "Date/Time:" is not broken after its slash; 0 for rich text.
+int WrappedAtBlanksWidth(const QLabel* label);
 
 // Windows place their controls in twips, measured for one font. Once installed, controls grow
 // to show their whole text in the font the desktop gives them, whenever they are shown,
 // resized, or their text or font changes:
-// - labels (a word-wrapped one in height only), buttons, check and option boxes, spin, date and
+// - labels (a word-wrapped one in height, and in width to its widest word only, so that it
+//   breaks its lines at blanks), buttons, check and option boxes, spin, date and
 //   time boxes, combo boxes, group box titles, and containers whose layout needs more room;
 //   a control grows from the edge its text is aligned to, keeps its vertical centre (wrapped
 //   text grows downwards), and widens its parent (up to the window) where the parent is too

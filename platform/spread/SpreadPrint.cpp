@@ -210,14 +210,20 @@ bool SpreadGrid::Print(QPrinter& printer, const PrintOptions& options)
                              Qt::AlignHCenter | Qt::AlignBottom, options.footer);
         }
     };
+    // The page's header is its heading: bold and a quarter larger than the sheet's type.
+    QFont headingFont = gridFont;
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(gridFont.pointSizeF() * 1.25);
+    const qreal headingHeight = QFontMetricsF(headingFont, &printer).height();
     auto startPage = [&]() {
-        painter.setFont(gridFont);
+        painter.setFont(headingFont);
         painter.setPen(ink);
         qreal y = 0;
         for (const HeaderLine& line : lines) {
             const Qt::Alignment align = line.centred ? Qt::AlignHCenter : Qt::AlignLeft;
             const qreal height =
-                std::max(lineHeight, textHeight(line.text, gridFont, page.width()));
+                std::max(headingHeight, textHeight(line.text, headingFont, page.width()));
+            painter.setFont(headingFont);
             painter.drawText(QRectF(0, y, page.width(), height), line.text,
                              desktop::PaperOption(align | Qt::AlignVCenter));
             y += height;

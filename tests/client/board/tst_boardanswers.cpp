@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 using boardrows::Staff;
@@ -272,14 +273,17 @@ private slots:
         QTest::addColumn<QString>("answer"); // a Result, or "" for no row
         QTest::addColumn<bool>("away");
         QTest::addColumn<QString>("report");
+        QTest::addColumn<bool>("byTheUser"); // told of the lost connection by the gateway
         const QString refused =
             QStringLiteral("The Quorvane Server did not accept the status change.");
         const QString notSent = QStringLiteral(
             "The status change was not sent: the Quorvane Server cannot be reached.");
-        QTest::newRow("stored") << "1" << false << QString();
-        QTest::newRow("refused") << "0" << false << refused;
-        QTest::newRow("no row") << "" << false << refused;
-        QTest::newRow("server away") << "1" << true << notSent;
+        QTest::newRow("stored") << "1" << false << QString() << false;
+        QTest::newRow("refused") << "0" << false << refused << false;
+        QTest::newRow("no row") << "" << false << refused << false;
+        QTest::newRow("server away") << "1" << true << notSent << false;
+        // The lost connection's box has said it: no second box.
+        QTest::newRow("server away, the user told") << "1" << true << QString() << true;
     }
 
     void quickStatusReportsWhatWasNotStored()
@@ -287,6 +291,19 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, away);
         QFETCH(QString, report);
+        QFETCH(bool, byTheUser);
+        struct UserActions : QVGatewayEvents {
+            quint64 UserAction() const override { return action; }
+            quint64 action = 0;
+        } events;
+        static quint64 lastAction = 0;
+        events.action = ++lastAction;
+        if (byTheUser)
+            QVGatewayEvents::Install(&events);
+        const auto uninstall = qScopeGuard([byTheUser] {
+            if (byTheUser)
+                QVGatewayEvents::Install(nullptr);
+        });
         rowset::Recordset result({QStringLiteral("Result")});
         if (!answer.isEmpty())
             result.AddRow({answer.toInt()});
@@ -307,6 +324,8 @@ private slots:
             if (box.title == QLatin1String("Status Not Changed"))
                 reports << box.prompt;
         QCOMPARE(reports, report.isEmpty() ? QStringList() : QStringList{report});
+        if (byTheUser)
+            QCOMPARE(m_boxes.size(), 1);
     }
 };
 

@@ -286,6 +286,8 @@ private slots:
         QVERIFY(!form.lblHomeAddress->isVisible());
     }
 
+    // Esc, the close button, and Enter on the window as it opens (the keys are on the close
+    // button, not on the picture, which has nothing to act on).
     void escapeAndCloseUnload()
     {
         answerWith(demoContact("0", QString()));
@@ -295,6 +297,12 @@ private slots:
         QVERIFY(!frmQVContactDetails::IsLoaded());
         form = &showContact(12);
         form->cmdClose->click();
+        QTRY_VERIFY(form.isNull());
+        form = &showContact(12);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.data()));
+        QCOMPARE(QApplication::focusWidget(), form->cmdClose);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(form.isNull());
     }
 

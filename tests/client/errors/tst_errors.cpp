@@ -171,6 +171,51 @@ private slots:
         QCOMPARE(boxes.size(), 2);
     }
 
+    // A refusal that follows a request is the server's word only when the server answered: a
+    // request that got no answer has been told as the lost connection (or not at all where the
+    // user turned such boxes off), and an ended session by the sign-in.
+    void refusalIsSaidOnlyWhenTheServerAnswered_data()
+    {
+        QTest::addColumn<bool>("lost");
+        QTest::addColumn<bool>("suppressed");
+        QTest::addColumn<bool>("sessionEnded");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("answered, refused") << false << false << false << QStringList{"Not Saved"};
+        QTest::newRow("no answer")
+            << true << false << false
+            << QStringList{"Anomaly Report ::QVDataAccess:LoadADOFromWeb"};
+        QTest::newRow("no answer, connection boxes turned off")
+            << true << true << false << QStringList{};
+        QTest::newRow("the session ended") << false << false << true << QStringList{};
+    }
+    void refusalIsSaidOnlyWhenTheServerAnswered()
+    {
+        QFETCH(bool, lost);
+        QFETCH(bool, suppressed);
+        QFETCH(bool, sessionEnded);
+        QFETCH(QStringList, titles);
+        QVDataAccess& gateway = QVMain::DataAccess();
+        QVMain::Settings().SuppressConnectionErrors = suppressed;
+        gateway.blnSessionEnded = sessionEnded;
+        bool missing = false;
+        asUserAction([&] {
+            gateway.LastStatementLost = lost;
+            if (lost)
+                modQVErrorManagement::NoticeConnectionLost(
+                    QStringLiteral("QVDataAccess:LoadADOFromWeb"));
+            missing = modQVErrorManagement::AnswerMissing();
+            modQVErrorManagement::TellRefusal(QStringLiteral("The server did not store it."),
+                                              dialogs::vbCritical, QStringLiteral("Not Saved"));
+        });
+        gateway.LastStatementLost = false;
+        gateway.blnSessionEnded = false;
+        QStringList shown;
+        for (const dialogs::BoxRequest& box : std::as_const(boxes))
+            shown << box.title;
+        QCOMPARE(shown, titles);
+        QCOMPARE(missing, lost || sessionEnded);
+    }
+
     // Every way of pressing a button is the user's action, the Alt shortcut too, whose click
     // comes from the button's own timer; a plain timer's work stays the program's.
     void lostConnectionIsToldForEveryWayOfPressingAButton_data()

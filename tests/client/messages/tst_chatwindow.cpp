@@ -34,6 +34,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace
@@ -140,6 +141,8 @@ private slots:
     void saveWritesRtf();
     void printGoesToTheChosenPrinter();
     void settingsButton();
+    void toolbarByTheKeys_data();
+    void toolbarByTheKeys();
     void screenshot();
 
 private:
@@ -566,6 +569,54 @@ void tst_ChatWindow::settingsButton()
     QVERIFY(!locked->ToolbarTop->findChild<QAction*>(QStringLiteral("settings"))->isEnabled());
     QCOMPARE(locked->txtMessage->font().pointSize(), 14);
     QCOMPARE(locked->txtChat->font().pointSize(), 14);
+}
+
+void tst_ChatWindow::toolbarByTheKeys_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("acts");
+    QTest::newRow("Tab on to Save, Enter") << 1 << int(Qt::Key_Return) << "save";
+    QTest::newRow("Tab on to Print, Space") << 2 << int(Qt::Key_Space) << "print";
+    QTest::newRow("Tab on to Settings, Enter") << 3 << int(Qt::Key_Return) << "settings";
+    QTest::newRow("Tab on to Close, Space") << 4 << int(Qt::Key_Space) << "close";
+}
+
+// Each tool bar button is reached by Tab from Send and acts on Enter or Space, and Enter on a
+// button is the button's, not Send's.
+void tst_ChatWindow::toolbarByTheKeys()
+{
+    QFETCH(int, tabs);
+    QFETCH(int, key);
+    QFETCH(QString, acts);
+    QPointer<frmQVChat> window = Open();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.data()));
+    QList<desktop::DesktopRequest> asked;
+    desktop::SetAnswerer([&](const desktop::DesktopRequest& request) {
+        asked.append(request);
+        return QString();
+    });
+    window->txtChat->setPlainText(QStringLiteral("not yet"));
+    window->cmdSend->setFocus(Qt::TabFocusReason);
+    for (int tab = 0; tab < tabs; ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+    QVERIFY(button);
+    QCOMPARE(button->defaultAction()->data().toString(), acts);
+    QTest::keyClick(button, Qt::Key(key));
+    if (acts == QStringLiteral("close")) {
+        QTRY_VERIFY(window.isNull());
+        return;
+    }
+    QVERIFY(!window.isNull());
+    QCOMPARE(window->txtChat->toPlainText(), QStringLiteral("not yet"));
+    if (acts == QStringLiteral("save"))
+        QCOMPARE(asked.value(0).kind, desktop::DesktopRequest::SaveFile);
+    else if (acts == QStringLiteral("print"))
+        QCOMPARE(asked.value(0).kind, desktop::DesktopRequest::Printer);
+    else
+        QCOMPARE(m_requests.options, 1);
 }
 
 void tst_ChatWindow::screenshot()

@@ -517,7 +517,12 @@ void tst_ContactSelection::eachTargetGetsItsOwnCopy()
         QCOMPARE(m_requests.received[0].Count(), 1);
         QCOMPARE(m_requests.received[0].Item(1)->ContactSys, 23);
     }
-    // Chats: one partner by identity, several by copies; the next OK changes neither.
+    // Chats: one partner by identity, several by copies; the next OK changes neither. The
+    // user's own node, ticked with a group, is no partner: Sales (Bo and the user) is Bo. Cy
+    // is on chat here: 0 My Friends, 1 Bo | 2 Sales, 3 Bo, 4 Me | 5 Support, 6 Cy, 7 Bo.
+    QList<Member> chatting = kFixture;
+    chatting[7].chat = true;
+    m_server.AnswerWith(ListRows(chatting));
     QTRY_VERIFY(!frmQVContactSelection::IsLoaded());
     frmQVContactSelection& first = Picker(0);
     Click(*first.ucContactSelection, {{1, 2}});
@@ -531,18 +536,34 @@ void tst_ContactSelection::eachTargetGetsItsOwnCopy()
     Click(*third.ucContactSelection, {{1, 2}});
     third.cmdOK_Click();
 
-    QCOMPARE(QVChatWindows::Open().Count(), 3);
-    frmQVChat* one = QVChatWindows::Open().Item(1);
-    QCOMPARE(one->lblTarquelTag->text(), QStringLiteral("bo122"));
-    QCOMPARE(one->windowTitle(), QStringLiteral("Chat with Bo Cole"));
-    QVERIFY(!one->blnMultipleSend);
-    frmQVChat* several = QVChatWindows::Open().Item(2);
+    QTRY_VERIFY(!frmQVContactSelection::IsLoaded());
+    frmQVContactSelection& fourth = Picker(0);
+    Click(*fourth.ucContactSelection, {{5, 2}});
+    fourth.cmdOK_Click();
+
+    QCOMPARE(QVChatWindows::Open().Count(), 4);
+    for (int chat = 1; chat <= 3; ++chat) {
+        frmQVChat* one = QVChatWindows::Open().Item(chat);
+        QCOMPARE(one->lblTarquelTag->text(), QStringLiteral("bo122"));
+        QCOMPARE(one->windowTitle(), QStringLiteral("Chat with Bo Cole"));
+        QVERIFY(!one->blnMultipleSend);
+    }
+    frmQVChat* several = QVChatWindows::Open().Item(4);
     QVERIFY(several->blnMultipleSend);
     QCOMPARE(several->windowTitle(), QStringLiteral("Chat with Multiple Users"));
     QCOMPARE(several->colContactsSelected.Count(), 2);
-    QCOMPARE(several->colContactsSelected.Item(1)->ContactSys, 22);
-    QCOMPARE(several->colContactsSelected.Item(2)->ContactSys, kMe);
-    QCOMPARE(QVChatWindows::Open().Item(3)->lblTarquelTag->text(), QStringLiteral("bo122"));
+    QCOMPARE(several->colContactsSelected.Item(1)->ContactSys, 22); // ticked in My Friends too
+    QCOMPARE(several->colContactsSelected.Item(2)->ContactSys, 23);
+
+    // The user alone is nobody to chat with.
+    QTRY_VERIFY(!frmQVContactSelection::IsLoaded());
+    frmQVContactSelection& alone = Picker(0);
+    Click(*alone.ucContactSelection, {{4, 2}});
+    m_boxes.clear();
+    alone.cmdOK_Click();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].title, QStringLiteral("No Contact Selected"));
+    QCOMPARE(QVChatWindows::Open().Count(), 4);
 }
 
 void tst_ContactSelection::screenshot()

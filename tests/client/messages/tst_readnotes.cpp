@@ -93,6 +93,7 @@ private slots:
     void deleteWaitsForTheServer();
     void acceptAfterADeleteAbove();
     void arrowKeysShowTheNoteReached();
+    void replyOpensTheNoteForm_data();
     void replyOpensTheNoteForm();
     void screenshot();
 
@@ -339,11 +340,29 @@ void tst_ReadNotes::arrowKeysShowTheNoteReached()
     QCOMPARE(Statements(), QStringList{QStringLiteral("EXEC qv_SetNoteRead 7, 103")});
 }
 
+void tst_ReadNotes::replyOpensTheNoteForm_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("a click on the author") << 0;
+    QTest::newRow("Space on the author") << int(Qt::Key_Space);
+    QTest::newRow("Enter on the author") << int(Qt::Key_Return);
+}
+
+// The author's name is the reply link, by the mouse and by the keys alike.
 void tst_ReadNotes::replyOpensTheNoteForm()
 {
+    QFETCH(int, key);
     frmQVReadNotes& window = Open(kNotes.mid(0, 1));
     m_server.ClearRequests();
-    window.gridNotes_Click(NotesCol::LeftBy, 1);
+    if (key == 0) {
+        window.gridNotes_Click(NotesCol::LeftBy, 1);
+    } else {
+        window.gridNotes->setFocus();
+        QTest::keyClick(window.gridNotes, Qt::Key_Right);
+        QCOMPARE(window.gridNotes->currentColumn() + 1, int(NotesCol::LeftBy));
+        m_server.ClearRequests();
+        QTest::keyClick(window.gridNotes, Qt::Key(key));
+    }
     QCOMPARE(Statements(), QStringList{QStringLiteral("qv_GetContactInformation 31")});
     QVERIFY(frmQVLeaveNote::IsLoaded());
     QCOMPARE(frmQVLeaveNote::Form().SelectedContact->ContactSys, 31);

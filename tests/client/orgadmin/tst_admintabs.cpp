@@ -611,6 +611,25 @@ private slots:
         QCOMPARE(list->CellText(2, 2), QStringLiteral("Allow Users to Search All Organizations"));
     }
 
+    // Brought forward by Ctrl+Tab while browsing, the page's boxes locked, the keys start on
+    // Edit, which opens them, not on the first button in the tab order; Edit gives the list
+    // the focus.
+    void ctrlTabToTheSettingsStartsOnEdit()
+    {
+        frmQVAdmin& f = window();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.ROZAdmin->SetCurrTab(frmQVAdmin::StatusTab);
+        SettlePendingEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        SettlePendingEvents();
+        QCOMPARE(f.ROZAdmin->CurrTab(), int(frmQVAdmin::CompanyTab));
+        QCOMPARE(QApplication::focusWidget(), f.cmdEditGeneralSettings);
+        QTest::keyClick(f.cmdEditGeneralSettings, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), f.ctOrganizationSettings);
+        f.cmdCancelGeneralSettings->click();
+    }
+
     // A column of a row shown whatever the answer holds, missing from the answer: reported, and
     // the load stops with that row listed unchecked and the rows after it left out.
     void aMissingAlwaysShownColumnStopsTheLoad_data()

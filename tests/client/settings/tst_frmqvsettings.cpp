@@ -287,7 +287,7 @@ private slots:
     }
 
     // The keys go into the page shown, never to the tab strip: on opening the first box of
-    // General, after Ctrl+Tab to Calendar Sync its first control.
+    // General, after Ctrl+Tab to Calendar Sync its calendar file, where a typed path goes in.
     void theFocusIsInThePageShown()
     {
         frmQVSettings& f = frmQVSettings::Form();
@@ -298,7 +298,10 @@ private slots:
         for (int tab = 0; tab < 3; ++tab)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(f.vstOptions->currentIndex(), 3);
-        QCOMPARE(QApplication::focusWidget(), f.optOutlook);
+        QCOMPARE(QApplication::focusWidget(), f.txtCalendarFile);
+        f.txtCalendarFile->clear();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/tmp/c.ics"));
+        QCOMPARE(f.txtCalendarFile->text(), QStringLiteral("/tmp/c.ics"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
                         Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.vstOptions->currentIndex(), 2);

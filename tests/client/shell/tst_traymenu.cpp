@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "QVContact.h"
 #include "QVDataAccess.h"
+#include "QVInstallation.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVSettings.h"
@@ -212,6 +213,49 @@ private slots:
         QCOMPARE(entries(), expected);
         QCOMPARE(frmQVMain::Form().TrayTip().startsWith(QStringLiteral("Quorvane Server")),
                  unavailable);
+        user.SetSignedOut();
+    }
+
+    // The provider's entries (in the vendor organisation and outside it) have access keys of
+    // their own: no other shown entry of the menu answers the same key.
+    void providerEntriesHaveTheirOwnKeys_data()
+    {
+        QTest::addColumn<bool>("vendor");
+        QTest::newRow("vendor organisation") << true;
+        QTest::newRow("another organisation") << false;
+    }
+    void providerEntriesHaveTheirOwnKeys()
+    {
+        QFETCH(bool, vendor);
+        QVUser& user = QVMain::ActiveUser();
+        user.SetSignedIn(42, 7, 900);
+        user.SetRights({rights::Administrator, rights::MasterAdministrator});
+        QVMain::ActiveOrganization().OrganizationSys = 7;
+        QVInstallation::SetVendorOrganizationSys(vendor ? 7 : 8);
+        // Outside the vendor organisation the right counts in an intranet installation.
+        const bool intranet = std::exchange(QVMain::Settings().Intranet, !vendor);
+        QVMain::DataAccess().ConnectionEnabled = true;
+        modQVMain::ManageApplicationSecurity(false);
+        modQVMain::BuildMenuItems(false);
+        frmQVMain& main = frmQVMain::Form();
+        QList<QAction*> provider{main.mnuPopTarquelAdmin};
+        if (vendor)
+            provider << main.mnuPopCustomerNoteManager;
+        QMultiHash<QChar, QString> keys;
+        for (QAction* action : main.mnuPopupSys->actions()) {
+            const int amp = action->text().indexOf(QLatin1Char('&'));
+            if (action->isVisible() && !action->isSeparator() && amp >= 0)
+                keys.insert(action->text().at(amp + 1).toLower(), action->text());
+        }
+        for (QAction* action : std::as_const(provider)) {
+            QVERIFY2(action->isVisible(), qPrintable(action->objectName()));
+            const int amp = action->text().indexOf(QLatin1Char('&'));
+            QVERIFY2(amp >= 0, qPrintable(action->text()));
+            const QChar key = action->text().at(amp + 1).toLower();
+            QCOMPARE(keys.values(key), QStringList{action->text()});
+        }
+        QVInstallation::SetVendorOrganizationSys(0);
+        QVMain::Settings().Intranet = intranet;
         user.SetSignedOut();
     }
 

@@ -1,6 +1,7 @@
 #include "MailCalendar.h"
 #include "QVCheckBox.h"
 #include "QVContact.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVMultiLineTextBox.h"
 #include "QVSettings.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -67,6 +69,7 @@ private slots:
     void editedRecordKeepsItsKeyAndMailId_data();
     void editedRecordKeepsItsKeyAndMailId();
     void pushWritesTheMailClientsCalendar();
+    void refusedStoreKeepsTheDialogOpen_data();
     void refusedStoreKeepsTheDialogOpen();
     void screen();
 
@@ -374,8 +377,26 @@ void tst_StatusFuture::pushWritesTheMailClientsCalendar()
     QTRY_VERIFY(!dialog);
 }
 
+void tst_StatusFuture::refusedStoreKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("the server refuses") << true;
+    QTest::newRow("no answer, the connection lost") << false;
+}
+
+// A store that fails keeps the dialog open for the retry; the refusal is said only when the
+// server answered: with the connection lost the user hears of that alone, once.
 void tst_StatusFuture::refusedStoreKeepsTheDialogOpen()
 {
+    QFETCH(bool, answered);
+    struct UserActions : QVGatewayEvents {
+        quint64 UserAction() const override { return action; }
+        quint64 action = 0;
+    } events;
+    static quint64 lastAction = 0;
+    events.action = ++lastAction;
+    QVGatewayEvents::Install(&events);
+    const auto uninstall = qScopeGuard([] { QVGatewayEvents::Install(nullptr); });
     m_fixture.AnswerBy([](const QString& statement) {
         return statement.startsWith(QLatin1String("EXEC qv_GetFutureStatuses"))
                    ? FutureRow(At(2030, 6, 1, 17, 0), QVariant())
@@ -385,18 +406,28 @@ void tst_StatusFuture::refusedStoreKeepsTheDialogOpen()
     QPointer<frmQVStatus> dialog = &Open(813); // a colleague: no mail-client box
     QVERIFY(dialog->chkSyncToMailClient->isHidden());
 
+    if (!answered)
+        m_fixture.NoAnswerTo(QStringLiteral("EXEC qv_SetFutureStatus"));
     dialog->cmdOK->click();
     QCOMPARE(m_fixture.boxes.size(), 1);
-    QCOMPARE(m_fixture.boxes.first().title, QStringLiteral("Future Status Not Saved"));
+    if (answered) {
+        QCOMPARE(m_fixture.boxes.first().title, QStringLiteral("Future Status Not Saved"));
+    } else {
+        QVERIFY(m_fixture.boxes.first().prompt.startsWith(
+            QStringLiteral("Quorvane has lost its connection")));
+        m_fixture.NoAnswerTo(QString());
+    }
     QTest::qWait(20);
     QVERIFY(dialog);
     QVERIFY(dialog->cmdOK->isEnabled());
     // The retry still replaces the same record.
     QCOMPARE(frmQVStatus::FutureStatusSys, 345);
+    events.action = ++lastAction;
+    const int sent = m_fixture.StatementsOf(QStringLiteral("EXEC qv_SetFutureStatus")).size();
     dialog->cmdOK->click();
     const QStringList stored = m_fixture.StatementsOf(QStringLiteral("EXEC qv_SetFutureStatus"));
-    QCOMPARE(stored.size(), 2);
-    QVERIFY(stored[1].contains(QLatin1String("@FutureStatusSys = 345,")));
+    QCOMPARE(stored.size(), sent + 1);
+    QVERIFY(stored.last().contains(QLatin1String("@FutureStatusSys = 345,")));
 }
 
 void tst_StatusFuture::screen()

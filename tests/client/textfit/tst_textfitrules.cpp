@@ -69,8 +69,9 @@ private slots:
     }
 
     // What holds a control grows with it: a frame it is drawn over, a parent that a layout
-    // places, and a fixed window whose layout needs more; wrapped text grows downwards and a
-    // combo box sized to a minimum length keeps its width.
+    // places, and a fixed window whose layout needs more; wrapped text grows downwards and
+    // breaks its lines at blanks alone, widening the label to its widest word; a combo box
+    // sized to a minimum length keeps its width.
     void holdersGrowWithTheirControls()
     {
         QWidget window;
@@ -87,11 +88,18 @@ private slots:
         chooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         chooser->addItem(QStringLiteral("Demo Administrator Personal Calendar"));
         chooser->setGeometry(10, 110, 60, 22);
+        auto* action = new QLabel(QStringLiteral("Action Date/Time:"), &window);
+        action->setWordWrap(true);
+        const int word = action->fontMetrics().horizontalAdvance(QStringLiteral("Date/Time:"));
+        action->setGeometry(110, 60, word, 2 * action->fontMetrics().height());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(frame->geometry().contains(over->geometry()));
         QCOMPARE(note->y(), 60);
         QVERIFY(note->height() > 17);
+        QCOMPARE(action->pos(), QPoint(110, 60));
+        QCOMPARE(action->heightForWidth(action->width()), 2 * action->heightForWidth(1000));
+        QVERIFY(action->height() >= action->heightForWidth(action->width()));
         QCOMPARE(chooser->width(), 60);
 
         QWidget dialog;

@@ -637,6 +637,41 @@ private slots:
         QVERIFY(ink(booking).first != ink(plain).first);
     }
 
+    // An item shows its whole title before its text: a title wider than a one-hour item wraps
+    // onto the lines it needs there, the text taking what is left; a short title leaves the
+    // text its line; an item of one line shows its text.
+    void theTitleComesWholeBeforeTheText_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        const QString name = QStringLiteral("Demo for Harbour Logistics and Partners");
+        QTest::newRow("long title, one hour") << 60 << name << name;
+        QTest::newRow("short title, one hour")
+            << 60 << QStringLiteral("Review") << QStringLiteral("Review *NEW EVENT*");
+        QTest::newRow("half an hour") << 30 << name << QStringLiteral("*NEW EVENT*");
+    }
+
+    void theTitleComesWholeBeforeTheText()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        ctDays days;
+        days.SetItemFont(QStringLiteral("Verdana"), QStringLiteral("12"), true);
+        const int item = days.AddItem(780, 780 + minutes, QStringLiteral("*NEW EVENT*"), "-1");
+        days.SetItemText2(item, title);
+        days.SetTopTime(720);
+        days.show();
+        days.resize(320, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(&days));
+        QCoreApplication::processEvents();
+        const QStringList lines = days.ItemLines(item);
+        QVERIFY2(lines.join(QLatin1Char(' ')).startsWith(shown), qPrintable(lines.join('|')));
+        for (const QString& line : lines)
+            QVERIFY2(!line.contains(QChar(0x2026)), qPrintable(line));
+    }
+
     void rendersAndPrintsADay()
     {
         ctDays days;

@@ -394,9 +394,45 @@ private slots:
         }
     }
 
+    // In rows two lines high (an event's name above its description) a text wider than its
+    // cell, however wide it grows, wraps onto the second line instead of being cut on one line
+    // in the middle: the cell has ink in its top and its bottom quarters.
+    void aLongTextWrapsInARowOfTwoLines()
+    {
+        ctList list;
+        list.AddColumn(QStringLiteral("Event Name / Description"), 150);
+        list.AddColumn(QStringLiteral("Contacts"), 200);
+        // Wider than the screen the list may grow over.
+        QStringList names;
+        for (int name = 1; name <= 60; ++name)
+            names << QStringLiteral("Contact Name%1").arg(name);
+        list.AddRowCells({QStringLiteral("Sales kickoff\r\nTargets for the quarter"),
+                          names.join(QStringLiteral(", "))});
+        list.resize(400, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCoreApplication::processEvents();
+        const QRect cell = list.visualItemRect(list.topLevelItem(0))
+                               .intersected(QRect(list.columnViewportPosition(1), 0,
+                                                  list.columnWidth(1), list.height()));
+        QVERIFY(cell.height() >= 2 * list.fontMetrics().lineSpacing());
+        const QImage shown = list.viewport()->grab().toImage();
+        const auto ink = [&](int top, int bottom) {
+            int dark = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    dark += shown.pixelColor(x, y).lightness() < 110 ? 1 : 0;
+            return dark;
+        };
+        const int quarter = cell.height() / 4;
+        QVERIFY(ink(cell.top(), cell.top() + quarter) > 5);
+        QVERIFY(ink(cell.bottom() - quarter, cell.bottom()) > 5);
+    }
+
     // A list wider than the portrait page, at the list's size, prints on turned pages, no
-    // smaller than the readable size, with every column's title and text; the printer keeps its
-    // own orientation.
+    // smaller than the readable size, with every column's title and text, all of it at least
+    // 13 mm (750 twips) inside the paper's edges where the printer's own margins are narrower;
+    // the printer keeps its own orientation and margins.
     void printsAWideListOnATurnedPage()
     {
         if (!pdfpages::ToolsInstalled())
@@ -417,12 +453,18 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder.filePath(QStringLiteral("wide.pdf")));
         printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setPageMargins(QMarginsF(4, 4, 4, 4), QPageLayout::Millimeter);
         QVERIFY(list.Print(printer));
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(printer.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(4, 4, 4, 4));
         QCOMPARE_GE(pdfpages::SmallestType(printer.outputFileName()), 7);
         const QList<pdfpages::Word> words = pdfpages::Words(printer.outputFileName());
         QVERIFY(!words.isEmpty());
         QVERIFY(words[0].pageSize.width() > words[0].pageSize.height());
+        for (const pdfpages::Word& word : words) {
+            const QRectF inside = QRectF(QPointF(), word.pageSize).adjusted(37, 37, -37, -37);
+            QVERIFY2(inside.contains(word.box), qPrintable(word.text));
+        }
         const QString text = pdfpages::PageTexts(printer.outputFileName()).join(QLatin1Char('\n'));
         for (int column = 1; column <= 9; ++column) {
             QVERIFY(text.contains(QStringLiteral("Column%1").arg(column)));

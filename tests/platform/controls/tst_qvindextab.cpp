@@ -9,7 +9,7 @@
 
 // The index tabs: one page change at a time, decided before the switch; Ctrl+Tab between the
 // enabled tabs, and in a wizard the focus into each page shown instead; the date picker's time
-// of day.
+// of day; captions that stand apart.
 class tst_QVIndexTab : public QObject
 {
     Q_OBJECT
@@ -21,6 +21,8 @@ private slots:
     void ctrlTabLeavesABoxThatTakesTab();
     void aWizardTakesNoCtrlTabAndFocusesEachPage();
     void datePickerKeepsTheTime();
+    void captionsStandApart_data();
+    void captionsStandApart();
 };
 
 namespace
@@ -178,6 +180,49 @@ void tst_QVIndexTab::datePickerKeepsTheTime()
     QVERIFY(picker.Value() != opened);
     picker.ClearTimeOfDay();
     QCOMPARE(picker.Value(), QDateTime(QDate(2030, 3, 5), QTime(0, 0), Qt::UTC));
+}
+
+void tst_QVIndexTab::captionsStandApart_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("fill");
+    QTest::newRow("a wizard's numbered steps")
+        << "1.  Contact Selection|2.  Review Time Cards|3.  Review Time Card Details|"
+           "4.  Payroll Export Options|5.  Export File"
+        << false;
+    QTest::newRow("tabs that fill the strip")
+        << "   Users   | Manage Groups / Locations | Status Management | Company Settings | My "
+           "Customers | Resources "
+        << true;
+}
+
+// A caption never runs into the next tab's: each tab leaves room beside its text, also where
+// the captions are as wide as the window placed the strip, which then grows to hold them.
+void tst_QVIndexTab::captionsStandApart()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, fill);
+    QWidget window;
+    auto* tab = new QVIndexTab(&window);
+    tab->SetCaption(caption);
+    tab->SetTabsFillStrip(fill);
+    const QTabBar* bar = tab->findChild<QTabBar*>();
+    QVERIFY(bar);
+    int texts = 0;
+    for (int i = 0; i < bar->count(); ++i)
+        texts += bar->fontMetrics().horizontalAdvance(bar->tabText(i));
+    // As wide as the texts alone, as a window designed for a narrower font places it.
+    tab->setGeometry(0, 0, texts, 300);
+    window.resize(texts, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    for (int i = 0; i < bar->count(); ++i) {
+        const QString text = bar->tabText(i).trimmed();
+        const int room = bar->tabRect(i).width() - bar->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(room >= 12, qPrintable(QStringLiteral("%1: %2").arg(text).arg(room)));
+        QVERIFY2(tab->rect().contains(bar->tabRect(i)), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(tst_QVIndexTab)

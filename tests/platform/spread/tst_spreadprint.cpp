@@ -18,6 +18,7 @@ private slots:
     void printsWithItsOptions();
     void printsANarrowSheetAtThePagesWidth();
     void wrapsWhatThePageCannotHold();
+    void printsItsHeadingAndFixedPitchCellsDark();
 };
 
 namespace
@@ -37,6 +38,17 @@ pdfpages::Word Find(const QList<pdfpages::Word>& words, const QString& text)
         if (word.text == text)
             return word;
     return {-1, {}, {}, {}};
+}
+
+// How dark a word prints: the mean ink over its box, 0 for white paper, 1 for solid black.
+qreal Ink(const QImage& page, const pdfpages::Word& word)
+{
+    const QRect box = OnImage(word.box) & page.rect();
+    qreal ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ink += 1 - qGray(page.pixel(x, y)) / 255.0;
+    return box.isEmpty() ? 0 : ink / (box.width() * box.height());
 }
 
 } // namespace
@@ -212,6 +224,51 @@ void tst_SpreadPrint::wrapsWhatThePageCannotHold()
                  .join(QLatin1Char(' '))
                  .count(QStringLiteral("Heading")),
              20);
+}
+
+// The page's header prints as its heading, larger and darker than the sheet's text; a cell in
+// "Courier New" (a timesheet's day cells) prints about as dark as the other cells, where the
+// system's stand-in for that font has hairline strokes.
+void tst_SpreadPrint::printsItsHeadingAndFixedPitchCellsDark()
+{
+    if (!pdfpages::ToolsInstalled())
+        QSKIP("poppler-utils are not installed");
+    SpreadGrid grid;
+    grid.SetMaxCols(2);
+    grid.SetMaxRows(2);
+    grid.SetText(0, 1, QStringLiteral("Date"));
+    grid.SetText(0, 2, QStringLiteral("Hours"));
+    grid.SetText(1, 1, QStringLiteral("Mon"));
+    grid.SetCellFont(1, 1, QFont(QStringLiteral("Courier New"), 9));
+    grid.SetText(1, 2, QStringLiteral("Regular"));
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("dark.pdf")));
+    SpreadGrid::PrintOptions options;
+    options.header = QStringLiteral("Timesheet");
+    options.marginTwips = 750;
+    QVERIFY(grid.Print(printer, options));
+    const QList<pdfpages::Word> words = pdfpages::Words(printer.outputFileName());
+    const QImage page =
+        pdfpages::PageImages(printer.outputFileName(), folder.path(), 2 * kDpi).value(0);
+    const auto ink = [&](const QString& text) {
+        const pdfpages::Word word = Find(words, text);
+        pdfpages::Word doubled = word;
+        doubled.box = QRectF(word.box.topLeft() * 2, word.box.size() * 2);
+        return Ink(page, doubled);
+    };
+    const pdfpages::Word heading = Find(words, QStringLiteral("Timesheet"));
+    const pdfpages::Word regular = Find(words, QStringLiteral("Regular"));
+    QVERIFY(heading.page == 0 && regular.page == 0);
+    QVERIFY(heading.box.height() > regular.box.height());
+    const QString inks = QStringLiteral("heading %1, fixed pitch %2, regular %3")
+                             .arg(ink(QStringLiteral("Timesheet")))
+                             .arg(ink(QStringLiteral("Mon")))
+                             .arg(ink(QStringLiteral("Regular")));
+    QVERIFY2(ink(QStringLiteral("Timesheet")) > ink(QStringLiteral("Regular")) * 1.2,
+             qPrintable(inks));
+    QVERIFY2(ink(QStringLiteral("Mon")) > ink(QStringLiteral("Regular")) * 0.8, qPrintable(inks));
 }
 
 QTEST_MAIN(tst_SpreadPrint)
