@@ -94,7 +94,7 @@ frmQVTimeCardsReview::frmQVTimeCardsReview()
     Place(cmdNext, 8430, 7650, 1250, 420);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Place(cmdCancel, 9880, 7650, 1250, 420);
-    new QVCancelRole(this); // Cancel is no cancel button: Esc does nothing
+    new QVCancelRole(this, cmdCancel);
     cmdBack->setEnabled(false);
 
     connect(tabReviewTimeCards, &QVIndexTab::BeforeSwitch, this,
