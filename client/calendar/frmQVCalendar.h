@@ -65,6 +65,7 @@ public:
     void PlaceName();
     // The resource filter tree over the day view's place, from its own corner.
     void SizeResourceTree();
+    void CoverViews(bool blnCovered);
     void Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
     void cmdClose_Click();
     void tmrAddingEvent_Timer();

@@ -79,6 +79,7 @@ void frmQVCalendar::cmdFilterResources_Click()
             ucResourceTree->show();
             ucResourceTree->raise();
         }
+        CoverViews(true);
     } else {
         cmdFilterResources->setProperty("Tag", QStringLiteral("SHOW"));
         cmdFilterResources->setText(QStringLiteral("&Filter Resources"));
@@ -88,6 +89,7 @@ void frmQVCalendar::cmdFilterResources_Click()
         cmdSelectAll->hide();
         cmdUnselectAll->hide();
         PlaceResourceButtons();
+        CoverViews(false);
         if (lngCurrentView == 2)
             BuildListEvents();
         else if (lngCurrentView == 1)
@@ -98,6 +100,13 @@ void frmQVCalendar::cmdFilterResources_Click()
             ucResourceTree->hide();
     }
     cmdFilterResources->setEnabled(true);
+}
+
+// The open filter lies over the views: what it covers takes no key until it closes again.
+void frmQVCalendar::CoverViews(bool blnCovered)
+{
+    for (QFrame* frame : {fmeDayView, fmeMonthView, fmeListView})
+        frame->setEnabled(!blnCovered);
 }
 
 // The day the month view shows, at 00:00, as text.

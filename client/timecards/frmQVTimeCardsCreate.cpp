@@ -138,7 +138,7 @@ void frmQVTimeCardsCreate::BuildPages()
     cmdNext->setDefault(true);
     Place(cmdNext, 8160, 7260, 1350, 400);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    new QVCancelRole(this); // Cancel is no cancel button: Esc does nothing
+    new QVCancelRole(this, cmdCancel);
     Place(cmdCancel, 9720, 7260, 1350, 400);
 
     connect(cmdNext, &QPushButton::clicked, this, &frmQVTimeCardsCreate::cmdNext_Click);

@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,7 +95,7 @@ frmQVTimeCardsReview::frmQVTimeCardsReview()
     Place(cmdNext, 8430, 7650, 1250, 420);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Place(cmdCancel, 9880, 7650, 1250, 420);
-    new QVCancelRole(this); // Cancel is no cancel button: Esc does nothing
+    new QVCancelRole(this, cmdCancel);
     cmdBack->setEnabled(false);
 
     connect(tabReviewTimeCards, &QVIndexTab::BeforeSwitch, this,
@@ -204,6 +205,22 @@ void frmQVTimeCardsReview::BuildDetailPage(QWidget* page)
             &frmQVTimeCardsReview::cmdPrintTimeCard_Click);
     connect(sprTimeCardDetails, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int column) { sprTimeCardDetails_DblClick(column + 1, row + 1); });
+    sprTimeCardDetails->installEventFilter(this);
+}
+
+bool frmQVTimeCardsReview::eventFilter(QObject* watched, QEvent* event)
+{
+    // Space on a day opens its history as the double click does; Enter stays the wizard's Next.
+    if (watched == sprTimeCardDetails && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = sprTimeCardDetails->currentIndex();
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
+            current.isValid()) {
+            sprTimeCardDetails_DblClick(current.column() + 1, current.row() + 1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmQVTimeCardsReview::BuildOptionsPage(QWidget* page)

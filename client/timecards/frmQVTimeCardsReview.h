@@ -138,6 +138,8 @@ public:
     QVCollection<QVContact> colSelectedContacts;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildContactPage(QWidget* page);
     void BuildCardPage(QWidget* page);

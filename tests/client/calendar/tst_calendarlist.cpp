@@ -150,6 +150,8 @@ private slots:
     void resourceFilter();
     void enterTwiceOnACommandButton_data();
     void enterTwiceOnACommandButton();
+    void tabThroughTheOpenFilter_data();
+    void tabThroughTheOpenFilter();
     void monthViewOfACompanyCalendar();
     void printsEachView();
     void printsTheListReadably_data();
@@ -628,6 +630,48 @@ void tst_CalendarList::enterTwiceOnACommandButton()
     QVERIFY(!Sent(QStringLiteral("qv_GetEvents")).isEmpty() ||
             !Sent(QStringLiteral("qv_GetFutureStatuses")).isEmpty());
     QVERIFY(m_boxes.isEmpty());
+}
+
+void tst_CalendarList::tabThroughTheOpenFilter_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::newRow("day view") << 0;
+    QTest::newRow("list view") << 2;
+}
+
+// The open resource filter lies over the views: a round of Tab from Unselect All reaches the tree
+// and never stops on a view the tree covers; once the filter closes the view takes the focus.
+void tst_CalendarList::tabThroughTheOpenFilter()
+{
+    QFETCH(int, view);
+    QVMain::ActiveUser().SetRights({10000000});
+    frmQVCalendar& window = Open(1);
+    if (view == 2)
+        window.optListView_Click();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* shown = view == 2 ? static_cast<QWidget*>(window.ctEventList) : window.ctDays;
+    window.cmdFilterResources->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.cmdFilterResources, Qt::Key_Return);
+    QVERIFY(window.ucResourceTree->isVisible());
+    window.cmdUnselectAll->setFocus(Qt::TabFocusReason);
+    bool treeReached = false;
+    for (int stop = 0; stop < 40; ++stop) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == window.cmdUnselectAll)
+            break;
+        for (QWidget* covered : {window.fmeDayView, window.fmeMonthView, window.fmeListView})
+            QVERIFY(!covered->isAncestorOf(focused));
+        treeReached = treeReached || window.ucResourceTree->isAncestorOf(focused);
+    }
+    QCOMPARE(QApplication::focusWidget(), window.cmdUnselectAll);
+    QVERIFY(treeReached);
+
+    window.cmdFilterResources_Click();
+    shown->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), shown);
 }
 
 void tst_CalendarList::monthViewOfACompanyCalendar()

@@ -11,6 +11,7 @@
 #include "Screens.h"
 #include "SpreadGrid.h"
 #include "TimeCardFixture.h"
+#include "frmQVStatusHistoryReview.h"
 #include "frmQVTimeCardsReview.h"
 
 #include <QDateEdit>
@@ -121,6 +122,7 @@ private slots:
     void buttonsWaitDuringAMove();
     void closedWhileLoadingGoesAfterwards();
     void detailsStayInTheirCardsBlock();
+    void spaceOnADayOpensItsHistory();
     void lunchColumnOnlyWhenShown_data();
     void lunchColumnOnlyWhenShown();
     void deleteCountsConfirmedDeletions_data();
@@ -417,6 +419,38 @@ void tst_TimeCardsReview::detailsStayInTheirCardsBlock()
     QCOMPARE(grid.CellFont(3, 4).family(), QStringLiteral("Courier New"));
     QVERIFY(grid.CellFont(10, 5).bold());
     QVERIFY(SaveScreen(window, QStringLiteral("frmQVTimeCardsReview-details")));
+}
+
+// The double click on a day has a key: Space on the day's cell opens that day's history for the
+// card's employee; on a title row it opens nothing.
+void tst_TimeCardsReview::spaceOnADayOpensItsHistory()
+{
+    frmQVTimeCardsReview& window = Open();
+    ListCards(window, {1}, {1});
+    window.cmdTCView_Click();
+    SpreadGrid& grid = *window.sprTimeCardDetails;
+    QList<QDate> opened;
+    // The review waits in its own loop: it is closed once it shows.
+    QTimer closer;
+    closer.setInterval(5);
+    connect(&closer, &QTimer::timeout, [&] {
+        frmQVStatusHistoryReview* review = frmQVStatusHistoryReview::IfLoaded();
+        if (review && review->isVisible()) {
+            opened << review->datStart->date();
+            review->cmdClose->click();
+        }
+    });
+    closer.start();
+    const auto press = [&](int row) {
+        grid.setFocus(Qt::TabFocusReason);
+        grid.setCurrentCell(row - 1, frmQVTimeCardsReview::colDetailLabel - 1);
+        QTest::keyClick(&grid, Qt::Key_Space);
+        QCoreApplication::processEvents();
+    };
+    press(5); // Wed 06/05
+    QCOMPARE(opened, QList<QDate>{QDate(2030, 6, 5)});
+    press(2); // the card's title
+    QCOMPARE(opened.size(), 1);
 }
 
 void tst_TimeCardsReview::lunchColumnOnlyWhenShown_data()

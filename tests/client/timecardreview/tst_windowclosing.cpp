@@ -1,10 +1,12 @@
 #include "ContactListRows.h"
 #include "EmployeeListPanel.h"
 #include "QVCheckList.h"
+#include "QVDatePicker.h"
 #include "QVIndexTab.h"
 #include "StatusTimes.h"
 #include "TimeCardFixture.h"
 #include "frmQVTimeCardPayrollTypes.h"
+#include "frmQVTimeCardsCreate.h"
 #include "frmQVTimeCardsReview.h"
 #include "frmQVTimeRecordReview.h"
 
@@ -21,7 +23,7 @@ namespace
 const QDate kToday(2030, 6, 14);
 const QDate kLongAgo(2021, 2, 3);
 
-// One of the three windows: how it is opened, left in a state of its own, where Esc is pressed
+// One of the windows: how it is opened, left in a state of its own, where Esc is pressed
 // (a plain box and, where it has one, a filtered box), and whether its state is the first one.
 struct Window {
     std::function<QDialog&()> open;
@@ -60,6 +62,14 @@ Window WindowNamed(const QString& name)
             [](frmQVTimeCardPayrollTypes& w) {
                 return !w.txtPayrollType->isEnabled() && w.cmdNew->isEnabled();
             });
+    if (name == QLatin1String("create time cards"))
+        return Of<frmQVTimeCardsCreate>(
+            [](frmQVTimeCardsCreate& w) { w.datStart->setDate(kLongAgo); },
+            [](frmQVTimeCardsCreate& w, bool filtered) -> QWidget* {
+                return filtered ? static_cast<QWidget*>(w.employeeLists->cboContactList)
+                                : w.lstContactNames;
+            },
+            [](frmQVTimeCardsCreate& w) { return w.datStart->date() != kLongAgo; });
     return Of<frmQVTimeCardsReview>(
         [](frmQVTimeCardsReview& w) { w.datStart->setDate(kLongAgo); },
         [](frmQVTimeCardsReview& w, bool filtered) -> QWidget* {
@@ -77,9 +87,10 @@ void ProcessDeferredDeletes()
 
 } // namespace
 
-// How the time-card windows close: Esc presses the cancel button where the window has one and
-// does nothing where it has none; reject(), which the toolkit calls, closes through the close
-// event as the close box does; a closed window is unloaded and opens afresh.
+// How the time-card windows close: Esc presses the cancel button where the window has one (the
+// wizards' Cancel among them) and does nothing where it has none; reject(), which the toolkit
+// calls, closes through the close event as the close box does; a closed window is unloaded and
+// opens afresh.
 class tst_WindowClosing : public QObject
 {
     Q_OBJECT
@@ -111,12 +122,15 @@ void tst_WindowClosing::escape_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("filtered");
     QTest::addColumn<bool>("closes");
-    // Close is the time record review's cancel button; the other two name none.
+    // Close is the time record review's cancel button and Cancel the two wizards'; the payroll
+    // types window has none.
     QTest::newRow("time record review, date box") << "time record review" << false << true;
     QTest::newRow("time record review, employee combo") << "time record review" << true << true;
     QTest::newRow("payroll types, list") << "payroll types" << false << false;
-    QTest::newRow("review time cards, list") << "review time cards" << false << false;
-    QTest::newRow("review time cards, employee combo") << "review time cards" << true << false;
+    QTest::newRow("review time cards, list") << "review time cards" << false << true;
+    QTest::newRow("review time cards, employee combo") << "review time cards" << true << true;
+    QTest::newRow("create time cards, list") << "create time cards" << false << true;
+    QTest::newRow("create time cards, employee combo") << "create time cards" << true << true;
 }
 
 void tst_WindowClosing::escape()
@@ -148,6 +162,7 @@ void tst_WindowClosing::rejectUnloads_data()
     QTest::newRow("time record review") << "time record review";
     QTest::newRow("payroll types") << "payroll types";
     QTest::newRow("review time cards") << "review time cards";
+    QTest::newRow("create time cards") << "create time cards";
 }
 
 void tst_WindowClosing::rejectUnloads()
