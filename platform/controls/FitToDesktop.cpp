@@ -1,5 +1,6 @@
 #include "FitToDesktop.h"
 
+#include "AltKeys.h"
 #include "ComboWheel.h"
 #include "CurrentRowOnFocus.h"
 #include "FocusFrame.h"
@@ -18,6 +19,7 @@ void InstallFitToDesktop()
     InstallComboWheelGuard();
     InstallFocusFrames();
     InstallOptionGroupKeys();
+    InstallAltKeysTypeNothing();
     forms::InstallFocusReturn();
     forms::InstallKeepOnScreen();
     InstallCurrentRowOnFocus();
