@@ -3,6 +3,7 @@
 #include "AltKeys.h"
 #include "ComboWheel.h"
 #include "CurrentRowOnFocus.h"
+#include "DefaultButtonLook.h"
 #include "FocusFrame.h"
 #include "FocusReturn.h"
 #include "FontStandIns.h"
@@ -15,6 +16,7 @@ namespace controls
 
 void InstallFitToDesktop()
 {
+    forms::InstallDefaultButtonLook();
     forms::InstallTextFit();
     InstallComboWheelGuard();
     InstallFocusFrames();
