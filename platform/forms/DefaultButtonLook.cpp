@@ -52,12 +52,13 @@ private:
     }
 };
 
-// A focus move repaints the default buttons of the windows it leaves and enters.
-void RepaintDefaults(QWidget* widget)
+// A focus move repaints the default buttons of the window the focus went to (the window it left
+// is repainted once the focus is back in it; the widget that lost it may be going).
+void RepaintDefaults(const QWidget* focused)
 {
-    if (!widget)
+    if (!focused)
         return;
-    for (QPushButton* button : widget->window()->findChildren<QPushButton*>())
+    for (QPushButton* button : focused->window()->findChildren<QPushButton*>())
         if (button->isDefault())
             button->update();
 }
@@ -67,15 +68,13 @@ void RepaintDefaults(QWidget* widget)
 void InstallDefaultButtonLook()
 {
     static QPointer<QStyle> style;
-    if (style || !qApp)
+    // Only a program with windows has a style to draw them.
+    if (style || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     style = new DefaultButtonLookStyle(QApplication::style()->name());
     QApplication::setStyle(style);
-    QObject::connect(qApp, &QApplication::focusChanged, style, [](QWidget* old, QWidget* now) {
-        RepaintDefaults(old);
-        if (!old || !now || old->window() != now->window())
-            RepaintDefaults(now);
-    });
+    QObject::connect(qApp, &QApplication::focusChanged, style,
+                     [](QWidget*, QWidget* now) { RepaintDefaults(now); });
 }
 
 } // namespace forms
