@@ -32,6 +32,9 @@ void frmQVCustomerNoteManager::ShowManager()
 {
     frmQVCustomerNoteManager& manager = Form();
     const bool opening = !manager.isVisible();
+    // The keys start in the first search box of the Tab order, not in the empty list.
+    if (opening)
+        manager.ctlNotes->txtCustomerSearch->setFocus(Qt::OtherFocusReason);
     manager.show();
     // Placed once shown, at the size its controls take in the desktop's font.
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && opening) {

@@ -172,9 +172,6 @@ void frmQVAdmin::ROZAdmin_Switch(int, int newTab)
         break;
     case CompanyTab:
         BuildGeneralSettings();
-        // Browsing, the page's boxes are locked: the keys start on Edit, which opens them.
-        if (isActiveWindow() && cmdEditGeneralSettings->isEnabled())
-            cmdEditGeneralSettings->setFocus(Qt::TabFocusReason);
         break;
     case CustomersTab:
         MyCustomersTabSelect(true);

@@ -8,6 +8,7 @@
 #include "QVError.h"
 #include "QVForm.h"
 #include "QVFunctions.h"
+#include "QVIndexTab.h"
 #include "QVMain.h"
 #include "QVSettings.h"
 #include "SelectAllOnFocus.h"
@@ -190,6 +191,11 @@ void frmQVAdmin::BuildGeneralSettings()
     ctOrganizationSettings->SetForeColor(QColor(172, 168, 153));
     cmdCancelGeneralSettings->setEnabled(false);
     TabStatus(true, true);
+    // Browsing, the page's boxes are locked: the keys go to Edit, which opens them (brought
+    // forward, or back after Save or Cancel, where the locked list sent them to the next button).
+    if (isActiveWindow() && ROZAdmin->CurrTab() == CompanyTab &&
+        cmdEditGeneralSettings->isEnabled())
+        cmdEditGeneralSettings->setFocus(Qt::TabFocusReason);
 }
 
 void frmQVAdmin::ctOrganizationSettings_CheckChanged(qint32 row, qint32, qint16 state)

@@ -408,8 +408,13 @@ void frmQVAdmin::cmdExcelImport_Click()
 {
     const QPointer<frmQVAdmin> self(this);
     QVImportRequests::Current().ShowUserImport(this, 0);
-    if (self)
-        cmdShowAll_Click();
+    if (!self)
+        return;
+    cmdShowAll_Click();
+    // The list shown afresh took the focus; the keys go back to the button that opened the
+    // wizard.
+    if (cmdExcelImport->isVisible() && cmdExcelImport->isEnabled())
+        cmdExcelImport->setFocus(Qt::OtherFocusReason);
 }
 
 // The right is asked again: it may have been taken away since the button was shown.

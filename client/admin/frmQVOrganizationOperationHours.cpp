@@ -322,6 +322,10 @@ void frmQVOrganizationOperationHours::SaveOperationHours()
                                  true, true);
         qint32 estimate = 0;
         QVMain::DataAccess().ExecuteSQLFromWeb(g_strSQL, estimate);
+        // A save the server may never have had leaves the hours listed as they were; the
+        // gateway has told the user.
+        if (modQVErrorManagement::AnswerMissing())
+            return;
         QVMain::Functions().ClearCollection(modQVMain::colOrganizationOperationHours());
         BuildOrganizationOperationHours();
     });

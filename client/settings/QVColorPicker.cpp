@@ -10,9 +10,12 @@
 #include "UserControlFocus.h"
 #include "modQVErrorManagement.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <functional>
 
 namespace
 {
@@ -30,6 +33,49 @@ constexpr int kCancelWidth = 1050;
 constexpr int kCancelHeight = 330;
 constexpr int kGap = 500;
 constexpr int kWidth = 5415;
+
+// A swatch is a Tab stop: it shows the focus inside its border, and Space or Enter picks its
+// colour as a click does.
+class Swatch : public QLabel
+{
+public:
+    Swatch(QVColorPicker* picker, std::function<void()> pick)
+        : QLabel(picker), m_pick(std::move(pick))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                      event->key() == Qt::Key_Enter)) {
+            event->accept();
+            m_pick();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        // The highlighted outline a focused button shows, with a line that stands out from the
+        // swatch's own colour inside it.
+        QPainter painter(this);
+        const QRect inside = rect().adjusted(1, 1, -2, -2);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(inside.adjusted(1, 1, 0, 0));
+        const QColor colour = palette().color(QPalette::Window);
+        painter.setPen(QPen(colour.lightness() > 128 ? Qt::black : Qt::white, 1, Qt::DotLine));
+        painter.drawRect(inside.adjusted(3, 3, -2, -2));
+    }
+
+private:
+    std::function<void()> m_pick;
+};
 
 } // namespace
 
@@ -49,7 +95,8 @@ QVColorPicker::QVColorPicker(QWidget* parent) : QWidget(parent)
 void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
 {
     if (index >= lblColor.size()) {
-        auto* swatch = new QLabel(this);
+        auto* swatch =
+            new Swatch(this, [this, index] { emit SelectionColor(m_colors.value(index)); });
         swatch->setObjectName(QStringLiteral("lblColor"));
         swatch->setFrameShape(QFrame::Box);
         swatch->setLineWidth(1);
@@ -60,6 +107,9 @@ void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        // Tab goes from Cancel through the swatches in their order.
+        QWidget::setTabOrder(
+            lblColor.isEmpty() ? static_cast<QWidget*>(cmdCancel) : lblColor.last(), swatch);
         lblColor << swatch;
         lblColorName << label;
         m_colors << 0;

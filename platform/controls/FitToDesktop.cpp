@@ -1,7 +1,9 @@
 #include "FitToDesktop.h"
 
+#include "AltKeys.h"
 #include "ComboWheel.h"
 #include "CurrentRowOnFocus.h"
+#include "DefaultButtonLook.h"
 #include "FocusFrame.h"
 #include "FocusReturn.h"
 #include "FontStandIns.h"
@@ -14,10 +16,12 @@ namespace controls
 
 void InstallFitToDesktop()
 {
+    forms::InstallDefaultButtonLook();
     forms::InstallTextFit();
     InstallComboWheelGuard();
     InstallFocusFrames();
     InstallOptionGroupKeys();
+    InstallAltKeysTypeNothing();
     forms::InstallFocusReturn();
     forms::InstallKeepOnScreen();
     InstallCurrentRowOnFocus();

@@ -4,6 +4,7 @@
 #include "TabPageFocus.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -27,6 +28,7 @@ QVIndexTab::QVIndexTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_bar);
     layout->addWidget(m_pages, 1);
     connect(m_bar, &QTabBar::currentChanged, this, &QVIndexTab::TabBarChanged);
+    m_bar->installEventFilter(this);
     // Shortcuts, so that a control on a page that takes Tab itself (a date's sections) still
     // lets them through.
     m_next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
@@ -185,6 +187,33 @@ void QVIndexTab::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     FocusIntoPage(m_current);
+}
+
+// A window that opens with its first focus on the strip (nothing of the window was given it)
+// hands it on into the current page, as the focus given to the index tab does; the strip the
+// user Tabs to, or comes back to from another window, keeps it.
+bool QVIndexTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_bar && event->type() == QEvent::FocusIn) {
+        const bool opening = !m_stripFocused && static_cast<QFocusEvent*>(event)->reason() ==
+                                                    Qt::ActiveWindowFocusReason;
+        m_stripFocused = true;
+        if (opening)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_bar->hasFocus())
+                        FocusIntoPage(m_current);
+                },
+                Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QVIndexTab::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_stripFocused = false;
 }
 
 // The page's first input control in the window's tab order takes the focus, unless the focus

@@ -53,6 +53,8 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void TabBarChanged(int index);
@@ -67,4 +69,6 @@ private:
     bool m_reverting = false;
     bool m_switching = false;
     bool m_wizard = false;
+    // The strip has had the focus since the window was last shown.
+    bool m_stripFocused = false;
 };

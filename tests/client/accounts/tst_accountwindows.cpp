@@ -975,6 +975,9 @@ private slots:
         QCOMPARE(notes.ctAccountNotes->RowCount(), 0);
         QVERIFY(!notes.cmdNoteAdd->isEnabled());
         QCOMPARE(notes.cboAssignedToSearch->currentData().toInt(), 45);
+        // The keys start in the first search box, not in the empty list.
+        QVERIFY(QTest::qWaitForWindowActive(&manager));
+        QTRY_COMPARE(QApplication::focusWidget(), notes.txtCustomerSearch);
         QVERIFY(fx.Sent("EXEC qv_GetTarquelCustomerNotes").isEmpty());
         qint16 enter = 13;
         manager.Form_KeyPress(enter);

@@ -6,6 +6,7 @@
 #include "DesktopRequests.h"
 #include "QVCheckBox.h"
 #include "QVCheckList.h"
+#include "QVImportRequests.h"
 #include "QVIndexTab.h"
 #include "QVReportList.h"
 #include "Screens.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -153,6 +155,29 @@ private slots:
         admin.cmdTarquelAdmin->click();
         QCOMPARE(opened, 1);
         frmQVAdmin::ConsoleOpener() = before;
+    }
+
+    // The wizard closed, the list is shown afresh (which selects its first row and gives the
+    // list the focus) and the keys are back on the button that opened it.
+    void theImportWizardGivesTheKeysBackToItsButton()
+    {
+        QVMain::Settings().Intranet = true;
+        struct Wizard : QVImportRequests {
+            void ShowUserImport(QWidget*, qint32) override { ++shown; }
+            int shown = 0;
+        } wizard;
+        QVImportRequests::Install(&wizard);
+        const auto uninstall = qScopeGuard([] { QVImportRequests::Install(nullptr); });
+        frmQVAdmin& admin = Open();
+        admin.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&admin));
+        QVERIFY(admin.cmdExcelImport->isVisible());
+        admin.cmdExcelImport->setFocus(Qt::TabFocusReason);
+        const int lists = fx.Sent("EXEC qv_GetUserList").size();
+        QTest::keyClick(admin.cmdExcelImport, Qt::Key_Space);
+        QCOMPARE(wizard.shown, 1);
+        QCOMPARE(fx.Sent("EXEC qv_GetUserList").size(), lists + 1);
+        QCOMPARE(QApplication::focusWidget(), admin.cmdExcelImport);
     }
 
     void aNonAdministratorGetsNoTabs()

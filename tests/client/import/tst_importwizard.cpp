@@ -112,6 +112,8 @@ private slots:
 
         wizard.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&wizard));
+        // It opens on the chosen option, not on the tab strip, so the arrows choose the route.
+        QTRY_COMPARE(QApplication::focusWidget(), wizard.optFileImport);
         wizard.cmdNext_Click(0);
         QCOMPARE(wizard.TabImport->CurrTab(), 1);
         SaveScreen(wizard, QStringLiteral("frmQVImport-importfrom"));

@@ -147,7 +147,8 @@ private slots:
     }
 
     // By the keys: Enter on "..." opens the palette with the focus on its Cancel; the next Enter
-    // closes it, the focus back on "...", and nothing is saved.
+    // closes it, the focus back on "...", and nothing is saved; Tab reaches each swatch, whose
+    // Enter picks its colour.
     void theKeysOpenAndCloseThePalette()
     {
         frmQVMarqueeSettings& f = openWindow();
@@ -160,6 +161,24 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), cancel);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!f.ctlColorPicker->isVisible());
+        QCOMPARE(QApplication::focusWidget(), f.cmdFontColorSelection);
+        QVERIFY(frmQVMarqueeSettings::IsLoaded());
+        QVERIFY(gateway.Statements().filter(QStringLiteral("qv_UpdateMarqueeSettings")).isEmpty());
+
+        // Tab from Cancel reaches the swatches; Enter on one picks its colour, not Save.
+        rowset::Recordset colours({QStringLiteral("ColorCode"), QStringLiteral("ColorName")});
+        colours.AddRow({QStringLiteral("FF0000"), QStringLiteral("Red")});
+        colours.AddRow({QStringLiteral("000080"), QStringLiteral("Navy")});
+        gateway.Answer(QStringLiteral("sp_GetColorList"), colours);
+        QTest::keyClick(f.cmdFontColorSelection, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QTest::keyClick(cancel, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("lblColor"));
+        QVERIFY(SaveScreen(f, QStringLiteral("frmQVMarqueeSettings-palette-keys")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!f.ctlColorPicker->isVisible());
+        QCOMPARE(f.txtMarqueeFontColorBG->BackColor(), 0x800000);
         QCOMPARE(QApplication::focusWidget(), f.cmdFontColorSelection);
         QVERIFY(frmQVMarqueeSettings::IsLoaded());
         QVERIFY(gateway.Statements().filter(QStringLiteral("qv_UpdateMarqueeSettings")).isEmpty());

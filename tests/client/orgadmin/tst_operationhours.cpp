@@ -1,9 +1,11 @@
 // The business hours window against a recording gateway: the list built from the server's
 // hours, the right-click menu, and the statements of an add, an edit and a delete.
 
+#include "LocalHttpServer.h"
 #include "OrgAdminGateway.h"
 #include "Pictures.h"
 #include "QVDays.h"
+#include "QVGatewayEvents.h"
 #include "QVMain.h"
 #include "QVOrganization.h"
 #include "QVOrganizationOperationHours.h"
@@ -26,6 +28,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -225,6 +228,37 @@ private slots:
         QVERIFY(f.ctHours->isEnabled());
         QVERIFY(f.cmdSave->isHidden());
         QCOMPARE(f.ctHours->SelectedRow(), 0);
+    }
+
+    // A save the server never got (the connection lost on its way) leaves the hours listed as
+    // they were, told once by the gateway; the list was emptied by a reload that failed too.
+    void aSaveWithTheServerGoneKeepsTheHours()
+    {
+        frmQVOrganizationOperationHours& f = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const int rows = f.ctHours->RowCount();
+        QVERIFY(rows > 0);
+        struct UserActions : QVGatewayEvents {
+            quint64 UserAction() const override { return 1; }
+        } events;
+        QVGatewayEvents::Install(&events);
+        const auto restore = qScopeGuard([] {
+            QVGatewayEvents::Install(nullptr);
+            QVMain::DataAccess().ConnectionEnabled = true;
+        });
+        f.ctHours->SetSelectedRow(1);
+        f.ctDropMenu_ItemClick(2);
+        f.startTime->setTime(QTime(9, 0));
+        QVMain::Settings().SetWebAddress(
+            QStringLiteral("http://127.0.0.1:%1").arg(ClosedLoopbackPort()));
+        fx.boxes.clear();
+        f.cmdSave->click();
+        QCOMPARE(fx.boxes.size(), 1);
+        QVERIFY(
+            fx.boxes.first().prompt.startsWith(QStringLiteral("Quorvane has lost its connection")));
+        QCOMPARE(f.ctHours->RowCount(), rows);
+        QCOMPARE(modQVMain::colOrganizationOperationHours().Count(), rows);
+        QVERIFY(f.ctHours->isEnabled());
     }
 
     // A day is required and the end must come at least a minute after the start; a refusal

@@ -20,6 +20,7 @@ private slots:
     void ctrlTabGoesBetweenTheEnabledTabs();
     void ctrlTabLeavesABoxThatTakesTab();
     void aWizardTakesNoCtrlTabAndFocusesEachPage();
+    void aWindowOpeningOnTheStripStartsInThePage();
     void datePickerKeepsTheTime();
     void captionsStandApart_data();
     void captionsStandApart();
@@ -167,6 +168,27 @@ void tst_QVIndexTab::aWizardTakesNoCtrlTabAndFocusesEachPage()
     QCOMPARE(tabs.tab->CurrTab(), 1);
     tabs.tab->SetCurrTab(2);
     QCOMPARE(tabs.Focus(), QStringLiteral("box2"));
+}
+
+// A window whose first focus falls on the strip (the first control of its Tab order) starts
+// in the current page's first box; the strip the user Tabs to keeps the focus, also when the
+// window is left and activated again.
+void tst_QVIndexTab::aWindowOpeningOnTheStripStartsInThePage()
+{
+    Tabs tabs;
+    QVERIFY(QTest::qWaitForWindowActive(&tabs.window));
+    QTRY_COMPARE(tabs.Focus(), QStringLiteral("box0"));
+    tabs.tab->findChild<QTabBar*>()->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    QCOMPARE(tabs.Focus(), QStringLiteral("tabStrip"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    tabs.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tabs.window));
+    QTest::qWait(20);
+    QCOMPARE(tabs.Focus(), QStringLiteral("tabStrip"));
 }
 
 void tst_QVIndexTab::datePickerKeepsTheTime()
