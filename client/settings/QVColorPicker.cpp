@@ -10,6 +10,8 @@
 #include "UserControlFocus.h"
 #include "modQVErrorManagement.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -56,6 +58,7 @@ void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
         swatch->setAlignment(Qt::AlignCenter);
         swatch->setAutoFillBackground(true);
         swatch->setCursor(Qt::PointingHandCursor);
+        swatch->setFocusPolicy(Qt::StrongFocus);
         swatch->installEventFilter(this);
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
@@ -83,18 +86,96 @@ void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
     label->show();
 }
 
-// A click on a swatch, released over it, picks its colour.
+// A click on a swatch, released over it, picks its colour; so do its keys.
 bool QVColorPicker::eventFilter(QObject* watched, QEvent* event)
 {
     auto* swatch = qobject_cast<QLabel*>(watched);
     const qsizetype index = swatch ? lblColor.indexOf(swatch) : -1;
-    if (index >= 0 && event->type() == QEvent::MouseButtonRelease) {
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             swatch->rect().contains(mouse->position().toPoint()))
             emit SelectionColor(m_colors.value(index));
+        break;
+    }
+    case QEvent::KeyPress:
+        if (SwatchKey(index, *static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        ShowSwatchFocus(swatch, event->type() == QEvent::FocusIn);
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool QVColorPicker::SwatchKey(qsizetype index, const QKeyEvent& key)
+{
+    if (key.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    qsizetype next = -1;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit SelectionColor(m_colors.value(index));
+        return true;
+    case Qt::Key_Left:
+        next = index % kColumns == 0 ? index : index - 1;
+        break;
+    case Qt::Key_Right:
+        next = index % kColumns == kColumns - 1 ? index : index + 1;
+        break;
+    case Qt::Key_Up:
+        next = index - kColumns;
+        break;
+    case Qt::Key_Down:
+        next = index + kColumns;
+        break;
+    default:
+        return false;
+    }
+    if (next >= 0 && next < lblColor.size() && !lblColor[next]->isHidden())
+        lblColor[next]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+// The swatch with the focus has a border of the highlight colour, twice as thick.
+void QVColorPicker::ShowSwatchFocus(QLabel* swatch, bool focused)
+{
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::WindowText,
+                     focused ? QApplication::palette().color(QPalette::Highlight) : Qt::black);
+    swatch->setPalette(palette);
+    swatch->setLineWidth(focused ? 3 : 1);
+}
+
+QList<QWidget*> QVColorPicker::KeyStops() const
+{
+    QList<QWidget*> stops;
+    for (QLabel* swatch : lblColor)
+        if (!swatch->isHidden())
+            stops << swatch;
+    stops << cmdCancel;
+    return stops;
+}
+
+bool QVColorPicker::focusNextPrevChild(bool next)
+{
+    if (isHidden())
+        return QWidget::focusNextPrevChild(next);
+    const QList<QWidget*> stops = KeyStops();
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void QVColorPicker::LoadColorPicker(qint32 lngOrganizationSys)
