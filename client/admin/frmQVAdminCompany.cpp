@@ -141,6 +141,12 @@ void frmQVAdmin::FitSupportToEmailCaption()
 
 void frmQVAdmin::BuildGeneralSettings()
 {
+    // An edit ended by Save or Cancel locks the controls that had the keys: they go back to Edit,
+    // not to the next button in the tab order.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool editing =
+        focus && (ctOrganizationSettings->isAncestorOf(focus) || focus == ctOrganizationSettings ||
+                  focus == txtSupportToEmail || focus == cmdCancelGeneralSettings);
     FitSupportToEmailCaption();
     RunWithErrorFrame(QStringLiteral("frmQVAdmin:BuildGeneralSettings"), [this] {
         txtSupportToEmail->clear();
@@ -190,6 +196,8 @@ void frmQVAdmin::BuildGeneralSettings()
     ctOrganizationSettings->SetForeColor(QColor(172, 168, 153));
     cmdCancelGeneralSettings->setEnabled(false);
     TabStatus(true, true);
+    if (editing)
+        cmdEditGeneralSettings->setFocus(Qt::OtherFocusReason);
 }
 
 void frmQVAdmin::ctOrganizationSettings_CheckChanged(qint32 row, qint32, qint16 state)
