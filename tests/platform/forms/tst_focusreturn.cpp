@@ -114,6 +114,42 @@ private slots:
         }
         delete second;
     }
+
+    // A window the program brings forward while a modal box holds the input (the sign-in after
+    // the server ended the session under a box) cannot take the keys then: it takes them once
+    // the box closes, however long that takes, and is not left behind the box's opener.
+    void windowShownUnderAModalBoxTakesTheKeysWhenItCloses()
+    {
+        Window main(QStringLiteral("Main"));
+        QVERIFY(main.Activate());
+        Window second(QStringLiteral("Second"));
+        QVERIFY(second.Activate());
+        QDialog box(&second.widget);
+        box.setWindowTitle(QStringLiteral("Box"));
+        box.setWindowModality(Qt::ApplicationModal);
+        QWidget signIn;
+        signIn.setWindowTitle(QStringLiteral("Sign in"));
+        bool boxActive = false;
+        QTimer::singleShot(0, &box, [&] {
+            box.activateWindow();
+            QTimer::singleShot(50, &box, [&] {
+                // Brought forward, it stays behind the box, which keeps the keys.
+                signIn.show();
+                forms::TakeKeysOnceFree(&signIn);
+                box.activateWindow();
+                QTimer::singleShot(1200, &box, [&] {
+                    boxActive = QApplication::activeWindow() == &box;
+                    box.accept();
+                    // The desktop hands the activation to the main window as the box goes.
+                    main.widget.activateWindow();
+                });
+            });
+        });
+        box.exec();
+        QVERIFY(boxActive);
+        Settle();
+        QTRY_COMPARE(QApplication::activeWindow(), &signIn);
+    }
 };
 
 QTEST_MAIN(tst_FocusReturn)
