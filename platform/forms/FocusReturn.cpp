@@ -86,18 +86,25 @@ protected:
             if (window == m_shownUnderModal)
                 m_shownUnderModal = nullptr;
             // A window brought forward under this modal one (the sign-in after the session
-            // ended under a box) takes the keys, however long the box stayed: after the keys
-            // went back to the box's opener below.
-            if (window->windowModality() != Qt::NonModal && m_shownUnderModal)
-                QTimer::singleShot(0, this, [this] {
-                    QTimer::singleShot(0, this, [this] {
-                        QWidget* shown = m_shownUnderModal;
-                        if (shown && shown->isVisible() && !shown->isMinimized() &&
-                            !KeptFromInput(shown)) {
+            // ended under a box) takes the keys, however long the box stayed, in place of the
+            // box's opener; while another modal window still keeps them from it, the opener
+            // has them.
+            QPointer<QWidget> shownUnder;
+            if (window->windowModality() != Qt::NonModal)
+                shownUnder = m_shownUnderModal;
+            const auto takesTheKeys = [shownUnder] {
+                return shownUnder && shownUnder->isVisible() && !shownUnder->isMinimized() &&
+                       !KeptFromInput(shownUnder);
+            };
+            if (shownUnder)
+                QTimer::singleShot(0, this, [this, shownUnder, takesTheKeys] {
+                    QTimer::singleShot(0, this, [this, shownUnder, takesTheKeys] {
+                        if (!takesTheKeys())
+                            return;
+                        if (m_shownUnderModal == shownUnder)
                             m_shownUnderModal = nullptr;
-                            shown->raise();
-                            shown->activateWindow();
-                        }
+                        shownUnder->raise();
+                        shownUnder->activateWindow();
                     });
                 });
             // The hidden window was the active one: its opener gets the keys back once the
@@ -125,9 +132,9 @@ protected:
             // (The window is no longer the application's active one by now.)
             if (opener && m_active == window) {
                 const quint64 shown = m_shown;
-                QTimer::singleShot(0, this, [this, opener, shown] {
+                QTimer::singleShot(0, this, [this, opener, shown, takesTheKeys] {
                     if (opener && m_shown == shown && opener->isVisible() &&
-                        !opener->isMinimized() && !KeptFromInput(opener)) {
+                        !opener->isMinimized() && !KeptFromInput(opener) && !takesTheKeys()) {
                         opener->raise();
                         opener->activateWindow();
                     }

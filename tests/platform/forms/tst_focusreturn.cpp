@@ -117,9 +117,17 @@ private slots:
 
     // A window the program brings forward while a modal box holds the input (the sign-in after
     // the server ended the session under a box) cannot take the keys then: it takes them once
-    // the box closes, however long that takes, and is not left behind the box's opener.
+    // the box closes, however long that takes, and is not left behind the box's opener, whichever
+    // window the desktop activates as the box goes.
+    void windowShownUnderAModalBoxTakesTheKeysWhenItCloses_data()
+    {
+        QTest::addColumn<bool>("desktopPicksTheShownWindow");
+        QTest::newRow("the desktop activates another window") << false;
+        QTest::newRow("the desktop activates the window shown") << true;
+    }
     void windowShownUnderAModalBoxTakesTheKeysWhenItCloses()
     {
+        QFETCH(bool, desktopPicksTheShownWindow);
         Window main(QStringLiteral("Main"));
         QVERIFY(main.Activate());
         Window second(QStringLiteral("Second"));
@@ -140,8 +148,11 @@ private slots:
                 QTimer::singleShot(1200, &box, [&] {
                     boxActive = QApplication::activeWindow() == &box;
                     box.accept();
-                    // The desktop hands the activation to the main window as the box goes.
-                    main.widget.activateWindow();
+                    // The desktop hands the activation on as the box goes.
+                    if (desktopPicksTheShownWindow)
+                        signIn.activateWindow();
+                    else
+                        main.widget.activateWindow();
                 });
             });
         });
@@ -149,6 +160,8 @@ private slots:
         QVERIFY(boxActive);
         Settle();
         QTRY_COMPARE(QApplication::activeWindow(), &signIn);
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeWindow(), &signIn);
     }
 };
 
