@@ -10,12 +10,11 @@
 #include "UserControlFocus.h"
 #include "modQVErrorManagement.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <functional>
 
 namespace
 {
@@ -33,49 +32,6 @@ constexpr int kCancelWidth = 1050;
 constexpr int kCancelHeight = 330;
 constexpr int kGap = 500;
 constexpr int kWidth = 5415;
-
-// A swatch is a Tab stop: it shows the focus inside its border, and Space or Enter picks its
-// colour as a click does.
-class Swatch : public QLabel
-{
-public:
-    Swatch(QVColorPicker* picker, std::function<void()> pick)
-        : QLabel(picker), m_pick(std::move(pick))
-    {
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (plain && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-                      event->key() == Qt::Key_Enter)) {
-            event->accept();
-            m_pick();
-            return;
-        }
-        QLabel::keyPressEvent(event);
-    }
-    void paintEvent(QPaintEvent* event) override
-    {
-        QLabel::paintEvent(event);
-        if (!hasFocus())
-            return;
-        // The highlighted outline a focused button shows, with a line that stands out from the
-        // swatch's own colour inside it.
-        QPainter painter(this);
-        const QRect inside = rect().adjusted(1, 1, -2, -2);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(inside.adjusted(1, 1, 0, 0));
-        const QColor colour = palette().color(QPalette::Window);
-        painter.setPen(QPen(colour.lightness() > 128 ? Qt::black : Qt::white, 1, Qt::DotLine));
-        painter.drawRect(inside.adjusted(3, 3, -2, -2));
-    }
-
-private:
-    std::function<void()> m_pick;
-};
 
 } // namespace
 
@@ -95,21 +51,18 @@ QVColorPicker::QVColorPicker(QWidget* parent) : QWidget(parent)
 void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
 {
     if (index >= lblColor.size()) {
-        auto* swatch =
-            new Swatch(this, [this, index] { emit SelectionColor(m_colors.value(index)); });
+        auto* swatch = new QLabel(this);
         swatch->setObjectName(QStringLiteral("lblColor"));
         swatch->setFrameShape(QFrame::Box);
         swatch->setLineWidth(1);
         swatch->setAlignment(Qt::AlignCenter);
         swatch->setAutoFillBackground(true);
         swatch->setCursor(Qt::PointingHandCursor);
+        swatch->setFocusPolicy(Qt::StrongFocus);
         swatch->installEventFilter(this);
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        // Tab goes from Cancel through the swatches in their order.
-        QWidget::setTabOrder(
-            lblColor.isEmpty() ? static_cast<QWidget*>(cmdCancel) : lblColor.last(), swatch);
         lblColor << swatch;
         lblColorName << label;
         m_colors << 0;
@@ -133,18 +86,96 @@ void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
     label->show();
 }
 
-// A click on a swatch, released over it, picks its colour.
+// A click on a swatch, released over it, picks its colour; so do its keys.
 bool QVColorPicker::eventFilter(QObject* watched, QEvent* event)
 {
     auto* swatch = qobject_cast<QLabel*>(watched);
     const qsizetype index = swatch ? lblColor.indexOf(swatch) : -1;
-    if (index >= 0 && event->type() == QEvent::MouseButtonRelease) {
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             swatch->rect().contains(mouse->position().toPoint()))
             emit SelectionColor(m_colors.value(index));
+        break;
+    }
+    case QEvent::KeyPress:
+        if (SwatchKey(index, *static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        ShowSwatchFocus(swatch, event->type() == QEvent::FocusIn);
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool QVColorPicker::SwatchKey(qsizetype index, const QKeyEvent& key)
+{
+    if (key.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    qsizetype next = -1;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit SelectionColor(m_colors.value(index));
+        return true;
+    case Qt::Key_Left:
+        next = index % kColumns == 0 ? index : index - 1;
+        break;
+    case Qt::Key_Right:
+        next = index % kColumns == kColumns - 1 ? index : index + 1;
+        break;
+    case Qt::Key_Up:
+        next = index - kColumns;
+        break;
+    case Qt::Key_Down:
+        next = index + kColumns;
+        break;
+    default:
+        return false;
+    }
+    if (next >= 0 && next < lblColor.size() && !lblColor[next]->isHidden())
+        lblColor[next]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+// The swatch with the focus has a border of the highlight colour, twice as thick.
+void QVColorPicker::ShowSwatchFocus(QLabel* swatch, bool focused)
+{
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::WindowText,
+                     focused ? QApplication::palette().color(QPalette::Highlight) : Qt::black);
+    swatch->setPalette(palette);
+    swatch->setLineWidth(focused ? 3 : 1);
+}
+
+QList<QWidget*> QVColorPicker::KeyStops() const
+{
+    QList<QWidget*> stops;
+    for (QLabel* swatch : lblColor)
+        if (!swatch->isHidden())
+            stops << swatch;
+    stops << cmdCancel;
+    return stops;
+}
+
+bool QVColorPicker::focusNextPrevChild(bool next)
+{
+    if (isHidden())
+        return QWidget::focusNextPrevChild(next);
+    const QList<QWidget*> stops = KeyStops();
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void QVColorPicker::LoadColorPicker(qint32 lngOrganizationSys)

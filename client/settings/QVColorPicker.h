@@ -2,12 +2,14 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
 // The organisation's named colours as swatches with their names, five to a row, and a Cancel
 // button under the last row. A click on a swatch raises SelectionColor with its platform
-// colour value. Swatches made for a longer list are kept, hidden, for the next load.
+// colour value, as do Enter and Space on the swatch with the focus. Swatches made for a longer
+// list are kept, hidden, for the next load.
 class QVColorPicker : public QWidget
 {
     Q_OBJECT
@@ -24,9 +26,17 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab go round the palette's swatches and Cancel: the host's controls lie
+    // under it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void ShowColor(int index, qint32 color, const QString& name);
+    // The shown swatches in the order of the list, then Cancel.
+    QList<QWidget*> KeyStops() const;
+    // The keys of a swatch: the arrows move along the rows and columns, Enter and Space pick.
+    bool SwatchKey(qsizetype index, const QKeyEvent& key);
+    void ShowSwatchFocus(QLabel* swatch, bool focused);
 
     QPushButton* cmdCancel = nullptr;
     // The swatches: a single border around the colour.

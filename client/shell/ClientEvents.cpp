@@ -91,14 +91,9 @@ public:
         modQVMain::BuildMenuItems(false);
         if (!QVMain::ActiveUser().ValidUser())
             return;
-        frmQVView::Form().LoadLegendColors();
-        frmQVMain& main = frmQVMain::Form();
-        main.tmrAutoCalendarSync->start();
-        main.tmrCheckNetwork->start();
-        main.tmrMouseActivity->start();
-        main.tmrUpdateStatus->start();
         frmQVView& board = frmQVView::Form();
-        board.tmrRefresh->start();
+        board.LoadLegendColors();
+        modQVMain::StartPolling();
         // The board shows the server's rows again at once, once the answer that ended the
         // outage has been handled.
         QTimer::singleShot(0, &board, [] {

@@ -234,6 +234,8 @@ QVUser::LoginResult QVUser::Login(const QString& userName, const QString& passwo
     // another user signs in.
     if (da.blnSessionEnded && da.DBOLong(field(rs, "UserSys")) != endedSessionUser())
         CloseEndedSession();
+    // The polls the ended session stopped run again once this user is signed in.
+    const bool pollsStopped = da.blnSessionEnded;
     RunWithErrorFrame(procedure, [&] {
         SetSignedIn(da.DBOLong(field(rs, "UserSys")), da.DBOLong(field(rs, "ContactSys")),
                     da.DBOLong(field(rs, "SessionSys")));
@@ -346,6 +348,8 @@ QVUser::LoginResult QVUser::Login(const QString& userName, const QString& passwo
 
     // 7. The server session, opened at the check, is confirmed with the host and version.
     RunWithErrorFrame(procedure, [this] { load(sessionStatement(SessionSys(), 1)); });
+    if (pollsStopped)
+        modQVMain::StartPolling();
     return LoginResult::SignedIn;
 }
 

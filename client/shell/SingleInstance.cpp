@@ -55,9 +55,12 @@ bool SingleInstance::Claim()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // Told once the socket's signal has returned: the answer (the board brought up)
+            // may run events that end the socket.
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (socket->readAll().contains(kHandOver.trimmed()))
-                    emit HandedOver();
+                    QMetaObject::invokeMethod(this, &SingleInstance::HandedOver,
+                                              Qt::QueuedConnection);
             });
         }
     });

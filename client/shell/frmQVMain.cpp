@@ -457,9 +457,15 @@ void frmQVMain::ShowApplicationView(qint32 SelectedViewType, bool blnNoShow,
         board.gridStatus->show();
         board.TabGroups->show();
     }
-    board.show();
-    board.raise();
-    board.activateWindow();
+    if (board.isMinimized()) {
+        board.show();
+        board.raise();
+        board.activateWindow();
+    } else {
+        // A modal box still up (About, as a later start of the program brings the board up)
+        // stays above it with the keys.
+        desktop::BringToFront(&board);
+    }
     modQVMain::ApplyViewOptions();
 }
 

@@ -188,6 +188,17 @@ void StopPolling()
         board->tmrRefresh->stop();
 }
 
+void StartPolling()
+{
+    frmQVMain& main = frmQVMain::Form();
+    main.tmrAutoCalendarSync->start();
+    main.tmrCheckNetwork->start();
+    main.tmrMouseActivity->start();
+    main.tmrUpdateStatus->start();
+    if (frmQVView* board = frmQVView::IfLoaded())
+        board->tmrRefresh->start();
+}
+
 QString ChatOfflineText()
 {
     return QVMain::Settings().ChatOfflineText(QVMain::ActiveOrganization().ChatDisabled);

@@ -44,6 +44,8 @@ void ChatDisconnect();
 // Chat off and the polling timers stopped (calendar sync, network check, idle, status poll and
 // the board's refresh), as after a request that finally failed.
 void StopPolling();
+// The polling timers StopPolling stopped run again, the loaded board's refresh with them.
+void StartPolling();
 // "Chat: Offline", with the rule that keeps chat off where one does (the organisation's
 // switch, no chat server named).
 QString ChatOfflineText();

@@ -1,5 +1,7 @@
 #include "WindowFlags.h"
 
+#include "FocusReturn.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -132,9 +134,12 @@ void BringToFront(QWidget* window)
     if (!IsWindow(window))
         return;
     Restore(window);
-    // While a modal window holds the input it comes back above the window, minimised or not.
-    if (QWidget* modal = BlockingModal(window))
+    // While a modal window holds the input it comes back above the window, minimised or not;
+    // the window takes the keys once it is free.
+    if (QWidget* modal = BlockingModal(window)) {
         Restore(modal);
+        forms::TakeKeysOnceFree(window);
+    }
 }
 
 } // namespace desktop

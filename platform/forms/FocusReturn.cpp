@@ -47,6 +47,8 @@ class FocusReturnFilter : public QObject
 public:
     using QObject::QObject;
 
+    void TakeKeysOnceFree(QWidget* window) { m_shownUnderModal = window; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -55,6 +57,8 @@ protected:
         auto* window = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::WindowActivate && window->isWindow()) {
             m_active = window;
+            if (window == m_shownUnderModal && !KeptFromInput(window))
+                m_shownUnderModal = nullptr;
             // A window opened over another has its keys, or another window has taken them.
             if (window != m_openedOver)
                 m_opened = nullptr;
@@ -79,6 +83,30 @@ protected:
                 });
             }
         } else if (event->type() == QEvent::Hide && window->isWindow()) {
+            if (window == m_shownUnderModal)
+                m_shownUnderModal = nullptr;
+            // A window brought forward under this modal one (the sign-in after the session
+            // ended under a box) takes the keys, however long the box stayed, in place of the
+            // box's opener; while another modal window still keeps them from it, the opener
+            // has them.
+            QPointer<QWidget> shownUnder;
+            if (window->windowModality() != Qt::NonModal)
+                shownUnder = m_shownUnderModal;
+            const auto takesTheKeys = [shownUnder] {
+                return shownUnder && shownUnder->isVisible() && !shownUnder->isMinimized() &&
+                       !KeptFromInput(shownUnder);
+            };
+            if (shownUnder)
+                QTimer::singleShot(0, this, [this, shownUnder, takesTheKeys] {
+                    QTimer::singleShot(0, this, [this, shownUnder, takesTheKeys] {
+                        if (!takesTheKeys())
+                            return;
+                        if (m_shownUnderModal == shownUnder)
+                            m_shownUnderModal = nullptr;
+                        shownUnder->raise();
+                        shownUnder->activateWindow();
+                    });
+                });
             // The hidden window was the active one: its opener gets the keys back once the
             // hiding is done (and the desktop has picked a window of its own), unless another
             // window shows meanwhile.
@@ -104,9 +132,9 @@ protected:
             // (The window is no longer the application's active one by now.)
             if (opener && m_active == window) {
                 const quint64 shown = m_shown;
-                QTimer::singleShot(0, this, [this, opener, shown] {
+                QTimer::singleShot(0, this, [this, opener, shown, takesTheKeys] {
                     if (opener && m_shown == shown && opener->isVisible() &&
-                        !opener->isMinimized() && !KeptFromInput(opener)) {
+                        !opener->isMinimized() && !KeptFromInput(opener) && !takesTheKeys()) {
                         opener->raise();
                         opener->activateWindow();
                     }
@@ -125,17 +153,31 @@ private:
     QPointer<QWidget> m_opened;
     QPointer<QWidget> m_openedOver;
     QElapsedTimer m_openedAt;
+    // The window brought forward last while a modal window kept the input from it.
+    QPointer<QWidget> m_shownUnderModal;
 };
+
+QPointer<FocusReturnFilter>& installedFilter()
+{
+    static QPointer<FocusReturnFilter> filter;
+    return filter;
+}
 
 } // namespace
 
 void InstallFocusReturn()
 {
-    static QPointer<FocusReturnFilter> filter;
+    QPointer<FocusReturnFilter>& filter = installedFilter();
     if (!filter && qApp) {
         filter = new FocusReturnFilter(qApp);
         qApp->installEventFilter(filter);
     }
+}
+
+void TakeKeysOnceFree(QWidget* window)
+{
+    if (FocusReturnFilter* filter = installedFilter(); filter && window && KeptFromInput(window))
+        filter->TakeKeysOnceFree(window);
 }
 
 } // namespace forms

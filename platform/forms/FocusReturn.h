@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace forms
 {
 
@@ -11,5 +13,10 @@ namespace forms
 // instead (a chat that Contact Selection opens as it closes); when that one closes in turn, the
 // keys go back to the window the closed one was opened from.
 void InstallFocusReturn();
+
+// A window brought forward while a modal window keeps the input from it (the sign-in shown
+// under a box) takes the keys once no modal window keeps them from it, however late, and is not
+// left behind the box's opener.
+void TakeKeysOnceFree(QWidget* window);
 
 } // namespace forms

@@ -67,6 +67,10 @@ void SpreadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    // The active cell of the focused grid shows the focus whatever moved it last in the window,
+    // so a grid given the focus shows where the keys act before any cell is selected.
+    if (opt.state & QStyle::State_HasFocus)
+        opt.state |= QStyle::State_KeyboardFocusChange;
     const SpreadGrid::CellType type = TypeOf(index);
     if (m_grid->WordWrap(index.column() + 1)) {
         opt.features |= QStyleOptionViewItem::WrapText;
@@ -93,6 +97,12 @@ void SpreadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
                                    size.height());
                 painter->drawPixmap(target, picture);
             }
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.backgroundColor = opt.palette.color(QPalette::Base);
+            m_grid->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_grid);
         }
     } else if (type == SpreadGrid::CellType::ComboBox) {
         // The chosen item's text with the drop-down arrow at the right.

@@ -74,7 +74,7 @@ private slots:
     // The user disabled by an administrator: the next request is refused as a session gone,
     // said once; the sign-in window comes back with the name, the open windows keep what was
     // typed, and a sign-in once enabled again goes on: the same user's with those windows,
-    // another user's without any of them.
+    // another user's without any of them, and in both the board's refresh and the polls run.
     void sessionEndedByTheServerLeadsToTheSignIn_data()
     {
         QTest::addColumn<QString>("next");
@@ -118,6 +118,11 @@ private slots:
         QVERIFY(!QVMain::DataAccess().blnSessionEnded);
         QVERIFY(!login.isVisible());
         QVERIFY2(m_client.Boxes().isEmpty(), qPrintable(m_client.Boxes().join(u'\n')));
+        // The polls the ended session stopped run again: the board refreshes, the own status
+        // and the connection are watched.
+        QVERIFY(frmQVView::IfLoaded() && frmQVView::IfLoaded()->tmrRefresh->isActive());
+        QVERIFY(frmQVMain::Form().tmrUpdateStatus->isActive());
+        QVERIFY(frmQVMain::Form().tmrCheckNetwork->isActive());
         const bool sameUser = next == QLatin1String("anna.becker");
         QCOMPARE(frmQVHelpDesk::IsLoaded(), sameUser);
         if (sameUser)

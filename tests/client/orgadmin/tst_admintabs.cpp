@@ -613,7 +613,7 @@ private slots:
 
     // Brought forward by Ctrl+Tab while browsing, the page's boxes locked, the keys start on
     // Edit, which opens them, not on the first button in the tab order; Edit gives the list
-    // the focus, and Cancel gives it back to Edit.
+    // the focus, and the end of the edit gives it back to Edit.
     void ctrlTabToTheSettingsStartsOnEdit()
     {
         frmQVAdmin& f = window();
@@ -627,9 +627,11 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f.cmdEditGeneralSettings);
         QTest::keyClick(f.cmdEditGeneralSettings, Qt::Key_Space);
         QCOMPARE(QApplication::focusWidget(), f.ctOrganizationSettings);
-        // Cancel locks the list again and the keys go back to Edit, not to the next button.
+        // Cancel pressed with the keys in the list (as Save by its access key) locks the list
+        // again: the keys go back to Edit, where they went on to 'Marquee Settings'.
         f.cmdCancelGeneralSettings->click();
-        QCOMPARE(f.cmdEditGeneralSettings->text(), QStringLiteral("&Edit"));
+        SettlePendingEvents();
+        QVERIFY(!f.ctOrganizationSettings->isEnabled());
         QCOMPARE(QApplication::focusWidget(), f.cmdEditGeneralSettings);
     }
 

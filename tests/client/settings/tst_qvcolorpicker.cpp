@@ -13,6 +13,7 @@
 #include "Twips.h"
 #include "frmQVSettings.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -182,6 +183,56 @@ private slots:
         QCOMPARE(picked[2][0].toInt(), 0x800000);
         QCOMPARE(names(picker)[1]->text(), QString());
         QCOMPARE(names(picker)[2]->text(), QStringLiteral("Navy"));
+    }
+
+    // By keyboard alone: Tab and Shift+Tab go round the swatches and Cancel, never to the host's
+    // controls under the palette; the arrows move along the rows and columns; Enter and Space
+    // on a swatch pick its colour, and the host's default button is not pressed.
+    void swatchesArePickedByTheKeys()
+    {
+        QWidget host;
+        auto* save = new QPushButton(QStringLiteral("&Save"), &host);
+        save->setDefault(true);
+        QSignalSpy saved(save, &QPushButton::clicked);
+        auto* picker = new QVColorPicker(&host);
+        picker->LoadColorPicker(7);
+        host.resize(600, 400);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        picker->raise();
+        picker->setFocus();
+        auto* cancel = picker->findChild<QPushButton*>("cmdCancel");
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        const QList<QLabel*> shown = swatches(*picker);
+        QCOMPARE(shown.size(), 7);
+
+        const auto key = [](int code, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(code), modifiers);
+            return QApplication::focusWidget();
+        };
+        QCOMPARE(key(Qt::Key_Tab), shown[0]);
+        QCOMPARE(key(Qt::Key_Right), shown[1]);
+        QCOMPARE(key(Qt::Key_Down), shown[6]);
+        QCOMPARE(key(Qt::Key_Down), shown[6]);
+        QCOMPARE(key(Qt::Key_Up), shown[1]);
+        QCOMPARE(key(Qt::Key_Left), shown[0]);
+        QCOMPARE(key(Qt::Key_Left), shown[0]);
+        QCOMPARE(key(Qt::Key_Backtab, Qt::ShiftModifier), cancel);
+        QCOMPARE(key(Qt::Key_Backtab, Qt::ShiftModifier), shown[6]);
+        QCOMPARE(key(Qt::Key_Tab), cancel);
+        QCOMPARE(key(Qt::Key_Tab), shown[0]);
+
+        QSignalSpy picked(picker, &QVColorPicker::SelectionColor);
+        key(Qt::Key_Right);
+        key(Qt::Key_Return);
+        key(Qt::Key_Right);
+        key(Qt::Key_Space);
+        QCOMPARE(picked.size(), 2);
+        QCOMPARE(picked[0][0].toInt(), 0x00FF00);
+        QCOMPARE(picked[1][0].toInt(), 0xFF0000);
+        QCOMPARE(saved.size(), 0);
+        QVERIFY(SaveScreen(host, QStringLiteral("qvcolorpicker_keys")));
     }
 
     void colourBoxesTakeThePickedColour_data()

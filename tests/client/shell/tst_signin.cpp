@@ -14,6 +14,7 @@
 #include "RecordingGateway.h"
 #include "SettingsFixture.h"
 #include "SignInAnswers.h"
+#include "frmQVAbout.h"
 #include "frmQVChat.h"
 #include "frmQVContactSelection.h"
 #include "frmQVLeaveNote.h"
@@ -238,6 +239,20 @@ private slots:
         QVERIFY(board.isVisible());
         QCOMPARE(viewKey(board), QStringLiteral("ViewChoiceStandard"));
         QCOMPARE(board.ActiveView, 1);
+        // Brought up while a modal box holds the input (About, opened from the tray), the board
+        // leaves the box above it with the keys, and takes them once the box is closed.
+        board.hide();
+        frmQVAbout about;
+        about.setWindowModality(Qt::ApplicationModal);
+        about.show();
+        QTRY_COMPARE(QApplication::activeWindow(), &about);
+        main.SecondStart();
+        QVERIFY(board.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &about);
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeWindow(), &about);
+        about.close();
+        QTRY_COMPARE(QApplication::activeWindow(), &board);
 
         QVMain::ActiveUser().Logout();
         frmQVView::Unload();

@@ -114,6 +114,55 @@ private slots:
         }
         delete second;
     }
+
+    // A window the program brings forward while a modal box holds the input (the sign-in after
+    // the server ended the session under a box) cannot take the keys then: it takes them once
+    // the box closes, however long that takes, and is not left behind the box's opener, whichever
+    // window the desktop activates as the box goes.
+    void windowShownUnderAModalBoxTakesTheKeysWhenItCloses_data()
+    {
+        QTest::addColumn<bool>("desktopPicksTheShownWindow");
+        QTest::newRow("the desktop activates another window") << false;
+        QTest::newRow("the desktop activates the window shown") << true;
+    }
+    void windowShownUnderAModalBoxTakesTheKeysWhenItCloses()
+    {
+        QFETCH(bool, desktopPicksTheShownWindow);
+        Window main(QStringLiteral("Main"));
+        QVERIFY(main.Activate());
+        Window second(QStringLiteral("Second"));
+        QVERIFY(second.Activate());
+        QDialog box(&second.widget);
+        box.setWindowTitle(QStringLiteral("Box"));
+        box.setWindowModality(Qt::ApplicationModal);
+        QWidget signIn;
+        signIn.setWindowTitle(QStringLiteral("Sign in"));
+        bool boxActive = false;
+        QTimer::singleShot(0, &box, [&] {
+            box.activateWindow();
+            QTimer::singleShot(50, &box, [&] {
+                // Brought forward, it stays behind the box, which keeps the keys.
+                signIn.show();
+                forms::TakeKeysOnceFree(&signIn);
+                box.activateWindow();
+                QTimer::singleShot(1200, &box, [&] {
+                    boxActive = QApplication::activeWindow() == &box;
+                    box.accept();
+                    // The desktop hands the activation on as the box goes.
+                    if (desktopPicksTheShownWindow)
+                        signIn.activateWindow();
+                    else
+                        main.widget.activateWindow();
+                });
+            });
+        });
+        box.exec();
+        QVERIFY(boxActive);
+        Settle();
+        QTRY_COMPARE(QApplication::activeWindow(), &signIn);
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeWindow(), &signIn);
+    }
 };
 
 QTEST_MAIN(tst_FocusReturn)

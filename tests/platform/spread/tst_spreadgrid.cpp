@@ -147,6 +147,52 @@ private slots:
         QCOMPARE(grid.Value(1, 1), 0);
     }
 
+    // The active cell of a focused grid shows the focus while no cell is selected (a grid given
+    // the focus, or filled again), also over a cell's own colour and on a check box cell; the
+    // grid without the focus shows none.
+    void activeCellShowsTheFocusWithoutASelection_data()
+    {
+        QTest::addColumn<SpreadGrid::CellType>("type");
+        QTest::newRow("coloured text") << SpreadGrid::CellType::Text;
+        QTest::newRow("check box") << SpreadGrid::CellType::CheckBox;
+    }
+    void activeCellShowsTheFocusWithoutASelection()
+    {
+        QFETCH(SpreadGrid::CellType, type);
+        QWidget window;
+        auto* grid = new SpreadGrid(&window);
+        auto* other = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        grid->SetMaxCols(2);
+        grid->SetMaxRows(3);
+        grid->SetCellType(-1, 1, type);
+        grid->SetText(2, 1, QStringLiteral("Adler, Xavier"));
+        if (type == SpreadGrid::CellType::Text)
+            grid->SetBackColor(-1, 1, Qt::green);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The mouse moved the focus last: the style draws no focus of its own.
+        window.setAttribute(Qt::WA_KeyboardFocusChange, false);
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(1, 0),
+                                                QItemSelectionModel::NoUpdate);
+        QVERIFY(grid->selectedItems().isEmpty());
+        const QRect cell = grid->visualRect(grid->model()->index(1, 0));
+        const auto cellImage = [&] {
+            QCoreApplication::processEvents();
+            return grid->viewport()->grab().toImage().copy(cell);
+        };
+        other->setFocus();
+        const QImage unfocused = cellImage();
+        grid->setFocus();
+        QVERIFY(grid->hasFocus());
+        QVERIFY(cellImage() != unfocused);
+        other->setFocus();
+        QCOMPARE(cellImage(), unfocused);
+    }
+
     // Tab and Shift+Tab leave the grid for the window's next and previous control wherever the
     // active cell is; the arrows move the active cell.
     void tabLeavesTheGridAndTheArrowsMoveInIt()
