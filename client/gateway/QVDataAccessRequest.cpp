@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
+#include <QUuid>
 #include <QXmlStreamReader>
 #include <functional>
 #include <utility>
@@ -31,6 +32,9 @@ namespace
 const QString kProcedure = QStringLiteral("QVDataAccess:LoadADOFromWeb");
 // The status of an answer to a request whose session the server no longer knows.
 constexpr int kSessionGone = 401;
+// Names the call every try belongs to, so that a server that ran an earlier try (its answer
+// lost to a time-out) answers the same again instead of running the statement twice.
+const QString kRequestIdHeader = QStringLiteral("QV-Request-Id");
 
 // Whole seconds on the clock: waits count from one second mark to the next.
 qint64 ClockSeconds()
@@ -105,6 +109,7 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
 
     // Per call, not per try.
     const QString strStatement = g_strSQL;
+    const QString strRequestId = QUuid::createUuid().toString(QUuid::Id128);
     int intRetries = 0;
     bool blnTimedOut = false;
     int intHandlerRepeats = 0;
@@ -127,6 +132,7 @@ RecordsetPtr QVDataAccess::LoadADOFromWeb(QString& g_strSQL, qint32& lngEstimate
                                     text::RegionalDateTimeText(QDateTime::currentDateTime()));
             xmlDoc.setRequestHeader(QStringLiteral("Content-Type"),
                                     QStringLiteral("application/x-www-form-urlencoded"));
+            xmlDoc.setRequestHeader(kRequestIdHeader, strRequestId);
         },
         [&] {
             trace(QStringLiteral("Encrypt SQL String"));

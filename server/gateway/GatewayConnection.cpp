@@ -193,9 +193,11 @@ GatewayPage::Answer RunPage(GatewayPage& page, const Request& request, const QSt
 {
     try {
         const beast::string_view cookie = request[http::field::cookie];
+        const beast::string_view requestId = request[GatewayPage::kRequestIdHeader];
         return page.Handle(QByteArrayView(request.body().data(), qsizetype(request.body().size())),
                            QByteArrayView(cookie.data(), qsizetype(cookie.size())), address,
-                           onConnectionLoop);
+                           onConnectionLoop,
+                           QByteArrayView(requestId.data(), qsizetype(requestId.size())));
     } catch (const std::exception& error) {
         qCCritical(serverLog).noquote() << "request failed:" << QString::fromUtf8(error.what());
     } catch (...) {

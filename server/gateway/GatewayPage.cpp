@@ -62,7 +62,8 @@ GatewayPage::Answer GatewayPage::Answer::Plain(int status, const char* text)
 }
 
 GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cookieHeader,
-                                        const QString& clientAddress, bool onConnectionLoop)
+                                        const QString& clientAddress, bool onConnectionLoop,
+                                        QByteArrayView requestId)
 {
     const std::optional<QByteArray> field = FormField(body, "strSQL");
     if (!field || field->isEmpty()) {
@@ -76,8 +77,10 @@ GatewayPage::Answer GatewayPage::Handle(QByteArrayView body, QByteArrayView cook
         return Answer::Plain(400, "Bad request\n");
     }
 
-    const Outcome outcome = m_dispatcher.Run(
-        {statement, clientAddress, SessionToken(cookieHeader), onConnectionLoop, false});
+    const QString session = SessionToken(cookieHeader);
+    const Outcome outcome = m_replay.Run(session, requestId, statement, !onConnectionLoop, [&] {
+        return m_dispatcher.Run({statement, clientAddress, session, onConnectionLoop, false});
+    });
     if (outcome.kind == Outcome::Kind::Deferred) {
         Answer deferred;
         deferred.deferred = true;

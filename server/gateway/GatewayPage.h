@@ -2,6 +2,7 @@
 
 #include "Dispatcher.h"
 #include "Encryption.h"
+#include "RequestReplay.h"
 #include "SharedAnswer.h"
 
 #include <QByteArray>
@@ -24,6 +25,9 @@ public:
     // knows (never given, signed out, disabled user, expired); a right that is lacking is
     // answered 200 with the refusal rowset.
     static constexpr int kSessionGone = 401;
+    // The header naming the call a request is a try of: every try of one call carries the same
+    // id, and the statement runs once for it (a request without it runs each time).
+    static constexpr const char* kRequestIdHeader = "QV-Request-Id";
 
     // secureCookie: the page is served over HTTPS, and the session cookie says so.
     GatewayPage(Dispatcher& dispatcher, const Encryption& cipher, bool secureCookie = false);
@@ -48,9 +52,10 @@ public:
     };
 
     // onConnectionLoop: the caller serves other connections on its thread, so a request that
-    // would wait on a password hash or a board read anew is deferred instead of run.
+    // would wait on a password hash or a board read anew, or on an earlier try of its call still
+    // running, is deferred instead of run. requestId: the request identity header's value.
     Answer Handle(QByteArrayView body, QByteArrayView cookieHeader, const QString& clientAddress,
-                  bool onConnectionLoop = false);
+                  bool onConnectionLoop = false, QByteArrayView requestId = {});
 
     // The session token of a Cookie header; empty when it carries none.
     static QString SessionToken(QByteArrayView cookieHeader);
@@ -64,6 +69,7 @@ private:
     const Encryption& m_cipher;
     const QByteArray m_keyFingerprint; // tells the cipher's key apart without holding it
     const bool m_secureCookie;
+    RequestReplay m_replay;
 };
 
 } // namespace qvserver

@@ -6,6 +6,7 @@
 #include "TestSeed.h"
 #include "UrlEncoding.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace qvserver;
@@ -40,6 +41,7 @@ private slots:
     void readsTheSessionCookie();
     void answersEncipheredRowsetsAndSetsTheCookie();
     void sessionGoneIsAnsweredApartFromALackingRight();
+    void triesOfOneCallRunOnce();
 };
 
 void GatewayPageTest::readsFormFields_data()
@@ -173,6 +175,56 @@ void GatewayPageTest::sessionGoneIsAnsweredApartFromALackingRight()
     QCOMPARE(send(anySession, cookie).status, GatewayPage::kSessionGone);
     // Before the sign-in nothing is refused for want of a session.
     QCOMPARE(send(QStringLiteral("EXEC qv_CheckNetwork"), QByteArray()).status, 200);
+}
+
+// Requests with one identity are tries of one call: the sign-in runs once (one session), and a
+// try again gets the first's answer and cookie, on the connection's loop too; a request with
+// another identity, or none, runs.
+void GatewayPageTest::triesOfOneCallRunOnce()
+{
+    PageFixture f;
+    QVERIFY(f.Seed());
+    const Encryption& cipher = f.cipher;
+    const QByteArray body =
+        "strSQL=" +
+        url::Encode(cipher.EncryptSQLData(QStringLiteral("EXEC LoginCheck 'ann', 'pw'")));
+    const auto signIn = [&](const QByteArray& id, bool onLoop = false) {
+        return f.page.Handle(body, {}, QStringLiteral("127.0.0.1"), onLoop, id);
+    };
+    const auto sessionSys = [&](const GatewayPage::Answer& answer) {
+        const auto rows =
+            rowset::Recordset::Open(cipher.DecryptSQLData(QString::fromLatin1(answer.body)));
+        return rows && !rows->Eof() ? rows->Fields(QStringLiteral("SessionSys"))->Text()
+                                    : QString();
+    };
+    const auto sessions = [&] {
+        QSqlQuery query(f.db.Db());
+        return query.exec(QStringLiteral("SELECT COUNT(*) FROM sessions")) && query.next()
+                   ? query.value(0).toInt()
+                   : -1;
+    };
+
+    // The password check does not run on the loop: deferred, nothing kept.
+    QVERIFY(signIn("call-1", true).deferred);
+    const GatewayPage::Answer first = signIn("call-1");
+    QVERIFY(!sessionSys(first).isEmpty());
+    QVERIFY(first.setCookie.startsWith("QVSession="));
+    QCOMPARE(sessions(), 1);
+    for (const bool onLoop : {false, true}) {
+        const GatewayPage::Answer again = signIn("call-1", onLoop);
+        QVERIFY(!again.deferred);
+        QCOMPARE(sessionSys(again), sessionSys(first));
+        QCOMPARE(again.setCookie, first.setCookie);
+    }
+    QCOMPARE(sessions(), 1);
+
+    const GatewayPage::Answer other = signIn("call-2");
+    QVERIFY(!sessionSys(other).isEmpty());
+    QVERIFY(sessionSys(other) != sessionSys(first));
+    QCOMPARE(sessions(), 2);
+    signIn(QByteArray());
+    signIn(QByteArray());
+    QCOMPARE(sessions(), 4);
 }
 
 QTEST_GUILESS_MAIN(GatewayPageTest)

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimer>
+#include <csignal>
 #include <sys/resource.h>
 
 namespace
@@ -175,9 +176,22 @@ void ServerProcess::Terminate()
 {
     // Open keep-alive connections would hold the server's workers until their time-out.
     m_network = std::make_unique<QNetworkAccessManager>();
+    Resume();
     m_process.terminate();
     WaitForEnd();
     m_exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+void ServerProcess::Pause()
+{
+    if (m_process.state() == QProcess::Running)
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void ServerProcess::Resume()
+{
+    if (m_process.state() == QProcess::Running)
+        ::kill(pid_t(m_process.processId()), SIGCONT);
 }
 
 void ServerProcess::ForgetSession()

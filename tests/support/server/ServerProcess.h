@@ -45,6 +45,10 @@ public:
     bool WaitForExit(int timeoutMs);
     void Kill();      // SIGKILL, no clean-up; waits for the end
     void Terminate(); // SIGTERM, waits for the exit (a kill after a long last guard)
+    // SIGSTOP and SIGCONT: the server stalls (its sockets still take connections and bytes)
+    // and goes on.
+    void Pause();
+    void Resume();
     int ExitCode() const { return m_exitCode; }
     QString Output() const { return m_output; }
     QString DatabasePath() const { return m_dir.filePath(QStringLiteral("quorvane.db")); }
