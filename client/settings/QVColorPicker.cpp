@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 
 namespace
@@ -33,6 +34,25 @@ constexpr int kCancelHeight = 330;
 constexpr int kGap = 500;
 constexpr int kWidth = 5415;
 
+// A colour swatch: a single border around the colour, drawn in the highlight colour and three
+// times as thick while the swatch has the focus.
+class Swatch : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+};
+
 } // namespace
 
 QVColorPicker::QVColorPicker(QWidget* parent) : QWidget(parent)
@@ -51,7 +71,7 @@ QVColorPicker::QVColorPicker(QWidget* parent) : QWidget(parent)
 void QVColorPicker::ShowColor(int index, qint32 color, const QString& name)
 {
     if (index >= lblColor.size()) {
-        auto* swatch = new QLabel(this);
+        auto* swatch = new Swatch(this);
         swatch->setObjectName(QStringLiteral("lblColor"));
         swatch->setFrameShape(QFrame::Box);
         swatch->setLineWidth(1);
@@ -105,10 +125,6 @@ bool QVColorPicker::eventFilter(QObject* watched, QEvent* event)
         if (SwatchKey(index, *static_cast<QKeyEvent*>(event)))
             return true;
         break;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        ShowSwatchFocus(swatch, event->type() == QEvent::FocusIn);
-        break;
     default:
         break;
     }
@@ -144,16 +160,6 @@ bool QVColorPicker::SwatchKey(qsizetype index, const QKeyEvent& key)
     if (next >= 0 && next < lblColor.size() && !lblColor[next]->isHidden())
         lblColor[next]->setFocus(Qt::TabFocusReason);
     return true;
-}
-
-// The swatch with the focus has a border of the highlight colour, twice as thick.
-void QVColorPicker::ShowSwatchFocus(QLabel* swatch, bool focused)
-{
-    QPalette palette = swatch->palette();
-    palette.setColor(QPalette::WindowText,
-                     focused ? QApplication::palette().color(QPalette::Highlight) : Qt::black);
-    swatch->setPalette(palette);
-    swatch->setLineWidth(focused ? 3 : 1);
 }
 
 QList<QWidget*> QVColorPicker::KeyStops() const

@@ -36,7 +36,6 @@ private:
     QList<QWidget*> KeyStops() const;
     // The keys of a swatch: the arrows move along the rows and columns, Enter and Space pick.
     bool SwatchKey(qsizetype index, const QKeyEvent& key);
-    void ShowSwatchFocus(QLabel* swatch, bool focused);
 
     QPushButton* cmdCancel = nullptr;
     // The swatches: a single border around the colour.

@@ -1,5 +1,7 @@
 #include "FocusReturn.h"
 
+#include "WindowKind.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -17,17 +19,7 @@ namespace
 // A window that takes the keys of its own (not a menu, tip, splash or a window of the tray).
 bool TakesActivation(const QWidget* window)
 {
-    if (!window->isWindow() || window->testAttribute(Qt::WA_ShowWithoutActivating))
-        return false;
-    switch (window->windowType()) {
-    case Qt::Window:
-    case Qt::Dialog:
-    case Qt::Sheet:
-    case Qt::Tool:
-        return true;
-    default:
-        return false;
-    }
+    return ManagedWindowKind(window) && !window->testAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 // Whether a modal window other than the one that closed still keeps the input from opener.

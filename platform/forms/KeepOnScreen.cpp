@@ -1,5 +1,7 @@
 #include "KeepOnScreen.h"
 
+#include "WindowKind.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -22,18 +24,8 @@ constexpr int kSettleMs = 150;
 // window.
 bool Placed(const QWidget* window)
 {
-    if (!window->isWindow() || window->testAttribute(Qt::WA_DontShowOnScreen) ||
-        (window->windowFlags() & Qt::BypassWindowManagerHint))
-        return false;
-    switch (window->windowType()) {
-    case Qt::Window:
-    case Qt::Dialog:
-    case Qt::Sheet:
-    case Qt::Tool:
-        return true;
-    default:
-        return false;
-    }
+    return ManagedWindowKind(window) && !window->testAttribute(Qt::WA_DontShowOnScreen) &&
+           !(window->windowFlags() & Qt::BypassWindowManagerHint);
 }
 
 // The start that brings span [start, start + length) inside [low, high).

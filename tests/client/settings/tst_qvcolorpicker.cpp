@@ -232,6 +232,15 @@ private slots:
         QCOMPARE(picked[0][0].toInt(), 0x00FF00);
         QCOMPARE(picked[1][0].toInt(), 0xFF0000);
         QCOMPARE(saved.size(), 0);
+        // The swatch with the keys is drawn apart from the one it had them before, and back
+        // as before once they leave it.
+        QWidget* focused = QApplication::focusWidget();
+        const QImage withKeys = focused->grab().toImage();
+        key(Qt::Key_Left);
+        const QImage without = focused->grab().toImage();
+        QVERIFY(withKeys != without);
+        key(Qt::Key_Right);
+        QCOMPARE(focused->grab().toImage(), withKeys);
         QVERIFY(SaveScreen(host, QStringLiteral("qvcolorpicker_keys")));
     }
 
