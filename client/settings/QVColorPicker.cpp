@@ -184,6 +184,22 @@ bool QVColorPicker::focusNextPrevChild(bool next)
     return true;
 }
 
+void QVColorPicker::showEvent(QShowEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    m_opener = focus && focus != this && !isAncestorOf(focus) ? focus : nullptr;
+    QWidget::showEvent(event);
+}
+
+void QVColorPicker::hideEvent(QHideEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (m_opener && m_opener->isVisible() && m_opener->isEnabled() &&
+        (focus == this || isAncestorOf(focus)))
+        m_opener->setFocus(Qt::OtherFocusReason);
+    QWidget::hideEvent(event);
+}
+
 void QVColorPicker::LoadColorPicker(qint32 lngOrganizationSys)
 {
     int shown = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -29,6 +30,10 @@ protected:
     // Tab and Shift+Tab go round the palette's swatches and Cancel: the host's controls lie
     // under it.
     bool focusNextPrevChild(bool next) override;
+    // The control that had the keys as the palette showed gets them back as it goes (a colour
+    // picked, Cancel), where the toolkit handed them to the next control of the window.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ShowColor(int index, qint32 color, const QString& name);
@@ -38,6 +43,7 @@ private:
     bool SwatchKey(qsizetype index, const QKeyEvent& key);
 
     QPushButton* cmdCancel = nullptr;
+    QPointer<QWidget> m_opener;
     // The swatches: a single border around the colour.
     QList<QLabel*> lblColor;
     QList<QLabel*> lblColorName;

@@ -15,9 +15,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 class tst_QVColorPicker : public QObject
 {
@@ -242,6 +244,49 @@ private slots:
         key(Qt::Key_Right);
         QCOMPARE(focused->grab().toImage(), withKeys);
         QVERIFY(SaveScreen(host, QStringLiteral("qvcolorpicker_keys")));
+    }
+
+    // Picked or cancelled, the palette gives the keys back to the control that opened it, not
+    // to the next control of the window.
+    void theKeysGoBackToTheOpener_data()
+    {
+        QTest::addColumn<bool>("pickColour");
+        QTest::newRow("a colour picked") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void theKeysGoBackToTheOpener()
+    {
+        QFETCH(bool, pickColour);
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* opener = new QPushButton(QStringLiteral("..."), &host);
+        layout->addWidget(opener);
+        auto* picker = new QVColorPicker(&host);
+        picker->setVisible(false);
+        // A control after the palette in the window's Tab order, where the keys went before.
+        layout->addWidget(new QLineEdit(&host));
+        QObject::connect(picker, &QVColorPicker::SelectionColor, picker, &QWidget::hide);
+        QObject::connect(picker, &QVColorPicker::SelectionCancel, picker, &QWidget::hide);
+        QObject::connect(opener, &QPushButton::clicked, picker, [picker] {
+            picker->LoadColorPicker(7);
+            picker->setVisible(true);
+            picker->raise();
+            picker->setFocus();
+        });
+        host.resize(600, 400);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        opener->setFocus();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QVERIFY(picker->isVisible());
+        // The palette opens with the keys on Cancel; Tab takes them to the first swatch.
+        QCOMPARE(QApplication::focusWidget(), picker->findChild<QPushButton*>("cmdCancel"));
+        if (pickColour)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(QApplication::focusWidget(), opener);
     }
 
     void colourBoxesTakeThePickedColour_data()
